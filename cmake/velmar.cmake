@@ -61,7 +61,13 @@ endfunction()
 
 function(velmar_add_executable)
   get_property(libs GLOBAL PROPERTY VELMAR_UNIT_LIBS)
-  add_executable(velmar ${CMAKE_SOURCE_DIR}/SOURCE/main.cpp)
+  # SOURCE/task_table.cpp is the one place that names every task's entry; it is
+  # part of the executable, so that runtime tests can bring a table of their own.
+  set(exe_sources ${CMAKE_SOURCE_DIR}/SOURCE/main.cpp)
+  if(EXISTS ${CMAKE_SOURCE_DIR}/SOURCE/task_table.cpp)
+    list(APPEND exe_sources ${CMAKE_SOURCE_DIR}/SOURCE/task_table.cpp)
+  endif()
+  add_executable(velmar ${exe_sources})
   # Static libraries of the subsystems call into each other; a group resolves the cycles.
   target_link_libraries(velmar PRIVATE -Wl,--start-group ${libs} -Wl,--end-group Threads::Threads)
 endfunction()
