@@ -1,0 +1,21 @@
+// Resources: numbered nesting locks owned by a task.
+#pragma once
+
+#include "l_svc.h"
+
+// Results are 0 or negated LINUX_SVC_RETURN_CODES; resources run from 1 to 104.
+// -23 (lsMUTEX_NESTED) from a lock means the caller already held it: success.
+S32 L_MUTEX_LockWait(MUTEX sMutexID);
+S32 L_MUTEX_Lock(MUTEX sMutexID);
+S32 L_MUTEX_LockTime(MUTEX sMutexID, S32 sTicks);
+S32 L_MUTEX_Unlock(MUTEX sMutexID);
+S32 L_MUTEX_GetOwnerTaskID(MUTEX sMutexID);
+void L_MUTEX_Debug(void);
+
+// Lock hooks of a file-system layer: resource 15 (RES_FS_FOP).
+int FS_X_OS_Lock(void);
+int FS_X_OS_Unlock(void);
+int FS_X_OS_Init(void);
+int FS_X_OS_Exit(void);
+int FS_X_OS_GetDate(void);
+int FS_X_OS_GetTime(void);

@@ -1,0 +1,177 @@
+#include "h_memory.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+#include "l_mbox.h"
+#include "l_mem.h"
+#include "l_utils.h"
+#include "u_reset.h"
+
+namespace {
+
+// The header occupies a whole alignment unit so that the pointer after it is
+// 16-byte aligned; its map number sits in the last 4 bytes, just before the pointer.
+constexpr U32 kHeader = H_MEMORY_ALIGN;
+
+struct PartitionRow {
+  U32 usable;
+  U32 count;
+};
+constexpr PartitionRow kRows[] = {{44, 2700},  {168, 1000},  {1024, 80},   {4096, 500},
+                                  {8796, 250}, {16384, 15}, {65536, 10}, {H_MEMORY_LARGEST, 8}};
+constexpr int kPartitions = sizeof kRows / sizeof kRows[0];
+
+constexpr U32 blockBytes(U32 usable) { return (usable + kHeader + H_MEMORY_ALIGN - 1) / H_MEMORY_ALIGN * H_MEMORY_ALIGN; }
+
+constexpr size_t areaBytes() {
+  size_t total = 0;
+  for (const PartitionRow &row : kRows) total += static_cast<size_t>(blockBytes(row.usable)) * row.count;
+  return total;
+}
+
+alignas(H_MEMORY_ALIGN) U8 s_partitionData[areaBytes()];
+MAP_CONFIG s_partitionConfig[kPartitions];
+MAP_LIST s_partitions[kPartitions];  // ascending usable size
+int s_nPartitions = 0;
+std::once_flag s_setup;
+
+void setup() {
+  std::call_once(s_setup, [] {
+    U8 *body = s_partitionData;
+    for (int i = 0; i < kPartitions; ++i) {
+      s_partitionConfig[i] = {body, blockBytes(kRows[i].usable), kRows[i].count};
+      body += static_cast<size_t>(s_partitionConfig[i].partition_size) * s_partitionConfig[i].partition_count;
+    }
+    for (int i = 0; i < kPartitions; ++i) {
+      const MAP_CONFIG &cfg = s_partitionConfig[i];
+      if (cfg.partition_size == 0 || cfg.partition_count == 0) continue;
+      MAP map = L_MEM_Create(cfg.partition_body, cfg.partition_size, cfg.partition_count);
+      if (map <= 0) {
+        log_me("partition %d not created: %d", i + 1, map);
+        continue;
+      }
+      s_partitions[s_nPartitions++] = {kRows[i].usable, map};
+    }
+    // Ascending usable size (insertion sort: eight rows at most).
+    for (int i = 1; i < s_nPartitions; ++i) {
+      MAP_LIST row = s_partitions[i];
+      int j = i;
+      for (; j > 0 && s_partitions[j - 1].partition_size > row.partition_size; --j) s_partitions[j] = s_partitions[j - 1];
+      s_partitions[j] = row;
+    }
+  });
+}
+
+// Index into s_partitions of the smallest fit; -1 when none.
+int smallestFit(U64 u64Size) {
+  setup();
+  for (int i = 0; i < s_nPartitions; ++i) {
+    if (s_partitions[i].partition_size >= u64Size) return i;
+  }
+  return -1;
+}
+
+int indexOfMap(MAP map) {
+  setup();
+  for (int i = 0; i < s_nPartitions; ++i) {
+    if (s_partitions[i].map == map) return i;
+  }
+  return -1;
+}
+
+void *stamp(void *block, MAP map) {
+  U8 *p = static_cast<U8 *>(block);
+  U32 value = static_cast<U32>(map);
+  U8 *hdr = p + kHeader - sizeof(P_HDR);
+  hdr[0] = static_cast<U8>(value);
+  hdr[1] = static_cast<U8>(value >> 8);
+  hdr[2] = static_cast<U8>(value >> 16);
+  hdr[3] = static_cast<U8>(value >> 24);
+  return p + kHeader;
+}
+
+MAP mapOf(const void *pvPointer) { return static_cast<const U8 *>(pvPointer)[-static_cast<int>(sizeof(P_HDR))]; }
+
+void *allocate(U64 u64Size, bool bWait) {
+  int first = smallestFit(u64Size);
+  if (first < 0) {
+    ERROR_error(__FILE__, __LINE__, "Requesting a partition that is too large");
+    U_RESET_vReset();
+  }
+  for (int i = first; i < s_nPartitions; ++i) {
+    if (void *block = L_MEM_Allocate(s_partitions[i].map)) return stamp(block, s_partitions[i].map);
+  }
+  MAP map = s_partitions[first].map;
+  void *block = bWait ? L_MEM_AllocateWait(map) : L_MEM_Allocate(map);
+  return block ? stamp(block, map) : nullptr;
+}
+
+}  // namespace
+
+void *H_MEMORY_pvMalloc(U32 u32Size) { return allocate(u32Size, true); }
+
+void *H_MEMORY_pvMallocNoWait(U32 u32Size) { return allocate(u32Size, false); }
+
+void *H_MEMORY_pvCalloc(U32 u32NumElements, U32 u32Size) {
+  // In 64 bits: a wrapped product would hand out a block smaller than asked for.
+  U64 total = static_cast<U64>(u32NumElements) * u32Size;
+  void *p = allocate(total, true);
+  std::memset(p, 0, static_cast<size_t>(total));
+  return p;
+}
+
+void *H_MEMORY_pvRealloc(void *pvPointer, U32 u32Size) {
+  if (pvPointer == nullptr) return H_MEMORY_pvMalloc(u32Size);
+  MAP oldMap = mapOf(pvPointer);
+  int oldIndex = indexOfMap(oldMap);
+  if (oldIndex < 0) {
+    log_me("H_MEMORY_pvRealloc: %p is no block of the allocator (map %d)", pvPointer, oldMap);
+    return nullptr;
+  }
+  int fit = smallestFit(u32Size);
+  if (fit == oldIndex) return pvPointer;
+  void *fresh = allocate(u32Size, true);
+  U32 newUsable = H_MEMORY_u32PartitionSize(mapOf(fresh));
+  std::memcpy(fresh, pvPointer, std::min(s_partitions[oldIndex].partition_size, newUsable));
+  H_MEMORY_vFree(pvPointer);
+  return fresh;
+}
+
+void H_MEMORY_vFree(void *pvPointer) {
+  if (pvPointer == nullptr) return;
+  MAP map = mapOf(pvPointer);
+  S32 result = L_MEM_Free(map, static_cast<U8 *>(pvPointer) - kHeader);
+  if (result != 0) log_me("H_MEMORY_vFree: %p is no allocated block (map %d, result %d)", pvPointer, map, result);
+}
+
+void H_MEMORY_vDumpMail(void *pMsg) {
+  if (pMsg == nullptr) return;
+  RTXCMSG *msg = static_cast<RTXCMSG *>(pMsg);
+  if (msg->sema != 0) {
+    L_MBOX_AckMessage(msg);  // the waiting sender owns the block
+  } else {
+    H_MEMORY_vFree(pMsg);
+  }
+}
+
+MAP H_MEMORY_mapFindPart(U32 u32Size) {
+  int i = smallestFit(u32Size);
+  return i < 0 ? 0 : s_partitions[i].map;
+}
+
+U32 H_MEMORY_u32PartitionSize(MAP map) {
+  int i = indexOfMap(map);
+  return i < 0 ? 0 : s_partitions[i].partition_size;
+}
+
+U32 *H_MMU_pu32AllocateNonCachedArea(U32 u32Size) {
+  // No cache control here: plain heap memory, kept for the life of the process.
+  return static_cast<U32 *>(std::calloc(1, u32Size ? u32Size : 1));
+}
+
+void H_MMU_vInit() {}
+void H_MMU_vSetMTT() {}
+void H_MMU_vDisableAll() {}

@@ -1,0 +1,181 @@
+// The task table: the one place that names every task's entry.
+//
+// Entries of subsystems that are not built yet are defaults here that end
+// their task at once; a subsystem that brings its task replaces its default by
+// a declaration of its real entry.
+#include <atomic>
+
+#include "h_memory.h"
+#include "l_config.h"
+#include "l_mbox.h"
+#include "l_task.h"
+#include "l_utils.h"
+
+std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
+
+// Tasks with nothing to do on this unit end themselves at once.
+void T_DUMMY_vMain(void) { L_TASK_Terminate(0); }
+void T_PELORA_vMain(void) { L_TASK_Terminate(0); }
+void T_3D_HISTORY_vMain(void) { L_TASK_Terminate(0); }
+void T_3D_PROCESS_vMain(void) { L_TASK_Terminate(0); }
+void T_DEVELOPMENT_vMain(void) { L_TASK_Terminate(0); }
+void T_3D_HISTORY_RENDER_vMain(void) { L_TASK_Terminate(0); }
+void T_BATHYMETRY_vMain(void) { L_TASK_Terminate(0); }
+void T_SOUND_vMain(void) { L_TASK_Terminate(0); }
+void T_SOCKET_vMain(void) { L_TASK_Terminate(0); }
+void T_XDUCERID_vMain(void) { L_TASK_Terminate(0); }
+void T_GMSG_vTestMain(void) { L_TASK_Terminate(0); }
+
+// Task 7 keeps mailbox 7 empty: every message is disposed of as it comes.
+void T_ADC_vMain(void) {
+  for (;;) {
+    RTXCMSG *pMsg = L_MBOX_ReceiveWait(7);
+    if (pMsg != nullptr) H_MEMORY_vDumpMail(pMsg);
+  }
+}
+
+namespace {
+
+// The least start-up task: starts the display, view, view-key, settings,
+// keyboard and menu tasks, tells Main it is done, and then keeps its mailbox
+// (17) empty.
+void T_STARTUP_vMain(void) {
+  static const TASK s_startedHere[] = {4, 5, 6, 14, 8, 15};
+  for (TASK t : s_startedHere) L_TASK_Start(t);
+  bStartupTaskInitialized = TRUE;
+  for (;;) {
+    RTXCMSG *pMsg = L_MBOX_ReceiveWait(17);
+    if (pMsg != nullptr) H_MEMORY_vDumpMail(pMsg);
+  }
+}
+
+// Defaults of tasks still to come.
+void T_UART_vMain(void) { L_TASK_Terminate(0); }
+void T_DISPLAY_vMain(void) { L_TASK_Terminate(0); }
+void T_VIEW_vMain(void) { L_TASK_Terminate(0); }
+void T_VIEWKEY_vMain(void) { L_TASK_Terminate(0); }
+void T_KEYBOARD_vMain(void) { L_TASK_Terminate(0); }
+void T_SPEED_vMain(void) { L_TASK_Terminate(0); }
+void T_INFO_vMain(void) { L_TASK_Terminate(0); }
+void T_N_PROCESS_vMain(void) { L_TASK_Terminate(0); }
+void T_N_PING_vMain(void) { L_TASK_Terminate(0); }
+void T_CHART_vMain(void) { L_TASK_Terminate(0); }
+void T_NVRAM_vMain(void) { L_TASK_Terminate(0); }
+void T_MENU_vMain(void) { L_TASK_Terminate(0); }
+void T_NAV_vMain(void) { L_TASK_Terminate(0); }
+void T_TONE_vMain(void) { L_TASK_Terminate(0); }
+void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
+void T_ALARM_vMain(void) { L_TASK_Terminate(0); }
+void T_PCC_vMain(void) { L_TASK_Terminate(0); }
+void T_BAROMETER_vMain(void) { L_TASK_Terminate(0); }
+void T_ACC_vMain(void) { L_TASK_Terminate(0); }
+void T_TEMP_vMain(void) { L_TASK_Terminate(0); }
+void T_BATTERY_vMain(void) { L_TASK_Terminate(0); }
+void T_INLINETEST_vMain(void) { L_TASK_Terminate(0); }
+void T_ACC_COMM_vMain(void) { L_TASK_Terminate(0); }
+void T_MMC_vMain(void) { L_TASK_Terminate(0); }
+void T_N_HISTORY_vMain(void) { L_TASK_Terminate(0); }
+void T_BUTTON_vMain(void) { L_TASK_Terminate(0); }
+void T_CHART_INFO_vMain(void) { L_TASK_Terminate(0); }
+void T_DOWNRIGGER_vMain(void) { L_TASK_Terminate(0); }
+void T_CHART_3D_vMain(void) { L_TASK_Terminate(0); }
+void T_HTML_vMain(void) { L_TASK_Terminate(0); }
+void T_GATEWAY_vMain(void) { L_TASK_Terminate(0); }
+void T_GATEWAY_NAV_vMain(void) { L_TASK_Terminate(0); }
+void T_ETHERNET_vMain(void) { L_TASK_Terminate(0); }
+void T_XMWEATHER_vMain(void) { L_TASK_Terminate(0); }
+void T_XMWEATHER_DATA_vMain(void) { L_TASK_Terminate(0); }
+void T_SLPD_vMain(void) { L_TASK_Terminate(0); }
+void T_SLPTEST_vMain(void) { L_TASK_Terminate(0); }
+void T_GMSG_vMain(void) { L_TASK_Terminate(0); }
+void T_GMSG_vSocketMain(void) { L_TASK_Terminate(0); }
+void T_SLP_CLIENT_vMain(void) { L_TASK_Terminate(0); }
+void T_SUDP_IN_vMain(void) { L_TASK_Terminate(0); }
+void T_SUDP_OUT_vMain(void) { L_TASK_Terminate(0); }
+void T_RADAR_vMain(void) { L_TASK_Terminate(0); }
+void T_RADAR_DATA_vMain(void) { L_TASK_Terminate(0); }
+void T_RADAR_SERVER_vMain(void) { L_TASK_Terminate(0); }
+void T_READ_RECORD_PINGDATA_vMain(void) { L_TASK_Terminate(0); }
+void T_RADAR_CLIENT_vMain(void) { L_TASK_Terminate(0); }
+void T_ETHBCAST_vMain(void) { L_TASK_Terminate(0); }
+void T_ETH_UPDATER_vMain(void) { L_TASK_Terminate(0); }
+void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
+void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
+void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }
+void T_NET_PING_RECEIVE_vMain(void) { L_TASK_Terminate(0); }
+void T_KORVEL_vMain(void) { L_TASK_Terminate(0); }
+void T_BTREMOTE_vMain(void) { L_TASK_Terminate(0); }
+
+}  // namespace
+
+const TASK_PARAM TaskParams[ntasks] = {
+    TASK_ROW(1, rtxcbug),
+    TASK_ROW(2, T_UART_vMain),
+    TASK_ROW(3, T_DUMMY_vMain),
+    TASK_ROW(4, T_DISPLAY_vMain),
+    TASK_ROW(5, T_VIEW_vMain),
+    TASK_ROW(6, T_VIEWKEY_vMain),
+    TASK_ROW(7, T_ADC_vMain),
+    TASK_ROW(8, T_KEYBOARD_vMain),
+    TASK_ROW(9, T_SPEED_vMain),
+    TASK_ROW(10, T_INFO_vMain),
+    TASK_ROW(11, T_N_PROCESS_vMain),
+    TASK_ROW(12, T_N_PING_vMain),
+    TASK_ROW(13, T_CHART_vMain),
+    TASK_ROW(14, T_NVRAM_vMain),
+    TASK_ROW(15, T_MENU_vMain),
+    TASK_ROW(16, T_NAV_vMain),
+    TASK_ROW(17, T_STARTUP_vMain),
+    TASK_ROW(18, T_TONE_vMain),
+    TASK_ROW(19, T_NMEA_vMain),
+    TASK_ROW(20, T_ALARM_vMain),
+    TASK_ROW(21, T_PCC_vMain),
+    TASK_ROW(22, T_BAROMETER_vMain),
+    TASK_ROW(23, T_ACC_vMain),
+    TASK_ROW(24, T_TEMP_vMain),
+    TASK_ROW(25, T_BATTERY_vMain),
+    TASK_ROW(26, T_INLINETEST_vMain),
+    TASK_ROW(27, T_ACC_COMM_vMain),
+    TASK_ROW(28, T_MMC_vMain),
+    TASK_ROW(29, T_PELORA_vMain),
+    TASK_ROW(30, T_N_HISTORY_vMain),
+    TASK_ROW(31, T_BUTTON_vMain),
+    TASK_ROW(32, T_CHART_INFO_vMain),
+    TASK_ROW(33, T_3D_HISTORY_vMain),
+    TASK_ROW(34, T_3D_PROCESS_vMain),
+    TASK_ROW(35, T_DEVELOPMENT_vMain),
+    TASK_ROW(36, T_3D_HISTORY_RENDER_vMain),
+    TASK_ROW(37, T_DOWNRIGGER_vMain),
+    TASK_ROW(38, T_BATHYMETRY_vMain),
+    TASK_ROW(39, T_CHART_3D_vMain),
+    TASK_ROW(40, T_HTML_vMain),
+    TASK_ROW(41, T_GATEWAY_vMain),
+    TASK_ROW(42, T_GATEWAY_NAV_vMain),
+    TASK_ROW(43, T_ETHERNET_vMain),
+    TASK_ROW(44, T_SOUND_vMain),
+    TASK_ROW(45, T_XMWEATHER_vMain),
+    TASK_ROW(46, T_XMWEATHER_DATA_vMain),
+    TASK_ROW(47, T_SLPD_vMain),
+    TASK_ROW(48, T_SLPTEST_vMain),
+    TASK_ROW(49, T_SOCKET_vMain),
+    TASK_ROW(50, T_XDUCERID_vMain),
+    TASK_ROW(51, T_GMSG_vMain),
+    TASK_ROW(52, T_GMSG_vSocketMain),
+    TASK_ROW(53, T_GMSG_vTestMain),
+    TASK_ROW(54, T_SLP_CLIENT_vMain),
+    TASK_ROW(55, T_SUDP_IN_vMain),
+    TASK_ROW(56, T_SUDP_OUT_vMain),
+    TASK_ROW(57, T_RADAR_vMain),
+    TASK_ROW(58, T_RADAR_DATA_vMain),
+    TASK_ROW(59, T_RADAR_SERVER_vMain),
+    TASK_ROW(60, T_READ_RECORD_PINGDATA_vMain),
+    TASK_ROW(61, T_RADAR_CLIENT_vMain),
+    TASK_ROW(62, T_ETHBCAST_vMain),
+    TASK_ROW(63, T_ETH_UPDATER_vMain),
+    TASK_ROW(64, T_MSSCONTROL_vMain),
+    TASK_ROW(65, T_MSS_UPDATER_vMain),
+    TASK_ROW(66, T_MSSBCAST_vMain),
+    TASK_ROW(67, T_NET_PING_RECEIVE_vMain),
+    TASK_ROW(68, T_KORVEL_vMain),
+    TASK_ROW(69, T_BTREMOTE_vMain),
+};

@@ -1,0 +1,20 @@
+// Runtime tests bring their own task table: task n runs whatever body the test
+// set for it, so a test decides what each started task does.
+#pragma once
+
+#include <functional>
+
+#include "l_svc.h"
+
+// The body task n runs when started (replacing an earlier one); an empty body
+// makes the task return at once.
+void TEST_vSetTaskBody(TASK n, std::function<void()> body);
+
+// Starts task n with the given body; the result of L_TASK_Start.
+S32 TEST_s32StartTask(TASK n, std::function<void()> body);
+
+// Waits (up to about 5 s) until task n has no thread any more; TRUE when it has none.
+bool TEST_bWaitTaskEnded(TASK n);
+
+// Polls pred every millisecond for up to about 5 s; its last answer.
+bool TEST_bWaitUntil(const std::function<bool()> &pred);

@@ -1,0 +1,63 @@
+// The runtime clock: units, deadlines and timer settings.
+#include <gtest/gtest.h>
+
+#include "l_clock.h"
+
+namespace {
+
+TEST(Clock, UnitsAgreeAndCountFromTheClockStart) {
+  const U64 ns = L_CLOCK_qwGetTimeInNans();
+  const U64 us = L_CLOCK_qwGetTimeInMicros();
+  const U64 ms = L_CLOCK_qwGetTimeInMillis();
+  EXPECT_LE(ns / 1000, us);
+  EXPECT_LE(us / 1000, ms);
+  EXPECT_LT(ms, 1000u);  // counted from the first reading, not from system start
+  EXPECT_LE(L_CLOCK_qwGetTimeInMillis(), L_CLOCK_qwGetTimeInTicks());
+  L_CLOCK_Sleep(20);
+  EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - ms, 20u);
+  const U32 tick200 = H_TICK_u32ReadFreeRunningTimer();
+  EXPECT_NEAR(static_cast<double>(L_CLOCK_qwGetTimeInMicros() / 200), tick200, 50.0);
+  EXPECT_NEAR(static_cast<double>(L_CLOCK_qwGetTimeInMillis()), H_TICK_u32ReadFreeRunningTimerInMilliSeconds(), 2.0);
+}
+
+TEST(Clock, DeadlinesCarryNanosecondsIntoSeconds) {
+  for (S32 ticks : {0, 1, 999, 1000, 1999, 123456}) {
+    SCOPED_TRACE(ticks);
+    struct timespec before, deadline;
+    CLOCK_internalGetTimespec(&before);
+    L_CLOCK_PrepTimeoutTicks(&deadline, ticks);
+    EXPECT_GE(deadline.tv_nsec, 0);
+    EXPECT_LT(deadline.tv_nsec, 1000000000L);
+    const long long diffMs = (deadline.tv_sec - before.tv_sec) * 1000LL + (deadline.tv_nsec - before.tv_nsec) / 1000000LL;
+    EXPECT_GE(diffMs, ticks);
+    EXPECT_LE(diffMs, ticks + 50);
+  }
+  struct timespec before, deadline;
+  CLOCK_internalGetTimespec(&before);
+  L_CLOCK_PrepTimeoutSeconds(&deadline, 3);
+  EXPECT_GE(deadline.tv_sec - before.tv_sec, 2);
+  EXPECT_LE(deadline.tv_sec - before.tv_sec, 3);
+}
+
+TEST(Clock, TimerSettingsRoundTrip) {
+  struct itimerspec it;
+  L_CLOCK_StoreTimerspec(&it, 1500, 40);
+  EXPECT_EQ(1, it.it_value.tv_sec);
+  EXPECT_EQ(500000000L, it.it_value.tv_nsec);
+  EXPECT_EQ(0, it.it_interval.tv_sec);
+  EXPECT_EQ(40000000L, it.it_interval.tv_nsec);
+  EXPECT_EQ(1500, L_CLOCK_ScanTimerspec(&it));
+  it.it_value.tv_nsec = 499999;  // rounded to the nearest millisecond
+  EXPECT_EQ(1000, L_CLOCK_ScanTimerspec(&it));
+  it.it_value.tv_nsec = 500000;
+  EXPECT_EQ(1001, L_CLOCK_ScanTimerspec(&it));
+}
+
+TEST(Clock, RawTimeInMilliseconds) {
+  struct timeval tv;
+  const int ms = lm_gettime(&tv);
+  // An int of milliseconds wraps after about 24 days of uptime.
+  EXPECT_EQ(static_cast<int>(static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000), ms);
+}
+
+}  // namespace

@@ -1,0 +1,225 @@
+// Memory maps and the program allocator.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "h_memory.h"
+#include "l_mem.h"
+#include "l_sema.h"
+
+namespace {
+
+// Death tests re-run the test binary, so the child starts without the parent's threads.
+void threadsafeDeath() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
+
+// One data directory per test, set before the runtime first looks for it; a
+// death test's child inherits it through the environment.
+const std::string &dataDir() {
+  static const std::string dir = [] {
+    if (const char *set = getenv("VELMAR_CWD")) return std::string(set);
+    char tmpl[] = "/tmp/velmar_mem_XXXXXX";
+    std::string d = mkdtemp(tmpl);
+    setenv("VELMAR_CWD", d.c_str(), 1);
+    return d;
+  }();
+  return dir;
+}
+
+std::string readFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+MAP headerMap(const void *p) {
+  const U8 *b = static_cast<const U8 *>(p) - 4;
+  return static_cast<MAP>(b[0] | (b[1] << 8) | (b[2] << 16) | (static_cast<U32>(b[3]) << 24));
+}
+
+}  // namespace
+
+TEST(Allocator, RequestTakesSmallestFittingPartition) {
+  struct Case {
+    U32 request;
+    U32 usable;
+  } cases[] = {{0, 44}, {1, 44}, {44, 44}, {45, 168}, {168, 168}, {169, 1024}, {1024, 1024},
+               {1025, 4096}, {8796, 8796}, {8797, 16384}, {65536, 65536}, {65537, 819896}, {819896, 819896}};
+  for (const Case &c : cases) {
+    void *p = H_MEMORY_pvMalloc(c.request);
+    ASSERT_NE(p, nullptr) << c.request;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(p) % 16, 0u) << c.request;
+    MAP map = headerMap(p);  // little-endian map number just before the pointer
+    EXPECT_EQ(map, H_MEMORY_mapFindPart(c.request)) << c.request;
+    EXPECT_EQ(H_MEMORY_u32PartitionSize(map), c.usable) << c.request;
+    std::memset(p, 0xA5, c.usable);  // the whole usable size is ours (ASan checks)
+    H_MEMORY_vFree(p);
+  }
+  EXPECT_EQ(H_MEMORY_mapFindPart(819897), 0);
+}
+
+TEST(Allocator, ExhaustedPartitionFallsBackToLargerOnes) {
+  const MAP small = H_MEMORY_mapFindPart(10);
+  std::vector<void *> blocks;
+  for (int i = 0; i < 2700; ++i) {
+    void *p = H_MEMORY_pvMallocNoWait(10);
+    ASSERT_EQ(headerMap(p), small) << i;
+    blocks.push_back(p);
+  }
+  void *next = H_MEMORY_pvMalloc(10);
+  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(next)), 168u);
+  // A freed small block is taken again first.
+  void *freed = blocks[1234];
+  H_MEMORY_vFree(freed);
+  EXPECT_EQ(H_MEMORY_pvMalloc(10), freed);
+}
+
+TEST(Allocator, WaitsWhenEveryPartitionIsExhaustedUntilABlockIsFreed) {
+  std::vector<void *> blocks;
+  while (void *p = H_MEMORY_pvMallocNoWait(10)) blocks.push_back(p);
+  EXPECT_EQ(blocks.size(), 2700u + 1000 + 80 + 500 + 250 + 15 + 10 + 8);
+  EXPECT_EQ(H_MEMORY_pvMallocNoWait(0), nullptr);
+
+  std::atomic<void *> got{nullptr};
+  std::thread waiter([&] { got = H_MEMORY_pvMalloc(10); });
+  usleep(50 * 1000);
+  EXPECT_EQ(got.load(), nullptr) << "must wait while all partitions are exhausted";
+  void *first = blocks.front();  // a block of the smallest partition, the one waited on
+  H_MEMORY_vFree(first);
+  waiter.join();
+  EXPECT_EQ(got.load(), first);
+}
+
+TEST(Allocator, ReallocKeepsOrMovesByPartition) {
+  void *p = H_MEMORY_pvMalloc(1000);
+  ASSERT_EQ(H_MEMORY_u32PartitionSize(headerMap(p)), 1024u);
+  for (U32 i = 0; i < 1024; ++i) static_cast<U8 *>(p)[i] = static_cast<U8>(i);
+  EXPECT_EQ(H_MEMORY_pvRealloc(p, 500), p);   // still the smallest fit
+  EXPECT_EQ(H_MEMORY_pvRealloc(p, 1024), p);
+  void *q = H_MEMORY_pvRealloc(p, 100);       // moves down, 168 bytes copied
+  ASSERT_NE(q, p);
+  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(q)), 168u);
+  for (U32 i = 0; i < 168; ++i) ASSERT_EQ(static_cast<U8 *>(q)[i], static_cast<U8>(i)) << i;
+  void *r = H_MEMORY_pvRealloc(q, 5000);      // moves up, 168 bytes copied
+  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(r)), 8796u);
+  for (U32 i = 0; i < 168; ++i) ASSERT_EQ(static_cast<U8 *>(r)[i], static_cast<U8>(i)) << i;
+  // The old block went back: the next 1,000-byte request gets it again.
+  EXPECT_EQ(H_MEMORY_pvMalloc(1000), p);
+  void *fresh = H_MEMORY_pvRealloc(nullptr, 20);
+  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(fresh)), 44u);
+}
+
+TEST(Allocator, CallocZeroFills) {
+  U8 *p = static_cast<U8 *>(H_MEMORY_pvMalloc(100));
+  std::memset(p, 0xFF, 168);
+  H_MEMORY_vFree(p);
+  U8 *q = static_cast<U8 *>(H_MEMORY_pvCalloc(10, 10));
+  ASSERT_EQ(q, p);
+  for (int i = 0; i < 100; ++i) ASSERT_EQ(q[i], 0) << i;
+}
+
+TEST(Allocator, FreeOfNullOrOfAFreedBlockChangesNothing) {
+  H_MEMORY_vFree(nullptr);
+  void *a = H_MEMORY_pvMalloc(30);
+  H_MEMORY_vFree(a);
+  H_MEMORY_vFree(a);  // refused: the block must not be handed out twice
+  void *b = H_MEMORY_pvMalloc(30);
+  void *c = H_MEMORY_pvMalloc(30);
+  EXPECT_EQ(b, a);
+  EXPECT_NE(c, a);
+}
+
+TEST(Allocator, DumpMailFreesOnlyMessagesNobodyWaitsFor) {
+  auto *msg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+  msg->msghdr.sema = 0;
+  H_MEMORY_vDumpMail(msg);
+  auto *again = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+  EXPECT_EQ(again, msg) << "the block was freed";
+
+  const SEMA sema = 115;
+  L_SEMA_SetPending(sema);
+  again->msghdr.sema = sema;
+  H_MEMORY_vDumpMail(again);
+  EXPECT_EQ(L_SEMA_WaitTicks(sema, 1000), 0) << "the sender was acknowledged";
+  auto *other = H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE));
+  EXPECT_NE(other, static_cast<void *>(again)) << "the sender still owns its block";
+  H_MEMORY_vDumpMail(nullptr);
+}
+
+TEST(AllocatorDeath, OversizeRequestIsFatal) {
+  threadsafeDeath();
+  const std::string log = dataDir() + "/FATAL.LOG";
+  EXPECT_EXIT(H_MEMORY_pvMalloc(819897), testing::ExitedWithCode(10), "");
+  EXPECT_NE(readFile(log).find("error: Requesting a partition that is too large in h_memory.cpp at "),
+            std::string::npos);
+}
+
+TEST(AllocatorDeath, OversizeReallocAndWrappingCallocAreFatal) {
+  threadsafeDeath();
+  dataDir();
+  void *p = H_MEMORY_pvMalloc(10);
+  EXPECT_EXIT(H_MEMORY_pvRealloc(p, 1000000), testing::ExitedWithCode(10), "");
+  // 65,536 × 65,537 wraps to 65,536 in 32 bits: it must not become a small block.
+  EXPECT_EXIT(H_MEMORY_pvCalloc(0x10000, 0x10001), testing::ExitedWithCode(10), "");
+}
+
+TEST(MemoryMap, CreateRefusesBadArgumentsAndRunsOutOfMaps) {
+  alignas(16) static U8 body[8][64];
+  EXPECT_EQ(L_MEM_Create(nullptr, 8, 8), -lsMAP_INVALID);
+  EXPECT_EQ(L_MEM_Create(body[0], 0, 8), -lsMAP_INVALID);
+  EXPECT_EQ(L_MEM_Create(body[0], 8, 0), -lsMAP_INVALID);
+  for (int i = 0; i < 8; ++i) EXPECT_EQ(L_MEM_Create(body[i], 16, 4), i + 1);
+  EXPECT_EQ(L_MEM_Create(body[0], 16, 4), -lsMAP_NONE_AVAIL);
+  EXPECT_EQ(L_MEM_GetBlockSize(3), 16);
+  EXPECT_EQ(L_MEM_GetBlockSize(9), -lsMAP_INVALID);
+  EXPECT_EQ(L_MEM_GetBlockSize(0), -lsMAP_INVALID);
+}
+
+TEST(MemoryMap, BlocksComeLowestFirstAndFreeChecksTheAddress) {
+  alignas(16) static U8 area[6 * 32];  // the map covers the middle four blocks
+  U8 *const body = area + 32;
+  MAP map = L_MEM_Create(body, 32, 4);
+  ASSERT_EQ(map, 1);
+  U8 *blocks[4];
+  for (int i = 0; i < 4; ++i) {
+    blocks[i] = static_cast<U8 *>(L_MEM_Allocate(map));
+    EXPECT_EQ(blocks[i], body + i * 32);
+  }
+  EXPECT_EQ(L_MEM_Allocate(map), nullptr);
+  EXPECT_EQ(L_MEM_Allocate(2), nullptr);
+  EXPECT_EQ(L_MEM_Free(map, blocks[2] + 1), -lsMAP_CROSSED);
+  EXPECT_EQ(L_MEM_Free(map, body + 4 * 32), -lsMAP_CROSSED);
+  EXPECT_EQ(L_MEM_Free(map, area), -lsMAP_CROSSED);
+  EXPECT_EQ(L_MEM_Free(5, blocks[2]), -lsMAP_INVALID);
+  EXPECT_EQ(L_MEM_Free(map, blocks[2]), 0);
+  EXPECT_EQ(L_MEM_Free(map, blocks[2]), -lsMAP_CROSSED);  // already free
+  EXPECT_EQ(L_MEM_Free(map, blocks[1]), 0);
+  EXPECT_EQ(L_MEM_Allocate(map), blocks[1]);
+}
+
+TEST(MemoryMap, TimedWaitGivesUpAndBlockingWaitIsWokenByAFree) {
+  alignas(16) static U8 body[16];
+  MAP map = L_MEM_Create(body, 16, 1);
+  void *only = L_MEM_Allocate(map);
+  ASSERT_NE(only, nullptr);
+  EXPECT_EQ(L_MEM_AllocateWaitTicks(map, 20), nullptr);
+  EXPECT_EQ(L_MEM_AllocateWaitSeconds(map, 0), nullptr);
+
+  std::atomic<void *> got{nullptr};
+  std::thread waiter([&] { got = L_MEM_AllocateWait(map); });
+  usleep(20 * 1000);
+  EXPECT_EQ(L_MEM_Free(map, only), 0);
+  waiter.join();
+  EXPECT_EQ(got.load(), only);
+  EXPECT_EQ(L_MEM_Free(map, only), 0);
+  EXPECT_EQ(L_MEM_AllocateWaitTicks(map, 1000), only);
+}
