@@ -1,0 +1,40 @@
+// The PC stand-in for the unit's frame buffers. "dev/fb0" (graphics plane, 3-D),
+// "dev/fb1" (overlay, four user-interface pages) and "dev/fb2" (TV encoder) are
+// regular files of the real sizes in the board root. What the display
+// controller would know - the shown offset of each plane and the overlay's
+// colour key - is kept in "dev/fbN.state" beside them, so that the screen tools
+// in other processes can compose what the unit shows.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+constexpr U32 HOST_FB_WIDTH = 800;
+constexpr U32 HOST_FB_HEIGHT = 480;
+constexpr U32 HOST_FB_PAGE_BYTES = HOST_FB_WIDTH * HOST_FB_HEIGHT * 2;
+// Sizes of the stand-in files (the overlay holds four pages).
+constexpr U32 HOST_FB_SIZE[3] = {HOST_FB_PAGE_BYTES, 4 * HOST_FB_PAGE_BYTES, HOST_FB_PAGE_BYTES};
+
+// The display controller's view of one plane.
+struct HOST_FB_STATE {
+  U32 xoffset = 0;
+  U32 yoffset = 0;
+  U32 keyType = 0;   // 0 off, 1 graphics destination key, 2 video source key
+  U32 transKey = 0;  // the key colour
+};
+
+// The state file of plane n under a board root (no trailing slash; "" is "/").
+std::string HOST_FB_StatePath(const std::string &root, int n);
+// Reads a plane's state; false (and defaults) when there is none or it is broken.
+bool HOST_FB_bReadState(const std::string &root, int n, HOST_FB_STATE &state);
+
+// The screen as the viewer sees it: the shown page of the overlay, and the
+// graphics plane where the overlay pixel is the colour key. 800 by 480 RGB565,
+// top row first. False with a reason when a plane cannot be read.
+bool HOST_FB_bComposeScreen(const std::string &root, std::vector<U16> &screen, std::string &error);
+
+// How many pans and vertical-sync waits this process has asked for (tests).
+U32 HOST_FB_u32PanCount();
+U32 HOST_FB_u32VsyncCount();
