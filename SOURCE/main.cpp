@@ -1,2 +1,93 @@
-// Placeholder entry until the runtime lands.
-int main() { return 0; }
+// Program entry: the command line, then the start-up of every task.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+
+#include "h_database.h"
+#include "h_platform.h"
+#include "l_clock.h"
+#include "l_config.h"
+#include "l_mbox.h"
+#include "l_options.h"
+#include "l_task.h"
+#include "l_utils.h"
+#include "linux_fs.h"
+#include "u_convert.h"
+
+void Main();
+[[noreturn]] void bail_out(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+namespace {
+
+struct MboxSema {
+  MBOX mbox;
+  SEMA sema;
+};
+
+// Each mailbox is bound to the semaphore its owner waits on (SEMA_MBOX_...).
+constexpr MboxSema kMailboxSemaphores[] = {
+    {2, 34},   {3, 36},   {4, 35},   {5, 55},   {6, 56},   {10, 40},  {7, 25},   {11, 51},  {9, 50},
+    {31, 37},  {8, 47},   {15, 41},  {12, 38},  {13, 31},  {16, 43},  {14, 45},  {17, 52},  {18, 54},
+    {19, 44},  {20, 26},  {21, 46},  {22, 28},  {24, 53},  {25, 27},  {26, 39},  {23, 23},  {27, 24},
+    {29, 42},  {30, 48},  {32, 30},  {33, 57},  {34, 58},  {35, 59},  {36, 60},  {37, 62},  {38, 61},
+    {39, 29},  {40, 32},  {41, 33},  {42, 142}, {44, 144}, {45, 147}, {46, 177}, {53, 202}, {54, 204},
+    {57, 216}, {58, 218}, {66, 252}, {47, 187}, {48, 188}, {49, 194}, {55, 207}, {59, 221}, {60, 222},
+    {61, 223}, {63, 224}, {64, 235}, {62, 246}, {69, 263}, {71, 276},
+};
+static_assert(sizeof kMailboxSemaphores / sizeof kMailboxSemaphores[0] == 60);
+
+// Started after the start-up task has initialised (it starts 4, 5, 6, 14, 8 and 15 itself).
+constexpr TASK kLaterTasks[] = {26, 43, 47, 54, 51, 52, 53, 55, 56, 68, 18, 10, 23, 27, 22,
+                                37, 41, 42, 9,  28, 13, 39, 40, 16, 32, 19, 20, 25, 21, 24,
+                                31, 12, 60, 67, 11, 30, 45, 46, 57, 58, 59, 61, 62, 63, 69};
+static_assert(sizeof kLaterTasks / sizeof kLaterTasks[0] == 45);
+
+constexpr TASK kStartupTask = 17;
+
+}  // namespace
+
+void bail_out(const char *format, ...) {
+  char text[256];
+  va_list ap;
+  va_start(ap, format);
+  std::vsnprintf(text, sizeof text, format, ap);
+  va_end(ap);
+  L_UTILS_vLogText(text, TRUE);  // shown even with "no_log": the user must see why
+  lm_exit(__FILE__, __LINE__, 1);
+}
+
+void Main() {
+  H_DATABASE_vInit();
+  std::srand(static_cast<unsigned>(std::time(nullptr)));
+  H_PLATFORM_vSetup();
+  H_TICK_vSetup(1000);
+  for (const MboxSema &pair : kMailboxSemaphores) L_MBOX_DefineSema(pair.mbox, pair.sema);
+  U_CONVERT_vInitialiseConversionUtility();
+  LS_sync_vInit();
+
+  L_TASK_Start(2);
+  L_TASK_Start(kStartupTask);
+  if (task_disabled[kStartupTask - 1]) {
+    // Nobody would ever set the flag: carry on instead of hanging.
+    log_me("start-up task disabled, not waiting for it");
+  } else {
+    while (!bStartupTaskInitialized.load()) usleep(1);
+  }
+  for (TASK task : kLaterTasks) L_TASK_Start(task);
+  for (;;) sleep(3600);
+}
+
+int main(int argc, char *argv[]) {
+  signal(SIGPIPE, SIG_IGN);
+  log_me("%s start", model_string);
+  const char *format = nullptr;
+  const char *word = nullptr;
+  if (!L_OPTIONS_bParse(argc, argv, &format, &word)) bail_out(format, word);
+  Main();
+  log_me("main exited");
+  return 0;
+}
