@@ -1,0 +1,28 @@
+// Shared helpers of the asset generator: file output and C++ literal writing.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace assets {
+
+[[noreturn]] void Fail(const std::string &msg);
+
+std::vector<uint8_t> ReadFile(const std::string &path);
+std::vector<std::string> ReadLines(const std::string &path);
+// Writes the text only when it differs, so that unchanged outputs do not rebuild.
+void WriteIfChanged(const std::string &path, const std::string &text);
+// "0x12, 0x34, ..." with line breaks.
+std::string Bytes(const std::vector<uint8_t> &data);
+std::string Words16(const std::vector<uint16_t> &data);
+std::string Words32(const std::vector<uint32_t> &data);
+std::vector<std::string> Split(const std::string &s);  // on blanks
+
+int Fonts(int argc, char **argv);
+int Ttf(int argc, char **argv);
+int Pictures(int argc, char **argv);
+int Texts(int argc, char **argv);
+
+}  // namespace assets
