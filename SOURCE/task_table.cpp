@@ -10,6 +10,7 @@
 #include "l_mbox.h"
 #include "l_task.h"
 #include "l_utils.h"
+#include "t_view.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 
@@ -52,8 +53,6 @@ void T_STARTUP_vMain(void) {
 // Defaults of tasks still to come.
 void T_UART_vMain(void) { L_TASK_Terminate(0); }
 void T_DISPLAY_vMain(void) { L_TASK_Terminate(0); }
-void T_VIEW_vMain(void) { L_TASK_Terminate(0); }
-void T_VIEWKEY_vMain(void) { L_TASK_Terminate(0); }
 void T_KEYBOARD_vMain(void) { L_TASK_Terminate(0); }
 void T_SPEED_vMain(void) { L_TASK_Terminate(0); }
 void T_INFO_vMain(void) { L_TASK_Terminate(0); }

@@ -30,7 +30,8 @@ function(velmar_test)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
-               ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR};VELMAR_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+               ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+               ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()
 
 # velmar_bench(NAME n SOURCES a.cpp ... LIBS l ...)
@@ -68,6 +69,16 @@ function(velmar_add_executable)
     list(APPEND exe_sources ${CMAKE_SOURCE_DIR}/SOURCE/task_table.cpp)
   endif()
   add_executable(velmar ${exe_sources})
-  # Static libraries of the subsystems call into each other; a group resolves the cycles.
-  target_link_libraries(velmar PRIVATE -Wl,--start-group ${libs} -Wl,--end-group Threads::Threads)
+  # The whole of every library goes in: a module that replaces a neighbour's
+  # stand-in is linked even when nothing else of it is asked for, and two real
+  # definitions of one function fail the link instead of one silently winning.
+  # The archives go first among the link options, so the linker keeps every
+  # object of them; linking the same libraries normally afterwards brings their
+  # usage requirements and build order and pulls nothing twice.
+  set(whole)
+  foreach(lib ${libs})
+    list(APPEND whole "$<TARGET_FILE:${lib}>")
+  endforeach()
+  target_link_options(velmar PRIVATE "LINKER:--whole-archive" ${whole} "LINKER:--no-whole-archive")
+  target_link_libraries(velmar PRIVATE ${libs} Threads::Threads)
 endfunction()

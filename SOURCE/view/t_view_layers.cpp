@@ -1,0 +1,310 @@
+// The layer list of the view task: registration and removal of layers and
+// split-view sides, their visibility and split-position settings, and the
+// choice of the next view. The list is changed only in the view task's thread,
+// always under lock 16; other tasks read it under the same lock.
+#include <cctype>
+#include <cstring>
+
+#include "h_memory.h"
+#include "l_mutex.h"
+#include "l_utils.h"
+#include "t_view_links.h"
+#include "t_view_private.h"
+
+namespace {
+
+LAYER_ITEM *s_playerHeadPointer = nullptr;
+bool s_bSelectableViewsLogged = false;
+
+const FOURCHARID CVEW = FCID("CVEW");
+const FOURCHARID CCST = FCID("CCST");
+constexpr U32 SYSTEM_STATE_INLINE_TEST = 9;
+
+// Lock 16 for the lifetime of a scope. The lock nests, so the view task may
+// hold it while calling helpers that take it again.
+class ViewListLock {
+ public:
+  ViewListLock() { L_MUTEX_LockWait(RES_VIEW_LIST); }
+  ~ViewListLock() { L_MUTEX_Unlock(RES_VIEW_LIST); }
+  ViewListLock(const ViewListLock &) = delete;
+  ViewListLock &operator=(const ViewListLock &) = delete;
+};
+
+bool s_bKnownLayer(S32 layer) { return T_VIEW_bKnownLayer(layer); }
+
+bool s_bKnownWhereUsed(S32 where) { return where == USED_BY_ALL || where == USED_BY_NONE || s_bKnownLayer(where); }
+
+bool s_bRegisteredSide(S32 eSplit) {
+  return eSplit == SPLIT_FULL_WINDOW || eSplit == SPLIT_LEFT_WINDOW || eSplit == SPLIT_RIGHT_WINDOW;
+}
+
+// Points the predecessor (every side of it) or the head at pTarget.
+void s_vLinkAfter(LAYER_ITEM *pPrev, LAYER_ITEM *pTarget) {
+  if (pPrev == nullptr) {
+    s_playerHeadPointer = pTarget;
+    return;
+  }
+  for (LAYER_ITEM *pSide = pPrev; pSide != nullptr; pSide = pSide->pSplit) pSide->next = pTarget;
+}
+
+// A further side of an existing layer (pFirst); FALSE when it is refused.
+bool s_bAddSide(LAYER_ITEM *pFirst, LAYER_ITEM *pNew) {
+  if (pNew->eSplit == SPLIT_FULL_WINDOW || pNew->fcidSplitControl != pFirst->fcidSplitControl) return false;
+  LAYER_ITEM *pLast = pFirst;
+  for (LAYER_ITEM *pSide = pFirst; pSide != nullptr; pSide = pSide->pSplit) {
+    if (pSide->eSplit == pNew->eSplit || pSide->eSplit == SPLIT_FULL_WINDOW) return false;
+    pLast = pSide;
+  }
+  pNew->next = pLast->next;
+  pNew->where_used = pLast->where_used;
+  pNew->fcidDisplay = pLast->fcidDisplay;
+  pNew->bDefault = pLast->bDefault;
+  pNew->bCurrentDisplayMode = pLast->bCurrentDisplayMode;
+  pNew->s32SplitPercentage = pLast->s32SplitPercentage;
+  pNew->pString = pLast->pString;
+  pLast->pSplit = pNew;
+  return true;
+}
+
+// Visibility, menu entry and split position of a layer new to the list.
+void s_vSetUpNewLayer(LAYER_ITEM *pNew) {
+  if (pNew->fcidDisplay == 0) {
+    pNew->bCurrentDisplayMode = TRUE;
+  } else {
+    DB_DATA_TYPE value;
+    DB_ATTRIBUTES attributes{};
+    if (H_DATABASE_bFetch(pNew->fcidDisplay, &value, nullptr, &attributes)) {
+      pNew->bCurrentDisplayMode = static_cast<BOOLEAN>(value.u32Val & 0xFFu);
+      H_DATABASE_bRegisterForDataWithConditions(pNew->fcidDisplay, M_VIEW, TRUE, FALSE, FALSE);
+      pNew->pString = attributes.ppcText;
+      if (pNew->pString != nullptr) {
+        T_VIEW_vRegisterViewsMenuEntry(pNew->layer, pNew->pString, pNew->fcidDisplay);
+        GUI_vSetViewRegisteration(pNew->layer, TRUE);
+      } else {
+        log_me("!!!Error!!! Try to register menu with null pointer! %s,%u\n", __FILE__, __LINE__);
+      }
+    } else {
+      // Nobody has created the display item: nothing says the layer is wanted.
+      pNew->bCurrentDisplayMode = FALSE;
+    }
+  }
+  if (pNew->fcidSplitControl != 0) {
+    S32 s32Percent = 0;
+    if (H_DATABASE_bFetchS32(pNew->fcidSplitControl, &s32Percent, nullptr, nullptr)) {
+      H_DATABASE_bRegisterForDataWithConditions(pNew->fcidSplitControl, M_VIEW, TRUE, FALSE, FALSE);
+      pNew->s32SplitPercentage = s32Percent;
+    }
+  }
+}
+
+bool s_bInsertLayer(LAYER_ITEM *pNew) {
+  ViewListLock lock;
+  LAYER_ITEM *pPrev = nullptr;
+  LAYER_ITEM *pItem = s_playerHeadPointer;
+  while (pItem != nullptr && pItem->layer < pNew->layer) {
+    pPrev = pItem;
+    pItem = pItem->next;
+  }
+  if (pItem != nullptr && pItem->layer == pNew->layer) {
+    if (!s_bAddSide(pItem, pNew)) return false;
+  } else {
+    pNew->next = pItem;
+    s_vLinkAfter(pPrev, pNew);
+    s_vSetUpNewLayer(pNew);
+  }
+  if (pNew->eSplit != SPLIT_FULL_WINDOW) T_VIEW_vSetupSplitControls(pNew->layer, pNew->eSplit, pNew->fcidSplitControl);
+  return true;
+}
+
+bool s_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation) {
+  LAYER_ITEM *pPrev = nullptr;
+  LAYER_ITEM *pItem = s_playerHeadPointer;
+  while (pItem != nullptr && pItem->layer != layer) {
+    pPrev = pItem;
+    pItem = pItem->next;
+  }
+  if (pItem == nullptr) return false;
+  LAYER_ITEM *pSidePrev = nullptr;
+  LAYER_ITEM *pSide = pItem;
+  while (pSide != nullptr && pSide->eSplit != eLocation) {
+    pSidePrev = pSide;
+    pSide = pSide->pSplit;
+  }
+  if (pSide == nullptr) return false;
+
+  if (pSidePrev != nullptr) {
+    pSidePrev->pSplit = pSide->pSplit;
+  } else if (pSide->pSplit != nullptr) {
+    s_vLinkAfter(pPrev, pSide->pSplit);  // the second side takes the first one's place
+  } else {
+    s_vLinkAfter(pPrev, pSide->next);
+    if (pSide->fcidDisplay != 0 && pSide->pString != nullptr) {
+      T_VIEW_vUnregisterViewsMenuEntry(pSide->pString);
+      GUI_vSetViewRegisteration(layer, FALSE);
+    }
+  }
+  if (pSide->eSplit != SPLIT_FULL_WINDOW) T_VIEW_vRemoveSplitControls(layer, pSide->eSplit);
+  H_MEMORY_vFree(pSide);
+  return true;
+}
+
+}  // namespace
+
+// The runs of the layer numbering; 0 is the where-used mark of a view, not a layer.
+bool T_VIEW_bKnownLayer(S32 layer) {
+  return (layer >= STARTUP_SPLASH_VIEW_PRIORITY && layer <= CRASH_DEBUG) ||
+         (layer >= NORMAL_VIEW_PRIORITIES && layer <= VIDEO_OUT_NTC7_COMPOSITE_PRIORITY) ||
+         (layer >= ACCESSORY_01_VIEW_PRIORITY && layer <= DEVELOPMENT_VIEW_PRIORITY) ||
+         (layer >= DIAGNOSTIC_1 && layer <= MMC_FULL_SCREEN) ||
+         (layer >= SONAR_COMBO_LAYER && layer <= MMC_RODUVIDIS_MESSAGE) ||
+         (layer >= NAV_DATA_LOAD_MESSAGE_LAYER && layer <= VIRTUAL_DISPLAY_VIEW_LAYER);
+}
+
+LAYER_ITEM *T_VIEW_pGetLayerList(void) { return s_playerHeadPointer; }
+
+void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
+  pMsg->flag = FALSE;
+  if (!s_bKnownLayer(pMsg->layer) || !s_bKnownWhereUsed(pMsg->where_used) || !s_bRegisteredSide(pMsg->eLocation) ||
+      pMsg->pDrawFunction == nullptr) {
+    log_me("T_VIEW: layer registration dropped (layer %d, used by %d, side %d, draw %s)", static_cast<int>(pMsg->layer),
+           static_cast<int>(pMsg->where_used), static_cast<int>(pMsg->eLocation),
+           pMsg->pDrawFunction == nullptr ? "none" : "set");
+    return;
+  }
+  auto *pNew = static_cast<LAYER_ITEM *>(H_MEMORY_pvMalloc(sizeof(LAYER_ITEM)));
+  *pNew = LAYER_ITEM{};
+  pNew->layer = pMsg->layer;
+  pNew->where_used = pMsg->where_used;
+  pNew->pDrawFunction = pMsg->pDrawFunction;
+  pNew->fcidDisplay = pMsg->fcidDisplayFlag;
+  pNew->bDefault = pMsg->bDisplay;
+  pNew->pPlaybackString = pMsg->pPlaybackString;
+  pNew->pSimString = pMsg->pSimString;
+  pNew->pPOSString = pMsg->pPOSString;
+  pNew->user = pMsg->user;
+  pNew->eSplit = pMsg->eLocation;
+  pNew->fcidSplitControl = pMsg->fcidSplitControl;
+  if (s_bInsertLayer(pNew)) {
+    pMsg->flag = TRUE;
+  } else {
+    H_MEMORY_vFree(pNew);
+  }
+}
+
+void T_VIEW_vHandleUnregisterLayer(MSG_UNREGISTER_LAYER *pMsg) {
+  ViewListLock lock;
+  pMsg->flag = s_bRemoveLayer(pMsg->layer, pMsg->eLocation) ? TRUE : FALSE;
+  if (pMsg->layer == T_VIEW_eShownView()) H_DATABASE_bUpdateValueS32(CVEW, T_VIEW_vSetNextBackgroundLayer(), P_NORMAL);
+}
+
+LAYER_ITEM *T_VIEW_pLayerLocateBackgroundLayer(LAYER_ID layer) {
+  for (LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+    if (pItem->layer == layer) return pItem->bCurrentDisplayMode ? pItem : nullptr;
+  }
+  return nullptr;
+}
+
+LAYER_ID T_VIEW_vSetNextBackgroundLayer(void) {
+  ViewListLock lock;
+  if (const LAYER_ITEM *pShown = T_VIEW_pLayerLocateBackgroundLayer(T_VIEW_eShownView())) {
+    for (const LAYER_ITEM *pItem = pShown->next; pItem != nullptr; pItem = pItem->next) {
+      if (T_VIEW_bSelectable(pItem)) return pItem->layer;
+    }
+  }
+  for (const LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+    if (T_VIEW_bSelectable(pItem)) return pItem->layer;
+  }
+  return NO_VIEW_PRIORITY;
+}
+
+BOOLEAN T_VIEW_bHandleLayerSettingData(FOURCHARID id, DB_DATA_TYPE dbValue) {
+  if (id == 0) return FALSE;
+  for (LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+    if (pItem->fcidDisplay == id) {
+      for (LAYER_ITEM *pSide = pItem; pSide != nullptr; pSide = pSide->pSplit)
+        pSide->bCurrentDisplayMode = static_cast<BOOLEAN>(dbValue.u32Val & 0xFFu);
+      return TRUE;
+    }
+    if (pItem->fcidSplitControl == id) {
+      for (LAYER_ITEM *pSide = pItem; pSide != nullptr; pSide = pSide->pSplit)
+        pSide->s32SplitPercentage = dbValue.s32Val;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void T_VIEW_vResetLayerDisplayDefaults(void) {
+  U32 u32State = 0;
+  if (H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr) && u32State == SYSTEM_STATE_INLINE_TEST) return;
+  for (const LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+    if (pItem->fcidDisplay != 0 && pItem->where_used == USED_BY_NONE)
+      H_DATABASE_bUpdateValueBoolean(pItem->fcidDisplay, pItem->bDefault, P_NORMAL);
+  }
+}
+
+void T_VIEW_vFreeLayerList(void) {
+  ViewListLock lock;
+  LAYER_ITEM *pItem = s_playerHeadPointer;
+  s_playerHeadPointer = nullptr;
+  while (pItem != nullptr) {
+    LAYER_ITEM *pNext = pItem->next;
+    for (LAYER_ITEM *pSide = pItem; pSide != nullptr;) {
+      LAYER_ITEM *pNextSide = pSide->pSplit;
+      H_MEMORY_vFree(pSide);
+      pSide = pNextSide;
+    }
+    pItem = pNext;
+  }
+  s_bSelectableViewsLogged = false;
+}
+
+BOOLEAN T_VIEW_bIsLayerActive(LAYER_ID TargeLayer) {
+  ViewListLock lock;
+  for (const LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+    if (pItem->layer == TargeLayer) return TRUE;
+  }
+  return FALSE;
+}
+
+LAYER_ID T_VIEW_GetSelectableView(const char *selectableView) {
+  if (selectableView == nullptr) return UNKNOWN_VIEW;
+  ViewListLock lock;
+  const int nLang = nCurrentLanguage();
+  const bool bLangOk = nLang >= 0 && nLang < static_cast<int>(NUMBER_OF_LANGUAGES);
+  if (!s_bSelectableViewsLogged) {
+    s_bSelectableViewsLogged = true;
+    for (const LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+      if (pItem->fcidDisplay == 0) continue;
+      if (pItem->pString != nullptr && bLangOk && pItem->pString[nLang] != nullptr)
+        log_me("T_VIEW: view %d \"%s\"", static_cast<int>(pItem->layer), pItem->pString[nLang]);
+      else
+        log_me("T_VIEW: view %d has no menu name", static_cast<int>(pItem->layer));
+    }
+  }
+  for (const LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+    if (pItem->fcidDisplay == 0) continue;
+    if (pItem->pString == nullptr || !bLangOk || pItem->pString[nLang] == nullptr) {
+      log_me("T_VIEW: view %d skipped, no menu name", static_cast<int>(pItem->layer));
+      continue;
+    }
+    char name[40];
+    std::strncpy(name, pItem->pString[nLang], sizeof name - 1);
+    name[sizeof name - 1] = '\0';
+    for (char *pc = name; *pc != '\0'; ++pc) *pc = static_cast<char>(std::toupper(static_cast<unsigned char>(*pc)));
+    if (std::strcmp(name, selectableView) == 0) {
+      H_DATABASE_bUpdateValueBoolean(pItem->fcidDisplay, TRUE, P_NORMAL);
+      return pItem->layer;
+    }
+  }
+  return UNKNOWN_VIEW;
+}
+
+void T_VIEW_vSetSpcifiedBackgroundLayer(LAYER_ID layerindex) {
+  ViewListLock lock;
+  LAYER_ID eView = NO_VIEW_PRIORITY;
+  for (const LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
+    if (pItem->layer == layerindex && T_VIEW_bSelectable(pItem)) eView = layerindex;
+  }
+  H_DATABASE_bUpdateValueS32(CVEW, eView, P_NORMAL);
+}

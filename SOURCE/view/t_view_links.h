@@ -1,0 +1,47 @@
+// What the view and view-key tasks call in other subsystems: the NMEA 2000
+// instrument views, the 3-D chart task, the navigation task, the info palettes,
+// the menu and keyboard clients, and the active-side marker icons. Each has a
+// weak default here that does nothing, so the view task runs in a build or a
+// test without those subsystems; the real modules replace them at link time.
+#pragma once
+
+#include "g_icon.h"
+#include "h_database.h"
+#include "u_view.h"
+
+// NMEA 2000 instrument views.
+BOOLEAN GUI_bStart(void);
+BOOLEAN GUI_bRunStart(void);
+void GUI_OnTick(void);
+void GUI_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
+void GUI_vRegisterGatewayMenus(void);
+void GUI_vUnRegisterGatewayMenus(void);
+void GUI_vRegisterNMEA2KUnits(void);
+void GUI_vUnRegisterNMEA2KUnits(void);
+void GUI_vRestoreSlotsDefault(void);
+void GUI_vSaveN2KViewsVisibility(void);
+void GUI_vSetRedrawStaticPart(void);
+void GUI_vSetViewRegisteration(LAYER_ID view, BOOLEAN bRegistered);
+BOOLEAN NMEA2kSource_bInit(void);
+
+// The 3-D chart task stops (TRUE) or resumes its display updates and waits until it has.
+void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze);
+// Removes the navigation task's snapshot preview, when one is shown.
+void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
+// The alpha of a packed alpha vector in the current info palette.
+U8 T_INFO_u8ConvertAlphaVector(U32 u32AlphaVector);
+
+// The "Views" tab entry of a view: a selector "Hidden"/"Visible" on its display item.
+void T_VIEW_vRegisterViewsMenuEntry(LAYER_ID layer, VIEW_TEXT_TABLE pString, FOURCHARID fcidDisplay);
+void T_VIEW_vUnregisterViewsMenuEntry(VIEW_TEXT_TABLE pString);
+// The hot menu of one side of a split view with its "Active Side" and "Split
+// Position" items, and their removal (the hot menu itself stays).
+void T_VIEW_vSetupSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit, FOURCHARID fcidSplitControl);
+void T_VIEW_vRemoveSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit);
+// VIEW and EXIT for mailbox 6 (KEY_DOWN, no repeat, no acceleration,
+// NOT_CURSOR_KEY, REGISTER_EXCLUSIVE); FALSE while the keyboard task cannot take it.
+BOOLEAN T_VIEWKEY_bRegisterKeys(void);
+
+// The markers of the active side of a split view.
+extern const ICON active_side_lt_icon;
+extern const ICON active_side_rt_icon;

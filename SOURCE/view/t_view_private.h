@@ -1,0 +1,27 @@
+// Shared between the modules of the view and view-key tasks only.
+#pragma once
+
+#include "h_database.h"
+#include "t_view.h"
+
+// ---- The layer list (t_view_layers) ------------------------------------------------
+// Each takes lock 16 itself; the view task's thread is the only writer.
+void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg);
+void T_VIEW_vHandleUnregisterLayer(MSG_UNREGISTER_LAYER *pMsg);
+// Display and split-position items of the layers; FALSE when no layer uses the id.
+BOOLEAN T_VIEW_bHandleLayerSettingData(FOURCHARID id, DB_DATA_TYPE dbValue);
+// Writes every selectable view's display item back to its default.
+void T_VIEW_vResetLayerDisplayDefaults(void);
+// The visible list item of a view, or NULL. Read by the view task without the lock.
+LAYER_ITEM *T_VIEW_pLayerLocateBackgroundLayer(LAYER_ID layer);
+// Frees the whole list.
+void T_VIEW_vFreeLayerList(void);
+// TRUE for a selectable view that is shown.
+inline bool T_VIEW_bSelectable(const LAYER_ITEM *p) { return p->where_used == USED_BY_NONE && p->bCurrentDisplayMode; }
+
+// ---- The compositor's state (t_view) -------------------------------------------------
+// Marks the frame being drawn as abandoned for a switched view.
+void T_VIEW_vViewSwitched(void);
+
+// TRUE for a number of the layer numbering (0, the where-used mark of a view, is none).
+bool T_VIEW_bKnownLayer(S32 layer);
