@@ -169,11 +169,14 @@ void emitLine(const char *pcText) {
   if (opt_fsync) fsync(fileno(out));
 }
 
-void beginLine() {
-  // A dump under way in another thread must not be interleaved; every dump
-  // ends in an exit, so this wait normally outlasts the process.
-  if (dumpByOtherThread() && !s_bExiting.load()) sleep(60);
+// FALSE while another thread dumps the runtime: the line is dropped rather
+// than interleaved with the dump. Waiting here instead would stall the caller
+// with whatever locks it holds, and the dump needs some of them; every dump
+// ends in an exit, so nothing after it is lost that would have been shown.
+bool beginLine() {
+  if (dumpByOtherThread() && !s_bExiting.load()) return false;
   std::call_once(s_firstLine, startSignalHandling);
+  return true;
 }
 
 const char *nameFrom(const char *const *table, int count, int n) {
@@ -219,7 +222,7 @@ size_t L_UTILS_nFormatLogLine(char *pcBuffer, size_t size, U64 u64SinceLastMs, U
 }
 
 void L_UTILS_vLogText(const char *pcText, BOOLEAN bForce) {
-  beginLine();
+  if (!beginLine()) return;
   if (!opt_nolog || bForce) {
     emitLine(pcText);
   } else {

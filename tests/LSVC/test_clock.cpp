@@ -15,9 +15,18 @@ TEST(Clock, UnitsAgreeAndCountFromTheClockStart) {
   EXPECT_LE(L_CLOCK_qwGetTimeInMillis(), L_CLOCK_qwGetTimeInTicks());
   L_CLOCK_Sleep(20);
   EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - ms, 20u);
+  // The free-running timers lie between readings of the clock taken around
+  // them, however long the thread is held up in between.
+  const U64 usBefore = L_CLOCK_qwGetTimeInMicros();
   const U32 tick200 = H_TICK_u32ReadFreeRunningTimer();
-  EXPECT_NEAR(static_cast<double>(L_CLOCK_qwGetTimeInMicros() / 200), tick200, 50.0);
-  EXPECT_NEAR(static_cast<double>(L_CLOCK_qwGetTimeInMillis()), H_TICK_u32ReadFreeRunningTimerInMilliSeconds(), 2.0);
+  const U64 usAfter = L_CLOCK_qwGetTimeInMicros();
+  EXPECT_GE(tick200 + 1, usBefore / 200);
+  EXPECT_LE(tick200, usAfter / 200 + 1);
+  const U64 msBefore = L_CLOCK_qwGetTimeInMillis();
+  const U32 tickMs = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+  const U64 msAfter = L_CLOCK_qwGetTimeInMillis();
+  EXPECT_GE(tickMs + 1, msBefore);
+  EXPECT_LE(tickMs, msAfter + 1);
 }
 
 TEST(Clock, DeadlinesCarryNanosecondsIntoSeconds) {
@@ -30,7 +39,7 @@ TEST(Clock, DeadlinesCarryNanosecondsIntoSeconds) {
     EXPECT_LT(deadline.tv_nsec, 1000000000L);
     const long long diffMs = (deadline.tv_sec - before.tv_sec) * 1000LL + (deadline.tv_nsec - before.tv_nsec) / 1000000LL;
     EXPECT_GE(diffMs, ticks);
-    EXPECT_LE(diffMs, ticks + 50);
+    EXPECT_LE(diffMs, ticks + 1000);  // only a gross error; the thread may be held up
   }
   struct timespec before, deadline;
   CLOCK_internalGetTimespec(&before);

@@ -20,19 +20,19 @@ TEST(Timer, ReleaseBeforeAnyTimerExistsIsUninitialised) {
 }
 
 TEST(Timer, PeriodicTimerSignalsAtOnceAndThenEveryPeriod) {
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
   TIMER_INFO *t = L_TIMER_Start(nullptr, 0, 40, 72);
   ASSERT_NE(nullptr, t);
   EXPECT_TRUE(Signalled(72));
   ASSERT_EQ(0, L_SEMA_Wait(72));
-  const U64 start = L_CLOCK_qwGetTimeInMillis();
   std::vector<U64> at;
   for (int i = 0; i < 5; ++i) {
     ASSERT_EQ(0, L_SEMA_WaitSeconds(72, 5));
     at.push_back(L_CLOCK_qwGetTimeInMillis() - start);
   }
-  // The fifth period ends 200 ms after the start: no drift is added up.
-  EXPECT_GE(at.back(), 195u);
-  for (size_t i = 1; i < at.size(); ++i) EXPECT_GE(at[i] - at[i - 1], 20u) << i;
+  // Period n ends 40 n ms after the start and never earlier; a late waiter
+  // may see two signals close together, so only the schedule is checked.
+  for (size_t i = 0; i < at.size(); ++i) EXPECT_GE(at[i], 40u * (i + 1)) << i;
   EXPECT_EQ(0, L_TIMER_Stop(t));
   EXPECT_EQ(0, L_TIMER_Release(t));
 }

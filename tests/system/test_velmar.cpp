@@ -151,7 +151,7 @@ TEST(VelmarBinary, SigintDumpsTheRuntimeAndEndsWithStatus2) {
   Unit unit({});
   ASSERT_TRUE(unit.waitForLog("pthread_create (sync)"));
   unit.signal(SIGINT);
-  EXPECT_EQ(unit.waitExit(), 2);
+  EXPECT_EQ(unit.waitExit(), 2) << unit.out() << unit.err();
   std::string err = unit.err();
   for (const char *section : {"task information (70 total)", "timer information", "semaphore information",
                               "queue information", "mutex information", "mbox information",

@@ -187,8 +187,10 @@ TEST_F(Compose, RealClockPacingKeepsFrames100MsApart) {
   T_VIEW_vSetClock(nullptr);
   Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
   Settle();
-  SetView(CHART_VIEW_PRIORITY);
+  // Taken before the frame that starts the pacing, so that the bound holds
+  // however late this thread runs afterwards.
   const U32 first = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+  SetView(CHART_VIEW_PRIORITY);
   const size_t before = g_frames.size();
   for (int i = 0; i < 5; ++i) {
     Request();

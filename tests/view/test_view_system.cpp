@@ -4,6 +4,7 @@
 #include <png.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <string>
@@ -74,12 +75,20 @@ class ViewSystem : public ::testing::Test {
     const size_t i = (static_cast<size_t>(479 - yUp) * 800 + x) * 3;
     return Rgb{rgb[i], rgb[i + 1], rgb[i + 2]};
   }
-  // Takes screenshots until the pixel shows the colour (at most about 5 s).
-  std::vector<U8> ShotWhen(int x, int yUp, Rgb want) {
+  struct Probe {
+    int x, yUp;
+    Rgb want;
+  };
+  // Takes screenshots until every probed pixel shows its colour (at most
+  // about 250 shots): a frame composed before the last registration reached
+  // the view task can show some of them already.
+  std::vector<U8> ShotWhen(std::initializer_list<Probe> probes) {
     std::vector<U8> rgb;
     for (int i = 0; i < 250; ++i) {
       rgb = Shot();
-      if (!rgb.empty() && At(rgb, x, yUp) == want) return rgb;
+      if (!rgb.empty() && std::all_of(probes.begin(), probes.end(),
+                                      [&](const Probe &p) { return At(rgb, p.x, p.yUp) == p.want; }))
+        return rgb;
       L_CLOCK_Sleep(20);
     }
     return rgb;
@@ -136,7 +145,8 @@ TEST_F(ViewSystem, ComposedSplitViewAndOverlayReachTheScreen) {
   }));
   Send(M_VIEWKEY, CMD_ID_RUN_SYSTEM);
 
-  std::vector<U8> rgb = ShotWhen(200, 240, kRgbRed);
+  // The overlay was registered last: once it shows, every layer is known.
+  std::vector<U8> rgb = ShotWhen({{200, 240, kRgbRed}, {483, 240, kRgbBlue}, {5, 5, kRgbWhite}});
   ASSERT_FALSE(rgb.empty());
   EXPECT_EQ(At(rgb, 200, 240), kRgbRed);
   EXPECT_EQ(At(rgb, 477, 240), kRgbRed);
@@ -148,7 +158,7 @@ TEST_F(ViewSystem, ComposedSplitViewAndOverlayReachTheScreen) {
 
   // VIEW: the next selectable view.
   Send(M_VIEWKEY, CMD_ID_KEY_CHANGE, T_VIEWKEY_KEY_VIEW);
-  rgb = ShotWhen(600, 240, kRgbGreen);
+  rgb = ShotWhen({{200, 240, kRgbGreen}, {600, 240, kRgbGreen}});
   ASSERT_FALSE(rgb.empty());
   EXPECT_EQ(At(rgb, 200, 240), kRgbGreen);
   EXPECT_EQ(At(rgb, 600, 240), kRgbGreen);
