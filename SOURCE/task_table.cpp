@@ -10,6 +10,9 @@
 #include "l_mbox.h"
 #include "l_task.h"
 #include "l_utils.h"
+#include "t_button.h"
+#include "t_keyboard.h"
+#include "t_nvram.h"
 #include "t_view.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
@@ -53,13 +56,11 @@ void T_STARTUP_vMain(void) {
 // Defaults of tasks still to come.
 void T_UART_vMain(void) { L_TASK_Terminate(0); }
 void T_DISPLAY_vMain(void) { L_TASK_Terminate(0); }
-void T_KEYBOARD_vMain(void) { L_TASK_Terminate(0); }
 void T_SPEED_vMain(void) { L_TASK_Terminate(0); }
 void T_INFO_vMain(void) { L_TASK_Terminate(0); }
 void T_N_PROCESS_vMain(void) { L_TASK_Terminate(0); }
 void T_N_PING_vMain(void) { L_TASK_Terminate(0); }
 void T_CHART_vMain(void) { L_TASK_Terminate(0); }
-void T_NVRAM_vMain(void) { L_TASK_Terminate(0); }
 void T_MENU_vMain(void) { L_TASK_Terminate(0); }
 void T_NAV_vMain(void) { L_TASK_Terminate(0); }
 void T_TONE_vMain(void) { L_TASK_Terminate(0); }
@@ -74,7 +75,6 @@ void T_INLINETEST_vMain(void) { L_TASK_Terminate(0); }
 void T_ACC_COMM_vMain(void) { L_TASK_Terminate(0); }
 void T_MMC_vMain(void) { L_TASK_Terminate(0); }
 void T_N_HISTORY_vMain(void) { L_TASK_Terminate(0); }
-void T_BUTTON_vMain(void) { L_TASK_Terminate(0); }
 void T_CHART_INFO_vMain(void) { L_TASK_Terminate(0); }
 void T_DOWNRIGGER_vMain(void) { L_TASK_Terminate(0); }
 void T_CHART_3D_vMain(void) { L_TASK_Terminate(0); }

@@ -1,0 +1,85 @@
+#include "kbd_fakes.h"
+
+#include <mutex>
+
+#include "kbd_neighbours.h"
+#include "u_view.h"
+
+namespace {
+
+std::mutex s_lock;
+std::vector<FAKE_CALL> s_calls;
+
+void s_vAdd(FAKE_CALL c) {
+  std::lock_guard<std::mutex> g(s_lock);
+  s_calls.push_back(std::move(c));
+}
+
+}  // namespace
+
+std::vector<FAKE_CALL> FAKE_vecCalls() {
+  std::lock_guard<std::mutex> g(s_lock);
+  return s_calls;
+}
+
+void FAKE_vClear() {
+  std::lock_guard<std::mutex> g(s_lock);
+  s_calls.clear();
+}
+
+int FAKE_nCount(const std::string &what) {
+  int n = 0;
+  for (const FAKE_CALL &c : FAKE_vecCalls()) n += c.what == what ? 1 : 0;
+  return n;
+}
+
+FAKE_CALL FAKE_last(const std::string &what) {
+  FAKE_CALL last;
+  for (const FAKE_CALL &c : FAKE_vecCalls()) {
+    if (c.what == what) last = c;
+  }
+  return last;
+}
+
+bool FAKE_bLayerUp(S32 s32Layer) {
+  bool up = false;
+  for (const FAKE_CALL &c : FAKE_vecCalls()) {
+    if (c.s32Arg != s32Layer) continue;
+    if (c.what == "register") up = true;
+    if (c.what == "unregister") up = false;
+  }
+  return up;
+}
+
+BOOLEAN U_VIEW_bRegisterLayer(DRAW_FUNCTION *pfnDraw, LAYER_ID layer, LAYER_ID, U32, FOURCHARID, BOOLEAN,
+                              VIEW_TEXT_TABLE, VIEW_TEXT_TABLE, VIEW_TEXT_TABLE) {
+  s_vAdd({"register", layer, "", reinterpret_cast<void *>(pfnDraw)});
+  return TRUE;
+}
+
+BOOLEAN U_VIEW_bUnRegisterLayer(LAYER_ID layer) {
+  s_vAdd({"unregister", layer, "", nullptr});
+  return TRUE;
+}
+
+void U_DIALOG_vDrawDialog(BITMAP *, const char *pString, const FONT_DEF *, U16, U16 u16BoxWidth, const ICON *,
+                          const ICON *, JUSTIFICATION, JUSTIFICATION) {
+  s_vAdd({"dialog", u16BoxWidth, pString != nullptr ? pString : "", nullptr});
+}
+
+U32 U_DIALOG_u32DrawMessageBlock(BITMAP *, const char *pString, const FONT_DEF *, U32, JUSTIFICATION,
+                                 JUSTIFICATION, POINT *, U32 u32BoxWidth, COLOR, COLOR) {
+  s_vAdd({"block", static_cast<S32>(u32BoxWidth), pString != nullptr ? pString : "", nullptr});
+  return 17;
+}
+
+BOOLEAN U_MENU_bRegisterMainActionMenu(const char **pMenuName, const char **, U32 menuPriority,
+                                       M_ACTION_FUNCTION *p2Function, BOOLEAN, MENU_USER_LEVEL) {
+  s_vAdd({"menu", static_cast<S32>(menuPriority), pMenuName != nullptr ? pMenuName[0] : "",
+          reinterpret_cast<void *>(p2Function)});
+  return TRUE;
+}
+
+void T_MENU_vActivateSpecifiedHotMenu(U32 u32View) { s_vAdd({"hotmenu", static_cast<S32>(u32View), "", nullptr}); }
+void GUI_vRegisterSelectViewMenu(void) { s_vAdd({"gui-reg", 0, "", nullptr}); }
+void GUI_vUnRegisterSelectViewMenu(void) { s_vAdd({"gui-unreg", 0, "", nullptr}); }

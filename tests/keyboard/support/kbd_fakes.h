@@ -1,0 +1,25 @@
+// Stand-ins for the view, dialog, menu and instrument-view services that the
+// keyboard and button tasks call: each call is recorded, so that a test sees
+// which layers were registered and what text was drawn.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+struct FAKE_CALL {
+  std::string what;  // "register", "unregister", "dialog", "block", "menu", "hotmenu", "gui-reg", "gui-unreg"
+  S32 s32Arg = 0;    // layer, view, box width or menu priority
+  std::string text;  // drawn text
+  void *pvFunction = nullptr;  // draw or action function
+};
+
+// Every call since the last clear, in order.
+std::vector<FAKE_CALL> FAKE_vecCalls();
+void FAKE_vClear();
+// How many calls of the kind, and the last one of the kind.
+int FAKE_nCount(const std::string &what);
+FAKE_CALL FAKE_last(const std::string &what);
+// Whether the layer is registered now, by the calls seen.
+bool FAKE_bLayerUp(S32 s32Layer);
