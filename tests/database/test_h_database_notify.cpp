@@ -3,7 +3,7 @@
 #include <chrono>
 #include <future>
 
-#include "db_task_table.h"
+#include "test_tasks.h"
 #include "db_test_support.h"
 #include "l_task.h"
 
@@ -234,7 +234,8 @@ TEST_F(DatabaseNotify, SubscribedTaskReceivesChangesInOrder) {
   constexpr MBOX TASK_MBOX = 31;
   std::promise<void> subscribed;
   std::promise<std::vector<NewData>> received;
-  DBTEST_vSetTaskBody([&] {
+  constexpr TASK DBTEST_TASK = 31;
+  TEST_vSetTaskBody(DBTEST_TASK, [&] {
     H_DATABASE_bRegisterForDataWithConditions(CVEW, TASK_MBOX, TRUE, FALSE, FALSE);
     subscribed.set_value();
     std::vector<NewData> got;

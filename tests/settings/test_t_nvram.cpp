@@ -331,14 +331,14 @@ TEST_F(NvrTask, ScratchCommandErasesTheFiles) {
 // signals the save semaphore; the files hold it in its slot and bit; the
 // shut-down saves the rest; run 2 restores both before the owners' defaults.
 TEST_F(NvrTask, SettingsSurviveAPowerCycle) {
-  ASSERT_EQ(NVRTEST_s32StartTask(NVRAM_TASK, [] { T_NVRAM_vMain(); }), 0);
-  ASSERT_TRUE(NVRTEST_bWaitUntil([] { return has(FCID("TNVR")); }));
+  ASSERT_EQ(TEST_s32StartTask(NVRAM_TASK, [] { T_NVRAM_vMain(); }), 0);
+  ASSERT_TRUE(TEST_bWaitUntil([] { return has(FCID("TNVR")); }));
   vSetState(3);
   H_DATABASE_bUpdateValueU32(FCID("SLNG"), 0, P_DEFAULT_SETTING);  // owner default
   H_DATABASE_bUpdateValueU32(FCID("SLNG"), 5, P_NORMAL);           // the user's choice
   ASSERT_EQ(L_SEMA_Signal(SEMA_NVRAM_UPDATE), 0);
   U32 v = 0;
-  ASSERT_TRUE(NVRTEST_bWaitUntil([&] { return stored(28060, &v); }));
+  ASSERT_TRUE(TEST_bWaitUntil([&] { return stored(28060, &v); }));
   EXPECT_EQ(v, 5u);
   const auto statbit = NVRTEST_vecRead("nvr_statbit.dat");
   EXPECT_EQ(nvrfile::getU32(statbit, 4 * 876) & (1u << 28), 1u << 28);
@@ -351,10 +351,10 @@ TEST_F(NvrTask, SettingsSurviveAPowerCycle) {
   // After the shut-down the task still serves a save request.
   H_DATABASE_bUpdateValueU32(FCID("S0AC"), 10, P_NORMAL);
   ASSERT_EQ(L_SEMA_Signal(SEMA_NVRAM_UPDATE), 0);
-  ASSERT_TRUE(NVRTEST_bWaitUntil([&] { return stored(slotOf("S0AC"), &v); }));
+  ASSERT_TRUE(TEST_bWaitUntil([&] { return stored(slotOf("S0AC"), &v); }));
 
   L_TASK_Terminate(NVRAM_TASK);
-  ASSERT_TRUE(NVRTEST_bWaitUntil([] { return !L_TASK_bHasThread(NVRAM_TASK); }));
+  ASSERT_TRUE(TEST_bWaitUntil([] { return !L_TASK_bHasThread(NVRAM_TASK); }));
 
   vPowerCycle();
   T_NVRAM_vStart();

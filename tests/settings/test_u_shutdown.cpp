@@ -61,7 +61,7 @@ Clock::time_point toldAt(FOURCHARID id) {
 // disposes of it.
 void vStartTask(TASK n, FOURCHARID id, int delayMs, std::atomic<bool> *pAnswered = nullptr) {
   H_DATABASE_bUpdateEverythingU32(id, static_cast<U32>(n), P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-  ASSERT_EQ(NVRTEST_s32StartTask(n, [n, id, delayMs, pAnswered] {
+  ASSERT_EQ(TEST_s32StartTask(n, [n, id, delayMs, pAnswered] {
               auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(L_MBOX_ReceiveWait(n));
               vRecord(id, pMsg);
               EXPECT_EQ(pMsg->Cmd, CMD_ID_SHUTDOWN);

@@ -16,62 +16,6 @@
 #include "l_config.h"
 #include "l_task.h"
 
-std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
-
-namespace {
-
-std::mutex s_bodyLock;
-std::function<void()> s_bodies[ntasks + 1];
-
-template <int N>
-void s_vEntry() {
-  std::function<void()> body;
-  {
-    std::lock_guard<std::mutex> g(s_bodyLock);
-    body = s_bodies[N];
-  }
-  if (body) body();
-}
-
-template <int... N>
-constexpr auto s_makeTable(std::integer_sequence<int, N...>) {
-  return std::array<TASK_PARAM, ntasks>{TASK_ROW(N + 1, &s_vEntry<N + 1>)...};
-}
-
-constexpr auto s_table = s_makeTable(std::make_integer_sequence<int, ntasks>{});
-
-}  // namespace
-
-const TASK_PARAM TaskParams[ntasks] = {
-#define ROW(i) s_table[i]
-    ROW(0),  ROW(1),  ROW(2),  ROW(3),  ROW(4),  ROW(5),  ROW(6),  ROW(7),  ROW(8),  ROW(9),  ROW(10), ROW(11),
-    ROW(12), ROW(13), ROW(14), ROW(15), ROW(16), ROW(17), ROW(18), ROW(19), ROW(20), ROW(21), ROW(22), ROW(23),
-    ROW(24), ROW(25), ROW(26), ROW(27), ROW(28), ROW(29), ROW(30), ROW(31), ROW(32), ROW(33), ROW(34), ROW(35),
-    ROW(36), ROW(37), ROW(38), ROW(39), ROW(40), ROW(41), ROW(42), ROW(43), ROW(44), ROW(45), ROW(46), ROW(47),
-    ROW(48), ROW(49), ROW(50), ROW(51), ROW(52), ROW(53), ROW(54), ROW(55), ROW(56), ROW(57), ROW(58), ROW(59),
-    ROW(60), ROW(61), ROW(62), ROW(63), ROW(64), ROW(65), ROW(66), ROW(67), ROW(68),
-#undef ROW
-};
-
-void NVRTEST_vSetTaskBody(TASK n, std::function<void()> body) {
-  if (n < 1 || n > ntasks) return;
-  std::lock_guard<std::mutex> g(s_bodyLock);
-  s_bodies[n] = std::move(body);
-}
-
-S32 NVRTEST_s32StartTask(TASK n, std::function<void()> body) {
-  NVRTEST_vSetTaskBody(n, std::move(body));
-  return L_TASK_Start(n);
-}
-
-bool NVRTEST_bWaitUntil(const std::function<bool()> &pred) {
-  for (int i = 0; i < 5000; ++i) {
-    if (pred()) return true;
-    L_CLOCK_Sleep(1);
-  }
-  return pred();
-}
-
 const std::string &NVRTEST_sDataDir() {
   static const std::string s_dir = [] {
     char tmpl[] = "/tmp/velmar_nvr_XXXXXX";

@@ -1,6 +1,6 @@
-// Shared by the settings tests: a task table whose tasks run bodies the test
-// sets, a private data directory per test process, and helpers that read and
-// build the settings files from their documented layout.
+// Shared by the settings tests: a private data directory per test process and
+// helpers that read and build the settings files from their documented layout.
+// Tasks come from the runtime tests' task table (test_tasks.h).
 #pragma once
 
 #include <functional>
@@ -8,12 +8,8 @@
 #include <vector>
 
 #include "l_svc.h"
+#include "test_tasks.h"
 
-// The body task n runs when started; an empty body ends the task at once.
-void NVRTEST_vSetTaskBody(TASK n, std::function<void()> body);
-S32 NVRTEST_s32StartTask(TASK n, std::function<void()> body);
-// Polls pred every millisecond for up to about 5 s; its last answer.
-bool NVRTEST_bWaitUntil(const std::function<bool()> &pred);
 
 // A fresh temporary directory made the data directory (VELMAR_CWD) and the
 // board root (VELMAR_ROOT) of this process; its path.
