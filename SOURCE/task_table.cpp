@@ -10,9 +10,15 @@
 #include "l_mbox.h"
 #include "l_task.h"
 #include "l_utils.h"
+#include "t_alarm.h"
 #include "t_button.h"
+#include "t_display.h"
+#include "t_info.h"
 #include "t_keyboard.h"
+#include "t_menu.h"
 #include "t_nvram.h"
+#include "t_startup.h"
+#include "t_tone.h"
 #include "t_view.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
@@ -40,32 +46,14 @@ void T_ADC_vMain(void) {
 
 namespace {
 
-// The least start-up task: starts the display, view, view-key, settings,
-// keyboard and menu tasks, tells Main it is done, and then keeps its mailbox
-// (17) empty.
-void T_STARTUP_vMain(void) {
-  static const TASK s_startedHere[] = {4, 5, 6, 14, 8, 15};
-  for (TASK t : s_startedHere) L_TASK_Start(t);
-  bStartupTaskInitialized = TRUE;
-  for (;;) {
-    RTXCMSG *pMsg = L_MBOX_ReceiveWait(17);
-    if (pMsg != nullptr) H_MEMORY_vDumpMail(pMsg);
-  }
-}
-
 // Defaults of tasks still to come.
 void T_UART_vMain(void) { L_TASK_Terminate(0); }
-void T_DISPLAY_vMain(void) { L_TASK_Terminate(0); }
 void T_SPEED_vMain(void) { L_TASK_Terminate(0); }
-void T_INFO_vMain(void) { L_TASK_Terminate(0); }
 void T_N_PROCESS_vMain(void) { L_TASK_Terminate(0); }
 void T_N_PING_vMain(void) { L_TASK_Terminate(0); }
 void T_CHART_vMain(void) { L_TASK_Terminate(0); }
-void T_MENU_vMain(void) { L_TASK_Terminate(0); }
 void T_NAV_vMain(void) { L_TASK_Terminate(0); }
-void T_TONE_vMain(void) { L_TASK_Terminate(0); }
 void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
-void T_ALARM_vMain(void) { L_TASK_Terminate(0); }
 void T_PCC_vMain(void) { L_TASK_Terminate(0); }
 void T_BAROMETER_vMain(void) { L_TASK_Terminate(0); }
 void T_ACC_vMain(void) { L_TASK_Terminate(0); }

@@ -1,0 +1,129 @@
+// Weak stand-ins for the modules of alarm_links.h: each does the least that
+// lets the alarm task run without its neighbour, and gives way to the real
+// function when that module is linked.
+#include "alarm_links.h"
+
+#include <array>
+#include <cstring>
+#include <deque>
+#include <mutex>
+
+#define ALARM_WEAK __attribute__((weak))
+
+// ---- Menu client: without the menu task no menu is registered ----------------------
+
+ALARM_WEAK BOOLEAN U_MENU_bRegisterMainActionMenu(MENU_TEXT_TABLE, MENU_TEXT_TABLE, MENU_PRIORITY, M_ACTION_FUNCTION *,
+                                                  BOOLEAN, MENU_USER_LEVEL) {
+  return FALSE;
+}
+ALARM_WEAK BOOLEAN U_MENU_bRegisterMainSubMenuWithIcon(MENU_TEXT_TABLE, MENU_TEXT_TABLE, const ICON *, MENU_PRIORITY,
+                                                       MENU_TEXT_LIST, MENU_TEXT_LIST, const ICON *const *, U32,
+                                                       MENU_USER_LEVEL) {
+  return FALSE;
+}
+ALARM_WEAK BOOLEAN U_MENU_bRegisterSubMenuSelectorMenu(MENU_TEXT_TABLE, MENU_TEXT_TABLE, const ICON *, MENU_PRIORITY,
+                                                       FOURCHARID, U32, MENU_TEXT_LIST, const U32 *,
+                                                       MENU_USER_LEVEL) {
+  return FALSE;
+}
+ALARM_WEAK BOOLEAN U_MENU_bRegisterSubMenuSliderMenu(MENU_TEXT_TABLE, MENU_TEXT_TABLE, const ICON *, MENU_PRIORITY,
+                                                     FOURCHARID, const MENU_LIMITS *, MENU_TEXT_TABLE, MENU_TEXT_TABLE,
+                                                     MENU_TEXT_TABLE, MENU_USER_LEVEL) {
+  return FALSE;
+}
+ALARM_WEAK BOOLEAN U_MENU_bUnregisterMainMenuItem(MENU_TEXT_TABLE, MENU_TEXT_TABLE) { return FALSE; }
+ALARM_WEAK BOOLEAN U_MENU_bUnregisterSubMenuItem(MENU_TEXT_TABLE, MENU_TEXT_TABLE) { return FALSE; }
+ALARM_WEAK void U_MENU_vClearMenus(void) {}
+ALARM_WEAK void U_MENU_vDrawArrowRight(BITMAP *, POINT, U32, COLOR) {}
+ALARM_WEAK void U_MENU_vDrawArrowLeft(BITMAP *, POINT, U32, COLOR) {}
+
+// ---- Dialog drawing: nothing is drawn without the dialog module -------------------------
+
+ALARM_WEAK void U_DIALOG_vDrawDialog(BITMAP *, const char *, const FONT_DEF *, U16, U16, const ICON *, const ICON *,
+                                     JUSTIFICATION, JUSTIFICATION) {}
+ALARM_WEAK void U_DIALOG_vDrawDialogWithConfirm(BITMAP *, const char *, const FONT_DEF *, U16, U16, const char *,
+                                                const char *, JUSTIFICATION, JUSTIFICATION, BOOLEAN, BOOLEAN) {}
+
+// ---- Tone task: a nominal length, so that a reminder never repeats without a pause --------
+
+ALARM_WEAK U32 T_TONE_u32CalculateToneLength(TONE_SEQUENCE tone_sequence, const TONE_BURST *ptone_burst) {
+  return (static_cast<U32>(tone_sequence) != 0 || ptone_burst != nullptr) ? 1000 : 0;
+}
+
+// ---- Speed alarm -------------------------------------------------------------------------
+
+ALARM_WEAK BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
+ALARM_WEAK void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
+
+// ---- Network message layer: no network, nothing sent --------------------------------------
+
+ALARM_WEAK BOOLEAN T_ETHERNET_bIsAddressReady(void) { return FALSE; }
+ALARM_WEAK BOOLEAN U_GMSG_bRegisterMailbox(MBOX, RESOURCE, SEMA, const GMSG_MAP_INFO *, U16) { return FALSE; }
+ALARM_WEAK BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *) { return TRUE; }
+ALARM_WEAK BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64) {
+  return FALSE;
+}
+
+// The destination set: 20 addresses, each with a user value.
+namespace {
+
+constexpr U32 NETWORKDEST_SIZE = 20;
+
+struct NETWORK_DESTINATIONS {
+  std::mutex lock;
+  std::array<bool, NETWORKDEST_SIZE> used{};
+  std::array<GMSG_ADDRESS, NETWORKDEST_SIZE> address{};
+  std::array<U32, NETWORKDEST_SIZE> user{};
+};
+
+bool s_bSameAddress(const GMSG_ADDRESS &a, const GMSG_ADDRESS &b) {
+  return a.MsgAddressType == b.MsgAddressType && a.uAddr.Socket.u32Address == b.uAddr.Socket.u32Address &&
+         a.uAddr.Socket.u32Port == b.uAddr.Socket.u32Port;
+}
+
+}  // namespace
+
+// Sets live for the rest of the run, as the network layer's do.
+ALARM_WEAK void *U_NETWORKDEST_pvNew(void) {
+  static std::mutex s_setsLock;
+  static std::deque<NETWORK_DESTINATIONS> s_sets;
+  std::lock_guard<std::mutex> g(s_setsLock);
+  return &s_sets.emplace_back();
+}
+
+ALARM_WEAK BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *set, GMSG_ADDRESS *pAddress, BOOLEAN bRegister,
+                                                             U32 u32UserData) {
+  if (set == nullptr || pAddress == nullptr) return FALSE;
+  auto *d = static_cast<NETWORK_DESTINATIONS *>(set);
+  std::lock_guard<std::mutex> g(d->lock);
+  for (U32 i = 0; i < NETWORKDEST_SIZE; ++i) {
+    if (d->used[i] && s_bSameAddress(d->address[i], *pAddress)) {
+      if (!bRegister) d->used[i] = false;
+      return TRUE;
+    }
+  }
+  if (!bRegister) return TRUE;
+  for (U32 i = 0; i < NETWORKDEST_SIZE; ++i) {
+    if (!d->used[i]) {
+      d->used[i] = true;
+      d->address[i] = *pAddress;
+      d->user[i] = u32UserData;
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+ALARM_WEAK GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *set, U32 *pIndex, U32 *pu32UserData) {
+  if (set == nullptr || pIndex == nullptr) return nullptr;
+  auto *d = static_cast<NETWORK_DESTINATIONS *>(set);
+  std::lock_guard<std::mutex> g(d->lock);
+  for (U32 i = *pIndex; i < NETWORKDEST_SIZE; ++i) {
+    if (!d->used[i]) continue;
+    *pIndex = i + 1;
+    if (pu32UserData != nullptr) *pu32UserData = d->user[i];
+    return &d->address[i];
+  }
+  *pIndex = NETWORKDEST_SIZE;
+  return nullptr;
+}
