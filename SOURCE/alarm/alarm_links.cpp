@@ -10,46 +10,6 @@
 
 #define ALARM_WEAK __attribute__((weak))
 
-// ---- Menu client: without the menu task no menu is registered ----------------------
-
-ALARM_WEAK BOOLEAN U_MENU_bRegisterMainActionMenu(MENU_TEXT_TABLE, MENU_TEXT_TABLE, MENU_PRIORITY, M_ACTION_FUNCTION *,
-                                                  BOOLEAN, MENU_USER_LEVEL) {
-  return FALSE;
-}
-ALARM_WEAK BOOLEAN U_MENU_bRegisterMainSubMenuWithIcon(MENU_TEXT_TABLE, MENU_TEXT_TABLE, const ICON *, MENU_PRIORITY,
-                                                       MENU_TEXT_LIST, MENU_TEXT_LIST, const ICON *const *, U32,
-                                                       MENU_USER_LEVEL) {
-  return FALSE;
-}
-ALARM_WEAK BOOLEAN U_MENU_bRegisterSubMenuSelectorMenu(MENU_TEXT_TABLE, MENU_TEXT_TABLE, const ICON *, MENU_PRIORITY,
-                                                       FOURCHARID, U32, MENU_TEXT_LIST, const U32 *,
-                                                       MENU_USER_LEVEL) {
-  return FALSE;
-}
-ALARM_WEAK BOOLEAN U_MENU_bRegisterSubMenuSliderMenu(MENU_TEXT_TABLE, MENU_TEXT_TABLE, const ICON *, MENU_PRIORITY,
-                                                     FOURCHARID, const MENU_LIMITS *, MENU_TEXT_TABLE, MENU_TEXT_TABLE,
-                                                     MENU_TEXT_TABLE, MENU_USER_LEVEL) {
-  return FALSE;
-}
-ALARM_WEAK BOOLEAN U_MENU_bUnregisterMainMenuItem(MENU_TEXT_TABLE, MENU_TEXT_TABLE) { return FALSE; }
-ALARM_WEAK BOOLEAN U_MENU_bUnregisterSubMenuItem(MENU_TEXT_TABLE, MENU_TEXT_TABLE) { return FALSE; }
-ALARM_WEAK void U_MENU_vClearMenus(void) {}
-ALARM_WEAK void U_MENU_vDrawArrowRight(BITMAP *, POINT, U32, COLOR) {}
-ALARM_WEAK void U_MENU_vDrawArrowLeft(BITMAP *, POINT, U32, COLOR) {}
-
-// ---- Dialog drawing: nothing is drawn without the dialog module -------------------------
-
-ALARM_WEAK void U_DIALOG_vDrawDialog(BITMAP *, const char *, const FONT_DEF *, U16, U16, const ICON *, const ICON *,
-                                     JUSTIFICATION, JUSTIFICATION) {}
-ALARM_WEAK void U_DIALOG_vDrawDialogWithConfirm(BITMAP *, const char *, const FONT_DEF *, U16, U16, const char *,
-                                                const char *, JUSTIFICATION, JUSTIFICATION, BOOLEAN, BOOLEAN) {}
-
-// ---- Tone task: a nominal length, so that a reminder never repeats without a pause --------
-
-ALARM_WEAK U32 T_TONE_u32CalculateToneLength(TONE_SEQUENCE tone_sequence, const TONE_BURST *ptone_burst) {
-  return (static_cast<U32>(tone_sequence) != 0 || ptone_burst != nullptr) ? 1000 : 0;
-}
-
 // ---- Speed alarm -------------------------------------------------------------------------
 
 ALARM_WEAK BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }

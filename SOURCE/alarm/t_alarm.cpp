@@ -360,10 +360,10 @@ void T_ALARM_vInit(void) {
   U32 u32Tone = 0;
   while (!H_DATABASE_bFetchU32(FCID_TTON, &u32Tone, nullptr, nullptr)) L_CLOCK_Sleep(1);
   s_ToneMailbox = static_cast<MBOX>(u32Tone);
-  U_MENU_bRegisterMainActionMenu(&ALARM_Timer_Setup, &ALARM_Alarms, MENU_ALARM_TIMER_SETUP, T_ALARM_vInitTimer, FALSE,
-                                 M_BASIC);
-  U_MENU_bRegisterMainActionMenu(&ALARM_Start_Timer, &ALARM_Alarms, MENU_ALARM_TIMER_START, T_ALARM_vStartTimer, FALSE,
-                                 M_BASIC);
+  U_MENU_bRegisterMainActionMenu(&ALARM_Timer_Setup, &Startup_Tab_Alarms, MENU_ALARM_TIMER_SETUP, T_ALARM_vInitTimer,
+                                 FALSE, M_BASIC);
+  U_MENU_bRegisterMainActionMenu(&ALARM_Start_Timer, &Startup_Tab_Alarms, MENU_ALARM_TIMER_START, T_ALARM_vStartTimer,
+                                 FALSE, M_BASIC);
   if (s_pReminderToneTimer == nullptr) s_pReminderToneTimer = L_TIMER_Allocate();
   if (s_pReminderToneTimer == nullptr) s_vFatal(__LINE__, "Unable to allocate an Alarm Timer");
   H_DATABASE_bRegisterForDataWithConditions(FCID_SNID, M_ALARM, TRUE, FALSE, FALSE);

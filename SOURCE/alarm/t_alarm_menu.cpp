@@ -1,5 +1,5 @@
 // The alarm settings for data from the NMEA 2000 network: their menus on the
-// tab "Alarms", offered while NMEA 2000 data are available (and always in the
+// start-up task's tab "Alarms", offered while NMEA 2000 data are available (and always in the
 // simulation and point-of-sale states), and the defaults of every alarm setting.
 #include <atomic>
 
@@ -94,11 +94,11 @@ void s_vSlider(MENU_TEXT_TABLE name, MENU_TEXT_TABLE subMenu, MENU_PRIORITY prio
 }
 
 void s_vRegister() {
-  U_MENU_bRegisterMainSubMenuWithIcon(&ALARM_NMEA2K_Engine, &ALARM_Alarms, nullptr, MENU_ENGINE_GROUP, nullptr,
+  U_MENU_bRegisterMainSubMenuWithIcon(&ALARM_NMEA2K_Engine, &Startup_Tab_Alarms, nullptr, MENU_ENGINE_GROUP, nullptr,
                                       s_aEngineGroup, nullptr, 1, M_BASIC);
-  U_MENU_bRegisterMainSubMenuWithIcon(&ALARM_NMEA2K_Environment, &ALARM_Alarms, nullptr, MENU_ENVIRONMENT_GROUP,
+  U_MENU_bRegisterMainSubMenuWithIcon(&ALARM_NMEA2K_Environment, &Startup_Tab_Alarms, nullptr, MENU_ENVIRONMENT_GROUP,
                                       nullptr, s_aEnvironmentGroup, nullptr, 1, M_BASIC);
-  U_MENU_bRegisterMainSubMenuWithIcon(&ALARM_NMEA2K_Depth, &ALARM_Alarms, nullptr, MENU_SONAR_GROUP, nullptr,
+  U_MENU_bRegisterMainSubMenuWithIcon(&ALARM_NMEA2K_Depth, &Startup_Tab_Alarms, nullptr, MENU_SONAR_GROUP, nullptr,
                                       s_aDepthGroup, nullptr, 1, M_BASIC);
 
   s_vRewriteFloat(FCID("SDA1"), D_DEPTH);
@@ -125,9 +125,9 @@ void s_vRegister() {
 }
 
 void s_vWithdraw() {
-  U_MENU_bUnregisterMainMenuItem(&ALARM_NMEA2K_Depth, &ALARM_Alarms);
-  U_MENU_bUnregisterMainMenuItem(&ALARM_NMEA2K_Engine, &ALARM_Alarms);
-  U_MENU_bUnregisterMainMenuItem(&ALARM_NMEA2K_Environment, &ALARM_Alarms);
+  U_MENU_bUnregisterMainMenuItem(&ALARM_NMEA2K_Depth, &Startup_Tab_Alarms);
+  U_MENU_bUnregisterMainMenuItem(&ALARM_NMEA2K_Engine, &Startup_Tab_Alarms);
+  U_MENU_bUnregisterMainMenuItem(&ALARM_NMEA2K_Environment, &Startup_Tab_Alarms);
   U_MENU_bUnregisterSubMenuItem(&ALARM_NMEA2K_Depth, &ALARM_NMEA2K_Shallow_Water_Alarm);
   U_MENU_bUnregisterSubMenuItem(&ALARM_NMEA2K_Depth, &ALARM_NMEA2K_Deep_Water_Alarm);
   U_MENU_bUnregisterSubMenuItem(&ALARM_NMEA2K_Environment, &ALARM_NMEA2K_Temperature_Alarm_Air);

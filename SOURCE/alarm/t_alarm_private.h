@@ -8,8 +8,7 @@
 
 namespace alarm_detail {
 
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102;
-constexpr SEMA SEMA_KEYCLICK_BAD = 103;
+// The key clicks (SEMA_KEYCLICK_GOOD, SEMA_KEYCLICK_BAD) are the tone task's (t_tone.h).
 constexpr SEMA SEMA_VIEW_UPDATE = 106;
 
 constexpr U32 STATE_SIMULATION = 4;

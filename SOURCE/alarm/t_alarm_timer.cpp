@@ -128,14 +128,14 @@ void s_vRegisterQuestionKeys() {
 void s_vUnregisterKeys() { U_KEYBOARD_bUnregisterKeys(M_ALARM, ALARM_KEYS); }
 
 void s_vMenuShowsStop() {
-  U_MENU_bUnregisterMainMenuItem(&ALARM_Start_Timer, &ALARM_Alarms);
-  U_MENU_bRegisterMainActionMenu(&ALARM_Stop_Timer, &ALARM_Alarms, MENU_ALARM_TIMER_START, T_ALARM_vClearTimer, FALSE,
-                                 M_BASIC);
+  U_MENU_bUnregisterMainMenuItem(&ALARM_Start_Timer, &Startup_Tab_Alarms);
+  U_MENU_bRegisterMainActionMenu(&ALARM_Stop_Timer, &Startup_Tab_Alarms, MENU_ALARM_TIMER_START, T_ALARM_vClearTimer,
+                                 FALSE, M_BASIC);
 }
 
 void s_vMenuShowsStart() {
-  U_MENU_bUnregisterMainMenuItem(&ALARM_Stop_Timer, &ALARM_Alarms);
-  U_MENU_bRegisterMainActionMenu(&ALARM_Start_Timer, &ALARM_Alarms, MENU_ALARM_TIMER_START, T_ALARM_vStartTimer,
+  U_MENU_bUnregisterMainMenuItem(&ALARM_Stop_Timer, &Startup_Tab_Alarms);
+  U_MENU_bRegisterMainActionMenu(&ALARM_Start_Timer, &Startup_Tab_Alarms, MENU_ALARM_TIMER_START, T_ALARM_vStartTimer,
                                  FALSE, M_BASIC);
 }
 

@@ -1,24 +1,41 @@
-// Weak stand-ins of the power-key menu (see display_links.h) until its own
-// module lands: the menu opens and closes, shows nothing, and takes no other
-// key than the two that close it.
+// Weak stand-ins of what the display task calls in modules that are not in
+// every build yet (see display_links.h). Each does the least its caller relies
+// on; the module's own definition replaces it at link time.
 #include "display_links.h"
 
-#include "h_backlight.h"
-#include "l_sema.h"
-#include "t_tone.h"
+#include "h_memory.h"
+#include "l_mbox.h"
 
 #define DISPLAY_WEAK __attribute__((weak))
 
-DISPLAY_WEAK void T_DISPLAY_vDrawLayer(BITMAP * /*pBitmap*/, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {}
-
-DISPLAY_WEAK POWER_KEY_MENU_ITEMS T_DISPLAY_eFirstMenuItem(void) { return PwrMnu_Sonar_Control; }
-
-DISPLAY_WEAK void T_DISPLAY_vHandleMenuKey(const MSG_KEY_CHANGE *pMsg) {
-  if (pMsg->key == KEY_BIT_POWER || pMsg->key == KEY_BIT_EXIT) {
-    L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-    T_DISPLAY_vRemoveContrastMenu();
-    if (!T_DISPLAY_sPowerMenuState().bBacklightChanged) H_BACKLIGHT_vRestore();
-    return;
+DISPLAY_WEAK U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE eNetSourceType) {
+  switch (eNetSourceType) {
+    case SONAR_SOURCE_2D:
+      return u32SonarElementSelection & 1u;
+    case SONAR_SOURCE_PV:
+      return u32SonarElementSelection & 2u;
+    case SONAR_SOURCE_FV:
+      return u32SonarElementSelection & 4u;
+    case SONAR_SOURCE_360:
+      return u32SonarElementSelection & 8u;
+    default:
+      return u32SonarElementSelection;
   }
-  L_SEMA_Signal(SEMA_KEYCLICK_BAD);
 }
+
+namespace {
+
+void s_vSendKorvelCommand(U32 u32SubCommand) {
+  auto *pMsg = static_cast<MSG_KORVEL_COMMAND *>(H_MEMORY_pvMallocNoWait(sizeof(MSG_KORVEL_COMMAND)));
+  if (pMsg == nullptr) return;
+  *pMsg = MSG_KORVEL_COMMAND{};
+  pMsg->header.Cmd = CMD_ID_KORVEL;
+  pMsg->u32SubCommand = u32SubCommand;
+  if (L_MBOX_Send(M_KORVEL, &pMsg->header.msghdr, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vDumpMail(&pMsg->header.msghdr);
+}
+
+}  // namespace
+
+DISPLAY_WEAK void U_KORVEL_vStowMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_STOW); }
+DISPLAY_WEAK void U_KORVEL_vDeployMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_DEPLOY); }
+DISPLAY_WEAK void U_KORVEL_vPauseMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_PAUSE); }

@@ -176,8 +176,10 @@ void T_DISPLAY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg) {
     if (bOnMotorRow && u32Value <= NG_ERROR)
       s_menu.eActiveMenuItem = s_eMotorRow(s_menu.eMotorState, s_menu.eActiveMenuItem);
   }
-  if (id == IPNE || id == IPPL || id == IPMS) {
-    if (s_menu.bContrastMenuDisplayed) s_vRequestRedraw();
+  // The open menu shows the change at once, and never a row that has gone.
+  if (s_menu.bContrastMenuDisplayed && T_DISPLAY_bIsPowerMenuItem(id)) {
+    T_DISPLAY_bBuildPowerMenu();
+    s_vRequestRedraw();
   }
 }
 
@@ -293,6 +295,9 @@ void T_DISPLAY_vDisplayContrastMenu(void) {
   U_KEYBOARD_bRegisterKeys(M_DISPLAY, KEYS_ALL_BUT_POWER_AND_CURSOR, KEY_DOWN, FALSE, FALSE, CURSOR_4,
                            REGISTER_CONTRAST);
   U_KEYBOARD_bRegisterKeys(M_DISPLAY, KEY_BIT_CURSOR, KEY_DOWN, TRUE, FALSE, CURSOR_4, REGISTER_CONTRAST);
+  // The rows are built before the layer can be drawn.
+  T_DISPLAY_vSubscribePowerMenuItems();
+  T_DISPLAY_bBuildPowerMenu();
   U_VIEW_bRegisterLayer(T_DISPLAY_vDrawLayer, CONTRAST_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
   s_menu.bContrastMenuDisplayed = TRUE;
   s_vRequestRedraw();
@@ -301,6 +306,7 @@ void T_DISPLAY_vDisplayContrastMenu(void) {
 void T_DISPLAY_vRemoveContrastMenu(void) {
   U_KEYBOARD_bUnregisterKeys(M_DISPLAY, KEYS_ALL_BUT_POWER);
   U_VIEW_bUnRegisterLayer(CONTRAST_LAYER);
+  T_DISPLAY_vUnsubscribePowerMenuItems();
   s_menu.bContrastMenuDisplayed = FALSE;
   s_vRequestRedraw();
 }
@@ -460,4 +466,5 @@ void T_DISPLAY_vReset(void) {
   s_bKeysRegistered = FALSE;
   s_bStateRegistered = FALSE;
   s_u32VideoOutModeCount = 0;
+  T_DISPLAY_vResetPowerMenu();
 }

@@ -12,6 +12,8 @@
 #include "l_timer.h"
 #include "t_startup.h"
 #include "u_keyboard.h"
+#include "u_menu.h"
+#include "u_view.h"
 
 // ---- Runtime objects of the display task -----------------------------------------
 constexpr TASK T_DISPLAY_TASK = 4;
@@ -95,6 +97,34 @@ void T_DISPLAY_vRemoveContrastMenu(void);
 // For the menu's key handling: choose a row, mark the light changed.
 void T_DISPLAY_vSelectMenuItem(POWER_KEY_MENU_ITEMS eItem);
 void T_DISPLAY_vMarkBacklightChanged(void);
+
+// ---- The power-key menu's rows, keys and drawing (t_display_menu.cpp) ----------------------
+// The layer's draw function (CONTRAST_LAYER, over every view), in the view
+// task's thread: it draws the rows as the display task last built them.
+void T_DISPLAY_vDrawLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The row selected when the menu opens: the propeller row when offered, else
+// the first motor row shown, else the sonar row.
+POWER_KEY_MENU_ITEMS T_DISPLAY_eFirstMenuItem(void);
+// A key change while the menu is shown, in the display task's thread.
+void T_DISPLAY_vHandleMenuKey(const MSG_KEY_CHANGE *pMsg);
+// The next or previous choice of a selector, written to its id (priority 2);
+// FALSE at the end of the list.
+BOOLEAN T_DISPLAY_bIncrementSelector(M_SELECTION_BOX_PARAMETERS *pParams);
+BOOLEAN T_DISPLAY_bDecrementSelector(M_SELECTION_BOX_PARAMETERS *pParams);
+// Rebuilds the rows and the control records from the data store and moves the
+// selection off a row that is no longer shown (display task's thread). TRUE
+// when the rows, the selection or a shown value changed.
+BOOLEAN T_DISPLAY_bBuildPowerMenu(void);
+// Subscribes to, or gives back, the items the menu's rows show besides those
+// the task follows anyway.
+void T_DISPLAY_vSubscribePowerMenuItems(void);
+void T_DISPLAY_vUnsubscribePowerMenuItems(void);
+// Whether a changed item is one the open menu shows.
+BOOLEAN T_DISPLAY_bIsPowerMenuItem(FOURCHARID id);
+// Whether a row is shown, as last built.
+BOOLEAN T_DISPLAY_bPowerMenuRowShown(POWER_KEY_MENU_ITEMS eItem);
+// Forgets the built rows (with T_DISPLAY_vReset).
+void T_DISPLAY_vResetPowerMenu(void);
 
 // The video-output check (command 12, or a change of 'SVOM' while disconnected).
 void T_DISPLAY_vStartVideoOutCheck(void);

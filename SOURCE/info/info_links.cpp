@@ -1,6 +1,6 @@
 // Weak defaults of the neighbours of the info task (see info_links.h). Each
-// answers as the idle subsystem would: no menu task to register with, no
-// navigation, no autopilot, no radar readouts, no sonar zoom windows.
+// answers as the idle subsystem would: no navigation, no autopilot, no radar
+// readouts, no sonar zoom windows.
 #include "info_links.h"
 
 #include <cmath>
@@ -9,34 +9,6 @@
 #include <initializer_list>
 
 #define INFO_WEAK __attribute__((weak))
-
-INFO_WEAK BOOLEAN U_MENU_bRegisterMainSelectorMenu(MENU_TEXT_TABLE /*pMenuName*/, MENU_TEXT_TABLE /*pTabName*/,
-                                                   MENU_PRIORITY /*menuPriority*/, FOURCHARID /*FourCharId*/,
-                                                   U32 /*numSelctions*/, MENU_TEXT_LIST /*pSelectionList*/,
-                                                   const U32 * /*pSelectionValues*/, MENU_USER_LEVEL /*userLevel*/) {
-  return FALSE;
-}
-INFO_WEAK BOOLEAN U_MENU_bRegisterMainSubMenu(MENU_TEXT_TABLE /*pMenuName*/, MENU_TEXT_TABLE /*pTabName*/,
-                                              MENU_PRIORITY /*menuPriority*/, MENU_TEXT_LIST /*pSumMenuChoices*/,
-                                              MENU_TEXT_LIST /*pSumMenuNames*/, const ICON *const * /*pSubMenuIcons*/,
-                                              U32 /*u32numSubMenus*/, MENU_USER_LEVEL /*userLevel*/) {
-  return FALSE;
-}
-INFO_WEAK BOOLEAN U_MENU_bRegisterSubMenuSelectorMenu(MENU_TEXT_TABLE /*pMenuName*/, MENU_TEXT_TABLE /*pSubMenuName*/,
-                                                      const ICON * /*pMenuIcon*/, MENU_PRIORITY /*menuPriority*/,
-                                                      FOURCHARID /*FourCharId*/, U32 /*numSelctions*/,
-                                                      MENU_TEXT_LIST /*pSelectionList*/,
-                                                      const U32 * /*pSelectionValues*/,
-                                                      MENU_USER_LEVEL /*userLevel*/) {
-  return FALSE;
-}
-INFO_WEAK BOOLEAN U_MENU_bUnregisterSubMenuItem(MENU_TEXT_TABLE /*pSubMenuName*/,
-                                                MENU_TEXT_TABLE /*pSubMenuItemName*/) {
-  return FALSE;
-}
-
-INFO_WEAK void U_FONTS_vSelectFontSet(U32 /*nLang*/) {}
-INFO_WEAK void T_ALARM_vCheckTimer(void) {}
 
 // Degrees as the position formats show them; enough for a unit without the
 // navigation module, which brings its own.
@@ -138,12 +110,6 @@ INFO_WEAK BOOLEAN T_RADAR_bIsMyRadarInfoView(LAYER_ID eView) {
 }
 INFO_WEAK BOOLEAN T_RADAR_bIsMyRadarSplitView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
   return (s_eView(eView) == RADAR_PLUS_CHART_VIEW_PRIORITY && s_eSplit(eSplit) == SPLIT_RIGHT_WINDOW) ? TRUE : FALSE;
-}
-INFO_WEAK BOOLEAN T_RADAR_bIsMyRadarView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
-  const LAYER_ID v = s_eView(eView);
-  return (v == RADAR_VIEW_PRIORITY || (v == RADAR_PLUS_CHART_VIEW_PRIORITY && s_eSplit(eSplit) == SPLIT_RIGHT_WINDOW))
-             ? TRUE
-             : FALSE;
 }
 INFO_WEAK S32 T_RADAR_s32CalculateSplitPosition(S32 s32ViewWidth, S32 s32PositionPercent) {
   return (s32ViewWidth - 160) * s32PositionPercent / 100 + 160;

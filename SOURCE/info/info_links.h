@@ -1,55 +1,27 @@
 // What the info task and the info overlays call in other subsystems: the menu
-// and font clients, the alarm timer, navigation, the trolling-motor autopilot,
-// the radar and the sonar history. Those modules are not in every build yet,
-// so each function has a weak default in info_links.cpp that answers as if the
-// subsystem were idle; the real module replaces it at link time. Data tables of
-// other modules are weak declarations: their address is null while absent.
-// When a module lands, its own header replaces the matching part here.
+// client and the alarm timer (their own headers), the fonts, navigation, the
+// trolling-motor autopilot, the radar and the sonar history. Those last
+// modules are not in every build yet, so each function has a weak default in
+// info_links.cpp that answers as if the subsystem were idle; the real module
+// replaces it at link time. Data tables of other modules are weak
+// declarations: their address is null while absent. When a module lands, its
+// own header replaces the matching part here.
 #pragma once
 
 #include "g_icon.h"
 #include "h_database.h"
+#include "t_alarm.h"
+#include "u_menu.h"
 #include "u_view.h"
 
-// ---- Menus (menu task clients) ---------------------------------------------------
+// ---- Menus, alarm timer and fonts -------------------------------------------------------
+// The menu client and the alarm timer come from their own headers (u_menu.h,
+// t_alarm.h). The menu library is linked; the alarm library is not (the unit's
+// executable links every library, and the tests bring a stand-in).
 
-// A menu name: a 22-language text table, identified by its address.
-typedef const char *(*MENU_TEXT_TABLE)[NUMBER_OF_LANGUAGES];
-typedef const MENU_TEXT_TABLE *MENU_TEXT_LIST;
-enum MENU_PRIORITY : S32;
-enum tag_MENU_USER_LEVEL : U32;
-typedef enum tag_MENU_USER_LEVEL MENU_USER_LEVEL;
-constexpr MENU_USER_LEVEL M_BASIC = static_cast<MENU_USER_LEVEL>(1);
-constexpr MENU_USER_LEVEL M_ADVANCED = static_cast<MENU_USER_LEVEL>(2);
-
-// Menu items of this task.
-constexpr MENU_PRIORITY MENU_PRIORITY_0 = static_cast<MENU_PRIORITY>(6);
-constexpr MENU_PRIORITY MENU_UNITS_DEPTH = static_cast<MENU_PRIORITY>(138);
-constexpr MENU_PRIORITY MENU_DIGITAL_READOUTS = static_cast<MENU_PRIORITY>(151);
-constexpr MENU_PRIORITY MENU_DIGITS_FORMAT = static_cast<MENU_PRIORITY>(164);
-
-BOOLEAN U_MENU_bRegisterMainSelectorMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName,
-                                         MENU_PRIORITY menuPriority, FOURCHARID FourCharId, U32 numSelctions,
-                                         MENU_TEXT_LIST pSelectionList, const U32 *pSelectionValues,
-                                         MENU_USER_LEVEL userLevel);
-BOOLEAN U_MENU_bRegisterMainSubMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName, MENU_PRIORITY menuPriority,
-                                    MENU_TEXT_LIST pSumMenuChoices, MENU_TEXT_LIST pSumMenuNames,
-                                    const ICON *const *pSubMenuIcons, U32 u32numSubMenus, MENU_USER_LEVEL userLevel);
-BOOLEAN U_MENU_bRegisterSubMenuSelectorMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pSubMenuName,
-                                            const ICON *pMenuIcon, MENU_PRIORITY menuPriority, FOURCHARID FourCharId,
-                                            U32 numSelctions, MENU_TEXT_LIST pSelectionList,
-                                            const U32 *pSelectionValues, MENU_USER_LEVEL userLevel);
-BOOLEAN U_MENU_bUnregisterSubMenuItem(MENU_TEXT_TABLE pSubMenuName, MENU_TEXT_TABLE pSubMenuItemName);
-
-// The menus' shared "Setup" tab, registered by the start-up task.
-extern const char *Startup_Tab_Setup[NUMBER_OF_LANGUAGES] __attribute__((weak));
-
-// ---- Fonts and alarms ----------------------------------------------------------------
-
-// Points the standard fonts at the font set of the language.
+// Points the standard fonts at the font set of the language. Not in every
+// build yet: its weak default is the start-up module's (startup_links.cpp).
 void U_FONTS_vSelectFontSet(U32 nLang);
-// The alarm timer's countdown check, once a second.
-void T_ALARM_vCheckTimer(void);
 
 // ---- Navigation ---------------------------------------------------------------------
 
@@ -107,6 +79,8 @@ BOOLEAN U_NAV_KORVEL_bIsKorvelNavigationEnabled(void);
 
 BOOLEAN T_RADAR_bIsMyRadarInfoView(LAYER_ID eView);
 BOOLEAN T_RADAR_bIsMyRadarSplitView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// Its weak default is the menu module's (menu_links.cpp), which the menu task
+// also asks: one rule for both.
 BOOLEAN T_RADAR_bIsMyRadarView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 S32 T_RADAR_s32CalculateSplitPosition(S32 s32ViewWidth, S32 s32PositionPercent);
 S32 T_RADAR_vDrawReadoutInfoBox(BITMAP *pBitmap, S32 x, S32 y);

@@ -74,12 +74,6 @@ const MENU_TEXT_TABLE s_apReadoutNames[5] = {&INFO_Readout_1, &INFO_Readout_2, &
                                              &INFO_Readout_5};
 constexpr FOURCHARID s_afcidReadouts[5] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"), FCID("SIS5")};
 
-// The menus' shared "Setup" tab, or a tab of our own while the start-up module is absent.
-MENU_TEXT_TABLE s_ppcSetupTab() {
-  const char **pShared = Startup_Tab_Setup;
-  return pShared != nullptr ? &Startup_Tab_Setup : &INFO_Setup;
-}
-
 [[noreturn]] void s_vFatal(U32 u32Line, const char *pcText) {
   ERROR_error(__FILE__, u32Line, pcText);
   U_RESET_vReset();
@@ -94,7 +88,7 @@ void T_INFO_vUpdated_SPAL(U32 u32Palette) {
 }
 
 void s_vRegisterReadoutSubMenu() {
-  U_MENU_bRegisterMainSubMenu(&INFO_Select_Readouts, s_ppcSetupTab(), MENU_DIGITAL_READOUTS, s_apReadoutSubMenu,
+  U_MENU_bRegisterMainSubMenu(&INFO_Select_Readouts, &Startup_Tab_Setup, MENU_DIGITAL_READOUTS, s_apReadoutSubMenu,
                               s_apReadoutSubMenu, nullptr, 1, M_ADVANCED);
 }
 
@@ -136,13 +130,13 @@ void vFetchAllBeginningWith(BYTE cMatch, U32 n) {
 bool s_bIsN2KView(S32 v) { return v >= NMEA2K_DATA_VIEW && v <= NMEA2K_ONEENGINE_VIEW; }
 
 void T_INFO_vCreateMenus() {
-  U_MENU_bRegisterMainSelectorMenu(&INFO_Digits_Format, s_ppcSetupTab(), MENU_DIGITS_FORMAT, FCID("SFMT"), 3,
+  U_MENU_bRegisterMainSelectorMenu(&INFO_Digits_Format, &Startup_Tab_Setup, MENU_DIGITS_FORMAT, FCID("SFMT"), 3,
                                    s_apDigitsChoices, s_au32DigitsValues, M_ADVANCED);
   if (MODEL_bDomesticModel()) {
-    U_MENU_bRegisterMainSelectorMenu(&INFO_Units_Depth, s_ppcSetupTab(), MENU_UNITS_DEPTH, FCID("YUDP"), 2,
+    U_MENU_bRegisterMainSelectorMenu(&INFO_Units_Depth, &Startup_Tab_Setup, MENU_UNITS_DEPTH, FCID("YUDP"), 2,
                                      &s_apDepthChoices[1], &s_au32DepthValues[1], M_BASIC);
   } else {
-    U_MENU_bRegisterMainSelectorMenu(&INFO_Units_Depth, s_ppcSetupTab(), MENU_UNITS_DEPTH, FCID("YUDP"), 3,
+    U_MENU_bRegisterMainSelectorMenu(&INFO_Units_Depth, &Startup_Tab_Setup, MENU_UNITS_DEPTH, FCID("YUDP"), 3,
                                      s_apDepthChoices, s_au32DepthValues, M_BASIC);
   }
   T_INFO_vUpdateInfoboxChoices(FALSE);

@@ -29,15 +29,6 @@ const char *Restore_Defaults[22] = {
     "Restore Defaults", "Restore Defaults", "Restore Defaults", "Restore Defaults",
 };
 
-const char *Setup[22] = {
-    "Setup", "Setup",
-    "Setup", "Setup", "Setup", "Setup",
-    "Setup", "Setup", "Setup", "Setup",
-    "Setup", "Setup", "Setup", "Setup",
-    "Setup", "Setup", "Setup", "Setup",
-    "Setup", "Setup", "Setup", "Setup",
-};
-
 const char *Radio_press_and_hold[22] = {
     "Press and hold to set shortcut", "Press and hold to set shortcut",
     "Press and hold to set shortcut", "Press and hold to set shortcut", "Press and hold to set shortcut", "Press and hold to set shortcut",

@@ -7,7 +7,6 @@ namespace KEYBOARD_TEXT {
 extern const char *Shutdown_in_seconds[22];
 extern const char *Shutting_Down[22];
 extern const char *Restore_Defaults[22];
-extern const char *Setup[22];
 extern const char *Radio_press_and_hold[22];
 extern const char *Shortcut_Saved[22];
 }  // namespace KEYBOARD_TEXT

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102;
 constexpr SEMA SEMA_VIEW_UPDATE = 106;
 constexpr FOURCHARID FCID_TBUT = FCID("TBUT");
 constexpr FOURCHARID FCID_CVEW = FCID("CVEW");

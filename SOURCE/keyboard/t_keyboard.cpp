@@ -19,7 +19,6 @@ namespace {
 constexpr SEMA SEMA_TIMER_POS = 75;
 constexpr SEMA SEMA_SERIAL_KEYBOARD_DISABLE = 108;
 constexpr SEMA SEMA_KEYBOARD_LONG_GOTO = 101;
-constexpr SEMA SEMA_KEYCLICK_BAD = 103;
 
 constexpr U32 GOTO_LONG_PRESS_MS = 1499;  // a long press once more than this has passed
 constexpr U32 VIEW_LONG_PRESS_MS = 1000;
@@ -251,7 +250,7 @@ void T_KEYBOARD_vProcessViewKeyDown(U32 now) {
   if (s_bViewMenuOpened) return;
   if (GUI_vUnRegisterSelectViewMenu != nullptr) GUI_vUnRegisterSelectViewMenu();
   if (GUI_vRegisterSelectViewMenu != nullptr) GUI_vRegisterSelectViewMenu();
-  if (T_MENU_vActivateSpecifiedHotMenu != nullptr) T_MENU_vActivateSpecifiedHotMenu(VIRTUAL_DISPLAY_VIEW_LAYER);
+  T_MENU_vActivateSpecifiedHotMenu(VIRTUAL_DISPLAY_VIEW_LAYER);
   s_bViewMenuOpened = true;
 }
 

@@ -10,7 +10,7 @@ void T_KEYBOARD_vPowerPressed(U32 u32Now);
 void T_KEYBOARD_vPowerReleased(void);
 // One poll's step of the power hold while the power key is down.
 void T_KEYBOARD_vProcessPowerDown(U32 u32Now);
-// Offers "Restore Defaults" in the "Setup" tab of the main menu.
+// Offers "Restore Defaults" in the main menu's "Setup" tab (the start-up task's).
 void T_KEYBOARD_vRegisterMenuItem(void);
 // Forgets the power hold, as at process start.
 void T_KEYBOARD_vResetPowerState(void);

@@ -14,6 +14,7 @@
 #include "l_mbox.h"
 #include "l_sema.h"
 #include "l_utils.h"
+#include "text_tables.h"
 #include "t_keyboard.h"
 #include "t_keyboard_local.h"
 #include "u_reset.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102;
 constexpr SEMA SEMA_VIEW_UPDATE = 106;
 
 constexpr U32 SHUTDOWN_BUFFER_BYTES = 100;
@@ -207,7 +207,6 @@ void T_KEYBOARD_vRestoreFactoryDefaults(void) {
 }
 
 void T_KEYBOARD_vRegisterMenuItem(void) {
-  if (U_MENU_bRegisterMainActionMenu == nullptr) return;
-  U_MENU_bRegisterMainActionMenu(KEYBOARD_TEXT::Restore_Defaults, KEYBOARD_TEXT::Setup, MENU_RESTORE_FACTORY_DEFAULTS,
+  U_MENU_bRegisterMainActionMenu(&KEYBOARD_TEXT::Restore_Defaults, &Startup_Tab_Setup, MENU_RESTORE_FACTORY_DEFAULTS,
                                  T_KEYBOARD_vRestoreFactoryDefaults, TRUE, M_BASIC);
 }

@@ -12,8 +12,15 @@ MENU_WEAK void T_NAV_vSetNavUINoteWithTimeout(const char *(* /*pMessageText*/)[N
                                               S32 /*nUINoteCountdown*/, BOOLEAN /*bParamWyptName*/) {}
 MENU_WEAK void T_NAV_GROUP_vShutdown(void) {}
 
-// Without a radar no view is a radar view and tuning is never allowed.
-MENU_WEAK BOOLEAN T_RADAR_bIsMyRadarView(LAYER_ID /*eView*/, SPLIT_WINDOW_TYPE /*eSplit*/) { return FALSE; }
+// Which view is a radar view does not depend on a radar being fitted: the full
+// radar view, and the right side of the radar-plus-chart view. -3 in either
+// argument means the current one. The info overlays ask the same question.
+MENU_WEAK BOOLEAN T_RADAR_bIsMyRadarView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
+  const LAYER_ID v = eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView;
+  const SPLIT_WINDOW_TYPE s = eSplit == UNKNOWN_SPLIT ? U_VIEW_eCurrentSplit() : eSplit;
+  return (v == RADAR_VIEW_PRIORITY || (v == RADAR_PLUS_CHART_VIEW_PRIORITY && s == SPLIT_RIGHT_WINDOW)) ? TRUE : FALSE;
+}
+// Without a radar tuning is never allowed.
 MENU_WEAK void T_RADAR_vHandleManualTune(void) {}
 MENU_WEAK BOOLEAN T_RADAR_bHandleTune(void) { return FALSE; }
 

@@ -22,6 +22,7 @@
 #include "t_keyboard.h"
 #include "t_nvram.h"
 #include "t_startup_private.h"
+#include "t_tone.h"
 #include "text_tables.h"
 #include "u_keyboard.h"
 #include "u_model.h"
@@ -37,20 +38,16 @@ const MBOX mboxTaskMailboxes[STARTUP_RUN_SYSTEM_MAILBOXES] = {
 namespace {
 
 // ---- Runtime objects of the neighbours this task starts or talks to -------------
+// (the menu task's, T_MENU_TASK and M_MENU, come from t_menu.h; the tone
+// task's key-click and fish-alarm semaphores from t_tone.h)
 constexpr TASK T_DISPLAY_TASK = 4;
 constexpr TASK T_VIEW_TASK_NUMBER = 5;
 constexpr TASK T_VIEWKEY_TASK_NUMBER = 6;
 constexpr TASK T_KEYBOARD_TASK = 8;
 constexpr TASK T_NVRAM_TASK = 14;
-constexpr TASK T_MENU_TASK = 15;
 constexpr MBOX M_DISPLAY = 4;
-constexpr MBOX M_MENU = 15;
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102;
-constexpr SEMA SEMA_KEYCLICK_BAD = 103;
 constexpr SEMA SEMA_NVRAM_SAVE_NOW = 104;
 constexpr SEMA SEMA_REDRAW = 106;
-constexpr SEMA SEMA_FISH_ALARM_LARGE = 116;
-constexpr SEMA SEMA_FISH_ALARM_SMALL = 118;
 
 constexpr S32 PRIORITY_STARTING = 2;  // table priority of a task while it starts
 constexpr S32 PRIORITY_LEAST = 100;   // this task's own after every start attempt
@@ -70,12 +67,6 @@ constexpr U32 KEYS_ALL_BUT_POWER = 0xFFFE;
 constexpr U32 MODEL_DEFAULT = 291;
 constexpr U32 MODEL_UNKNOWN_CODE = 513;
 constexpr U32 SERIAL_UNPROGRAMMED = 0xFFFFFFFFu;
-
-constexpr MENU_PRIORITY MENU_SET_LANGUAGE = static_cast<MENU_PRIORITY>(145);
-constexpr MENU_PRIORITY MENU_SONAR_ENABLED = static_cast<MENU_PRIORITY>(202);
-constexpr MENU_PRIORITY MENU_DEMO_ENABLED = static_cast<MENU_PRIORITY>(203);
-constexpr MENU_PRIORITY MENU_MAX_DEPTH_TO_PING = static_cast<MENU_PRIORITY>(305);
-constexpr MENU_PRIORITY MENU_WATER_TYPE = static_cast<MENU_PRIORITY>(306);
 
 // ---- The task's state -------------------------------------------------------------
 struct StartupState {

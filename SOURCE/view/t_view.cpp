@@ -235,6 +235,12 @@ void s_vHandleTimer() {
     return;
   }
   L_SEMA_SetPending(SEMA_VIEW_UPDATE);
+  // The signal just cleared may have been an expedited request's: compose it
+  // now, or its state stays requested and no later request signals again.
+  if (s_eExpeditedViewUpdateState == EVU_REQUESTED) {
+    s_vComposeExpeditedFrame();
+    return;
+  }
   LastUpdateTime = s_pfnNowMs();
   T_VIEW_vHandleRefreshDisplay();
 }
@@ -327,8 +333,11 @@ void T_VIEW_vViewSwitched(void) {
 }
 
 void T_VIEW_vSetBackgroundLayer(LAYER_ID layer) {
-  H_DATABASE_bUpdateValueS32(CVEW, layer, P_NORMAL);
+  // Abandon the old view's frame before the new view is published: the view
+  // task may compose the new view as soon as the write reaches it, and a
+  // cancel that came after would throw that frame away with none to follow.
   T_VIEW_vViewSwitched();
+  H_DATABASE_bUpdateValueS32(CVEW, layer, P_NORMAL);
 }
 
 // ---- Split geometry ------------------------------------------------------------------

@@ -19,17 +19,9 @@ VIEW_WEAK BOOLEAN NMEA2kSource_bInit(void) { return TRUE; }
 
 VIEW_WEAK void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN /*bFreeze*/) {}
 VIEW_WEAK void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
-// Without the info task the first palette's alpha (byte 0) applies.
+// Without the info task the first palette's alpha (byte 0) applies. The info
+// task's own function replaces this one in the unit.
 VIEW_WEAK U8 T_INFO_u8ConvertAlphaVector(U32 u32AlphaVector) { return static_cast<U8>(u32AlphaVector & 0xFFu); }
-
-VIEW_WEAK void T_VIEW_vRegisterViewsMenuEntry(LAYER_ID /*layer*/, VIEW_TEXT_TABLE /*pString*/,
-                                              FOURCHARID /*fcidDisplay*/) {}
-VIEW_WEAK void T_VIEW_vUnregisterViewsMenuEntry(VIEW_TEXT_TABLE /*pString*/) {}
-VIEW_WEAK void T_VIEW_vSetupSplitControls(LAYER_ID /*layer*/, SPLIT_WINDOW_TYPE /*eSplit*/,
-                                          FOURCHARID /*fcidSplitControl*/) {}
-VIEW_WEAK void T_VIEW_vRemoveSplitControls(LAYER_ID /*layer*/, SPLIT_WINDOW_TYPE /*eSplit*/) {}
-// No keyboard client to ask: nothing holds the keys, so the view keys count as taken.
-VIEW_WEAK BOOLEAN T_VIEWKEY_bRegisterKeys(void) { return TRUE; }
 
 namespace {
 

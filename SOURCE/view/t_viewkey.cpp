@@ -9,8 +9,10 @@
 #include "l_mutex.h"
 #include "l_sema.h"
 #include "l_utils.h"
+#include "t_tone.h"  // the key-click semaphores
 #include "t_view_links.h"
 #include "t_view_private.h"
+#include "u_keyboard.h"
 #include "u_reset.h"
 
 namespace {
@@ -27,9 +29,6 @@ constexpr U32 STATE_POINT_OF_SALE = 6;
 constexpr U32 STATE_DIAGNOSTIC = 7;
 constexpr U32 STATE_INLINE_TEST = 9;
 constexpr U32 STATE_PLAYBACK = 11;
-
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102;
-constexpr SEMA SEMA_KEYCLICK_BAD = 103;
 
 // The head of the key-change message (command 37): the key bit follows the header.
 struct KEY_CHANGE_HEAD {
@@ -162,3 +161,8 @@ void T_VIEWKEY_vMain(void) {
 }
 
 void T_VIEWKEY_vReset(void) { s_bFirstRunSystem = true; }
+
+BOOLEAN T_VIEWKEY_bRegisterKeys(void) {
+  return U_KEYBOARD_bRegisterKeys(M_VIEWKEY, T_VIEWKEY_KEY_VIEW | T_VIEWKEY_KEY_EXIT, KEY_DOWN, FALSE, FALSE,
+                                  NOT_CURSOR_KEY, REGISTER_EXCLUSIVE);
+}

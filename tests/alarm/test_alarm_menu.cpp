@@ -44,7 +44,7 @@ TEST_F(AlarmMenus, RegistrationOrderPrioritiesAndItems) {
   std::vector<U32> ids;
   for (const FAKE_CALL &c : FAKE_vecCalls()) {
     if (c.what == "submenu") {
-      EXPECT_EQ(c.pv2, static_cast<const void *>(&ALARM_Alarms));
+      EXPECT_EQ(c.pv2, static_cast<const void *>(&Startup_Tab_Alarms)) << "the start-up task's Alarms tab";
       EXPECT_EQ(c.data, (std::vector<U32>{1, 1})) << "one entry naming the group itself";
       priorities.push_back(c.s64Arg);
     } else if (c.what == "slider" || c.what == "selector") {
@@ -130,6 +130,9 @@ TEST_F(AlarmMenus, TimerEntriesAreRegisteredAtStart) {
   EXPECT_EQ(actions[0].pv, static_cast<const void *>(&ALARM_Timer_Setup));
   EXPECT_EQ(actions[1].s64Arg, 597);
   EXPECT_EQ(actions[1].pv, static_cast<const void *>(&ALARM_Start_Timer));
+  for (const FAKE_CALL &c : actions) {
+    EXPECT_EQ(c.pv2, static_cast<const void *>(&Startup_Tab_Alarms)) << "the start-up task's Alarms tab";
+  }
   const ALARM_TIMER_STATE t = T_ALARM_sTimerState();
   EXPECT_EQ(t.u32Hours, 1u);
   EXPECT_EQ(t.u32Minutes, 2u);

@@ -190,6 +190,7 @@ TEST_F(AlarmTimer, SaveAndStartRefusesZeroAndStartsOtherwise) {
   ASSERT_EQ(menus.size(), 1u);
   EXPECT_EQ(menus[0].s64Arg, 597);
   EXPECT_EQ(menus[0].pv, static_cast<const void *>(&ALARM_Stop_Timer));
+  EXPECT_EQ(menus[0].pv2, static_cast<const void *>(&Startup_Tab_Alarms));
   EXPECT_EQ(FAKE_vecCalls("unmain")[0].pv, static_cast<const void *>(&ALARM_Start_Timer));
 }
 

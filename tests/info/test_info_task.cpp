@@ -211,6 +211,7 @@ TEST_F(InfoTask, RunSystemRegistersTheSetupMenus) {
   EXPECT_EQ(g_menu[0].what, "selector");
   EXPECT_STREQ((*g_menu[0].name)[0], "Digits Format");
   EXPECT_STREQ((*g_menu[0].parent)[0], "Setup");
+  for (size_t i = 0; i < 3; ++i) EXPECT_EQ(g_menu[i].parent, &Startup_Tab_Setup) << "the start-up task's Setup tab";
   EXPECT_EQ(g_menu[0].priority, 164u);
   EXPECT_EQ(g_menu[0].fcid, Id("SFMT"));
   EXPECT_EQ(g_menu[0].choices, (std::vector<std::string>{"Small tenths", "Large tenths", "No tenths"}));

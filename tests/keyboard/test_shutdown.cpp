@@ -18,6 +18,7 @@
 #include "l_sema.h"
 #include "t_keyboard.h"
 #include "test_tasks.h"
+#include "text_tables.h"
 
 namespace {
 
@@ -188,6 +189,7 @@ TEST_F(Shutdown, RestoreDefaultsIsOfferedAndResetsEverything) {
   const FAKE_CALL menu = FAKE_last("menu");
   EXPECT_EQ(menu.s32Arg, 148);
   EXPECT_EQ(menu.text, "Restore Defaults");
+  EXPECT_EQ(menu.pvTab, static_cast<const void *>(&Startup_Tab_Setup)) << "the start-up task's Setup tab";
   ASSERT_EQ(menu.pvFunction, reinterpret_cast<void *>(T_KEYBOARD_vRestoreFactoryDefaults));
 
   Publish("TABC", 20);

@@ -169,8 +169,12 @@ TEST_F(MenuActivation, AHotMenuReopensWhereItWasLeft) {
   EXPECT_EQ(s_activeMenuItemIndex, 8);
   EXPECT_EQ(s_TopMenuItem, 2);
   EXPECT_EQ(s_BottomMenuItem, 8);
-  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);  // at the end: stays
+  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);  // at the end: wraps to the first
+  EXPECT_EQ(s_activeMenuItemIndex, 0);
+  EXPECT_EQ(s_TopMenuItem, 0);
+  Key(KEY_BIT_CURSOR, CURSOR_NORTH);  // at the first: wraps to the last
   EXPECT_EQ(s_activeMenuItemIndex, 8);
+  EXPECT_EQ(s_TopMenuItem, 2);
   for (int i = 0; i < 5; ++i) Key(KEY_BIT_CURSOR, CURSOR_NORTH);
   EXPECT_EQ(s_activeMenuItemIndex, 3);
   Key(KEY_BIT_EXIT);

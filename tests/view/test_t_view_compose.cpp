@@ -183,6 +183,36 @@ TEST_F(Compose, BurstsOfRequestsGiveOneFrameAtMostEvery100Ms) {
   EXPECT_EQ(g_frames.size(), 2u) << "one frame for the whole burst";
 }
 
+// The refresh timer's frame clears any pending redraw signal; an expedited
+// request among them is composed then, and later requests are heard again.
+TEST_F(Compose, AnExpeditedRequestPendingWhenTheTimerFiresIsNotLost) {
+  Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  Settle();
+  SetView(CHART_VIEW_PRIORITY);
+  g_nowMs += 150;
+  Request();
+  Settle();
+  g_nowMs += 3;
+  Request();
+  Settle();
+  ASSERT_EQ(L_SEMA_WaitTicks(SEMA_TIMER_VIEW_UPDATE, 1000), 0) << "the refresh timer fires";
+  g_nowMs += 97;
+  g_frames.clear();
+  g_calls.clear();
+  T_VIEW_vRequestExpeditedViewUpdate();  // signalled after the timer: the timer is served first
+  T_VIEW_vHandleSemaphore(SEMA_TIMER_VIEW_UPDATE);
+  Settle();
+  ASSERT_EQ(g_frames.size(), 1u);
+  EXPECT_TRUE(g_calls.back().spec.bExpedited);
+  // The next switch reaches the screen at once.
+  g_frames.clear();
+  g_nowMs += 20;
+  SetView(SONAR_VIEW_PRIORITY);
+  ASSERT_EQ(g_frames.size(), 1u);
+  EXPECT_EQ(g_frames.back().At(400, 240), kBlue);
+}
+
 TEST_F(Compose, RealClockPacingKeepsFrames100MsApart) {
   T_VIEW_vSetClock(nullptr);
   Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);

@@ -1,5 +1,6 @@
 // The view-key task: VIEW and EXIT step through the selectable views, the view
 // at start, and the view kept at shut-down.
+#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -27,6 +28,28 @@ void SendKey(CMD_ID cmd, U32 key = 0) {
   pMsg->count = 1;
   T_VIEWKEY_vHandleMessage(&pMsg->header);
 }
+
+// The view task's two flags as they stood at each data-store write. The store
+// reads its clock under its lock before it takes the value, so nobody can have
+// heard of the value yet.
+struct FlagsAtWrite {
+  bool bCancelled, bChanged;
+};
+std::vector<FlagsAtWrite> g_flagsAtWrite;
+time_t ClockNotingTheFlags() {
+  g_flagsAtWrite.push_back({T_VIEW_bViewUpdateCancelled() != FALSE, T_VIEW_bViewChangedWhileRendering() != FALSE});
+  return time(nullptr);
+}
+class StoreClockNotingTheFlags {
+ public:
+  StoreClockNotingTheFlags() {
+    g_flagsAtWrite.clear();
+    H_DATABASE_vSetClock(&ClockNotingTheFlags);
+  }
+  ~StoreClockNotingTheFlags() { H_DATABASE_vSetClock(nullptr); }
+  StoreClockNotingTheFlags(const StoreClockNotingTheFlags &) = delete;
+  StoreClockNotingTheFlags &operator=(const StoreClockNotingTheFlags &) = delete;
+};
 
 class ViewKeys : public ViewTest {
  protected:
@@ -65,6 +88,30 @@ TEST_F(ViewKeys, ViewAndExitStepThroughTheVisibleViewsAndWrap) {
   EXPECT_EQ(Key(0x80), CHART_VIEW_PRIORITY) << "another key changes nothing";
   EXPECT_TRUE(Signalled(SEMA_KEYCLICK_BAD));
   EXPECT_FALSE(Signalled(SEMA_KEYCLICK_GOOD));
+}
+
+// The view task composes the new view as soon as the new 'CVEW' reaches it,
+// which can be before the key task has gone on: the abandoning of the old
+// view's frame must come first, or it hits the new view's frame, which is then
+// never shown and nothing asks for another.
+TEST_F(ViewKeys, TheOldViewIsAbandonedBeforeTheNewOneIsPublished) {
+  ThreeViews(TRUE);
+  SetView(CHART_VIEW_PRIORITY);
+  for (U32 key : {T_VIEWKEY_KEY_VIEW, T_VIEWKEY_KEY_EXIT}) {
+    ASSERT_FALSE(T_VIEW_bViewUpdateCancelled()) << "a frame has cleared the flags";
+    ASSERT_FALSE(T_VIEW_bViewChangedWhileRendering());
+    {
+      StoreClockNotingTheFlags clock;
+      SendKey(CMD_ID_KEY_CHANGE, key);
+    }
+    ASSERT_EQ(g_flagsAtWrite.size(), 1u) << "one write, of 'CVEW', for key " << key;
+    EXPECT_TRUE(g_flagsAtWrite[0].bCancelled) << "key " << key;
+    EXPECT_TRUE(g_flagsAtWrite[0].bChanged) << "key " << key;
+    Settle();
+    ASSERT_FALSE(g_frames.empty());
+    EXPECT_EQ(g_frames.back().At(400, 240), key == T_VIEWKEY_KEY_VIEW ? kBlue : kGreen) << "key " << key;
+  }
+  EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY);
 }
 
 TEST_F(ViewKeys, AHiddenCurrentViewStepsToTheFirstViewBothWays) {
@@ -120,6 +167,23 @@ TEST_F(ViewKeys, FirstRunSystemChoosesTheViewToStartWith) {
   H_DATABASE_bUpdateValueS32(FCID("CVEW"), CHART_VIEW_PRIORITY, P_NORMAL);
   SendKey(CMD_ID_RUN_SYSTEM);
   EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY) << "only the first run-system message";
+}
+
+TEST_F(ViewKeys, FirstRunSystemAsksTheKeyboardTaskForViewAndExit) {
+  DrainKeyboard();
+  H_DATABASE_bUpdateValueU32(CCST, 3, P_NORMAL);
+  SendKey(CMD_ID_RUN_SYSTEM);
+  const std::vector<MSG_REGISTER_FOR_KEYS> requests = DrainKeyboard();
+  ASSERT_EQ(requests.size(), 1u);
+  EXPECT_EQ(requests[0].mailbox, M_VIEWKEY);
+  EXPECT_EQ(requests[0].keys, T_VIEWKEY_KEY_VIEW | T_VIEWKEY_KEY_EXIT);
+  EXPECT_EQ(requests[0].state, KEY_DOWN);
+  EXPECT_FALSE(requests[0].repeat);
+  EXPECT_FALSE(requests[0].accelerate);
+  EXPECT_EQ(requests[0].cursor_mode, NOT_CURSOR_KEY);
+  EXPECT_EQ(requests[0].usage, REGISTER_EXCLUSIVE);
+  SendKey(CMD_ID_RUN_SYSTEM);
+  EXPECT_TRUE(DrainKeyboard().empty()) << "only on the first run-system message";
 }
 
 TEST_F(ViewKeys, ShutDownKeepsTheViewInTheRunningStatesOnly) {

@@ -18,6 +18,7 @@
 #include "l_mbox.h"
 #include "l_path.h"
 #include "l_task.h"
+#include "t_view.h"
 #include "t_viewkey.h"
 #include "view_fixture.h"
 
@@ -55,6 +56,8 @@ class ViewSystem : public ::testing::Test {
     H_DISPLAY_vInitScreen(0);  // the display task's share on the unit
     L_MBOX_DefineSema(M_VIEW, SEMA_MBOX_VIEW);
     L_MBOX_DefineSema(M_VIEWKEY, SEMA_MBOX_VIEWKEY);
+    // The keyboard task's mailbox, so that the view-key task's key request is taken.
+    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), 10, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
   }
   void TearDown() override { std::system(("rm -rf " + root_).c_str()); }
 
@@ -155,6 +158,10 @@ TEST_F(ViewSystem, ComposedSplitViewAndOverlayReachTheScreen) {
   EXPECT_EQ(At(rgb, 482, 240), kRgbWhite);
   EXPECT_EQ(At(rgb, 483, 240), kRgbBlue);
   EXPECT_EQ(At(rgb, 5, 5), kRgbWhite) << "the overlay of every view";
+
+  // The split view may be on screen as the first visible view before the view
+  // task has taken the chosen view; VIEW steps from the view it has taken.
+  ASSERT_TRUE(TEST_bWait([] { return T_VIEW_eShownView() == CHART_PLUS_SIDESCAN_VIEW_PRIORITY; }));
 
   // VIEW: the next selectable view.
   Send(M_VIEWKEY, CMD_ID_KEY_CHANGE, T_VIEWKEY_KEY_VIEW);

@@ -85,6 +85,9 @@ BOOLEAN U_MENU_bUnregisterSubMenuItem(MENU_TEXT_TABLE pSubMenuName, MENU_TEXT_TA
   return TRUE;
 }
 void U_MENU_vClearMenus(void) { s_vAdd({"clearmenus", 0, nullptr, nullptr, {}}); }
+// The timer editor's arrows: nothing drawn, nothing recorded.
+void U_MENU_vDrawArrowRight(BITMAP *, POINT, U32, COLOR) {}
+void U_MENU_vDrawArrowLeft(BITMAP *, POINT, U32, COLOR) {}
 
 void U_DIALOG_vDrawDialog(BITMAP *, const char *pString, const FONT_DEF *, U16, U16 w, const ICON *pL, const ICON *pR,
                           JUSTIFICATION, JUSTIFICATION) {

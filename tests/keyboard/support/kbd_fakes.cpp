@@ -73,10 +73,10 @@ U32 U_DIALOG_u32DrawMessageBlock(BITMAP *, const char *pString, const FONT_DEF *
   return 17;
 }
 
-BOOLEAN U_MENU_bRegisterMainActionMenu(const char **pMenuName, const char **, U32 menuPriority,
+BOOLEAN U_MENU_bRegisterMainActionMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName, MENU_PRIORITY menuPriority,
                                        M_ACTION_FUNCTION *p2Function, BOOLEAN, MENU_USER_LEVEL) {
-  s_vAdd({"menu", static_cast<S32>(menuPriority), pMenuName != nullptr ? pMenuName[0] : "",
-          reinterpret_cast<void *>(p2Function)});
+  s_vAdd({"menu", static_cast<S32>(menuPriority), pMenuName != nullptr ? (*pMenuName)[0] : "",
+          reinterpret_cast<void *>(p2Function), pTabName});
   return TRUE;
 }
 

@@ -13,6 +13,7 @@ struct FAKE_CALL {
   S32 s32Arg = 0;    // layer, view, box width or menu priority
   std::string text;  // drawn text
   void *pvFunction = nullptr;  // draw or action function
+  const void *pvTab = nullptr;  // the tab a menu item goes into
 };
 
 // Every call since the last clear, in order.

@@ -17,6 +17,7 @@
 #include "l_mbox.h"
 #include "l_sema.h"
 #include "t_viewkey.h"
+#include "u_keyboard.h"
 
 namespace viewtest {
 
@@ -128,6 +129,7 @@ class ViewTest : public ::testing::Test {
     UseTempDataDir();
     H_DATABASE_vInit();
     L_MBOX_DefineSema(M_VIEW, SEMA_MBOX_VIEW);
+    PublishKeyboard();
     for (auto &page : g_pages) page.assign(kPagePixels / 2, 0);
     g_idle.fill(true);
     g_shownPage = -1;
@@ -146,10 +148,27 @@ class ViewTest : public ::testing::Test {
     g_calls.clear();
   }
   void TearDown() override {
+    DrainKeyboard();
     T_VIEW_vReset();
     T_VIEWKEY_vReset();
     T_VIEW_vSetDisplayCalls(nullptr);
     T_VIEW_vSetClock(nullptr);
+  }
+
+  // The keyboard task's mailbox as it publishes it ('TKBD'), so that the
+  // view-key task's key requests are taken; nobody serves it.
+  static constexpr MBOX kKeyboardMailbox = 10;
+  static void PublishKeyboard() {
+    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeyboardMailbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  }
+  // The key requests sent since the last call, oldest first; each is released.
+  static std::vector<MSG_REGISTER_FOR_KEYS> DrainKeyboard() {
+    std::vector<MSG_REGISTER_FOR_KEYS> requests;
+    while (auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(L_MBOX_Receive(kKeyboardMailbox))) {
+      if (pMsg->Cmd == CMD_ID_REGISTER_FOR_KEYS) requests.push_back(*reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(pMsg));
+      H_MEMORY_vDumpMail(pMsg);
+    }
+    return requests;
   }
 
   // Does what the view task's loop would: drains mailbox 5 and serves redraw
