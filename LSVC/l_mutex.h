@@ -12,6 +12,18 @@ S32 L_MUTEX_Unlock(MUTEX sMutexID);
 S32 L_MUTEX_GetOwnerTaskID(MUTEX sMutexID);
 void L_MUTEX_Debug(void);
 
+// Holds a resource for the life of a scope (waiting for it as long as it takes).
+class L_MUTEX_HOLD {
+ public:
+  explicit L_MUTEX_HOLD(MUTEX sMutexID) : m_sMutexID(sMutexID) { L_MUTEX_LockWait(m_sMutexID); }
+  ~L_MUTEX_HOLD() { L_MUTEX_Unlock(m_sMutexID); }
+  L_MUTEX_HOLD(const L_MUTEX_HOLD &) = delete;
+  L_MUTEX_HOLD &operator=(const L_MUTEX_HOLD &) = delete;
+
+ private:
+  MUTEX m_sMutexID;
+};
+
 // Lock hooks of a file-system layer: resource 15 (RES_FS_FOP).
 int FS_X_OS_Lock(void);
 int FS_X_OS_Unlock(void);

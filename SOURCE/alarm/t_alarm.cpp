@@ -53,12 +53,8 @@ const GMSG_MAP_INFO s_ALARM_MsgMapInfo[] = {
 }
 
 // The list lock for one scope. The lock nests for its owner.
-class ListLock {
- public:
-  ListLock() { L_MUTEX_LockWait(RES_ALARMLIST); }
-  ~ListLock() { L_MUTEX_Unlock(RES_ALARMLIST); }
-  ListLock(const ListLock &) = delete;
-  ListLock &operator=(const ListLock &) = delete;
+struct ListLock : L_MUTEX_HOLD {
+  ListLock() : L_MUTEX_HOLD(RES_ALARMLIST) {}
 };
 
 bool s_bValidPriority(S64 s64Priority) { return s64Priority >= 0 && s64Priority < NUMBER_OF_SUPPORTED_ALARMS; }

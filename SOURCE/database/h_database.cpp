@@ -22,12 +22,8 @@ DATABASE_LIST_NODE *s_pDataBase[DB_BUCKETS];
 std::atomic<H_DATABASE_NOW_FUNCTION> s_pfnNow{nullptr};
 
 // Holds the store's resource for one call.
-class StoreLock {
- public:
-  StoreLock() { L_MUTEX_LockWait(s_resDatabase); }
-  ~StoreLock() { L_MUTEX_Unlock(s_resDatabase); }
-  StoreLock(const StoreLock &) = delete;
-  StoreLock &operator=(const StoreLock &) = delete;
+struct StoreLock : L_MUTEX_HOLD {
+  StoreLock() : L_MUTEX_HOLD(s_resDatabase) {}
 };
 
 time_t tNow() {

@@ -24,12 +24,8 @@ U32 s_u32Edge2 = 0;
 
 // Holds lock 67 for one operation; the lock nests, so a set-up inside another
 // operation takes it again.
-class PpiLock {
- public:
-  PpiLock() { L_MUTEX_LockWait(RES_PPI_MOTOR); }
-  ~PpiLock() { L_MUTEX_Unlock(RES_PPI_MOTOR); }
-  PpiLock(const PpiLock &) = delete;
-  PpiLock &operator=(const PpiLock &) = delete;
+struct PpiLock : L_MUTEX_HOLD {
+  PpiLock() : L_MUTEX_HOLD(RES_PPI_MOTOR) {}
 };
 
 U32 u32StepFactorSetting() {

@@ -25,15 +25,6 @@ constexpr S32 MAIN_MENU_OFFSET_BIRDS_EYE = 38;
 const U32 kUserModeValues[] = {M_BASIC, M_ADVANCED};
 const MENU_TEXT_TABLE kUserModeChoices[] = {&MENU_Normal, &MENU_Advanced};
 
-// Scoped hold of the menu lock; a nested lock (-23) counts as held.
-class MenuLock {
- public:
-  MenuLock() { L_MUTEX_LockWait(RES_MENU); }
-  ~MenuLock() { L_MUTEX_Unlock(RES_MENU); }
-  MenuLock(const MenuLock &) = delete;
-  MenuLock &operator=(const MenuLock &) = delete;
-};
-
 // Every slot is searched, not only those up to s_lastTabIndex: that index
 // follows the user level while the main menu is open, and a registered tab
 // must not lose its items because the user chose the normal level.

@@ -13,16 +13,6 @@ namespace {
 
 constexpr S32 EXIT_HOLD_BACK_MS = 400;
 constexpr S32 NAV_NOTE_SECONDS = 5;
-constexpr LAYER_ID kReadoutViewFirst = static_cast<LAYER_ID>(67);
-constexpr LAYER_ID kReadoutViewLast = static_cast<LAYER_ID>(70);
-
-class MenuLock {
- public:
-  MenuLock() { L_MUTEX_LockWait(RES_MENU); }
-  ~MenuLock() { L_MUTEX_Unlock(RES_MENU); }
-  MenuLock(const MenuLock &) = delete;
-  MenuLock &operator=(const MenuLock &) = delete;
-};
 
 void s_vTakeMenuKeys(void) {
   U_KEYBOARD_bRegisterKeys(M_MENU, MENU_KEYS, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_MENU);

@@ -26,18 +26,8 @@ constexpr FOURCHARID ICWP = FCID("ICWP");
 constexpr FOURCHARID CLRT = FCID("CLRT");
 constexpr FOURCHARID ICIT = FCID("ICIT");
 constexpr FOURCHARID IRT0 = FCID("IRT0");
-constexpr LAYER_ID kReadoutViewFirst = static_cast<LAYER_ID>(67);
-constexpr LAYER_ID kReadoutViewLast = static_cast<LAYER_ID>(70);
 constexpr S32 TAB_PITCH = 44;
 constexpr S32 TAB_BAR_MAX = 630;
-
-class MenuLock {
- public:
-  MenuLock() { L_MUTEX_LockWait(RES_MENU); }
-  ~MenuLock() { L_MUTEX_Unlock(RES_MENU); }
-  MenuLock(const MenuLock &) = delete;
-  MenuLock &operator=(const MenuLock &) = delete;
-};
 
 void s_vCopyName(char *out, size_t n, const char *src, size_t maxLen) {
   char name[32];

@@ -16,14 +16,6 @@ using namespace menudraw;
 
 namespace {
 
-class MenuLock {
- public:
-  MenuLock() { L_MUTEX_LockWait(RES_MENU); }
-  ~MenuLock() { L_MUTEX_Unlock(RES_MENU); }
-  MenuLock(const MenuLock &) = delete;
-  MenuLock &operator=(const MenuLock &) = delete;
-};
-
 constexpr S32 QUICK_PROMPT_MAX_WIDTH = 776;
 constexpr U16 QUICK_PROMPT_MAX_LINES = 2;
 

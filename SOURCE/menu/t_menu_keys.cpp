@@ -330,27 +330,41 @@ void s_vActionListEast(MENU_ITEM *p, const MSG_KEY_CHANGE *pMsg) {
   }
 }
 
-void s_vEast(MENU_ITEM *p, const MSG_KEY_CHANGE *pMsg) {
+// The controls whose value east and west step the same way, in opposite
+// directions; FALSE for the others.
+bool s_bStepValueControl(MENU_ITEM *p, const MSG_KEY_CHANGE *pMsg, bool bEast) {
   const U32 n = s_u32Steps(pMsg);
   CONTROL_PARAMETERS &c = p->parameters;
   switch (p->control) {
     case M_SLIDER:
     case M_SLIDER_IMMEDIATE:
-      s_vStepNumber(p, pMsg, true, c.slider.minValue, c.slider.maxValue, c.slider.stepValue, n,
+      s_vStepNumber(p, pMsg, bEast, c.slider.minValue, c.slider.maxValue, c.slider.stepValue, n,
                     p->control == M_SLIDER_IMMEDIATE, false);
-      break;
+      return true;
     case M_SLIDER_VARIABLE_STEP: {
       U32 n2 = n;
-      s_vVariableStep(p, true, &n2);
-      s_vStepNumber(p, pMsg, true, c.slider.minValue, c.slider.maxValue, c.slider.stepValue, n2, false, false);
-      break;
+      s_vVariableStep(p, bEast, &n2);
+      s_vStepNumber(p, pMsg, bEast, c.slider.minValue, c.slider.maxValue, c.slider.stepValue, n2, false, false);
+      return true;
     }
     case M_PROGRESS_BAR:
-      s_vStepNumber(p, pMsg, true, c.progress.minValue, c.progress.maxValue, c.progress.stepValue, n, true, false);
-      break;
+      s_vStepNumber(p, pMsg, bEast, c.progress.minValue, c.progress.maxValue, c.progress.stepValue, n, true, false);
+      return true;
     case M_NUMERIC_ENTRY:
-      s_vStepNumber(p, pMsg, true, c.numEntry.minValue, c.numEntry.maxValue, c.numEntry.stepValue, n, true, true);
-      break;
+      s_vStepNumber(p, pMsg, bEast, c.numEntry.minValue, c.numEntry.maxValue, c.numEntry.stepValue, n, true, bEast);
+      return true;
+    case M_ANGLE_ADJUST:
+      s_vStepAngle(p, pMsg, bEast);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void s_vEast(MENU_ITEM *p, const MSG_KEY_CHANGE *pMsg) {
+  if (s_bStepValueControl(p, pMsg, true)) return;
+  CONTROL_PARAMETERS &c = p->parameters;
+  switch (p->control) {
     case M_SELECTION_BOX:
     case M_SELECTION_BUTTONS:
       // Selection buttons share the selection box's parameters layout only
@@ -383,35 +397,15 @@ void s_vEast(MENU_ITEM *p, const MSG_KEY_CHANGE *pMsg) {
       s_vGood();
       if (c.checkList.setCheck != nullptr) c.checkList.setCheck(c.checkList.context);
       break;
-    case M_ANGLE_ADJUST:
-      s_vStepAngle(p, pMsg, true);
-      break;
     default:  // text entry and the hot controls (handled before)
       break;
   }
 }
 
 void s_vWest(MENU_ITEM *p, const MSG_KEY_CHANGE *pMsg) {
-  const U32 n = s_u32Steps(pMsg);
+  if (s_bStepValueControl(p, pMsg, false)) return;
   CONTROL_PARAMETERS &c = p->parameters;
   switch (p->control) {
-    case M_SLIDER:
-    case M_SLIDER_IMMEDIATE:
-      s_vStepNumber(p, pMsg, false, c.slider.minValue, c.slider.maxValue, c.slider.stepValue, n,
-                    p->control == M_SLIDER_IMMEDIATE, false);
-      break;
-    case M_SLIDER_VARIABLE_STEP: {
-      U32 n2 = n;
-      s_vVariableStep(p, false, &n2);
-      s_vStepNumber(p, pMsg, false, c.slider.minValue, c.slider.maxValue, c.slider.stepValue, n2, false, false);
-      break;
-    }
-    case M_PROGRESS_BAR:
-      s_vStepNumber(p, pMsg, false, c.progress.minValue, c.progress.maxValue, c.progress.stepValue, n, true, false);
-      break;
-    case M_NUMERIC_ENTRY:
-      s_vStepNumber(p, pMsg, false, c.numEntry.minValue, c.numEntry.maxValue, c.numEntry.stepValue, n, true, false);
-      break;
     case M_SELECTION_BOX:
       s_vSelection(p, pMsg, false);
       break;
@@ -446,9 +440,6 @@ void s_vWest(MENU_ITEM *p, const MSG_KEY_CHANGE *pMsg) {
       } else {
         s_vBad();
       }
-      break;
-    case M_ANGLE_ADJUST:
-      s_vStepAngle(p, pMsg, false);
       break;
     default:
       break;

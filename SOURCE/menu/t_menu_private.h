@@ -4,11 +4,21 @@
 // draw functions read it in the view task's thread holding the same lock.
 #pragma once
 
+#include "l_mutex.h"
 #include "l_timer.h"
 #include "menu_links.h"
 #include "t_menu.h"
 #include "u_keyboard.h"
 #include "u_menu.h"
+
+// The menu lock (resource 8) for the life of a scope; a nested hold counts as held.
+struct MenuLock : L_MUTEX_HOLD {
+  MenuLock() : L_MUTEX_HOLD(RES_MENU) {}
+};
+
+// The instrument readout views, whose hot menus carry the readout sub-menus.
+constexpr LAYER_ID kReadoutViewFirst = static_cast<LAYER_ID>(67);
+constexpr LAYER_ID kReadoutViewLast = static_cast<LAYER_ID>(70);
 
 // ---- The model -------------------------------------------------------------------
 

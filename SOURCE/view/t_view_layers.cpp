@@ -22,12 +22,8 @@ constexpr U32 SYSTEM_STATE_INLINE_TEST = 9;
 
 // Lock 16 for the lifetime of a scope. The lock nests, so the view task may
 // hold it while calling helpers that take it again.
-class ViewListLock {
- public:
-  ViewListLock() { L_MUTEX_LockWait(RES_VIEW_LIST); }
-  ~ViewListLock() { L_MUTEX_Unlock(RES_VIEW_LIST); }
-  ViewListLock(const ViewListLock &) = delete;
-  ViewListLock &operator=(const ViewListLock &) = delete;
+struct ViewListLock : L_MUTEX_HOLD {
+  ViewListLock() : L_MUTEX_HOLD(RES_VIEW_LIST) {}
 };
 
 bool s_bKnownLayer(S32 layer) { return T_VIEW_bKnownLayer(layer); }

@@ -107,7 +107,12 @@ bool IsSignalled(SEMA sema) { return L_SEMA_GetWaitingTaskID(sema) == -5; }
 U32 s_u32Now = 0;
 U32 FakeNow() { return s_u32Now; }
 std::vector<S32> g_sleeps;
-void FakeSleep(S32 ms) { g_sleeps.push_back(ms); }
+// Noted, and a short real pause: the start-up task polls for the stand-in
+// tasks' mailboxes between sleeps, and those threads need time to publish them.
+void FakeSleep(S32 ms) {
+  g_sleeps.push_back(ms);
+  L_CLOCK_Sleep(std::min<S32>(ms, 50));
+}
 
 MSG_KEY_CHANGE Key(U32 key, CURSOR_POSITION cursor = CURSOR_UP, KEY_STATE state = KEY_DOWN) {
   MSG_KEY_CHANGE k{};
