@@ -3,7 +3,6 @@
 #include "demo_links.h"
 
 #include "l_utils.h"
-#include "t_keyboard_pos.h"
 
 #define DEMO_WEAK __attribute__((weak))
 
@@ -16,11 +15,5 @@ DEMO_WEAK void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn) {
 DEMO_WEAK BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP **ppBitmap, const char *sName, SEMA /*sema*/) {
   log_me("demo: no image loader for %s", sName);
   (void)ppBitmap;
-  return FALSE;
-}
-
-// Until the keyboard task answers this, simulated keys reach nobody.
-DEMO_WEAK BOOLEAN T_KEYBOARD_bFindKeyReceiver(U32 /*u32KeyBit*/, MBOX /*mboxSkip*/, MBOX * /*pMailbox*/,
-                                              U32 * /*pu32Flag*/) {
   return FALSE;
 }

@@ -142,5 +142,6 @@ void T_KEYBOARD_vPOSResetState(void);
 // ---- What the demonstration needs of the keyboard task's key lists -------------------
 
 // The first registration of the key bit whose mailbox is not mboxSkip: its
-// mailbox and flag. Provided by the keyboard task; FALSE when no such entry.
+// mailbox and flag; FALSE when no such entry. Provided by the keyboard task,
+// whose lists only its own thread may read.
 BOOLEAN T_KEYBOARD_bFindKeyReceiver(U32 u32KeyBit, MBOX mboxSkip, MBOX *pMailbox, U32 *pu32Flag);

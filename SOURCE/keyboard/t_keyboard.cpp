@@ -12,11 +12,11 @@
 #include "l_timer.h"
 #include "l_utils.h"
 #include "t_keyboard_local.h"
+#include "t_keyboard_pos.h"
 #include "u_reset.h"
 
 namespace {
 
-constexpr SEMA SEMA_TIMER_POS = 75;
 constexpr SEMA SEMA_SERIAL_KEYBOARD_DISABLE = 108;
 constexpr SEMA SEMA_KEYBOARD_LONG_GOTO = 101;
 
@@ -294,17 +294,25 @@ void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       if (bReset && !bPowerOff) T_KEYBOARD_vShutdown(RESET);
       return;
     }
-    case CMD_ID_NEW_DATA:
-      if (reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg)->FourCharId == FCID_SMDL) T_KEYBOARD_vSendResetMessages();
+    case CMD_ID_NEW_DATA: {
+      const auto *p = reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg);
+      if (p->FourCharId == FCID_SMDL) T_KEYBOARD_vSendResetMessages();
+      T_KEYBOARD_vPOSNewData(p);  // takes only the demonstration's ids
       break;
+    }
     case CMD_ID_REGISTER_FOR_KEYS:
       T_KEYBOARD_vRegisterKey(reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(pMsg));
       break;
     case CMD_ID_UNREGISTER_FOR_KEYS:
       T_KEYBOARD_vUnRegisterKey(reinterpret_cast<const MSG_UNREGISTER_FOR_KEYS *>(pMsg));
       break;
+    case CMD_ID_KEY_CHANGE:
+      // Only the tutorial registers this task for keys.
+      T_KEYBOARD_vPOSKeyChange(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
+      break;
     case CMD_ID_RUN_SYSTEM:
       T_KEYBOARD_vRegisterMenuItem();
+      T_KEYBOARD_vPOSRunSystem();
       break;
     default:
       break;
@@ -318,6 +326,8 @@ void T_KEYBOARD_vServeMailbox(void) {
 
 void T_KEYBOARD_vPollKeys(void) {
   if (H_KEYBOARD_bProcessKeys()) {
+    // A shopper at the unit pauses the demonstration before the keys are delivered.
+    T_KEYBOARD_vPOSKeysChanged();
     HKEY_ID hKey;
     KEY_STATE state;
     U32 u32Count;
@@ -347,6 +357,23 @@ void T_KEYBOARD_vResetState(void) {
   s_bViewMenuOpened = false;
   s_eLastViewState = KEY_UP;
   T_KEYBOARD_vResetPowerState();
+  T_KEYBOARD_vPOSResetState();
+}
+
+// The script's simulated keys: the lists are this task's alone, and the
+// script runs in this task's thread, so no lock is taken.
+BOOLEAN T_KEYBOARD_bFindKeyReceiver(U32 u32KeyBit, MBOX mboxSkip, MBOX *pMailbox, U32 *pu32Flag) {
+  for (const KEY_CROSS_REFERENCE &x : s_crossKey) {
+    if (x.KeyName != u32KeyBit) continue;
+    for (const KEY_USER *p = *x.pListHead; p != nullptr; p = p->next) {
+      if (p->mailbox == mboxSkip) continue;
+      if (pMailbox != nullptr) *pMailbox = p->mailbox;
+      if (pu32Flag != nullptr) *pu32Flag = p->flag;
+      return TRUE;
+    }
+    return FALSE;
+  }
+  return FALSE;
 }
 
 void T_KEYBOARD_vMain(void) {
@@ -357,10 +384,13 @@ void T_KEYBOARD_vMain(void) {
       case SEMA_TIMER_KEYB:
         T_KEYBOARD_vPollKeys();
         break;
+      case SEMA_TIMER_POS:
+        T_KEYBOARD_vPOSTick();
+        break;
       case SEMA_MBOX_KEYB:
         T_KEYBOARD_vServeMailbox();
         break;
-      default:  // the demonstration's timer and the serial-keyboard signal: nothing to do here
+      default:  // the serial-keyboard signal (a photo load waits for it itself): nothing to do here
         break;
     }
   }

@@ -1,7 +1,8 @@
 // The keyboard task (task 8, mailbox 10, published as 'TKBD'): polls the key
 // layer every 40 ms and sends each key change to the head of that key's
 // registration list; measures the long go-to, view and power presses; and
-// runs the power-down, the reset and the restore of factory defaults.
+// runs the power-down, the reset, the restore of factory defaults and the
+// point-of-sale demonstration (its entry points are in t_keyboard_pos.h).
 #pragma once
 
 #include "g_bitmap.h"

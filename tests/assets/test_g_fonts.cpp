@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "g_fonts.h"
-#include "surface.h"
+#include "test_surface.h"
 #include "u_unicode.h"
 
 namespace {

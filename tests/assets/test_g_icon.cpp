@@ -6,7 +6,7 @@
 #include <tuple>
 
 #include "g_icon.h"
-#include "surface.h"
+#include "test_surface.h"
 #include "test_pictures.h"
 
 namespace {

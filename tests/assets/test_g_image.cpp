@@ -6,7 +6,7 @@
 
 #include "g_icon.h"
 #include "g_image.h"
-#include "surface.h"
+#include "test_surface.h"
 
 namespace {
 

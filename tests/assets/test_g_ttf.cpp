@@ -11,7 +11,7 @@
 #include <string>
 
 #include "g_ttf.h"
-#include "surface.h"
+#include "test_surface.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "g_fonts.h"
 #include "g_ttf.h"
 #include "screen_png.h"
-#include "surface.h"
+#include "test_surface.h"
 #include "u_unicode.h"
 
 namespace {
@@ -78,11 +78,8 @@ TEST(TextSheet, AllFontsOnOneScreen) {
 
   const char *dir = getenv("VELMAR_BUILD_DIR");
   const std::string path = std::string(dir ? dir : ".") + "/text_sheet.png";
-  std::vector<U16> pixels(800 * 480);
-  for (S32 yy = 0; yy < 480; ++yy)
-    for (S32 xx = 0; xx < 800; ++xx) pixels[static_cast<size_t>(479 - yy) * 800 + xx] = s.At(xx, yy);
   std::string error;
-  ASSERT_TRUE(SCREEN_bWritePng(path, pixels, 800, 480, error)) << error;
+  ASSERT_TRUE(SCREEN_bWritePng(path, s.TopDown(), 800, 480, error)) << error;
 }
 
 }  // namespace

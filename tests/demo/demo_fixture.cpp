@@ -169,7 +169,8 @@ COLOR DemoTest::White() { return gCOLOR_pcolColorTable[35]; }
 }  // namespace demotest
 
 // Every simulated key goes to the test's mailbox, as if that task headed each
-// key's registration list.
+// key's registration list. It stands in for the keyboard task's look-up, whose
+// module these tests do not link.
 BOOLEAN T_KEYBOARD_bFindKeyReceiver(U32, MBOX mboxSkip, MBOX *pMailbox, U32 *pu32Flag) {
   if (mboxSkip == demotest::MB_KEYS) return FALSE;
   *pMailbox = demotest::MB_KEYS;

@@ -1,82 +1,20 @@
 // Whole screens of dialogs and message blocks drawn with the unit's fonts and
-// colours, compared pixel for pixel with the PNGs in tests/dialog/expected/.
-// Every run also writes the screens it drew to the build tree (dialog_*.png) for
-// a person to look at. After a deliberate change of the drawing or of the fonts,
-// a person looks at the new pictures and then makes them the expected ones with
-// VELMAR_UPDATE_EXPECTED=1.
+// colours, compared pixel for pixel with the PNGs in tests/dialog/expected/
+// (tests/support/screen_compare.h). Every run also writes the screens it drew to
+// the build tree (dialog_*.png) for a person to look at. After a deliberate
+// change of the drawing or of the fonts, a person looks at the new pictures and
+// then makes them the expected ones with VELMAR_UPDATE_EXPECTED=1.
 #include <gtest/gtest.h>
-#include <png.h>
-#include <stdlib.h>
 
 #include <string>
 #include <vector>
 
-#include "dialog_surface.h"
-#include "screen_png.h"
+#include "test_surface.h"
 #include "u_dialog.h"
 
 namespace {
 
 constexpr COLOR kScreen = 0x2945;  // a dark chart-like background
-
-std::string EnvOr(const char *name, const char *fallback) {
-  const char *v = getenv(name);
-  return v != nullptr && *v != 0 ? v : fallback;
-}
-
-// The screen as 8-bit RGB, widened as the PNG writer widens it.
-std::vector<U8> Rgb(const std::vector<U16> &pixels) {
-  std::vector<U8> rgb;
-  rgb.reserve(pixels.size() * 3);
-  for (U16 c : pixels) {
-    const U32 r = c >> 11, g = (c >> 5) & 0x3F, b = c & 0x1F;
-    rgb.push_back(static_cast<U8>((r << 3) | (r >> 2)));
-    rgb.push_back(static_cast<U8>((g << 2) | (g >> 4)));
-    rgb.push_back(static_cast<U8>((b << 3) | (b >> 2)));
-  }
-  return rgb;
-}
-
-bool ReadPng(const std::string &path, std::vector<U8> &rgb, U32 &w, U32 &h) {
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-  image.format = PNG_FORMAT_RGB;
-  rgb.assign(PNG_IMAGE_SIZE(image), 0);
-  w = image.width;
-  h = image.height;
-  return png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) != 0;
-}
-
-// Writes the drawn screen for a person, then compares it with the expected one
-// (or replaces that one when asked to).
-void CheckScreen(const Surface &s, const std::string &name) {
-  const std::vector<U16> pixels = s.TopDown();
-  const U32 w = static_cast<U32>(s.bm.pixels_wide), h = static_cast<U32>(s.bm.pixels_high);
-  std::string error;
-  const std::string drawn = EnvOr("VELMAR_BUILD_DIR", ".") + "/dialog_" + name + ".png";
-  ASSERT_TRUE(SCREEN_bWritePng(drawn, pixels, w, h, error)) << error;
-
-  const std::string expected = EnvOr("VELMAR_SOURCE_DIR", ".") + "/tests/dialog/expected/" + name + ".png";
-  if (EnvOr("VELMAR_UPDATE_EXPECTED", "0") == "1") {
-    ASSERT_TRUE(SCREEN_bWritePng(expected, pixels, w, h, error)) << error;
-    GTEST_SKIP() << "wrote " << expected << ": look at it before keeping it";
-  }
-  std::vector<U8> want;
-  U32 ew = 0, eh = 0;
-  ASSERT_TRUE(ReadPng(expected, want, ew, eh)) << "cannot read " << expected;
-  ASSERT_EQ(ew, w);
-  ASSERT_EQ(eh, h);
-  const std::vector<U8> got = Rgb(pixels);
-  ASSERT_EQ(got.size(), want.size());
-  size_t differing = 0, first = 0;
-  for (size_t i = 0; i < got.size(); i += 3) {
-    if (got[i] != want[i] || got[i + 1] != want[i + 1] || got[i + 2] != want[i + 2]) {
-      if (differing++ == 0) first = i / 3;
-    }
-  }
-  EXPECT_EQ(differing, 0u) << "first at x " << first % w << ", row " << first / w << " from the top; drawn: " << drawn;
-}
 
 // Alarm-style dialogs: a banner at the top, a question with No and Yes in the
 // middle of the screen, and a note with icons at the bottom.
@@ -110,7 +48,7 @@ TEST(DialogScreens, DialogsAndChoices) {
   const ICON warning{nibbles.data(), &transparent, kW, kH, ICON_TRANSPARENT_COLOR, static_cast<U32>(nibbles.size()), 1};
   U_DIALOG_vDrawDialog(&s.bm, "Shallow water! The depth is less than the alarm setting of 5.0 ft. Press EXIT to clear.",
                        std_11x14_font_def_ptr, 2, 360, &warning, &warning, JUSTIFICATION_LEFT, JUSTIFICATION_BOTTOM);
-  CheckScreen(s, "dialogs");
+  CheckScreen(s.bm, "dialog", "dialogs");
 }
 
 // Message blocks: a help line across the bottom, the outlined empty-list note,
@@ -141,7 +79,7 @@ TEST(DialogScreens, MessageBlocks) {
   POINT right{480, 400};
   U_DIALOG_vDrawMessageBlockOutlined(&s.bm, "Network source lost: sonar from unit Bow Station", std_16x17_font_def_ptr,
                                      2, JUSTIFICATION_RIGHT, JUSTIFICATION_CENTER, &right, 280, 0xFFFF, 0x0000, 0xF800);
-  CheckScreen(s, "message_blocks");
+  CheckScreen(s.bm, "dialog", "message_blocks");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "dialog_links.h"
-#include "dialog_surface.h"
+#include "test_surface.h"
 #include "dialog_test_font.h"
 #include "u_dialog.h"
 

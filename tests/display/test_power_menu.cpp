@@ -4,10 +4,10 @@
 #include <cmath>
 #include <set>
 
-#include "dialog_surface.h"
 #include "display_fixture.h"
 #include "display_links.h"
 #include "g_bitmap.h"
+#include "test_surface.h"
 
 using namespace displaytest;
 

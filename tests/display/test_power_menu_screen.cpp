@@ -2,7 +2,7 @@
 // the propeller, thrust (selected, at 6.5), deploy, sonar, light and
 // background rows above the press-and-hold message.
 #include "display_fixture.h"
-#include "screen_compare.h"
+#include "test_surface.h"
 
 using namespace displaytest;
 
@@ -25,7 +25,7 @@ TEST_F(DisplayTest, ThePowerMenuScreen) {
   ASSERT_EQ(T_DISPLAY_sPowerMenuState().eActiveMenuItem, PwrMnu_Prop_Thrust);
   Surface s(800, 480, 0x2945);
   T_DISPLAY_vDrawLayer(&s.bm, nullptr);
-  CheckScreen(s, "power_menu");
+  CheckScreen(s.bm, "display", "power_menu");
 }
 
 }  // namespace

@@ -1,7 +1,6 @@
 // Display output: page states, the flip, task pictures, screen dump, TV out and
 // the screenshot of what is shown.
 #include <gtest/gtest.h>
-#include <png.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "fb_host.h"
 #include "g_box.h"
 #include "h_display.h"
+#include "screen_compare.h"
 
 namespace {
 
@@ -163,14 +163,11 @@ TEST_F(DisplayTest, ComposedPageReadsBackThroughTheScreenshotTool) {
 
   const std::string png = root_ + "/shot.png";
   ASSERT_EQ(std::system((std::string(build) + "/velmar-shot " + root_ + " " + png).c_str()), 0);
-  png_image image{};
-  image.version = PNG_IMAGE_VERSION;
-  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str()));
-  image.format = PNG_FORMAT_RGB;
-  std::vector<U8> rgb(PNG_IMAGE_SIZE(image));
-  ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
-  ASSERT_EQ(image.width, 800u);
-  ASSERT_EQ(image.height, 480u);
+  std::vector<U8> rgb;
+  U32 width = 0, height = 0;
+  ASSERT_TRUE(screentest::ReadPngRgb(png, rgb, width, height));
+  ASSERT_EQ(width, 800u);
+  ASSERT_EQ(height, 480u);
   auto at = [&](int x, int yUp) {
     const size_t i = (static_cast<size_t>(479 - yUp) * 800 + x) * 3;
     return std::array<int, 3>{rgb[i], rgb[i + 1], rgb[i + 2]};

@@ -1,8 +1,9 @@
 // The instrument overlays and the cursor readouts over a blank view: the box
 // column with its separators, the choice of readouts while navigating, the
 // width queries, the cursor readout's columns and icons; and two whole screens
-// against PNGs a person has looked at.
-#include <cstring>
+// against PNGs a person has looked at (tests/info/expected/; after a deliberate
+// change of the drawing, VELMAR_UPDATE_EXPECTED=1 rewrites them for a person to
+// look at before they are kept).
 #include <string>
 
 #include "g_box.h"
@@ -357,26 +358,6 @@ TEST_F(InfoCursor, The360ReadoutIsWhiteOnBlack) {
 
 // ---- Whole screens ---------------------------------------------------------------------
 
-// Compares the screen with the expected PNG. With INFO_WRITE_EXPECTED set the
-// PNG is written instead, to be looked at by a person before it is kept.
-void CompareWithExpected(const Screen &s, const std::string &name) {
-  const std::string expected = std::string(INFO_TEST_DIR) + "/expected/" + name + ".png";
-  if (getenv("INFO_WRITE_EXPECTED") != nullptr) {
-    ASSERT_TRUE(s.SavePng(expected));
-    return;
-  }
-  const std::vector<U8> want = LoadPng(expected);
-  if (want.empty()) GTEST_SKIP() << "no expected screen " << expected;
-  const std::vector<U8> got = s.Rgb();
-  size_t differing = 0;
-  for (size_t i = 0; i < got.size(); i += 3) differing += std::memcmp(&got[i], &want[i], 3) != 0 ? 1 : 0;
-  if (differing != 0) {
-    const char *dir = getenv("VELMAR_BUILD_DIR");
-    s.SavePng(std::string(dir != nullptr ? dir : "/tmp") + "/info_" + name + "_actual.png");
-  }
-  EXPECT_EQ(differing, 0u) << name;
-}
-
 TEST_F(InfoCursor, SonarScreenMatchesTheExpectedPng) {
   Catalogue();
   PutU32("SIS1", Id("BDEP"), D_FCID);
@@ -385,7 +366,7 @@ TEST_F(InfoCursor, SonarScreenMatchesTheExpectedPng) {
   PutU32("SIS5", Id("BSPD"), D_FCID);
   s.spec.u32User = 0x8C8C56;
   Sonar();
-  CompareWithExpected(s, "sonar_overlay");
+  CheckScreen(s, "sonar_overlay");
 }
 
 TEST_F(InfoCursor, ChartScreenWhileNavigatingMatchesTheExpectedPng) {
@@ -398,7 +379,7 @@ TEST_F(InfoCursor, ChartScreenWhileNavigatingMatchesTheExpectedPng) {
   PutS32("CVEW", CHART_VIEW_PRIORITY);
   s.spec.currentLayer = CHART_VIEW_PRIORITY;
   T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(s.pBitmap, &s.spec);
-  CompareWithExpected(s, "chart_overlay_navigating");
+  CheckScreen(s, "chart_overlay_navigating");
 }
 
 }  // namespace

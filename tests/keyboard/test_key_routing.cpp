@@ -263,7 +263,9 @@ TEST_F(KeyRouting, ViewHeldOpensTheViewMenuOnceAndItsHeadGetsTheKey) {
   // The hot menu takes the view key while it is held.
   Register(MB_B, KEY_BIT_VIEW, KEY_CHANGE, REGISTER_MENU);
   for (U32 t = 2080; t < 4000; t += 40) PollAt(t);
-  const auto calls = FAKE_vecCalls();
+  // The demonstration's calls are another matter (test_pos_calls).
+  auto calls = FAKE_vecCalls();
+  std::erase_if(calls, [](const FAKE_CALL &c) { return c.what.starts_with("pos-"); });
   ASSERT_EQ(calls.size(), 3u);
   EXPECT_EQ(calls[0].what, "gui-unreg");
   EXPECT_EQ(calls[1].what, "gui-reg");

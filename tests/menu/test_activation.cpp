@@ -25,14 +25,7 @@ class MenuActivation : public MenuTest {
 
   void SetUp() override {
     MenuTest::SetUp();
-    PublishViewAndKeyboard();
-    GENERIC_MESSAGE run{};
-    run.Cmd = CMD_ID_RUN_SYSTEM;  // subscribes to 'CUSR'
-    T_MENU_vHandleMessage(&run);
-    Serve();
-    SetUserLevel(M_ADVANCED);
-    Serve();
-    SetView(VIEW_A, SPLIT_FULL_WINDOW);
+    RunAdvancedWithView(VIEW_A);
     L_SEMA_SetPending(SEMA_MENU_KEYCLICK_BAD);
   }
 

@@ -13,7 +13,7 @@
 
 namespace {
 
-using menutest::CheckScreen;
+using menutest::Box;
 using menutest::MenuScript;
 using menutest::Surface;
 using menutest::TextTable;
@@ -79,8 +79,8 @@ TEST(MenuControls, SliderKnobSitsAtItsValueAndAtTheLeftEndBelowTheMinimum) {
 TEST(MenuControls, ChecksSelectionsAndNumbersShowOnlyTheArrowsThatCanMove) {
   Surface s(300, 80, kBg);
   U_MENU_vDrawControlCheckBox(&s.bm, POINT{0, 0}, 0, 200, 60);
-  EXPECT_EQ(s.Bounds(kBg)[0], 0) << "an unchecked box draws nothing";
-  EXPECT_EQ(s.Bounds(C(65))[0], -1);
+  EXPECT_EQ(Box(s, kBg)[0], 0) << "an unchecked box draws nothing";
+  EXPECT_EQ(Box(s, C(65))[0], -1);
   U_MENU_vDrawControlCheckBox(&s.bm, POINT{0, 0}, 1, 200, 60);
   EXPECT_NE(s.At(165 + 10, 0 - 1 + (60 - 19) / 2 + 9), kBg) << "the check mark 35 pixels from the right edge";
 
@@ -120,9 +120,9 @@ TEST(MenuControls, AnOpenSubMenuColumnStaysOnTheBitmap) {
     SCOPED_TRACE(y);
     Surface s(800, 480, kBg);
     U_MENU_vDrawControlSubMenu(&s.bm, POINT{100, y}, 1, &p, 300, 30);
-    const auto b64 = s.Bounds(C(64));  // the highlighted choice
+    const auto b64 = Box(s, C(64));  // the highlighted choice
     ASSERT_GE(b64[1], 0);
-    const auto b67 = s.Bounds(C(67));
+    const auto b67 = Box(s, C(67));
     EXPECT_GE(b67[1], 0);
     EXPECT_LE(b67[3], 479);
     EXPECT_EQ(b67[0], 100 + 300 - 1);
@@ -265,7 +265,7 @@ TEST_F(MenuDraw, ASingleCentredMenuHasNoHeaderAndIsCentredOnTheScreen) {
   Surface s(800, 480, kBg);
   T_MENU_vDrawSubMenuLayer(&s.bm, nullptr);
   const S32 w = static_cast<S32>(s_minMenuWidth);
-  const auto b = s.Bounds(C(64));
+  const auto b = Box(s, C(64));
   EXPECT_EQ(b[0], (800 - w) / 2 - 3);
   EXPECT_EQ(b[3], 475) << "the list starts at the top: no header";
   EXPECT_EQ(s_activeItemAnchor.x, (800 - w) / 2 - 1);
@@ -289,7 +289,7 @@ TEST_F(MenuDraw, TheConfirmationBoxStaysOnTheBitmap) {
     s_activeItemAnchor = {162, c.rowY};
     Surface s(800, 480, kBg);
     T_MENU_vDrawConfirmMenuLayer(&s.bm, nullptr);
-    const auto b = s.Bounds(C(71));
+    const auto b = Box(s, C(71));
     EXPECT_EQ(b[1], c.boxY + 3);
     EXPECT_EQ(b[3] - b[1] + 1, 102);
   }
@@ -309,7 +309,7 @@ TEST_F(MenuDraw, AWideConfirmationSpansThe640PixelsFromMinusOne) {
   ASSERT_GT(menudraw::W16(T_MENU_pcText(wide.table())) + 16, 636);
   Surface s(800, 480, kBg);
   T_MENU_vDrawConfirmMenuLayer(&s.bm, nullptr);
-  const auto b = s.Bounds(C(71));
+  const auto b = Box(s, C(71));
   EXPECT_EQ(b[0], -1 + 3);
   EXPECT_EQ(b[2], -1 + 3 + 640 - 4 - 1);
 }
@@ -366,7 +366,7 @@ TEST_F(MenuDraw, AQuickSetupMenuOfTwoItemsIsCentredVertically) {
   T_MENU_vActivateQuickMenu();
   Surface s(800, 480, kBg);
   T_MENU_vDrawQuickMenuLayer(&s.bm, nullptr);
-  const auto b = s.Bounds(C(65));
+  const auto b = Box(s, C(65));
   EXPECT_EQ(b[1], (480 - 154) / 2);
   EXPECT_EQ(b[3] - b[1] + 1, 156);
   const S32 w = static_cast<S32>(s_minMenuWidth);
@@ -381,7 +381,7 @@ TEST_F(MenuDraw, ScreenMainMenu) {
   Cursor(CURSOR_SOUTH);
   Surface s(800, 480, kScreen);
   T_MENU_vDrawMainMenuLayer(&s.bm, nullptr);
-  CheckScreen(s, "main_menu");
+  CheckScreen(s.bm, "menu", "main_menu");
 }
 
 TEST_F(MenuDraw, ScreenSubMenuWithOpenActionList) {
@@ -398,7 +398,7 @@ TEST_F(MenuDraw, ScreenSubMenuWithOpenActionList) {
   Surface s(800, 480, kScreen);
   T_MENU_vDrawMainMenuLayer(&s.bm, nullptr);
   T_MENU_vDrawSubMenuLayer(&s.bm, nullptr);
-  CheckScreen(s, "sub_menu");
+  CheckScreen(s.bm, "menu", "sub_menu");
 }
 
 TEST_F(MenuDraw, ScreenHotMenuWithConfirmation) {
@@ -419,7 +419,7 @@ TEST_F(MenuDraw, ScreenHotMenuWithConfirmation) {
   Surface t(800, 480, kScreen);
   T_MENU_vDrawHotMenuLayer(&t.bm, nullptr);
   T_MENU_vDrawConfirmMenuLayer(&t.bm, nullptr);
-  CheckScreen(t, "hot_menu_confirm");
+  CheckScreen(t.bm, "menu", "hot_menu_confirm");
 }
 
 TEST_F(MenuDraw, ScreenQuickSetup) {
@@ -431,7 +431,7 @@ TEST_F(MenuDraw, ScreenQuickSetup) {
   T_MENU_vActivateQuickMenu();
   Surface s(800, 480, kScreen);
   T_MENU_vDrawQuickMenuLayer(&s.bm, nullptr);
-  CheckScreen(s, "quick_setup");
+  CheckScreen(s.bm, "menu", "quick_setup");
 }
 
 TEST(MenuScreens, DialogWithChoicesAndWrappedMessage) {
@@ -446,7 +446,7 @@ TEST(MenuScreens, DialogWithChoicesAndWrappedMessage) {
                                      std_11x14_font_def_ptr, 3, JUSTIFICATION_LEFT, JUSTIFICATION_TOP, &top, 300,
                                      gCOLOR_pcolColorTable[128], gCOLOR_pcolColorTable[131],
                                      gCOLOR_pcolColorTable[130]);
-  CheckScreen(s, "dialogs");
+  CheckScreen(s.bm, "menu", "dialogs");
 }
 
 }  // namespace

@@ -133,14 +133,7 @@ class MenuKeys : public MenuTest {
 
   void SetUp() override {
     MenuTest::SetUp();
-    PublishViewAndKeyboard();
-    GENERIC_MESSAGE run{};
-    run.Cmd = CMD_ID_RUN_SYSTEM;
-    T_MENU_vHandleMessage(&run);
-    Serve();
-    SetUserLevel(M_ADVANCED);
-    Serve();
-    SetView(static_cast<LAYER_ID>(31), SPLIT_FULL_WINDOW);
+    RunAdvancedWithView(static_cast<LAYER_ID>(31));
     s_nActionRuns = 0;
     s_nGoTo = 0;
     Drain(OWNER);
@@ -183,13 +176,7 @@ class MenuKeys : public MenuTest {
   char Key(U32 key, KEY_STATE state = KEY_DOWN, U32 count = 1, CURSOR_POSITION cursor = CURSOR_UP) {
     L_SEMA_SetPending(SEMA_MENU_KEYCLICK_GOOD);
     L_SEMA_SetPending(SEMA_MENU_KEYCLICK_BAD);
-    auto *m = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
-    *m = MSG_KEY_CHANGE{};
-    m->header.Cmd = CMD_ID_KEY_CHANGE;
-    m->key = key;
-    m->state = state;
-    m->count = count;
-    m->cursor = cursor;
+    MSG_KEY_CHANGE *m = menutest::NewKeyChange(key, state, count, cursor);
     EXPECT_EQ(L_MBOX_Send(M_MENU, &m->header.msghdr, 1, 0), 0);
     Serve();
     const bool good = L_SEMA_WaitTicks(SEMA_MENU_KEYCLICK_GOOD, 1) == 0;

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <iterator>
 
-#include "h_memory.h"
 #include "l_mbox.h"
 #include "l_mutex.h"
 #include "menu_fixture.h"
@@ -39,12 +38,7 @@ S16 TabCount() {
 }
 
 void SendKey(U32 key) {
-  auto *m = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
-  *m = MSG_KEY_CHANGE{};
-  m->header.Cmd = CMD_ID_KEY_CHANGE;
-  m->key = key;
-  m->state = KEY_DOWN;
-  m->cursor = CURSOR_UP;
+  MSG_KEY_CHANGE *m = menutest::NewKeyChange(key, KEY_DOWN, 0, CURSOR_UP);
   L_MBOX_Send(M_MENU, &m->header.msghdr, EXTREMELY_HIGH_PRIORITY, 0);
 }
 

@@ -5,7 +5,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
-#include <png.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
@@ -20,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "screen_compare.h"
 #include "view_keys.h"
 
 namespace {
@@ -137,19 +137,10 @@ class StartupSystem : public ::testing::Test {
     const std::string png = root_ + "/shot.png";
     Screen screen;
     if (std::system((build_ + "/velmar-shot " + root_ + " " + png + " 2>/dev/null").c_str()) != 0) return screen;
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) return screen;
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != 800 ||
-        image.height != 480) {
-      return screen;
-    }
-    screen.px.resize(800 * 480);
-    for (size_t i = 0; i < screen.px.size(); ++i) {
-      screen.px[i] = static_cast<uint16_t>(((rgb[3 * i] >> 3) << 11) | ((rgb[3 * i + 1] >> 2) << 5) | (rgb[3 * i + 2] >> 3));
-    }
+    std::vector<U16> px;
+    U32 w = 0, h = 0;
+    if (!screentest::ReadPng565(png, px, w, h) || w != 800 || h != 480) return screen;
+    screen.px.assign(px.begin(), px.end());
     if (!keepAs.empty()) std::system(("cp " + png + " " + build_ + "/startup-shots/" + keepAs).c_str());
     return screen;
   }

@@ -15,19 +15,7 @@ const FOURCHARID CCST = FCID("CCST");
 const FOURCHARID kShowB = FCID("SVWB");
 constexpr SEMA SEMA_KEYCLICK_GOOD = 102, SEMA_KEYCLICK_BAD = 103;
 
-void SendKey(CMD_ID cmd, U32 key = 0) {
-  struct KeyMsg {
-    GENERIC_MESSAGE header;
-    U32 key, state, count, cursor, flag;
-  };
-  auto *pMsg = static_cast<KeyMsg *>(H_MEMORY_pvMalloc(sizeof(KeyMsg)));
-  *pMsg = KeyMsg{};
-  pMsg->header.Cmd = cmd;
-  pMsg->key = key;
-  pMsg->state = 2;
-  pMsg->count = 1;
-  T_VIEWKEY_vHandleMessage(&pMsg->header);
-}
+void SendKey(CMD_ID cmd, U32 key = 0) { T_VIEWKEY_vHandleMessage(NewKeyMessage(cmd, key)); }
 
 // The view task's two flags as they stood at each data-store write. The store
 // reads its clock under its lock before it takes the value, so nobody can have

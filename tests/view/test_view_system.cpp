@@ -1,7 +1,6 @@
 // The view and view-key tasks as threads under a board root: layers registered
 // by message, the view chosen at run-system, a VIEW key, and the shown screen
 // read back through the screenshot tool.
-#include <png.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "l_mbox.h"
 #include "l_path.h"
 #include "l_task.h"
+#include "screen_compare.h"
 #include "t_view.h"
 #include "t_viewkey.h"
 #include "view_fixture.h"
@@ -65,13 +65,9 @@ class ViewSystem : public ::testing::Test {
   std::vector<U8> Shot() {
     const std::string png = root_ + "/shot.png";
     if (std::system((build_ + "/velmar-shot " + root_ + " " + png).c_str()) != 0) return {};
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) return {};
-    image.format = PNG_FORMAT_RGB;
-    std::vector<U8> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) || image.width != 800 || image.height != 480)
-      return {};
+    std::vector<U8> rgb;
+    U32 w = 0, h = 0;
+    if (!screentest::ReadPngRgb(png, rgb, w, h) || w != 800 || h != 480) return {};
     return rgb;
   }
   static Rgb At(const std::vector<U8> &rgb, int x, int yUp) {
@@ -97,17 +93,7 @@ class ViewSystem : public ::testing::Test {
     return rgb;
   }
   static void Send(MBOX mbox, CMD_ID cmd, U32 key = 0) {
-    struct Msg {
-      GENERIC_MESSAGE header;
-      U32 key, state, count, cursor, flag;
-    };
-    auto *pMsg = static_cast<Msg *>(H_MEMORY_pvMalloc(sizeof(Msg)));
-    *pMsg = Msg{};
-    pMsg->header.Cmd = cmd;
-    pMsg->key = key;
-    pMsg->state = 2;
-    pMsg->count = 1;
-    ASSERT_EQ(L_MBOX_Send(mbox, &pMsg->header.msghdr, NORMAL_PRIORITY, 0), 0);
+    ASSERT_EQ(L_MBOX_Send(mbox, &viewtest::NewKeyMessage(cmd, key)->msghdr, NORMAL_PRIORITY, 0), 0);
   }
 
   std::string root_, build_;

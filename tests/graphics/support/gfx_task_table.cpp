@@ -1,4 +1,5 @@
-// The graphics tests start no tasks: every row of their task table is empty.
+// The graphics benchmark starts no tasks: every row of its task table is empty
+// (the graphics tests use the runtime tests' table).
 #include <atomic>
 
 #include "l_config.h"

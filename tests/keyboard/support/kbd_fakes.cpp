@@ -3,6 +3,7 @@
 #include <mutex>
 
 #include "kbd_neighbours.h"
+#include "t_keyboard_pos.h"
 #include "u_view.h"
 
 namespace {
@@ -83,3 +84,18 @@ BOOLEAN U_MENU_bRegisterMainActionMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABL
 void T_MENU_vActivateSpecifiedHotMenu(U32 u32View) { s_vAdd({"hotmenu", static_cast<S32>(u32View), "", nullptr}); }
 void GUI_vRegisterSelectViewMenu(void) { s_vAdd({"gui-reg", 0, "", nullptr}); }
 void GUI_vUnRegisterSelectViewMenu(void) { s_vAdd({"gui-unreg", 0, "", nullptr}); }
+
+// The point-of-sale demonstration: only where the keyboard task calls it.
+void T_KEYBOARD_vPOSRunSystem(void) { s_vAdd({"pos-run", 0, "", nullptr}); }
+void T_KEYBOARD_vPOSNewData(const MESSAGE_NEW_DATA *pMsg) {
+  const FOURCHARID id = pMsg->FourCharId;
+  const char acId[5] = {static_cast<char>(id), static_cast<char>(id >> 8), static_cast<char>(id >> 16),
+                        static_cast<char>(id >> 24), '\0'};
+  s_vAdd({"pos-data", 0, acId, nullptr});
+}
+void T_KEYBOARD_vPOSTick(void) { s_vAdd({"pos-tick", 0, "", nullptr}); }
+void T_KEYBOARD_vPOSKeysChanged(void) { s_vAdd({"pos-keys", 0, "", nullptr}); }
+void T_KEYBOARD_vPOSKeyChange(const MSG_KEY_CHANGE *pMsg) {
+  s_vAdd({"pos-key", static_cast<S32>(pMsg->key), "", nullptr});
+}
+void T_KEYBOARD_vPOSResetState(void) {}

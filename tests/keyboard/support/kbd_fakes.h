@@ -1,6 +1,7 @@
-// Stand-ins for the view, dialog, menu and instrument-view services that the
-// keyboard and button tasks call: each call is recorded, so that a test sees
-// which layers were registered and what text was drawn.
+// Stand-ins for the view, dialog, menu and instrument-view services and the
+// point-of-sale demonstration that the keyboard and button tasks call: each
+// call is recorded, so that a test sees which layers were registered, what
+// text was drawn and where the demonstration was called.
 #pragma once
 
 #include <string>
@@ -9,9 +10,11 @@
 #include "types.h"
 
 struct FAKE_CALL {
-  std::string what;  // "register", "unregister", "dialog", "block", "menu", "hotmenu", "gui-reg", "gui-unreg"
-  S32 s32Arg = 0;    // layer, view, box width or menu priority
-  std::string text;  // drawn text
+  // "register", "unregister", "dialog", "block", "menu", "hotmenu", "gui-reg", "gui-unreg",
+  // "pos-run", "pos-data", "pos-tick", "pos-keys", "pos-key"
+  std::string what;
+  S32 s32Arg = 0;    // layer, view, box width, menu priority or key bit
+  std::string text;  // drawn text, or the id of a new-data message
   void *pvFunction = nullptr;  // draw or action function
   const void *pvTab = nullptr;  // the tab a menu item goes into
 };

@@ -14,6 +14,17 @@ void s_vDrain(MBOX m) {
 }
 }  // namespace
 
+MSG_KEY_CHANGE *NewKeyChange(U32 key, KEY_STATE state, U32 count, CURSOR_POSITION cursor) {
+  auto *m = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
+  *m = MSG_KEY_CHANGE{};
+  m->header.Cmd = CMD_ID_KEY_CHANGE;
+  m->key = key;
+  m->state = state;
+  m->count = count;
+  m->cursor = cursor;
+  return m;
+}
+
 void MenuTest::SetUp() {
   H_DATABASE_vInit();
   U_CONVERT_vInitialiseConversionUtility();
@@ -43,6 +54,17 @@ void MenuTest::SetView(LAYER_ID view, SPLIT_WINDOW_TYPE side) {
 }
 
 void MenuTest::SetUserLevel(U32 level) { H_DATABASE_bUpdateValueU32(MENU_ID_CUSR, level, P_NORMAL); }
+
+void MenuTest::RunAdvancedWithView(LAYER_ID view) {
+  PublishViewAndKeyboard();
+  GENERIC_MESSAGE run{};
+  run.Cmd = CMD_ID_RUN_SYSTEM;
+  T_MENU_vHandleMessage(&run);
+  Serve();
+  SetUserLevel(M_ADVANCED);
+  Serve();
+  SetView(view, SPLIT_FULL_WINDOW);
+}
 
 U32 MenuTest::Cmnu() {
   U32 v = 0xFFFF;

@@ -27,6 +27,9 @@ struct TextTable {
   MENU_TEXT_TABLE table() { return &texts; }
 };
 
+// A key change for the menu task's mailbox, in mail memory (the receiver frees it).
+MSG_KEY_CHANGE *NewKeyChange(U32 key, KEY_STATE state = KEY_DOWN, U32 count = 1, CURSOR_POSITION cursor = CURSOR_UP);
+
 class MenuTest : public ::testing::Test {
  protected:
   void SetUp() override;
@@ -40,6 +43,10 @@ class MenuTest : public ::testing::Test {
   // Sets the current view and active side.
   static void SetView(LAYER_ID view, SPLIT_WINDOW_TYPE side);
   static void SetUserLevel(U32 level);
+  // The usual start of a keyed menu test: the stand-ins published, the system
+  // running (the menu task subscribes to 'CUSR'), the advanced user level, and
+  // view on the full window.
+  static void RunAdvancedWithView(LAYER_ID view);
   static U32 Cmnu();
 
   // The titles of a container's items, in order.

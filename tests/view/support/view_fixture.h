@@ -60,6 +60,22 @@ inline void SmallBoxLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER pSpec) {
   G_BOX_vDrawFilled(pBitmap, static_cast<COLOR>(pSpec->u32User & 0xFFFF), &at, 10, 10);
 }
 
+// A message for the view-key task in the key-change layout (key down once); the
+// commands without a key use the same layout.
+inline GENERIC_MESSAGE *NewKeyMessage(CMD_ID cmd, U32 key = 0) {
+  struct KeyMsg {
+    GENERIC_MESSAGE header;
+    U32 key, state, count, cursor, flag;
+  };
+  auto *pMsg = static_cast<KeyMsg *>(H_MEMORY_pvMalloc(sizeof(KeyMsg)));
+  *pMsg = KeyMsg{};
+  pMsg->header.Cmd = cmd;
+  pMsg->key = key;
+  pMsg->state = 2;
+  pMsg->count = 1;
+  return &pMsg->header;
+}
+
 // ---- The display in memory ----------------------------------------------------------
 
 struct Frame {
