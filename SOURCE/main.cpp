@@ -7,6 +7,9 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "g_bitmap.h"
+#include "g_icon.h"
+#include "grlib.h"
 #include "h_database.h"
 #include "h_platform.h"
 #include "l_clock.h"
@@ -60,7 +63,31 @@ void bail_out(const char *format, ...) {
   lm_exit(__FILE__, __LINE__, 1);
 }
 
+namespace {
+
+// The graphics libraries' steps of the platform set-up. The devices layer
+// below them knows these only as hooks, so the program fills them in here.
+FONT s_aRasterFonts[3];  // live for the whole run: the raster library keeps pointers to them
+
+void vSetIconPalette(void) { G_ICON_vSetIconPalette(&gCOLOR_pcolColorTable[80]); }
+void vSetRasterPalette(void) { gr_SetColorPalette(&gCOLOR_pcolColorTable[148]); }
+void vInstallRasterFonts(void) {
+  static S32 (*const s_apfnInit[3])(FONT *) = {fnt_INIT_Roduvidis06x09, fnt_INIT_Roduvidis06x11,
+                                               fnt_INIT_Roduvidis09x15};
+  for (FONTINDEX slot = 0; slot < 3; ++slot) {
+    s_apfnInit[slot](&s_aRasterFonts[slot]);
+    if (gr_AddFont(&s_aRasterFonts[slot], slot) != GR_OK) {
+      log_me("platform set-up: raster font %d refused", static_cast<int>(slot));
+    }
+  }
+}
+
+}  // namespace
+
 void Main() {
+  g_sPlatformHooks.pfnSetIconPalette = vSetIconPalette;
+  g_sPlatformHooks.pfnSetRasterPalette = vSetRasterPalette;
+  g_sPlatformHooks.pfnInstallFonts = vInstallRasterFonts;
   H_DATABASE_vInit();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   H_PLATFORM_vSetup();
