@@ -4,44 +4,27 @@
 #include "gr_test_surface.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
+
+#include "screen_png.h"
 
 namespace {
 
 constexpr S32 kW = 800, kH = 480;
 
+// The surface through the screenshot tool's PNG writer.
 bool WritePng(const std::string& path, const TestSurface& s) {
-  FILE* fp = std::fopen(path.c_str(), "wb");
-  if (fp == nullptr) return false;
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-  png_infop info = png_create_info_struct(png);
-  if (setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
-    std::fclose(fp);
-    return false;
-  }
-  png_init_io(png, fp);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(s.W()), static_cast<png_uint_32>(s.H()), 8, PNG_COLOR_TYPE_RGB,
-               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-  png_write_info(png, info);
-  std::vector<png_byte> row(static_cast<size_t>(s.W()) * 3);
-  for (S32 r = 0; r < s.H(); ++r) {
-    for (S32 x = 0; x < s.W(); ++x) {
-      const U16 c = s.At(x, r);
-      row[3 * x] = static_cast<png_byte>(((c >> 11) & 31) * 255 / 31);
-      row[3 * x + 1] = static_cast<png_byte>(((c >> 5) & 63) * 255 / 63);
-      row[3 * x + 2] = static_cast<png_byte>((c & 31) * 255 / 31);
-    }
-    png_write_row(png, row.data());
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
-  return std::fclose(fp) == 0;
+  std::vector<U16> pixels;
+  pixels.reserve(static_cast<size_t>(s.W()) * static_cast<size_t>(s.H()));
+  for (S32 r = 0; r < s.H(); ++r)
+    for (S32 x = 0; x < s.W(); ++x) pixels.push_back(s.At(x, r));
+  std::string error;
+  return SCREEN_bWritePng(path, pixels, static_cast<U32>(s.W()), static_cast<U32>(s.H()), error);
 }
 
 constexpr U16 RGB(int r, int g, int b) { return static_cast<U16>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3)); }

@@ -17,15 +17,15 @@
 #include "l_mbox.h"
 #include "l_path.h"
 #include "l_sema.h"
+#include "neighbour_mailboxes.h"
 #include "u_datetime.h"
 
 namespace {
 
-constexpr MBOX kKeyboardMbox = 10;  // 'TKBD'
-constexpr MBOX kViewMbox = 5;       // 'TVUE'
+using testsupport::kKeyboardMbox;
+using testsupport::kViewMbox;
+using testsupport::Signalled;
 constexpr SEMA kClickGood = 102, kClickBad = 103, kRedraw = 106;
-
-bool Signalled(SEMA sema) { return L_SEMA_GetWaitingTaskID(sema) == -lsSEMA_DONE; }
 
 enum Dir { UP, DOWN, RIGHT, LEFT, EXIT, MENU };
 
@@ -40,14 +40,12 @@ class DateTimeTest : public ::testing::Test {
     setenv("VELMAR_CWD", (root_ + "/tmp").c_str(), 1);
     L_PATH_vReset();
     H_DATABASE_vInit();
-    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeyboardMbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewMbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    testsupport::PublishKeyboardAndView();
     COLOR_vSetStandardPalette();
     U_DATETIME_vDateTimeSetup();
   }
   void TearDown() override {
-    for (MBOX m : {kKeyboardMbox, kViewMbox})
-      while (RTXCMSG *p = L_MBOX_Receive(m)) H_MEMORY_vDumpMail(p);
+    for (MBOX m : {kKeyboardMbox, kViewMbox}) testsupport::Drain(m);
     std::filesystem::remove_all(root_);
   }
 
@@ -92,40 +90,25 @@ class DateTimeTest : public ::testing::Test {
   }
   // Requests to the view task (+layer, -layer) and keyboard task (+keys, -keys).
   static std::vector<int> Layers() {
-    std::vector<int> out;
-    while (RTXCMSG *p = L_MBOX_Receive(kViewMbox)) {
-      auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(p);
-      if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
-        auto *r = reinterpret_cast<MSG_REGISTER_LAYER *>(p);
-        EXPECT_EQ(r->where_used, USED_BY_ALL);
-        EXPECT_EQ(r->pDrawFunction, &U_DATETIME_vDrawDateTimeMenu);
-        out.push_back(r->layer);
-      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
-        out.push_back(-reinterpret_cast<MSG_UNREGISTER_LAYER *>(p)->layer);
-      }
-      H_MEMORY_vDumpMail(p);
-    }
-    return out;
+    return testsupport::LayerRequests([](const MSG_REGISTER_LAYER &r) {
+      EXPECT_EQ(r.where_used, USED_BY_ALL);
+      EXPECT_EQ(r.pDrawFunction, &U_DATETIME_vDrawDateTimeMenu);
+    });
   }
   static std::vector<long> Keys() {
     std::vector<long> out;
-    while (RTXCMSG *p = L_MBOX_Receive(kKeyboardMbox)) {
-      auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(p);
-      if (pMsg->Cmd == CMD_ID_REGISTER_FOR_KEYS) {
-        auto *r = reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(p);
-        EXPECT_EQ(r->mailbox, M_DATETIME_KEYS);
-        EXPECT_EQ(r->usage, REGISTER_DIALOG_BOX);
-        EXPECT_EQ(r->state, KEY_DOWN);
-        const bool cursor = r->keys == KEY_BIT_CURSOR;
-        EXPECT_EQ(r->repeat, cursor ? TRUE : FALSE);
-        EXPECT_EQ(r->accelerate, cursor ? TRUE : FALSE);
-        EXPECT_EQ(r->cursor_mode, cursor ? CURSOR_4 : NOT_CURSOR_KEY);
-        out.push_back(r->keys);
-      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) {
-        out.push_back(-static_cast<long>(reinterpret_cast<MSG_UNREGISTER_FOR_KEYS *>(p)->keys));
-      }
-      H_MEMORY_vDumpMail(p);
-    }
+    testsupport::TakeKeyRequests(
+        [&](const MSG_REGISTER_FOR_KEYS &r) {
+          EXPECT_EQ(r.mailbox, M_DATETIME_KEYS);
+          EXPECT_EQ(r.usage, REGISTER_DIALOG_BOX);
+          EXPECT_EQ(r.state, KEY_DOWN);
+          const bool cursor = r.keys == KEY_BIT_CURSOR;
+          EXPECT_EQ(r.repeat, cursor ? TRUE : FALSE);
+          EXPECT_EQ(r.accelerate, cursor ? TRUE : FALSE);
+          EXPECT_EQ(r.cursor_mode, cursor ? CURSOR_4 : NOT_CURSOR_KEY);
+          out.push_back(r.keys);
+        },
+        [&](const MSG_UNREGISTER_FOR_KEYS &r) { out.push_back(-static_cast<long>(r.keys)); });
     return out;
   }
   void ExpectClosed() {

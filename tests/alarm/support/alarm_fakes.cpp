@@ -1,8 +1,8 @@
 #include "alarm_fakes.h"
 
 #include <cstring>
-#include <mutex>
 
+#include "call_log.h"
 #include "h_database.h"
 #include "h_memory.h"
 #include "l_mbox.h"
@@ -11,36 +11,17 @@
 
 namespace {
 
-std::mutex s_lock;
-std::vector<FAKE_CALL> s_calls;
+testsupport::CallLog<FAKE_CALL> s_log;
 bool s_bAddressReady = false;
 
-void s_vAdd(FAKE_CALL c) {
-  std::lock_guard<std::mutex> g(s_lock);
-  s_calls.push_back(std::move(c));
-}
+void s_vAdd(FAKE_CALL c) { s_log.Add(std::move(c)); }
 
 }  // namespace
 
-std::vector<FAKE_CALL> FAKE_vecCalls() {
-  std::lock_guard<std::mutex> g(s_lock);
-  return s_calls;
-}
-
-std::vector<FAKE_CALL> FAKE_vecCalls(const std::string &what) {
-  std::vector<FAKE_CALL> out;
-  for (const FAKE_CALL &c : FAKE_vecCalls()) {
-    if (c.what == what) out.push_back(c);
-  }
-  return out;
-}
-
-void FAKE_vClear() {
-  std::lock_guard<std::mutex> g(s_lock);
-  s_calls.clear();
-}
-
-int FAKE_nCount(const std::string &what) { return static_cast<int>(FAKE_vecCalls(what).size()); }
+std::vector<FAKE_CALL> FAKE_vecCalls() { return s_log.All(); }
+std::vector<FAKE_CALL> FAKE_vecCalls(const std::string &what) { return s_log.Of(what); }
+void FAKE_vClear() { s_log.Clear(); }
+int FAKE_nCount(const std::string &what) { return s_log.Count(what); }
 
 void FAKE_vSetAddressReady(bool bReady) { s_bAddressReady = bReady; }
 

@@ -19,17 +19,17 @@
 #include "l_mbox.h"
 #include "l_path.h"
 #include "l_sema.h"
+#include "neighbour_mailboxes.h"
 #include "t_display.h"
 #include "u_view.h"
 
 namespace displaytest {
 
-constexpr MBOX kKeyboardMbox = 10;  // 'TKBD'
-constexpr MBOX kViewMbox = 5;       // 'TVUE'
+using testsupport::kKeyboardMbox;
+using testsupport::kViewMbox;
+using testsupport::Signalled;
 constexpr const char *kBrightness = "/sys/devices/platform/omapdss/generic-bl/backlight/omap3evm-bklight/brightness";
 constexpr const char *kTvDetect = "/sys/devices/platform/omapdss/display2/venc_tv_detect";
-
-inline bool Signalled(SEMA sema) { return L_SEMA_GetWaitingTaskID(sema) == -lsSEMA_DONE; }
 
 class DisplayTest : public ::testing::Test {
  protected:
@@ -55,16 +55,12 @@ class DisplayTest : public ::testing::Test {
   void TearDown() override {
     // The task's own thread, when a test started it, still owns its state and mailbox.
     if (!bTaskThread_) T_DISPLAY_vReset();
-    for (MBOX m : {bTaskThread_ ? kKeyboardMbox : M_DISPLAY, kKeyboardMbox, kViewMbox})
-      while (RTXCMSG *p = L_MBOX_Receive(m)) H_MEMORY_vDumpMail(p);
+    for (MBOX m : {bTaskThread_ ? kKeyboardMbox : M_DISPLAY, kKeyboardMbox, kViewMbox}) testsupport::Drain(m);
     std::filesystem::remove_all(root_);
   }
 
   // The keyboard and view tasks are running.
-  static void PublishNeighbours() {
-    H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), kKeyboardMbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingU32(FCID("TVUE"), kViewMbox, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-  }
+  static void PublishNeighbours() { testsupport::PublishKeyboardAndView(); }
   // Start as the start-up task sees it, then what the task's loop would do.
   void Start() {
     PublishNeighbours();
@@ -120,39 +116,25 @@ class DisplayTest : public ::testing::Test {
   };
   static std::vector<KeyRequest> KeyRequests() {
     std::vector<KeyRequest> out;
-    while (RTXCMSG *p = L_MBOX_Receive(kKeyboardMbox)) {
-      auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(p);
-      if (pMsg->Cmd == CMD_ID_REGISTER_FOR_KEYS) {
-        auto *r = reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(p);
-        EXPECT_EQ(r->mailbox, M_DISPLAY);
-        EXPECT_EQ(r->cursor_mode, CURSOR_4);
-        EXPECT_FALSE(r->accelerate);
-        out.push_back({r->keys, r->state, r->repeat, r->usage});
-      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) {
-        auto *r = reinterpret_cast<MSG_UNREGISTER_FOR_KEYS *>(p);
-        EXPECT_EQ(r->mailbox, M_DISPLAY);
-        out.push_back({r->keys, 0, 0, 0});
-      }
-      H_MEMORY_vDumpMail(p);
-    }
+    testsupport::TakeKeyRequests(
+        [&](const MSG_REGISTER_FOR_KEYS &r) {
+          EXPECT_EQ(r.mailbox, M_DISPLAY);
+          EXPECT_EQ(r.cursor_mode, CURSOR_4);
+          EXPECT_FALSE(r.accelerate);
+          out.push_back({r.keys, r.state, r.repeat, r.usage});
+        },
+        [&](const MSG_UNREGISTER_FOR_KEYS &r) {
+          EXPECT_EQ(r.mailbox, M_DISPLAY);
+          out.push_back({r.keys, 0, 0, 0});
+        });
     return out;
   }
   // Layers the view task was asked for: +layer registered, -layer removed.
   static std::vector<int> LayerRequests() {
-    std::vector<int> out;
-    while (RTXCMSG *p = L_MBOX_Receive(kViewMbox)) {
-      auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(p);
-      if (pMsg->Cmd == CMD_ID_REGISTER_LAYER) {
-        auto *r = reinterpret_cast<MSG_REGISTER_LAYER *>(p);
-        EXPECT_EQ(r->where_used, USED_BY_ALL);
-        EXPECT_NE(r->pDrawFunction, nullptr);
-        out.push_back(r->layer);
-      } else if (pMsg->Cmd == CMD_ID_UNREGISTER_LAYER) {
-        out.push_back(-reinterpret_cast<MSG_UNREGISTER_LAYER *>(p)->layer);
-      }
-      H_MEMORY_vDumpMail(p);
-    }
-    return out;
+    return testsupport::LayerRequests([](const MSG_REGISTER_LAYER &r) {
+      EXPECT_EQ(r.where_used, USED_BY_ALL);
+      EXPECT_NE(r.pDrawFunction, nullptr);
+    });
   }
 
   void MakeFile(const std::string &path, size_t size) {

@@ -1,46 +1,22 @@
 #include "kbd_fakes.h"
 
-#include <mutex>
-
+#include "call_log.h"
 #include "kbd_neighbours.h"
 #include "t_keyboard_pos.h"
 #include "u_view.h"
 
 namespace {
 
-std::mutex s_lock;
-std::vector<FAKE_CALL> s_calls;
+testsupport::CallLog<FAKE_CALL> s_log;
 
-void s_vAdd(FAKE_CALL c) {
-  std::lock_guard<std::mutex> g(s_lock);
-  s_calls.push_back(std::move(c));
-}
+void s_vAdd(FAKE_CALL c) { s_log.Add(std::move(c)); }
 
 }  // namespace
 
-std::vector<FAKE_CALL> FAKE_vecCalls() {
-  std::lock_guard<std::mutex> g(s_lock);
-  return s_calls;
-}
-
-void FAKE_vClear() {
-  std::lock_guard<std::mutex> g(s_lock);
-  s_calls.clear();
-}
-
-int FAKE_nCount(const std::string &what) {
-  int n = 0;
-  for (const FAKE_CALL &c : FAKE_vecCalls()) n += c.what == what ? 1 : 0;
-  return n;
-}
-
-FAKE_CALL FAKE_last(const std::string &what) {
-  FAKE_CALL last;
-  for (const FAKE_CALL &c : FAKE_vecCalls()) {
-    if (c.what == what) last = c;
-  }
-  return last;
-}
+std::vector<FAKE_CALL> FAKE_vecCalls() { return s_log.All(); }
+void FAKE_vClear() { s_log.Clear(); }
+int FAKE_nCount(const std::string &what) { return s_log.Count(what); }
+FAKE_CALL FAKE_last(const std::string &what) { return s_log.Last(what); }
 
 bool FAKE_bLayerUp(S32 s32Layer) {
   bool up = false;

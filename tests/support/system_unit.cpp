@@ -1,0 +1,117 @@
+#include "system_unit.h"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "screen_compare.h"
+#include "view_keys.h"
+
+namespace systemtest {
+
+using Clock = std::chrono::steady_clock;
+
+std::string ReadFile(const std::string &path) {
+  std::ifstream in(path);
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void SystemUnitTest::SetUp() {
+  const char *build = std::getenv("VELMAR_BUILD_DIR");
+  const char *source = std::getenv("VELMAR_SOURCE_DIR");
+  ASSERT_NE(build, nullptr);
+  ASSERT_NE(source, nullptr);
+  build_ = build;
+  std::string pattern = "/tmp/velmar-" + rootName_ + "-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  root_ = pattern;
+  ASSERT_EQ(std::system((std::string(source) + "/scripts/board " + root_ + " > /dev/null").c_str()), 0);
+  // Held open for reading and writing, the key FIFO never blocks us and never
+  // shows the unit an end of input.
+  keys_ = open((root_ + "/dev/input/event0").c_str(), O_RDWR | O_CLOEXEC);
+  ASSERT_GE(keys_, 0);
+  std::system(("mkdir -p " + build_ + "/" + shotsDir_).c_str());
+}
+
+void SystemUnitTest::TearDown() {
+  if (pid_ > 0) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  if (keys_ >= 0) close(keys_);
+  if (!HasFailure()) std::system(("rm -rf " + root_).c_str());
+}
+
+void SystemUnitTest::Start(const std::vector<std::string> &args) {
+  pid_ = fork();
+  if (pid_ == 0) {
+    setenv("VELMAR_ROOT", root_.c_str(), 1);
+    setenv("VELMAR_CWD", (root_ + "/usr/velmar").c_str(), 1);
+    setenv("VELMAR_FB_VSYNC", "0", 1);
+    if (!freopen((root_ + "/log.txt").c_str(), "w", stdout) || !freopen((root_ + "/err.txt").c_str(), "w", stderr)) {
+      _exit(98);
+    }
+    std::vector<char *> argv{const_cast<char *>(exe_.c_str())};
+    for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+    argv.push_back(nullptr);
+    execv(exe_.c_str(), argv.data());
+    _exit(97);
+  }
+}
+
+bool SystemUnitTest::WaitForLog(const std::string &text, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    if (Log().find(text) != std::string::npos) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+Screen SystemUnitTest::Shot(const std::string &keepAs) {
+  const std::string png = root_ + "/shot.png";
+  Screen screen;
+  if (std::system((build_ + "/velmar-shot " + root_ + " " + png + " 2>/dev/null").c_str()) != 0) return screen;
+  std::vector<U16> px;
+  U32 w = 0, h = 0;
+  if (!screentest::ReadPng565(png, px, w, h) || w != 800 || h != 480) return screen;
+  screen.px.assign(px.begin(), px.end());
+  if (!keepAs.empty()) std::system(("cp " + png + " " + build_ + "/" + shotsDir_ + "/" + keepAs).c_str());
+  return screen;
+}
+
+Screen SystemUnitTest::ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
+                                int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  Screen s;
+  while (Clock::now() < end) {
+    s = Shot();
+    if (!s.empty() && pred(s)) {
+      Shot(keepAs);
+      return s;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(shotPollMs_));
+  }
+  return s;
+}
+
+void SystemUnitTest::Press(U16 code) {
+  unsigned char buf[64];
+  size_t n = VIEW_nEncodeKey(code, 1, buf, sizeof buf);
+  ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
+  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  n = VIEW_nEncodeKey(code, 0, buf, sizeof buf);
+  ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
+}
+
+}  // namespace systemtest
