@@ -119,3 +119,19 @@ void H_TICK_vSetFineTimer(U32 u32Number, U32 u32FineTicks, void (*pvfTurnAroundF
 
 void H_TICK_vSetup(U16 u16Clkrate) { (void)u16Clkrate; }
 void H_TICK_vHandleTick(void) {}
+
+void CLOCK_internalInitRecursiveMutex(pthread_mutex_t *pMutex) {
+  pthread_mutexattr_t ma;
+  pthread_mutexattr_init(&ma);
+  pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
+  pthread_mutex_init(pMutex, &ma);
+  pthread_mutexattr_destroy(&ma);
+}
+
+void CLOCK_internalInitCond(pthread_cond_t *pCond) {
+  pthread_condattr_t ca;
+  pthread_condattr_init(&ca);
+  pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
+  pthread_cond_init(pCond, &ca);
+  pthread_condattr_destroy(&ca);
+}

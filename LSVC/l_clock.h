@@ -2,6 +2,7 @@
 // and the interface of the unit's old hardware tick.
 #pragma once
 
+#include <pthread.h>
 #include <sys/time.h>
 #include <time.h>
 
@@ -15,6 +16,10 @@ U64 L_CLOCK_qwGetTimeInTicks(void);
 
 // The raw monotonic time (since the system started).
 void CLOCK_internalGetTimespec(struct timespec *tsptr);
+// The runtime's locks and waits: a recursive mutex, and a condition variable
+// whose timed waits take deadlines of the monotonic clock above.
+void CLOCK_internalInitRecursiveMutex(pthread_mutex_t *pMutex);
+void CLOCK_internalInitCond(pthread_cond_t *pCond);
 // The raw monotonic time as seconds and microseconds (tvptr may be null); returns it in milliseconds.
 int lm_gettime(struct timeval *tvptr);
 

@@ -27,18 +27,10 @@ std::once_flag s_initOnce;
 
 void s_vInit() {
   std::call_once(s_initOnce, [] {
-    pthread_mutexattr_t ma;
-    pthread_mutexattr_init(&ma);
-    pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
-    pthread_condattr_t ca;
-    pthread_condattr_init(&ca);
-    pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
     for (int n = 1; n <= nmboxes; ++n) {
-      pthread_mutex_init(&s_mboxes[n].MboxMutex, &ma);
-      pthread_cond_init(&s_mboxes[n].MboxCond, &ca);
+      CLOCK_internalInitRecursiveMutex(&s_mboxes[n].MboxMutex);
+      CLOCK_internalInitCond(&s_mboxes[n].MboxCond);
     }
-    pthread_condattr_destroy(&ca);
-    pthread_mutexattr_destroy(&ma);
   });
 }
 

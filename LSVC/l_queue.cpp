@@ -38,19 +38,11 @@ std::once_flag s_initOnce;
 
 void s_vInit() {
   std::call_once(s_initOnce, [] {
-    pthread_mutexattr_t ma;
-    pthread_mutexattr_init(&ma);
-    pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
-    pthread_condattr_t ca;
-    pthread_condattr_init(&ca);
-    pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
     for (int n = 1; n <= nqueues; ++n) {
       s_queues[n].QueueParam = QueueParams[n - 1];
-      pthread_mutex_init(&s_queues[n].QueueMutex, &ma);
-      pthread_cond_init(&s_queues[n].QueueCond, &ca);
+      CLOCK_internalInitRecursiveMutex(&s_queues[n].QueueMutex);
+      CLOCK_internalInitCond(&s_queues[n].QueueCond);
     }
-    pthread_condattr_destroy(&ca);
-    pthread_mutexattr_destroy(&ma);
   });
 }
 

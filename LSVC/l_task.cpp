@@ -59,16 +59,8 @@ thread_local TASK_INFO *t_pTask = nullptr;  // set in a task's own thread
 thread_local S32 t_s32Key = 0;
 
 void s_vInitWaiter(TASK_WAITER &w) {
-  pthread_mutexattr_t ma;
-  pthread_mutexattr_init(&ma);
-  pthread_mutexattr_settype(&ma, PTHREAD_MUTEX_RECURSIVE);
-  pthread_mutex_init(&w.mutex, &ma);
-  pthread_mutexattr_destroy(&ma);
-  pthread_condattr_t ca;
-  pthread_condattr_init(&ca);
-  pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
-  pthread_cond_init(&w.cond, &ca);
-  pthread_condattr_destroy(&ca);
+  CLOCK_internalInitRecursiveMutex(&w.mutex);
+  CLOCK_internalInitCond(&w.cond);
 }
 
 // The waiter of a thread that is no task (and not the main thread's record).

@@ -102,11 +102,7 @@ bool s_bSetUpLocked() {
   if (s_bSetUp) return !s_bNoTimers;
   s_bSetUp = true;
   for (TIMER_INFO &t : s_timers) s_vClear(t, 0, 0);
-  pthread_condattr_t ca;
-  pthread_condattr_init(&ca);
-  pthread_condattr_setclock(&ca, CLOCK_MONOTONIC);
-  pthread_cond_init(&s_timerCond, &ca);
-  pthread_condattr_destroy(&ca);
+  CLOCK_internalInitCond(&s_timerCond);
   s_timerThread = L_UTILS_threadCreateSimpleThread("timer", s_pvTimerThread, nullptr);
   s_bNoTimers = (s_timerThread == 0);
   return !s_bNoTimers;
