@@ -73,7 +73,9 @@ S32 Descale(S64 v) { return Sat32(v >= 0 ? (v + 512) / 1024 : (v - 512) / 1024);
 }  // namespace
 
 const double gl_cos[200] = {
-#define GR_ROW(i) kCos[i], kCos[i + 1], kCos[i + 2], kCos[i + 3], kCos[i + 4], kCos[i + 5], kCos[i + 6], kCos[i + 7], kCos[i + 8], kCos[i + 9]
+#define GR_ROW(i)                                                                                                  \
+  kCos[i], kCos[i + 1], kCos[i + 2], kCos[i + 3], kCos[i + 4], kCos[i + 5], kCos[i + 6], kCos[i + 7], kCos[i + 8], \
+      kCos[i + 9]
     GR_ROW(0),   GR_ROW(10),  GR_ROW(20),  GR_ROW(30),  GR_ROW(40),  GR_ROW(50),  GR_ROW(60),
     GR_ROW(70),  GR_ROW(80),  GR_ROW(90),  GR_ROW(100), GR_ROW(110), GR_ROW(120), GR_ROW(130),
     GR_ROW(140), GR_ROW(150), GR_ROW(160), GR_ROW(170), GR_ROW(180), GR_ROW(190),
@@ -81,7 +83,9 @@ const double gl_cos[200] = {
 };
 
 const double gl_sin[200] = {
-#define GR_ROW(i) kSin[i], kSin[i + 1], kSin[i + 2], kSin[i + 3], kSin[i + 4], kSin[i + 5], kSin[i + 6], kSin[i + 7], kSin[i + 8], kSin[i + 9]
+#define GR_ROW(i)                                                                                                  \
+  kSin[i], kSin[i + 1], kSin[i + 2], kSin[i + 3], kSin[i + 4], kSin[i + 5], kSin[i + 6], kSin[i + 7], kSin[i + 8], \
+      kSin[i + 9]
     GR_ROW(0),   GR_ROW(10),  GR_ROW(20),  GR_ROW(30),  GR_ROW(40),  GR_ROW(50),  GR_ROW(60),
     GR_ROW(70),  GR_ROW(80),  GR_ROW(90),  GR_ROW(100), GR_ROW(110), GR_ROW(120), GR_ROW(130),
     GR_ROW(140), GR_ROW(150), GR_ROW(160), GR_ROW(170), GR_ROW(180), GR_ROW(190),

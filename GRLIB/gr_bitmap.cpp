@@ -47,9 +47,7 @@ inline U8 Nibble(const U8* image, S64 bytesPerRow, S64 row, S64 col) {
   return (col & 1) ? (byte & 0x0F) : (byte >> 4);
 }
 
-inline bool Transparent(const GR_CONTEXT* gc, U8 v) {
-  return gc->transpflag != 0 && v == gc->bmpattrib.transpcolour;
-}
+inline bool Transparent(const GR_CONTEXT* gc, U8 v) { return gc->transpflag != 0 && v == gc->bmpattrib.transpcolour; }
 
 }  // namespace
 
@@ -99,10 +97,22 @@ ERRORCODE gf_PrintBitmap(GRCONTEXTPTR gc, BMAPTABLENDX image) {
           const S64 along = j * zx + k, across = i * zy + m;
           S64 col, row;
           switch (dir) {
-            case 0: col = px + along; row = py - across; break;
-            case 1: col = px + across; row = py + along; break;
-            case 2: col = px - along; row = py + across; break;
-            default: col = px - across; row = py - along; break;
+            case 0:
+              col = px + along;
+              row = py - across;
+              break;
+            case 1:
+              col = px + across;
+              row = py + along;
+              break;
+            case 2:
+              col = px - along;
+              row = py + across;
+              break;
+            default:
+              col = px - across;
+              row = py - along;
+              break;
           }
           if (!clip.Contains(col, row)) {
             outside = true;

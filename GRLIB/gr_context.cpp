@@ -66,10 +66,22 @@ ERRORCODE gr_SetClipArea(GRCONTEXTPTR gc, S32 x, S32 y, S32 width, S32 height) {
   S64 r2 = r1 - height + 1;
   if (c1 > c2) std::swap(c1, c2);
   if (r1 > r2) std::swap(r1, r2);
-  if (c1 < 0) { c1 = 0; rc = GR_WARN_OUTSIDE_CLIP; }
-  if (c2 > S64{gc->pixdim.pw} - 1) { c2 = S64{gc->pixdim.pw} - 1; rc = GR_WARN_OUTSIDE_CLIP; }
-  if (r1 < 0) { r1 = 0; rc = GR_WARN_OUTSIDE_CLIP; }
-  if (r2 > S64{gc->pixdim.ph} - 1) { r2 = S64{gc->pixdim.ph} - 1; rc = GR_WARN_OUTSIDE_CLIP; }
+  if (c1 < 0) {
+    c1 = 0;
+    rc = GR_WARN_OUTSIDE_CLIP;
+  }
+  if (c2 > S64{gc->pixdim.pw} - 1) {
+    c2 = S64{gc->pixdim.pw} - 1;
+    rc = GR_WARN_OUTSIDE_CLIP;
+  }
+  if (r1 < 0) {
+    r1 = 0;
+    rc = GR_WARN_OUTSIDE_CLIP;
+  }
+  if (r2 > S64{gc->pixdim.ph} - 1) {
+    r2 = S64{gc->pixdim.ph} - 1;
+    rc = GR_WARN_OUTSIDE_CLIP;
+  }
   gc->cliporig = PIXELPOS{Sat32(c1), Sat32(r1)};
   gc->cliplim = PIXELPOS{Sat32(c2), Sat32(r2)};
   return rc;
@@ -271,8 +283,8 @@ S32 gr_GetFontDescender(FONTINDEX slot) {
 void gf_PutPixel(GRCONTEXTPTR gc, S32 x, S32 row) { PutPixelColour(gc, x, row, gc->colour); }
 
 U16 gf_GetPixel(GRCONTEXTPTR gc, S32 x, S32 row) {
-  const U32 w = gc->vsptr[static_cast<size_t>(row) * static_cast<size_t>(gc->scrdim.rowsize) +
-                          static_cast<size_t>(x >> 1)];
+  const U32 w =
+      gc->vsptr[static_cast<size_t>(row) * static_cast<size_t>(gc->scrdim.rowsize) + static_cast<size_t>(x >> 1)];
   return static_cast<U16>((x & 1) ? (w >> 16) : (w & 0xFFFFu));
 }
 

@@ -27,14 +27,8 @@ S32 Fill(FONT* font, const char* name, const U8* body, S32 width, S32 height, S3
 
 }  // namespace
 
-S32 fnt_INIT_Roduvidis06x09(FONT* font) {
-  return Fill(font, "Roduvidis06x09", g_au8FontBody06x09, 6, 9, 1, 2);
-}
+S32 fnt_INIT_Roduvidis06x09(FONT* font) { return Fill(font, "Roduvidis06x09", g_au8FontBody06x09, 6, 9, 1, 2); }
 
-S32 fnt_INIT_Roduvidis06x11(FONT* font) {
-  return Fill(font, "Roduvidis06x11", g_au8FontBody06x11, 6, 11, 1, 2);
-}
+S32 fnt_INIT_Roduvidis06x11(FONT* font) { return Fill(font, "Roduvidis06x11", g_au8FontBody06x11, 6, 11, 1, 2); }
 
-S32 fnt_INIT_Roduvidis09x15(FONT* font) {
-  return Fill(font, "Roduvidis09x15", g_au8FontBody09x15, 9, 15, 2, 3);
-}
+S32 fnt_INIT_Roduvidis09x15(FONT* font) { return Fill(font, "Roduvidis09x15", g_au8FontBody09x15, 9, 15, 2, 3); }

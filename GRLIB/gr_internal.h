@@ -64,18 +64,26 @@ inline void ApplyOp(U32* word, unsigned shift, U32 colour, UCHAR mode) {
   const U32 c = (colour & 0xFFFFu) << shift;
   const U32 m = 0xFFFFu << shift;
   switch (mode) {
-    case GR_MODE_COPY: *word = (*word & ~m) | c; break;
-    case GR_MODE_AND: *word &= c | ~m; break;
-    case GR_MODE_OR: *word |= c; break;
-    case GR_MODE_XOR: *word ^= c; break;
-    default: break;
+    case GR_MODE_COPY:
+      *word = (*word & ~m) | c;
+      break;
+    case GR_MODE_AND:
+      *word &= c | ~m;
+      break;
+    case GR_MODE_OR:
+      *word |= c;
+      break;
+    case GR_MODE_XOR:
+      *word ^= c;
+      break;
+    default:
+      break;
   }
 }
 
 // Pixel (x, row) with an explicit colour; the caller has clipped.
 inline void PutPixelColour(GR_CONTEXT* gc, S64 x, S64 row, U32 colour) {
-  U32* w = gc->vsptr + static_cast<size_t>(row) * static_cast<size_t>(gc->scrdim.rowsize) +
-           static_cast<size_t>(x >> 1);
+  U32* w = gc->vsptr + static_cast<size_t>(row) * static_cast<size_t>(gc->scrdim.rowsize) + static_cast<size_t>(x >> 1);
   ApplyOp(w, static_cast<unsigned>((x & 1) << 4), colour, gc->mode);
 }
 

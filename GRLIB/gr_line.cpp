@@ -24,8 +24,7 @@ S64 RowAtColumn(S64 x0, S64 r0, S64 x1, S64 r1, S64 col) {
 }
 
 bool SameOutsideSide(const Box& b, S64 x0, S64 r0, S64 x1, S64 r1) {
-  return (x0 < b.x0 && x1 < b.x0) || (x0 > b.x1 && x1 > b.x1) || (r0 < b.r0 && r1 < b.r0) ||
-         (r0 > b.r1 && r1 > b.r1);
+  return (x0 < b.x0 && x1 < b.x0) || (x0 > b.x1 && x1 > b.x1) || (r0 < b.r0 && r1 < b.r0) || (r0 > b.r1 && r1 > b.r1);
 }
 
 bool PatternSelectsStyle(const GR_CONTEXT* gc, PTTRNTABLENDX style) {
@@ -165,10 +164,20 @@ ERRORCODE SolidLine(GR_CONTEXT* gc, const Box& clip, S64 x0, S64 r0, S64 x1, S64
     for (S64 i = 1; i < major; ++i) {
       if (xMajor) {
         x += sx;
-        if (e >= 0) { r += sy; e += 2 * (minor - major); } else { e += 2 * minor; }
+        if (e >= 0) {
+          r += sy;
+          e += 2 * (minor - major);
+        } else {
+          e += 2 * minor;
+        }
       } else {
         r += sy;
-        if (e >= 0) { x += sx; e += 2 * (minor - major); } else { e += 2 * minor; }
+        if (e >= 0) {
+          x += sx;
+          e += 2 * (minor - major);
+        } else {
+          e += 2 * minor;
+        }
       }
       PutPixelColour(gc, x, r, colour);
     }
@@ -212,10 +221,20 @@ ERRORCODE PatternLine(GR_CONTEXT* gc, const Box& clip, S64 x0, S64 r0, S64 x1, S
     for (S64 i = 1; i < major; ++i) {
       if (xMajor) {
         x += sx;
-        if (e >= 0) { r += sy; e += 2 * (minor - major); } else { e += 2 * minor; }
+        if (e >= 0) {
+          r += sy;
+          e += 2 * (minor - major);
+        } else {
+          e += 2 * minor;
+        }
       } else {
         r += sy;
-        if (e >= 0) { x += sx; e += 2 * (minor - major); } else { e += 2 * minor; }
+        if (e >= 0) {
+          x += sx;
+          e += 2 * (minor - major);
+        } else {
+          e += 2 * minor;
+        }
       }
       plot(x, r);
     }
@@ -274,9 +293,7 @@ S64 BrushStep(GR_CONTEXT* gc, const Box& clip, S64 x, S64 row, S64 sx, S64 sy) {
 
 }  // namespace
 
-void gf_PutBrushPixel(GRCONTEXTPTR gc, S32 x, S32 row, S32 sx, S32 sy) {
-  BrushStep(gc, ClipBox(gc), x, row, sx, sy);
-}
+void gf_PutBrushPixel(GRCONTEXTPTR gc, S32 x, S32 row, S32 sx, S32 sy) { BrushStep(gc, ClipBox(gc), x, row, sx, sy); }
 
 S32 gf_CheckPattern(GRCONTEXTPTR gc) {
   PATTERNATTRIB& p = gc->ptrnattrib;
@@ -329,9 +346,15 @@ void gf_HorLine(GRCONTEXTPTR gc, S32 x, S32 row, S32 length) {
       // Black and white are the common fills; the word store is the same.
       std::fill(w, end, cc);
       break;
-    case GR_MODE_AND: for (; w != end; ++w) *w &= cc; break;
-    case GR_MODE_OR: for (; w != end; ++w) *w |= cc; break;
-    default: for (; w != end; ++w) *w ^= cc; break;
+    case GR_MODE_AND:
+      for (; w != end; ++w) *w &= cc;
+      break;
+    case GR_MODE_OR:
+      for (; w != end; ++w) *w |= cc;
+      break;
+    default:
+      for (; w != end; ++w) *w ^= cc;
+      break;
   }
 }
 
@@ -342,8 +365,7 @@ void gf_VertLine(GRCONTEXTPTR gc, S32 x, S32 row, S32 length) {
   for (S64 r = a; r <= b; ++r) PutPixelColour(gc, x, r, gc->colour);
 }
 
-ERRORCODE gf_ClipLine(GRCONTEXTPTR gc, S32* x0, S32* row0, S32* x1, S32* row1, BOOL* endMoved,
-                      BOOL* startSwapped) {
+ERRORCODE gf_ClipLine(GRCONTEXTPTR gc, S32* x0, S32* row0, S32* x1, S32* row1, BOOL* endMoved, BOOL* startSwapped) {
   S64 a = *x0, b = *row0, c = *x1, d = *row1;
   bool em = false, sw = false;
   const ERRORCODE rc = ClipLineToBox(ClipBox(gc), a, b, c, d, em, sw);
@@ -460,8 +482,12 @@ ERRORCODE gr_SmartDrawLine(GRCONTEXTPTR gc, BOOL clip, S32 x0, S32 y0, S32 x1, S
   const S64 h = gc->pixdim.ph;
   double fx0 = x0, fr0 = static_cast<double>(h - 1 - y0);
   double fx1 = x1, fr1 = static_cast<double>(h - 1 - y1);
-  auto rowCode = [&](double r) { return (r > static_cast<double>(b.r1) ? 1 : 0) | (r < static_cast<double>(b.r0) ? 2 : 0); };
-  auto colCode = [&](double x) { return (x > static_cast<double>(b.x1) ? 4 : 0) | (x < static_cast<double>(b.x0) ? 8 : 0); };
+  auto rowCode = [&](double r) {
+    return (r > static_cast<double>(b.r1) ? 1 : 0) | (r < static_cast<double>(b.r0) ? 2 : 0);
+  };
+  auto colCode = [&](double x) {
+    return (x > static_cast<double>(b.x1) ? 4 : 0) | (x < static_cast<double>(b.x0) ? 8 : 0);
+  };
   int code0 = rowCode(fr0) | colCode(fx0);
   int code1 = rowCode(fr1) | colCode(fx1);
   // Each pass puts one end on a border, so a few passes always settle it.
@@ -515,10 +541,20 @@ ERRORCODE gr_SmartDrawLine(GRCONTEXTPTR gc, BOOL clip, S32 x0, S32 y0, S32 x1, S
   for (S64 i = 1; i < major; ++i) {
     if (xMajor) {
       x += sx;
-      if (e >= 0) { r += sy; e += 2 * (minor - major); } else { e += 2 * minor; }
+      if (e >= 0) {
+        r += sy;
+        e += 2 * (minor - major);
+      } else {
+        e += 2 * minor;
+      }
     } else {
       r += sy;
-      if (e >= 0) { x += sx; e += 2 * (minor - major); } else { e += 2 * minor; }
+      if (e >= 0) {
+        x += sx;
+        e += 2 * (minor - major);
+      } else {
+        e += 2 * minor;
+      }
     }
     put(x, r);
   }

@@ -81,13 +81,22 @@ ERRORCODE gf_DrawUndulatedLine(GRCONTEXTPTR gc, S32 x0, S32 row0, S32 x1, S32 ro
   for (S64 t = 1; t <= major; ++t) {
     if (rowWalk) {
       r += sr;
-      if (e >= 0) { x += sx; e += 2 * (minor - major); } else { e += 2 * minor; }
+      if (e >= 0) {
+        x += sx;
+        e += 2 * (minor - major);
+      } else {
+        e += 2 * minor;
+      }
     } else {
       x += sx;
-      if (e >= 0) { r += sr; e += 2 * (minor - major); } else { e += 2 * minor; }
+      if (e >= 0) {
+        r += sr;
+        e += 2 * (minor - major);
+      } else {
+        e += 2 * minor;
+      }
     }
-    const bool anchor = everyFourth ? (t % 4 == 0)
-                                    : ((x - prevX) * (x - prevX) + (r - prevR) * (r - prevR) >= 17);
+    const bool anchor = everyFourth ? (t % 4 == 0) : ((x - prevX) * (x - prevX) + (r - prevR) * (r - prevR) >= 17);
     if (!anchor) continue;
     if (x != x1 || r != row1) {
       Bump(gc, clip, x, r, x1, row1, firstSide);
@@ -115,8 +124,8 @@ ERRORCODE gf_DrawCrossLine(GRCONTEXTPTR gc, S32 x0, S32 row0, S32 x1, S32 row1, 
 
   bool outside = false;
   auto put = [&](double c, double r) {
-    if (c < static_cast<double>(clip.x0) || c > static_cast<double>(clip.x1) ||
-        r < static_cast<double>(clip.r0) || r > static_cast<double>(clip.r1)) {
+    if (c < static_cast<double>(clip.x0) || c > static_cast<double>(clip.x1) || r < static_cast<double>(clip.r0) ||
+        r > static_cast<double>(clip.r1)) {
       outside = true;
       return;
     }
@@ -154,8 +163,10 @@ ERRORCODE gf_DrawCrossLine(GRCONTEXTPTR gc, S32 x0, S32 row0, S32 x1, S32 row1, 
         put(dm, dM);
       }
     } else if (!(gap && (phase == 3 || phase == 4))) {
-      if (rowMajor) put(static_cast<double>(m), static_cast<double>(M));
-      else put(static_cast<double>(M), static_cast<double>(m));
+      if (rowMajor)
+        put(static_cast<double>(m), static_cast<double>(M));
+      else
+        put(static_cast<double>(M), static_cast<double>(m));
     }
   }
   gr_SetPatternStatus(gc, 1);

@@ -23,9 +23,7 @@ Box OnMask(const GL_POLYFILLCTX& pc, const GL_BOUNDINGBOX& b) {
              std::min<S64>(b.xmax, pc.scrbox.xmax), std::min<S64>(b.ymax, pc.scrbox.ymax)};
 }
 
-bool MaskUsable(const GL_POLYFILLCTX& pc) {
-  return pc.vsptr != nullptr && pc.pixdim.pw > 0 && pc.pixdim.ph > 0;
-}
+bool MaskUsable(const GL_POLYFILLCTX& pc) { return pc.vsptr != nullptr && pc.pixdim.pw > 0 && pc.pixdim.ph > 0; }
 
 // Whole words of the rows and word columns covering a box.
 template <typename F>
@@ -297,10 +295,9 @@ ERRORCODE gr_PolyFillStart(GL_POLYFILL_PTR fill, const GL_BOUNDINGBOX* box, S32 
     pc.clipbox = kEmptyBox;
   } else {
     fill->status = GL_POLYFILL_CLIPPED;
-    pc.clipbox = GL_BOUNDINGBOX{std::clamp(box->xmin, pc.scrbox.xmin, pc.scrbox.xmax),
-                                std::clamp(box->ymin, pc.scrbox.ymin, pc.scrbox.ymax),
-                                std::clamp(box->xmax, pc.scrbox.xmin, pc.scrbox.xmax),
-                                std::clamp(box->ymax, pc.scrbox.ymin, pc.scrbox.ymax)};
+    pc.clipbox = GL_BOUNDINGBOX{
+        std::clamp(box->xmin, pc.scrbox.xmin, pc.scrbox.xmax), std::clamp(box->ymin, pc.scrbox.ymin, pc.scrbox.ymax),
+        std::clamp(box->xmax, pc.scrbox.xmin, pc.scrbox.xmax), std::clamp(box->ymax, pc.scrbox.ymin, pc.scrbox.ymax)};
   }
   return GR_OK;
 }
@@ -398,9 +395,8 @@ ERRORCODE gr_PolyFillClearInverseMask(GL_POLYFILL_PTR fill) {
 ERRORCODE gr_PolyFillAddToInverseMask(GL_POLYFILL_PTR fill) {
   const GL_POLYFILLCTX& pc = fill->polyctx;
   if (fill->inversefillmask == nullptr || !MaskUsable(pc)) return GR_OK;
-  ForBoxWords(OnMask(pc, pc.clipbox), [&](S64 r, S64 w) {
-    MaskRow(fill->inversefillmask, pc, r)[w] &= ~MaskRow(pc.vsptr, pc, r)[w];
-  });
+  ForBoxWords(OnMask(pc, pc.clipbox),
+              [&](S64 r, S64 w) { MaskRow(fill->inversefillmask, pc, r)[w] &= ~MaskRow(pc.vsptr, pc, r)[w]; });
   return GR_OK;
 }
 

@@ -42,9 +42,18 @@ ERRORCODE PaintGlyph(GR_CONTEXT* gc, const FONT* font, const U8* rec, S64 w, S64
         for (S64 a = 0; a < zx; ++a) {
           S64 col, row;
           switch (dir) {
-            case 2: col = px - (r * zy + b); row = py - (k * zx + a); break;
-            case 3: col = px + (r * zy + b); row = py + (k * zx + a); break;
-            default: col = px + k * zx + a; row = py - (r * zy + b); break;
+            case 2:
+              col = px - (r * zy + b);
+              row = py - (k * zx + a);
+              break;
+            case 3:
+              col = px + (r * zy + b);
+              row = py + (k * zx + a);
+              break;
+            default:
+              col = px + k * zx + a;
+              row = py - (r * zy + b);
+              break;
           }
           if (!clip.Contains(col, row)) {
             outside = true;
@@ -78,10 +87,18 @@ void gf_ComputeNewCurPosInHorMode(S32 degrees, S32 width, S32 height, S32 zx, S3
   const int quadrant = a / 90;  // 0: 0-89, 1: 90-179, 2: 180-269, 3: 270-359
   double fromAxis = 0;
   switch (quadrant) {
-    case 0: fromAxis = a; break;
-    case 1: fromAxis = 180 - a; break;
-    case 2: fromAxis = a - 180; break;
-    default: fromAxis = 360 - a; break;
+    case 0:
+      fromAxis = a;
+      break;
+    case 1:
+      fromAxis = 180 - a;
+      break;
+    case 2:
+      fromAxis = a - 180;
+      break;
+    default:
+      fromAxis = 360 - a;
+      break;
   }
   bool verticalSide;
   if (fromAxis < boundary) {
@@ -110,9 +127,15 @@ ERRORCODE gf_PrintChar(GRCONTEXTPTR gc, U8 code) {
   const S64 zx = gc->fntattrib.zx, zy = gc->fntattrib.zy;
   const ERRORCODE rc = PaintGlyph(gc, font, rec, w, zx, zy);
   switch (gc->fntattrib.fntdir) {
-    case 1: gc->cp.py = Sat32(gc->cp.py + S64{font->PixHeight} * zy); break;
-    case 2: gc->cp.py = Sat32(gc->cp.py - w * zx); break;
-    case 3: gc->cp.py = Sat32(gc->cp.py + w * zx); break;
+    case 1:
+      gc->cp.py = Sat32(gc->cp.py + S64{font->PixHeight} * zy);
+      break;
+    case 2:
+      gc->cp.py = Sat32(gc->cp.py - w * zx);
+      break;
+    case 3:
+      gc->cp.py = Sat32(gc->cp.py + w * zx);
+      break;
     default:
       if (gc->PrintDir == 0) {
         gc->cp.px = Sat32(gc->cp.px + w * zx);

@@ -234,8 +234,7 @@ ERRORCODE gf_DrawRelLine(GRCONTEXTPTR gc, S32 dx, S32 drow);
 ERRORCODE gf_DrawSolidLine(GRCONTEXTPTR gc, S32 x0, S32 row0, S32 x1, S32 row1, BOOL clip);
 ERRORCODE gf_DrawPttrnLine(GRCONTEXTPTR gc, S32 x0, S32 row0, S32 x1, S32 row1, BOOL clip);
 ERRORCODE gf_DrawBrushLine(GRCONTEXTPTR gc, S32 x0, S32 row0, S32 x1, S32 row1);
-ERRORCODE gf_ClipLine(GRCONTEXTPTR gc, S32* x0, S32* row0, S32* x1, S32* row1, BOOL* endMoved,
-                      BOOL* startSwapped);
+ERRORCODE gf_ClipLine(GRCONTEXTPTR gc, S32* x0, S32* row0, S32* x1, S32* row1, BOOL* endMoved, BOOL* startSwapped);
 void gf_PutBrushPixel(GRCONTEXTPTR gc, S32 x, S32 row, S32 sx, S32 sy);
 S32 gf_CheckPattern(GRCONTEXTPTR gc);
 void gf_ResetPattern(GRCONTEXTPTR gc);
@@ -306,8 +305,7 @@ ERRORCODE gr_PolyFillProcess(GL_POLYFILL_PTR fill, GL_CANCEL_CALLBACK cancel);
 ERRORCODE gr_PolyFillDraw(GL_POLYFILL_PTR fill, GRCONTEXTPTR gc, S32 colour, GL_CANCEL_CALLBACK cancel);
 ERRORCODE gr_PolyFillClearInverseMask(GL_POLYFILL_PTR fill);
 ERRORCODE gr_PolyFillAddToInverseMask(GL_POLYFILL_PTR fill);
-ERRORCODE gr_PolyFillDrawInverseMask(GL_POLYFILL_PTR fill, GRCONTEXTPTR gc, S32 colour,
-                                     GL_CANCEL_CALLBACK cancel);
+ERRORCODE gr_PolyFillDrawInverseMask(GL_POLYFILL_PTR fill, GRCONTEXTPTR gc, S32 colour, GL_CANCEL_CALLBACK cancel);
 
 // Sorts n edges of the table by a key array (ymin, or xval of the active set).
 void gr_MakeHeap(GL_EDGESTABLE* table, const S32* keys, S32 n);

@@ -105,9 +105,7 @@ void L_CLOCK_Sleep(S32 sTicks) {
 U32 H_TICK_u32ReadFreeRunningTimerInMilliSeconds(void) { return static_cast<U32>(L_CLOCK_qwGetTimeInMillis()); }
 U32 H_TICK_u32ReadFreeRunningTimerInSystemTicks(void) { return static_cast<U32>(L_CLOCK_qwGetTimeInMillis()); }
 
-U32 H_TICK_u32ReadFreeRunningTimer(void) {
-  return static_cast<U32>(L_CLOCK_qwGetTimeInMicros()) / 200u;
-}
+U32 H_TICK_u32ReadFreeRunningTimer(void) { return static_cast<U32>(L_CLOCK_qwGetTimeInMicros()) / 200u; }
 
 U32 H_TICK_u32ElapsedTime(U32 u32Start, U32 u32End) { return u32End - u32Start; }
 

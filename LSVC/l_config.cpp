@@ -2,17 +2,17 @@
 #include "l_config.h"
 
 const QUEUE_PARAM QueueParams[nqueues] = {
-    {1, 128},  // 1 Q_TRANSMIT_UART0
+    {1, 128},   // 1 Q_TRANSMIT_UART0
     {2, 1050},  // 2 Q_RECEIVE_UART0
-    {1, 256},  // 3 Q_TRANSMIT_UART1
+    {1, 256},   // 3 Q_TRANSMIT_UART1
     {2, 1024},  // 4 Q_RECEIVE_UART1
-    {1, 128},  // 5 Q_TRANSMIT_UART2
-    {2, 256},  // 6 Q_RECEIVE_UART2
-    {1, 128},  // 7 Q_TRANSMIT_UART3
-    {2, 128},  // 8 Q_RECEIVE_UART3
-    {2, 64},  // 9 Q_PING
-    {4, 256},  // 10 Q_ETHERNET_TX
-    {2, 16},  // 11 Q_SOUND
+    {1, 128},   // 5 Q_TRANSMIT_UART2
+    {2, 256},   // 6 Q_RECEIVE_UART2
+    {1, 128},   // 7 Q_TRANSMIT_UART3
+    {2, 128},   // 8 Q_RECEIVE_UART3
+    {2, 64},    // 9 Q_PING
+    {4, 256},   // 10 Q_ETHERNET_TX
+    {2, 16},    // 11 Q_SOUND
     {2, 1024},  // 12 Q_MSSBCAST_RX
 };
 

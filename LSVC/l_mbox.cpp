@@ -19,7 +19,7 @@ struct MBOX_INFO {
   RTXCMSG *MboxHeadPtr = nullptr;      // most urgent first
   std::atomic<SEMA> MboxSemaphore{0};  // signalled when mail reaches the empty mailbox
   pthread_mutex_t MboxMutex;
-  pthread_cond_t MboxCond;             // for receivers blocked on the mailbox itself
+  pthread_cond_t MboxCond;  // for receivers blocked on the mailbox itself
 };
 
 MBOX_INFO s_mboxes[nmboxes + 1];

@@ -18,7 +18,7 @@ struct MAP_INFO {
   std::unique_ptr<BLOCK_CTRL_INFO[]> MapCtrlArray;
   U8 *MapBlockArray = nullptr;
   U32 available = 0;
-  U32 firstFree = 0;  // no free block below this index: the search starts here
+  U32 firstFree = 0;                // no free block below this index: the search starts here
   std::atomic<bool> bInUse{false};  // set once every field above is in place
   std::mutex MapMutex;
   std::condition_variable MapCond;  // waits measure on the monotonic clock

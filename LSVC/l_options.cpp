@@ -77,9 +77,8 @@ BOOLEAN L_OPTIONS_bParse(int argc, char *argv[], const char **ppcFormat, const c
       for (BOOLEAN &f : task_disabled) f = TRUE;
       continue;
     }
-    if (flag("fake_transducer", &opt_fake_transducer) || flag("no_log", &opt_nolog) ||
-        flag("no_adc", &opt_noadc) || flag("fsync", &opt_fsync) ||
-        flag("nodisclaimer", &opt_nodisclaimer) || flag("notone", &opt_notone)) {
+    if (flag("fake_transducer", &opt_fake_transducer) || flag("no_log", &opt_nolog) || flag("no_adc", &opt_noadc) ||
+        flag("fsync", &opt_fsync) || flag("nodisclaimer", &opt_nodisclaimer) || flag("notone", &opt_notone)) {
       continue;
     }
     static const char *const kValued[] = {"task_add", "task_rem", "quit_sec", "fake_key", "debug_sec", "sleeper"};

@@ -7,10 +7,10 @@
 constexpr int OPTIONS_TASK_COUNT = 69;  // task n is flag n-1
 
 extern BOOLEAN task_disabled[OPTIONS_TASK_COUNT];  // task n not started when flag n-1 is set
-extern U64 quit_seconds;         // ms since program start from which the next log line quits; 0 = off
-extern U32 debug_seconds;        // watchdog: seconds of log silence that end the process; 0 = off
-extern U64 opt_sleeper;          // us the simulated sonar waits before each return
-extern U32 opt_fakekey;          // key index 0..15 pressed over and over; 0xFFFFFFFF = off
+extern U64 quit_seconds;                           // ms since program start from which the next log line quits; 0 = off
+extern U32 debug_seconds;                          // watchdog: seconds of log silence that end the process; 0 = off
+extern U64 opt_sleeper;                            // us the simulated sonar waits before each return
+extern U32 opt_fakekey;                            // key index 0..15 pressed over and over; 0xFFFFFFFF = off
 extern BOOLEAN opt_fake_transducer;
 extern BOOLEAN opt_nolog;
 extern BOOLEAN opt_noadc;

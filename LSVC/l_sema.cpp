@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr U8 SEMA_WAITING = 0x01;   // bit 0: a task waits on it
-constexpr U8 SEMA_SIGNALLED = 0x02; // bit 1: signalled, not yet taken
+constexpr U8 SEMA_WAITING = 0x01;    // bit 0: a task waits on it
+constexpr U8 SEMA_SIGNALLED = 0x02;  // bit 1: signalled, not yet taken
 
 struct SEMA_INFO {
   std::atomic<U8> u8SemaState{0};  // read unlocked by the waiter between wake-ups

@@ -15,4 +15,3 @@ S32 L_SEMA_WaitTicks(SEMA sSemaphore, S32 sTicks);
 S32 L_SEMA_WaitSeconds(SEMA sSemaphore, S32 sSeconds);
 S32 L_SEMA_WaitMultiple(const SEMA *spSemaphores);  // the number of the one that fired
 void L_SEMA_Debug(void);
-

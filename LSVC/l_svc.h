@@ -38,14 +38,14 @@ enum LINUX_SVC_RETURN_CODES : S32 {
 };
 
 // Object counts fixed at build time; every object is numbered from 1, 0 = none.
-constexpr int ntasks = 69;   // tasks 1..69; the main thread counts as 70
+constexpr int ntasks = 69;  // tasks 1..69; the main thread counts as 70
 constexpr int nmboxes = 71;
 constexpr int nsemas = 280;
 constexpr int nres = 104;
 constexpr int nqueues = 12;
 constexpr int ntmrs = 50;
-constexpr int nmaps = 0;     // statically configured memory maps
-constexpr int dnmaps = 8;    // memory maps created at run time
+constexpr int nmaps = 0;   // statically configured memory maps
+constexpr int dnmaps = 8;  // memory maps created at run time
 
 // The number reported for any thread that is no task (the main thread included).
 constexpr int MAIN_THREAD_TASK = ntasks + 1;

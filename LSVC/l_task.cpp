@@ -29,14 +29,14 @@ constexpr size_t STACK_FLOOR = 512u * 1024u;
 constexpr size_t STACK_EXTRA = 16384;  // added to the table's size, as on the unit
 
 struct TASK_INFO {
-  TASK_PARAM TaskParam{};                 // priority half: the thread priority
-  std::atomic<pthread_t> ThreadID{0};     // running thread, 0 when none
-  TASK_WAITER waiter{};                   // TaskMutex and TaskCond
-  void *TaskStackPtr = nullptr;           // whole mapping, guard page first
+  TASK_PARAM TaskParam{};              // priority half: the thread priority
+  std::atomic<pthread_t> ThreadID{0};  // running thread, 0 when none
+  TASK_WAITER waiter{};                // TaskMutex and TaskCond
+  void *TaskStackPtr = nullptr;        // whole mapping, guard page first
   size_t TaskStackMapped = 0;
-  pthread_t JoinHandle{};                 // the last thread started, until joined
+  pthread_t JoinHandle{};  // the last thread started, until joined
   bool bJoinable = false;
-  bool bStarted = false;                  // under s_startMutex
+  bool bStarted = false;  // under s_startMutex
   std::atomic<bool> bEndRequested{false};
   // Where the thread sleeps in a runtime wait, so that an end request can wake it.
   std::mutex waitLock;
@@ -45,8 +45,8 @@ struct TASK_INFO {
   // Active time.
   std::mutex statsLock;
   std::atomic<int> active_count{0};
-  struct timeval activ_time{};
-  struct timeval accum_time{};
+  struct timeval activ_time {};
+  struct timeval accum_time {};
 };
 
 TASK_INFO s_tasks[ntasks + 2];  // 1..69 tasks, 70 the main thread
@@ -144,7 +144,7 @@ void *s_pvTrampoline(void *arg) {
   L_TASK_Activate();
   // The attributes alone are not relied on. Best effort: a refused policy
   // (no privileges) leaves the thread time-shared, which everything works with.
-  struct sched_param sp{};
+  struct sched_param sp {};
   sp.sched_priority = t->TaskParam.TParamPriority;
   pthread_setschedparam(pthread_self(), sp.sched_priority != 0 ? SCHED_FIFO : SCHED_OTHER, &sp);
   {
@@ -193,7 +193,7 @@ S32 L_TASK_Start(TASK sTaskID) {
   const size_t page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
   pthread_attr_t attr;
   if (pthread_attr_init(&attr) != 0) return -lsTASK_PARAMS;
-  struct sched_param sp{};
+  struct sched_param sp {};
   sp.sched_priority = t.TaskParam.TParamPriority;
   const int policy = sp.sched_priority != 0 ? SCHED_FIFO : SCHED_OTHER;
   if (pthread_attr_setschedpolicy(&attr, policy) != 0 || pthread_attr_setschedparam(&attr, &sp) != 0 ||
@@ -270,7 +270,7 @@ S32 L_TASK_SetPriority(TASK sTaskID, S32 sPriority) {
   if (sPriority != 0) t.TaskParam.TParamPriority = s_threadPriority(100 - sPriority);
   const pthread_t id = t.ThreadID.load();
   if (id == 0) return 0;
-  struct sched_param sp{};
+  struct sched_param sp {};
   sp.sched_priority = t.TaskParam.TParamPriority;
   if (pthread_setschedparam(id, sp.sched_priority != 0 ? SCHED_FIFO : SCHED_OTHER, &sp) != 0) return -lsTASK_PARAMS;
   return 0;

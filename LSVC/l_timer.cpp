@@ -67,7 +67,7 @@ void s_vExpire(TIMER_INFO &t, U64 now) {
 
 void *s_pvTimerThread(void *) {
   // Best effort: without the privilege the thread stays time-shared.
-  struct sched_param sp{};
+  struct sched_param sp {};
   sp.sched_priority = 98;
   pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
   pthread_mutex_lock(&TimerMutex);

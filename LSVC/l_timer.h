@@ -14,15 +14,15 @@ enum : U8 {
 // One timer. The fields are the timer thread's and its owner's: read them only
 // through the calls below.
 typedef struct tag_TIMER_INFO {
-  U8 u8TimerState;          // TMRST_*
-  U8 u8TimerSignal;         // non-zero while an expiry is being delivered
-  TASK OwningTaskID;        // reported owner, 0 when free
-  S32 s32OwnerKey;          // the owner's identity (see L_TASK_s32SelfKey)
-  SEMA Semaphore;           // signalled on expiry, 0 = none
-  U64 u64NextNanos;         // next expiry, clock nanoseconds
-  U32 u32PeriodMillis;      // 0 = one-shot
-  U32 timer_fired_count;    // expiries seen
-  U32 timer_queue_count;    // expiries delivered
+  U8 u8TimerState;        // TMRST_*
+  U8 u8TimerSignal;       // non-zero while an expiry is being delivered
+  TASK OwningTaskID;      // reported owner, 0 when free
+  S32 s32OwnerKey;        // the owner's identity (see L_TASK_s32SelfKey)
+  SEMA Semaphore;         // signalled on expiry, 0 = none
+  U64 u64NextNanos;       // next expiry, clock nanoseconds
+  U32 u32PeriodMillis;    // 0 = one-shot
+  U32 timer_fired_count;  // expiries seen
+  U32 timer_queue_count;  // expiries delivered
 } TIMER_INFO;
 typedef TIMER_INFO CLKBLK;
 

@@ -30,8 +30,8 @@
 
 namespace {
 
-constexpr size_t kTextSize = 256;    // formatted log text, NUL included
-constexpr size_t kLineSize = 400;    // text plus stamps, names and "\r\n"
+constexpr size_t kTextSize = 256;  // formatted log text, NUL included
+constexpr size_t kLineSize = 400;  // text plus stamps, names and "\r\n"
 constexpr size_t kFatalLineSize = 128;
 constexpr size_t kThreadStack = 0x6000;
 // The unit's service stacks are 24 KiB; a PC's C library and the sanitizers
@@ -47,7 +47,7 @@ U64 monotonicNs() {
 const U64 s_u64StartNs = monotonicNs();
 
 std::atomic<FILE *> output_handle{nullptr};
-std::atomic<U64> last_time{0};             // ms since program start of the latest line
+std::atomic<U64> last_time{0};  // ms since program start of the latest line
 std::atomic<U32> debug_taskno{0};
 std::atomic<bool> s_bDumping{false};
 pthread_t s_dumpThread{};
@@ -68,9 +68,7 @@ FILE *output() {
   return out ? out : stdout;
 }
 
-bool dumpByOtherThread() {
-  return s_bDumping.load() && !pthread_equal(s_dumpThread, pthread_self());
-}
+bool dumpByOtherThread() { return s_bDumping.load() && !pthread_equal(s_dumpThread, pthread_self()); }
 
 [[noreturn]] void parkForever() {
   for (;;) pause();
@@ -199,12 +197,10 @@ U64 L_UTILS_u64UptimeMs() { return (monotonicNs() - s_u64StartNs) / 1000000ull; 
 size_t L_UTILS_nFormatLogLine(char *pcBuffer, size_t size, U64 u64SinceLastMs, U64 u64UptimeMs, int nTask,
                               const char *pcTaskName, const char *pcText) {
   if (pcBuffer == nullptr || size == 0) return 0;
-  int n = std::snprintf(pcBuffer, size, "%5llu.%03llu %5llu.%03llu %2d %s %s\r\n",
-                        static_cast<unsigned long long>(u64SinceLastMs / 1000),
-                        static_cast<unsigned long long>(u64SinceLastMs % 1000),
-                        static_cast<unsigned long long>(u64UptimeMs / 1000),
-                        static_cast<unsigned long long>(u64UptimeMs % 1000), nTask, pcTaskName ? pcTaskName : "",
-                        pcText ? pcText : "");
+  int n = std::snprintf(
+      pcBuffer, size, "%5llu.%03llu %5llu.%03llu %2d %s %s\r\n", static_cast<unsigned long long>(u64SinceLastMs / 1000),
+      static_cast<unsigned long long>(u64SinceLastMs % 1000), static_cast<unsigned long long>(u64UptimeMs / 1000),
+      static_cast<unsigned long long>(u64UptimeMs % 1000), nTask, pcTaskName ? pcTaskName : "", pcText ? pcText : "");
   if (n < 0) {
     pcBuffer[0] = '\0';
     return 0;

@@ -66,8 +66,8 @@ int atoh(const char *cptr);
 void L_UTILS_vLogText(const char *pcText, BOOLEAN bForce);
 
 // Formats one log line (with the "\r\n") into pcBuffer; the length written.
-size_t L_UTILS_nFormatLogLine(char *pcBuffer, size_t size, U64 u64SinceLastMs, U64 u64UptimeMs,
-                              int nTask, const char *pcTaskName, const char *pcText);
+size_t L_UTILS_nFormatLogLine(char *pcBuffer, size_t size, U64 u64SinceLastMs, U64 u64UptimeMs, int nTask,
+                              const char *pcTaskName, const char *pcText);
 
 // Milliseconds of the monotonic clock since program start.
 U64 L_UTILS_u64UptimeMs();

@@ -116,8 +116,8 @@ enum ALARM_PRIORITY : S32 {
   LEAST_IMPORTANT_ALARM,
   NUMBER_OF_SUPPORTED_ALARMS
 };
-static_assert(SPEED_ALARM == 13 && DATASOURCE_ALARM_ENGINE == 33 && DATASOURCE_ALARM_TANK2 == 45 &&
-                  TIMER_ALARM == 76 && NUMBER_OF_SUPPORTED_ALARMS == 80,
+static_assert(SPEED_ALARM == 13 && DATASOURCE_ALARM_ENGINE == 33 && DATASOURCE_ALARM_TANK2 == 45 && TIMER_ALARM == 76 &&
+                  NUMBER_OF_SUPPORTED_ALARMS == 80,
               "the priorities are fixed numbers shared with the peers");
 
 // No alarm shown.

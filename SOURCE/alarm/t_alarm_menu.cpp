@@ -49,13 +49,13 @@ struct SETTING {
 
 // Every alarm setting with its default, in the order they are written.
 const SETTING s_aSettings[] = {
-    {FCID("STAW"), D_TIME, false, 0.0f},         {FCID("SDA1"), D_DEPTH, true, 0.0f},
-    {FCID("SDA2"), D_DEPTH, true, 0.0f},         {FCID("SATP"), D_TEMPERATURE, true, -41.0f},
-    {FCID("SWTP"), D_TEMPERATURE, true, 0.0f},   {FCID("SAI1"), D_PERCENT, true, 0.0f},
-    {FCID("SAI2"), D_UNSIGNED32, false, 0.0f},   {FCID("SAI4"), D_UNSIGNED32, false, 0.0f},
-    {FCID("SAI5"), D_UNSIGNED32, false, 0.0f},   {FCID("SAI6"), D_UNSIGNED32, false, 0.0f},
-    {FCID("SAI7"), D_UNSIGNED32, false, 0.0f},   {FCID("SAI8"), D_UNSIGNED32, false, 0.0f},
-    {FCID("SAI9"), D_UNSIGNED32, false, 0.0f},   {FCID("SAIA"), D_UNSIGNED32, false, 0.0f},
+    {FCID("STAW"), D_TIME, false, 0.0f},       {FCID("SDA1"), D_DEPTH, true, 0.0f},
+    {FCID("SDA2"), D_DEPTH, true, 0.0f},       {FCID("SATP"), D_TEMPERATURE, true, -41.0f},
+    {FCID("SWTP"), D_TEMPERATURE, true, 0.0f}, {FCID("SAI1"), D_PERCENT, true, 0.0f},
+    {FCID("SAI2"), D_UNSIGNED32, false, 0.0f}, {FCID("SAI4"), D_UNSIGNED32, false, 0.0f},
+    {FCID("SAI5"), D_UNSIGNED32, false, 0.0f}, {FCID("SAI6"), D_UNSIGNED32, false, 0.0f},
+    {FCID("SAI7"), D_UNSIGNED32, false, 0.0f}, {FCID("SAI8"), D_UNSIGNED32, false, 0.0f},
+    {FCID("SAI9"), D_UNSIGNED32, false, 0.0f}, {FCID("SAIA"), D_UNSIGNED32, false, 0.0f},
     {FCID("SAIC"), D_UNSIGNED32, false, 0.0f},
 };
 
@@ -157,8 +157,7 @@ void T_ALARM_vSetDefaultSettings(BOOLEAN /*bForceFactoryDefaults*/) {
     if (s.bFloat) {
       H_DATABASE_bUpdateEverythingFloat(s.id, s.fDefault, P_NORMAL, s.type, nullptr, DB_TIMEOUT_NEVER);
     } else {
-      H_DATABASE_bUpdateEverythingU32(s.id, static_cast<U32>(s.fDefault), P_NORMAL, s.type, nullptr,
-                                      DB_TIMEOUT_NEVER);
+      H_DATABASE_bUpdateEverythingU32(s.id, static_cast<U32>(s.fDefault), P_NORMAL, s.type, nullptr, DB_TIMEOUT_NEVER);
     }
   }
   T_ALARM_vRegisterMenu();

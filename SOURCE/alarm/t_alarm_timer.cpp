@@ -62,8 +62,7 @@ using Guard = std::lock_guard<std::recursive_mutex>;
 void s_vClick(bool bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 
 void s_vRecompute() {
-  s_t.s_u32TimerValue =
-      s_t.s_u32TimerValueHours * 3600 + s_t.s_u32TimerValueMinutes * 60 + s_t.s_u32TimerValueSeconds;
+  s_t.s_u32TimerValue = s_t.s_u32TimerValueHours * 3600 + s_t.s_u32TimerValueMinutes * 60 + s_t.s_u32TimerValueSeconds;
 }
 
 void s_vSplit(U32 u32Value) {
@@ -87,7 +86,9 @@ U32 *s_pField(TIMER_ITEM item) {
   }
 }
 
-U32 s_u32Max(TIMER_ITEM item) { return item == ITEM_HOURS ? MAX_HOURS : (item == ITEM_MINUTES ? MAX_MINUTES : MAX_SECONDS); }
+U32 s_u32Max(TIMER_ITEM item) {
+  return item == ITEM_HOURS ? MAX_HOURS : (item == ITEM_MINUTES ? MAX_MINUTES : MAX_SECONDS);
+}
 
 // One step of the highlighted field; TRUE when it moved.
 bool s_bStepField(bool bUp) {
@@ -200,8 +201,8 @@ constexpr TIMER_ITEM NONE = ITEM_NUM_OF_ITEMS;
 constexpr TIMER_ITEM kNorth[ITEM_NUM_OF_ITEMS] = {ITEM_SAVE_AND_START, ITEM_TIME, NONE, NONE, NONE, NONE};
 constexpr TIMER_ITEM kSouth[ITEM_NUM_OF_ITEMS] = {NONE, ITEM_SAVE_AND_CLOSE, ITEM_SAVE_AND_START, NONE, NONE, NONE};
 constexpr TIMER_ITEM kEast[ITEM_NUM_OF_ITEMS] = {NONE, NONE, ITEM_HOURS, ITEM_MINUTES, ITEM_SECONDS, NONE};
-constexpr TIMER_ITEM kWest[ITEM_NUM_OF_ITEMS] = {ITEM_SAVE_AND_START, ITEM_TIME, NONE, ITEM_TIME, ITEM_HOURS,
-                                                 ITEM_MINUTES};
+constexpr TIMER_ITEM kWest[ITEM_NUM_OF_ITEMS] = {ITEM_SAVE_AND_START, ITEM_TIME,  NONE,
+                                                 ITEM_TIME,           ITEM_HOURS, ITEM_MINUTES};
 
 void s_vHandleCursor(const MSG_KEY_CHANGE *pMsg) {
   // The key repeats while held: a message in the direction already held is a repeat.
@@ -507,7 +508,8 @@ void T_ALARM_vDrawTimer(BITMAP *pBitmap, WINDOW_SPECIFICATION * /*psWindowSpec*/
 
   const S32 D = s_s32Width(pDigits, reinterpret_cast<const BYTE *>("00")) + 16;
   const S32 T = s_s32Width(pBig, s_pb(ALARM_Timer)) + 32;
-  const S32 B = std::max(s_s32Width(pBig, s_pb(ALARM_Save_and_Start)), s_s32Width(pBig, s_pb(ALARM_Save_and_Close))) + 48;
+  const S32 B =
+      std::max(s_s32Width(pBig, s_pb(ALARM_Save_and_Start)), s_s32Width(pBig, s_pb(ALARM_Save_and_Close))) + 48;
   const S32 W = std::min(3 * D + T + 88, 798);
   const S32 x0 = (SCREEN_WIDTH - W) / 2 + 80;
   const S32 y0 = 138;

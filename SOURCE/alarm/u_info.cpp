@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr std::array<FOURCHARID, U_INFO_NUM_BOXES> fcidWindow = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"),
-                                                               FCID("SIS4"), FCID("SIS5")};
+constexpr std::array<FOURCHARID, U_INFO_NUM_BOXES> fcidWindow = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"),
+                                                                 FCID("SIS5")};
 
 std::array<FOURCHARID, U_INFO_NUM_BOXES> s_fcid{};
 std::array<U32, U_INFO_NUM_BOXES> s_nWindow{};

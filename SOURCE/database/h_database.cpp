@@ -235,14 +235,13 @@ BOOLEAN H_DATABASE_bUpdateValue(FOURCHARID FourCharId, DB_DATA_TYPE dbValue, U32
   return bWrite(FourCharId, dbValue, u32Priority, nullptr, 0);
 }
 
-BOOLEAN H_DATABASE_bUpdateEverything(FOURCHARID FourCharId, DB_DATA_TYPE dbValue, U32 u32Priority,
-                                     DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut) {
+BOOLEAN H_DATABASE_bUpdateEverything(FOURCHARID FourCharId, DB_DATA_TYPE dbValue, U32 u32Priority, DATA_TYPE DataType,
+                                     const char *const *pString, U32 u32TimeOut) {
   const DB_ATTRIBUTES attributes = {DataType, pString, u32TimeOut};
   return bWrite(FourCharId, dbValue, u32Priority, &attributes, 0);
 }
 
-BOOLEAN H_DATABASE_bUpdateValueU32Except(FOURCHARID FourCharId, U32 Value, U32 u32Priority,
-                                         MBOX exceptThisOne) {
+BOOLEAN H_DATABASE_bUpdateValueU32Except(FOURCHARID FourCharId, U32 Value, U32 u32Priority, MBOX exceptThisOne) {
   return bWrite(FourCharId, dbFromU32(Value), u32Priority, nullptr, exceptThisOne);
 }
 
@@ -281,15 +280,14 @@ BOOLEAN H_DATABASE_bUpdateEverythingFloat(FOURCHARID FourCharId, float Value, U3
   return H_DATABASE_bUpdateEverything(FourCharId, dbFromFloat(Value), u32Priority, DataType, pString, u32TimeOut);
 }
 
-BOOLEAN H_DATABASE_bUpdateEverythingBoolean(FOURCHARID FourCharId, BOOLEAN Value, U32 u32Priority,
-                                            DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut) {
+BOOLEAN H_DATABASE_bUpdateEverythingBoolean(FOURCHARID FourCharId, BOOLEAN Value, U32 u32Priority, DATA_TYPE DataType,
+                                            const char *const *pString, U32 u32TimeOut) {
   return H_DATABASE_bUpdateEverything(FourCharId, dbFromU32(Value), u32Priority, DataType, pString, u32TimeOut);
 }
 
-BOOLEAN H_DATABASE_bUpdateEverythingVoidPointer(FOURCHARID FourCharId, void *Value, U32 u32Priority,
-                                                DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut) {
-  return H_DATABASE_bUpdateEverything(FourCharId, dbFromPointer(Value), u32Priority, DataType, pString,
-                                      u32TimeOut);
+BOOLEAN H_DATABASE_bUpdateEverythingVoidPointer(FOURCHARID FourCharId, void *Value, U32 u32Priority, DATA_TYPE DataType,
+                                                const char *const *pString, U32 u32TimeOut) {
+  return H_DATABASE_bUpdateEverything(FourCharId, dbFromPointer(Value), u32Priority, DataType, pString, u32TimeOut);
 }
 
 void H_DATABASE_vReadOrSetDefault(FOURCHARID FourCharId, DB_DATA_TYPE *dbValue, U32 u32Priority,
@@ -404,8 +402,7 @@ BOOLEAN H_DATABASE_bFetchFloat(FOURCHARID FourCharId, float *pfValue, BOOLEAN *p
   return TRUE;
 }
 
-BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID FourCharId, BOOLEAN *pbValue, BOOLEAN *pbValid,
-                                 DB_ATTRIBUTES *pExtra) {
+BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID FourCharId, BOOLEAN *pbValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra) {
   DB_DATA_TYPE dbValue{};
   if (!H_DATABASE_bFetch(FourCharId, &dbValue, pbValid, pExtra)) {
     return FALSE;
@@ -416,8 +413,7 @@ BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID FourCharId, BOOLEAN *pbValue, BOOLEA
   return TRUE;
 }
 
-BOOLEAN H_DATABASE_bFetchVoidPointer(FOURCHARID FourCharId, void **ppvValue, BOOLEAN *pbValid,
-                                     DB_ATTRIBUTES *pExtra) {
+BOOLEAN H_DATABASE_bFetchVoidPointer(FOURCHARID FourCharId, void **ppvValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra) {
   DB_DATA_TYPE dbValue{};
   if (!H_DATABASE_bFetch(FourCharId, &dbValue, pbValid, pExtra)) {
     return FALSE;

@@ -206,8 +206,8 @@ typedef struct tag_MULTI_FETCH_CONTROL_STRUCTURE {
 typedef struct tag_MESSAGE_NEW_DATA {
   GENERIC_MESSAGE Header;  // Cmd = CMD_ID_NEW_DATA
   FOURCHARID FourCharId;
-  DB_DATA_TYPE dbValue;    // the value at the time of the event
-  BOOLEAN bValid;          // FALSE when the item is invalid
+  DB_DATA_TYPE dbValue;  // the value at the time of the event
+  BOOLEAN bValid;        // FALSE when the item is invalid
 } MESSAGE_NEW_DATA;
 
 // ---- Writes ----------------------------------------------------------------
@@ -216,10 +216,9 @@ typedef struct tag_MESSAGE_NEW_DATA {
 // of another source), FALSE when it holds the offered value.
 
 BOOLEAN H_DATABASE_bUpdateValue(FOURCHARID FourCharId, DB_DATA_TYPE dbValue, U32 u32Priority);
-BOOLEAN H_DATABASE_bUpdateEverything(FOURCHARID FourCharId, DB_DATA_TYPE dbValue, U32 u32Priority,
-                                     DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateValueU32Except(FOURCHARID FourCharId, U32 Value, U32 u32Priority,
-                                         MBOX exceptThisOne);
+BOOLEAN H_DATABASE_bUpdateEverything(FOURCHARID FourCharId, DB_DATA_TYPE dbValue, U32 u32Priority, DATA_TYPE DataType,
+                                     const char *const *pString, U32 u32TimeOut);
+BOOLEAN H_DATABASE_bUpdateValueU32Except(FOURCHARID FourCharId, U32 Value, U32 u32Priority, MBOX exceptThisOne);
 
 BOOLEAN H_DATABASE_bUpdateValueU32(FOURCHARID FourCharId, U32 Value, U32 u32Priority);
 BOOLEAN H_DATABASE_bUpdateValueS32(FOURCHARID FourCharId, S32 Value, U32 u32Priority);
@@ -227,17 +226,16 @@ BOOLEAN H_DATABASE_bUpdateValueFloat(FOURCHARID FourCharId, float Value, U32 u32
 BOOLEAN H_DATABASE_bUpdateValueBoolean(FOURCHARID FourCharId, BOOLEAN Value, U32 u32Priority);
 BOOLEAN H_DATABASE_bUpdateValueVoidPointer(FOURCHARID FourCharId, void *Value, U32 u32Priority);
 
-BOOLEAN H_DATABASE_bUpdateEverythingU32(FOURCHARID FourCharId, U32 Value, U32 u32Priority,
-                                        DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingS32(FOURCHARID FourCharId, S32 Value, U32 u32Priority,
-                                        DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingFloat(FOURCHARID FourCharId, float Value, U32 u32Priority,
-                                          DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingBoolean(FOURCHARID FourCharId, BOOLEAN Value, U32 u32Priority,
-                                            DATA_TYPE DataType, const char *const *pString, U32 u32TimeOut);
-BOOLEAN H_DATABASE_bUpdateEverythingVoidPointer(FOURCHARID FourCharId, void *Value, U32 u32Priority,
-                                                DATA_TYPE DataType, const char *const *pString,
-                                                U32 u32TimeOut);
+BOOLEAN H_DATABASE_bUpdateEverythingU32(FOURCHARID FourCharId, U32 Value, U32 u32Priority, DATA_TYPE DataType,
+                                        const char *const *pString, U32 u32TimeOut);
+BOOLEAN H_DATABASE_bUpdateEverythingS32(FOURCHARID FourCharId, S32 Value, U32 u32Priority, DATA_TYPE DataType,
+                                        const char *const *pString, U32 u32TimeOut);
+BOOLEAN H_DATABASE_bUpdateEverythingFloat(FOURCHARID FourCharId, float Value, U32 u32Priority, DATA_TYPE DataType,
+                                          const char *const *pString, U32 u32TimeOut);
+BOOLEAN H_DATABASE_bUpdateEverythingBoolean(FOURCHARID FourCharId, BOOLEAN Value, U32 u32Priority, DATA_TYPE DataType,
+                                            const char *const *pString, U32 u32TimeOut);
+BOOLEAN H_DATABASE_bUpdateEverythingVoidPointer(FOURCHARID FourCharId, void *Value, U32 u32Priority, DATA_TYPE DataType,
+                                                const char *const *pString, U32 u32TimeOut);
 
 // Returns the held value in *dbValue and gives the item the attributes
 // *pExtraData; or, when the item holds no value, stores *dbValue as its
@@ -255,15 +253,12 @@ void H_DATABASE_vInit(void);
 // TRUE when the item holds a value: the value, its validity and attributes go
 // to the out-pointers that are given. FALSE (and *pbValid FALSE) otherwise.
 
-BOOLEAN H_DATABASE_bFetch(FOURCHARID FourCharId, DB_DATA_TYPE *pdbDestination, BOOLEAN *pbValid,
-                          DB_ATTRIBUTES *pExtra);
+BOOLEAN H_DATABASE_bFetch(FOURCHARID FourCharId, DB_DATA_TYPE *pdbDestination, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
 BOOLEAN H_DATABASE_bFetchU32(FOURCHARID FourCharId, U32 *pu32Value, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
 BOOLEAN H_DATABASE_bFetchS32(FOURCHARID FourCharId, S32 *ps32Value, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
 BOOLEAN H_DATABASE_bFetchFloat(FOURCHARID FourCharId, float *pfValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
-BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID FourCharId, BOOLEAN *pbValue, BOOLEAN *pbValid,
-                                 DB_ATTRIBUTES *pExtra);
-BOOLEAN H_DATABASE_bFetchVoidPointer(FOURCHARID FourCharId, void **ppvValue, BOOLEAN *pbValid,
-                                     DB_ATTRIBUTES *pExtra);
+BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID FourCharId, BOOLEAN *pbValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
+BOOLEAN H_DATABASE_bFetchVoidPointer(FOURCHARID FourCharId, void **ppvValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
 
 // The next item holding a value whose id begins with pControl->cMatch (an
 // upper-case letter), in the store's order; FALSE when none is left.
@@ -298,8 +293,8 @@ const char *H_DATABASE_pcUnitsString(UNIT_TYPE UnitType, U32 u32Lang);
 UNIT_TYPE H_DATABASE_CurrentUnits(DATA_TYPE DataType);
 // On a domestic model: puts defaultUnits into the unit setting FourCharId
 // when it holds none of the listed units.
-void H_DATABASE_vCheckForValidUnits(FOURCHARID FourCharId, const UNIT_TYPE *pValidUnits,
-                                    U8 u8NumValidUnitTypes, UNIT_TYPE defaultUnits);
+void H_DATABASE_vCheckForValidUnits(FOURCHARID FourCharId, const UNIT_TYPE *pValidUnits, U8 u8NumValidUnitTypes,
+                                    UNIT_TYPE defaultUnits);
 // The current language index (setting 'SLNG'), 0 = English.
 int nCurrentLanguage(void);
 

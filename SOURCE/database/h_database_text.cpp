@@ -3,7 +3,8 @@
 #include "h_database_text.h"
 
 // The same text for all 22 languages.
-#define ALL_LANGUAGES(t) {t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t}
+#define ALL_LANGUAGES(t) \
+  { t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t, t }
 #define DEGREE "\xBA"
 
 namespace UNIT_TEXT {
@@ -13,15 +14,15 @@ TEXT_TABLE sm = ALL_LANGUAGES("sm");
 TEXT_TABLE km = ALL_LANGUAGES("km");
 // Danish says "knob".
 TEXT_TABLE kts_LC = {"kts", "knob", "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts",
-                     "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts"};
+                     "kts", "kts",  "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts", "kts"};
 TEXT_TABLE mph_LC = ALL_LANGUAGES("mph");
 TEXT_TABLE kph_LC = ALL_LANGUAGES("kph");
 TEXT_TABLE m = ALL_LANGUAGES("m");
 // German says "Fuss" with the sharp s (0xDF).
 TEXT_TABLE ft = {"ft", "ft", "ft", "ft", "ft", "Fu\xDF", "ft", "ft", "ft", "ft", "ft",
-                 "ft", "ft", "ft", "ft", "ft", "ft", "ft", "ft", "ft", "ft", "ft"};
+                 "ft", "ft", "ft", "ft", "ft", "ft",     "ft", "ft", "ft", "ft", "ft"};
 // Spanish says "brazas".
-TEXT_TABLE fthm = {"fthm", "fthm", "fthm", "fthm", "fthm", "fthm",   "fthm", "fthm", "fthm", "fthm", "fthm",
+TEXT_TABLE fthm = {"fthm", "fthm",   "fthm", "fthm", "fthm", "fthm", "fthm", "fthm", "fthm", "fthm", "fthm",
                    "fthm", "brazas", "fthm", "fthm", "fthm", "fthm", "fthm", "fthm", "fthm", "fthm", "fthm"};
 TEXT_TABLE seconds = ALL_LANGUAGES("seconds");
 TEXT_TABLE InHg = ALL_LANGUAGES("In.Hg");

@@ -22,43 +22,43 @@ void vReportOnce(std::atomic<U64> &reported, U32 u32Value, const char *pcFormat)
 
 // The text table of each unit; null where a unit has no text of its own.
 const char *const *s_ppcUnitTexts[NUMBER_OF_UNIT_TYPES] = {
-    UNIT_TEXT::NoText,            // U_NONE
-    UNIT_TEXT::NoText,            // U_MPS
-    UNIT_TEXT::sm,                // U_STAT_MILES
-    UNIT_TEXT::NoText,            // U_NAUT_MILES
-    UNIT_TEXT::km,                // U_KM
-    UNIT_TEXT::kts_LC,            // U_KNOTS
-    UNIT_TEXT::mph_LC,            // U_MPH
-    UNIT_TEXT::kph_LC,            // U_KPH
-    UNIT_TEXT::NoText,            // U_LATLON
-    UNIT_TEXT::NoText,            // U_INCH
-    UNIT_TEXT::m,                 // U_METRES
-    UNIT_TEXT::ft,                // U_FEET
-    UNIT_TEXT::fthm,              // U_FATHOMS
-    UNIT_TEXT::seconds,           // U_SECONDS
-    nullptr,                      // U_MINUTES
-    UNIT_TEXT::InHg,              // U_INCHESHG
-    UNIT_TEXT::mmHg,              // U_MMHG
-    UNIT_TEXT::mb,                // U_MILLIBAR
-    UNIT_TEXT::hPa,               // U_HECTOPASCALS
-    UNIT_TEXT::Volume_Gallons,    // U_USGALLONS
-    UNIT_TEXT::Volume_UK_Gallons, // U_UKGALLONS
-    UNIT_TEXT::Volume_Liters,     // U_LITRES
-    UNIT_TEXT::NoText,            // U_M3
-    UNIT_TEXT::NoText,            // U_PPMO2
-    UNIT_TEXT::NoText,            // U_MOLPERM3
-    UNIT_TEXT::V,                 // U_VOLTS
-    UNIT_TEXT::NoText,            // U_AMPERES
-    UNIT_TEXT::NoText,            // U_MILLIAMPERES
-    UNIT_TEXT::Degrees_C,         // U_CELSIUS
-    UNIT_TEXT::Degrees_F,         // U_FAHRENHEIT
-    UNIT_TEXT::Degrees_T,         // U_DEG_TRUE
-    UNIT_TEXT::Degrees_M,         // U_DEG_MAGNETIC
-    UNIT_TEXT::nm,                // U_NAUT_MILES_FT
-    UNIT_TEXT::nm,                // U_NAUT_MILES_M
-    UNIT_TEXT::Degrees,           // U_DEG_GEOMETRIC
-    UNIT_TEXT::PSI,               // U_PSI
-    UNIT_TEXT::Mid_kpa,           // U_KPA
+    UNIT_TEXT::NoText,             // U_NONE
+    UNIT_TEXT::NoText,             // U_MPS
+    UNIT_TEXT::sm,                 // U_STAT_MILES
+    UNIT_TEXT::NoText,             // U_NAUT_MILES
+    UNIT_TEXT::km,                 // U_KM
+    UNIT_TEXT::kts_LC,             // U_KNOTS
+    UNIT_TEXT::mph_LC,             // U_MPH
+    UNIT_TEXT::kph_LC,             // U_KPH
+    UNIT_TEXT::NoText,             // U_LATLON
+    UNIT_TEXT::NoText,             // U_INCH
+    UNIT_TEXT::m,                  // U_METRES
+    UNIT_TEXT::ft,                 // U_FEET
+    UNIT_TEXT::fthm,               // U_FATHOMS
+    UNIT_TEXT::seconds,            // U_SECONDS
+    nullptr,                       // U_MINUTES
+    UNIT_TEXT::InHg,               // U_INCHESHG
+    UNIT_TEXT::mmHg,               // U_MMHG
+    UNIT_TEXT::mb,                 // U_MILLIBAR
+    UNIT_TEXT::hPa,                // U_HECTOPASCALS
+    UNIT_TEXT::Volume_Gallons,     // U_USGALLONS
+    UNIT_TEXT::Volume_UK_Gallons,  // U_UKGALLONS
+    UNIT_TEXT::Volume_Liters,      // U_LITRES
+    UNIT_TEXT::NoText,             // U_M3
+    UNIT_TEXT::NoText,             // U_PPMO2
+    UNIT_TEXT::NoText,             // U_MOLPERM3
+    UNIT_TEXT::V,                  // U_VOLTS
+    UNIT_TEXT::NoText,             // U_AMPERES
+    UNIT_TEXT::NoText,             // U_MILLIAMPERES
+    UNIT_TEXT::Degrees_C,          // U_CELSIUS
+    UNIT_TEXT::Degrees_F,          // U_FAHRENHEIT
+    UNIT_TEXT::Degrees_T,          // U_DEG_TRUE
+    UNIT_TEXT::Degrees_M,          // U_DEG_MAGNETIC
+    UNIT_TEXT::nm,                 // U_NAUT_MILES_FT
+    UNIT_TEXT::nm,                 // U_NAUT_MILES_M
+    UNIT_TEXT::Degrees,            // U_DEG_GEOMETRIC
+    UNIT_TEXT::PSI,                // U_PSI
+    UNIT_TEXT::Mid_kpa,            // U_KPA
 };
 
 }  // namespace
@@ -159,8 +159,8 @@ UNIT_TYPE H_DATABASE_CurrentUnits(DATA_TYPE DataType) {
   return static_cast<UNIT_TYPE>(u32Units);
 }
 
-void H_DATABASE_vCheckForValidUnits(FOURCHARID FourCharId, const UNIT_TYPE *pValidUnits,
-                                    U8 u8NumValidUnitTypes, UNIT_TYPE defaultUnits) {
+void H_DATABASE_vCheckForValidUnits(FOURCHARID FourCharId, const UNIT_TYPE *pValidUnits, U8 u8NumValidUnitTypes,
+                                    UNIT_TYPE defaultUnits) {
   if (!MODEL_bDomesticModel()) {
     return;
   }

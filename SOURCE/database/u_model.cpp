@@ -77,8 +77,7 @@ BOOLEAN MODEL_bTestFeature(MODEL_TYPE Model, U32 u32FeatureMask) {
 }
 
 BOOLEAN MODEL_bDomesticModel(void) {
-  return bCurrentHas(MF_INTERNATIONAL_1 | MF_INTERNATIONAL_2 | MF_INTERNATIONAL_3 | MF_INTERNATIONAL_4) ? FALSE
-                                                                                                        : TRUE;
+  return bCurrentHas(MF_INTERNATIONAL_1 | MF_INTERNATIONAL_2 | MF_INTERNATIONAL_3 | MF_INTERNATIONAL_4) ? FALSE : TRUE;
 }
 
 BOOLEAN MODEL_bInternationalModel1(void) {

@@ -228,8 +228,8 @@ U32 s_u32Language() {
 const char *s_pcText(const char *const *table) { return table[s_u32Language()]; }
 
 void s_vDefaultExitBox() {
-  const U32 t = G_STRING_u32GetWidth(std_11x14_font_def_ptr,
-                                     reinterpret_cast<const BYTE *>(s_pcText(Press_exit_to_leave_demo)));
+  const U32 t =
+      G_STRING_u32GetWidth(std_11x14_font_def_ptr, reinterpret_cast<const BYTE *>(s_pcText(Press_exit_to_leave_demo)));
   s_exitBoxAnchor = {EXIT_BOX_RIGHT - static_cast<S32>(t), EXIT_BOX_Y};
 }
 
@@ -412,8 +412,8 @@ bool s_bWaitMs(const char *pcLine, U32 *pu32Ms) {
 bool s_bNumber(const char **ppc, S32 *ps32) {
   const char *p = *ppc;
   while (s_bBlank(*p)) ++p;
-  if (!(std::isdigit(static_cast<unsigned char>(*p)) || ((*p == '-' || *p == '+') &&
-                                                       std::isdigit(static_cast<unsigned char>(p[1]))))) {
+  if (!(std::isdigit(static_cast<unsigned char>(*p)) ||
+        ((*p == '-' || *p == '+') && std::isdigit(static_cast<unsigned char>(p[1]))))) {
     return false;
   }
   char *pEnd = nullptr;
@@ -465,7 +465,7 @@ void s_vBalloon(const char *pcLine) {
       break;
     }
     if (T_KEYBOARD_eGetCommand(acBody) == END_BALLOON) break;
-    const bool bLast = s_u32CurOffset == 0;  // the body ends with the script
+    const bool bLast = s_u32CurOffset == 0;        // the body ends with the script
     const size_t room = sizeof b.text - 3 - used;  // keep space for "\n\r" and the terminator
     const size_t n = std::strlen(acBody) + (bFirst ? 0 : 1);
     if (n > room) {
@@ -554,8 +554,8 @@ bool s_bPrintableId(const char *pc) {
 
 void s_vSet(const char *pcLine) {
   char acId[POS_LINE_CHARS];
-  if (!T_KEYBOARD_bGetToken(acId, s_pcAt(pcLine, 4), sizeof acId) || std::strlen(acId) < 4 ||
-      !s_bPrintableId(acId) || acId[0] == 'T') {
+  if (!T_KEYBOARD_bGetToken(acId, s_pcAt(pcLine, 4), sizeof acId) || std::strlen(acId) < 4 || !s_bPrintableId(acId) ||
+      acId[0] == 'T') {
     // Task mailboxes ('T...') are never the script's to change: a card could
     // redirect every message of a task.
     s_vSetError(ERR_NO_FCID, pcLine);
@@ -766,7 +766,8 @@ void s_vDefaultStep() {
   }
   const POS_SCRIPT_ITEM &item = s_scriptItems[s_u32POSScriptIndex];
   if (item.changeView != NO_VIEW_PRIORITY) H_DATABASE_bUpdateValueS32(CVEW, item.changeView, P_NORMAL);
-  if (item.changeDatabaseItem != 0) H_DATABASE_bUpdateValueU32(item.changeDatabaseItem, item.changeDatabaseItemTo, P_NORMAL);
+  if (item.changeDatabaseItem != 0)
+    H_DATABASE_bUpdateValueU32(item.changeDatabaseItem, item.changeDatabaseItemTo, P_NORMAL);
   U32 u32Mbox = 0;
   BOOLEAN bValid = FALSE;
   if (item.issueKeyStroke != 0 && H_DATABASE_bFetchU32(item.sendKeyTo, &u32Mbox, &bValid, nullptr) && bValid) {
@@ -827,11 +828,21 @@ POS_COMMAND T_KEYBOARD_eGetCommand(const char *scriptLine) {
     const char *pcWord;
     POS_COMMAND e;
   } s_aCommands[] = {
-      {"CHAPTER", CHAPTER},       {"ENDCHAPTER", END_CHAPTER},   {"VIEW", CHANGE_VIEW},
-      {"KEY", CHANGE_KEY},        {"WAIT", WAIT},                {"BALLOON", BALLOON},
-      {"ENDBALLOON", END_BALLOON}, {"NOBALLOON", NO_BALLOON},    {"MOREINFO", MORE_INFO},
-      {"ENDMOREINFO", END_MORE_INFO}, {"SET", SET_DB_ITEM},      {"SHOALMAPON", SHOALMAPON},
-      {"SHOALMAPOFF", SHOALMAPOFF}, {"PHOTO", PHOTO},            {"EXITMESSAGEBOX", EXIT_MESSAGE_BOX},
+      {"CHAPTER", CHAPTER},
+      {"ENDCHAPTER", END_CHAPTER},
+      {"VIEW", CHANGE_VIEW},
+      {"KEY", CHANGE_KEY},
+      {"WAIT", WAIT},
+      {"BALLOON", BALLOON},
+      {"ENDBALLOON", END_BALLOON},
+      {"NOBALLOON", NO_BALLOON},
+      {"MOREINFO", MORE_INFO},
+      {"ENDMOREINFO", END_MORE_INFO},
+      {"SET", SET_DB_ITEM},
+      {"SHOALMAPON", SHOALMAPON},
+      {"SHOALMAPOFF", SHOALMAPOFF},
+      {"PHOTO", PHOTO},
+      {"EXITMESSAGEBOX", EXIT_MESSAGE_BOX},
   };
   char acWord[16];
   if (!T_KEYBOARD_bGetToken(acWord, scriptLine, sizeof acWord)) return BAD_COMMAND;
@@ -864,14 +875,14 @@ void T_KEYBOARD_vHandlePOSKeyChange(const char *scriptLine) {
     U32 u32Key;
     CURSOR_POSITION cursor;
   } s_aKeys[] = {
-      {"POWER", KEY_BIT_POWER, CURSOR_ILLEGAL},       {"VIEW", KEY_BIT_VIEW, CURSOR_ILLEGAL},
-      {"MENU", KEY_BIT_MENU, CURSOR_ILLEGAL},         {"EXIT", KEY_BIT_EXIT, CURSOR_ILLEGAL},
-      {"CURSOR_RIGHT", KEY_BIT_CURSOR, CURSOR_EAST},  {"CURSOR_LEFT", KEY_BIT_CURSOR, CURSOR_WEST},
-      {"CURSOR_DOWN", KEY_BIT_CURSOR, CURSOR_SOUTH},  {"CURSOR_UP", KEY_BIT_CURSOR, CURSOR_NORTH},
-      {"+", KEY_BIT_ZOOM_IN, CURSOR_ILLEGAL},         {"-", KEY_BIT_ZOOM_OUT, CURSOR_ILLEGAL},
-      {"MARK", KEY_BIT_MARK, CURSOR_ILLEGAL},         {"GOTO", KEY_BIT_GOTO, CURSOR_ILLEGAL},
-      {"INFO", KEY_BIT_INFO, CURSOR_ILLEGAL},         {"SOFT1", KEY_BIT_SOFT_KEY_1, CURSOR_ILLEGAL},
-      {"SOFT2", KEY_BIT_SOFT_KEY_2, CURSOR_ILLEGAL},  {"SOFT3", KEY_BIT_SOFT_KEY_3, CURSOR_ILLEGAL},
+      {"POWER", KEY_BIT_POWER, CURSOR_ILLEGAL},      {"VIEW", KEY_BIT_VIEW, CURSOR_ILLEGAL},
+      {"MENU", KEY_BIT_MENU, CURSOR_ILLEGAL},        {"EXIT", KEY_BIT_EXIT, CURSOR_ILLEGAL},
+      {"CURSOR_RIGHT", KEY_BIT_CURSOR, CURSOR_EAST}, {"CURSOR_LEFT", KEY_BIT_CURSOR, CURSOR_WEST},
+      {"CURSOR_DOWN", KEY_BIT_CURSOR, CURSOR_SOUTH}, {"CURSOR_UP", KEY_BIT_CURSOR, CURSOR_NORTH},
+      {"+", KEY_BIT_ZOOM_IN, CURSOR_ILLEGAL},        {"-", KEY_BIT_ZOOM_OUT, CURSOR_ILLEGAL},
+      {"MARK", KEY_BIT_MARK, CURSOR_ILLEGAL},        {"GOTO", KEY_BIT_GOTO, CURSOR_ILLEGAL},
+      {"INFO", KEY_BIT_INFO, CURSOR_ILLEGAL},        {"SOFT1", KEY_BIT_SOFT_KEY_1, CURSOR_ILLEGAL},
+      {"SOFT2", KEY_BIT_SOFT_KEY_2, CURSOR_ILLEGAL}, {"SOFT3", KEY_BIT_SOFT_KEY_3, CURSOR_ILLEGAL},
   };
   char acWord[14];
   const char *pcName = s_pcAt(scriptLine, 4);

@@ -15,11 +15,11 @@
 #include "u_keyboard.h"
 #include "u_view.h"
 
-constexpr SEMA SEMA_TIMER_POS = 75;                 // the demonstration timer
-constexpr SEMA SEMA_POS_PHOTO_LOADED = 108;         // a photo request has been served
-constexpr RESOURCE RES_POS_TUTORIAL = 40;           // script, balloon, chapter and photo state
-constexpr U32 POS_SHOPPER_QUIET_MS = 180000;        // the demonstration restarts after this
-constexpr U32 POS_MAX_SCRIPT_BYTES = 64 * 1024;     // a larger card file is not played
+constexpr SEMA SEMA_TIMER_POS = 75;              // the demonstration timer
+constexpr SEMA SEMA_POS_PHOTO_LOADED = 108;      // a photo request has been served
+constexpr RESOURCE RES_POS_TUTORIAL = 40;        // script, balloon, chapter and photo state
+constexpr U32 POS_SHOPPER_QUIET_MS = 180000;     // the demonstration restarts after this
+constexpr U32 POS_MAX_SCRIPT_BYTES = 64 * 1024;  // a larger card file is not played
 
 // ---- Entry points of the keyboard task's loop -------------------------------------
 

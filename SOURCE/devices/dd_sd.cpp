@@ -254,8 +254,7 @@ void DD_SD_vUmount(U32 u32DeviceIndex) {
   for (int left = 5; left >= 1; --left) {
     int result = DD_SD_nUmount(mountPoint);
     const int err = (result == 0) ? 0 : errno;
-    log_me("DD_SD umount %s attempts left %d result %d errno %d %s", mountPoint, left, result, err,
-           strerror(err));
+    log_me("DD_SD umount %s attempts left %d result %d errno %d %s", mountPoint, left, result, err, strerror(err));
     if (result == 0 || err != EBUSY) break;
     vPause(s_u32RetryMs);
   }

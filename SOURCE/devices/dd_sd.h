@@ -19,13 +19,13 @@ constexpr int DD_SD_NUM_SLOTS = 2;
 constexpr SEMA SEMA_TIMER_MMC = 73;
 
 typedef struct {
-  char cDeviceName[12];   // the MMC host in sysfs: "mmc1" for slot 0, "mmc2" for slot 1
-  char cFullName[12];     // the card's entry under the host ("mmc1:0001")
-  char dir_name[256];     // the card's sysfs directory (platform path)
-  unsigned char cCID[16]; // card identification register
-  int nLogicalID;         // N of the card's block device "mmcblkN"
+  char cDeviceName[12];    // the MMC host in sysfs: "mmc1" for slot 0, "mmc2" for slot 1
+  char cFullName[12];      // the card's entry under the host ("mmc1:0001")
+  char dir_name[256];      // the card's sysfs directory (platform path)
+  unsigned char cCID[16];  // card identification register
+  int nLogicalID;          // N of the card's block device "mmcblkN"
   CARD_PRESENT eCardPresent;
-  BOOLEAN bReadOnly;      // TRUE when mounted read-only or not mounted
+  BOOLEAN bReadOnly;  // TRUE when mounted read-only or not mounted
 } SD_STATUS;
 
 extern SD_STATUS s_sSDStatus[DD_SD_NUM_SLOTS];

@@ -13,13 +13,13 @@ constexpr int DD_UART_NUM_PORTS = 4;
 constexpr U32 DD_UART_RING_SIZE = 256;
 
 typedef struct UART_INFO_STD {
-  const char *dev_name;          // platform path, opened under the board root
-  int dev_handle;                // 0 or negative = not open
-  SEMA receive_sema;             // signalled once per byte placed in the ring
-  BOOLEAN xmit_enable;           // bytes are written only while TRUE
-  pthread_t uart_read_thread;    // the reader thread, 0 = none
-  std::atomic<U32> getidx;       // written only by the consumer
-  std::atomic<U32> putidx;       // written only by the reader thread
+  const char *dev_name;        // platform path, opened under the board root
+  int dev_handle;              // 0 or negative = not open
+  SEMA receive_sema;           // signalled once per byte placed in the ring
+  BOOLEAN xmit_enable;         // bytes are written only while TRUE
+  pthread_t uart_read_thread;  // the reader thread, 0 = none
+  std::atomic<U32> getidx;     // written only by the consumer
+  std::atomic<U32> putidx;     // written only by the reader thread
   U8 qbuffer[DD_UART_RING_SIZE];
 } UART_INFO;
 

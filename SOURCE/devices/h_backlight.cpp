@@ -15,9 +15,8 @@ constexpr BACKLIGHT_LEVELS s_nBacklightLevels[11] = {{54, 54}, {53, 53}, {52, 52
                                                      {40, 40}, {30, 30}, {20, 20}, {10, 10}, {0, 0}};
 constexpr BACKLIGHT_LEVELS s_nBacklightLevelsNew[11] = {{62, 62}, {61, 61}, {60, 60}, {58, 58}, {56, 56}, {53, 53},
                                                         {48, 48}, {40, 40}, {30, 30}, {15, 15}, {0, 0}};
-constexpr BACKLIGHT_LEVELS s_nBacklightLevelsNewDimmer[11] = {{62, 62}, {61, 61}, {60, 60}, {59, 59},
-                                                              {57, 57}, {55, 55}, {53, 53}, {50, 50},
-                                                              {46, 46}, {41, 41}, {34, 34}};
+constexpr BACKLIGHT_LEVELS s_nBacklightLevelsNewDimmer[11] = {
+    {62, 62}, {61, 61}, {60, 60}, {59, 59}, {57, 57}, {55, 55}, {53, 53}, {50, 50}, {46, 46}, {41, 41}, {34, 34}};
 
 BOOLEAN s_bNewDisplayPanel = FALSE;
 BOOLEAN s_bNewDimmerDisplayPanel = FALSE;

@@ -98,18 +98,35 @@ TXPOWER H_XMITPOWER_eSelectTransmitPower(float fDepthInMetres) {
 
 void H_RECSELECT_vConnectElementToReceiver(BEAM Beam, U32) {
   switch (Beam) {
-    case 0: case 1: case 255: DD_RECSELECT_vTwinray(); break;
-    case 2: DD_RECSELECT_vLeftBeam(); break;
-    case 3: DD_RECSELECT_vRightBeam(); break;
-    default: vFatal("Invalid beam", __LINE__);
+    case 0:
+    case 1:
+    case 255:
+      DD_RECSELECT_vTwinray();
+      break;
+    case 2:
+      DD_RECSELECT_vLeftBeam();
+      break;
+    case 3:
+      DD_RECSELECT_vRightBeam();
+      break;
+    default:
+      vFatal("Invalid beam", __LINE__);
   }
 }
 
 void H_BPF_vSetReceiverCenterFrequency(BEAM Beam, U32) {
   switch (Beam) {
-    case 0: DD_BPF_vSetHigh(); break;
-    case 1: case 2: case 3: case 255: DD_BPF_vSetLow(); break;
-    default: vFatal("Invalid beam", __LINE__);
+    case 0:
+      DD_BPF_vSetHigh();
+      break;
+    case 1:
+    case 2:
+    case 3:
+    case 255:
+      DD_BPF_vSetLow();
+      break;
+    default:
+      vFatal("Invalid beam", __LINE__);
   }
 }
 

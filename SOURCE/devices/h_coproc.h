@@ -14,17 +14,17 @@ typedef U8 BEAM;
 // Byte layout of the transmit programme (little-endian, no padding). The
 // programme is handled as bytes at these offsets, never as a C++ struct.
 constexpr size_t TX_PULSE_SIZE = 6;
-constexpr size_t TX_PULSE_OFS_FREQ = 0;     // U16 kHz
-constexpr size_t TX_PULSE_OFS_CYCLES = 2;   // U8
-constexpr size_t TX_PULSE_OFS_MODE = 3;     // U8 TXMODE
-constexpr size_t TX_PULSE_OFS_OUTPUT = 4;   // U8
-constexpr size_t TX_PULSE_OFS_DUTY = 5;     // BOOLEAN
+constexpr size_t TX_PULSE_OFS_FREQ = 0;    // U16 kHz
+constexpr size_t TX_PULSE_OFS_CYCLES = 2;  // U8
+constexpr size_t TX_PULSE_OFS_MODE = 3;    // U8 TXMODE
+constexpr size_t TX_PULSE_OFS_OUTPUT = 4;  // U8
+constexpr size_t TX_PULSE_OFS_DUTY = 5;    // BOOLEAN
 constexpr size_t TX_SEQUENCE_SIZE = 31;
 constexpr size_t TX_SEQ_OFS_SAMPLES = 23;        // U16
 constexpr size_t TX_SEQ_OFS_NOISE_SAMPLES = 25;  // U16
 constexpr size_t TX_SEQ_OFS_RX_ENABLE = 29;      // U8
 constexpr size_t MULTI_TX_SEQUENCES = 6;
-constexpr size_t MULTI_TX_OFS_COUNT = 186;       // U8 u8NumberOfSequences
+constexpr size_t MULTI_TX_OFS_COUNT = 186;  // U8 u8NumberOfSequences
 constexpr size_t MULTI_TX_SIZE = 187;
 static_assert(MULTI_TX_SEQUENCES * TX_SEQUENCE_SIZE + 1 == MULTI_TX_SIZE, "programme layout");
 

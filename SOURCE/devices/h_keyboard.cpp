@@ -60,16 +60,30 @@ bool H_KEYBOARD_bCheck(HKEY_ID id, bool bPressed) {
 CURSOR_POSITION eDirection(U32 mask, CURSOR_MODE mode) {
   CURSOR_POSITION d;
   switch (mask) {
-    case 0: return CURSOR_UP;
-    case 1: return CURSOR_NORTH;
-    case 2: return CURSOR_SOUTH;
-    case 4: return CURSOR_WEST;
-    case 8: return CURSOR_EAST;
-    case 5: d = CURSOR_NORTH_WEST; break;
-    case 6: d = CURSOR_SOUTH_WEST; break;
-    case 9: d = CURSOR_NORTH_EAST; break;
-    case 10: d = CURSOR_SOUTH_EAST; break;
-    default: return CURSOR_ILLEGAL;  // opposite switches together
+    case 0:
+      return CURSOR_UP;
+    case 1:
+      return CURSOR_NORTH;
+    case 2:
+      return CURSOR_SOUTH;
+    case 4:
+      return CURSOR_WEST;
+    case 8:
+      return CURSOR_EAST;
+    case 5:
+      d = CURSOR_NORTH_WEST;
+      break;
+    case 6:
+      d = CURSOR_SOUTH_WEST;
+      break;
+    case 9:
+      d = CURSOR_NORTH_EAST;
+      break;
+    case 10:
+      d = CURSOR_SOUTH_EAST;
+      break;
+    default:
+      return CURSOR_ILLEGAL;  // opposite switches together
   }
   return mode == CURSOR_4 ? CURSOR_ILLEGAL : d;
 }
@@ -95,10 +109,18 @@ struct PLAIN_KEY {
   DKEY_INDEX dkey;
 };
 constexpr PLAIN_KEY s_CheckOrder[] = {
-    {HKEY_POWER, DKEY_POWER},         {HKEY_MENU, DKEY_MENU},           {HKEY_VIEW, DKEY_VIEW},
-    {HKEY_EXIT, DKEY_EXIT},           {HKEY_ZOOM_IN, DKEY_ZOOM_IN},     {HKEY_ZOOM_OUT, DKEY_ZOOM_OUT},
-    {HKEY_MARK, DKEY_MARK},           {HKEY_INFO, DKEY_INFO},           {HKEY_GOTO, DKEY_GOTO},
-    {HKEY_SOFT_KEY_1, DKEY_SOFT_KEY_1}, {HKEY_SOFT_KEY_2, DKEY_SOFT_KEY_2}, {HKEY_SOFT_KEY_3, DKEY_SOFT_KEY_3},
+    {HKEY_POWER, DKEY_POWER},
+    {HKEY_MENU, DKEY_MENU},
+    {HKEY_VIEW, DKEY_VIEW},
+    {HKEY_EXIT, DKEY_EXIT},
+    {HKEY_ZOOM_IN, DKEY_ZOOM_IN},
+    {HKEY_ZOOM_OUT, DKEY_ZOOM_OUT},
+    {HKEY_MARK, DKEY_MARK},
+    {HKEY_INFO, DKEY_INFO},
+    {HKEY_GOTO, DKEY_GOTO},
+    {HKEY_SOFT_KEY_1, DKEY_SOFT_KEY_1},
+    {HKEY_SOFT_KEY_2, DKEY_SOFT_KEY_2},
+    {HKEY_SOFT_KEY_3, DKEY_SOFT_KEY_3},
 };
 
 }  // namespace

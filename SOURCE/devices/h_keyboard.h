@@ -32,8 +32,8 @@ enum CURSOR_POSITION : U32 {
   CURSOR_SOUTH_WEST = 6,
   CURSOR_WEST = 7,
   CURSOR_NORTH_WEST = 8,
-  CURSOR_UP = 9,       // no cursor switch pressed
-  CURSOR_ILLEGAL = 10, // a combination that is no direction
+  CURSOR_UP = 9,        // no cursor switch pressed
+  CURSOR_ILLEGAL = 10,  // a combination that is no direction
 };
 
 enum CURSOR_MODE : U32 { CURSOR_4 = 1, CURSOR_8 = 2, NOT_CURSOR_KEY = 3 };

@@ -129,12 +129,11 @@ void H_PPI_MOTOR_vSetPositionAndLimit(S32 s32RightEdge, S32 s32Range) {
   const S32 right = s32Wrap(s32RightEdge);
   const S32 current = s_s32CurrentPPIPosition;
   const bool inside = s_bPassZero ? (current >= left || current <= right) : (current >= left && current <= right);
-  if (inside)
-    log_me("[%d]: bInSweeping = TRUE, left %d right %d current %d\n", __LINE__, left, right, current);
+  if (inside) log_me("[%d]: bInSweeping = TRUE, left %d right %d current %d\n", __LINE__, left, right, current);
   if (s32RightEdge + 32 > PPI_STEPS_PER_REVOLUTION) log_me("special condition\n");
   // Drive to the nearer edge, one step every 2 ms.
-  const S32 toLeft = s32Wrap(current - left);      // anticlockwise steps to the left edge
-  const S32 toRight = s32Wrap(right - current);    // clockwise steps to the right edge
+  const S32 toLeft = s32Wrap(current - left);    // anticlockwise steps to the left edge
+  const S32 toRight = s32Wrap(right - current);  // clockwise steps to the right edge
   const bool clockwise = toRight <= toLeft;
   const S32 steps = clockwise ? toRight : toLeft;
   DD_PPI_MOTOR_vSetEN(TRUE, 0);

@@ -24,7 +24,7 @@ U32 pulses = 0;
 BOOLEAN s_bFound = FALSE;
 
 // Knots per 10 pulses per second, by pulse-frequency band.
-constexpr float SpeedConvFactor[11] = {2.2063894f, 2.0027227f, 1.7651114f, 1.6293337f, 1.700742f,  1.8330004f,
+constexpr float SpeedConvFactor[11] = {2.2063894f, 2.0027227f, 1.7651114f, 1.6293337f, 1.700742f, 1.8330004f,
                                        1.8669449f, 1.8669449f, 1.9008893f, 1.9348012f, 1.9188033f};
 constexpr float PLAUSIBLE_MPS = 50.0f;
 }  // namespace

@@ -26,11 +26,20 @@ U32 H_UART_u32SetBaudRate(U8 u8Port, U32 u32BaudRate) {
 
 void H_UART_vSetMode(U8 u8Port, UART_MODE mode) {
   switch (mode) {
-    case UART_OFF: DD_UART_vTxRxEnable(u8Port, FALSE, FALSE); break;
-    case UART_HALF_DUPLEX_RECEIVE: DD_UART_vTxRxEnable(u8Port, FALSE, TRUE); break;
-    case UART_HALF_DUPLEX_TRANSMIT: DD_UART_vTxRxEnable(u8Port, TRUE, FALSE); break;
-    case UART_FULL_DUPLEX: DD_UART_vTxRxEnable(u8Port, TRUE, TRUE); break;
-    default: break;
+    case UART_OFF:
+      DD_UART_vTxRxEnable(u8Port, FALSE, FALSE);
+      break;
+    case UART_HALF_DUPLEX_RECEIVE:
+      DD_UART_vTxRxEnable(u8Port, FALSE, TRUE);
+      break;
+    case UART_HALF_DUPLEX_TRANSMIT:
+      DD_UART_vTxRxEnable(u8Port, TRUE, FALSE);
+      break;
+    case UART_FULL_DUPLEX:
+      DD_UART_vTxRxEnable(u8Port, TRUE, TRUE);
+      break;
+    default:
+      break;
   }
 }
 

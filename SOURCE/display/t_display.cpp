@@ -185,7 +185,8 @@ void T_DISPLAY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg) {
 
 void T_DISPLAY_vHandlePOSReset(void) {
   U32 u32State = 0;
-  if (s_bFetchU32(CCST, &u32State) && u32State == STATE_POINT_OF_SALE) T_DISPLAY_vSetBacklightLevel(BACKLIGHT_MAX_LEVEL);
+  if (s_bFetchU32(CCST, &u32State) && u32State == STATE_POINT_OF_SALE)
+    T_DISPLAY_vSetBacklightLevel(BACKLIGHT_MAX_LEVEL);
   if (s_menu.bContrastMenuDisplayed) T_DISPLAY_vRemoveContrastMenu();
   T_DISPLAY_vSetDefaultPalette();
   H_DATABASE_bUpdateValueU32(SVOM, M_VIDEO_MODE_LCD, P_NORMAL);
@@ -390,8 +391,8 @@ void T_DISPLAY_vInit(void) {
     U_RESET_vReset();
   }
   if (!s_bRegisterAll()) T_DISPLAY_vStartTimer();
-  if (H_DATABASE_bUpdateEverythingVoidPointer(DSFB, H_DISPLAY_psbGetFrameBufferPointer(), P_NORMAL, D_POINTER,
-                                              nullptr, DB_TIMEOUT_NEVER)) {
+  if (H_DATABASE_bUpdateEverythingVoidPointer(DSFB, H_DISPLAY_psbGetFrameBufferPointer(), P_NORMAL, D_POINTER, nullptr,
+                                              DB_TIMEOUT_NEVER)) {
     ERROR_error(__FILE__, __LINE__, "Somebody else registered the Screen Frame Buffer Pointer");
     U_RESET_vReset();
   }

@@ -81,13 +81,13 @@ void T_DISPLAY_vReset(void);
 // task's thread) reads them without a lock, and the task asks for a redraw
 // after every change.
 struct T_DISPLAY_POWER_MENU_STATE {
-  BOOLEAN bContrastMenuDisplayed;       // the menu layer is registered and shown
-  POWER_KEY_MENU_ITEMS eActiveMenuItem; // the selected row
-  BOOLEAN bBacklightChanged;            // the light was changed since the menu opened
-  BOOLEAN bPropMenuEnabled;             // 'IPNE'
-  BOOLEAN bPropLockedOut;               // 'IPPL'
-  BOOLEAN bPropMenuActive;              // enabled and not locked out: propeller rows offered
-  KORVEL_NG_STATE eMotorState;          // 'IPMS'
+  BOOLEAN bContrastMenuDisplayed;        // the menu layer is registered and shown
+  POWER_KEY_MENU_ITEMS eActiveMenuItem;  // the selected row
+  BOOLEAN bBacklightChanged;             // the light was changed since the menu opened
+  BOOLEAN bPropMenuEnabled;              // 'IPNE'
+  BOOLEAN bPropLockedOut;                // 'IPPL'
+  BOOLEAN bPropMenuActive;               // enabled and not locked out: propeller rows offered
+  KORVEL_NG_STATE eMotorState;           // 'IPMS'
 };
 const T_DISPLAY_POWER_MENU_STATE &T_DISPLAY_sPowerMenuState(void);
 // Opens the power-key menu: its keys (all but POWER) and its layer over every view.

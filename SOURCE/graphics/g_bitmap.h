@@ -46,19 +46,16 @@ constexpr COLOR G_COLOR_colorFromChannels(U32 r, U32 g, U32 b) {
   return static_cast<COLOR>(((r & 0x1Fu) << 11) | ((g & 0x3Fu) << 5) | (b & 0x1Fu));
 }
 // An opaque pixel from 8-bit channels.
-constexpr COLOR G_COLOR_colorFromRGB888(U8 r, U8 g, U8 b) {
-  return G_COLOR_colorFromChannels(r >> 3, g >> 2, b >> 3);
-}
+constexpr COLOR G_COLOR_colorFromRGB888(U8 r, U8 g, U8 b) { return G_COLOR_colorFromChannels(r >> 3, g >> 2, b >> 3); }
 
 // Background-alpha blend: u8Alpha is the weight of the old pixel out of 256
 // (0 writes the new colour unchanged).
 constexpr COLOR G_COLOR_colorBlendBackground(COLOR colorNew, COLOR colorOld, U8 u8Alpha) {
   const U32 wNew = 256u - u8Alpha;
   const U32 wOld = u8Alpha;
-  return G_COLOR_colorFromChannels(
-      (G_COLOR_u32Red(colorNew) * wNew + G_COLOR_u32Red(colorOld) * wOld) >> 8,
-      (G_COLOR_u32Green(colorNew) * wNew + G_COLOR_u32Green(colorOld) * wOld) >> 8,
-      (G_COLOR_u32Blue(colorNew) * wNew + G_COLOR_u32Blue(colorOld) * wOld) >> 8);
+  return G_COLOR_colorFromChannels((G_COLOR_u32Red(colorNew) * wNew + G_COLOR_u32Red(colorOld) * wOld) >> 8,
+                                   (G_COLOR_u32Green(colorNew) * wNew + G_COLOR_u32Green(colorOld) * wOld) >> 8,
+                                   (G_COLOR_u32Blue(colorNew) * wNew + G_COLOR_u32Blue(colorOld) * wOld) >> 8);
 }
 
 // Source-alpha shift blend: u8Alpha (1-254) is the weight of the new colour; the
@@ -66,20 +63,18 @@ constexpr COLOR G_COLOR_colorBlendBackground(COLOR colorNew, COLOR colorOld, U8 
 constexpr COLOR G_COLOR_colorBlendSourceShift(COLOR colorNew, COLOR colorOld, U8 u8Alpha) {
   const U32 wNew = u8Alpha;
   const U32 wOld = 255u - u8Alpha;
-  return G_COLOR_colorFromChannels(
-      (G_COLOR_u32Red(colorNew) * wNew + G_COLOR_u32Red(colorOld) * wOld) >> 8,
-      (G_COLOR_u32Green(colorNew) * wNew + G_COLOR_u32Green(colorOld) * wOld) >> 8,
-      (G_COLOR_u32Blue(colorNew) * wNew + G_COLOR_u32Blue(colorOld) * wOld) >> 8);
+  return G_COLOR_colorFromChannels((G_COLOR_u32Red(colorNew) * wNew + G_COLOR_u32Red(colorOld) * wOld) >> 8,
+                                   (G_COLOR_u32Green(colorNew) * wNew + G_COLOR_u32Green(colorOld) * wOld) >> 8,
+                                   (G_COLOR_u32Blue(colorNew) * wNew + G_COLOR_u32Blue(colorOld) * wOld) >> 8);
 }
 
 // Source-alpha exact blend: u8Alpha is the weight of the new colour out of 255.
 constexpr COLOR G_COLOR_colorBlendSourceExact(COLOR colorNew, COLOR colorOld, U8 u8Alpha) {
   const U32 wNew = u8Alpha;
   const U32 wOld = 255u - u8Alpha;
-  return G_COLOR_colorFromChannels(
-      (G_COLOR_u32Red(colorNew) * wNew + G_COLOR_u32Red(colorOld) * wOld) / 255u,
-      (G_COLOR_u32Green(colorNew) * wNew + G_COLOR_u32Green(colorOld) * wOld) / 255u,
-      (G_COLOR_u32Blue(colorNew) * wNew + G_COLOR_u32Blue(colorOld) * wOld) / 255u);
+  return G_COLOR_colorFromChannels((G_COLOR_u32Red(colorNew) * wNew + G_COLOR_u32Red(colorOld) * wOld) / 255u,
+                                   (G_COLOR_u32Green(colorNew) * wNew + G_COLOR_u32Green(colorOld) * wOld) / 255u,
+                                   (G_COLOR_u32Blue(colorNew) * wNew + G_COLOR_u32Blue(colorOld) * wOld) / 255u);
 }
 
 // ---- Surfaces -----------------------------------------------------------------

@@ -115,8 +115,7 @@ void G_BOX_vDrawRoundedAlpha(BITMAP *pDest, COLOR color, POINT *pAnchor, U32 u32
   G_BOX_vRoundedOutline(pDest, color, G_BOX_box(pAnchor, u32Width, u32Height), u32Radius, u8Alpha, true);
 }
 
-void G_BOX_vDrawRoundedFilled(BITMAP *pDest, COLOR color, POINT *pAnchor, U32 u32Width, U32 u32Height,
-                              U32 u32Radius) {
+void G_BOX_vDrawRoundedFilled(BITMAP *pDest, COLOR color, POINT *pAnchor, U32 u32Width, U32 u32Height, U32 u32Radius) {
   if (u32Radius == 0) {
     G_BOX_vDrawFilled(pDest, color, pAnchor, u32Width, u32Height);
     return;

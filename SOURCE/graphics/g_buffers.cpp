@@ -82,8 +82,8 @@ BITMAP *G_BUFFERS_pCreateBitmap(U32 u32Width, U32 u32Height, BITMAP *pBitmap, co
   if (pu32Buffer != nullptr) {
     pBitmap->pBuffer = const_cast<U32 *>(pu32Buffer);
   } else {
-    const size_t bytes = static_cast<size_t>(pBitmap->__u32PixelWidthOfBuffer) *
-                         pBitmap->__u32PixelHeightOfBuffer * sizeof(COLOR);
+    const size_t bytes =
+        static_cast<size_t>(pBitmap->__u32PixelWidthOfBuffer) * pBitmap->__u32PixelHeightOfBuffer * sizeof(COLOR);
     pBitmap->pBuffer = G_BUFFERS_pu32AllocatePixels(bytes);
   }
   return pBitmap;
@@ -108,7 +108,8 @@ BITMAP *G_BUFFERS_pCreateFullScreenBitmapHeader() {
 
 BITMAP *G_BUFFERS_pCreateFullScreenBitmap() {
   BITMAP *pBitmap = G_BUFFERS_pCreateFullScreenBitmapHeader();
-  pBitmap->pBuffer = G_BUFFERS_pu32AllocatePixels(static_cast<size_t>(G_SCREEN_WIDTH) * G_SCREEN_HEIGHT * sizeof(COLOR));
+  pBitmap->pBuffer =
+      G_BUFFERS_pu32AllocatePixels(static_cast<size_t>(G_SCREEN_WIDTH) * G_SCREEN_HEIGHT * sizeof(COLOR));
   return pBitmap;
 }
 

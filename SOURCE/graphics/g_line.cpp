@@ -47,8 +47,9 @@ void G_LINE_vBlendRun(COLOR *p, S64 n, COLOR color, U8 u8Alpha) {
   const U32 bNew = G_COLOR_u32Blue(color) * (256u - wOld);
   for (S64 i = 0; i < n; ++i) {
     const U32 old = p[i];
-    p[i] = static_cast<COLOR>((((rNew + (old >> 11) * wOld) >> 8) << 11) |
-                              (((gNew + ((old >> 5) & 0x3Fu) * wOld) >> 8) << 5) | ((bNew + (old & 0x1Fu) * wOld) >> 8));
+    p[i] =
+        static_cast<COLOR>((((rNew + (old >> 11) * wOld) >> 8) << 11) |
+                           (((gNew + ((old >> 5) & 0x3Fu) * wOld) >> 8) << 5) | ((bNew + (old & 0x1Fu) * wOld) >> 8));
   }
 }
 

@@ -14,12 +14,14 @@ inline ptrdiff_t G_PIXEL_nRow(const BITMAP *pBitmap, S32 y) {
 
 // The pixel at logical (x, y).
 inline COLOR *G_PIXEL_pAt(const BITMAP *pBitmap, S32 x, S32 y) {
-  return G_PIXEL_pPixels(pBitmap) + G_PIXEL_nRow(pBitmap, y) * static_cast<ptrdiff_t>(pBitmap->__u32PixelWidthOfBuffer) + x;
+  return G_PIXEL_pPixels(pBitmap) +
+         G_PIXEL_nRow(pBitmap, y) * static_cast<ptrdiff_t>(pBitmap->__u32PixelWidthOfBuffer) + x;
 }
 
 // Clip test on 64-bit coordinates, for shapes whose offsets may leave the 32-bit range.
 inline bool G_PIXEL_bInClip(const BITMAP *pBitmap, S64 x, S64 y) {
-  return x <= pBitmap->s32ClipRight && y <= pBitmap->s32ClipTop && x >= pBitmap->s32ClipLeft && y >= pBitmap->s32ClipBottom;
+  return x <= pBitmap->s32ClipRight && y <= pBitmap->s32ClipTop && x >= pBitmap->s32ClipLeft &&
+         y >= pBitmap->s32ClipBottom;
 }
 
 inline void G_PIXEL_vPut64(const BITMAP *pBitmap, S64 x, S64 y, COLOR color) {

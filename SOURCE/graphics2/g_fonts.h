@@ -19,10 +19,10 @@ typedef struct tag_FONT_DEF {
     const CHAR_DESC *const *ppCharDesc;  // bitmap fonts: 256 glyphs by code, NULL without glyph
     const U8 *pu8TTFdata;                // the TrueType font: the font file
   };
-  U32 u32Height;     // cell height: rows of every glyph
-  U32 u32Ascender;   // rows above the core band
-  U32 u32Descender;  // rows below the baseline
-  U32 u32MaxWidth;   // widest glyph (the TrueType font: the file's size in bytes)
+  U32 u32Height;            // cell height: rows of every glyph
+  U32 u32Ascender;          // rows above the core band
+  U32 u32Descender;         // rows below the baseline
+  U32 u32MaxWidth;          // widest glyph (the TrueType font: the file's size in bytes)
   U32 u32InterCharSpacing;  // spacing figure of the font, not applied by the string functions
 } FONT_DEF;
 

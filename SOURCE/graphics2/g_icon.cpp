@@ -138,8 +138,9 @@ void G_ICON_vPut(BITMAP *pDest, const ICON *pIcon, const POINT *pptLowerLeft) {
   if (pIcon == nullptr) return;
   if (pIcon->eCompression == ICON_PNG_IMAGE32) {
     if (pIcon->nWidth > 59 && pIcon->nHeight > 59) {
-      const IMAGE image{pIcon->pBitmap, pIcon->pMask, pIcon->nWidth, pIcon->nHeight,
-                        static_cast<U32>(pIcon->eCompression), pIcon->u32BitmapBytes};
+      const IMAGE image{
+          pIcon->pBitmap,       pIcon->pMask, pIcon->nWidth, pIcon->nHeight, static_cast<U32>(pIcon->eCompression),
+          pIcon->u32BitmapBytes};
       G_IMAGE_vPut(pDest, &image, pptLowerLeft);
     } else {
       G_IMAGE32_vPutOld(pDest, pIcon, pptLowerLeft);

@@ -105,8 +105,9 @@ void G_IMAGE32_vPut(BITMAP *pDest, const IMAGE32 *pImage32, const POINT *pptLowe
     return;
   }
   const S64 ax = pptLowerLeft->x, ay = pptLowerLeft->y;
-  if (!G_IMAGE32_bDecode(pImage32->data, pImage32->u32DataBytes, pImage32->s32Width, pImage32->s32Height,
-                         [&](S32 x, S32 y, const G_IMAGE32_ENTRY &e, bool) { vPutDirect(pDest, ax + x, ay + y, e, false); })) {
+  if (!G_IMAGE32_bDecode(
+          pImage32->data, pImage32->u32DataBytes, pImage32->s32Width, pImage32->s32Height,
+          [&](S32 x, S32 y, const G_IMAGE32_ENTRY &e, bool) { vPutDirect(pDest, ax + x, ay + y, e, false); })) {
     G_IMAGE_vReportShortStream("G_IMAGE32_vPut");
   }
 }
@@ -117,8 +118,9 @@ void G_IMAGE32_vPutOld(BITMAP *pDest, const ICON *pImage32, const POINT *pptLowe
     return;
   }
   const S64 ax = pptLowerLeft->x, ay = pptLowerLeft->y;
-  if (!G_IMAGE32_bDecode(pImage32->pBitmap, pImage32->u32BitmapBytes, pImage32->nWidth, pImage32->nHeight,
-                         [&](S32 x, S32 y, const G_IMAGE32_ENTRY &e, bool) { vPutClipped(pDest, ax + x, ay + y, e); })) {
+  if (!G_IMAGE32_bDecode(
+          pImage32->pBitmap, pImage32->u32BitmapBytes, pImage32->nWidth, pImage32->nHeight,
+          [&](S32 x, S32 y, const G_IMAGE32_ENTRY &e, bool) { vPutClipped(pDest, ax + x, ay + y, e); })) {
     G_IMAGE_vReportShortStream("G_IMAGE32_vPutOld");
   }
 }

@@ -13,11 +13,11 @@
 #include "g_bitmap.h"
 
 typedef struct tag_IMAGE {
-  const void *data;    // the pixel stream
-  const void *mask;    // not used by the drawing functions
+  const void *data;  // the pixel stream
+  const void *mask;  // not used by the drawing functions
   S32 s32Width;
   S32 s32Height;
-  U32 eCompression;    // not used by the drawing functions
+  U32 eCompression;  // not used by the drawing functions
   // Bytes behind data. The stream is never read beyond them: drawing stops where
   // the data end (0 draws nothing).
   U32 u32DataBytes;
@@ -63,11 +63,11 @@ void G_IMAGE32_PART_vPut(BITMAP *pDest, const IMAGE32 *pImage32, const POINT *pp
 // A plain IMAGE32 (no runs, width * height entries) turned by dRotateAngle
 // radians (counter-clockwise) so that the image point pptRotateCenter lands on
 // pptAnchor. Pixels outside the surface's buffer area are dropped.
-void G_IMAGE32_vPutRotated(BITMAP *pDest, const IMAGE32 *pImage32, const POINT *pptAnchor,
-                           const POINT *pptRotateCenter, double dRotateAngle);
+void G_IMAGE32_vPutRotated(BITMAP *pDest, const IMAGE32 *pImage32, const POINT *pptAnchor, const POINT *pptRotateCenter,
+                           double dRotateAngle);
 // The same for an image in an ICON record, with exact division and the window clip.
-void G_IMAGE32_vPutRotatedOld(BITMAP *pDest, const ICON *pImage32, const POINT *pptAnchor,
-                              const POINT *pptRotateCenter, double dRotateAngle);
+void G_IMAGE32_vPutRotatedOld(BITMAP *pDest, const ICON *pImage32, const POINT *pptAnchor, const POINT *pptRotateCenter,
+                              double dRotateAngle);
 // A run-coded IMAGE32 at pptLowerLeft, only inside the sector between the two
 // angles (degrees) of the circle about archor; angle 0 lies left of the centre,
 // direction (+1 or -1) says which way the angles run (-1: 90 lies above).

@@ -18,8 +18,8 @@ S64 nLimit(S64 v, S64 lo, S64 hi) { return std::min(std::max(v, lo), hi); }
 // window clip; otherwise the buffer area is the limit.
 void vPutRotated(BITMAP *pDest, const U8 *pData, U32 u32Bytes, S32 W, S32 H, const POINT *pptAnchor,
                  const POINT *pptRotateCenter, double dRotateAngle, bool bOld) {
-  if (pDest == nullptr || pData == nullptr || pptAnchor == nullptr || pptRotateCenter == nullptr || W <= 0 ||
-      H <= 0 || pDest->pBuffer == nullptr) {
+  if (pDest == nullptr || pData == nullptr || pptAnchor == nullptr || pptRotateCenter == nullptr || W <= 0 || H <= 0 ||
+      pDest->pBuffer == nullptr) {
     return;
   }
   // Plain entries only: width * height of them must be there.
@@ -115,15 +115,15 @@ U32 u32AsUnsigned(float f) {
 
 }  // namespace
 
-void G_IMAGE32_vPutRotated(BITMAP *pDest, const IMAGE32 *pImage32, const POINT *pptAnchor,
-                           const POINT *pptRotateCenter, double dRotateAngle) {
+void G_IMAGE32_vPutRotated(BITMAP *pDest, const IMAGE32 *pImage32, const POINT *pptAnchor, const POINT *pptRotateCenter,
+                           double dRotateAngle) {
   if (pImage32 == nullptr) return;
   vPutRotated(pDest, static_cast<const U8 *>(pImage32->data), pImage32->u32DataBytes, pImage32->s32Width,
               pImage32->s32Height, pptAnchor, pptRotateCenter, dRotateAngle, false);
 }
 
-void G_IMAGE32_vPutRotatedOld(BITMAP *pDest, const ICON *pImage32, const POINT *pptAnchor,
-                              const POINT *pptRotateCenter, double dRotateAngle) {
+void G_IMAGE32_vPutRotatedOld(BITMAP *pDest, const ICON *pImage32, const POINT *pptAnchor, const POINT *pptRotateCenter,
+                              double dRotateAngle) {
   if (pImage32 == nullptr) return;
   vPutRotated(pDest, static_cast<const U8 *>(pImage32->pBitmap), pImage32->u32BitmapBytes, pImage32->nWidth,
               pImage32->nHeight, pptAnchor, pptRotateCenter, dRotateAngle, true);

@@ -29,4 +29,3 @@ inline COLOR *G_SURFACE_pAt(const BITMAP *pBitmap, S64 x, S64 y) {
   return reinterpret_cast<COLOR *>(pBitmap->pBuffer) + row * static_cast<ptrdiff_t>(pBitmap->__u32PixelWidthOfBuffer) +
          static_cast<ptrdiff_t>(x);
 }
-

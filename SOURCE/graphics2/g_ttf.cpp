@@ -360,7 +360,8 @@ void G_TRUETYPE_vPutOutlined(BITMAP *pBmp, char *pText, POINT *pAnchor, COLOR co
   if (FT_New_Size(s_FontFace, &size) != 0) return;
   FT_Activate_Size(size);
   s_fterror = FT_Set_Char_Size(s_FontFace, 0, h * 64, 800, 480);
-  if (s_fterror == 0) s_fterror = FT_Set_Pixel_Sizes(s_FontFace, u32PixelSize(static_cast<U32>(h)), u32PixelSize(static_cast<U32>(h)));
+  if (s_fterror == 0)
+    s_fterror = FT_Set_Pixel_Sizes(s_FontFace, u32PixelSize(static_cast<U32>(h)), u32PixelSize(static_cast<U32>(h)));
   U8 *planeA = static_cast<U8 *>(H_MEMORY_pvMalloc(PW * PH));
   U8 *planeB = static_cast<U8 *>(H_MEMORY_pvMalloc(PW * PH));
   if (s_fterror != 0 || planeA == nullptr || planeB == nullptr) {

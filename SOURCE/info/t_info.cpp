@@ -233,8 +233,7 @@ BOOLEAN T_INFO_bIsMssSplit(void) {
   S32 s32View = 0;
   BOOLEAN bValid = FALSE;
   if (!H_DATABASE_bFetchS32(FCID_CVEW, &s32View, &bValid, nullptr) || !bValid) return FALSE;
-  return (s32View >= SONAR_PPI_DISPLAY_VIEW_PRIORITY && s32View <= SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) ? TRUE
-                                                                                                       : FALSE;
+  return (s32View >= SONAR_PPI_DISPLAY_VIEW_PRIORITY && s32View <= SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) ? TRUE : FALSE;
 }
 
 void T_INFO_vInit(void) {

@@ -135,8 +135,8 @@ S32 T_INFO_nInfoStrings(char *sValue, const char **psUnits, BOOLEAN *pbDataValid
                         const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont, const FONT_DEF *pTenthsFont,
                         DIGITS_FORMAT eDigitsFormat, U32 nLang, S32 nValueStringSize, S32 *pnValueWidth,
                         S32 *pnUnitsWidth);
-void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char *psUnits,
-                     const FONT_DEF *pValueFont, const FONT_DEF *pUnitFont, U32 nLang);
+void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char *psUnits, const FONT_DEF *pValueFont,
+                     const FONT_DEF *pUnitFont, U32 nLang);
 
 // ---- Boxes ----------------------------------------------------------------------------
 
@@ -146,11 +146,11 @@ S32 T_INFO_nDrawDigitsInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 n
                               INFO_JUSTIFICATION eJustification, U32 nLang);
 S32 T_INFO_nDrawBlackDigitsInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 nXPosition, S32 nYPosition,
                                    FOURCHARID fcid, const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont,
-                                   const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat,
-                                   INFO_BOX_STYLE eBoxStyle, INFO_JUSTIFICATION eJustification, U32 nLang);
-S32 T_INFO_nDrawInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 nXPosition, S32 nYPosition,
-                        FOURCHARID fcid, const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont,
-                        INFO_BOX_STYLE eBoxStyle, INFO_JUSTIFICATION eJustification, U32 nLang);
+                                   const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle,
+                                   INFO_JUSTIFICATION eJustification, U32 nLang);
+S32 T_INFO_nDrawInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 nXPosition, S32 nYPosition, FOURCHARID fcid,
+                        const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont, INFO_BOX_STYLE eBoxStyle,
+                        INFO_JUSTIFICATION eJustification, U32 nLang);
 void T_INFO_vDrawInfoBoxTitle(BITMAP *pBitmap, POINT *ppt, FOURCHARID fcid, const FONT_DEF *pUnitsFont, U32 nLang);
 void T_INFO_vDrawText(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const char *(*pString)[22],
                       const FONT_DEF *pFont, U32 nLang);
@@ -158,9 +158,9 @@ void T_INFO_vDrawInfoTitleText(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, 
                                const FONT_DEF *pFont, U32 nLang);
 void T_INFO_vDrawTextRight(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const char *(*pString)[22],
                            const FONT_DEF *pFont, U32 nLang);
-S32 T_INFO_nMeasureDigitsInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF *pValueFont,
-                                 const FONT_DEF *pUnitsFont, const FONT_DEF *pTenthsFont,
-                                 DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle, U32 nLang);
+S32 T_INFO_nMeasureDigitsInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont,
+                                 const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle,
+                                 U32 nLang);
 S32 T_INFO_nMeasureInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont,
                            INFO_BOX_STYLE eBoxStyle, U32 nLang);
 void T_INFO_vDrawInfoLayer_Debug(BITMAP *pBitmap, INFO_JUSTIFICATION eJustify, U32 nLang);
@@ -180,8 +180,7 @@ void T_INFO_vDrawInfoLayer_MssActiveCursor(BITMAP *pBitmap, WINDOW_SPECIFICATION
 // ---- Instrument overlays -------------------------------------------------------------
 
 void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
-void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP *pBitmap,
-                                                          WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 void T_INFO_vDrawInfoLayer_Instrumentation_Common(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
                                                   const FOURCHARID *fcidSelection, S32 number_of_infoboxes);
 void T_INFO_vDrawInfoLayer_Instrumentation_Bare(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);

@@ -103,8 +103,8 @@ void s_vFramed(BITMAP *pBitmap, S32 w, S32 h, S32 x, S32 y, U32 u32Outline, U32 
   ++pt.y;
   if (w - 6 <= 0 || h - 6 <= 0) return;
   if (bAlpha) {
-    G_BOX_vDrawRoundedFilledAlpha(pBitmap, info::Color(u32Fill), &pt, static_cast<U32>(w - 6),
-                                  static_cast<U32>(h - 6), 3, T_INFO_u8Alpha());
+    G_BOX_vDrawRoundedFilledAlpha(pBitmap, info::Color(u32Fill), &pt, static_cast<U32>(w - 6), static_cast<U32>(h - 6),
+                                  3, T_INFO_u8Alpha());
   } else {
     G_BOX_vDrawRoundedFilled(pBitmap, info::Color(u32Fill), &pt, static_cast<U32>(w - 6), static_cast<U32>(h - 6), 3);
   }
@@ -118,17 +118,17 @@ const char *const *s_ppcTitle(FOURCHARID fcid) {
     const char **ppcLinked;
   };
   static const TITLE s_aTitles[] = {
-      {FCID("IHDC"), INFO_Heading, nullptr}, {FCID("ISPD"), INFO_Speed, nullptr},
-      {FCID("IXTE"), INFO_XTE, nullptr},     {FCID("IHDG"), INFO_COG, nullptr},
-      {FCID("IVMG"), INFO_VMG, nullptr},     {FCID("ISOG"), INFO_SOG, nullptr},
-      {FCID("IBRG"), INFO_Bearing, nullptr}, {FCID("IDTG"), INFO_DTG, nullptr},
-      {FCID("ITTG"), INFO_TTG, nullptr},     {FCID("IPTH"), INFO_Pitch, nullptr},
-      {FCID("IROL"), INFO_Roll, nullptr},    {FCID("ITMO"), INFO_Time, nullptr},
-      {FCID("IDEP"), INFO_Depth, nullptr},   {FCID("ITMP"), INFO_Temp, INFO_Temp_1},
-      {FCID("ITMT"), INFO_Temp, INFO_Temp_1}, {FCID("IRTP"), INFO_R_Temp, INFO_Temp_3},
-      {FCID("IDER"), INFO_R_Depth, nullptr}, {FCID("ITMS"), INFO_Aux_Temp, INFO_Temp_2},
+      {FCID("IHDC"), INFO_Heading, nullptr},      {FCID("ISPD"), INFO_Speed, nullptr},
+      {FCID("IXTE"), INFO_XTE, nullptr},          {FCID("IHDG"), INFO_COG, nullptr},
+      {FCID("IVMG"), INFO_VMG, nullptr},          {FCID("ISOG"), INFO_SOG, nullptr},
+      {FCID("IBRG"), INFO_Bearing, nullptr},      {FCID("IDTG"), INFO_DTG, nullptr},
+      {FCID("ITTG"), INFO_TTG, nullptr},          {FCID("IPTH"), INFO_Pitch, nullptr},
+      {FCID("IROL"), INFO_Roll, nullptr},         {FCID("ITMO"), INFO_Time, nullptr},
+      {FCID("IDEP"), INFO_Depth, nullptr},        {FCID("ITMP"), INFO_Temp, INFO_Temp_1},
+      {FCID("ITMT"), INFO_Temp, INFO_Temp_1},     {FCID("IRTP"), INFO_R_Temp, INFO_Temp_3},
+      {FCID("IDER"), INFO_R_Depth, nullptr},      {FCID("ITMS"), INFO_Aux_Temp, INFO_Temp_2},
       {FCID("IRTS"), INFO_R_A_Temp, INFO_Temp_4}, {FCID("IVLT"), INFO_VLT, nullptr},
-      {FCID("IDST"), INFO_DIST, nullptr},    {FCID("ITAW"), INFO_Timer, nullptr},
+      {FCID("IDST"), INFO_DIST, nullptr},         {FCID("ITAW"), INFO_Timer, nullptr},
       {FCID("ISTW"), INFO_STW, nullptr},
   };
   for (const TITLE &t : s_aTitles) {
@@ -173,8 +173,8 @@ void T_INFO_vDisplayKorvelSpeedBoxIcons(BITMAP *pBitmap, S32 tx, S32 ty) {
 
 S32 s_nDrawDigitsBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 x, S32 y, FOURCHARID fcid,
                      const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont, const FONT_DEF *pTenthsFont,
-                     DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle, INFO_JUSTIFICATION eJustification,
-                     U32 nLang, bool bWhiteText) {
+                     DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle, INFO_JUSTIFICATION eJustification, U32 nLang,
+                     bool bWhiteText) {
   if (pBitmap == nullptr) return 0;
   U32 u32Text = INFO_COLOR_FOREGROUND, u32Tick = INFO_COLOR_LIGHT;
   bool bPilot = false;
@@ -210,8 +210,8 @@ S32 s_nDrawDigitsBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 x, S32 y, 
   if (bXteOrVmg && s_bIsTrue(FCID("SNCM")) && s_bIsTrue(FCID("CCNC"))) bDashes = true;
   if (bPilot) {
     const bool bPaused = T_KORVEL_bIsNavigationPaused() != 0;
-    const bool bRouteItem = fcid == FCID_IXTE || fcid == FCID_IDTG || fcid == FCID_IDST || fcid == FCID_ITTG ||
-                            fcid == FCID_IVMG;
+    const bool bRouteItem =
+        fcid == FCID_IXTE || fcid == FCID_IDTG || fcid == FCID_IDST || fcid == FCID_ITTG || fcid == FCID_IVMG;
     if (fcid == FCID_IXTE && bPaused) bDashes = true;
     if (m == KORVEL_CONTOUR_MODE && fcid == FCID_ITTG) bDashes = true;
     if (m != KORVEL_CONTOUR_MODE && (m == KORVEL_HOLDFIX_MODE || bPaused) && bRouteItem) bDashes = true;
@@ -378,15 +378,15 @@ S32 T_INFO_nDrawDigitsInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 n
 
 S32 T_INFO_nDrawBlackDigitsInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 nXPosition, S32 nYPosition,
                                    FOURCHARID fcid, const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont,
-                                   const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat,
-                                   INFO_BOX_STYLE eBoxStyle, INFO_JUSTIFICATION eJustification, U32 nLang) {
+                                   const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle,
+                                   INFO_JUSTIFICATION eJustification, U32 nLang) {
   return s_nDrawDigitsBox(pBitmap, nMinWidth, nHeight, nXPosition, nYPosition, fcid, pValueFont, pUnitsFont,
                           pTenthsFont, eForceFormat, eBoxStyle, eJustification, nLang, true);
 }
 
-S32 T_INFO_nDrawInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 nXPosition, S32 nYPosition,
-                        FOURCHARID fcid, const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont,
-                        INFO_BOX_STYLE eBoxStyle, INFO_JUSTIFICATION eJustification, U32 nLang) {
+S32 T_INFO_nDrawInfoBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 nXPosition, S32 nYPosition, FOURCHARID fcid,
+                        const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont, INFO_BOX_STYLE eBoxStyle,
+                        INFO_JUSTIFICATION eJustification, U32 nLang) {
   return T_INFO_nDrawDigitsInfoBox(pBitmap, nMinWidth, nHeight, nXPosition, nYPosition, fcid, pValueFont, pUnitsFont,
                                    pValueFont, DONT_FORCE, eBoxStyle, eJustification, nLang);
 }
@@ -417,8 +417,8 @@ void T_INFO_vDrawText(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const cha
 
 void T_INFO_vDrawInfoTitleText(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const char *(*pString)[22],
                                const FONT_DEF *pFont, U32 nLang) {
-  s_vDrawTextIn(pBitmap, info::DarkView() ? INFO_COLOR_WHITE : INFO_COLOR_FOREGROUND, nXPosition, nYPosition,
-                pString, pFont, nLang);
+  s_vDrawTextIn(pBitmap, info::DarkView() ? INFO_COLOR_WHITE : INFO_COLOR_FOREGROUND, nXPosition, nYPosition, pString,
+                pFont, nLang);
 }
 
 void T_INFO_vDrawTextRight(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, const char *(*pString)[22],
@@ -429,9 +429,9 @@ void T_INFO_vDrawTextRight(BITMAP *pBitmap, S32 nXPosition, S32 nYPosition, cons
   s_vDrawTextIn(pBitmap, INFO_COLOR_FOREGROUND, x < 0 ? 0 : x, nYPosition, pString, pFont, nLang);
 }
 
-S32 T_INFO_nMeasureDigitsInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF *pValueFont,
-                                 const FONT_DEF *pUnitsFont, const FONT_DEF *pTenthsFont,
-                                 DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle, U32 nLang) {
+S32 T_INFO_nMeasureDigitsInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont,
+                                 const FONT_DEF *pTenthsFont, DIGITS_FORMAT eForceFormat, INFO_BOX_STYLE eBoxStyle,
+                                 U32 nLang) {
   U32 u32Format = eForceFormat;
   if (eForceFormat == DONT_FORCE && !info::ReadU32(FCID("SFMT"), &u32Format)) u32Format = DONT_FORCE;
   char acValue[INFO_VALUE_STRING_SIZE] = {};

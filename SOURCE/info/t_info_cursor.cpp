@@ -17,8 +17,8 @@ static_assert(PLUMBVUE_PLUS_SIDESCAN_PLUS_2D_VIEW_PRIORITY == 42, "the view with
 
 namespace {
 
-constexpr S32 BAND_Y = 434;      // the boxes of the readout start here
-constexpr S32 LINE_Y = 431;      // the 3-pixel line under them
+constexpr S32 BAND_Y = 434;  // the boxes of the readout start here
+constexpr S32 LINE_Y = 431;  // the 3-pixel line under them
 constexpr S32 BOX_HEIGHT = 46;
 constexpr S32 LEGEND_MID_Y = 457;
 constexpr U32 NO_ITEM = 0xFFFF;
@@ -137,9 +137,8 @@ void s_vChartLayout(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, 
       acText[sizeof acText - 1] = '\0';
     }
     const S32 w = s_nWidth(std_16x17_font_def_ptr, acText);
-    T_INFO_nDrawDigitsInfoBox(pBitmap, w, 23, X + (k - w) / 2, row.y, row.fcid, std_16x17_font_def_ptr,
-                              s_pTitleFont(), std_16x17_font_def_ptr, DONT_FORCE, IBS_NONE,
-                              INSTRUMENTATION_JUSTIFY_RIGHT, nLang);
+    T_INFO_nDrawDigitsInfoBox(pBitmap, w, 23, X + (k - w) / 2, row.y, row.fcid, std_16x17_font_def_ptr, s_pTitleFont(),
+                              std_16x17_font_def_ptr, DONT_FORCE, IBS_NONE, INSTRUMENTATION_JUSTIFY_RIGHT, nLang);
   }
   X -= 2;
   s_vOutline(pBitmap, L, X, BAND_Y, 2, BOX_HEIGHT);
@@ -209,8 +208,8 @@ void s_vSonarLayout(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, 
                           IBS_NONE, JUSTIFY_LEFT, nLang);
       char acZoom[20] = {};
       s_vZoomLabel(acZoom, info::Text(INFO_Zoom, nLang), zs ? u32SideZoom : u32DownZoom);
-      s_vPlainText(pBitmap, INFO_COLOR_FOREGROUND, X + (k - s_nWidth(s_pTitleFont(), acZoom)) / 2, 438,
-                   s_pTitleFont(), acZoom);
+      s_vPlainText(pBitmap, INFO_COLOR_FOREGROUND, X + (k - s_nWidth(s_pTitleFont(), acZoom)) / 2, 438, s_pTitleFont(),
+                   acZoom);
       X -= 2;
       s_vOutline(pBitmap, INFO_COLOR_FOREGROUND, X, BAND_Y, 2, BOX_HEIGHT);
     } else {

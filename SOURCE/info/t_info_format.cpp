@@ -96,14 +96,13 @@ void s_vFormatDepthInto(double dDistance, UNIT_TYPE units, char *sValue, size_t 
 // The waypoint's name within nValueStringSize, cut where the width in the value
 // font would pass nMinWidth. A limit of 0 or 1 pixel cannot hold any
 // character and means no width limit.
-void s_vWaypointName(U32 u32Index, char *sValue, S32 nMinWidth, const FONT_DEF *pValueFont,
-                     S32 nValueStringSize) {
+void s_vWaypointName(U32 u32Index, char *sValue, S32 nMinWidth, const FONT_DEF *pValueFont, S32 nValueStringSize) {
   if (nValueStringSize <= 0) {
     sValue[0] = '\0';
     return;
   }
-  const U32 u32Limit = static_cast<U32>(nValueStringSize < INFO_VALUE_STRING_SIZE ? nValueStringSize
-                                                                                  : INFO_VALUE_STRING_SIZE);
+  const U32 u32Limit =
+      static_cast<U32>(nValueStringSize < INFO_VALUE_STRING_SIZE ? nValueStringSize : INFO_VALUE_STRING_SIZE);
   char acName[INFO_VALUE_STRING_SIZE + 1] = {};
   T_NAV_vCopyWaypointName(u32Index, acName, u32Limit);
   acName[u32Limit - 1] = '\0';
@@ -388,8 +387,8 @@ S32 T_INFO_nInfoStrings(char *sValue, const char **psUnits, BOOLEAN *pbDataValid
   return nValueWidth + nUnitsWidth;
 }
 
-void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char *psUnits,
-                     const FONT_DEF *pValueFont, const FONT_DEF *pUnitFont, U32 nLang) {
+void T_INFO_vGetData(FOURCHARID fcid, BOOLEAN *pbDataValid, char *psValue, char *psUnits, const FONT_DEF *pValueFont,
+                     const FONT_DEF *pUnitFont, U32 nLang) {
   const char *pcUnits = nullptr;
   S32 nValueWidth = 0;
   S32 nUnitsWidth = 0;

@@ -23,10 +23,10 @@ constexpr S32 SLOT_STEP = 96;
 
 constexpr FOURCHARID fcidSelectionSonar[SLOT_COUNT] = {FCID("SIS1"), FCID("SIS2"), FCID("SIS3"), FCID("SIS4"),
                                                        FCID("SIS5")};
-constexpr FOURCHARID fcidSelectionTrackChart[SLOT_COUNT] = {FCID("SIS1"), FCID("CISH"), FCID("SIS3"),
-                                                            FCID("SIS4"), FCID("CISS")};
-constexpr FOURCHARID fcidSelectionNavigation[SLOT_COUNT] = {FCID("SIS1"), FCID("CISH"), FCID("CISB"),
-                                                            FCID("CIS1"), FCID("CIS2")};
+constexpr FOURCHARID fcidSelectionTrackChart[SLOT_COUNT] = {FCID("SIS1"), FCID("CISH"), FCID("SIS3"), FCID("SIS4"),
+                                                            FCID("CISS")};
+constexpr FOURCHARID fcidSelectionNavigation[SLOT_COUNT] = {FCID("SIS1"), FCID("CISH"), FCID("CISB"), FCID("CIS1"),
+                                                            FCID("CIS2")};
 
 // The live items whose decimal digit is drawn small.
 constexpr FOURCHARID s_afcidSmallTenths[] = {FCID("ISOG"), FCID("ISPD"), FCID("ITMP"), FCID("ISTW"),
@@ -197,8 +197,7 @@ void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap, WINDOW_SPE
       pBitmap, psWindowSpec, s_bNavigating(A) ? fcidSelectionNavigation : fcidSelectionSonar, SLOT_COUNT);
 }
 
-void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP *pBitmap,
-                                                          WINDOW_SPECIFICATION_POINTER psWindowSpec) {
+void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
   if (pBitmap == nullptr || psWindowSpec == nullptr) return;
   const bool A = T_KORVEL_bIsHoldfixActive() || s_bIsTrue(FCID("IPNO"));
   T_INFO_vSetAlpha(psWindowSpec->u32User);
@@ -225,12 +224,12 @@ void T_INFO_vDrawInfoLayer_MOBBar(BITMAP *pBitmap, POINT * /*ppt*/) {
   G_STRING_vPut(pBitmap, info::Color(INFO_COLOR_FOREGROUND), &pt, pFont, info::Bytes(pcAt));
   T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w1, 25, 222 + w1, 25, FCID("MOBX"), pFont, pFont, pFont, DONT_FORCE,
                             IBS_NONE, JUSTIFY_RIGHT, nLang);
-  T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w1, 25, 222 + w1, 0, FCID("MOBY"), pFont, pFont, pFont, DONT_FORCE,
-                            IBS_NONE, JUSTIFY_RIGHT, nLang);
+  T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w1, 25, 222 + w1, 0, FCID("MOBY"), pFont, pFont, pFont, DONT_FORCE, IBS_NONE,
+                            JUSTIFY_RIGHT, nLang);
   pt = POINT{517, 29};
   G_STRING_vPut(pBitmap, info::Color(INFO_COLOR_FOREGROUND), &pt, pFont, info::Bytes(pcElapsed));
-  T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w2, 51, 517 + w2, 0, FCID("MOBT"), f15x21_font_def_ptr,
-                            f15x21_font_def_ptr, f15x21_font_def_ptr, DONT_FORCE, IBS_NONE, JUSTIFY_RIGHT, nLang);
+  T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w2, 51, 517 + w2, 0, FCID("MOBT"), f15x21_font_def_ptr, f15x21_font_def_ptr,
+                            f15x21_font_def_ptr, DONT_FORCE, IBS_NONE, JUSTIFY_RIGHT, nLang);
 
   // The man-overboard waypoint's icon, centred in the cell at the left.
   U32 u32Waypoint = 0xFFFF;
@@ -273,6 +272,6 @@ S32 T_INFO_nBoxWidth_SonarView(S32 nMinY, S32 nMaxY) {
 }
 
 S32 T_INFO_nBoxWidth_TrackChartView(S32 nMinY, S32 nMaxY) {
-  return s_nBoxWidthCommon(info::ValidNonZero(FCID("INIP")) ? fcidSelectionNavigation : fcidSelectionTrackChart,
-                           nMinY, nMaxY);
+  return s_nBoxWidthCommon(info::ValidNonZero(FCID("INIP")) ? fcidSelectionNavigation : fcidSelectionTrackChart, nMinY,
+                           nMaxY);
 }

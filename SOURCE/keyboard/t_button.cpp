@@ -198,15 +198,16 @@ void T_BUTTON_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWin
     case BUTTON_KEY_DOWN:
     case BUTTON_HELPER_MESSAGE: {
       POINT anchor{0, 0};
-      U_DIALOG_u32DrawMessageBlock(pBitmap, s_pcText(KEYBOARD_TEXT::Radio_press_and_hold), std_11x14_font_def_ptr, 0,
-                                   JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &anchor, static_cast<U32>(pBitmap->pixels_wide_full_screen),
-                                   gCOLOR_pcolColorTable[INFO_BACKGROUND_ENTRY],
-                                   gCOLOR_pcolColorTable[INFO_FOREGROUND_ENTRY]);
+      U_DIALOG_u32DrawMessageBlock(
+          pBitmap, s_pcText(KEYBOARD_TEXT::Radio_press_and_hold), std_11x14_font_def_ptr, 0, JUSTIFICATION_CENTER,
+          JUSTIFICATION_BOTTOM, &anchor, static_cast<U32>(pBitmap->pixels_wide_full_screen),
+          gCOLOR_pcolColorTable[INFO_BACKGROUND_ENTRY], gCOLOR_pcolColorTable[INFO_FOREGROUND_ENTRY]);
       return;
     }
     case BUTTON_SAVED_MESSAGE: {
       const char *pc = s_pcText(KEYBOARD_TEXT::Shortcut_Saved);
-      S32 s32Width = static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr, reinterpret_cast<const BYTE *>(pc)) + 9);
+      S32 s32Width =
+          static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr, reinterpret_cast<const BYTE *>(pc)) + 9);
       if (s32Width > pBitmap->pixels_wide - 10) s32Width = pBitmap->pixels_wide - 10;
       if (s32Width < 0) s32Width = 0;
       U_DIALOG_vDrawDialog(pBitmap, pc, std_16x17_font_def_ptr, 0, static_cast<U16>(s32Width), nullptr, nullptr,

@@ -22,7 +22,7 @@ constexpr SEMA SEMA_KEYBOARD_LONG_GOTO = 101;
 
 constexpr U32 GOTO_LONG_PRESS_MS = 1499;  // a long press once more than this has passed
 constexpr U32 VIEW_LONG_PRESS_MS = 1000;
-constexpr U32 KEY_BITS_ALL = 0x3BFF;      // every bit that names a key
+constexpr U32 KEY_BITS_ALL = 0x3BFF;  // every bit that names a key
 
 constexpr FOURCHARID FCID_TKBD = FCID("TKBD");
 constexpr FOURCHARID FCID_SMDL = FCID("SMDL");
@@ -40,8 +40,8 @@ typedef struct tag_KEY_USER {
   struct tag_KEY_USER *next;
 } KEY_USER;
 
-KEY_USER *s_pKeyPower, *s_pKeyMenu, *s_pKeyView, *s_pKeyExit, *s_pKeyCursor, *s_pKeyZoomIn, *s_pKeyZoomOut,
-    *s_pKeyMark, *s_pKeyGoto, *s_pKeyInfo, *s_pKeySoftKey1, *s_pKeySoftKey2, *s_pKeySoftKey3;
+KEY_USER *s_pKeyPower, *s_pKeyMenu, *s_pKeyView, *s_pKeyExit, *s_pKeyCursor, *s_pKeyZoomIn, *s_pKeyZoomOut, *s_pKeyMark,
+    *s_pKeyGoto, *s_pKeyInfo, *s_pKeySoftKey1, *s_pKeySoftKey2, *s_pKeySoftKey3;
 
 typedef struct tag_KEY_CROSS_REFERENCE {
   HKEY_ID hKey;
@@ -67,9 +67,9 @@ const KEY_CROSS_REFERENCE s_crossKey[HKEY_NUM_KEYS] = {
 };
 
 // Every key but power, in the order registrations and the key layer take them.
-constexpr HKEY_ID s_aSetupOrder[] = {HKEY_MENU,    HKEY_VIEW, HKEY_EXIT,       HKEY_CURSOR,     HKEY_ZOOM_IN,
-                                     HKEY_ZOOM_OUT, HKEY_MARK, HKEY_GOTO,      HKEY_INFO,       HKEY_SOFT_KEY_1,
-                                     HKEY_SOFT_KEY_2, HKEY_SOFT_KEY_3};
+constexpr HKEY_ID s_aSetupOrder[] = {HKEY_MENU,    HKEY_VIEW,       HKEY_EXIT,       HKEY_CURSOR,
+                                     HKEY_ZOOM_IN, HKEY_ZOOM_OUT,   HKEY_MARK,       HKEY_GOTO,
+                                     HKEY_INFO,    HKEY_SOFT_KEY_1, HKEY_SOFT_KEY_2, HKEY_SOFT_KEY_3};
 
 // The head each key was last set up for in the key layer (power: unused);
 // null for an empty list, s_forgotten when that head has been freed.
@@ -155,7 +155,8 @@ void T_KEYBOARD_vRegisterKey(MSG_REGISTER_FOR_KEYS *pMsg) {
   } else {
     for (HKEY_ID k : s_aSetupOrder) {
       const U32 bit = s_crossKey[k].KeyName;
-      if ((pMsg->keys & bit) != 0) T_KEYBOARD_bInsertKey(s_crossKey[k].pListHead, T_KEYBOARD_pkey_userInitEntry(bit, pMsg));
+      if ((pMsg->keys & bit) != 0)
+        T_KEYBOARD_bInsertKey(s_crossKey[k].pListHead, T_KEYBOARD_pkey_userInitEntry(bit, pMsg));
     }
   }
   pMsg->pass = TRUE;
@@ -332,7 +333,8 @@ void T_KEYBOARD_vPollKeys(void) {
     KEY_STATE state;
     U32 u32Count;
     CURSOR_POSITION cursor;
-    while (H_KEYBOARD_bFetchKeyEvent(&hKey, &state, &u32Count, &cursor)) T_KEYBOARD_vHandleEvent(hKey, state, u32Count, cursor);
+    while (H_KEYBOARD_bFetchKeyEvent(&hKey, &state, &u32Count, &cursor))
+      T_KEYBOARD_vHandleEvent(hKey, state, u32Count, cursor);
   }
   const U32 now = DD_KEYBOARD_u32Now();
   if (H_KEYBOARD_bIsDown(HKEY_GOTO)) {

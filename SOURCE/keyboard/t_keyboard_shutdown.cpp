@@ -30,8 +30,8 @@ constexpr int POWER_RELEASE_POLLS = 20;
 
 // The general shut-down spares these; the stop procedure tells the network
 // and display tasks itself afterwards.
-const FOURCHARID s_aNoKillList[] = {FCID("TDSP"), FCID("TKBD"), FCID("TSND"), FCID("TMSG"),
-                                    FCID("TSLP"), FCID("TETH"), 0};
+const FOURCHARID s_aNoKillList[] = {
+    FCID("TDSP"), FCID("TKBD"), FCID("TSND"), FCID("TMSG"), FCID("TSLP"), FCID("TETH"), 0};
 
 // The spared tasks in the order they are stopped. Each is told with a message
 // and an acknowledgement semaphore of its own: a task that answers late keeps
@@ -101,8 +101,8 @@ void s_vStopSparedTasks() {
     auto *pMsg = static_cast<MSG_SHUTDOWN *>(H_MEMORY_pvMalloc(sizeof(MSG_SHUTDOWN)));
     *pMsg = MSG_SHUTDOWN{};
     pMsg->msg.Cmd = CMD_ID_SHUTDOWN;
-    const S32 rc = L_MBOX_SendWaitTicks(static_cast<MBOX>(u32Mbox), &pMsg->msg.msghdr, SHUTDOWN_PRIORITY, t.sema,
-                                        t.s32WaitMs);
+    const S32 rc =
+        L_MBOX_SendWaitTicks(static_cast<MBOX>(u32Mbox), &pMsg->msg.msghdr, SHUTDOWN_PRIORITY, t.sema, t.s32WaitMs);
     if (rc == 0 || rc == -lsMBOX_INVALID) {
       H_MEMORY_vFree(pMsg);
     } else {
@@ -171,7 +171,9 @@ void T_KEYBOARD_vDrawShutdownMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINT
 }
 
 void T_KEYBOARD_vShutdown(SHUTDOWN_TYPE shutdownType) {
-  log_me("keyboard: shut-down (%s)", shutdownType == RESET ? "reset" : shutdownType == POWER_DOWN ? "power down" : "other");
+  log_me("keyboard: shut-down (%s)", shutdownType == RESET        ? "reset"
+                                     : shutdownType == POWER_DOWN ? "power down"
+                                                                  : "other");
   U_SHUTDOWN_vShutdown(s_aNoKillList);
   s_vStopSparedTasks();
   if (shutdownType == RESET) U_RESET_vReset();

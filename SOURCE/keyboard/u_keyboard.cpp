@@ -26,8 +26,8 @@ BOOLEAN s_bSend(MBOX mbox, GENERIC_MESSAGE *pMsg) {
 
 }  // namespace
 
-BOOLEAN U_KEYBOARD_bRegisterKeys(MBOX mboxOwner, U32 u32Keys, KEY_STATE state, BOOLEAN bRepeat,
-                                 BOOLEAN bAccelerate, CURSOR_MODE cursorMode, KEY_USAGE usage) {
+BOOLEAN U_KEYBOARD_bRegisterKeys(MBOX mboxOwner, U32 u32Keys, KEY_STATE state, BOOLEAN bRepeat, BOOLEAN bAccelerate,
+                                 CURSOR_MODE cursorMode, KEY_USAGE usage) {
   MBOX mbox = 0;
   if (!s_bKeyboardMailbox(&mbox)) return FALSE;
   auto *pMsg = static_cast<MSG_REGISTER_FOR_KEYS *>(H_MEMORY_pvMalloc(sizeof(MSG_REGISTER_FOR_KEYS)));

@@ -46,15 +46,15 @@ enum KEY_USAGE : U32 {
 // Command 35 to the keyboard task.
 typedef struct tag_MSG_REGISTER_FOR_KEYS {
   GENERIC_MESSAGE header;
-  U32 keys;             // key mask
-  U32 flag;             // copied into every key-change message of this registration
-  MBOX mailbox;         // where the key changes go
-  KEY_STATE state;      // presses, releases or both
+  U32 keys;         // key mask
+  U32 flag;         // copied into every key-change message of this registration
+  MBOX mailbox;     // where the key changes go
+  KEY_STATE state;  // presses, releases or both
   KEY_USAGE usage;
   CURSOR_MODE cursor_mode;
   BOOLEAN repeat;
   BOOLEAN accelerate;
-  BOOLEAN pass;         // the keyboard task's own mark
+  BOOLEAN pass;  // the keyboard task's own mark
 } MSG_REGISTER_FOR_KEYS;
 
 // Command 36 to the keyboard task.
@@ -68,16 +68,16 @@ typedef struct tag_MSG_UNREGISTER_FOR_KEYS {
 // receiver disposes of it.
 typedef struct tag_MSG_KEY_CHANGE {
   GENERIC_MESSAGE header;
-  U32 key;                  // one key bit
-  KEY_STATE state;          // KEY_DOWN (press or repeat) or KEY_UP
-  U32 count;                // repeat count; 0 for a key without repeat
-  CURSOR_POSITION cursor;   // the cursor key's direction, else CURSOR_UP
-  U32 flag;                 // the registration's flag
+  U32 key;                 // one key bit
+  KEY_STATE state;         // KEY_DOWN (press or repeat) or KEY_UP
+  U32 count;               // repeat count; 0 for a key without repeat
+  CURSOR_POSITION cursor;  // the cursor key's direction, else CURSOR_UP
+  U32 flag;                // the registration's flag
 } MSG_KEY_CHANGE;
 
 // Asks the keyboard task ('TKBD') to send the keys of u32Keys to mboxOwner.
 // FALSE, and nothing sent, while the keyboard task has not published 'TKBD'.
-BOOLEAN U_KEYBOARD_bRegisterKeys(MBOX mboxOwner, U32 u32Keys, KEY_STATE state, BOOLEAN bRepeat,
-                                 BOOLEAN bAccelerate, CURSOR_MODE cursorMode, KEY_USAGE usage);
+BOOLEAN U_KEYBOARD_bRegisterKeys(MBOX mboxOwner, U32 u32Keys, KEY_STATE state, BOOLEAN bRepeat, BOOLEAN bAccelerate,
+                                 CURSOR_MODE cursorMode, KEY_USAGE usage);
 // Gives back one registration of mboxOwner for each key of u32Keys.
 BOOLEAN U_KEYBOARD_bUnregisterKeys(MBOX mboxOwner, U32 u32Keys);

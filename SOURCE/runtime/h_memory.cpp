@@ -20,11 +20,13 @@ struct PartitionRow {
   U32 usable;
   U32 count;
 };
-constexpr PartitionRow kRows[] = {{44, 2700},  {168, 1000},  {1024, 80},   {4096, 500},
+constexpr PartitionRow kRows[] = {{44, 2700},  {168, 1000}, {1024, 80},  {4096, 500},
                                   {8796, 250}, {16384, 15}, {65536, 10}, {H_MEMORY_LARGEST, 8}};
 constexpr int kPartitions = sizeof kRows / sizeof kRows[0];
 
-constexpr U32 blockBytes(U32 usable) { return (usable + kHeader + H_MEMORY_ALIGN - 1) / H_MEMORY_ALIGN * H_MEMORY_ALIGN; }
+constexpr U32 blockBytes(U32 usable) {
+  return (usable + kHeader + H_MEMORY_ALIGN - 1) / H_MEMORY_ALIGN * H_MEMORY_ALIGN;
+}
 
 constexpr size_t areaBytes() {
   size_t total = 0;
@@ -59,7 +61,8 @@ void setup() {
     for (int i = 1; i < s_nPartitions; ++i) {
       MAP_LIST row = s_partitions[i];
       int j = i;
-      for (; j > 0 && s_partitions[j - 1].partition_size > row.partition_size; --j) s_partitions[j] = s_partitions[j - 1];
+      for (; j > 0 && s_partitions[j - 1].partition_size > row.partition_size; --j)
+        s_partitions[j] = s_partitions[j - 1];
       s_partitions[j] = row;
     }
   });

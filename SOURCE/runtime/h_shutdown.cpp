@@ -2,6 +2,4 @@
 
 #include <unistd.h>
 
-void H_SHUTDOWN_vShutdown() {
-  DD_POWER_vShutdown();
-}
+void H_SHUTDOWN_vShutdown() { DD_POWER_vShutdown(); }

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t NVR_PATH_MAX = 256;  // path bytes, NUL included
+constexpr size_t NVR_PATH_MAX = 256;   // path bytes, NUL included
 constexpr mode_t NVR_DIR_MODE = 0777;  // before the umask
 constexpr mode_t NVR_FILE_MODE = 0666;
 const char *const velmar_tmp_path = "/tmp/velmar";  // under the board root
@@ -38,10 +38,10 @@ U32 fcread_offbno = 0;
 constexpr FOURCHARID special_fcids[3] = {FCID("NVER"), FCID("CREV"), FCID("FFST")};
 
 UNIT_HEADER_CONTROL s_4chHeader[NVR_HEADER_ROWS] = {
-    {FCID("NVER"), FALSE}, {FCID("CREV"), FALSE}, {FCID("SCFO"), FALSE}, {FCID("SMDL"), FALSE},
-    {FCID("SENB"), FALSE}, {FCID("SENU"), FALSE}, {FCID("SEDB"), FALSE}, {FCID("SEDU"), FALSE},
-    {FCID("SEIB"), FALSE}, {FCID("SEIU"), FALSE}, {FCID("SETB"), FALSE}, {FCID("SCOM"), FALSE},
-    {FCID("SSTD"), FALSE}, {FCID("SMAC"), FALSE}, {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE},
+    {FCID("NVER"), FALSE},   {FCID("CREV"), FALSE},   {FCID("SCFO"), FALSE},   {FCID("SMDL"), FALSE},
+    {FCID("SENB"), FALSE},   {FCID("SENU"), FALSE},   {FCID("SEDB"), FALSE},   {FCID("SEDU"), FALSE},
+    {FCID("SEIB"), FALSE},   {FCID("SEIU"), FALSE},   {FCID("SETB"), FALSE},   {FCID("SCOM"), FALSE},
+    {FCID("SSTD"), FALSE},   {FCID("SMAC"), FALSE},   {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE},
     {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE},
 };
 
@@ -128,8 +128,8 @@ void s_vLoadStatbits(int fd) {
   if (fstat(fd, &st) != 0) return;
   // Shorter is normal (only the words written so far exist); longer is not ours.
   if (st.st_size > static_cast<off_t>(NVR_STATBIT_BYTES)) {
-    log_me("settings: %s holds %lld bytes, expected at most %u; the rest is ignored",
-           velmar_filenames[nfFCID_STATBIT], static_cast<long long>(st.st_size), NVR_STATBIT_BYTES);
+    log_me("settings: %s holds %lld bytes, expected at most %u; the rest is ignored", velmar_filenames[nfFCID_STATBIT],
+           static_cast<long long>(st.st_size), NVR_STATBIT_BYTES);
   }
   U8 raw[NVR_STATBIT_BYTES] = {};
   size_t have = 0;
@@ -170,7 +170,7 @@ bool s_bForgetSlotsInGap(int fdEntries, U32 u32Slot) {
   struct stat st {};
   if (fstat(fdEntries, &st) != 0) return false;
   if (st.st_size >= static_cast<off_t>(4) * u32Slot) return true;  // no gap before this slot
-  const U32 firstLost = static_cast<U32>(st.st_size / 4);  // a partly present slot is lost too
+  const U32 firstLost = static_cast<U32>(st.st_size / 4);          // a partly present slot is lost too
   const int fdStatbit = velmar_filehands[nfFCID_STATBIT];
   U32 lost = 0;
   for (U32 w = firstLost / 32; w <= (u32Slot - 1) / 32; ++w) {
@@ -363,8 +363,8 @@ BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Number, NVR_ENTRY *pentry) {
   if (!s_bBitSet(u32Number)) return FALSE;
   U8 raw[4];
   if (!s_bReadAt(velmar_filehands[nfFCID_ENTRIES], raw, sizeof raw, static_cast<off_t>(4) * u32Number)) {
-    log_me("settings: %s has no value for slot %u (%s) although it is marked stored",
-           velmar_filenames[nfFCID_ENTRIES], u32Number, IdText(H_NVRAM_fcidXlatNumber(u32Number)).s);
+    log_me("settings: %s has no value for slot %u (%s) although it is marked stored", velmar_filenames[nfFCID_ENTRIES],
+           u32Number, IdText(H_NVRAM_fcidXlatNumber(u32Number)).s);
     return FALSE;
   }
   pentry->data = DB_DATA_TYPE{};
@@ -441,8 +441,7 @@ BOOLEAN H_NVRAM_bReadBlock(U32 u32Index, U8 *pData, U32 u32Size) {
   struct stat st {};
   bool ok = fstat(fd, &st) == 0;
   if (ok && st.st_size != static_cast<off_t>(u32Size)) {
-    log_me("settings: %s holds %lld bytes, expected %u; not used", path, static_cast<long long>(st.st_size),
-           u32Size);
+    log_me("settings: %s holds %lld bytes, expected %u; not used", path, static_cast<long long>(st.st_size), u32Size);
     ok = false;
   }
   ok = ok && s_bReadAt(fd, pData, u32Size, 0) && fsync(fd) == 0;

@@ -42,13 +42,13 @@ typedef struct tag_UNIT_HEADER_CONTROL {
 enum NVR_STATE : U32 { STATE_ACTIVE = 1, STATE_HARDWARE_FAILURE = 2, STATE_VIRGIN = 3 };
 
 // Slots: 'S' ids with three base-36 digits take 0..46,655; the special ids follow.
-constexpr U32 NVR_S_SLOTS = 36 * 36 * 36;           // 46,656
-constexpr U32 NVR_SLOT_NVER = NVR_S_SLOTS;          // 46,656
-constexpr U32 NVR_SLOT_CREV = NVR_S_SLOTS + 1;      // 46,657
-constexpr U32 NVR_SLOT_FFST = NVR_S_SLOTS + 2;      // 46,658
+constexpr U32 NVR_S_SLOTS = 36 * 36 * 36;       // 46,656
+constexpr U32 NVR_SLOT_NVER = NVR_S_SLOTS;      // 46,656
+constexpr U32 NVR_SLOT_CREV = NVR_S_SLOTS + 1;  // 46,657
+constexpr U32 NVR_SLOT_FFST = NVR_S_SLOTS + 2;  // 46,658
 constexpr U32 NVR_SLOT_COUNT = NVR_S_SLOTS + 3;
-constexpr U32 NVR_NO_SLOT = 0xFFFFFFFFu;            // an id that has no slot
-constexpr U32 NVR_STATBIT_WORDS = 1459;             // 1,458 for 'S' slots, 1 for the special ids
+constexpr U32 NVR_NO_SLOT = 0xFFFFFFFFu;  // an id that has no slot
+constexpr U32 NVR_STATBIT_WORDS = 1459;   // 1,458 for 'S' slots, 1 for the special ids
 constexpr U32 NVR_STATBIT_BYTES = NVR_STATBIT_WORDS * 4;
 constexpr FOURCHARID NVR_NO_ID = 0xFFFFFFFFu;
 

@@ -25,7 +25,7 @@ SONAR_PROFILE_TYPE s_SonarProfileDefault = {{
 
 CHART_PROFILE_TYPE s_ChartProfileDefault = {{
     P("SNWD"), P("SNCM"), P("SCLG"), P("SCSS"), P("SCTC"), P("SNUP"), P("SAZM"), P("SARS"), P("SLAY", -1), P("SCOR"),
-    P("SUHD"), P("SDTM"), P("SCCP"), P("SCSN"), P("SCDL"), P("SCMB"), P("SVOS"), P("SNGA"), P("SCSD"), P("SNOS", 2),
+    P("SUHD"), P("SDTM"), P("SCCP"), P("SCSN"), P("SCDL"), P("SCMB"), P("SVOS"), P("SNGA"), P("SCSD"),     P("SNOS", 2),
 }};
 
 constexpr FOURCHARID s_aSonarNonMenuIds[] = {FCID("SSWA"), FCID("SSMD"), FCID("SSSS"), FCID("SSSN"), FCID("SSSL"),

@@ -49,8 +49,8 @@ BOOLEAN H_PROFILE_bRestoreChartMenuSetting();
 BOOLEAN H_PROFILE_bResetSonarMenuSetting();
 BOOLEAN H_PROFILE_bResetChartMenuSetting();
 void H_PROFILE_vSetSonarDefaultValue();
-void H_PROFILE_vSetChartDefaultValue();     // chart entries but the navigation ones and 'SLAY'
-void H_PROFILE_vSetNavDefaultValue();       // the chart entries beginning "SN"
+void H_PROFILE_vSetChartDefaultValue();       // chart entries but the navigation ones and 'SLAY'
+void H_PROFILE_vSetNavDefaultValue();         // the chart entries beginning "SN"
 void H_PROFILE_vSetChartLayerDefaultValue();  // 'SLAY'
 
 // The current profile's index (0..2), -1 before a load.

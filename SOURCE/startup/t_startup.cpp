@@ -58,7 +58,7 @@ constexpr S32 DBPOLL_MS = 2000;
 constexpr S32 KEY_START_DELAY_MS = 6000;  // keys that start wait until this long after start
 constexpr S32 KEY_START_DELAY_MAX_MS = 3000;
 constexpr S32 BANNER_TIME_MS = 2000;
-constexpr U32 AGE_TICKS = 300;         // 2-second ticks per operating-time step
+constexpr U32 AGE_TICKS = 300;  // 2-second ticks per operating-time step
 constexpr U32 AGE_STEP_SECONDS = 600;
 
 constexpr U32 KEYS_STARTUP = 0xFBFE;  // every key but POWER
@@ -161,18 +161,18 @@ enum : U32 {
 };
 
 const MENU_TEXT_TABLE s_languageChoices[22] = {
-    &Startup_Lang_English,    &Startup_Lang_Bulgarian,  &Startup_Lang_Croatian, &Startup_Lang_Czech,
-    &Startup_Lang_Danish,     &Startup_Lang_Dutch,      &Startup_Lang_Estonian, &Startup_Lang_Finnish,
-    &Startup_Lang_French,     &Startup_Lang_German,     &Startup_Lang_Greek,    &Startup_Lang_Hungarian,
-    &Startup_Lang_Italian,    &Startup_Lang_Latvian,    &Startup_Lang_Lithuanian, &Startup_Lang_Norwegian,
-    &Startup_Lang_Polish,     &Startup_Lang_Portuguese, &Startup_Lang_Russian,  &Startup_Lang_Spanish,
-    &Startup_Lang_Swedish,    &Startup_Lang_Turkish,
+    &Startup_Lang_English, &Startup_Lang_Bulgarian,  &Startup_Lang_Croatian,   &Startup_Lang_Czech,
+    &Startup_Lang_Danish,  &Startup_Lang_Dutch,      &Startup_Lang_Estonian,   &Startup_Lang_Finnish,
+    &Startup_Lang_French,  &Startup_Lang_German,     &Startup_Lang_Greek,      &Startup_Lang_Hungarian,
+    &Startup_Lang_Italian, &Startup_Lang_Latvian,    &Startup_Lang_Lithuanian, &Startup_Lang_Norwegian,
+    &Startup_Lang_Polish,  &Startup_Lang_Portuguese, &Startup_Lang_Russian,    &Startup_Lang_Spanish,
+    &Startup_Lang_Swedish, &Startup_Lang_Turkish,
 };
 const U32 s_languageValues[22] = {
-    LANG_ENGLISH, LANG_BULGARIAN, LANG_CROATIAN, LANG_CZECH,      LANG_DANISH,     LANG_DUTCH,
-    LANG_ESTONIAN, LANG_FINNISH,  LANG_FRENCH,   LANG_GERMAN,     LANG_GREEK,      LANG_HUNGARIAN,
-    LANG_ITALIAN, LANG_LATVIAN,   LANG_LITHUANIAN, LANG_NORWEGIAN, LANG_POLISH,    LANG_PORTUGUESE,
-    LANG_RUSSIAN, LANG_SPANISH,   LANG_SWEDISH,  LANG_TURKISH,
+    LANG_ENGLISH,  LANG_BULGARIAN, LANG_CROATIAN,   LANG_CZECH,     LANG_DANISH, LANG_DUTCH,
+    LANG_ESTONIAN, LANG_FINNISH,   LANG_FRENCH,     LANG_GERMAN,    LANG_GREEK,  LANG_HUNGARIAN,
+    LANG_ITALIAN,  LANG_LATVIAN,   LANG_LITHUANIAN, LANG_NORWEGIAN, LANG_POLISH, LANG_PORTUGUESE,
+    LANG_RUSSIAN,  LANG_SPANISH,   LANG_SWEDISH,    LANG_TURKISH,
 };
 const MENU_TEXT_TABLE s_languageChoices3[3] = {&Startup_Lang_English, &Startup_Lang_Croatian, &Startup_Lang_Russian};
 const U32 s_languageValues3[3] = {LANG_ENGLISH, LANG_CROATIAN, LANG_RUSSIAN};
@@ -494,8 +494,8 @@ void T_STARTUP_vOpenStartupMenu() {
 
 // The hidden super-user switch of the system status state: these cursor presses
 // in order, then north switches the super-user menus on, south off.
-constexpr CURSOR_POSITION kSuperUserSequence[] = {CURSOR_WEST, CURSOR_EAST, CURSOR_WEST, CURSOR_EAST,
-                                                   CURSOR_NORTH, CURSOR_SOUTH};
+constexpr CURSOR_POSITION kSuperUserSequence[] = {CURSOR_WEST, CURSOR_EAST,  CURSOR_WEST,
+                                                  CURSOR_EAST, CURSOR_NORTH, CURSOR_SOUTH};
 constexpr U32 kSuperUserLength = sizeof kSuperUserSequence / sizeof kSuperUserSequence[0];
 
 S32 s_s32StepSequence(S32 s32Index, S32 s32Step) {
@@ -659,8 +659,8 @@ void T_STARTUP_vChooseInitialState(void) {
     s.eState = STATE_NORMAL_RUN;
     s.s32TransducerConnectedTimer = 0;
   } else {
-    U_VIEW_bRegisterLayer(T_STARTUP_vDrawTransducerNotDetected, TRANSDUCER_NOT_DETECTED_LAYER, USED_BY_ALL, 0, 0,
-                          FALSE, nullptr, nullptr, nullptr);
+    U_VIEW_bRegisterLayer(T_STARTUP_vDrawTransducerNotDetected, TRANSDUCER_NOT_DETECTED_LAYER, USED_BY_ALL, 0, 0, FALSE,
+                          nullptr, nullptr, nullptr);
     U32 u32Serial = 0;
     if (H_DATABASE_bFetchU32(FCID("SENU"), &u32Serial, nullptr, nullptr) && u32Serial == SERIAL_UNPROGRAMMED) {
       s.eState = STATE_BURN_IN;  // new from the factory
@@ -704,8 +704,8 @@ void T_STARTUP_vInit(void) {
 
   T_STARTUP_vExecWithHighPriority(T_VIEW_TASK_NUMBER, &s.s32ViewPriority);
   s_vWaitForMailbox(FCID("TVUE"), T_VIEW_TASK_NUMBER, "view");
-  U_VIEW_bRegisterLayer(T_STARTUP_vDisplaySplashScreen, STARTUP_SPLASH_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE,
-                        nullptr, nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_STARTUP_vDisplaySplashScreen, STARTUP_SPLASH_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE, nullptr,
+                        nullptr, nullptr);
   s_vSetView(STARTUP_SPLASH_VIEW_PRIORITY);
 
   T_STARTUP_vExecWithHighPriority(T_VIEWKEY_TASK_NUMBER, nullptr);
@@ -743,8 +743,8 @@ void T_STARTUP_vInit(void) {
   H_DATABASE_vReadOrSetDefault(FCID("SVST"), &selfTest, P_NORMAL, &selfTestAttributes);
   U_VIEW_bRegisterLayer(T_STARTUP_vDrawSelfTestView, DIAGNOSTIC_SELF_TEST, USED_BY_NONE, 0, FCID("SVST"), FALSE,
                         nullptr, nullptr, nullptr);
-  U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_SonarView, INFO_SELF_TEST_LAYER, DIAGNOSTIC_SELF_TEST,
-                        0, 0, TRUE, nullptr, nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_SonarView, INFO_SELF_TEST_LAYER, DIAGNOSTIC_SELF_TEST, 0,
+                        0, TRUE, nullptr, nullptr, nullptr);
 
   s_vCheckLanguage();
   s_vPrepareQuickConfig();
@@ -761,8 +761,8 @@ void T_STARTUP_vInit(void) {
 void T_STARTUP_vStartSystem(void) {
   if (s.eDisclaimerState == DISCLAIMER_INACTIVE) {
     if (s.bInMenu) s.eState = s_structStartupMenu[s.s32MenuLine].state;
-    if (!opt_nodisclaimer && (s.eState == STATE_NORMAL_RUN || s.eState == STATE_SIMULATION ||
-                              s.eState == STATE_PRE_POINT_OF_SALE)) {
+    if (!opt_nodisclaimer &&
+        (s.eState == STATE_NORMAL_RUN || s.eState == STATE_SIMULATION || s.eState == STATE_PRE_POINT_OF_SALE)) {
       s_vStopTimerAndClear(SEMA_TIMER_STARTUP);
       if (T_STARTUP_mboxFetchMailbox(FCID("TVUE")) != 0) {
         s_vRegisterLayerAndWait(T_STARTUP_vDisplayDisclaimer, STARTUP_CHART_DISCLAIMER);

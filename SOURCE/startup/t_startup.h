@@ -18,9 +18,9 @@
 constexpr TASK T_STARTUP_TASK = 17;
 constexpr MBOX M_STARTUP = 17;
 constexpr SEMA SEMA_MBOX_STARTUP = 52;
-constexpr SEMA SEMA_TIMER_DBPOLL = 69;       // the 2-second tick after the start
-constexpr SEMA SEMA_TIMER_STARTUP = 77;      // the start timer; also the layer acknowledgement
-constexpr SEMA SEMA_PERSONAL_DATA = 120;     // the personal text has been read
+constexpr SEMA SEMA_TIMER_DBPOLL = 69;        // the 2-second tick after the start
+constexpr SEMA SEMA_TIMER_STARTUP = 77;       // the start timer; also the layer acknowledgement
+constexpr SEMA SEMA_PERSONAL_DATA = 120;      // the personal text has been read
 constexpr SEMA SEMA_DISPINIT_COMPLETE = 182;  // the display task's hardware is ready
 
 // ---- System states ('CCST') ------------------------------------------------------

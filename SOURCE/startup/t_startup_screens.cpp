@@ -89,8 +89,8 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
   const S32 width = pBitmap->pixels_wide;
   POINT anchor{0, 0};
   const U32 u32BlockHeight = U_DIALOG_u32DrawMessageBlock(
-      pBitmap, Text(Startup_Press_MENU), std_11x14_font_def_ptr, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM,
-      &anchor, static_cast<U32>(width), Col(COL_SPLASH_FILL), Col(COL_SPLASH_TEXT));
+      pBitmap, Text(Startup_Press_MENU), std_11x14_font_def_ptr, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &anchor,
+      static_cast<U32>(width), Col(COL_SPLASH_FILL), Col(COL_SPLASH_TEXT));
 
   // The model graphic.
   const MODEL_GRAPHIC *pChosen = nullptr;
@@ -190,9 +190,8 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
   FillPage(pBitmap, Col(COL_MENU_FILL));
 
   POINT titleAt{pBitmap->s32ClipLeft, pBitmap->s32ClipTop};
-  U_DIALOG_u32DrawMessageBlock(pBitmap, Text(Startup_Options_Title), pSmall, 0, JUSTIFICATION_CENTER,
-                               JUSTIFICATION_TOP, &titleAt, static_cast<U32>(width), Col(COL_MENU_FILL),
-                               Col(COL_MENU_TEXT));
+  U_DIALOG_u32DrawMessageBlock(pBitmap, Text(Startup_Options_Title), pSmall, 0, JUSTIFICATION_CENTER, JUSTIFICATION_TOP,
+                               &titleAt, static_cast<U32>(width), Col(COL_MENU_FILL), Col(COL_MENU_TEXT));
 
   // Footer: the cursor key and its text, centred together, just above the
   // space kept for the transducer line.
@@ -204,8 +203,8 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
     POINT iconAt{left, footerBottom + (footerHeight - iconHeight) / 2};
     G_ICON_vPut(pBitmap, &startup_cursor_key_icon, &iconAt);
     POINT textAt{left + iconWidth + 2, footerBottom + (footerHeight - textHeight) / 2};
-    U_DIALOG_u32DrawMessageBlock(pBitmap, pcSelect, pSmall, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM,
-                                 &textAt, u32TextBoxWidth, Col(COL_MENU_FILL), Col(COL_MENU_TEXT));
+    U_DIALOG_u32DrawMessageBlock(pBitmap, pcSelect, pSmall, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &textAt,
+                                 u32TextBoxWidth, Col(COL_MENU_FILL), Col(COL_MENU_TEXT));
   } else {
     POINT textAt{2, footerBottom + (footerHeight - textHeight) / 2};
     U_DIALOG_u32DrawMessageBlock(pBitmap, pcSelect, pSmall, 0, JUSTIFICATION_LEFT, JUSTIFICATION_BOTTOM, &textAt,
@@ -237,14 +236,14 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
     POINT at{rowLeft, rowBottom};
     G_BOX_vDrawRoundedFilled(pBitmap, Col(bHighlighted ? COL_ROW_HIGHLIGHT : COL_ROW_FILL), &at,
                              static_cast<U32>(rowWidth), static_cast<U32>(rowHeight), 6);
-    G_BOX_vDrawRounded(pBitmap, Col(COL_ROW_OUTLINE), &at, static_cast<U32>(rowWidth), static_cast<U32>(rowHeight),
-                       6);
+    G_BOX_vDrawRounded(pBitmap, Col(COL_ROW_OUTLINE), &at, static_cast<U32>(rowWidth), static_cast<U32>(rowHeight), 6);
     POINT inner{rowLeft + 1, rowBottom + 1};
     G_BOX_vDrawRounded(pBitmap, Col(COL_ROW_OUTLINE), &inner, static_cast<U32>(rowWidth - 2),
                        static_cast<U32>(rowHeight - 2), 5);
-    if (bHighlighted) U_MENU_vDrawControlAction(pBitmap, at, 0, static_cast<U32>(rowWidth), static_cast<U32>(rowHeight));
-    POINT textAt{rowLeft + 13, rowBottom + (rowHeight - fontHeight) / 2 +
-                                   static_cast<S32>(G_FONTS_u32GetDescenderHeight(pLarge))};
+    if (bHighlighted)
+      U_MENU_vDrawControlAction(pBitmap, at, 0, static_cast<U32>(rowWidth), static_cast<U32>(rowHeight));
+    POINT textAt{rowLeft + 13,
+                 rowBottom + (rowHeight - fontHeight) / 2 + static_cast<S32>(G_FONTS_u32GetDescenderHeight(pLarge))};
     G_STRING_vPut(pBitmap, Col(COL_ROW_OUTLINE), &textAt, pLarge, Bytes(Text(T_STARTUP_ppcMenuRowText(row))));
   }
 }

@@ -25,12 +25,8 @@ const FOURCHARID CKCK = FCID("CKCK");
 // ---- The standard bursts --------------------------------------------------------------
 // Frequencies high / normal / low in Hz, times in ms; unused pulses stay zero.
 
-constexpr TONE_BURST toneTestBurst = {3,
-                                      2,
-                                      {{{2575, 1575, 875}, 100, 0},
-                                       {{1650, 650, 250}, 200, 100},
-                                       {{3500, 2500, 1500}, 100, 0}},
-                                      1000};
+constexpr TONE_BURST toneTestBurst = {
+    3, 2, {{{2575, 1575, 875}, 100, 0}, {{1650, 650, 250}, 200, 100}, {{3500, 2500, 1500}, 100, 0}}, 1000};
 constexpr TONE_BURST toneStartBurst = {1, 1, {{{1500, 1000, 500}, 50, 0}}, 0};
 constexpr TONE_BURST toneKeyClickGood = {1, 1, {{{1390, 1010, 800}, 70, 0}}, 0};
 constexpr TONE_BURST toneKeyClickBad = {2, 1, {{{1390, 1010, 830}, 70, 0}, {{1330, 990, 800}, 110, 0}}, 10};
@@ -41,8 +37,8 @@ constexpr TONE_BURST toneAlarmAlert = {1, 1, {{{4140, 2070, 1380}, 150, 50}}, 0}
 
 // By standard tone number; the medium fish alarm has no burst of its own.
 constexpr const TONE_BURST *s_apStandardBursts[NUM_STANDARD_TONES] = {
-    nullptr,         &toneTestBurst,  &toneStartBurst,   &toneKeyClickGood, &toneKeyClickBad,
-    &toneLargeFish,  &toneSmallFish,  &toneSmallFish,    &toneGeneralAlert, &toneAlarmAlert,
+    nullptr,        &toneTestBurst, &toneStartBurst, &toneKeyClickGood, &toneKeyClickBad,
+    &toneLargeFish, &toneSmallFish, &toneSmallFish,  &toneGeneralAlert, &toneAlarmAlert,
 };
 
 // ---- Menu choices ------------------------------------------------------------------------
@@ -211,7 +207,8 @@ U32 T_TONE_u32CalculateToneLength(TONE_SEQUENCE tone_sequence, const TONE_BURST 
   if (pBurst->s32RepeatCount <= 0) return 0;
   const U32 u32Pulses = pBurst->u32NumPulses < TONE_MAX_PULSES ? pBurst->u32NumPulses : TONE_MAX_PULSES;
   U64 u64Burst = pBurst->ticksSpaceBetweenBurstDuration;
-  for (U32 i = 0; i < u32Pulses; ++i) u64Burst += U64{pBurst->tone[i].ticksToneDuration} + pBurst->tone[i].ticksSpaceDuration;
+  for (U32 i = 0; i < u32Pulses; ++i)
+    u64Burst += U64{pBurst->tone[i].ticksToneDuration} + pBurst->tone[i].ticksSpaceDuration;
   const U64 u64Total = u64Burst * static_cast<U64>(pBurst->s32RepeatCount);
   return u64Total > std::numeric_limits<U32>::max() ? std::numeric_limits<U32>::max() : static_cast<U32>(u64Total);
 }
@@ -302,8 +299,8 @@ BOOLEAN T_TONE_bIsPlaying(void) { return s_pCurrentBurst != nullptr ? TRUE : FAL
 
 void T_TONE_vMain(void) {
   T_TONE_vInit();
-  static const SEMA kSemaphores[] = {SEMA_MBOX_TONE,        SEMA_TIMER_TONE1,       SEMA_TIMER_TONE2,
-                                     SEMA_KEYCLICK_GOOD,    SEMA_KEYCLICK_BAD,      SEMA_FISH_ALARM_LARGE,
+  static const SEMA kSemaphores[] = {SEMA_MBOX_TONE,         SEMA_TIMER_TONE1,      SEMA_TIMER_TONE2,
+                                     SEMA_KEYCLICK_GOOD,     SEMA_KEYCLICK_BAD,     SEMA_FISH_ALARM_LARGE,
                                      SEMA_FISH_ALARM_MEDIUM, SEMA_FISH_ALARM_SMALL, 0};
   for (;;) {
     const S32 s32Sema = L_SEMA_WaitMultiple(kSemaphores);

@@ -44,8 +44,8 @@ typedef struct tag_TONE_PULSE {
 constexpr U32 TONE_MAX_PULSES = 5;
 
 typedef struct tag_TONE_BURST {
-  U32 u32NumPulses;     // 1..5: the first u32NumPulses of tone[] play
-  S32 s32RepeatCount;   // bursts to play; -1 = until another sound replaces it
+  U32 u32NumPulses;    // 1..5: the first u32NumPulses of tone[] play
+  S32 s32RepeatCount;  // bursts to play; -1 = until another sound replaces it
   TONE_PULSE tone[TONE_MAX_PULSES];
   TICKS ticksSpaceBetweenBurstDuration;  // pause between bursts, none after the last
 } TONE_BURST;

@@ -108,9 +108,9 @@ void U_MEDIAN_vFilterFast3(const U8 *pu8Data, U8 *pu8Filtered, U32 u32DataLength
 
 void U_MEDIAN_vFilterFast5(const U8 *pu8Data, U8 *pu8Filtered, U32 u32DataLength) {
   for (S64 i = 0; i < u32DataLength; i++) {
-    pu8Filtered[i] = static_cast<U8>(u32FastMedian5(At(pu8Data, u32DataLength, i - 2), At(pu8Data, u32DataLength, i - 1),
-                                                    pu8Data[i], At(pu8Data, u32DataLength, i + 1),
-                                                    At(pu8Data, u32DataLength, i + 2)));
+    pu8Filtered[i] =
+        static_cast<U8>(u32FastMedian5(At(pu8Data, u32DataLength, i - 2), At(pu8Data, u32DataLength, i - 1), pu8Data[i],
+                                       At(pu8Data, u32DataLength, i + 1), At(pu8Data, u32DataLength, i + 2)));
   }
 }
 

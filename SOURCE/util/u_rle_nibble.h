@@ -15,10 +15,10 @@ typedef struct tag_NIBBLE_RLE_STATE {
   const U8 *pu8Data;    // current byte
   BOOLEAN bHighNibble;  // the next nibble read is the high one
   U8 u8Marker;
-  U8 u8Nibble;          // the value being repeated
-  int nRepeat;          // copies still to deliver
-  const U8 *pu8End;     // one past the last byte of the stream; NULL: unbounded
-  BOOLEAN bOverrun;     // the stream ended inside a code (every further nibble is 0)
+  U8 u8Nibble;       // the value being repeated
+  int nRepeat;       // copies still to deliver
+  const U8 *pu8End;  // one past the last byte of the stream; NULL: unbounded
+  BOOLEAN bOverrun;  // the stream ended inside a code (every further nibble is 0)
 } NIBBLE_RLE_STATE;
 
 // Starts the streaming decoder on compiled-in data, whose codes are trusted to

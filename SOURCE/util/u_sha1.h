@@ -4,11 +4,11 @@
 #include "types.h"
 
 typedef struct _tag_SHA1_CTX {
-  U32 H[5];            // chaining words; the digest once computed
-  U32 u32LengthLow;    // message length in bits, low word
-  U32 u32LengthHigh;   // message length in bits, high word
-  U8 au8Block[64];     // the block being filled
-  int nIndex;          // bytes in au8Block
+  U32 H[5];           // chaining words; the digest once computed
+  U32 u32LengthLow;   // message length in bits, low word
+  U32 u32LengthHigh;  // message length in bits, high word
+  U8 au8Block[64];    // the block being filled
+  int nIndex;         // bytes in au8Block
   BOOLEAN bComputed;
   BOOLEAN bCorrupted;
 } SHA1_CTX;

@@ -567,9 +567,8 @@ int U_UNICODE_nFromUtf8(char *pcOut, int nMaxLen, const char *pcUtf8, FONT_SET e
       }
       cp = (cp << 6) | (*p & 0x3Fu);
     }
-    const U8 code = (cp < u32Min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-                        ? 0
-                        : U_UNICODE_u8UnicodeToCode(cp, eFontSet);
+    const U8 code =
+        (cp < u32Min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) ? 0 : U_UNICODE_u8UnicodeToCode(cp, eFontSet);
     if (code == 0 || n >= nMaxLen - 1) {
       pcOut[0] = '\0';
       return -1;

@@ -35,7 +35,7 @@ const FOURCHARID SNID = FCID("SNID");
 // Ids whose handling belongs to the screen capture and the recording banners;
 // they never name a layer's setting.
 constexpr FOURCHARID kOtherHandlersIds[] = {FCID("SCSC"), FCID("CSD0"), FCID("CSD1"), FCID("CSRE"), FCID("IPRA"),
-                                           FCID("CPSP"), FCID("CPSM"), FCID("SMSG"), FCID("CCST")};
+                                            FCID("CPSP"), FCID("CPSM"), FCID("SMSG"), FCID("CCST")};
 
 constexpr U32 REFRESH_PERIOD_MS = 100;
 constexpr S32 FROZEN_FRAME_PERIOD_MS = 500;
@@ -121,17 +121,16 @@ void s_vDecorateSide(BITMAP *pBitmap, LAYER_ID eView, U32 u32ActiveMenu) {
              eView != CHART_PLUS_BIRDS_EYE_INSTRUMENT_VIEW_PRIORITY && w.s32ClipRight >= w.s32ClipLeft &&
              w.s32ClipTop >= w.s32ClipBottom) {
     POINT at{w.s32ClipLeft, w.s32ClipBottom};
-    G_BOX_vDrawFilledAlpha(pBitmap, gCOLOR_pcolColorTable[COLOR_DIVIDER_OUTER], &at,
-                           static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                           static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1),
-                           T_INFO_u8ConvertAlphaVector(DIM_ALPHA_VECTOR));
+    G_BOX_vDrawFilledAlpha(
+        pBitmap, gCOLOR_pcolColorTable[COLOR_DIVIDER_OUTER], &at, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
+        static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1), T_INFO_u8ConvertAlphaVector(DIM_ALPHA_VECTOR));
   }
 }
 
 void s_vDrawDivider(BITMAP *pBitmap, S32 s32Percent) {
   const S32 P = T_VIEW_s32CalculateSplitPosition(pBitmap->pixels_wide, s32Percent);
-  static constexpr U32 kColors[5] = {COLOR_DIVIDER_OUTER, COLOR_DIVIDER_INNER, COLOR_DIVIDER_INNER,
-                                     COLOR_DIVIDER_INNER, COLOR_DIVIDER_OUTER};
+  static constexpr U32 kColors[5] = {COLOR_DIVIDER_OUTER, COLOR_DIVIDER_INNER, COLOR_DIVIDER_INNER, COLOR_DIVIDER_INNER,
+                                     COLOR_DIVIDER_OUTER};
   for (S32 i = 0; i < 5; ++i) {
     POINT top{P + 158 + i, pBitmap->s32ClipTop};
     POINT bottom{P + 158 + i, pBitmap->s32ClipBottom};
@@ -270,8 +269,7 @@ void s_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
         GUI_vUnRegisterNMEA2KUnits();
       }
     }
-  } else if (std::find(std::begin(kOtherHandlersIds), std::end(kOtherHandlersIds), id) ==
-             std::end(kOtherHandlersIds)) {
+  } else if (std::find(std::begin(kOtherHandlersIds), std::end(kOtherHandlersIds), id) == std::end(kOtherHandlersIds)) {
     T_VIEW_bHandleLayerSettingData(id, pMsg->dbValue);
   }
 }
@@ -373,7 +371,8 @@ void T_VIEW_vHandleRefreshDisplay(void) {
   s_bViewUpdateCancelled = FALSE;
 
   const LAYER_ITEM *pView = nullptr;
-  if (s_windowSpec.currentLayer != NO_VIEW_PRIORITY) pView = T_VIEW_pLayerLocateBackgroundLayer(s_windowSpec.currentLayer);
+  if (s_windowSpec.currentLayer != NO_VIEW_PRIORITY)
+    pView = T_VIEW_pLayerLocateBackgroundLayer(s_windowSpec.currentLayer);
   if (pView == nullptr) {
     // No view to show: pick the next one; it arrives as new data.
     L_MUTEX_LockWait(RES_VIEW_LIST);
@@ -406,8 +405,8 @@ void T_VIEW_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze) {
     s_display.pfnScreenDump(pFrozen->pBuffer);
     s_pFrozenBitmap = pFrozen;
     if (s_pFrozenTimer == nullptr) s_pFrozenTimer = L_TIMER_Allocate();
-    if (s_pFrozenTimer == nullptr ||
-        L_TIMER_Start(s_pFrozenTimer, FROZEN_FRAME_PERIOD_MS, FROZEN_FRAME_PERIOD_MS, SEMA_TIMER_VIEW_UPDATE) == nullptr)
+    if (s_pFrozenTimer == nullptr || L_TIMER_Start(s_pFrozenTimer, FROZEN_FRAME_PERIOD_MS, FROZEN_FRAME_PERIOD_MS,
+                                                   SEMA_TIMER_VIEW_UPDATE) == nullptr)
       log_me("T_VIEW: no frozen-frame timer");
     return;
   }
@@ -496,8 +495,8 @@ void T_VIEW_vHandleSemaphore(SEMA sema) {
 
 void T_VIEW_vMain(void) {
   T_VIEW_vInit();
-  static const SEMA kSemaphores[] = {SEMA_MBOX_VIEW, SEMA_VIEW_RELEASE_BITMAP, SEMA_TIMER_SIM_MSG,
-                                     SEMA_TIMER_VIEW_UPDATE, SEMA_VIEW_UPDATE, 0};
+  static const SEMA kSemaphores[] = {SEMA_MBOX_VIEW,         SEMA_VIEW_RELEASE_BITMAP, SEMA_TIMER_SIM_MSG,
+                                     SEMA_TIMER_VIEW_UPDATE, SEMA_VIEW_UPDATE,         0};
   for (;;) {
     const S32 s32Sema = L_SEMA_WaitMultiple(kSemaphores);
     if (s32Sema > 0) T_VIEW_vHandleSemaphore(s32Sema);

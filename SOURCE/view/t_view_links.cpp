@@ -6,7 +6,7 @@
 VIEW_WEAK BOOLEAN GUI_bStart(void) { return TRUE; }
 VIEW_WEAK BOOLEAN GUI_bRunStart(void) { return TRUE; }
 VIEW_WEAK void GUI_OnTick(void) {}
-VIEW_WEAK void GUI_vHandleNewData(MESSAGE_NEW_DATA * /*pMsg*/) {}
+VIEW_WEAK void GUI_vHandleNewData(MESSAGE_NEW_DATA* /*pMsg*/) {}
 VIEW_WEAK void GUI_vRegisterGatewayMenus(void) {}
 VIEW_WEAK void GUI_vUnRegisterGatewayMenus(void) {}
 VIEW_WEAK void GUI_vRegisterNMEA2KUnits(void) {}
@@ -61,7 +61,7 @@ constexpr U8 kArrowRight[72] = {
 }  // namespace
 
 // The left pane's marker points at the divider on its right, the right pane's at the divider on its left.
-VIEW_WEAK extern const ICON active_side_lt_icon = {kArrowRight, &kTransparent, 12, 12, ICON_TRANSPARENT_COLOR,
-                                                   sizeof kArrowRight, 1};
-VIEW_WEAK extern const ICON active_side_rt_icon = {kArrowLeft, &kTransparent, 12, 12, ICON_TRANSPARENT_COLOR,
-                                                   sizeof kArrowLeft, 1};
+VIEW_WEAK extern const ICON active_side_lt_icon = {
+    kArrowRight, &kTransparent, 12, 12, ICON_TRANSPARENT_COLOR, sizeof kArrowRight, 1};
+VIEW_WEAK extern const ICON active_side_rt_icon = {
+    kArrowLeft, &kTransparent, 12, 12, ICON_TRANSPARENT_COLOR, sizeof kArrowLeft, 1};

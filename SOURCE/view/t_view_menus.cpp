@@ -44,9 +44,8 @@ void T_VIEW_vSetupSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit, FOURCH
                                     s_aSides, s_au32Sides, M_BASIC, layer, eSplit);
   }
   if (U_MENU_bRegisterHotSliderMenu != nullptr) {
-    U_MENU_bRegisterHotSliderMenu(&VIEW_Split_Position, &adjust_screen_size, MENU_SET_SPLIT_LOCATION,
-                                  fcidSplitControl, s_aSplitLimits, &VIEW_Left, &VIEW_Right, nullptr, M_BASIC, layer,
-                                  eSplit);
+    U_MENU_bRegisterHotSliderMenu(&VIEW_Split_Position, &adjust_screen_size, MENU_SET_SPLIT_LOCATION, fcidSplitControl,
+                                  s_aSplitLimits, &VIEW_Left, &VIEW_Right, nullptr, M_BASIC, layer, eSplit);
   }
 }
 

@@ -57,17 +57,16 @@ BOOLEAN s_bRegister(DRAW_FUNCTION *pfnDraw, LAYER_ID layer, LAYER_ID layerWhereU
 BOOLEAN U_VIEW_bRegisterLayer(DRAW_FUNCTION *pfnDraw, LAYER_ID layer, LAYER_ID layerWhereUsed, U32 u32User,
                               FOURCHARID fcidControl, BOOLEAN bDefaultState, VIEW_TEXT_TABLE pPlaybackString,
                               VIEW_TEXT_TABLE pSimString, VIEW_TEXT_TABLE pPOSString) {
-  return s_bRegister(pfnDraw, layer, layerWhereUsed, u32User, fcidControl, bDefaultState, pPlaybackString,
-                     pSimString, pPOSString, SPLIT_FULL_WINDOW, 0);
+  return s_bRegister(pfnDraw, layer, layerWhereUsed, u32User, fcidControl, bDefaultState, pPlaybackString, pSimString,
+                     pPOSString, SPLIT_FULL_WINDOW, 0);
 }
 
 BOOLEAN U_VIEW_bRegisterLayerSplit(DRAW_FUNCTION *pfnDraw, LAYER_ID layer, LAYER_ID layerWhereUsed, U32 u32User,
-                                   FOURCHARID fcidControl, BOOLEAN bDefaultState,
-                                   VIEW_TEXT_TABLE pPlaybackString, VIEW_TEXT_TABLE pSimString,
-                                   VIEW_TEXT_TABLE pPOSString, SPLIT_WINDOW_TYPE eLocation,
+                                   FOURCHARID fcidControl, BOOLEAN bDefaultState, VIEW_TEXT_TABLE pPlaybackString,
+                                   VIEW_TEXT_TABLE pSimString, VIEW_TEXT_TABLE pPOSString, SPLIT_WINDOW_TYPE eLocation,
                                    FOURCHARID fcidSplitControl) {
-  return s_bRegister(pfnDraw, layer, layerWhereUsed, u32User, fcidControl, bDefaultState, pPlaybackString,
-                     pSimString, pPOSString, eLocation, fcidSplitControl);
+  return s_bRegister(pfnDraw, layer, layerWhereUsed, u32User, fcidControl, bDefaultState, pPlaybackString, pSimString,
+                     pPOSString, eLocation, fcidSplitControl);
 }
 
 BOOLEAN U_VIEW_bUnRegisterLayerSplit(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation) {

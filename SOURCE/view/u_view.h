@@ -34,12 +34,12 @@ typedef struct tag_WINDOW_LOCATION {
 // What the view task tells a draw function. One instance, owned by the view
 // task, is filled anew before each call: read it, never keep the pointer.
 typedef struct tag_WINDOW_SPECIFICATION {
-  LAYER_ID currentLayer;              // the view being composed ('CVEW')
-  SPLIT_WINDOW_TYPE activeWindow;     // the active side of a split view ('CVAS')
-  SPLIT_WINDOW_TYPE drawWindowType;   // the side this call draws
-  WINDOW_LOCATION drawWindow;         // where this call may draw
-  BOOLEAN bExpedited;                 // an expedited frame: take the fast path
-  U32 u32User;                        // the user word of the layer's registration
+  LAYER_ID currentLayer;             // the view being composed ('CVEW')
+  SPLIT_WINDOW_TYPE activeWindow;    // the active side of a split view ('CVAS')
+  SPLIT_WINDOW_TYPE drawWindowType;  // the side this call draws
+  WINDOW_LOCATION drawWindow;        // where this call may draw
+  BOOLEAN bExpedited;                // an expedited frame: take the fast path
+  U32 u32User;                       // the user word of the layer's registration
 } WINDOW_SPECIFICATION;
 typedef WINDOW_SPECIFICATION *WINDOW_SPECIFICATION_POINTER;
 
@@ -50,22 +50,22 @@ typedef void DRAW_FUNCTION(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindo
 // One registered layer, or one side of a split view. The list and its items
 // belong to the view task; other tasks read them only under lock 16.
 typedef struct tag_LAYER_ITEM {
-  LAYER_ID layer;                  // identity and sort key
-  LAYER_ID where_used;             // USED_BY_NONE: selectable view; a view: its overlay; USED_BY_ALL
+  LAYER_ID layer;       // identity and sort key
+  LAYER_ID where_used;  // USED_BY_NONE: selectable view; a view: its overlay; USED_BY_ALL
   DRAW_FUNCTION *pDrawFunction;
-  FOURCHARID fcidDisplay;          // the item saying whether the layer is shown; 0 = always
-  BOOLEAN bDefault;                // that item's default
-  BOOLEAN bCurrentDisplayMode;     // the layer's visibility now
-  VIEW_TEXT_TABLE pString;         // the display item's text: the view's menu name
+  FOURCHARID fcidDisplay;           // the item saying whether the layer is shown; 0 = always
+  BOOLEAN bDefault;                 // that item's default
+  BOOLEAN bCurrentDisplayMode;      // the layer's visibility now
+  VIEW_TEXT_TABLE pString;          // the display item's text: the view's menu name
   VIEW_TEXT_TABLE pPlaybackString;  // banner texts of this view by system state
   VIEW_TEXT_TABLE pSimString;
   VIEW_TEXT_TABLE pPOSString;
-  U32 user;                        // passed back in u32User
-  struct tag_LAYER_ITEM *next;     // the next layer of the list
-  struct tag_LAYER_ITEM *pSplit;   // the next side of the same layer
-  FOURCHARID fcidSplitControl;     // the split position item (percent); 0 = full window
-  S32 s32SplitPercentage;          // its value; 0 until fetched
-  SPLIT_WINDOW_TYPE eSplit;        // the side this item draws
+  U32 user;                       // passed back in u32User
+  struct tag_LAYER_ITEM *next;    // the next layer of the list
+  struct tag_LAYER_ITEM *pSplit;  // the next side of the same layer
+  FOURCHARID fcidSplitControl;    // the split position item (percent); 0 = full window
+  S32 s32SplitPercentage;         // its value; 0 until fetched
+  SPLIT_WINDOW_TYPE eSplit;       // the side this item draws
 } LAYER_ITEM;
 
 // Command 13 to the view task. flag is written by the view task: TRUE when the
@@ -111,9 +111,8 @@ BOOLEAN U_VIEW_bRegisterLayer(DRAW_FUNCTION *pfnDraw, LAYER_ID layer, LAYER_ID l
 // One side of a split view: a split view is registered by two calls, one for
 // each side, with the same layer, fcidControl and fcidSplitControl.
 BOOLEAN U_VIEW_bRegisterLayerSplit(DRAW_FUNCTION *pfnDraw, LAYER_ID layer, LAYER_ID layerWhereUsed, U32 u32User,
-                                   FOURCHARID fcidControl, BOOLEAN bDefaultState,
-                                   VIEW_TEXT_TABLE pPlaybackString, VIEW_TEXT_TABLE pSimString,
-                                   VIEW_TEXT_TABLE pPOSString, SPLIT_WINDOW_TYPE eLocation,
+                                   FOURCHARID fcidControl, BOOLEAN bDefaultState, VIEW_TEXT_TABLE pPlaybackString,
+                                   VIEW_TEXT_TABLE pSimString, VIEW_TEXT_TABLE pPOSString, SPLIT_WINDOW_TYPE eLocation,
                                    FOURCHARID fcidSplitControl);
 // Removes a full-window layer; the sides of a split view are not touched.
 BOOLEAN U_VIEW_bUnRegisterLayer(LAYER_ID layer);

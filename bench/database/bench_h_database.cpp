@@ -47,8 +47,7 @@ void BM_Fetch(benchmark::State &state) {
   for (auto _ : state) {
     U32 u32Value = 0;
     BOOLEAN bValid = FALSE;
-    benchmark::DoNotOptimize(
-        H_DATABASE_bFetchU32(ids[index], &u32Value, bWantValidity ? &bValid : nullptr, nullptr));
+    benchmark::DoNotOptimize(H_DATABASE_bFetchU32(ids[index], &u32Value, bWantValidity ? &bValid : nullptr, nullptr));
     benchmark::DoNotOptimize(u32Value);
     index = (index + 1) % ids.size();
   }

@@ -8,8 +8,11 @@ TEST(GrRotation, AngleSetUp) {
   struct Case {
     double deg;
     S32 quadrant, isin, icos, shx, shy;
-  } cases[] = {{450, 2, 1024, 0, 0, 0}, {-180, 3, 0, -1024, 0, 0}, {30, 1, 512, 886, -274, 512},
-               {0, 1, 0, 1024, 0, 0},   {-90, 4, -1024, 0, 0, 0}};
+  } cases[] = {{450, 2, 1024, 0, 0, 0},
+               {-180, 3, 0, -1024, 0, 0},
+               {30, 1, 512, 886, -274, 512},
+               {0, 1, 0, 1024, 0, 0},
+               {-90, 4, -1024, 0, 0, 0}};
   for (const Case& c : cases) {
     GP_ROTCONTEXT rc{};
     EXPECT_EQ(gr_SetRotationAngle(&rc, c.deg), GR_OK);

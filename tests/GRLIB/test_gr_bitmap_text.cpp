@@ -41,8 +41,8 @@ TEST(GrRectangle, CornersOrderedAndCutToTheClip) {
     PixelSet expected;
   } cases[] = {
       {10, 10, 5, 3, Block(10, 87, 14, 89)},
-      {10, 10, 0, 1, Block(9, 89, 10, 89)},    // width 0: x - 1 and x
-      {10, 10, -3, 1, Block(6, 89, 10, 89)},   // negative width: x - 4 .. x
+      {10, 10, 0, 1, Block(9, 89, 10, 89)},   // width 0: x - 1 and x
+      {10, 10, -3, 1, Block(6, 89, 10, 89)},  // negative width: x - 4 .. x
       {95, 0, 10, 2, Block(95, 98, 99, 99)},  // cut at the surface edge
   };
   for (const Case& c : cases) {
@@ -127,7 +127,9 @@ TEST_F(GrText, BuiltInFontBodiesHaveTheirLayout) {
     EXPECT_EQ(c.f->RowSize, c.row);
     EXPECT_EQ(c.f->Descender, c.desc);
     const U8* t = c.f->TablePtr;
-    auto off = [&](int i) { return U32(t[4 * i]) | U32(t[4 * i + 1]) << 8 | U32(t[4 * i + 2]) << 16 | U32(t[4 * i + 3]) << 24; };
+    auto off = [&](int i) {
+      return U32(t[4 * i]) | U32(t[4 * i + 1]) << 8 | U32(t[4 * i + 2]) << 16 | U32(t[4 * i + 3]) << 24;
+    };
     EXPECT_EQ(off(256), 0xFFFFFFFFu);
     std::set<U32> records;
     for (int i = 0; i < 256; ++i) records.insert(off(i));
@@ -234,7 +236,11 @@ TEST_F(GrText, MeasuresAndRefusals) {
   EXPECT_EQ(gr_StringPixelDim(&s.gc, "12.5", &d), GR_ERR_PRINT_DIR);
   gr_SetFontDirection(&s.gc, 0);
   EXPECT_EQ(gr_GetPStrLen(&s.gc, "123", 'S'), 18);
-  EXPECT_EQ(gr_GetPStrLen(&s.gc, "\x02" "12345", 'l'), 12);
+  EXPECT_EQ(gr_GetPStrLen(&s.gc,
+                          "\x02"
+                          "12345",
+                          'l'),
+            12);
   EXPECT_EQ(gr_GetPStrLen(&s.gc, "", 'L'), 0);
   EXPECT_EQ(gr_GetPStrLen(&s.gc, "123", 'x'), -1);
   EXPECT_EQ(gr_PrintString(&s.gc, ""), GR_OK);

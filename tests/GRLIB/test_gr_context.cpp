@@ -28,7 +28,7 @@ TEST(GrContext, ClipAreaIsOrderedAndClampedToTheSurface) {
   } cases[] = {
       {-10, -10, 20, 20, 0, 90, 9, 99, GR_WARN_OUTSIDE_CLIP},
       {10, 10, 20, 30, 10, 60, 29, 89, GR_OK},
-      {50, 10, -20, 5, 29, 85, 50, 89, GR_OK},   // negative width extends left of x
+      {50, 10, -20, 5, 29, 85, 50, 89, GR_OK},  // negative width extends left of x
       {90, 95, 20, 10, 90, 0, 99, 4, GR_WARN_OUTSIDE_CLIP},
   };
   for (const Case& c : cases) {
@@ -97,8 +97,8 @@ TEST(GrContext, RasterOperations) {
     UCHAR mode;
     U16 colour, expected;
   } cases[] = {
-      {GR_MODE_AND, 0xFFFF, 0x0F0F}, {GR_MODE_OR, 0x0000, 0x0F0F}, {GR_MODE_AND, 0x00FF, 0x000F},
-      {GR_MODE_OR, 0xF000, 0xF00F},  {GR_MODE_XOR, 0xFFFF, 0x0FF0}, {GR_MODE_XOR, 0xFFFF, 0xF00F},
+      {GR_MODE_AND, 0xFFFF, 0x0F0F},  {GR_MODE_OR, 0x0000, 0x0F0F},  {GR_MODE_AND, 0x00FF, 0x000F},
+      {GR_MODE_OR, 0xF000, 0xF00F},   {GR_MODE_XOR, 0xFFFF, 0x0FF0}, {GR_MODE_XOR, 0xFFFF, 0xF00F},
       {GR_MODE_COPY, 0x5555, 0x5555}, {7, 0x0000, 0x5555},  // an unknown mode leaves the pixel
   };
   for (const Case& c : cases) {

@@ -178,7 +178,13 @@ TEST(GrLine, BrushLineFarOutsideIsClippedSquareBySquare) {
     S32 sy = 0;
     if (i > 0) {
       ++x;
-      if (e >= 0) { ++r; e += 2 * (dy - dx); sy = 1; } else { e += 2 * dy; }
+      if (e >= 0) {
+        ++r;
+        e += 2 * (dy - dx);
+        sy = 1;
+      } else {
+        e += 2 * dy;
+      }
     }
     gf_PutBrushPixel(&ref.gc, static_cast<S32>(x), static_cast<S32>(r), i > 0 ? 1 : 0, sy);
   }

@@ -258,7 +258,10 @@ TEST(GrProperties, FillMatchesEvenOddPointTest) {
           S64 ra = h - 1 - ring[i].y, rb = h - 1 - ring[i + 1].y;
           S64 xa = ring[i].x, xb = ring[i + 1].x;
           if (ra == rb) continue;
-          if (ra > rb) { std::swap(ra, rb); std::swap(xa, xb); }
+          if (ra > rb) {
+            std::swap(ra, rb);
+            std::swap(xa, xb);
+          }
           if (row < ra || row >= rb) continue;
           const S64 slope = ((xb - xa) * 1024) / (rb - ra);
           xs.push_back((xa * 1024 + slope * (row - ra) + 512) >> 10);

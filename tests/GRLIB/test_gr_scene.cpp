@@ -49,9 +49,22 @@ void Polyline(GR_CONTEXT* gc, const std::vector<POINT>& pts) {
 }  // namespace
 
 TEST(GrScene, ChartLikeSceneRendersToPng) {
-  static U16 palette[16] = {RGB(255, 255, 255), RGB(0, 0, 0),     RGB(200, 30, 30), RGB(30, 160, 40),
-                            RGB(250, 210, 0),   RGB(20, 40, 160), RGB(255, 255, 255), RGB(120, 120, 120),
-                            RGB(255, 120, 0),   RGB(160, 0, 160), 0, 0, 0, 0, 0, 0};
+  static U16 palette[16] = {RGB(255, 255, 255),
+                            RGB(0, 0, 0),
+                            RGB(200, 30, 30),
+                            RGB(30, 160, 40),
+                            RGB(250, 210, 0),
+                            RGB(20, 40, 160),
+                            RGB(255, 255, 255),
+                            RGB(120, 120, 120),
+                            RGB(255, 120, 0),
+                            RGB(160, 0, 160),
+                            0,
+                            0,
+                            0,
+                            0,
+                            0,
+                            0};
   gr_SetColorPalette(palette);
   static FONT fonts[3];
   fnt_INIT_Roduvidis06x09(&fonts[0]);
@@ -83,8 +96,8 @@ TEST(GrScene, ChartLikeSceneRendersToPng) {
   fill->Area({Blob(300, 250, 260, 190, 400, 0.12, 2)});
   gr_PolyFillDraw(fill->fill.get(), gc, Direct(RGB(190, 225, 250)), nullptr);
   gr_PolyFillAddToInverseMask(fill->fill.get());
-  fill->Area({Blob(300, 250, 200, 140, 600, 0.15, 1), Blob(250, 270, 50, 35, 80, 0.2, 4),
-              Blob(370, 200, 35, 45, 60, 0.2, 5)});
+  fill->Area(
+      {Blob(300, 250, 200, 140, 600, 0.15, 1), Blob(250, 270, 50, 35, 80, 0.2, 4), Blob(370, 200, 35, 45, 60, 0.2, 5)});
   gr_PolyFillDraw(fill->fill.get(), gc, Direct(RGB(240, 220, 160)), nullptr);
   gr_PolyFillAddToInverseMask(fill->fill.get());
   fill->Area({Blob(180, 180, 45, 30, 50, 0.1, 7)});

@@ -37,7 +37,8 @@ TEST(Clock, DeadlinesCarryNanosecondsIntoSeconds) {
     L_CLOCK_PrepTimeoutTicks(&deadline, ticks);
     EXPECT_GE(deadline.tv_nsec, 0);
     EXPECT_LT(deadline.tv_nsec, 1000000000L);
-    const long long diffMs = (deadline.tv_sec - before.tv_sec) * 1000LL + (deadline.tv_nsec - before.tv_nsec) / 1000000LL;
+    const long long diffMs =
+        (deadline.tv_sec - before.tv_sec) * 1000LL + (deadline.tv_nsec - before.tv_nsec) / 1000000LL;
     EXPECT_GE(diffMs, ticks);
     EXPECT_LE(diffMs, ticks + 1000);  // only a gross error; the thread may be held up
   }

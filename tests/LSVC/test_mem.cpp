@@ -52,8 +52,9 @@ TEST(Allocator, RequestTakesSmallestFittingPartition) {
   struct Case {
     U32 request;
     U32 usable;
-  } cases[] = {{0, 44}, {1, 44}, {44, 44}, {45, 168}, {168, 168}, {169, 1024}, {1024, 1024},
-               {1025, 4096}, {8796, 8796}, {8797, 16384}, {65536, 65536}, {65537, 819896}, {819896, 819896}};
+  } cases[] = {{0, 44},        {1, 44},         {44, 44},        {45, 168},    {168, 168},
+               {169, 1024},    {1024, 1024},    {1025, 4096},    {8796, 8796}, {8797, 16384},
+               {65536, 65536}, {65537, 819896}, {819896, 819896}};
   for (const Case &c : cases) {
     void *p = H_MEMORY_pvMalloc(c.request);
     ASSERT_NE(p, nullptr) << c.request;
@@ -103,13 +104,13 @@ TEST(Allocator, ReallocKeepsOrMovesByPartition) {
   void *p = H_MEMORY_pvMalloc(1000);
   ASSERT_EQ(H_MEMORY_u32PartitionSize(headerMap(p)), 1024u);
   for (U32 i = 0; i < 1024; ++i) static_cast<U8 *>(p)[i] = static_cast<U8>(i);
-  EXPECT_EQ(H_MEMORY_pvRealloc(p, 500), p);   // still the smallest fit
+  EXPECT_EQ(H_MEMORY_pvRealloc(p, 500), p);  // still the smallest fit
   EXPECT_EQ(H_MEMORY_pvRealloc(p, 1024), p);
-  void *q = H_MEMORY_pvRealloc(p, 100);       // moves down, 168 bytes copied
+  void *q = H_MEMORY_pvRealloc(p, 100);  // moves down, 168 bytes copied
   ASSERT_NE(q, p);
   EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(q)), 168u);
   for (U32 i = 0; i < 168; ++i) ASSERT_EQ(static_cast<U8 *>(q)[i], static_cast<U8>(i)) << i;
-  void *r = H_MEMORY_pvRealloc(q, 5000);      // moves up, 168 bytes copied
+  void *r = H_MEMORY_pvRealloc(q, 5000);  // moves up, 168 bytes copied
   EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(r)), 8796u);
   for (U32 i = 0; i < 168; ++i) ASSERT_EQ(static_cast<U8 *>(r)[i], static_cast<U8>(i)) << i;
   // The old block went back: the next 1,000-byte request gets it again.

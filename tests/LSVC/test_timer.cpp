@@ -15,9 +15,7 @@ namespace {
 
 bool Signalled(SEMA s) { return L_SEMA_GetWaitingTaskID(s) == -lsSEMA_DONE; }
 
-TEST(Timer, ReleaseBeforeAnyTimerExistsIsUninitialised) {
-  EXPECT_EQ(-lsTIMER_UNINIT, L_TIMER_Release(nullptr));
-}
+TEST(Timer, ReleaseBeforeAnyTimerExistsIsUninitialised) { EXPECT_EQ(-lsTIMER_UNINIT, L_TIMER_Release(nullptr)); }
 
 TEST(Timer, PeriodicTimerSignalsAtOnceAndThenEveryPeriod) {
   const U64 start = L_CLOCK_qwGetTimeInMillis();

@@ -59,8 +59,8 @@ TEST(CommandLine, FlushThenAddLeavesOnlyTheListedTasks) {
 }
 
 TEST(CommandLine, ValuesAndFlags) {
-  ASSERT_TRUE(parse({"quit_sec", "30", "debug_sec", "5", "sleeper", "0", "fake_key", "15", "fake_transducer",
-                     "no_log", "no_adc", "fsync", "nodisclaimer", "notone"}));
+  ASSERT_TRUE(parse({"quit_sec", "30", "debug_sec", "5", "sleeper", "0", "fake_key", "15", "fake_transducer", "no_log",
+                     "no_adc", "fsync", "nodisclaimer", "notone"}));
   EXPECT_EQ(quit_seconds, 30000u);
   EXPECT_EQ(debug_seconds, 5u);
   EXPECT_EQ(opt_sleeper, 0u);
@@ -104,8 +104,8 @@ TEST(UtilsNumbers, ItoaWritesSignAndCapitalDigits) {
   struct Case {
     int value, radix;
     const char *expected;
-  } cases[] = {{-255, 16, "-FF"}, {0, 10, "0"},  {INT_MIN, 10, "-2147483648"}, {INT_MAX, 16, "7FFFFFFF"},
-               {35, 36, "Z"},     {5, 2, "101"}, {-7, 8, "-7"}};
+  } cases[] = {{-255, 16, "-FF"}, {0, 10, "0"}, {INT_MIN, 10, "-2147483648"}, {INT_MAX, 16, "7FFFFFFF"}, {35, 36, "Z"},
+               {5, 2, "101"},     {-7, 8, "-7"}};
   for (const Case &c : cases) {
     char buf[40];
     EXPECT_STREQ(itoa(c.value, buf, c.radix), c.expected);
@@ -182,10 +182,13 @@ TEST(ServiceThreads, CreateRunsTheRoutineAndLogsIt) {
   static std::atomic<int> ran{0};
   static int seven = 7;
   testing::internal::CaptureStdout();
-  pthread_t id = L_UTILS_threadCreateSimpleThread("probe", [](void *arg) -> void * {
-    ran = *static_cast<int *>(arg);
-    return nullptr;
-  }, &seven);
+  pthread_t id = L_UTILS_threadCreateSimpleThread(
+      "probe",
+      [](void *arg) -> void * {
+        ran = *static_cast<int *>(arg);
+        return nullptr;
+      },
+      &seven);
   std::string out = testing::internal::GetCapturedStdout();
   ASSERT_NE(id, 0u);
   pthread_join(id, nullptr);

@@ -21,9 +21,7 @@ class AlarmMenus : public AlarmFixture {
     // The subscription delivers the change to mailbox 20.
     T_ALARM_vServeMailbox();
   }
-  static int Registered() {
-    return FAKE_nCount("submenu") + FAKE_nCount("slider") + FAKE_nCount("selector");
-  }
+  static int Registered() { return FAKE_nCount("submenu") + FAKE_nCount("slider") + FAKE_nCount("selector"); }
 };
 
 TEST_F(AlarmMenus, NoDataInTheNormalStateMeansNoMenusUntilSimulation) {
@@ -52,8 +50,8 @@ TEST_F(AlarmMenus, RegistrationOrderPrioritiesAndItems) {
       ids.push_back(c.data[0]);
     }
   }
-  EXPECT_EQ(priorities, (std::vector<S64>{571, 553, 539, 543, 544, 562, 563, 572, 573, 574, 575, 576, 577, 578, 579,
-                                          580, 582}));
+  EXPECT_EQ(priorities,
+            (std::vector<S64>{571, 553, 539, 543, 544, 562, 563, 572, 573, 574, 575, 576, 577, 578, 579, 580, 582}));
   EXPECT_EQ(ids, (std::vector<U32>{FCID("SDA1"), FCID("SDA2"), FCID("SATP"), FCID("SWTP"), FCID("SAI1"), FCID("SAI2"),
                                    FCID("SAI4"), FCID("SAI5"), FCID("SAI6"), FCID("SAI7"), FCID("SAI8"), FCID("SAI9"),
                                    FCID("SAIA"), FCID("SAIC")}));

@@ -64,7 +64,8 @@ TEST(AlarmTask, ShowsAcknowledgesAndWithdrawsThroughItsMailbox) {
   clr->header.Cmd = CMD_ID_CLEAR_ALARM;
   clr->Priority = NAV_ARRIVAL_ALARM;
   Post(&clr->header);
-  ASSERT_TRUE(TEST_bWaitUntil([] { return T_ALARM_u32ActiveAlarms() == 0 && T_ALARM_s32AlarmShown() == NO_ALARM_SHOWN; }));
+  ASSERT_TRUE(
+      TEST_bWaitUntil([] { return T_ALARM_u32ActiveAlarms() == 0 && T_ALARM_s32AlarmShown() == NO_ALARM_SHOWN; }));
 
   // Both alarms sounded their alert when they came to the front.
   int tones = 0;

@@ -275,10 +275,10 @@ TEST(AlarmTimerRunOut, FollowsTheWrappingMillisecondCount) {
     bool out;
   };
   const CASE cases[] = {
-      {1000, 1000, 6000, false},              // just started
-      {6000, 1000, 6000, false},              // the last millisecond
-      {6001, 1000, 6000, true},               // time up
-      {999, 1000, 6000, true},                // the count wrapped since the start
+      {1000, 1000, 6000, false},                // just started
+      {6000, 1000, 6000, false},                // the last millisecond
+      {6001, 1000, 6000, true},                 // time up
+      {999, 1000, 6000, true},                  // the count wrapped since the start
       {0xFFFFFF00u, 0xFFFFF000u, 3000, false},  // end wrapped past 2^32, not yet there
       {100, 0xFFFFF000u, 3000, false},          // the count wrapped too
       {3001, 0xFFFFF000u, 3000, true},          // time up after the wrap

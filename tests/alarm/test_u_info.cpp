@@ -41,9 +41,9 @@ TEST_F(InfoBoxes, PlacementByTheDesiredBox) {
     std::vector<U32> after;
   };
   const CASE cases[] = {
-      {{X, X, 0, X, 0}, 4, TRUE, {X, X, 0, X, A}},  // after the desired box
-      {{0, X, X, X, X}, 3, TRUE, {A, X, X, X, X}},  // wrapping round to box 1
-      {{X, X, A, X, X}, 1, TRUE, {X, X, A, X, X}},  // already shown: unchanged
+      {{X, X, 0, X, 0}, 4, TRUE, {X, X, 0, X, A}},   // after the desired box
+      {{0, X, X, X, X}, 3, TRUE, {A, X, X, X, X}},   // wrapping round to box 1
+      {{X, X, A, X, X}, 1, TRUE, {X, X, A, X, X}},   // already shown: unchanged
       {{X, X, X, X, X}, 2, FALSE, {X, X, X, X, X}},  // no empty box
       {{0, 0, 0, 0, 0}, 6, FALSE, {0, 0, 0, 0, 0}},  // no such box
       {{0, 0, 0, 0, 0}, 0, FALSE, {0, 0, 0, 0, 0}},  // box 0 is no box

@@ -22,8 +22,9 @@ TEST(TextTables, LanguagesFallBackToEnglishAndUseTheirFontSet) {
 }
 
 TEST(TextTables, EscapesAndTheDegreeSign) {
-  EXPECT_STREQ(Txt_Degrees[0], "25\xBA"
-                               "C | \nnext");
+  EXPECT_STREQ(Txt_Degrees[0],
+               "25\xBA"
+               "C | \nnext");
 }
 
 TEST(TextTables, EqualTextsAreDistinctTables) {

@@ -20,12 +20,12 @@ const BYTE kGlyphB[] = {0xE0, 0xE0, 0xE0, 0xE0};
 const CHAR_DESC kDescA = {kGlyphA, 10, sizeof kGlyphA};
 const CHAR_DESC kDescB = {kGlyphB, 3, sizeof kGlyphB};
 const CHAR_DESC *const kTable[256] = {
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    &kDescA, &kDescB};
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, &kDescA, &kDescB};
 const FONT_DEF kFont = {kTable, 4, 1, 1, 10, 2};
 
 TEST(BitmapFont, GlyphBitsMostSignificantFirstAcrossBytes) {
@@ -34,10 +34,9 @@ TEST(BitmapFont, GlyphBitsMostSignificantFirstAcrossBytes) {
   G_FONTS_vPut(&s.bm, kInk, &a, &kFont, 'A');
   // Top row (y = 3 + 4 - 1 - 1 = 5): columns 0, 1 and 9; the row below the
   // baseline (y = 2) has column 0.
-  EXPECT_EQ(s.Grid(kInk), (std::vector<std::string>{"................", "................",
-                                                     "..##.......#....", "................",
-                                                     "................", "..#.............",
-                                                     "................", "................"}));
+  EXPECT_EQ(s.Grid(kInk),
+            (std::vector<std::string>{"................", "................", "..##.......#....", "................",
+                                      "................", "..#.............", "................", "................"}));
 }
 
 TEST(BitmapFont, RowsSitOnTheBaselineWithTheDescenderBelow) {
@@ -120,14 +119,19 @@ struct Generated {
   U32 height, ascender, descender, digit;
   FONT_SET set;
 };
-const Generated kGenerated[] = {
-    {&velmar_11x14_font_def, 22, 4, 4, 11, FONT_SET_1},   {&velmar_11x14_Cro_Rus_font_def, 22, 4, 4, 11, FONT_SET_2},
-    {&velmar_16x17_font_def, 27, 5, 5, 16, FONT_SET_1},   {&velmar_16x17_Cro_Rus_font_def, 27, 5, 5, 16, FONT_SET_2},
-    {&f9x14_font_def, 14, 1, 0, 9, FONT_SET_1},           {&f15x21_font_def, 21, 2, 0, 15, FONT_SET_1},
-    {&f18x32_font_def, 32, 3, 0, 18, FONT_SET_1},         {&f21x38_font_def, 38, 3, 0, 21, FONT_SET_1},
-    {&f31x57_font_def, 57, 5, 0, 31, FONT_SET_1},         {&f34x62_font_def, 62, 5, 0, 34, FONT_SET_1},
-    {&f40x71_font_def, 71, 6, 0, 40, FONT_SET_1},         {&f44x76_font_def, 76, 6, 0, 44, FONT_SET_1},
-    {&atwentfourfourthreegreek_font_def, 43, 7, 8, 24, FONT_SET_1}};
+const Generated kGenerated[] = {{&velmar_11x14_font_def, 22, 4, 4, 11, FONT_SET_1},
+                                {&velmar_11x14_Cro_Rus_font_def, 22, 4, 4, 11, FONT_SET_2},
+                                {&velmar_16x17_font_def, 27, 5, 5, 16, FONT_SET_1},
+                                {&velmar_16x17_Cro_Rus_font_def, 27, 5, 5, 16, FONT_SET_2},
+                                {&f9x14_font_def, 14, 1, 0, 9, FONT_SET_1},
+                                {&f15x21_font_def, 21, 2, 0, 15, FONT_SET_1},
+                                {&f18x32_font_def, 32, 3, 0, 18, FONT_SET_1},
+                                {&f21x38_font_def, 38, 3, 0, 21, FONT_SET_1},
+                                {&f31x57_font_def, 57, 5, 0, 31, FONT_SET_1},
+                                {&f34x62_font_def, 62, 5, 0, 34, FONT_SET_1},
+                                {&f40x71_font_def, 71, 6, 0, 40, FONT_SET_1},
+                                {&f44x76_font_def, 76, 6, 0, 44, FONT_SET_1},
+                                {&atwentfourfourthreegreek_font_def, 43, 7, 8, 24, FONT_SET_1}};
 
 TEST(GeneratedFonts, MetricsGlyphsAndCoverage) {
   EXPECT_EQ(velmar_11x14_font_def.u32MaxWidth, 18u);

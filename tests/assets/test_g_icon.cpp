@@ -28,10 +28,14 @@ int Hex(char c) { return c <= '9' ? c - '0' : c - 'a' + 10 + (c >= 'a' ? 0 : 'a'
 // Where icon pixel (x, y from the bottom) lands for each quarter turn.
 POINT Place(int rotation, POINT a, S32 x, S32 y) {
   switch (rotation) {
-    case 1: return {a.x + y, a.y - x};
-    case 2: return {a.x - x, a.y - y};
-    case 3: return {a.x - y, a.y + x};
-    default: return {a.x + x, a.y + y};
+    case 1:
+      return {a.x + y, a.y - x};
+    case 2:
+      return {a.x - x, a.y - y};
+    case 3:
+      return {a.x - y, a.y + x};
+    default:
+      return {a.x + x, a.y + y};
   }
 }
 

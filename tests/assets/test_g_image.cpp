@@ -20,15 +20,14 @@ IMAGE32 Image32(const std::vector<U8> &v, S32 w, S32 h) {
 TEST(Image16, RunsRepeatTheRowsLastColourAndEndAtTheRowEnd) {
   // Row 0: 0x1234 and a run of 3; row 1 starts with a run (black) that is cut
   // at the row end; row 2 takes the next value after that run.
-  const std::vector<U16> data = {0x1234, 0xFFFF, 3, 0xFFFF, 2, 0x00AA, 0xFFFF, 9, 0x0BBB, 0xFFFF, 0, 0x0CCC,
-                                 0x0DDD, 0x0EEE};
+  const std::vector<U16> data = {0x1234, 0xFFFF, 3,      0xFFFF, 2,      0x00AA, 0xFFFF,
+                                 9,      0x0BBB, 0xFFFF, 0,      0x0CCC, 0x0DDD, 0x0EEE};
   const IMAGE img = Image16(data, 4, 3);
   Surface s(6, 5, 0x5555);
   const POINT a{1, 1};
   G_IMAGE_vPut(&s.bm, &img, &a);
-  const std::vector<std::vector<COLOR>> want = {{0x1234, 0x1234, 0x1234, 0x1234},
-                                                {0x0000, 0x0000, 0x00AA, 0x00AA},
-                                                {0x0BBB, 0x0CCC, 0x0DDD, 0x0EEE}};
+  const std::vector<std::vector<COLOR>> want = {
+      {0x1234, 0x1234, 0x1234, 0x1234}, {0x0000, 0x0000, 0x00AA, 0x00AA}, {0x0BBB, 0x0CCC, 0x0DDD, 0x0EEE}};
   for (S32 y = 0; y < 3; ++y)
     for (S32 x = 0; x < 4; ++x) EXPECT_EQ(s.At(1 + x, 1 + y), want[y][x]) << x << "," << y;
   EXPECT_EQ(s.Count(0x5555), 30 - 12);

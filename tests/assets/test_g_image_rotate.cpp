@@ -21,8 +21,12 @@ struct Plain {
   Plain(const std::vector<std::vector<Rgba>> &rowsTopFirst) {
     for (auto it = rowsTopFirst.rbegin(); it != rowsTopFirst.rend(); ++it)
       for (const Rgba &e : *it) data.insert(data.end(), {e.r, e.g, e.b, e.a});
-    img = IMAGE32{data.data(), nullptr, static_cast<S32>(rowsTopFirst[0].size()), static_cast<S32>(rowsTopFirst.size()),
-                  0, static_cast<U32>(data.size())};
+    img = IMAGE32{data.data(),
+                  nullptr,
+                  static_cast<S32>(rowsTopFirst[0].size()),
+                  static_cast<S32>(rowsTopFirst.size()),
+                  0,
+                  static_cast<U32>(data.size())};
   }
 };
 
@@ -119,8 +123,7 @@ TEST(Sector, HalfFromZeroTo180IsTheUpperHalf) {
   Surface s(21, 21, 0);
   G_IMAGE32_vPutCondition(&s.bm, &f.img, &a, 10, 0.0f, 180.0f, &centre, -1);
   for (S32 y = 0; y < 21; ++y)
-    for (S32 x = 0; x < 21; ++x)
-      EXPECT_EQ(s.At(x, y) == 0xFFFF, x <= 10 ? y > 10 : y >= 10) << x << "," << y;
+    for (S32 x = 0; x < 21; ++x) EXPECT_EQ(s.At(x, y) == 0xFFFF, x <= 10 ? y > 10 : y >= 10) << x << "," << y;
 }
 
 TEST(Sector, EndNearTheVerticalDrawsNothingRightOfTheCentre) {

@@ -173,8 +173,7 @@ TEST_F(TrueType, RotatedTextTurnsAndItsWorkAreaFitsTheText) {
   Put(up, text, POINT{100, 150}, h);
   const POINT anchor{100, 150}, centre{0, 0};
   G_TRUETYPE_vPutRotated(&rot0.bm, const_cast<char *>(text.c_str()), &anchor, &centre, 0.0, kInk, h, 0);
-  G_TRUETYPE_vPutRotated(&rot90.bm, const_cast<char *>(text.c_str()), &anchor, &centre, 1.5707963267948966, kInk, h,
-                         0);
+  G_TRUETYPE_vPutRotated(&rot90.bm, const_cast<char *>(text.c_str()), &anchor, &centre, 1.5707963267948966, kInk, h, 0);
   int ux0, ux1, uy0, uy1, ax0, ax1, ay0, ay1, bx0, bx1, by0, by1;
   InkBox(up, 0, ux0, ux1, uy0, uy1);
   InkBox(rot0, 0, ax0, ax1, ay0, ay1);

@@ -27,8 +27,8 @@ struct NewData {
 };
 
 inline std::ostream &operator<<(std::ostream &os, const NewData &n) {
-  const char letters[5] = {static_cast<char>(n.id), static_cast<char>(n.id >> 8),
-                           static_cast<char>(n.id >> 16), static_cast<char>(n.id >> 24), 0};
+  const char letters[5] = {static_cast<char>(n.id), static_cast<char>(n.id >> 8), static_cast<char>(n.id >> 16),
+                           static_cast<char>(n.id >> 24), 0};
   return os << "{" << letters << ", " << n.value << ", " << (n.valid ? "valid" : "invalid") << "}";
 }
 

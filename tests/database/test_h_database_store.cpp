@@ -213,8 +213,8 @@ TEST_F(DatabaseStore, IterationVisitsEachMatchingItemOnceInStoreOrder) {
   }
   ASSERT_EQ(sameBucket.size(), 2u);
 
-  const std::vector<FOURCHARID> tasks = {FCID("TNVR"), FCID("TMNU"), FCID("TKBD"), FCID("TDSP"),
-                                         FCID("TALR"), sameBucket[1],  first,        sameBucket[0]};
+  const std::vector<FOURCHARID> tasks = {FCID("TNVR"), FCID("TMNU"),  FCID("TKBD"), FCID("TDSP"),
+                                         FCID("TALR"), sameBucket[1], first,        sameBucket[0]};
   U32 u32Mailbox = 1;
   for (FOURCHARID id : tasks) {
     H_DATABASE_bUpdateEverythingU32(id, u32Mailbox++, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
@@ -226,8 +226,7 @@ TEST_F(DatabaseStore, IterationVisitsEachMatchingItemOnceInStoreOrder) {
 
   std::vector<std::pair<U32, FOURCHARID>> expected;  // (bucket, position in creation order)
   for (FOURCHARID id : tasks) expected.push_back({bucket(id), id});
-  std::stable_sort(expected.begin(), expected.end(),
-                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  std::stable_sort(expected.begin(), expected.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
 
   MULTI_FETCH_CONTROL_STRUCTURE control{};
   control.cMatch = 'T';

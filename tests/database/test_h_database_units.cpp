@@ -12,17 +12,39 @@ TEST(DatabaseDataType, FormatsOfEveryDataType) {
     DATA_TYPE type;
     DATA_FORMAT format;
   } cases[] = {
-      {D_UNKNOWN, DF_UNSIGNED32},     {D_UNITS, DF_ENUMERATED},      {D_POINTER, DF_VOID_POINTER},
-      {D_TEMPERATURE, DF_FLOAT},      {D_SPEED, DF_FLOAT},           {D_DISTANCE, DF_FLOAT},
-      {D_HEADING, DF_FLOAT},          {D_DEPTH, DF_FLOAT},           {D_DATETIME, DF_UNSIGNED32},
-      {D_TIME, DF_UNSIGNED32},        {D_LONG_TIME, DF_UNSIGNED32},  {D_PRESSURE, DF_FLOAT},
-      {D_VOLUME, DF_FLOAT},           {D_PH, DF_FLOAT},              {D_CONCENTRATION, DF_FLOAT},
-      {D_VOLTAGE, DF_FLOAT},          {D_CURRENT, DF_FLOAT},         {D_MAILBOX, DF_UNSIGNED32},
-      {D_POSITION, DF_ERROR},         {D_POSITION_LAT, DF_FLOAT},    {D_POSITION_LON, DF_FLOAT},
-      {D_POSITION_LAT_MM, DF_SIGNED32}, {D_POSITION_LON_MM, DF_SIGNED32}, {D_FCID, DF_UNSIGNED32},
-      {D_PERCENT, DF_SIGNED32},       {D_SAT_DATA, DF_UNSIGNED32},   {D_WAYPOINT, DF_ERROR},
-      {D_ALTITUDE, DF_FLOAT},         {D_FLOAT, DF_FLOAT},           {D_SIGNED32, DF_SIGNED32},
-      {D_UNSIGNED32, DF_UNSIGNED32},  {D_FIXED_POINT, DF_ERROR},     {D_ELEVATION_ANGLE, DF_SIGNED32},
+      {D_UNKNOWN, DF_UNSIGNED32},
+      {D_UNITS, DF_ENUMERATED},
+      {D_POINTER, DF_VOID_POINTER},
+      {D_TEMPERATURE, DF_FLOAT},
+      {D_SPEED, DF_FLOAT},
+      {D_DISTANCE, DF_FLOAT},
+      {D_HEADING, DF_FLOAT},
+      {D_DEPTH, DF_FLOAT},
+      {D_DATETIME, DF_UNSIGNED32},
+      {D_TIME, DF_UNSIGNED32},
+      {D_LONG_TIME, DF_UNSIGNED32},
+      {D_PRESSURE, DF_FLOAT},
+      {D_VOLUME, DF_FLOAT},
+      {D_PH, DF_FLOAT},
+      {D_CONCENTRATION, DF_FLOAT},
+      {D_VOLTAGE, DF_FLOAT},
+      {D_CURRENT, DF_FLOAT},
+      {D_MAILBOX, DF_UNSIGNED32},
+      {D_POSITION, DF_ERROR},
+      {D_POSITION_LAT, DF_FLOAT},
+      {D_POSITION_LON, DF_FLOAT},
+      {D_POSITION_LAT_MM, DF_SIGNED32},
+      {D_POSITION_LON_MM, DF_SIGNED32},
+      {D_FCID, DF_UNSIGNED32},
+      {D_PERCENT, DF_SIGNED32},
+      {D_SAT_DATA, DF_UNSIGNED32},
+      {D_WAYPOINT, DF_ERROR},
+      {D_ALTITUDE, DF_FLOAT},
+      {D_FLOAT, DF_FLOAT},
+      {D_SIGNED32, DF_SIGNED32},
+      {D_UNSIGNED32, DF_UNSIGNED32},
+      {D_FIXED_POINT, DF_ERROR},
+      {D_ELEVATION_ANGLE, DF_SIGNED32},
       {D_TEMPERATURE_OFFSET, DF_FLOAT},
   };
   static_assert(sizeof(cases) / sizeof(cases[0]) == NUMBER_OF_DATA_TYPES);
@@ -38,14 +60,49 @@ TEST(DatabaseDataType, ValueFromOutsideTheTypesIsNoFormatAndNoReset) {
 }
 
 TEST(DatabaseUnitText, EnglishTextsOfEveryUnit) {
-  const char *const expected[NUMBER_OF_UNIT_TYPES] = {
-      "",      "",     "sm",   "",     "km",   "kts",      "mph",        "kph",    "",     "",
-      "m",     "ft",   "fthm", "seconds", "",  "In.Hg",    "mmHg",       "mb",     "hPa",  "U.S. Gallons",
-      "UK Gallons", "Liters", "", "",  "",     "V",        "",           "",       "\xBA" "C", "\xBA" "F",
-      "\xBA" "t", "\xBA" "m", "nm", "nm", "\xBA", "PSI", "kpa"};
+  const char *const expected[NUMBER_OF_UNIT_TYPES] = {"",
+                                                      "",
+                                                      "sm",
+                                                      "",
+                                                      "km",
+                                                      "kts",
+                                                      "mph",
+                                                      "kph",
+                                                      "",
+                                                      "",
+                                                      "m",
+                                                      "ft",
+                                                      "fthm",
+                                                      "seconds",
+                                                      "",
+                                                      "In.Hg",
+                                                      "mmHg",
+                                                      "mb",
+                                                      "hPa",
+                                                      "U.S. Gallons",
+                                                      "UK Gallons",
+                                                      "Liters",
+                                                      "",
+                                                      "",
+                                                      "",
+                                                      "V",
+                                                      "",
+                                                      "",
+                                                      "\xBA"
+                                                      "C",
+                                                      "\xBA"
+                                                      "F",
+                                                      "\xBA"
+                                                      "t",
+                                                      "\xBA"
+                                                      "m",
+                                                      "nm",
+                                                      "nm",
+                                                      "\xBA",
+                                                      "PSI",
+                                                      "kpa"};
   for (U32 u32Unit = 0; u32Unit < NUMBER_OF_UNIT_TYPES; ++u32Unit) {
-    EXPECT_STREQ(H_DATABASE_pcUnitsString(static_cast<UNIT_TYPE>(u32Unit), 0), expected[u32Unit])
-        << "unit " << u32Unit;
+    EXPECT_STREQ(H_DATABASE_pcUnitsString(static_cast<UNIT_TYPE>(u32Unit), 0), expected[u32Unit]) << "unit " << u32Unit;
   }
 }
 
@@ -67,14 +124,32 @@ TEST(DatabaseUnitText, UnitWithoutTextShowsEmptyTextAndNoReset) {
 }
 
 TEST(DatabaseUnitText, EveryTableIsItsOwnObject) {
-  const char *const *tables[] = {
-      UNIT_TEXT::NoText,  UNIT_TEXT::sm,     UNIT_TEXT::km,         UNIT_TEXT::kts_LC,
-      UNIT_TEXT::mph_LC,  UNIT_TEXT::kph_LC, UNIT_TEXT::m,          UNIT_TEXT::ft,
-      UNIT_TEXT::fthm,    UNIT_TEXT::seconds, UNIT_TEXT::InHg,      UNIT_TEXT::mmHg,
-      UNIT_TEXT::mb,      UNIT_TEXT::hPa,    UNIT_TEXT::Volume_Gallons, UNIT_TEXT::Volume_UK_Gallons,
-      UNIT_TEXT::Volume_Liters, UNIT_TEXT::V, UNIT_TEXT::Degrees_C, UNIT_TEXT::Degrees_F,
-      UNIT_TEXT::Degrees_T, UNIT_TEXT::Degrees_M, UNIT_TEXT::nm,    UNIT_TEXT::Degrees,
-      UNIT_TEXT::PSI,     UNIT_TEXT::Mid_kpa};
+  const char *const *tables[] = {UNIT_TEXT::NoText,
+                                 UNIT_TEXT::sm,
+                                 UNIT_TEXT::km,
+                                 UNIT_TEXT::kts_LC,
+                                 UNIT_TEXT::mph_LC,
+                                 UNIT_TEXT::kph_LC,
+                                 UNIT_TEXT::m,
+                                 UNIT_TEXT::ft,
+                                 UNIT_TEXT::fthm,
+                                 UNIT_TEXT::seconds,
+                                 UNIT_TEXT::InHg,
+                                 UNIT_TEXT::mmHg,
+                                 UNIT_TEXT::mb,
+                                 UNIT_TEXT::hPa,
+                                 UNIT_TEXT::Volume_Gallons,
+                                 UNIT_TEXT::Volume_UK_Gallons,
+                                 UNIT_TEXT::Volume_Liters,
+                                 UNIT_TEXT::V,
+                                 UNIT_TEXT::Degrees_C,
+                                 UNIT_TEXT::Degrees_F,
+                                 UNIT_TEXT::Degrees_T,
+                                 UNIT_TEXT::Degrees_M,
+                                 UNIT_TEXT::nm,
+                                 UNIT_TEXT::Degrees,
+                                 UNIT_TEXT::PSI,
+                                 UNIT_TEXT::Mid_kpa};
   for (size_t i = 0; i < std::size(tables); ++i) {
     for (size_t j = i + 1; j < std::size(tables); ++j) {
       EXPECT_NE(tables[i], tables[j]) << i << " and " << j;
@@ -89,16 +164,17 @@ TEST_F(DatabaseUnits, CurrentUnitsComeFromTheirSettings) {
   const struct {
     DATA_TYPE type;
     const char *setting;
-  } cases[] = {{D_TEMPERATURE, "SUTE"}, {D_TEMPERATURE_OFFSET, "SUTE"}, {D_SPEED, "SUSP"},
-               {D_DISTANCE, "SUDS"},    {D_HEADING, "SUHD"},            {D_DEPTH, "YUDP"},
+  } cases[] = {{D_TEMPERATURE, "SUTE"}, {D_TEMPERATURE_OFFSET, "SUTE"},
+               {D_SPEED, "SUSP"},       {D_DISTANCE, "SUDS"},
+               {D_HEADING, "SUHD"},     {D_DEPTH, "YUDP"},
                {D_PRESSURE, "SUPR"},    {D_ALTITUDE, "SUAT"}};
   for (const auto &c : cases) {
     EXPECT_EQ(H_DATABASE_CurrentUnits(c.type), U_NONE) << c.setting << " holds no value";
   }
   U32 u32Unit = U_MPS;
   for (const auto &c : cases) {
-    H_DATABASE_bUpdateEverythingU32(FCID(c.setting[0], c.setting[1], c.setting[2], c.setting[3]), ++u32Unit,
-                                    P_NORMAL, D_UNITS, nullptr, 5);
+    H_DATABASE_bUpdateEverythingU32(FCID(c.setting[0], c.setting[1], c.setting[2], c.setting[3]), ++u32Unit, P_NORMAL,
+                                    D_UNITS, nullptr, 5);
   }
   g_tNow += 100;  // validity is not considered
   u32Unit = U_MPS;
@@ -135,12 +211,12 @@ TEST_F(DatabaseUnits, CurrentLanguageIsAValidSettingWithinTheLanguages) {
 TEST_F(DatabaseUnits, CheckForValidUnitsOnDomesticModelOnly) {
   const UNIT_TYPE valid[] = {U_FEET, U_FATHOMS};
   struct Case {
-    U32 model;      // 0: no 'SMDL'
-    int setting;    // -1: no value
-    U32 expected;   // the setting afterwards, 0 when still without value
+    U32 model;     // 0: no 'SMDL'
+    int setting;   // -1: no value
+    U32 expected;  // the setting afterwards, 0 when still without value
   } cases[] = {
-      {290, U_METRES, U_FEET}, {290, U_FATHOMS, U_FATHOMS}, {290, -1, U_FEET},
-      {291, U_METRES, U_METRES}, {0, U_METRES, U_METRES},   {291, -1, 0},
+      {290, U_METRES, U_FEET},   {290, U_FATHOMS, U_FATHOMS}, {290, -1, U_FEET},
+      {291, U_METRES, U_METRES}, {0, U_METRES, U_METRES},     {291, -1, 0},
   };
   for (const Case &c : cases) {
     H_DATABASE_vInit();

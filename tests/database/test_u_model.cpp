@@ -12,10 +12,10 @@ struct Answers {
 };
 
 Answers ask() {
-  return {MODEL_bDomesticModel(),      MODEL_bInternationalModel1(), MODEL_bInternationalModel2(),
+  return {MODEL_bDomesticModel(),       MODEL_bInternationalModel1(), MODEL_bInternationalModel2(),
           MODEL_bInternationalModel3(), MODEL_bInternationalModel4(), MODEL_bIsColor(),
-          MODEL_bSupportsCartography(), MODEL_bIsPlumbvue(),         MODEL_bFishFinderSeries(),
-          MODEL_bDisplay160x240(),      MODEL_bDisplay240x240(),     MODEL_bDisplay240x320()};
+          MODEL_bSupportsCartography(), MODEL_bIsPlumbvue(),          MODEL_bFishFinderSeries(),
+          MODEL_bDisplay160x240(),      MODEL_bDisplay240x240(),      MODEL_bDisplay240x320()};
 }
 
 void expectAnswers(const Answers &got, const Answers &want, const char *what) {

@@ -56,8 +56,11 @@ class DateTimeTest : public ::testing::Test {
     msg.header.Cmd = CMD_ID_KEY_CHANGE;
     msg.state = KEY_DOWN;
     msg.key = d == EXIT ? KEY_BIT_EXIT : d == MENU ? KEY_BIT_MENU : KEY_BIT_CURSOR;
-    msg.cursor = d == UP ? CURSOR_NORTH : d == DOWN ? CURSOR_SOUTH : d == RIGHT ? CURSOR_EAST
-                 : d == LEFT ? CURSOR_WEST : CURSOR_UP;
+    msg.cursor = d == UP      ? CURSOR_NORTH
+                 : d == DOWN  ? CURSOR_SOUTH
+                 : d == RIGHT ? CURSOR_EAST
+                 : d == LEFT  ? CURSOR_WEST
+                              : CURSOR_UP;
     U_DATETIME_bHandleKeys(&msg);
     const bool good = Signalled(kClickGood), bad = Signalled(kClickBad);
     EXPECT_NE(good, bad) << "exactly one click for each key";
@@ -136,14 +139,12 @@ TEST_F(DateTimeTest, TheCursorWalksRowsAndFields) {
     bool accepted;
     DATE_TIME_MENU_STATE after;
   } steps[] = {
-      {UP, false, EDIT_TIME},       {LEFT, false, EDIT_TIME},     {RIGHT, true, EDIT_HOURS},
-      {RIGHT, true, EDIT_MINUTES},  {RIGHT, true, EDIT_SECONDS},  {LEFT, true, EDIT_MINUTES},
-      {LEFT, true, EDIT_HOURS},     {LEFT, true, EDIT_TIME},      {DOWN, true, EDIT_DATE},
-      {LEFT, false, EDIT_DATE},     {RIGHT, true, EDIT_MONTH},    {RIGHT, true, EDIT_DAY},
-      {RIGHT, true, EDIT_YEAR},     {LEFT, true, EDIT_DAY},       {LEFT, true, EDIT_MONTH},
-      {LEFT, true, EDIT_DATE},      {DOWN, true, EDIT_SAVE},      {DOWN, false, EDIT_SAVE},
-      {LEFT, false, EDIT_SAVE},     {RIGHT, false, EDIT_SAVE},    {UP, true, EDIT_DATE},
-      {UP, true, EDIT_TIME},        {MENU, false, EDIT_TIME},
+      {UP, false, EDIT_TIME},      {LEFT, false, EDIT_TIME},   {RIGHT, true, EDIT_HOURS}, {RIGHT, true, EDIT_MINUTES},
+      {RIGHT, true, EDIT_SECONDS}, {LEFT, true, EDIT_MINUTES}, {LEFT, true, EDIT_HOURS},  {LEFT, true, EDIT_TIME},
+      {DOWN, true, EDIT_DATE},     {LEFT, false, EDIT_DATE},   {RIGHT, true, EDIT_MONTH}, {RIGHT, true, EDIT_DAY},
+      {RIGHT, true, EDIT_YEAR},    {LEFT, true, EDIT_DAY},     {LEFT, true, EDIT_MONTH},  {LEFT, true, EDIT_DATE},
+      {DOWN, true, EDIT_SAVE},     {DOWN, false, EDIT_SAVE},   {LEFT, false, EDIT_SAVE},  {RIGHT, false, EDIT_SAVE},
+      {UP, true, EDIT_DATE},       {UP, true, EDIT_TIME},      {MENU, false, EDIT_TIME},
   };
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE(::testing::Message() << "step " << i);
@@ -212,8 +213,8 @@ TEST_F(DateTimeTest, ADayBeyondTheMonthIsItsLastDay) {
     U32 month, day, year;
     const char *date;  // as "date -u -s" is given it
   } cases[] = {
-      {2, 31, 23, "2023.02.28"}, {2, 30, 24, "2024.02.29"}, {4, 31, 25, "2025.04.30"},
-      {12, 31, 25, "2025.12.31"}, {0, 0, 25, "2025.01.01"}, {2, 29, 0, "2000.02.29"},
+      {2, 31, 23, "2023.02.28"},  {2, 30, 24, "2024.02.29"}, {4, 31, 25, "2025.04.30"},
+      {12, 31, 25, "2025.12.31"}, {0, 0, 25, "2025.01.01"},  {2, 29, 0, "2000.02.29"},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.date);

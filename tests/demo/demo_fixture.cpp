@@ -111,7 +111,8 @@ std::vector<KEYMSG> DemoTest::DrainKeys() {
 }
 
 void DemoTest::DrainAll() {
-  for (MBOX m : {MB_VIEW, MB_KBD, MB_KEYS, static_cast<MBOX>(10)}) s_vDrain(m);  // 10: the keyboard task's notifications
+  for (MBOX m : {MB_VIEW, MB_KBD, MB_KEYS, static_cast<MBOX>(10)})
+    s_vDrain(m);  // 10: the keyboard task's notifications
 }
 
 U32 DemoTest::DelayCount() {

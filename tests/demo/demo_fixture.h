@@ -14,10 +14,10 @@
 
 namespace demotest {
 
-constexpr MBOX MB_VIEW = 20;   // published as 'TVUE'
-constexpr MBOX MB_KBD = 21;    // published as 'TKBD' (key registrations)
-constexpr MBOX MB_KEYS = 22;   // receives every simulated key
-constexpr U32 KEY_FLAG = 0x55; // the flag of the receiving registration
+constexpr MBOX MB_VIEW = 20;    // published as 'TVUE'
+constexpr MBOX MB_KBD = 21;     // published as 'TKBD' (key registrations)
+constexpr MBOX MB_KEYS = 22;    // receives every simulated key
+constexpr U32 KEY_FLAG = 0x55;  // the flag of the receiving registration
 constexpr LAYER_ID VIEW_SONAR = SONAR_SIDEVIEW;
 constexpr LAYER_ID VIEW_CHART = CHART_PLUS_2D_VIEW_PRIORITY;
 

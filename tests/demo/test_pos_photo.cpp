@@ -17,7 +17,7 @@ namespace {
 bool s_bServe = true;
 std::string s_lastName;
 SEMA s_lastSema;
-std::vector<U32> s_picture(G_SCREEN_WIDTH * G_SCREEN_HEIGHT / 2);
+std::vector<U32> s_picture(G_SCREEN_WIDTH *G_SCREEN_HEIGHT / 2);
 constexpr COLOR PHOTO_COLOR = 0x07E0;
 
 }  // namespace

@@ -183,14 +183,14 @@ TEST_F(DemoTest, BalloonAndExitBoxAreDrawnWhereTheScriptPutsThem) {
     const char *what;
   };
   const PROBE probes[] = {
-      {493, 200, White(), "outer bottom edge"},     {493, 199, bg, "below the balloon"},
-      {493, 343, White(), "outer top edge"},        {493, 344, bg, "above the balloon"},
-      {275, 272, White(), "outer left edge"},       {274, 272, bg, "left of the balloon"},
-      {712, 272, White(), "outer right edge"},      {713, 272, bg, "right of the balloon"},
-      {279, 272, Black(), "black frame"},           {700, 215, White(), "inner box"},
-      {400, 307, Black(), "bar under the title"},   {292, 296, Black(), "bullet"},
-      {789, 34, White(), "exit box right edge"},    {790, 34, bg, "right of the exit box"},
-      {780, 20, White(), "exit box bottom edge"},   {780, 19, bg, "below the exit box"},
+      {493, 200, White(), "outer bottom edge"},   {493, 199, bg, "below the balloon"},
+      {493, 343, White(), "outer top edge"},      {493, 344, bg, "above the balloon"},
+      {275, 272, White(), "outer left edge"},     {274, 272, bg, "left of the balloon"},
+      {712, 272, White(), "outer right edge"},    {713, 272, bg, "right of the balloon"},
+      {279, 272, Black(), "black frame"},         {700, 215, White(), "inner box"},
+      {400, 307, Black(), "bar under the title"}, {292, 296, Black(), "bullet"},
+      {789, 34, White(), "exit box right edge"},  {790, 34, bg, "right of the exit box"},
+      {780, 20, White(), "exit box bottom edge"}, {780, 19, bg, "below the exit box"},
   };
   for (const PROBE &p : probes) EXPECT_EQ(Pixel(pScreen, p.x, p.y), p.want) << p.what;
   Shot(pScreen, "balloon");
@@ -447,7 +447,7 @@ TEST_F(DemoTest, TheRuntimeTimerPacesTheSteps) {
   Tick();  // the tutorial start: the preamble follows after 100 ms
   ASSERT_TRUE(TEST_bWaitUntil(fired));
   while (T_KEYBOARD_sPOSStatus().u32PreambleCount > 1) Tick();  // 10 s each: not waited for
-  Tick();  // CHAPTER
+  Tick();                                                       // CHAPTER
   ASSERT_TRUE(TEST_bWaitUntil(fired));
   Tick();  // WAIT 0.04: no wait at all
   EXPECT_TRUE(fired());
@@ -460,10 +460,12 @@ TEST_F(DemoTest, LinesCommandsAndWaitsAreReadAsWritten) {
     const char *line;
     POS_COMMAND e;
   } commands[] = {
-      {"chapter x", CHAPTER},         {"EndChapter", END_CHAPTER}, {"VIEW a b", CHANGE_VIEW},
-      {"KEY +", CHANGE_KEY},          {"KEYS +", BAD_COMMAND},     {"SETX a", BAD_COMMAND},
-      {"wait 1", WAIT},               {"", BAD_COMMAND},           {" VIEW x", BAD_COMMAND},
-      {"ENDMOREINFOENDMOREINFO", BAD_COMMAND}, {"PHOTO x", PHOTO}, {"ExitMessageBox", EXIT_MESSAGE_BOX},
+      {"chapter x", CHAPTER},    {"EndChapter", END_CHAPTER},
+      {"VIEW a b", CHANGE_VIEW}, {"KEY +", CHANGE_KEY},
+      {"KEYS +", BAD_COMMAND},   {"SETX a", BAD_COMMAND},
+      {"wait 1", WAIT},          {"", BAD_COMMAND},
+      {" VIEW x", BAD_COMMAND},  {"ENDMOREINFOENDMOREINFO", BAD_COMMAND},
+      {"PHOTO x", PHOTO},        {"ExitMessageBox", EXIT_MESSAGE_BOX},
   };
   for (const auto &c : commands) EXPECT_EQ(T_KEYBOARD_eGetCommand(c.line), c.e) << c.line;
 

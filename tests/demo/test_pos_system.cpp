@@ -26,13 +26,13 @@ constexpr uint16_t kWhite = 0xFFFF, kBlack = 0x0000;
 // the black bar under the title.
 bool IsWelcomeBalloon(const Screen &s) {
   const int rows = 290 - 230 + 1;
-  return s.Count(kWhite, 275, 230, 275, 290) == rows &&          // outer edge, left
-         s.Count(kBlack, 277, 230, 282, 290) == 6 * rows &&      // rim, left
-         s.Count(kBlack, 705, 230, 710, 290) == 6 * rows &&      // rim, right
-         s.Count(kWhite, 712, 230, 712, 290) == rows &&          // outer edge, right
-         s.Count(kBlack, 290, 306, 690, 308) == 401 * 3 &&       // title bar
+  return s.Count(kWhite, 275, 230, 275, 290) == rows &&              // outer edge, left
+         s.Count(kBlack, 277, 230, 282, 290) == 6 * rows &&          // rim, left
+         s.Count(kBlack, 705, 230, 710, 290) == 6 * rows &&          // rim, right
+         s.Count(kWhite, 712, 230, 712, 290) == rows &&              // outer edge, right
+         s.Count(kBlack, 290, 306, 690, 308) == 401 * 3 &&           // title bar
          s.Count(kWhite, 286, 212, 700, 300) > 415 * 89 * 7 / 10 &&  // the face
-         s.Count(kBlack, 286, 212, 700, 300) > 300;              // its text
+         s.Count(kBlack, 286, 212, 700, 300) > 300;                  // its text
 }
 
 class PosSystem : public systemtest::SystemUnitTest {

@@ -103,7 +103,8 @@ TEST_F(CardTest, CardWithoutPartitionTableMountsTheWholeDevice) {
 }
 
 TEST_F(CardTest, NodesOfOtherBlockDevicesAreIgnored) {
-  for (const char *name : {"mmcblk0", "mmcblk3", "mmcblk0p1", "sda1", "mmcblkX"}) board_.Write(std::string("dev/") + name, "");
+  for (const char *name : {"mmcblk0", "mmcblk3", "mmcblk0p1", "sda1", "mmcblkX"})
+    board_.Write(std::string("dev/") + name, "");
   EXPECT_FALSE(Woken(200));
 }
 

@@ -131,9 +131,7 @@ TEST_F(UartTest, LineSettingsReadBackThroughTermios) {
 }
 
 TEST(UartByteTime, TenBitsPerByteInMicroseconds) {
-  const struct {
-    U32 baud, us;
-  } cases[] = {{300, 33333}, {4800, 2083}, {9600, 1041}, {115200, 86}, {0, 0}};
+  const struct { U32 baud, us; } cases[] = {{300, 33333}, {4800, 2083}, {9600, 1041}, {115200, 86}, {0, 0}};
   for (const auto &c : cases) EXPECT_EQ(H_UART_u32SetBaudRate(0, c.baud), c.us) << c.baud;  // port 0 closed
 }
 
@@ -145,7 +143,8 @@ TEST_F(UartTest, AFullRingHoldsTheRestUntilTheConsumerMakesRoom) {
   // The reader stops with 255 bytes unread.
   auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
   auto unread = [] { return (uart_info[0].putidx.load() - uart_info[0].getidx.load()) % DD_UART_RING_SIZE; };
-  while (unread() < 255 && std::chrono::steady_clock::now() < until) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  while (unread() < 255 && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
   EXPECT_EQ(unread(), 255u);
   EXPECT_EQ(ToUnit(sent.size()), sent);  // nothing lost
 }

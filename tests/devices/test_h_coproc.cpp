@@ -162,8 +162,8 @@ TEST(TransmitPower, ChosenByDepth) {
   const struct {
     float depth;
     TXPOWER power;
-  } cases[] = {{0.0f, TXPOWER_LOW}, {14.9f, TXPOWER_LOW}, {15.0f, TXPOWER_MED},
-               {55.0f, TXPOWER_MED}, {55.1f, TXPOWER_HI}, {300.0f, TXPOWER_HI}};
+  } cases[] = {{0.0f, TXPOWER_LOW},  {14.9f, TXPOWER_LOW}, {15.0f, TXPOWER_MED},
+               {55.0f, TXPOWER_MED}, {55.1f, TXPOWER_HI},  {300.0f, TXPOWER_HI}};
   for (const auto &c : cases) EXPECT_EQ(H_XMITPOWER_eSelectTransmitPower(c.depth), c.power) << c.depth;
 }
 

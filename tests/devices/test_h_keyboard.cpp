@@ -206,8 +206,8 @@ TEST_F(KeyboardTest, DriverRepeatsOtherTypesAndUnknownCodesAreIgnored) {
   H_KEYBOARD_vInit();
   Keys({{KEY_V, 1}});
   EXPECT_EQ(PollAt(1040).size(), 1u);
-  Send(KEY_V, 2);             // the driver's own auto-repeat
-  Send(KEY_V, 0, EV_REL);     // not a key event
+  Send(KEY_V, 2);          // the driver's own auto-repeat
+  Send(KEY_V, 0, EV_REL);  // not a key event
   Keys({{KEY_Z, 1}, {KEY_V, 2}});
   EXPECT_TRUE(PollAt(1080).empty());
   EXPECT_TRUE(H_KEYBOARD_bIsDown(HKEY_VIEW));

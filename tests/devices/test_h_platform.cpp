@@ -26,7 +26,7 @@ TEST(PlatformSetup, RunsTheLibraryStepsInOrderAndStartsTheCardWatcher) {
   BoardRoot board;
   std::filesystem::create_directories(board("mnt"));
   board.Write("mnt/mmc0/stale", "");  // a directory left where a mount point belongs: not a mount
-  g_sPlatformHooks = {[] { s_order += "icon "; }, [] { s_order += "cache "; },  [] { s_order += "palette "; },
+  g_sPlatformHooks = {[] { s_order += "icon "; },  [] { s_order += "cache "; },    [] { s_order += "palette "; },
                       [] { s_order += "fonts "; }, [] { s_order += "patterns "; }, [] { s_order += "imagery"; }};
   H_PLATFORM_vSetup();
   EXPECT_EQ(s_order, "icon cache palette fonts patterns imagery");

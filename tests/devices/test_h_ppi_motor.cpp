@@ -33,18 +33,18 @@ TEST_F(PpiMotorTest, FullCirclesWrapAndNeverReverse) {
 TEST_F(PpiMotorTest, SectorInsideTheCircleReversesAtBothEnds) {
   H_PPI_MOTOR_vSetSweepArea(400, 200);  // arc 200 .. 400, anticlockwise from 400
   EXPECT_EQ(Step(100), (std::pair<S32, bool>{300, false}));
-  EXPECT_EQ(Step(110), (std::pair<S32, bool>{190, true}));   // left the sector at 200
+  EXPECT_EQ(Step(110), (std::pair<S32, bool>{190, true}));  // left the sector at 200
   EXPECT_EQ(Step(110), (std::pair<S32, bool>{300, true}));
   EXPECT_EQ(Step(110), (std::pair<S32, bool>{410, false}));  // left it at 400
 }
 
 TEST_F(PpiMotorTest, SectorAcrossZeroKeepsDirectionInsideAndReversesOutside) {
-  H_PPI_MOTOR_vSetSweepArea(100, 300);  // arc 1,400 through 0 to 100
+  H_PPI_MOTOR_vSetSweepArea(100, 300);                        // arc 1,400 through 0 to 100
   EXPECT_EQ(Step(250), (std::pair<S32, bool>{1450, false}));  // inside
   EXPECT_EQ(Step(60), (std::pair<S32, bool>{1390, true}));    // passed 1,400: back again
   EXPECT_EQ(Step(200), (std::pair<S32, bool>{1590, true}));
-  EXPECT_EQ(Step(20), (std::pair<S32, bool>{10, true}));      // through 0, still inside
-  EXPECT_EQ(Step(110), (std::pair<S32, bool>{120, false}));   // passed 100
+  EXPECT_EQ(Step(20), (std::pair<S32, bool>{10, true}));     // through 0, still inside
+  EXPECT_EQ(Step(110), (std::pair<S32, bool>{120, false}));  // passed 100
 }
 
 TEST_F(PpiMotorTest, ReturnFullSweepEndsTheSector) {

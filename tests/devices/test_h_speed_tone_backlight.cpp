@@ -166,7 +166,7 @@ TEST_F(BacklightTest, PanelTablesByRevisionBits) {
     U32 revision;
     int level;
     const char *text;
-  } cases[] = {{0, 10, "0 0"},   {0, 0, "54 54"},   {0, 5, "45 45"},  {0x4, 9, "15 15"},  {0x4, 3, "58 58"},
+  } cases[] = {{0, 10, "0 0"},     {0, 0, "54 54"},   {0, 5, "45 45"},  {0x4, 9, "15 15"}, {0x4, 3, "58 58"},
                {0x8, 10, "34 34"}, {0x8, 3, "59 59"}, {0xC, 10, "0 0"}, {0x8, 7, "50 50"}};
   for (const auto &c : cases) {
     H_BACKLIGHT_vProcessRevisionBits(c.revision);

@@ -60,8 +60,8 @@ TEST_F(DisplayTest, SystemStatesSetLightPaletteAndColourTable) {
     SYSTEM_STATE state;
     U32 light, palette;
   } cases[] = {
-      {STATE_NORMAL_RUN, 4, 3},   {STATE_POINT_OF_SALE, 10, 1}, {STATE_SIMULATION, 4, 3},
-      {STATE_BURN_IN, 10, 1}, {STATE_INLINE_TEST, 10, 1},   {STATE_PLAYBACK, 4, 3},
+      {STATE_NORMAL_RUN, 4, 3}, {STATE_POINT_OF_SALE, 10, 1}, {STATE_SIMULATION, 4, 3},
+      {STATE_BURN_IN, 10, 1},   {STATE_INLINE_TEST, 10, 1},   {STATE_PLAYBACK, 4, 3},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(::testing::Message() << "state " << c.state);
@@ -274,7 +274,7 @@ TEST_F(DisplayTest, TrollingMotorChangesMoveTheSelection) {
   SendCommand(CMD_ID_RUN_SYSTEM);
   const struct {
     POWER_KEY_MENU_ITEMS from;
-    U32 motor;                // 'IPMS' before the change
+    U32 motor;  // 'IPMS' before the change
     const char *id;
     U32 value;
     POWER_KEY_MENU_ITEMS to;

@@ -21,13 +21,18 @@ int main(int argc, char **argv) {
     uint8_t run = static_cast<uint8_t>(rng());
     for (size_t k = 0; k < size; ++k) {
       switch (kind) {
-        case 0: buf[k] = static_cast<uint8_t>(rng()); break;
-        case 1: buf[k] = static_cast<uint8_t>(kAlphabet[rng() % (sizeof kAlphabet - 1)]); break;
+        case 0:
+          buf[k] = static_cast<uint8_t>(rng());
+          break;
+        case 1:
+          buf[k] = static_cast<uint8_t>(kAlphabet[rng() % (sizeof kAlphabet - 1)]);
+          break;
         case 2:
           if (rng() % 16 == 0) run = static_cast<uint8_t>(rng());
           buf[k] = run;
           break;
-        default: buf[k] = (rng() % 2) ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(kAlphabet[rng() % 10]);
+        default:
+          buf[k] = (rng() % 2) ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(kAlphabet[rng() % 10]);
       }
     }
     // An exactly sized copy, so that the sanitizer sees any read past the end.

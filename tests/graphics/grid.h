@@ -59,9 +59,9 @@ inline std::string Show(const std::vector<std::string> &grid) {
   return s;
 }
 
-#define EXPECT_GRID(surface_grid, ...)                                   \
-  do {                                                                   \
-    const std::vector<std::string> expected_ = __VA_ARGS__;              \
-    const std::vector<std::string> actual_ = (surface_grid);             \
+#define EXPECT_GRID(surface_grid, ...)                                                           \
+  do {                                                                                           \
+    const std::vector<std::string> expected_ = __VA_ARGS__;                                      \
+    const std::vector<std::string> actual_ = (surface_grid);                                     \
     EXPECT_EQ(expected_, actual_) << "expected" << Show(expected_) << "actual" << Show(actual_); \
   } while (0)

@@ -62,11 +62,11 @@ TEST_F(GlTest, TexturedQuadReadsBackAsTheTexture) {
   EXPECT_EQ(glGetAttribLocation(g_texturedShader.program, "inTexCoord"), 1);
 
   DrawTexturedQuad();
-  EXPECT_EQ(Pixel(250, 150), (std::array<int, 3>{255, 0, 0}));    // lower left quarter of the quad
-  EXPECT_EQ(Pixel(550, 150), (std::array<int, 3>{0, 255, 0}));    // lower right
-  EXPECT_EQ(Pixel(250, 330), (std::array<int, 3>{0, 0, 255}));    // upper left
+  EXPECT_EQ(Pixel(250, 150), (std::array<int, 3>{255, 0, 0}));  // lower left quarter of the quad
+  EXPECT_EQ(Pixel(550, 150), (std::array<int, 3>{0, 255, 0}));  // lower right
+  EXPECT_EQ(Pixel(250, 330), (std::array<int, 3>{0, 0, 255}));  // upper left
   EXPECT_EQ(Pixel(550, 330), (std::array<int, 3>{255, 255, 255}));
-  EXPECT_EQ(Pixel(100, 50), (std::array<int, 3>{0, 0, 0}));        // outside the quad
+  EXPECT_EQ(Pixel(100, 50), (std::array<int, 3>{0, 0, 0}));  // outside the quad
 
   // The picture reaches the graphics plane, top row first.
   ASSERT_TRUE(HOST_EGL_bPresent());

@@ -112,8 +112,8 @@ TEST(GColor, InitialTableEntries) {
     int index;
     COLOR value;
   };
-  const Entry entries[] = {{0, 0xFFFF},   {14, 0x0000},  {31, 0x27FF},  {32, 0x0000},  {34, 0xA514}, {35, 0xFFFF},
-                           {36, 0xF800},  {64, 0xFFFF},  {71, 0x8FEA},  {80, 0x0000},  {95, 0x8EDF}, {106, 0x26C0},
+  const Entry entries[] = {{0, 0xFFFF},   {14, 0x0000},  {31, 0x27FF},  {32, 0x0000},  {34, 0xA514},  {35, 0xFFFF},
+                           {36, 0xF800},  {64, 0xFFFF},  {71, 0x8FEA},  {80, 0x0000},  {95, 0x8EDF},  {106, 0x26C0},
                            {120, 0x0000}, {128, 0xFFFF}, {143, 0x025F}, {166, 0x236A}, {175, 0x0000}, {200, 0xB6C0},
                            {231, 0xD5BF}, {236, 0xFB60}, {255, 0xFFFF}};
   for (const auto &e : entries) EXPECT_EQ(gCOLOR_pcolColorTable[e.index], e.value) << e.index;

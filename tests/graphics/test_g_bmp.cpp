@@ -39,8 +39,8 @@ TEST(GBmp, CopyRegionCopiesOnlyRowsThatFitBothBitmaps) {
   TestSurface d2(8, 6, 0x2222);
   G_BMP_vCopyRegion(src.bmp(), d2.bmp(), 4, -12, 6);  // the first rows start before the buffer
   EXPECT_EQ(d2.Raw(0), 0x2222);
-  EXPECT_EQ(d2.Raw(4), 0x1111);   // row 2 of the source lands at offset 4
-  EXPECT_EQ(d2.Raw(10), 0x2222);  // the row stops after 6 pixels
+  EXPECT_EQ(d2.Raw(4), 0x1111);                     // row 2 of the source lands at offset 4
+  EXPECT_EQ(d2.Raw(10), 0x2222);                    // the row stops after 6 pixels
   G_BMP_vCopyRegion(src.bmp(), d2.bmp(), 0, 0, 0);  // length 0: nothing
 }
 

@@ -126,12 +126,12 @@ TEST(GCircle, OutlineAndFill) {
   EXPECT_GRID(s.Grid(), ring);
   s.Fill(0);
   G_CIRCLE_vDrawFilled(s.bmp(), 0xFFFF, &c, 10);
-  EXPECT_GRID(s.Grid(), {"............", "....###.....", "..#######...", ".#########..", ".#########..",
-                         "###########.", "###########.", "###########.", ".#########..", ".#########..",
-                         "..#######...", "....###....."});
+  EXPECT_GRID(s.Grid(),
+              {"............", "....###.....", "..#######...", ".#########..", ".#########..", "###########.",
+               "###########.", "###########.", ".#########..", ".#########..", "..#######...", "....###....."});
   s.Fill(0);
   G_CIRCLE_vDrawFilled(s.bmp(), 0xFFFF, &c, 0x80000000u);  // negative as signed: nothing
-  G_CIRCLE_vDrawFilled(s.bmp(), 0xFFFF, &c, 0);           // diameter 0: the centre
+  G_CIRCLE_vDrawFilled(s.bmp(), 0xFFFF, &c, 0);            // diameter 0: the centre
   EXPECT_EQ(s.Grid()[6], ".....#......");
 }
 
@@ -141,10 +141,10 @@ TEST(GCircle, BoundedOutlineFoldsOntoTheRightAndTopEdges) {
   G_CIRCLE_vDraw(bounded.bmp(), 0xFFFF, &c, 8);
   G_CIRCLE_vDrawWithNoBound(free.bmp(), 0xFFFF, &c, 8);
   // Radius 4 around (5, 5): the right and top parts lie beyond the 8 by 8 surface.
-  EXPECT_GRID(free.Grid(), {"..#.....", ".#......", ".#......", ".#......", "..#.....", "...#...#", "....###.",
-                            "........"});
-  EXPECT_GRID(bounded.Grid(), {"..######", ".#.....#", ".#.....#", ".#.....#", "..#....#", "...#...#",
-                               "....###.", "........"});
+  EXPECT_GRID(free.Grid(),
+              {"..#.....", ".#......", ".#......", ".#......", "..#.....", "...#...#", "....###.", "........"});
+  EXPECT_GRID(bounded.Grid(),
+              {"..######", ".#.....#", ".#.....#", ".#.....#", "..#....#", "...#...#", "....###.", "........"});
 }
 
 TEST(GArc, QuarterAndShortArcs) {

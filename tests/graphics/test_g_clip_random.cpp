@@ -32,20 +32,50 @@ TEST(GClip, RandomShapesStayInsideRandomClips) {
     const U8 alpha = static_cast<U8>(coord(0, 255));
     const int shape = round % 14;
     switch (shape) {
-      case 0: G_LINE_vDraw(b, kInk, &p, &q); break;
-      case 1: G_LINE_vDrawAlpha(b, kInk, &p, &q, alpha); break;
-      case 2: q.y = p.y; G_LINE_vDraw(b, kInk, &p, &q); break;
-      case 3: q.x = p.x; G_LINE_vDrawAlpha(b, kInk, &p, &q, alpha); break;
-      case 4: G_BOX_vDraw(b, kInk, &p, w, h); break;
-      case 5: G_BOX_vDrawFilled(b, kInk, &p, w, h); break;
-      case 6: G_BOX_vDrawFilledAlpha(b, kInk, &p, w, h, alpha); break;
-      case 7: G_BOX_vDrawRounded(b, kInk, &p, w, h, r); break;
-      case 8: G_BOX_vDrawRoundedFilled(b, kInk, &p, w, h, r); break;
-      case 9: G_BOX_vDrawRoundedFilledAlpha(b, kInk, &p, w, h, r, alpha); break;
-      case 10: G_BOX_vDrawRoundedAlpha(b, kInk, &p, w, h, r, alpha); break;
-      case 11: G_CIRCLE_vDrawWithNoBound(b, kInk, &p, w); break;
-      case 12: G_CIRCLE_vDrawFilled(b, kInk, &p, w); break;
-      default: G_ARC_vDraw(b, kInk, &p, r, static_cast<float>(coord(0, 720)), static_cast<float>(coord(0, 720))); break;
+      case 0:
+        G_LINE_vDraw(b, kInk, &p, &q);
+        break;
+      case 1:
+        G_LINE_vDrawAlpha(b, kInk, &p, &q, alpha);
+        break;
+      case 2:
+        q.y = p.y;
+        G_LINE_vDraw(b, kInk, &p, &q);
+        break;
+      case 3:
+        q.x = p.x;
+        G_LINE_vDrawAlpha(b, kInk, &p, &q, alpha);
+        break;
+      case 4:
+        G_BOX_vDraw(b, kInk, &p, w, h);
+        break;
+      case 5:
+        G_BOX_vDrawFilled(b, kInk, &p, w, h);
+        break;
+      case 6:
+        G_BOX_vDrawFilledAlpha(b, kInk, &p, w, h, alpha);
+        break;
+      case 7:
+        G_BOX_vDrawRounded(b, kInk, &p, w, h, r);
+        break;
+      case 8:
+        G_BOX_vDrawRoundedFilled(b, kInk, &p, w, h, r);
+        break;
+      case 9:
+        G_BOX_vDrawRoundedFilledAlpha(b, kInk, &p, w, h, r, alpha);
+        break;
+      case 10:
+        G_BOX_vDrawRoundedAlpha(b, kInk, &p, w, h, r, alpha);
+        break;
+      case 11:
+        G_CIRCLE_vDrawWithNoBound(b, kInk, &p, w);
+        break;
+      case 12:
+        G_CIRCLE_vDrawFilled(b, kInk, &p, w);
+        break;
+      default:
+        G_ARC_vDraw(b, kInk, &p, r, static_cast<float>(coord(0, 720)), static_cast<float>(coord(0, 720)));
+        break;
     }
     for (S32 y = 0; y < H; ++y)
       for (S32 x = 0; x < W; ++x) {

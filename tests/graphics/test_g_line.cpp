@@ -60,8 +60,8 @@ TEST(GLine, SlantedLinesFollowTheDoubleStepWalk) {
   {
     TestSurface s(12, 6);
     Line(s, {0, 0}, {11, 5});
-    EXPECT_GRID(s.Grid(), {"..........##", "........##..", "......##....", "....##......", "..##........",
-                           "##.........."});
+    EXPECT_GRID(s.Grid(),
+                {"..........##", "........##..", "......##....", "....##......", "..##........", "##.........."});
   }
   {
     // Slope exactly 1/2: the last pattern's third pixel is not stepped.
@@ -78,8 +78,8 @@ TEST(GLine, SlantedLinesFollowTheDoubleStepWalk) {
     // Steep, falling: the axes are exchanged and the minor step is negative.
     TestSurface s(6, 10);
     Line(s, {0, 9}, {5, 0});
-    EXPECT_GRID(s.Grid(), {"#.....", ".#....", ".#....", "..#...", "..#...", "...#..", "...#..", "....#.", "....#.",
-                           ".....#"});
+    EXPECT_GRID(s.Grid(),
+                {"#.....", ".#....", ".#....", "..#...", "..#...", "...#..", "...#..", "....#.", "....#.", ".....#"});
   }
   {
     TestSurface s(5, 5);

@@ -57,7 +57,7 @@ TEST_F(InfoDraw, EveryStyleFillsItsBoxInItsColour) {
   T_INFO_vSetAlpha(0x80);  // palette 1: alpha 128
   struct Case {
     INFO_BOX_STYLE style;
-    int entry;      // colour of the middle; -1: nothing drawn
+    int entry;  // colour of the middle; -1: nothing drawn
     bool blended;
     int edgeEntry;  // colour of the left edge's middle; -1: as the middle
   } cases[] = {
@@ -226,10 +226,10 @@ TEST_F(InfoBox, CrossTrackWhileHoldingPositionShowsDashesWithoutUnits) {
   PutU32("SNCM", 1);
   PutU32("CCNC", 1);
   s.Fill(kBlank);
-  EXPECT_EQ(T_INFO_nDrawBlackDigitsInfoBox(s.pBitmap, 0, 94, 0, 97, Id("IXTE"), f34x62_font_def_ptr,
-                                           std_16x17_font_def_ptr, f18x32_font_def_ptr, DONT_FORCE, IBS_NONE,
-                                           INSTRUMENTATION_JUSTIFY_RIGHT, 0),
-            std::max(dashes, 4));
+  EXPECT_EQ(
+      T_INFO_nDrawBlackDigitsInfoBox(s.pBitmap, 0, 94, 0, 97, Id("IXTE"), f34x62_font_def_ptr, std_16x17_font_def_ptr,
+                                     f18x32_font_def_ptr, DONT_FORCE, IBS_NONE, INSTRUMENTATION_JUSTIFY_RIGHT, 0),
+      std::max(dashes, 4));
 }
 
 TEST_F(InfoBox, ManOverboardItemsKeepTheNormalColoursInARadarView) {
@@ -291,13 +291,12 @@ TEST_F(InfoBox, MeasureAddsValueAndUnits) {
   const S32 v = W(f34x62_font_def_ptr, "12.3"), u = W(std_16x17_font_def_ptr, "m");
   EXPECT_EQ(T_INFO_nMeasureInfoBox(0, Id("IDEP"), f34x62_font_def_ptr, std_16x17_font_def_ptr, IBS_WHITE_BAR, 0),
             v + u + 1);
-  EXPECT_EQ(T_INFO_nMeasureInfoBox(0, Id("IDEP"), f34x62_font_def_ptr, std_16x17_font_def_ptr,
-                                   IBS_GRAY_ROUNDED_BORDER, 0),
-            v + u + 13);
+  EXPECT_EQ(
+      T_INFO_nMeasureInfoBox(0, Id("IDEP"), f34x62_font_def_ptr, std_16x17_font_def_ptr, IBS_GRAY_ROUNDED_BORDER, 0),
+      v + u + 13);
   EXPECT_EQ(T_INFO_nMeasureInfoBox(500, Id("IDEP"), f34x62_font_def_ptr, std_16x17_font_def_ptr, IBS_WHITE_BAR, 0),
             500);
-  EXPECT_EQ(T_INFO_nMeasureInfoBox(500, Id("INON"), f34x62_font_def_ptr, std_16x17_font_def_ptr, IBS_WHITE_BAR, 0),
-            0);
+  EXPECT_EQ(T_INFO_nMeasureInfoBox(500, Id("INON"), f34x62_font_def_ptr, std_16x17_font_def_ptr, IBS_WHITE_BAR, 0), 0);
 }
 
 // ---- The waypoint indicator bar ------------------------------------------------------------
@@ -311,13 +310,13 @@ class InfoIndicator : public InfoDraw {
   // Checks the frame of a bar W wide around content h high at (159, 0).
   void ExpectFrame(S32 W, S32 h) {
     const COLOR f = Entry(131);
-    EXPECT_EQ(s.At(159 + W / 2, 8 + h), f);   // top
+    EXPECT_EQ(s.At(159 + W / 2, 8 + h), f);  // top
     EXPECT_EQ(s.At(159 + W / 2, 10 + h), f);
     EXPECT_EQ(s.At(159 + W / 2, 11 + h), kBlank);
-    EXPECT_EQ(s.At(159 + W, 5), f);           // right
+    EXPECT_EQ(s.At(159 + W, 5), f);  // right
     EXPECT_EQ(s.At(159 + W + 2, 5), f);
     EXPECT_EQ(s.At(159 + W + 3, 5), kBlank);
-    EXPECT_EQ(s.At(156, 5), f);               // left
+    EXPECT_EQ(s.At(156, 5), f);  // left
     EXPECT_EQ(s.At(155, 5), kBlank);
   }
 };

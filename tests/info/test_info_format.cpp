@@ -34,9 +34,9 @@ class InfoFormat : public InfoTest {
     char value[20] = "untouched";
     const char *units = nullptr;
     BOOLEAN valid = TRUE;
-    const S32 w = T_INFO_nInfoStrings(value, &units, &valid, nMinWidth, Id(id), std_16x17_font_def_ptr,
-                                      std_11x14_font_def_ptr, std_16x17_font_def_ptr, f, 0, nNameSize, nullptr,
-                                      nullptr);
+    const S32 w =
+        T_INFO_nInfoStrings(value, &units, &valid, nMinWidth, Id(id), std_16x17_font_def_ptr, std_11x14_font_def_ptr,
+                            std_16x17_font_def_ptr, f, 0, nNameSize, nullptr, nullptr);
     if (w == 0) {
       EXPECT_FALSE(valid);
       EXPECT_STREQ(value, "untouched");
@@ -56,11 +56,10 @@ TEST_F(InfoFormat, DepthTenthsUpToHundredInEveryDepthUnit) {
     BOOLEAN noTenths;
     const char *expected;
   } cases[] = {
-      {99.94, U_METRES, FALSE, "99.9"},  {99.95, U_METRES, FALSE, "100"}, {99.94, U_METRES, TRUE, "100"},
-      {-3.4, U_METRES, FALSE, "-3.4"},   {-300.0, U_METRES, FALSE, "-300.0"},
-      {10.0, U_FEET, FALSE, "32.8"},     {10.0, U_FEET, TRUE, "33"},     {100.0, U_FEET, FALSE, "328"},
-      {18.288037, U_FATHOMS, FALSE, "10.0"}, {10.0, U_INCH, FALSE, "10"},
-      {1e30, U_METRES, FALSE, "---"},    {NAN, U_FEET, FALSE, "---"},
+      {99.94, U_METRES, FALSE, "99.9"}, {99.95, U_METRES, FALSE, "100"},     {99.94, U_METRES, TRUE, "100"},
+      {-3.4, U_METRES, FALSE, "-3.4"},  {-300.0, U_METRES, FALSE, "-300.0"}, {10.0, U_FEET, FALSE, "32.8"},
+      {10.0, U_FEET, TRUE, "33"},       {100.0, U_FEET, FALSE, "328"},       {18.288037, U_FATHOMS, FALSE, "10.0"},
+      {10.0, U_INCH, FALSE, "10"},      {1e30, U_METRES, FALSE, "---"},      {NAN, U_FEET, FALSE, "---"},
   };
   for (const Case &c : cases) {
     char s[20] = {};
@@ -143,7 +142,7 @@ TEST_F(InfoFormat, NoTimeGivesEmptyTextsAndMissingFormatsGiveDashes) {
   T_INFO_vFormatTimeAscii(0, TRUE, TRUE, time, date, &blink);
   EXPECT_STREQ(time, "");
   EXPECT_STREQ(date, "");
-  EXPECT_EQ(blink, FALSE);  // the blink phase at start
+  EXPECT_EQ(blink, FALSE);                                                  // the blink phase at start
   T_INFO_vFormatTimeAscii(1'700'000'000, TRUE, TRUE, time, date, nullptr);  // no 'SITF', no 'SIDF'
   EXPECT_STREQ(time, "---");
   EXPECT_STREQ(date, "---");
@@ -257,16 +256,20 @@ TEST_F(InfoFormat, PositionInTheChosenFormat) {
   PutU32("SIPF", F_DD_MM_MMM);
   PutFloat("ICTD", -45.5f, D_POSITION_LAT);
   PutFloat("ICND", 8.25f, D_POSITION_LON);
-  EXPECT_EQ(Strings("ICTD").first, "S 45\xBA" "30.000'");
-  EXPECT_EQ(Strings("ICND").first, "E 008\xBA" "15.000'");
+  EXPECT_EQ(Strings("ICTD").first,
+            "S 45\xBA"
+            "30.000'");
+  EXPECT_EQ(Strings("ICND").first,
+            "E 008\xBA"
+            "15.000'");
 }
 
 TEST_F(InfoFormat, MissingItemWritesNothing) {
   EXPECT_EQ(Strings("INON").first, "<none>");
   char value[20] = "keep";
   BOOLEAN valid = TRUE;
-  EXPECT_EQ(T_INFO_nInfoStrings(value, nullptr, &valid, 0, Id("INON"), std_16x17_font_def_ptr,
-                                std_11x14_font_def_ptr, std_16x17_font_def_ptr, DONT_FORCE, 0, 20, nullptr, nullptr),
+  EXPECT_EQ(T_INFO_nInfoStrings(value, nullptr, &valid, 0, Id("INON"), std_16x17_font_def_ptr, std_11x14_font_def_ptr,
+                                std_16x17_font_def_ptr, DONT_FORCE, 0, 20, nullptr, nullptr),
             0);
   EXPECT_FALSE(valid);
   EXPECT_STREQ(value, "keep");
@@ -296,8 +299,8 @@ TEST_F(InfoFormat, DestinationShowsTheActiveTextCutToFifteen) {
   g_activeText = "";
   char value[20] = "x";
   BOOLEAN valid = FALSE;
-  EXPECT_EQ(T_INFO_nInfoStrings(value, nullptr, &valid, 0, Id("IDWP"), std_16x17_font_def_ptr,
-                                std_11x14_font_def_ptr, std_16x17_font_def_ptr, SMALL_TENTHS, 0, 20, nullptr, nullptr),
+  EXPECT_EQ(T_INFO_nInfoStrings(value, nullptr, &valid, 0, Id("IDWP"), std_16x17_font_def_ptr, std_11x14_font_def_ptr,
+                                std_16x17_font_def_ptr, SMALL_TENTHS, 0, 20, nullptr, nullptr),
             0);
   EXPECT_TRUE(valid);
   EXPECT_STREQ(value, "");

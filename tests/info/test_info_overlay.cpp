@@ -153,10 +153,10 @@ TEST_F(InfoOverlay, NavigatingSwitchesToTheNavigationReadouts) {
 TEST_F(InfoOverlay, BoxWidthQueriesTestOnlyTheBandsTheyTouch) {
   Catalogue();
   PutU32("SIS4", Id("BTMP"), D_FCID);
-  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(100, 120), 160);   // slot 4 only
-  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(-10, -5), 0);      // no slot
-  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(-10, -2), 0);      // slot 5: empty
-  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(195, 300), 0);     // slots 2 and 3: empty
+  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(100, 120), 160);  // slot 4 only
+  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(-10, -5), 0);     // no slot
+  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(-10, -2), 0);     // slot 5: empty
+  EXPECT_EQ(T_INFO_nBoxWidth_SonarView(195, 300), 0);    // slots 2 and 3: empty
   PutU32("SIS5", Id("BPOS"), D_FCID);
   EXPECT_EQ(T_INFO_nBoxWidth_SonarView(-10, -2), 160);
   EXPECT_EQ(T_INFO_nBoxWidth_TrackChartView(-10, -2), 0);  // the chart's slot 5 is 'CISS'
@@ -275,7 +275,7 @@ TEST_F(InfoCursor, ChartLayoutColumnsAndLegend) {
   const S32 W = Wi() + 14 + 3 * k + (r - 3 * k);
   EXPECT_EQ(159 + W, 800);
   const COLOR F = Entry(131);
-  EXPECT_EQ(s.Count(F, 156, 431, 158, 479), 3 * 49);  // the left line
+  EXPECT_EQ(s.Count(F, 156, 431, 158, 479), 3 * 49);   // the left line
   EXPECT_EQ(s.Count(F, 159, 431, 799, 433), 641 * 3);  // the line under the bar
   // Column starts from the right; each preceded by a 2-pixel outlined separator.
   S32 X = 159 + Wi() + 14 + 3 * k;
@@ -294,7 +294,7 @@ TEST_F(InfoCursor, ChartLayoutColumnsAndLegend) {
 }
 
 TEST_F(InfoCursor, RadarViewIsWhiteOnBlackWithTheRadarCursor) {
-  PutU32("ICIT", 3);  // an autopilot track under the cursor
+  PutU32("ICIT", 3);                    // an autopilot track under the cursor
   gCOLOR_pcolColorTable[131] = 0x1111;  // apart from the black of entry 32
   Readout(RADAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW, 0);
   EXPECT_EQ(s.At(157, 450), Entry(35));
@@ -350,8 +350,8 @@ TEST_F(InfoCursor, The360ReadoutIsWhiteOnBlack) {
   s.spec.currentLayer = SONAR_PPI_DISPLAY_VIEW_PRIORITY;
   Sonar();
   const S32 k = (780 - 159 - Wi()) / 4;
-  EXPECT_EQ(s.At(159, 450), Entry(131));                  // the left line
-  EXPECT_EQ(s.At(170, 432), Entry(35));                   // the white line under the bar
+  EXPECT_EQ(s.At(159, 450), Entry(131));                     // the left line
+  EXPECT_EQ(s.At(170, 432), Entry(35));                      // the white line under the bar
   EXPECT_EQ(s.At(159 + Wi() + 12 + 2 * k, 450), Entry(35));  // the right edge
   EXPECT_GT(s.Count(Entry(35), 159 + Wi() + 12 + k, 434, 159 + Wi() + 12 + 2 * k - 1, 470), 0);  // bearing
 }

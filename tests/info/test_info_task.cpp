@@ -57,8 +57,14 @@ BOOLEAN U_MENU_bRegisterMainSubMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE p
                                     const ICON *const * /*pSubMenuIcons*/, U32 u32numSubMenus,
                                     MENU_USER_LEVEL userLevel) {
   const std::lock_guard<std::mutex> lock(g_menuLock);
-  g_menu.push_back({"submenu", pMenuName, pTabName, static_cast<U32>(menuPriority), 0,
-                    English(u32numSubMenus, pSumMenuChoices), {}, userLevel});
+  g_menu.push_back({"submenu",
+                    pMenuName,
+                    pTabName,
+                    static_cast<U32>(menuPriority),
+                    0,
+                    English(u32numSubMenus, pSumMenuChoices),
+                    {},
+                    userLevel});
   return TRUE;
 }
 BOOLEAN U_MENU_bRegisterSubMenuSelectorMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pSubMenuName,
@@ -267,8 +273,8 @@ TEST_F(InfoTask, ReadoutsAreSortedAndRebuiltOnSemaphore113) {
   EXPECT_EQ(c[2], "Off");
   EXPECT_EQ(c[3], "Timer");
   EXPECT_EQ(c[6], "Zebra");
-  const bool aFirst = std::find(c.begin(), c.end(), "Water Temperature A") <
-                      std::find(c.begin(), c.end(), "Water Temperature B");
+  const bool aFirst =
+      std::find(c.begin(), c.end(), "Water Temperature A") < std::find(c.begin(), c.end(), "Water Temperature B");
   MULTI_FETCH_CONTROL_STRUCTURE m{};
   m.cMatch = 'B';
   bool storeGivesAFirst = true;
@@ -359,8 +365,8 @@ TEST_F(InfoTask, SelectionAndSettingQueries) {
     S32 view;
     S32 side;
     BOOLEAN mss, split;
-  } cases[] = {{56, 2, TRUE, TRUE}, {57, 3, TRUE, TRUE}, {58, 2, FALSE, TRUE}, {57, 1, TRUE, TRUE},
-               {49, 1, FALSE, FALSE}, {59, 1, FALSE, FALSE}};
+  } cases[] = {{56, 2, TRUE, TRUE}, {57, 3, TRUE, TRUE},   {58, 2, FALSE, TRUE},
+               {57, 1, TRUE, TRUE}, {49, 1, FALSE, FALSE}, {59, 1, FALSE, FALSE}};
   for (const Case &c : cases) {
     PutS32("CVEW", c.view);
     PutS32("CVAS", c.side);

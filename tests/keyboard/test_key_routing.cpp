@@ -135,13 +135,10 @@ TEST_F(KeyRouting, TheHeadOfTheListReceivesTheKey) {
     KEY_USAGE usage;
     MBOX expected;  // who gets the next menu press, 0 = nobody
   } steps[] = {
-      {true, MB_A, REGISTER_VIEW, MB_A},
-      {true, MB_B, REGISTER_MENU, MB_B},    // higher rank wins
-      {true, MB_A, REGISTER_VIEW, MB_B},    // a newer lower rank does not
-      {false, MB_B, REGISTER_MENU, MB_A},
-      {true, MB_B, REGISTER_VIEW, MB_B},    // equal rank: the newest
-      {false, MB_B, REGISTER_VIEW, MB_A},
-      {false, MB_A, REGISTER_VIEW, MB_A},   // A registered twice: one entry is left
+      {true, MB_A, REGISTER_VIEW, MB_A},  {true, MB_B, REGISTER_MENU, MB_B},   // higher rank wins
+      {true, MB_A, REGISTER_VIEW, MB_B},                                       // a newer lower rank does not
+      {false, MB_B, REGISTER_MENU, MB_A}, {true, MB_B, REGISTER_VIEW, MB_B},   // equal rank: the newest
+      {false, MB_B, REGISTER_VIEW, MB_A}, {false, MB_A, REGISTER_VIEW, MB_A},  // A registered twice: one entry is left
       {false, MB_A, REGISTER_VIEW, 0},
   };
   U32 t = 1000;
@@ -203,8 +200,8 @@ TEST_F(KeyRouting, MasksThatNameThePowerKey) {
   Register(MB_B, KEY_BIT_POWER, KEY_CHANGE, REGISTER_VIEW);
   KeyAt(KEY_P, true, 2000);
   KeyAt(KEY_P, false, 2040);
-  EXPECT_EQ(Drain(MB_B), (std::vector<KEYMSG>{{KEY_BIT_POWER, KEY_DOWN, 0, CURSOR_UP},
-                                              {KEY_BIT_POWER, KEY_UP, 0, CURSOR_UP}}));
+  EXPECT_EQ(Drain(MB_B),
+            (std::vector<KEYMSG>{{KEY_BIT_POWER, KEY_DOWN, 0, CURSOR_UP}, {KEY_BIT_POWER, KEY_UP, 0, CURSOR_UP}}));
 }
 
 TEST_F(KeyRouting, RegistrationsWithABadMailboxOrNoKeyAreDropped) {
@@ -244,8 +241,8 @@ TEST_F(KeyRouting, ViewPressIsDeliveredWithItsRelease) {
   KeyAt(KEY_V, true, 1040);
   EXPECT_TRUE(Drain(MB_A).empty()) << "nothing at the press";
   KeyAt(KEY_V, false, 1200);
-  EXPECT_EQ(Drain(MB_A), (std::vector<KEYMSG>{{KEY_BIT_VIEW, KEY_DOWN, 0, CURSOR_UP},
-                                              {KEY_BIT_VIEW, KEY_UP, 0, CURSOR_UP}}));
+  EXPECT_EQ(Drain(MB_A),
+            (std::vector<KEYMSG>{{KEY_BIT_VIEW, KEY_DOWN, 0, CURSOR_UP}, {KEY_BIT_VIEW, KEY_UP, 0, CURSOR_UP}}));
   EXPECT_EQ(FAKE_nCount("hotmenu"), 0);
   // A head that wants presses only gets the press at the release.
   Unregister(MB_A, KEY_BIT_VIEW);

@@ -49,7 +49,8 @@ class PosCalls : public ::testing::Test {
   }
   // A registration as the client would send it, but carrying a flag.
   static void Register(MBOX mbox, U32 keys, KEY_USAGE usage, U32 flag) {
-    auto *m = reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(Message(CMD_ID_REGISTER_FOR_KEYS, sizeof(MSG_REGISTER_FOR_KEYS)));
+    auto *m =
+        reinterpret_cast<MSG_REGISTER_FOR_KEYS *>(Message(CMD_ID_REGISTER_FOR_KEYS, sizeof(MSG_REGISTER_FOR_KEYS)));
     m->keys = keys;
     m->flag = flag;
     m->mailbox = mbox;

@@ -161,7 +161,8 @@ TEST_F(Shutdown, CountDownTextIsCutToItsBuffer) {
 
 TEST_F(Shutdown, ContradictoryShutdownRequestsAreIgnored) {
   for (auto [bReset, bPowerOff] : {std::pair{TRUE, TRUE}, std::pair{FALSE, FALSE}}) {
-    auto *m = reinterpret_cast<MSG_INITIATE_SHUTDOWN *>(Message(CMD_ID_INITIATE_SHUTDOWN, sizeof(MSG_INITIATE_SHUTDOWN)));
+    auto *m =
+        reinterpret_cast<MSG_INITIATE_SHUTDOWN *>(Message(CMD_ID_INITIATE_SHUTDOWN, sizeof(MSG_INITIATE_SHUTDOWN)));
     m->bReset = static_cast<BOOLEAN>(bReset);
     m->bPowerOff = static_cast<BOOLEAN>(bPowerOff);
     T_KEYBOARD_vHandleMessage(&m->header);  // the process goes on
@@ -238,7 +239,8 @@ TEST_F(Shutdown, LateAnswerIsNotTakenForTheNextTask) {
 TEST_F(Shutdown, RequestsFromOtherTasksStopTheUnit) {
   EXPECT_EXIT(
       {
-        auto *m = reinterpret_cast<MSG_INITIATE_SHUTDOWN *>(Message(CMD_ID_INITIATE_SHUTDOWN, sizeof(MSG_INITIATE_SHUTDOWN)));
+        auto *m =
+            reinterpret_cast<MSG_INITIATE_SHUTDOWN *>(Message(CMD_ID_INITIATE_SHUTDOWN, sizeof(MSG_INITIATE_SHUTDOWN)));
         m->bReset = TRUE;
         T_KEYBOARD_vHandleMessage(&m->header);
       },

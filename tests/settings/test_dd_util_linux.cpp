@@ -46,8 +46,8 @@ TEST(DdUtil, CapNumericDigitsBothWays) {
     unsigned char c;
     U32 v;
   };
-  constexpr Case kCases[] = {{'0', 0}, {'9', 9}, {'A', 10}, {'Z', 35}, {'a', 0},
-                             {0xB5, 5} /* '5' with bit 7 set */, {'-', 0}, {0x00, 0}, {0xDA, 35}};
+  constexpr Case kCases[] = {{'0', 0}, {'9', 9},  {'A', 10}, {'Z', 35}, {'a', 0}, {0xB5, 5} /* '5' with bit 7 set */,
+                             {'-', 0}, {0x00, 0}, {0xDA, 35}};
   for (const Case &c : kCases) EXPECT_EQ(DD_UTIL_XlatCapNumeric(c.c), c.v) << int(c.c);
   for (U32 v = 0; v < 36; ++v) EXPECT_EQ(DD_UTIL_XlatCapNumeric(DD_UTIL_FormCapNumeric(v)), v);
   EXPECT_EQ(DD_UTIL_FormCapNumeric(35), 'Z');

@@ -49,8 +49,12 @@ TEST(NvrSlots, IdsMapToTheirBase36SlotsAndBack) {
   };
   const Case kCases[] = {
       {FCID("SLNG"), 21 * 1296 + 23 * 36 + 16},  // 28,060
-      {FCID("S000"), 0},        {FCID("SZZZ"), 46655},    {FCID("S00Z"), 35},
-      {FCID("NVER"), 46656},    {FCID("CREV"), 46657},    {FCID("FFST"), 46658},
+      {FCID("S000"), 0},
+      {FCID("SZZZ"), 46655},
+      {FCID("S00Z"), 35},
+      {FCID("NVER"), 46656},
+      {FCID("CREV"), 46657},
+      {FCID("FFST"), 46658},
   };
   for (const Case &c : kCases) {
     EXPECT_EQ(H_NVRAM_u32XlatID(c.id), c.slot);
@@ -64,8 +68,9 @@ TEST(NvrSlots, IdsMapToTheirBase36SlotsAndBack) {
 // Only 'S' with three digits of [0-9A-Z], and the special ids, have a slot:
 // anything else would land on another setting's slot.
 TEST(NvrSlots, IdsWithoutDigitsHaveNoSlot) {
-  const FOURCHARID kRefused[] = {FCID("Sabc"), FCID("S-01"), FCID("FXYZ"), FCID("CCST"),
-                                 FCID('S' | 0x80, '0', '0', '0'), FCID("SZZ "), FCID("TNVR")};
+  const FOURCHARID kRefused[] = {
+      FCID("Sabc"), FCID("S-01"), FCID("FXYZ"), FCID("CCST"), FCID('S' | 0x80, '0', '0', '0'),
+      FCID("SZZ "), FCID("TNVR")};
   for (FOURCHARID id : kRefused) EXPECT_EQ(H_NVRAM_u32XlatID(id), NVR_NO_SLOT) << std::hex << id;
 }
 
@@ -233,7 +238,9 @@ TEST_F(NvrFiles, FailedValueWriteReportsFailure) {
   signal(SIGXFSZ, SIG_IGN);
   struct rlimit old {};
   ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
-  struct rlimit lim {4096, old.rlim_max};
+  struct rlimit lim {
+    4096, old.rlim_max
+  };
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &lim), 0);
   EXPECT_TRUE(write(FCID("S001"), 1));
   EXPECT_FALSE(write(FCID("SZZZ"), 2));  // byte 186,620: past the limit
@@ -345,8 +352,8 @@ TEST_F(NvrFiles, VersionChangeCopiesAStoredValueIntoTheStore) {
 TEST(NvrLongPath, PathsLongerThanTheBufferAreRefused) {
   char tmpl[] = "/tmp/velmar_nvr_long_XXXXXX";
   ASSERT_NE(mkdtemp(tmpl), nullptr);
-  const std::string dir = std::string(tmpl) + "/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" +
-                          std::string(40, 'c');
+  const std::string dir =
+      std::string(tmpl) + "/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(40, 'c');
   setenv("VELMAR_CWD", dir.c_str(), 1);
   setenv("VELMAR_ROOT", tmpl, 1);
   H_NVRAM_vCloseFiles();

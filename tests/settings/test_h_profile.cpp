@@ -60,7 +60,7 @@ TEST_F(Profiles, LoadSwitchAndSaveChartProfiles) {
   ASSERT_TRUE(H_PROFILE_bSaveChartNonMenuSetting(FCID("SLAY"), val(5)));
   EXPECT_FALSE(H_PROFILE_bSaveChartNonMenuSetting(FCID("SCLG"), val(5)));
   ASSERT_TRUE(H_PROFILE_bSaveChartProfile());
-  EXPECT_EQ(fetch(FCID("S109")), 5u);   // profile 0, entry 9 = 'SLAY'
+  EXPECT_EQ(fetch(FCID("S109")), 5u);  // profile 0, entry 9 = 'SLAY'
   EXPECT_EQ(fetch(FCID("S203")), 7u);
   EXPECT_EQ(fetch(FCID("S320")), 2u);
 }
@@ -87,7 +87,7 @@ TEST_F(Profiles, MenuItemsAreTranslatedToTheirSettings) {
   ASSERT_TRUE(H_PROFILE_bLoadChartProfile());
   ASSERT_TRUE(H_PROFILE_bSaveSonarMenuSetting(MENU_SENSITIVITY, val(6)));
   ASSERT_TRUE(H_PROFILE_bSaveChartMenuSetting(MENU_CHART_ORIENTATION, val(2)));
-  EXPECT_FALSE(H_PROFILE_bSaveSonarMenuSetting(MENU_CANCEL_NAV, val(1)));  // no row
+  EXPECT_FALSE(H_PROFILE_bSaveSonarMenuSetting(MENU_CANCEL_NAV, val(1)));   // no row
   EXPECT_FALSE(H_PROFILE_bSaveChartMenuSetting(MENU_SENSITIVITY, val(1)));  // a sonar item
   DB_DATA_TYPE v{};
   ASSERT_TRUE(H_PROFILE_bGetSonarValue(2, FCID("SSS2"), &v));

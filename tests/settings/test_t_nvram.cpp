@@ -210,8 +210,8 @@ TEST_F(NvrTask, SaveStoresChangedSettingsAndSkipsOthers) {
   vSetState(3);
   H_DATABASE_bUpdateValueU32(FCID("S001"), 11, P_DEFAULT_SETTING);
   H_DATABASE_bUpdateValueU32(FCID("FFST"), 2, P_NORMAL);
-  H_DATABASE_bUpdateValueU32(FCID("CXYZ"), 5, P_NORMAL);   // not a setting
-  H_DATABASE_bUpdateValueU32(FCID("Sabc"), 5, P_NORMAL);   // no slot: logged, slot 0 untouched
+  H_DATABASE_bUpdateValueU32(FCID("CXYZ"), 5, P_NORMAL);  // not a setting
+  H_DATABASE_bUpdateValueU32(FCID("Sabc"), 5, P_NORMAL);  // no slot: logged, slot 0 untouched
   T_NVRAM_vHandleDataSave();
   U32 v = 0;
   ASSERT_TRUE(stored(slotOf("S001"), &v));
@@ -314,7 +314,7 @@ TEST_F(NvrTask, BlockRequestsAnswerThroughTheMessage) {
   vRequest(p);
   EXPECT_FALSE(p.bSuccess);  // never written
   p.msg.Cmd = CMD_ID_WRITE_PERSONALIZED;
-  p.pPersonData = nullptr;   // a request without a buffer fails, nothing else
+  p.pPersonData = nullptr;  // a request without a buffer fails, nothing else
   vRequest(p);
   EXPECT_FALSE(p.bSuccess);
 }

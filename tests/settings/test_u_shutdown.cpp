@@ -61,19 +61,20 @@ Clock::time_point toldAt(FOURCHARID id) {
 // disposes of it.
 void vStartTask(TASK n, FOURCHARID id, int delayMs, std::atomic<bool> *pAnswered = nullptr) {
   H_DATABASE_bUpdateEverythingU32(id, static_cast<U32>(n), P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-  ASSERT_EQ(TEST_s32StartTask(n, [n, id, delayMs, pAnswered] {
-              auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(L_MBOX_ReceiveWait(n));
-              vRecord(id, pMsg);
-              EXPECT_EQ(pMsg->Cmd, CMD_ID_SHUTDOWN);
-              EXPECT_EQ(pMsg->msghdr.MsgPriority, SHUTDOWN_PRIORITY);
-              if (delayMs < 0) {
-                for (;;) L_CLOCK_Sleep(1000);
-              }
-              L_CLOCK_Sleep(delayMs);
-              EXPECT_EQ(pMsg->Cmd, CMD_ID_SHUTDOWN) << "the late task's message was reused";
-              if (pAnswered != nullptr) *pAnswered = true;
-              H_MEMORY_vDumpMail(pMsg);
-            }),
+  ASSERT_EQ(TEST_s32StartTask(n,
+                              [n, id, delayMs, pAnswered] {
+                                auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(L_MBOX_ReceiveWait(n));
+                                vRecord(id, pMsg);
+                                EXPECT_EQ(pMsg->Cmd, CMD_ID_SHUTDOWN);
+                                EXPECT_EQ(pMsg->msghdr.MsgPriority, SHUTDOWN_PRIORITY);
+                                if (delayMs < 0) {
+                                  for (;;) L_CLOCK_Sleep(1000);
+                                }
+                                L_CLOCK_Sleep(delayMs);
+                                EXPECT_EQ(pMsg->Cmd, CMD_ID_SHUTDOWN) << "the late task's message was reused";
+                                if (pAnswered != nullptr) *pAnswered = true;
+                                H_MEMORY_vDumpMail(pMsg);
+                              }),
             0);
 }
 
@@ -138,7 +139,7 @@ TEST_F(Shutdown, LateAnswerDoesNotCountForTheNextTask) {
   const FOURCHARID late = order[0], next = order[1];
 
   std::atomic<bool> bNextAnswered{false};
-  vStartTask(20, late, 650);                 // answers 150 ms after it was given up
+  vStartTask(20, late, 650);                  // answers 150 ms after it was given up
   vStartTask(21, next, 300, &bNextAnswered);  // answers within its own 500 ms
   vStartTask(14, FCID("TNVR"), 0);
   EXPECT_EQ(U_SHUTDOWN_vShutdown(nullptr), 0);

@@ -76,7 +76,8 @@ TEST_F(StartupSystem, KeysChooseSimulatorThroughMenuAndDisclaimer) {
   Press(KEY_RIGHT);
   s = ShotWhen(IsDisclaimer, "startup-disclaimer.png");
   ASSERT_TRUE(IsDisclaimer(s)) << Log();
-  EXPECT_EQ(Log().find("STARTUP: system state"), std::string::npos) << "nothing starts before the disclaimer is accepted";
+  EXPECT_EQ(Log().find("STARTUP: system state"), std::string::npos)
+      << "nothing starts before the disclaimer is accepted";
 
   Press(KEY_ESC);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();

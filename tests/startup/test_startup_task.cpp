@@ -221,8 +221,8 @@ TEST_F(StartupTask, InitialisationStartsTheTasksInOrderAndPreparesTheSplash) {
   EXPECT_EQ(U32Of("SENU"), 1234u) << "a stored serial stays";
   ASSERT_TRUE(TEST_bWaitUntil([] { return Copy(g_seen.headerWrites).size() == 8; }));
   EXPECT_EQ(Copy(g_seen.headerWrites),
-            (std::vector<FOURCHARID>{FCID("SMDL"), FCID("CREV"), FCID("SEDB"), FCID("SEDU"), FCID("SEIB"),
-                                     FCID("SEIU"), FCID("SENB"), FCID("SETB")}));
+            (std::vector<FOURCHARID>{FCID("SMDL"), FCID("CREV"), FCID("SEDB"), FCID("SEDU"), FCID("SEIB"), FCID("SEIU"),
+                                     FCID("SENB"), FCID("SETB")}));
 
   // Keys: every key but POWER, presses only, for the start-up.
   ASSERT_TRUE(TEST_bWaitUntil([] { return !Copy(g_seen.keyRegistrations).empty(); }));
@@ -300,8 +300,8 @@ TEST(StartupInitialState, ChosenFromTransducerSettingsAndSerial) {
     if (c.serial != NONE) H_DATABASE_bUpdateValueU32(FCID("SENU"), c.serial, P_NORMAL);
     T_STARTUP_vChooseInitialState();
     const std::string what = "transducer " + std::to_string(c.bTransducer) + " sonar " + std::to_string(c.sonar) +
-                             " demo " + std::to_string(c.demo) + " network " + std::to_string(c.network) +
-                             " serial " + std::to_string(c.serial);
+                             " demo " + std::to_string(c.demo) + " network " + std::to_string(c.network) + " serial " +
+                             std::to_string(c.serial);
     EXPECT_EQ(T_STARTUP_eState(), c.expected) << what;
     EXPECT_EQ(T_STARTUP_bIsSonarTransducerDetected(), c.bDetected ? TRUE : FALSE) << what;
     EXPECT_EQ(U32Of("ITXD"), c.bDetected ? 1u : 0u) << what;
@@ -327,7 +327,7 @@ TEST_F(StartupTask, MenuCursorDisclaimerAndRunSystem) {
     CURSOR_POSITION cursor;
     S32 row;
     SEMA click;
-  } steps[] = {{CURSOR_NORTH, 0, SEMA_CLICK_BAD}, {CURSOR_SOUTH, 1, SEMA_CLICK_GOOD},
+  } steps[] = {{CURSOR_NORTH, 0, SEMA_CLICK_BAD},  {CURSOR_SOUTH, 1, SEMA_CLICK_GOOD},
                {CURSOR_SOUTH, 2, SEMA_CLICK_GOOD}, {CURSOR_SOUTH, 2, SEMA_CLICK_BAD},
                {CURSOR_WEST, 2, SEMA_CLICK_BAD},   {CURSOR_NORTH, 1, SEMA_CLICK_GOOD}};
   for (const Step &st : steps) {
@@ -549,8 +549,9 @@ struct Page {
   BITMAP *pBitmap = G_BUFFERS_pCreateFullScreenBitmap();
   ~Page() { G_BUFFERS_vFreeFullScreenBitmap(pBitmap); }
   COLOR At(int x, int yUp) const {
-    const auto *row = reinterpret_cast<const COLOR *>(pBitmap->pBuffer) +
-                      static_cast<size_t>(pBitmap->pixels_high_full_screen - 1 - yUp) * pBitmap->__u32PixelWidthOfBuffer;
+    const auto *row =
+        reinterpret_cast<const COLOR *>(pBitmap->pBuffer) +
+        static_cast<size_t>(pBitmap->pixels_high_full_screen - 1 - yUp) * pBitmap->__u32PixelWidthOfBuffer;
     return row[x];
   }
   // The rows (y upwards) holding at least one pixel of the colour.

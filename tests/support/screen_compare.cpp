@@ -60,8 +60,8 @@ void CheckScreen(const std::vector<U16> &pixels, U32 width, U32 height, const st
     if (pixels[i] != want[i] && differing++ == 0) first = i;
   }
   EXPECT_EQ(differing, 0u) << "the screen differs from " << expected << "; first at x " << first % width << ", row "
-                           << first / width << " from the top (drawn " << std::hex << pixels[first]
-                           << ", expected " << want[first] << std::dec << "); drawn: " << drawn;
+                           << first / width << " from the top (drawn " << std::hex << pixels[first] << ", expected "
+                           << want[first] << std::dec << "); drawn: " << drawn;
 }
 
 }  // namespace screentest

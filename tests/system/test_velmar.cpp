@@ -30,7 +30,8 @@ class Unit {
   explicit Unit(const std::vector<std::string> &args, bool bWithDevices = true, const std::string &dataDir = "") {
     char tmpl[] = "/tmp/velmar_board_XXXXXX";
     root_ = mkdtemp(tmpl);
-    std::string mk = "mkdir -p " + root_ + "/usr/velmar " + root_ + "/tmp" + (bWithDevices ? " " + root_ + "/dev/input" : "") +
+    std::string mk = "mkdir -p " + root_ + "/usr/velmar " + root_ + "/tmp" +
+                     (bWithDevices ? " " + root_ + "/dev/input" : "") +
                      (dataDir.empty() ? "" : " " + root_ + "/" + dataDir);
     if (std::system(mk.c_str()) != 0) ADD_FAILURE() << mk;
     out_ = root_ + "/stdout.txt";
@@ -153,9 +154,9 @@ TEST(VelmarBinary, SigintDumpsTheRuntimeAndEndsWithStatus2) {
   unit.signal(SIGINT);
   EXPECT_EQ(unit.waitExit(), 2) << unit.out() << unit.err();
   std::string err = unit.err();
-  for (const char *section : {"task information (70 total)", "timer information", "semaphore information",
-                              "queue information", "mutex information", "mbox information",
-                              "memory block information"}) {
+  for (const char *section :
+       {"task information (70 total)", "timer information", "semaphore information", "queue information",
+        "mutex information", "mbox information", "memory block information"}) {
     EXPECT_NE(err.find(section), std::string::npos) << section;
   }
 }
@@ -172,7 +173,7 @@ TEST(VelmarBinary, PlainCommandLineStartsEveryTaskOfTheStartUpOrder) {
   Unit unit({"debug_sec", "1"});
   EXPECT_EQ(unit.waitExit(), 3);
   std::set<int> expected{2, 17, 4, 5, 6, 14, 8, 15, 70};
-  for (int t : {26, 43, 47, 54, 51, 52, 53, 55, 56, 68, 18, 10, 23, 27, 22, 37, 41, 42, 9, 28, 13, 39, 40,
+  for (int t : {26, 43, 47, 54, 51, 52, 53, 55, 56, 68, 18, 10, 23, 27, 22, 37, 41, 42, 9,  28, 13, 39, 40,
                 16, 32, 19, 20, 25, 21, 24, 31, 12, 60, 67, 11, 30, 45, 46, 57, 58, 59, 61, 62, 63, 69}) {
     expected.insert(t);
   }
@@ -196,7 +197,9 @@ TEST(VelmarBinary, FatalErrorIsAppendedToFatalLogAndEndsWith10) {
     Unit unit({"task_flush"}, false, c.dataDir);
     EXPECT_EQ(unit.waitExit(), 10);
     std::string fatal = readFile(unit.root() + "/" + c.logPath);
-    EXPECT_TRUE(std::regex_match(fatal, std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4}\nerror: .+ in [a-z_]+\.cpp at \d+\n)")))
+    EXPECT_TRUE(std::regex_match(
+        fatal,
+        std::regex(R"([A-Z][a-z]{2} [A-Z][a-z]{2} [ 0-9]\d \d\d:\d\d:\d\d \d{4}\nerror: .+ in [a-z_]+\.cpp at \d+\n)")))
         << fatal;
     std::string out = unit.out();
     EXPECT_TRUE(std::regex_search(out, std::regex(R"( 70 MAINTHREAD error: .+ in [a-z_]+\.cpp at \d+\r\n)"))) << out;

@@ -248,17 +248,21 @@ TEST_F(ToneTest, ModeAndKeyClickSettingDecideWhatIsHeard) {
     Request request;
     bool bHeard;
   } cases[] = {
-      {TONE_MODE_ALL, TRUE, kClick, true},          {TONE_MODE_ALL, FALSE, kClick, false},
-      {TONE_MODE_ALARMS_ONLY, TRUE, kClick, false}, {TONE_MODE_SILENT, TRUE, kClick, false},
-      {TONE_MODE_ALL, FALSE, kFish, true},          {TONE_MODE_ALARMS_ONLY, TRUE, kFish, true},
-      {TONE_MODE_SILENT, TRUE, kFish, false},       {TONE_MODE_ALARMS_ONLY, TRUE, kAlarmMsg, true},
-      {TONE_MODE_ALARMS_ONLY, TRUE, kPlainMsg, false}, {TONE_MODE_ALL, FALSE, kPlainMsg, true},
+      {TONE_MODE_ALL, TRUE, kClick, true},
+      {TONE_MODE_ALL, FALSE, kClick, false},
+      {TONE_MODE_ALARMS_ONLY, TRUE, kClick, false},
+      {TONE_MODE_SILENT, TRUE, kClick, false},
+      {TONE_MODE_ALL, FALSE, kFish, true},
+      {TONE_MODE_ALARMS_ONLY, TRUE, kFish, true},
+      {TONE_MODE_SILENT, TRUE, kFish, false},
+      {TONE_MODE_ALARMS_ONLY, TRUE, kAlarmMsg, true},
+      {TONE_MODE_ALARMS_ONLY, TRUE, kPlainMsg, false},
+      {TONE_MODE_ALL, FALSE, kPlainMsg, true},
       {TONE_MODE_SILENT, TRUE, kAlarmMsg, false},
   };
   Start();
   for (const auto &c : cases) {
-    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " clicks " << int(c.bClicks) << " request "
-                                      << c.request);
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " clicks " << int(c.bClicks) << " request " << c.request);
     Set(STMD, c.mode);
     H_DATABASE_bUpdateValueBoolean(CKCK, c.bClicks, P_NORMAL);
     Drain();
@@ -367,10 +371,9 @@ TEST(ToneLength, StandardAndCustomBursts) {
   const struct {
     TONE_SEQUENCE id;
     U32 ms;
-  } cases[] = {{TONE_KEYCLICK_GOOD, 70},  {TONE_KEYCLICK_BAD, 190},  {TONE_TEST, 3000},
-               {TONE_LARGE_FISH, 240},    {TONE_SMALL_FISH, 120},    {TONE_MEDIUM_FISH, 120},
-               {TONE_GENERAL_ALERT, 600}, {TONE_ALARM_ALERT, 200},   {TONE_START, 50},
-               {TONE_USE_CUSTOM, 0}};
+  } cases[] = {{TONE_KEYCLICK_GOOD, 70}, {TONE_KEYCLICK_BAD, 190}, {TONE_TEST, 3000},         {TONE_LARGE_FISH, 240},
+               {TONE_SMALL_FISH, 120},   {TONE_MEDIUM_FISH, 120},  {TONE_GENERAL_ALERT, 600}, {TONE_ALARM_ALERT, 200},
+               {TONE_START, 50},         {TONE_USE_CUSTOM, 0}};
   for (const auto &c : cases) EXPECT_EQ(T_TONE_u32CalculateToneLength(c.id, nullptr), c.ms) << c.id;
   TONE_BURST custom = {2, 3, {{{0, 1, 0}, 10, 5}, {{0, 1, 0}, 20, 0}, {{0, 1, 0}, 999, 999}}, 100};
   EXPECT_EQ(T_TONE_u32CalculateToneLength(TONE_USE_CUSTOM, &custom), 3u * (10 + 5 + 20 + 100));

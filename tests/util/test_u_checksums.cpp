@@ -142,8 +142,8 @@ std::string Decode(const char *text) {
 
 TEST(Base64, Rfc4648VectorsBothWays) {
   const std::pair<const char *, const char *> vectors[] = {
-      {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foob", "Zm9vYg=="}, {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"},
-      {"abc", "YWJj"},
+      {"f", "Zg=="},         {"fo", "Zm8="},         {"foo", "Zm9v"}, {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="}, {"foobar", "Zm9vYmFy"}, {"abc", "YWJj"},
   };
   for (const auto &[plain, coded] : vectors) {
     EXPECT_EQ(Encode(plain), coded);
@@ -168,7 +168,7 @@ TEST(Base64, Rfc4648VectorsBothWays) {
 // sized heap block.
 TEST(Base64, DecoderStaysInsideShortAndOddTexts) {
   const std::pair<const char *, std::string> cases[] = {
-      {"Z", ""},         {"Zg", "f"},          {"Zm8", "fo"},   {"Zm9vY", "foo"},
+      {"Z", ""},          {"Zg", "f"},          {"Zm8", "fo"},    {"Zm9vY", "foo"},
       {"Zm9vYg", "foob"}, {"Zm9vYmE", "fooba"}, {"Zm9v=", "foo"}, {"====", std::string(1, '\0')},
   };
   for (const auto &[text, plain] : cases) {
@@ -187,7 +187,7 @@ TEST(Base64, DecoderStaysInsideShortAndOddTexts) {
 
 TEST(Base64, IsBase64ChecksLengthAlphabetAndPadPlace) {
   const std::pair<const char *, BOOLEAN> cases[] = {
-      {"", TRUE},      {"abc", FALSE},   {"a=bc", TRUE},   {"=abc", FALSE}, {"ab==", TRUE},
+      {"", TRUE},      {"abc", FALSE},   {"a=bc", TRUE},      {"=abc", FALSE},    {"ab==", TRUE},
       {"ab.=", FALSE}, {"abcd=", FALSE}, {"abcd====", FALSE}, {"abcda===", TRUE}, {"+/09", TRUE},
   };
   for (const auto &[text, expected] : cases) {

@@ -27,9 +27,8 @@ TEST(FixedPoint, SineTableAndReduction) {
     FIXED_POINT expected;
   };
   const Case cases[] = {
-      {Deg(30), 0x8000},   {Deg(-30), -0x8000}, {Deg(390), 0x8000},  {Deg(150), 0x8000},
-      {Deg(210), -0x8000}, {Deg(90), 0x10000},  {Deg(270), -0x10000}, {Deg(180), 0},
-      {Deg(-750), -0x8000}, {Deg(360), 0},
+      {Deg(30), 0x8000},  {Deg(-30), -0x8000},  {Deg(390), 0x8000}, {Deg(150), 0x8000},   {Deg(210), -0x8000},
+      {Deg(90), 0x10000}, {Deg(270), -0x10000}, {Deg(180), 0},      {Deg(-750), -0x8000}, {Deg(360), 0},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(U_FIXED_POINT_fpnSin(c.angle), c.expected) << c.angle / 65536.0;

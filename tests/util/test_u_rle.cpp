@@ -38,9 +38,10 @@ TEST(RleNibble, StreamingDecoderFollowsTheRunCodes) {
   };
   const Case cases[] = {
       {{0xF, 2, 0xF, 4, 7}, {2, 7, 7, 7, 7, 7}},  // count 4: five copies
-      {{0xF, 0xF, 0}, {0xF}},                      // count 0: the marker once
-      {{0xF, 0xF, 2}, {0xF, 0xF, 0xF}},            // count 2: the marker thrice
-      {{0xF, 0xF, 9, 4, 3, 1}, [] {               // (9 - 8) * 16 + 4 = 20: 21 copies
+      {{0xF, 0xF, 0}, {0xF}},                     // count 0: the marker once
+      {{0xF, 0xF, 2}, {0xF, 0xF, 0xF}},           // count 2: the marker thrice
+      {{0xF, 0xF, 9, 4, 3, 1},
+       [] {  // (9 - 8) * 16 + 4 = 20: 21 copies
          std::vector<U8> v(21, 3);
          v.push_back(1);
          return v;

@@ -67,8 +67,8 @@ TEST(FontSets, CodingKeepsItsFixedPoints) {
   EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x00DF, FONT_SET_1), 0xDF);  // ß as in ISO 8859-1
   EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x0416, FONT_SET_2), 0xC6);  // Ж as in Windows-1251
   EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x0416, FONT_SET_1), 0);
-  EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x0391, FONT_SET_1), 'A');    // Greek capital alpha
-  EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x0110, FONT_SET_2), 0x8F);   // Croatian Đ
+  EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x0391, FONT_SET_1), 'A');   // Greek capital alpha
+  EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x0110, FONT_SET_2), 0x8F);  // Croatian Đ
   EXPECT_EQ(U_UNICODE_u8UnicodeToCode(0x1F600, FONT_SET_1), 0);
   EXPECT_EQ(U_UNICODE_u8UnicodeToCode('A', FONT_SET_3), 0);
   EXPECT_EQ(U_UNICODE_u16CodeToUnicode('A', FONT_SET_4), 0);
@@ -77,13 +77,25 @@ TEST(FontSets, CodingKeepsItsFixedPoints) {
 // Each language of set 1 gets every letter of a sample of its own alphabet.
 TEST(FontSets, EveryLanguageFindsItsLetters) {
   const std::pair<U32, const char *> samples[] = {
-      {1, "ÆØÅæøå"},           {2, "éëï"},           {3, "ÄÖäö"},
-      {4, "ÀÂÇÉÈÊÔàâçéèêëîïôùûü"}, {5, "ÄÖÜäöüß"},       {6, "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},
-      {7, "ÁÉÍÓÖŐÚÜŰáéíóöőúüű"},  {8, "ÀÈÉàèéìòù"},     {10, "ĄĆĘŁŃÓŚŹŻąćęłńóśźż"},
-      {11, "ÁÂÃÀÇÉÊÍÓÔÕÚáâãàçéêíóôõú"}, {12, "ÁÉÍÑÓÚÜáéíñóúü¿"}, {13, "ÅÄÖåäö"},
-      {14, "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž"}, {15, "ČĆĐŠŽčćđšž"},
-      {16, "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"}, {17, "ЩЪЮЯщъюя"},
-      {18, "ÄÕÖÜŠŽäõöüšž"},      {19, "ĀČĒĢĪĶĻŅŠŪŽāčēģīķļņšūž"}, {20, "ĄČĘĖĮŠŲŪŽąčęėįšųūž"},
+      {1, "ÆØÅæøå"},
+      {2, "éëï"},
+      {3, "ÄÖäö"},
+      {4, "ÀÂÇÉÈÊÔàâçéèêëîïôùûü"},
+      {5, "ÄÖÜäöüß"},
+      {6, "ΑΒΓΔΕΖΗΘΙΚΛΜΝΞΟΠΡΣΤΥΦΧΨΩ"},
+      {7, "ÁÉÍÓÖŐÚÜŰáéíóöőúüű"},
+      {8, "ÀÈÉàèéìòù"},
+      {10, "ĄĆĘŁŃÓŚŹŻąćęłńóśźż"},
+      {11, "ÁÂÃÀÇÉÊÍÓÔÕÚáâãàçéêíóôõú"},
+      {12, "ÁÉÍÑÓÚÜáéíñóúü¿"},
+      {13, "ÅÄÖåäö"},
+      {14, "ÁČĎÉĚÍŇÓŘŠŤÚŮÝŽáčďéěíňóřšťúůýž"},
+      {15, "ČĆĐŠŽčćđšž"},
+      {16, "АБВГДЕЁЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯабвгдеёжзийклмнопрстуфхцчшщъыьэюя"},
+      {17, "ЩЪЮЯщъюя"},
+      {18, "ÄÕÖÜŠŽäõöüšž"},
+      {19, "ĀČĒĢĪĶĻŅŠŪŽāčēģīķļņšūž"},
+      {20, "ĄČĘĖĮŠŲŪŽąčęėįšųūž"},
       {21, "ÇĞİÖŞÜçğıöşü"},
   };
   for (const auto &[lang, text] : samples) {
@@ -94,7 +106,10 @@ TEST(FontSets, EveryLanguageFindsItsLetters) {
 
 TEST(UnicodeFromVC, ConvertsAndMarksBytesWithoutCharacter) {
   // "°C" in both sets; 0x8F is Đ in set 2 and a Latin letter in set 1.
-  std::vector<UCHAR16> u = FromVC("\xBA" "C", 10, RUSSIAN);
+  std::vector<UCHAR16> u = FromVC(
+      "\xBA"
+      "C",
+      10, RUSSIAN);
   EXPECT_EQ(u[0], 0x00B0);
   EXPECT_EQ(u[1], 'C');
   EXPECT_EQ(u[2], 0);
@@ -133,7 +148,10 @@ TEST(UnicodeFromVC, LanguageWithoutColumnGivesEmptyText) {
 }
 
 TEST(UnicodeToVC, ConvertsDropsAndTerminates) {
-  EXPECT_EQ(ToVC({0x00DF, 'a', 0x0131, 0}, 10, TURKISH), "\xDF" "a" "\x9B");  // ß a ı
+  EXPECT_EQ(ToVC({0x00DF, 'a', 0x0131, 0}, 10, TURKISH),
+            "\xDF"
+            "a"
+            "\x9B");  // ß a ı
   EXPECT_EQ(ToVC({0x0416, 0x00B0, 0}, 10, RUSSIAN), "\xC6\xBA");
   // Greek capitals: alpha drawn as A, gamma has a code of its own.
   EXPECT_EQ(ToVC({0x0391, 0x0393, 0}, 10, GREEK), "A\xD0");

@@ -77,9 +77,9 @@ TEST_F(Compose, SplitViewFrameHoldsBothSidesTheDividerAndTheOverlaysInOrder) {
     int x, y;
     COLOR color;
   } pixels[] = {
-      {200, 240, kRed},   {477, 240, kRed},    {478, 240, kWhite}, {479, 240, kBlack}, {481, 0, kBlack},
-      {482, 479, kWhite}, {483, 240, kBlue},   {799, 479, kBlue},
-      {0, 0, kGreen},      // the overlay of every view, drawn last over the view's own overlay
+      {200, 240, kRed},   {477, 240, kRed},  {478, 240, kWhite}, {479, 240, kBlack}, {481, 0, kBlack},
+      {482, 479, kWhite}, {483, 240, kBlue}, {799, 479, kBlue},  {0, 0, kGreen},  // the overlay of every view, drawn
+                                                                                  // last over the view's own overlay
       {10, 5, kRed},
   };
   for (const Pixel &p : pixels) EXPECT_EQ(f.At(p.x, p.y), p.color) << p.x << "," << p.y;

@@ -60,8 +60,8 @@ const LAYER_ITEM *Find(LAYER_ID layer) {
 
 TEST(ViewClient, SendsNothingUntilTheViewTaskHasPublishedItsMailbox) {
   H_DATABASE_vInit();
-  EXPECT_FALSE(U_VIEW_bRegisterLayer(&FillLayer, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE, nullptr, nullptr,
-                                     nullptr));
+  EXPECT_FALSE(
+      U_VIEW_bRegisterLayer(&FillLayer, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, 0, TRUE, nullptr, nullptr, nullptr));
   EXPECT_FALSE(U_VIEW_bUnRegisterLayer(CHART_VIEW_PRIORITY));
   EXPECT_EQ(L_MBOX_Receive(M_VIEW), nullptr);
   EXPECT_EQ(U_VIEW_eCurrentView(), NO_VIEW_PRIORITY);

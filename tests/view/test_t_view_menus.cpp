@@ -19,7 +19,7 @@ struct MenuCall {
   MENU_TEXT_TABLE tab = nullptr;  // tab, or the left end text of a slider
   S32 priority = 0;
   FOURCHARID fcid = 0;
-  std::vector<U32> values;        // the choices' values
+  std::vector<U32> values;  // the choices' values
   const ICON *pIcon = nullptr;
   S32 view = 0;
   S32 split = 0;

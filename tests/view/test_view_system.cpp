@@ -85,8 +85,8 @@ class ViewSystem : public ::testing::Test {
     std::vector<U8> rgb;
     for (int i = 0; i < 250; ++i) {
       rgb = Shot();
-      if (!rgb.empty() && std::all_of(probes.begin(), probes.end(),
-                                      [&](const Probe &p) { return At(rgb, p.x, p.yUp) == p.want; }))
+      if (!rgb.empty() &&
+          std::all_of(probes.begin(), probes.end(), [&](const Probe &p) { return At(rgb, p.x, p.yUp) == p.want; }))
         return rgb;
       L_CLOCK_Sleep(20);
     }
@@ -103,8 +103,8 @@ class ViewSystem : public ::testing::Test {
 
 TEST_F(ViewSystem, ComposedSplitViewAndOverlayReachTheScreen) {
   using namespace viewtest;
-  EXPECT_FALSE(U_VIEW_bRegisterLayer(&FillLayer, SONAR_VIEW_PRIORITY, USED_BY_NONE, User(SONAR_VIEW_PRIORITY, kBlue),
-                                     0, TRUE, nullptr, nullptr, nullptr))
+  EXPECT_FALSE(U_VIEW_bRegisterLayer(&FillLayer, SONAR_VIEW_PRIORITY, USED_BY_NONE, User(SONAR_VIEW_PRIORITY, kBlue), 0,
+                                     TRUE, nullptr, nullptr, nullptr))
       << "no view task yet";
   ASSERT_EQ(L_TASK_Start(T_VIEW_TASK), 0);
   ASSERT_TRUE(TEST_bWait([] {
@@ -119,8 +119,8 @@ TEST_F(ViewSystem, ComposedSplitViewAndOverlayReachTheScreen) {
   ASSERT_TRUE(U_VIEW_bRegisterLayerSplit(&FillLayer, CHART_PLUS_SIDESCAN_VIEW_PRIORITY, USED_BY_NONE,
                                          User(CHART_PLUS_SIDESCAN_VIEW_PRIORITY, kBlue), 0, TRUE, nullptr, nullptr,
                                          nullptr, SPLIT_RIGHT_WINDOW, FCID("SSPL")));
-  ASSERT_TRUE(U_VIEW_bRegisterLayer(&FillLayer, SONAR_VIEW_PRIORITY, USED_BY_NONE, User(SONAR_VIEW_PRIORITY, kGreen),
-                                    0, TRUE, nullptr, nullptr, nullptr));
+  ASSERT_TRUE(U_VIEW_bRegisterLayer(&FillLayer, SONAR_VIEW_PRIORITY, USED_BY_NONE, User(SONAR_VIEW_PRIORITY, kGreen), 0,
+                                    TRUE, nullptr, nullptr, nullptr));
   ASSERT_TRUE(U_VIEW_bRegisterLayer(&SmallBoxLayer, ALARM_LAYER, USED_BY_ALL, User(ALARM_LAYER, kWhite), 0, TRUE,
                                     nullptr, nullptr, nullptr));
 

@@ -85,14 +85,15 @@ int Ttf(int argc, char **argv) {
   const std::vector<uint8_t> src = ReadFile(argv[1]);
   FT_Library lib;
   FT_Face face;
-  if (FT_Init_FreeType(&lib) != 0 || FT_New_Memory_Face(lib, src.data(), static_cast<FT_Long>(src.size()), 0, &face) != 0) {
+  if (FT_Init_FreeType(&lib) != 0 ||
+      FT_New_Memory_Face(lib, src.data(), static_cast<FT_Long>(src.size()), 0, &face) != 0) {
     Fail(std::string("cannot open ") + argv[1]);
   }
   if (FT_Select_Charmap(face, FT_ENCODING_UNICODE) != 0) Fail("the face has no Unicode map");
 
   // Tables kept: what a TrueType renderer reads.
   static const std::set<std::string> kKeep = {"cmap", "cvt ", "fpgm", "gasp", "glyf", "head", "hhea",
-                                             "hmtx", "loca", "maxp", "name", "OS/2", "post", "prep"};
+                                              "hmtx", "loca", "maxp", "name", "OS/2", "post", "prep"};
   std::map<std::string, std::vector<uint8_t>> tables;
   const uint16_t numTables = Be16(src, 4);
   for (uint16_t i = 0; i < numTables; ++i) {

@@ -26,15 +26,24 @@ struct FontSpec {
 // The unit's 8-bit text coding: Latin-1 with a few additions.
 unsigned UnicodeOf(int code) {
   switch (code) {
-    case 24: return 0x2191;   // arrow up
-    case 25: return 0x2193;   // arrow down
-    case 127: return 0x00B0;  // small raised ring (degrees)
-    case 130: return 0x201A;
-    case 138: return 0x0160;
-    case 140: return 0x0152;
-    case 154: return 0x0161;
-    case 156: return 0x0153;
-    default: return static_cast<unsigned>(code);
+    case 24:
+      return 0x2191;  // arrow up
+    case 25:
+      return 0x2193;  // arrow down
+    case 127:
+      return 0x00B0;  // small raised ring (degrees)
+    case 130:
+      return 0x201A;
+    case 138:
+      return 0x0160;
+    case 140:
+      return 0x0152;
+    case 154:
+      return 0x0161;
+    case 156:
+      return 0x0153;
+    default:
+      return static_cast<unsigned>(code);
   }
 }
 
@@ -87,7 +96,7 @@ bool Build(FT_Library lib, const char* path, const FontSpec& spec, std::vector<u
     const FT_Bitmap& bm = g->bitmap;
     for (unsigned br = 0; br < bm.rows; ++br) {
       const int above = g->bitmap_top - 1 - static_cast<int>(br);  // 0: first row above the baseline
-      const int r = spec.descender + above;                         // 0: the cell's bottom row
+      const int r = spec.descender + above;                        // 0: the cell's bottom row
       if (r < 0 || r >= spec.height) continue;
       const unsigned char* src = bm.buffer + static_cast<long>(br) * bm.pitch;
       for (unsigned bc = 0; bc < bm.width; ++bc) {

@@ -82,8 +82,8 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "velmar-view: %s\n", SDL_GetError());
     return 1;
   }
-  SDL_Window *window = SDL_CreateWindow("Velmar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, HOST_FB_WIDTH,
-                                        HOST_FB_HEIGHT, 0);
+  SDL_Window *window =
+      SDL_CreateWindow("Velmar", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, HOST_FB_WIDTH, HOST_FB_HEIGHT, 0);
   SDL_Renderer *renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
   SDL_Texture *texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING,
                                                       HOST_FB_WIDTH, HOST_FB_HEIGHT)

@@ -71,7 +71,8 @@ bool HOST_FB_bComposeScreen(const std::string &root, std::vector<U16> &screen, s
   HOST_FB_STATE overlay;
   HOST_FB_bReadState(root, 1, overlay);  // no state yet: page 0, no key
   std::vector<U16> top;
-  if (!readPlane(1, static_cast<U64>(overlay.yoffset) * HOST_FB_WIDTH * 2 + static_cast<U64>(overlay.xoffset) * 2, top)) {
+  if (!readPlane(1, static_cast<U64>(overlay.yoffset) * HOST_FB_WIDTH * 2 + static_cast<U64>(overlay.xoffset) * 2,
+                 top)) {
     return false;
   }
   screen = top;

@@ -149,8 +149,7 @@ void DD_LCD_vInitGraphicsLib() {
     const EGLint configAttributes[] = {EGL_SURFACE_TYPE, DD_EGL_SurfaceType(), EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
                                        EGL_NONE};
     gEglConfigs = 0;
-    if (eglChooseConfig(gEglDisplay, configAttributes, &gEglConfNum, 1, &gEglConfigs) != EGL_TRUE ||
-        gEglConfigs != 1) {
+    if (eglChooseConfig(gEglDisplay, configAttributes, &gEglConfNum, 1, &gEglConfigs) != EGL_TRUE || gEglConfigs != 1) {
       log_me("EGL: no OpenGL ES 2 configuration (%d)", static_cast<int>(gEglConfigs));
       gEglConfigs = 0;
       return;

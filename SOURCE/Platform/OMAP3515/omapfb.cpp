@@ -68,8 +68,7 @@ int omapfb_open(omapfb_osal_surface_t *surface) {
 int omapfb_start(omapfb_osal_surface_t *surface) {
   const size_t size = static_cast<size_t>(surface->varInfo.yres_virtual) * surface->fixInfo.line_length;
   // Four pages must fit the device's memory; mapping past it would fault on use.
-  if (size == 0 || surface->s.displaySize <= 0 ||
-      static_cast<size_t>(surface->s.displaySize) * OSAL_PAGES > size ||
+  if (size == 0 || surface->s.displaySize <= 0 || static_cast<size_t>(surface->s.displaySize) * OSAL_PAGES > size ||
       (surface->fixInfo.smem_len != 0 && size > surface->fixInfo.smem_len)) {
     errno = EINVAL;
     perror("omapfb_start");

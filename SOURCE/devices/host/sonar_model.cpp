@@ -110,9 +110,9 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
         m.u32NextSequence = (index + 1) % count;
       }
     }
-    const U16 noise = std::min<U16>(static_cast<U16>(sequence[TX_SEQ_OFS_NOISE_SAMPLES] |
-                                                     (sequence[TX_SEQ_OFS_NOISE_SAMPLES + 1] << 8)),
-                                    MAX_NOISE_SAMPLES);
+    const U16 noise = std::min<U16>(
+        static_cast<U16>(sequence[TX_SEQ_OFS_NOISE_SAMPLES] | (sequence[TX_SEQ_OFS_NOISE_SAMPLES + 1] << 8)),
+        MAX_NOISE_SAMPLES);
     const U16 echo = std::min<U16>(
         static_cast<U16>(sequence[TX_SEQ_OFS_SAMPLES] | (sequence[TX_SEQ_OFS_SAMPLES + 1] << 8)), MAX_ECHO_SAMPLES);
     bool bTransmits = false;
@@ -131,7 +131,8 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
     for (size_t i = 0; i < samples; ++i)
       for (U8 c = 0; c < 3; ++c) {
         U8 v = u8Noise(m);
-        if (i >= noise && bTransmits) v = static_cast<U8>(std::min(255, v + u8Echo(static_cast<U32>(i - noise), echo, c)));
+        if (i >= noise && bTransmits)
+          v = static_cast<U8>(std::min(255, v + u8Echo(static_cast<U32>(i - noise), echo, c)));
         *out++ = v;
       }
     for (int w = 0; w < 3; ++w) {

@@ -8,8 +8,12 @@
 #include <vector>
 
 struct TestFill {
-  TestFill(S32 w, S32 h) : width(w), height(h), mask(static_cast<size_t>((w + 31) / 32) * h, 0xDEADBEEF),
-                           inverse(mask.size(), 0), fill(std::make_unique<GL_POLYFILL>()) {
+  TestFill(S32 w, S32 h)
+      : width(w),
+        height(h),
+        mask(static_cast<size_t>((w + 31) / 32) * h, 0xDEADBEEF),
+        inverse(mask.size(), 0),
+        fill(std::make_unique<GL_POLYFILL>()) {
     gr_PolyFillInit(fill.get(), w, h, mask.data());
   }
   bool Bit(S32 x, S32 row) const {

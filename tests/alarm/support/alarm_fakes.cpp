@@ -34,13 +34,18 @@ U32 FAKE_u32ToneLength(TONE_SEQUENCE id, const TONE_BURST *pBurst) {
 
 BOOLEAN U_MENU_bRegisterMainActionMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName, MENU_PRIORITY menuPriority,
                                        M_ACTION_FUNCTION *p2Function, BOOLEAN, MENU_USER_LEVEL) {
-  s_vAdd({"action", menuPriority, pMenuName, pTabName, {static_cast<U32>(reinterpret_cast<uintptr_t>(p2Function) != 0)}});
+  s_vAdd(
+      {"action", menuPriority, pMenuName, pTabName, {static_cast<U32>(reinterpret_cast<uintptr_t>(p2Function) != 0)}});
   return TRUE;
 }
 BOOLEAN U_MENU_bRegisterMainSubMenuWithIcon(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName, const ICON *,
                                             MENU_PRIORITY menuPriority, MENU_TEXT_LIST, MENU_TEXT_LIST pNames,
                                             const ICON *const *, U32 n, MENU_USER_LEVEL) {
-  s_vAdd({"submenu", menuPriority, pMenuName, pTabName, {n, static_cast<U32>(pNames != nullptr && pNames[0] == pMenuName)}});
+  s_vAdd({"submenu",
+          menuPriority,
+          pMenuName,
+          pTabName,
+          {n, static_cast<U32>(pNames != nullptr && pNames[0] == pMenuName)}});
   return TRUE;
 }
 BOOLEAN U_MENU_bRegisterSubMenuSelectorMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pSubMenuName, const ICON *,
@@ -53,8 +58,12 @@ BOOLEAN U_MENU_bRegisterSubMenuSliderMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_T
                                           MENU_PRIORITY menuPriority, FOURCHARID id, const MENU_LIMITS *pLimits,
                                           MENU_TEXT_TABLE, MENU_TEXT_TABLE right, MENU_TEXT_TABLE suffix,
                                           MENU_USER_LEVEL) {
-  s_vAdd({"slider", menuPriority, pMenuName, pSubMenuName,
-          {id, static_cast<U32>(pLimits != nullptr), static_cast<U32>(right == nullptr), static_cast<U32>(suffix != nullptr)}});
+  s_vAdd({"slider",
+          menuPriority,
+          pMenuName,
+          pSubMenuName,
+          {id, static_cast<U32>(pLimits != nullptr), static_cast<U32>(right == nullptr),
+           static_cast<U32>(suffix != nullptr)}});
   return TRUE;
 }
 BOOLEAN U_MENU_bUnregisterMainMenuItem(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName) {
@@ -90,7 +99,10 @@ void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) { s_vAdd({"speedrend
 
 BOOLEAN T_ETHERNET_bIsAddressReady(void) { return s_bAddressReady ? TRUE : FALSE; }
 BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMap, U16 u16Port) {
-  s_vAdd({"gmsgreg", Mailbox, pMap, reinterpret_cast<const void *>(pMap != nullptr ? pMap[0].pfHandler : nullptr),
+  s_vAdd({"gmsgreg",
+          Mailbox,
+          pMap,
+          reinterpret_cast<const void *>(pMap != nullptr ? pMap[0].pfHandler : nullptr),
           {static_cast<U32>(ResLock), static_cast<U32>(Sema), u16Port, pMap != nullptr ? pMap[0].MsgIdType : 0,
            pMap != nullptr ? pMap[1].MsgIdType : 99}});
   return TRUE;
@@ -98,7 +110,10 @@ BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const
 BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, GMSG_ADDRESS *pDst, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
                                void *pData, U64) {
   const auto *m = static_cast<const NETWORK_ALARM_MESSAGE *>(pData);
-  s_vAdd({"gmsgsend", Mailbox, pDataType, nullptr,
+  s_vAdd({"gmsgsend",
+          Mailbox,
+          pDataType,
+          nullptr,
           {eMsgId, m->activate, m->priority, pDst->uAddr.Socket.u32Address, pDst->uAddr.Socket.u32Port}});
   return TRUE;
 }

@@ -14,11 +14,11 @@
 #include "types.h"
 
 struct FAKE_CALL {
-  std::string what;        // the function's name without its prefix
-  S64 s64Arg = 0;          // priority, id, mailbox ...
-  const void *pv = nullptr;  // menu name, text, address ...
+  std::string what;           // the function's name without its prefix
+  S64 s64Arg = 0;             // priority, id, mailbox ...
+  const void *pv = nullptr;   // menu name, text, address ...
   const void *pv2 = nullptr;  // tab or sub-menu name, second text
-  std::vector<U32> data;   // further numbers (network message, address)
+  std::vector<U32> data;      // further numbers (network message, address)
 };
 
 std::vector<FAKE_CALL> FAKE_vecCalls();

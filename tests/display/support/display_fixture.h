@@ -151,7 +151,8 @@ class DisplayTest : public ::testing::Test {
     std::string out;
     std::istringstream in(Read("/tmp/commands.log"));
     for (std::string line; std::getline(in, line);)
-      if (line.find("omap_dss2_venc.sh") != std::string::npos) out += line.substr(line.find("omap_dss2_venc.sh")) + "\n";
+      if (line.find("omap_dss2_venc.sh") != std::string::npos)
+        out += line.substr(line.find("omap_dss2_venc.sh")) + "\n";
     return out;
   }
 

@@ -33,8 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::vector<U8> packed(streamSize + streamSize / 256 + 2);
   const int nPacked = U_RLE_Compress(stream, packed.data(), static_cast<unsigned>(streamSize));
   std::vector<U8> back(streamSize + 1);
-  if (nPacked < 0 || U_RLE_Uncompress(packed.data(), back.data(), static_cast<unsigned>(nPacked),
-                                      static_cast<unsigned>(streamSize)) != static_cast<int>(streamSize) ||
+  if (nPacked < 0 ||
+      U_RLE_Uncompress(packed.data(), back.data(), static_cast<unsigned>(nPacked), static_cast<unsigned>(streamSize)) !=
+          static_cast<int>(streamSize) ||
       std::memcmp(back.data(), stream, streamSize) != 0) {
     std::abort();
   }

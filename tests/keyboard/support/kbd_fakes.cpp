@@ -44,8 +44,8 @@ void U_DIALOG_vDrawDialog(BITMAP *, const char *pString, const FONT_DEF *, U16, 
   s_vAdd({"dialog", u16BoxWidth, pString != nullptr ? pString : "", nullptr});
 }
 
-U32 U_DIALOG_u32DrawMessageBlock(BITMAP *, const char *pString, const FONT_DEF *, U32, JUSTIFICATION,
-                                 JUSTIFICATION, POINT *, U32 u32BoxWidth, COLOR, COLOR) {
+U32 U_DIALOG_u32DrawMessageBlock(BITMAP *, const char *pString, const FONT_DEF *, U32, JUSTIFICATION, JUSTIFICATION,
+                                 POINT *, U32 u32BoxWidth, COLOR, COLOR) {
   s_vAdd({"block", static_cast<S32>(u32BoxWidth), pString != nullptr ? pString : "", nullptr});
   return 17;
 }

@@ -13,9 +13,9 @@ struct FAKE_CALL {
   // "register", "unregister", "dialog", "block", "menu", "hotmenu", "gui-reg", "gui-unreg",
   // "pos-run", "pos-data", "pos-tick", "pos-keys", "pos-key"
   std::string what;
-  S32 s32Arg = 0;    // layer, view, box width, menu priority or key bit
-  std::string text;  // drawn text, or the id of a new-data message
-  void *pvFunction = nullptr;  // draw or action function
+  S32 s32Arg = 0;               // layer, view, box width, menu priority or key bit
+  std::string text;             // drawn text, or the id of a new-data message
+  void *pvFunction = nullptr;   // draw or action function
   const void *pvTab = nullptr;  // the tab a menu item goes into
 };
 

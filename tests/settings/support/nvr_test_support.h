@@ -10,7 +10,6 @@
 #include "l_svc.h"
 #include "test_tasks.h"
 
-
 // A fresh temporary directory made the data directory (VELMAR_CWD) and the
 // board root (VELMAR_ROOT) of this process; its path.
 const std::string &NVRTEST_sDataDir();

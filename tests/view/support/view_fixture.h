@@ -206,8 +206,8 @@ class ViewTest : public ::testing::Test {
 
   void Register(LAYER_ID layer, LAYER_ID where, COLOR color, FOURCHARID fcidDisplay = 0,
                 DRAW_FUNCTION *pfn = &FillLayer) {
-    ASSERT_TRUE(U_VIEW_bRegisterLayer(pfn, layer, where, User(layer, color), fcidDisplay, TRUE, nullptr, nullptr,
-                                      nullptr));
+    ASSERT_TRUE(
+        U_VIEW_bRegisterLayer(pfn, layer, where, User(layer, color), fcidDisplay, TRUE, nullptr, nullptr, nullptr));
   }
   void RegisterSide(LAYER_ID layer, SPLIT_WINDOW_TYPE side, COLOR color, FOURCHARID fcidSplit,
                     FOURCHARID fcidDisplay = 0) {

@@ -8,7 +8,10 @@
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 
 const TASK_PARAM TaskParams[ntasks] = {
-    {}, {}, {}, {},  // tasks 1-4
+    {},
+    {},
+    {},
+    {},  // tasks 1-4
     TASK_ROW(T_VIEW_TASK, T_VIEW_vMain),
     TASK_ROW(T_VIEWKEY_TASK, T_VIEWKEY_vMain),
 };
