@@ -1,6 +1,6 @@
 // Descriptors of the three built-in bitmap fonts.
 #include "gr_fontdata.h"
-#include "grlib.h"
+#include "GRLIB/grlib.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Helpers shared by the modules of the raster library; not for its callers.
 #pragma once
 
-#include "grlib.h"
+#include "GRLIB/grlib.h"
 
 #include <cmath>
 #include <cstdint>

@@ -1,5 +1,5 @@
 // The runtime's clock: the monotonic clock counted from its first reading.
-#include "l_clock.h"
+#include "LSVC/l_clock.h"
 
 #include <cerrno>
 

@@ -1,5 +1,5 @@
 // Configuration data of the runtime: queue shapes and debug names.
-#include "l_config.h"
+#include "LSVC/l_config.h"
 
 const QUEUE_PARAM QueueParams[nqueues] = {
     {1, 128},   // 1 Q_TRANSMIT_UART0

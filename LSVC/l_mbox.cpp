@@ -1,5 +1,5 @@
 // Mailboxes: numbered lists of messages in priority order.
-#include "l_mbox.h"
+#include "LSVC/l_mbox.h"
 
 #include <pthread.h>
 
@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <mutex>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_utils.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "l_mem.h"
+#include "LSVC/l_mem.h"
 
 #include <atomic>
 #include <chrono>
@@ -8,8 +8,8 @@
 #include <mutex>
 #include <new>
 
-#include "l_task.h"
-#include "l_utils.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -1,15 +1,15 @@
 // Resources: numbered locks owned by a task, which may lock them again.
-#include "l_mutex.h"
+#include "LSVC/l_mutex.h"
 
 #include <pthread.h>
 
 #include <atomic>
 #include <cerrno>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_task.h"
-#include "l_utils.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

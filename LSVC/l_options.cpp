@@ -1,4 +1,4 @@
-#include "l_options.h"
+#include "LSVC/l_options.h"
 
 #include <cerrno>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "l_path.h"
+#include "LSVC/l_path.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Queues: fixed rings of equal-sized elements between producers and consumers.
-#include "l_queue.h"
+#include "LSVC/l_queue.h"
 
 #include <pthread.h>
 
@@ -8,11 +8,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_utils.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // Semaphores: two-state events with a time stamp and at most one waiter.
-#include "l_sema.h"
+#include "LSVC/l_sema.h"
 
 #include <algorithm>
 #include <array>
@@ -7,10 +7,10 @@
 #include <cerrno>
 #include <mutex>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_task.h"
-#include "l_utils.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

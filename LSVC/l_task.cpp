@@ -1,5 +1,5 @@
 // Task services: the numbered tasks of the task table as POSIX threads.
-#include "l_task.h"
+#include "LSVC/l_task.h"
 
 #include <sched.h>
 #include <sys/mman.h>
@@ -12,10 +12,10 @@
 #include <cstring>
 #include <mutex>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_options.h"
-#include "l_utils.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // Every expiry is decided and delivered under TimerMutex, the same lock that
 // start, stop and release take: once one of those has returned, no expiry of
 // the timer's earlier setting can signal any more.
-#include "l_timer.h"
+#include "LSVC/l_timer.h"
 
 #include <pthread.h>
 #include <sched.h>
@@ -12,11 +12,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_utils.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 
 std::atomic<U32> timer_fired_count{0};
 std::atomic<U32> timer_queue_count{0};

@@ -1,4 +1,4 @@
-#include "l_utils.h"
+#include "LSVC/l_utils.h"
 
 #include <fcntl.h>
 #include <sched.h>
@@ -16,17 +16,16 @@
 #include <string>
 #include <vector>
 
-#include "l_config.h"
-#include "l_mbox.h"
-#include "l_mem.h"
-#include "l_mutex.h"
-#include "l_options.h"
-#include "l_path.h"
-#include "l_queue.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_timer.h"
-#include "u_reset.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mem.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_queue.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_timer.h"
 
 namespace {
 
@@ -302,9 +301,23 @@ void ERROR_error(const char *pFilename, U32 u32LineNumber, const char *pDescript
   log_me("error: %s in %s at %u", description, file, u32LineNumber);
 }
 
+namespace {
+// The runtime sits below the reset path (the platform shut-down); the program
+// hands it in at start. Without one a fatal error still ends the process with
+// the reset status.
+std::atomic<void (*)()> s_pfnReset{nullptr};
+}  // namespace
+
+void L_UTILS_vSetResetHook(void (*pfnReset)()) { s_pfnReset.store(pfnReset); }
+
+[[noreturn]] void L_UTILS_vReset() {
+  if (void (*pfn)() = s_pfnReset.load()) pfn();
+  lm_exit(__FILE__, __LINE__, 10);
+}
+
 extern "C" void __rt_raise() {
   ERROR_error(__FILE__, __LINE__, "rt_raise");
-  U_RESET_vReset();
+  L_UTILS_vReset();
 }
 
 const char *get_task_name(int n) { return nameFrom(str_tasks, ntasks + 1, n); }

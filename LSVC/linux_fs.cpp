@@ -1,4 +1,4 @@
-#include "linux_fs.h"
+#include "LSVC/linux_fs.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,8 +8,7 @@
 #include <cstring>
 #include <mutex>
 
-#include "h_memory.h"
-#include "l_utils.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 
@@ -38,7 +37,7 @@ VELMAR_DIR *FS_OpenDir(const char *ps8Dirname) {
   if (ps8Dirname == nullptr || std::strlen(ps8Dirname) >= FS_PATH_MAX) return nullptr;
   DIR *dir = opendir(ps8Dirname);
   if (dir == nullptr) return nullptr;
-  VELMAR_DIR *handle = static_cast<VELMAR_DIR *>(H_MEMORY_pvCalloc(1, sizeof(VELMAR_DIR)));
+  VELMAR_DIR *handle = new VELMAR_DIR{};
   std::strcpy(reinterpret_cast<char *>(handle->name), ps8Dirname);
   handle->pDir = dir;
   return handle;
@@ -76,7 +75,7 @@ void FS_RewindDir(VELMAR_DIR *pMDir) {
 int FS_CloseDir(VELMAR_DIR *pMDir) {
   if (pMDir == nullptr) return 0;
   if (pMDir->pDir != nullptr) closedir(pMDir->pDir);
-  H_MEMORY_vFree(pMDir);
+  delete pMDir;
   return 0;
 }
 

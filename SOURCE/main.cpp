@@ -7,19 +7,20 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "g_bitmap.h"
-#include "g_icon.h"
-#include "grlib.h"
-#include "h_database.h"
-#include "h_platform.h"
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_mbox.h"
-#include "l_options.h"
-#include "l_task.h"
-#include "l_utils.h"
-#include "linux_fs.h"
-#include "u_convert.h"
+#include "graphics/g_bitmap.h"
+#include "gfx_assets/g_icon.h"
+#include "GRLIB/grlib.h"
+#include "database/h_database.h"
+#include "devices/h_platform.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
+#include "LSVC/linux_fs.h"
+#include "database/u_convert.h"
+#include "runtime/u_reset.h"
 
 void Main();
 [[noreturn]] void bail_out(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -108,6 +109,7 @@ void Main() {
 }
 
 int main(int argc, char *argv[]) {
+  L_UTILS_vSetResetHook(U_RESET_vReset);
   signal(SIGPIPE, SIG_IGN);
   log_me("%s start", model_string);
   const char *format = nullptr;

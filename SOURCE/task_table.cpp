@@ -5,21 +5,21 @@
 // a declaration of its real entry.
 #include <atomic>
 
-#include "h_memory.h"
-#include "l_config.h"
-#include "l_mbox.h"
-#include "l_task.h"
-#include "l_utils.h"
-#include "t_alarm.h"
-#include "t_button.h"
-#include "t_display.h"
-#include "t_info.h"
-#include "t_keyboard.h"
-#include "t_menu.h"
-#include "t_nvram.h"
-#include "t_startup.h"
-#include "t_tone.h"
-#include "t_view.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
+#include "alarm/t_alarm.h"
+#include "keyboard/t_button.h"
+#include "display/t_display.h"
+#include "info/t_info.h"
+#include "keyboard/t_keyboard.h"
+#include "menu/t_menu.h"
+#include "settings/t_nvram.h"
+#include "startup/t_startup.h"
+#include "tone/t_tone.h"
+#include "view/t_view.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 

@@ -15,12 +15,22 @@ function(velmar_add_subdirectories dir)
   endforeach()
 endfunction()
 
+# The folders that hold modules' sources and private headers.
+file(GLOB VELMAR_MODULE_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/SOURCE/* ${CMAKE_SOURCE_DIR}/SOURCE/Platform/*)
+list(FILTER VELMAR_MODULE_DIRS EXCLUDE REGEX "/(include|Platform)$|\\.(cpp|h|txt)$")
+list(APPEND VELMAR_MODULE_DIRS ${CMAKE_SOURCE_DIR}/LSVC ${CMAKE_SOURCE_DIR}/GRLIB)
+
 # velmar_test(NAME n SOURCES a.cpp ... LIBS l ... LABELS unit|system|net [TIMEOUT s])
 # One process per test case: the runtime is global state.
 function(velmar_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  # Tests drive a module's logic directly, so they may reach its private headers.
+  target_include_directories(${T_NAME} PRIVATE ${VELMAR_MODULE_DIRS})
+  # A test may bring recording fakes of a neighbour that its module links for
+  # real; the test's own objects come first on the link line, so theirs win.
+  target_link_options(${T_NAME} PRIVATE "LINKER:--allow-multiple-definition")
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
@@ -43,6 +53,10 @@ endfunction()
 
 # Marks a library as part of the unit's executable.
 function(velmar_unit_library name)
+  # Feature tasks call each other through the contracts floor (menu <-> view,
+  # keyboard <-> menu), so their archives depend on each other; repeat them on
+  # link lines until every reference is met.
+  set_property(TARGET ${name} PROPERTY LINK_INTERFACE_MULTIPLICITY 4)
   set_property(GLOBAL APPEND PROPERTY VELMAR_UNIT_LIBS ${name})
 endfunction()
 

@@ -7,19 +7,19 @@
 // the matching part of this file.
 #pragma once
 
-#include "g_bitmap.h"
-#include "g_fonts.h"
-#include "g_icon.h"
-#include "h_database.h"
-#include "l_svc.h"
-#include "t_alarm.h"
-#include "t_tone.h"
+#include "graphics/g_bitmap.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icon.h"
+#include "database/h_database.h"
+#include "LSVC/l_svc.h"
+#include "alarm/t_alarm.h"
+#include "tone/t_tone.h"
 #include "types.h"
-#include "u_dialog.h"
-#include "u_keyboard.h"
-#include "u_menu.h"
-#include "u_menu_controls.h"
-#include "u_view.h"
+#include "dialog/u_dialog.h"
+#include "keyboard/u_keyboard.h"
+#include "menu/u_menu.h"
+#include "menu/u_menu_controls.h"
+#include "view/u_view.h"
 
 // The menu client and control drawing (menu task, 'TMNU'), the dialogs and the
 // tone task ('TTON') come from their own headers; their libraries are not

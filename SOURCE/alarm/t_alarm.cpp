@@ -1,6 +1,6 @@
 // The alarm task: the list of held alarms, the alarm in front with its tones,
 // the keys that acknowledge it, and the clears shared with the peer units.
-#include "t_alarm.h"
+#include "alarm/t_alarm.h"
 
 #include <array>
 #include <atomic>
@@ -8,22 +8,22 @@
 #include <cstring>
 
 #include "alarm_links.h"
-#include "g_box.h"
-#include "g_fonts.h"
-#include "g_line.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "l_sema.h"
-#include "l_timer.h"
-#include "l_utils.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_fonts.h"
+#include "graphics/g_line.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
 #include "t_alarm_private.h"
-#include "u_keyboard.h"
-#include "u_reset.h"
-#include "u_view.h"
-#include "u_alarm.h"
+#include "keyboard/u_keyboard.h"
+#include "runtime/u_reset.h"
+#include "view/u_view.h"
+#include "alarm/u_alarm.h"
 
 using namespace alarm_detail;
 

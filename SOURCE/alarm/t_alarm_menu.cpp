@@ -4,8 +4,8 @@
 #include <atomic>
 
 #include "alarm_links.h"
-#include "h_database.h"
-#include "t_alarm.h"
+#include "database/h_database.h"
+#include "alarm/t_alarm.h"
 #include "t_alarm_private.h"
 
 using namespace alarm_detail;

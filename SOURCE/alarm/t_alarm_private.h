@@ -2,9 +2,9 @@
 #pragma once
 
 #include "alarm_links.h"
-#include "h_database.h"
-#include "t_alarm.h"
-#include "text_tables.h"
+#include "database/h_database.h"
+#include "alarm/t_alarm.h"
+#include "texts/text_tables.h"
 
 namespace alarm_detail {
 

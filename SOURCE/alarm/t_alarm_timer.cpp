@@ -9,19 +9,19 @@
 #include <mutex>
 
 #include "alarm_links.h"
-#include "g_box.h"
-#include "g_fonts.h"
-#include "g_line.h"
-#include "g_icondata.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "t_alarm.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_fonts.h"
+#include "graphics/g_line.h"
+#include "gfx_assets/g_icondata.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "alarm/t_alarm.h"
 #include "t_alarm_private.h"
-#include "u_keyboard.h"
-#include "u_view.h"
+#include "keyboard/u_keyboard.h"
+#include "view/u_view.h"
 
 using namespace alarm_detail;
 

@@ -1,12 +1,12 @@
 // The alarm-peer client.
-#include "u_alarm.h"
+#include "alarm/u_alarm.h"
 
 #include <cstring>
 
 #include "alarm_links.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "t_alarm.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "alarm/t_alarm.h"
 
 namespace {
 

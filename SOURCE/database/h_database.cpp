@@ -2,16 +2,16 @@
 // source priority and freshness, reads with validity, iteration, and the
 // new-data notifications of subscribers. Every call holds resource 1 for its
 // whole work, the sending of notifications included.
-#include "h_database.h"
+#include "database/h_database.h"
 
 #include <atomic>
 #include <new>
 
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "l_utils.h"
-#include "u_reset.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_utils.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

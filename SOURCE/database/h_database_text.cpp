@@ -1,6 +1,6 @@
 // The unit texts, in the program's 8-bit text coding (0xBA is the degree
 // mark). A language without a word of its own shows the English text.
-#include "h_database_text.h"
+#include "database/h_database_text.h"
 
 // The same text for all 22 languages.
 #define ALL_LANGUAGES(t) \

@@ -3,10 +3,10 @@
 // a format or text is logged once and answered harmlessly, never fatally.
 #include <atomic>
 
-#include "h_database.h"
-#include "h_database_text.h"
-#include "l_utils.h"
-#include "u_model.h"
+#include "database/h_database.h"
+#include "database/h_database_text.h"
+#include "LSVC/l_utils.h"
+#include "database/u_model.h"
 
 namespace {
 

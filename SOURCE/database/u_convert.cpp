@@ -2,11 +2,11 @@
 // the table cannot do (a unit without factors, a value outside the
 // enumerations) returns the value unchanged and is logged once per unit or
 // data type, because these values can come from settings files.
-#include "u_convert.h"
+#include "database/u_convert.h"
 
 #include <atomic>
 
-#include "l_utils.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

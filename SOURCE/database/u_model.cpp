@@ -1,8 +1,8 @@
 // The model table: capability bits and a display name per model number.
 // Nothing is cached, so a change of 'SMDL' counts from the next query on.
-#include "u_model.h"
+#include "database/u_model.h"
 
-#include "h_database.h"
+#include "database/h_database.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "u_version.h"
+#include "database/u_version.h"
 
 #include <atomic>
 #include <cstdio>

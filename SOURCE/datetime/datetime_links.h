@@ -1,7 +1,7 @@
 // What the date and time panel draws with from the menu module's control drawing.
 #pragma once
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 #include "types.h"
 
 // Filled triangles; the right arrow's vertical base runs up from its anchor

@@ -1,5 +1,5 @@
 // The date and time panel (see u_datetime.h).
-#include "u_datetime.h"
+#include "datetime/u_datetime.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -7,15 +7,15 @@
 #include <mutex>
 
 #include "datetime_links.h"
-#include "g_box.h"
-#include "g_fonts.h"
-#include "g_icondata.h"
-#include "h_database.h"
-#include "l_sema.h"
-#include "l_utils.h"
-#include "t_tone.h"
-#include "t_view.h"
-#include "text_tables.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icondata.h"
+#include "database/h_database.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
+#include "tone/t_tone.h"
+#include "view/t_view.h"
+#include "texts/text_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // are not built yet. They do the least that keeps the demonstration sound.
 #include "demo_links.h"
 
-#include "l_utils.h"
+#include "LSVC/l_utils.h"
 
 #define DEMO_WEAK __attribute__((weak))
 

@@ -3,8 +3,8 @@
 // function replaces it when its module is linked.
 #pragma once
 
-#include "g_bitmap.h"
-#include "l_svc.h"
+#include "graphics/g_bitmap.h"
+#include "LSVC/l_svc.h"
 
 // The chart's lake-chart demonstration display on (TRUE) or off.
 void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn);

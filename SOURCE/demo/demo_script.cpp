@@ -5,8 +5,8 @@
 // this unit has; the chapter the shopper may open names its views and photo.
 #include <cstring>
 
-#include "h_database.h"
-#include "t_keyboard_pos.h"
+#include "database/h_database.h"
+#include "demo/t_keyboard_pos.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "t_keyboard_pos.h"
+#include "demo/t_keyboard_pos.h"
 
 #include <cctype>
 #include <cstdio>
@@ -8,25 +8,25 @@
 #include <string>
 
 #include "demo_links.h"
-#include "g_bmp.h"
-#include "g_box.h"
-#include "g_circle.h"
-#include "g_fonts.h"
-#include "h_display.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "l_path.h"
-#include "l_sema.h"
-#include "l_timer.h"
-#include "l_utils.h"
-#include "linux_fs.h"
-#include "t_keyboard.h"
-#include "t_view.h"
-#include "text_tables.h"
-#include "u_dialog.h"
-#include "u_menu.h"
-#include "u_reset.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "graphics/g_circle.h"
+#include "gfx_assets/g_fonts.h"
+#include "graphics/h_display.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
+#include "LSVC/linux_fs.h"
+#include "keyboard/t_keyboard.h"
+#include "view/t_view.h"
+#include "texts/text_tables.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

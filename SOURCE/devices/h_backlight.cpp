@@ -1,11 +1,11 @@
 // The display backlight (see h_backlight.h).
-#include "h_backlight.h"
+#include "devices/h_backlight.h"
 
 #include <cstdio>
 
-#include "h_database.h"
-#include "l_path.h"
-#include "l_utils.h"
+#include "database/h_database.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 constexpr const char *BRIGHTNESS_FILE =

@@ -1,17 +1,17 @@
 // The sonar transceiver: one programme write and one echo-block read per ping.
-#include "h_coproc.h"
+#include "devices/h_coproc.h"
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 
-#include "dd_pwm.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_options.h"
-#include "l_utils.h"
-#include "u_reset.h"
+#include "Platform/dd_pwm.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_utils.h"
+#include "runtime/u_reset.h"
 
 U8 *gpu8NonCachedDataBlock = nullptr;
 

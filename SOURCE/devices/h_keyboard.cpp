@@ -1,10 +1,10 @@
 // The key layer over the device flags (see h_keyboard.h). Owned by the
 // keyboard task's thread; only H_KEYBOARD_bIsDown is read from elsewhere.
-#include "h_keyboard.h"
+#include "devices/h_keyboard.h"
 
 #include <atomic>
 
-#include "dd_keyboard.h"
+#include "Platform/dd_keyboard.h"
 
 namespace {
 

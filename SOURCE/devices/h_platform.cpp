@@ -1,15 +1,15 @@
 // Platform set-up and the hardware layer that has little to do on Linux.
-#include "h_platform.h"
+#include "devices/h_platform.h"
 
 #include <cstdint>
 
-#include "dd_accpower.h"
-#include "dd_adc.h"
-#include "dd_cache.h"
-#include "dd_isr.h"
-#include "dd_sd.h"
-#include "l_sema.h"
-#include "l_utils.h"
+#include "Platform/dd_accpower.h"
+#include "Platform/dd_adc.h"
+#include "Platform/dd_cache.h"
+#include "Platform/dd_isr.h"
+#include "Platform/dd_sd.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
 
 H_PLATFORM_HOOKS g_sPlatformHooks = {};
 

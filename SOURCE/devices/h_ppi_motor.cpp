@@ -1,10 +1,10 @@
 // The rotating sonar head model, under lock 67 (see h_ppi_motor.h).
-#include "h_ppi_motor.h"
+#include "devices/h_ppi_motor.h"
 
-#include "h_database.h"
-#include "l_clock.h"
-#include "l_mutex.h"
-#include "l_utils.h"
+#include "database/h_database.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 S32 s_s32CurrentPPIPosition = PPI_START_POSITION;

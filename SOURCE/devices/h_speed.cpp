@@ -1,5 +1,5 @@
 // The paddle-wheel speed sensor (see h_speed.h).
-#include "h_speed.h"
+#include "devices/h_speed.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -7,11 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
-#include "h_database.h"
-#include "l_path.h"
-#include "l_timer.h"
-#include "l_utils.h"
-#include "u_convert.h"
+#include "database/h_database.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
+#include "database/u_convert.h"
 
 namespace {
 int s_nHandle = -1;

@@ -1,13 +1,13 @@
 // The buzzer "/dev/buzzer0" (else "/dev/buzzer"): a 32-bit frequency in Hz per tone.
-#include "h_tone.h"
+#include "devices/h_tone.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstring>
 
-#include "l_options.h"
-#include "l_path.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_path.h"
 
 namespace {
 int s_nHandle = -1;

@@ -1,7 +1,7 @@
 // Serial ports: set-up, baud rate and line modes over the device layer.
-#include "h_uart.h"
+#include "devices/h_uart.h"
 
-#include "dd_uart.h"
+#include "Platform/dd_uart.h"
 
 namespace {
 // Ten bit times per byte (start, 8 data, stop), in microseconds.

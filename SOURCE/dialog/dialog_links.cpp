@@ -1,7 +1,7 @@
 // Weak copies of the menu arrows (see dialog_links.h).
 #include "dialog_links.h"
 
-#include "g_line.h"
+#include "graphics/g_line.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 // module's definitions replace them at link time.
 #pragma once
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 #include "types.h"
 
 // A filled triangle of parallel lines pointing left; its vertical base runs up

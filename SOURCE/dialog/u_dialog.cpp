@@ -1,14 +1,14 @@
 // Dialog boxes and message blocks: word wrap, box geometry and drawing.
-#include "u_dialog.h"
+#include "dialog/u_dialog.h"
 
 #include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "dialog_links.h"
-#include "g_box.h"
-#include "l_utils.h"
-#include "u_reset.h"
+#include "graphics/g_box.h"
+#include "LSVC/l_utils.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

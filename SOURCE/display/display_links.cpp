@@ -3,8 +3,8 @@
 // on; the module's own definition replaces it at link time.
 #include "display_links.h"
 
-#include "h_memory.h"
-#include "l_mbox.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
 
 #define DISPLAY_WEAK __attribute__((weak))
 

@@ -5,9 +5,9 @@
 // replace at link time.
 #pragma once
 
-#include "t_display.h"
-#include "u_menu.h"
-#include "u_view.h"
+#include "display/t_display.h"
+#include "menu/u_menu.h"
+#include "view/u_view.h"
 
 // ---- The menu client -----------------------------------------------------------------------
 // Referenced weakly: a build or test without the menu module skips the entry.

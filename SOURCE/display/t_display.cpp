@@ -1,19 +1,19 @@
 // The display task (see t_display.h).
-#include "t_display.h"
+#include "display/t_display.h"
 
 #include "display_links.h"
-#include "h_database.h"
-#include "g_bmp.h"
-#include "h_display.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_utils.h"
-#include "t_tone.h"
-#include "t_view.h"
-#include "text_tables.h"
-#include "u_model.h"
-#include "u_reset.h"
+#include "database/h_database.h"
+#include "graphics/g_bmp.h"
+#include "graphics/h_display.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
+#include "tone/t_tone.h"
+#include "view/t_view.h"
+#include "texts/text_tables.h"
+#include "database/u_model.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -14,18 +14,18 @@
 #include <mutex>
 
 #include "display_links.h"
-#include "g_box.h"
-#include "g_fonts.h"
-#include "g_icondata.h"
-#include "g_line.h"
-#include "h_database.h"
-#include "l_sema.h"
-#include "l_utils.h"
-#include "t_display.h"
-#include "t_tone.h"
-#include "t_view.h"
-#include "text_tables.h"
-#include "u_dialog.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icondata.h"
+#include "graphics/g_line.h"
+#include "database/h_database.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
+#include "display/t_display.h"
+#include "tone/t_tone.h"
+#include "view/t_view.h"
+#include "texts/text_tables.h"
+#include "dialog/u_dialog.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Circular arcs: the outline walk, each octant's pixel kept when its angle
 // measure lies between the measures of the start and end points.
-#include "g_arc.h"
+#include "graphics/g_arc.h"
 
 #include <array>
 #include <cmath>

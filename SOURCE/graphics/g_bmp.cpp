@@ -1,13 +1,13 @@
 // Fills and block copies. The copies trust their callers for the geometry but
 // never reach outside either buffer: a row that would is left out and logged.
-#include "g_bmp.h"
+#include "graphics/g_bmp.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "dd_lcd.h"
+#include "Platform/dd_lcd.h"
 #include "g_pixel_inl.h"
-#include "l_utils.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

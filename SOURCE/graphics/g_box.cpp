@@ -1,10 +1,10 @@
 // Boxes: outlines and fills made of clipped rows and columns, rounded corners
 // traced by the half-pixel circle walks.
-#include "g_box.h"
+#include "graphics/g_box.h"
 
 #include <algorithm>
 
-#include "g_line.h"
+#include "graphics/g_line.h"
 #include "g_pixel_inl.h"
 #include "g_walk.h"
 

@@ -1,11 +1,11 @@
 // Creation and release of drawing surfaces.
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 
 #include <cstdint>
 #include <cstring>
 
-#include "h_memory.h"
-#include "l_utils.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

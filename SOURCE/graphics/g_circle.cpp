@@ -1,9 +1,9 @@
 // Circles: eight-way symmetric outline points or four rows per walk step.
-#include "g_circle.h"
+#include "graphics/g_circle.h"
 
 #include <algorithm>
 
-#include "g_line.h"
+#include "graphics/g_line.h"
 #include "g_pixel_inl.h"
 #include "g_walk.h"
 

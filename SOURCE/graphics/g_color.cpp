@@ -2,7 +2,7 @@
 #include <array>
 #include <cstring>
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Lines: fast clipped runs for horizontal and vertical lines, the symmetric
 // double-step walk for every other slope.
-#include "g_line.h"
+#include "graphics/g_line.h"
 
 #include <algorithm>
 #include <cstdlib>

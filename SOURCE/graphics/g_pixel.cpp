@@ -1,5 +1,5 @@
 // Single-pixel operations: the inner step of every primitive.
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 
 #include "g_pixel_inl.h"
 

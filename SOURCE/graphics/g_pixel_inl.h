@@ -3,7 +3,7 @@
 
 #include <cstddef>
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 
 inline COLOR *G_PIXEL_pPixels(const BITMAP *pBitmap) { return reinterpret_cast<COLOR *>(pBitmap->pBuffer); }
 

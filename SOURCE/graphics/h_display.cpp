@@ -1,5 +1,5 @@
 // The display's hardware layer: each call goes straight to the driver.
-#include "h_display.h"
+#include "graphics/h_display.h"
 
 void H_DISPLAY_vInitScreen(MBOX /*mailbox*/) {
   DD_LCD_vInit();

@@ -8,11 +8,11 @@
 // own header replaces the matching part here.
 #pragma once
 
-#include "g_icon.h"
-#include "h_database.h"
-#include "t_alarm.h"
-#include "u_menu.h"
-#include "u_view.h"
+#include "gfx_assets/g_icon.h"
+#include "database/h_database.h"
+#include "alarm/t_alarm.h"
+#include "menu/u_menu.h"
+#include "view/u_view.h"
 
 // ---- Menus, alarm timer and fonts -------------------------------------------------------
 // The menu client and the alarm timer come from their own headers (u_menu.h,

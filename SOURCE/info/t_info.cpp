@@ -5,18 +5,18 @@
 #include <atomic>
 #include <cstring>
 
-#include "g_ttf.h"
-#include "h_memory.h"
+#include "gfx_assets/g_ttf.h"
+#include "runtime/h_memory.h"
 #include "info_links.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_timer.h"
-#include "l_utils.h"
-#include "t_info.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
+#include "info/t_info.h"
 #include "t_info_private.h"
-#include "text_tables.h"
-#include "u_model.h"
-#include "u_reset.h"
+#include "texts/text_tables.h"
+#include "database/u_model.h"
+#include "runtime/u_reset.h"
 
 static_assert(SONAR_PPI_DISPLAY_VIEW_PRIORITY == 56 && SONAR_PPI_PLUS_2D_VIEW_PRIORITY == 57 &&
                   SONAR_PPI_PLUS_CHART_VIEW_PRIORITY == 58,

@@ -5,13 +5,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "g_box.h"
-#include "g_icon.h"
-#include "g_icondata.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_icon.h"
+#include "gfx_assets/g_icondata.h"
 #include "info_links.h"
-#include "t_info.h"
+#include "info/t_info.h"
 #include "t_info_private.h"
-#include "text_tables.h"
+#include "texts/text_tables.h"
 
 static_assert(PLUMBVUE_PLUS_SIDESCAN_PLUS_2D_VIEW_PRIORITY == 42, "the view with two cursors");
 

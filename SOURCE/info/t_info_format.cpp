@@ -7,11 +7,11 @@
 #include <cstdio>
 #include <cstring>
 
-#include "h_database_text.h"
+#include "database/h_database_text.h"
 #include "info_links.h"
-#include "t_info.h"
+#include "info/t_info.h"
 #include "t_info_private.h"
-#include "u_convert.h"
+#include "database/u_convert.h"
 
 namespace {
 

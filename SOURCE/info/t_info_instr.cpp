@@ -2,13 +2,13 @@
 // five readout boxes down the left edge, the cursor readout along the top and
 // the strip along the bottom (waypoint indicator bar, man-overboard bar, radar
 // readouts or the heading-hold icon). Drawn in the view task's thread.
-#include "g_box.h"
-#include "g_icon.h"
-#include "g_icondata.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_icon.h"
+#include "gfx_assets/g_icondata.h"
 #include "info_links.h"
-#include "t_info.h"
+#include "info/t_info.h"
 #include "t_info_private.h"
-#include "text_tables.h"
+#include "texts/text_tables.h"
 
 static_assert(SONAR_SIDEVIEW == 47 && RADAR_VIEW_PRIORITY == 65 && RADAR_PLUS_CHART_VIEW_PRIORITY == 66,
               "the views the overlays tell apart");

@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "g_bitmap.h"
-#include "h_database.h"
-#include "t_info.h"
+#include "graphics/g_bitmap.h"
+#include "database/h_database.h"
+#include "info/t_info.h"
 
 // The alpha the semi-transparent styles blend with.
 U8 T_INFO_u8Alpha(void);

@@ -7,10 +7,10 @@
 // and a call to one that is absent is skipped (the caller checks the address).
 #pragma once
 
-#include "t_menu.h"
-#include "t_tone.h"
-#include "u_dialog.h"
-#include "u_menu.h"
+#include "menu/t_menu.h"
+#include "tone/t_tone.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu.h"
 
 // ---- Instrument views' view-selection menu ------------------------------------
 

@@ -1,17 +1,17 @@
-#include "t_button.h"
+#include "keyboard/t_button.h"
 
 #include <atomic>
 
-#include "g_fonts.h"
-#include "h_database.h"
-#include "h_memory.h"
+#include "gfx_assets/g_fonts.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
 #include "kbd_neighbours.h"
 #include "kbd_texts.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_timer.h"
-#include "l_utils.h"
-#include "u_reset.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
-#include "t_keyboard.h"
+#include "keyboard/t_keyboard.h"
 
 #include <iterator>
 
-#include "dd_keyboard.h"
-#include "h_database.h"
-#include "h_keyboard.h"
-#include "h_memory.h"
+#include "Platform/dd_keyboard.h"
+#include "database/h_database.h"
+#include "devices/h_keyboard.h"
+#include "runtime/h_memory.h"
 #include "kbd_neighbours.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_timer.h"
-#include "l_utils.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
 #include "t_keyboard_local.h"
-#include "t_keyboard_pos.h"
-#include "u_reset.h"
+#include "demo/t_keyboard_pos.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -2,23 +2,23 @@
 #include <atomic>
 #include <cstring>
 
-#include "dd_keyboard.h"
-#include "g_fonts.h"
-#include "h_database.h"
-#include "h_keyboard.h"
-#include "h_memory.h"
-#include "h_shutdown.h"
+#include "Platform/dd_keyboard.h"
+#include "gfx_assets/g_fonts.h"
+#include "database/h_database.h"
+#include "devices/h_keyboard.h"
+#include "runtime/h_memory.h"
+#include "runtime/h_shutdown.h"
 #include "kbd_neighbours.h"
 #include "kbd_texts.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_utils.h"
-#include "text_tables.h"
-#include "t_keyboard.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
+#include "texts/text_tables.h"
+#include "keyboard/t_keyboard.h"
 #include "t_keyboard_local.h"
-#include "u_reset.h"
-#include "u_shutdown.h"
+#include "runtime/u_reset.h"
+#include "settings/u_shutdown.h"
 
 namespace {
 

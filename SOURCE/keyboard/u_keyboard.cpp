@@ -1,8 +1,8 @@
-#include "u_keyboard.h"
+#include "keyboard/u_keyboard.h"
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
 
 namespace {
 

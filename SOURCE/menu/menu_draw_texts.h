@@ -1,7 +1,7 @@
 // The texts of the menu keys and the menu drawers (assets/text/menudraw.txt).
 #pragma once
 
-#include "h_database.h"
+#include "database/h_database.h"
 
 extern const char *Remote_menu_open[NUMBER_OF_LANGUAGES];
 extern const char *Quick_Setup[NUMBER_OF_LANGUAGES];

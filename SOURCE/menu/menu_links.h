@@ -8,9 +8,9 @@
 // own header replaces the matching part here.
 #pragma once
 
-#include "g_icon.h"
-#include "h_database.h"
-#include "u_view.h"
+#include "gfx_assets/g_icon.h"
+#include "database/h_database.h"
+#include "view/u_view.h"
 
 // ---- Navigation records (copied for the navigation-item action lists) ------------
 

@@ -3,7 +3,7 @@
 // whose module is not built has the address null and matches nothing.
 #pragma once
 
-#include "h_database.h"
+#include "database/h_database.h"
 
 // Of the menu task.
 extern const char *Hidden[NUMBER_OF_LANGUAGES];

@@ -2,15 +2,15 @@
 // which the other tasks build the menus.
 #include <cstring>
 
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "l_sema.h"
-#include "l_utils.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
 #include "menu_texts.h"
 #include "t_menu_private.h"
-#include "u_keyboard.h"
-#include "u_reset.h"
+#include "keyboard/u_keyboard.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
 // Opening and closing menus, the active list (the items the open menu shows,
 // in order) and its visible window.
-#include "l_mutex.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_timer.h"
-#include "l_utils.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
 #include "menu_texts.h"
 #include "t_menu_private.h"
-#include "u_keyboard.h"
+#include "keyboard/u_keyboard.h"
 
 namespace {
 

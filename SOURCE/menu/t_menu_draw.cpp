@@ -6,16 +6,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "g_box.h"
-#include "g_icon.h"
-#include "g_icondata.h"
-#include "g_line.h"
-#include "l_mutex.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_icon.h"
+#include "gfx_assets/g_icondata.h"
+#include "graphics/g_line.h"
+#include "LSVC/l_mutex.h"
 #include "menu_draw_texts.h"
 #include "menu_texts.h"
 #include "t_menu_draw_private.h"
 #include "t_menu_keys_links.h"
-#include "u_menu_controls.h"
+#include "menu/u_menu_controls.h"
 
 POINT s_activeItemAnchor;
 

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
-#include "g_icondata.h"
-#include "l_mutex.h"
+#include "gfx_assets/g_icondata.h"
+#include "LSVC/l_mutex.h"
 #include "menu_draw_texts.h"
 #include "menu_texts.h"
 #include "t_menu_draw_private.h"
-#include "u_dialog.h"
-#include "u_menu_controls.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu_controls.h"
 
 using namespace menudraw;
 

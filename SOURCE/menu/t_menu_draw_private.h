@@ -6,7 +6,7 @@
 
 #include <cstddef>
 
-#include "g_fonts.h"
+#include "gfx_assets/g_fonts.h"
 #include "t_menu_private.h"
 
 // Colour-table entries of the menus.

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "t_menu_keys.h"
-#include "u_convert.h"
+#include "database/u_convert.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 
 #include <cmath>
 
-#include "l_sema.h"
-#include "l_timer.h"
-#include "l_utils.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
 #include "menu_draw_texts.h"
 #include "t_menu_keys_links.h"
-#include "t_view.h"
+#include "view/t_view.h"
 
 U32 s_u32LastMainMenuIndex;
 U32 s_u32LastCursorDown;

@@ -5,7 +5,7 @@
 // module replaces it at link time.
 #pragma once
 
-#include "h_database.h"
+#include "database/h_database.h"
 #include "types.h"
 
 // The start-up task: takes its quick set-up menu down.

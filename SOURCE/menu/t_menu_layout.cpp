@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <cstring>
 
-#include "g_fonts.h"
-#include "g_icondata.h"
-#include "l_utils.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icondata.h"
+#include "LSVC/l_utils.h"
 #include "menu_texts.h"
 #include "t_menu_private.h"
-#include "u_convert.h"
+#include "database/u_convert.h"
 
 U32 s_minMenuWidth;
 U32 s_minSelectorWidth;

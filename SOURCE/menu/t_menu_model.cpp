@@ -3,8 +3,8 @@
 #include <cstring>
 #include <new>
 
-#include "h_memory.h"
-#include "l_utils.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_utils.h"
 #include "t_menu_private.h"
 
 MENU_TAB s_mainMenuTabs[NUM_TAB_PRIORITIES];

@@ -4,12 +4,12 @@
 // draw functions read it in the view task's thread holding the same lock.
 #pragma once
 
-#include "l_mutex.h"
-#include "l_timer.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_timer.h"
 #include "menu_links.h"
-#include "t_menu.h"
-#include "u_keyboard.h"
-#include "u_menu.h"
+#include "menu/t_menu.h"
+#include "keyboard/u_keyboard.h"
+#include "menu/u_menu.h"
 
 // The menu lock (resource 8) for the life of a scope; a nested hold counts as held.
 struct MenuLock : L_MUTEX_HOLD {

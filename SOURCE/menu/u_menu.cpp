@@ -1,13 +1,13 @@
 // Menu client functions: each builds one message and posts it to the menu
 // task's mailbox ('TMNU'). They keep no state and take no lock.
-#include "u_menu.h"
+#include "menu/u_menu.h"
 
 #include <cstdio>
 #include <cstring>
 #include <new>
 
-#include "h_memory.h"
-#include "l_mbox.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The drawing of the menu controls (see u_menu_controls.h). All arithmetic
 // on coordinates is signed: a control near an edge may reach beyond the
 // bitmap, and the primitives clip.
-#include "u_menu_controls.h"
+#include "menu/u_menu_controls.h"
 
 #include <cstdio>
 
-#include "g_box.h"
-#include "g_fonts.h"
-#include "g_icondata.h"
-#include "g_line.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icondata.h"
+#include "graphics/g_line.h"
 #include "t_menu_private.h"
 
 namespace {

@@ -1,14 +1,14 @@
-#include "h_memory.h"
+#include "runtime/h_memory.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
 
-#include "l_mbox.h"
-#include "l_mem.h"
-#include "l_utils.h"
-#include "u_reset.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mem.h"
+#include "LSVC/l_utils.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -1,4 +1,6 @@
-#include "h_shutdown.h"
+#include "runtime/h_shutdown.h"
+
+#include "Platform/dd_power.h"
 
 #include <unistd.h>
 

@@ -1,5 +1,5 @@
-#include "u_reset.h"
+#include "runtime/u_reset.h"
 
-#include "h_shutdown.h"
+#include "runtime/h_shutdown.h"
 
 void U_RESET_vReset() { H_SHUTDOWN_vShutdown(); }

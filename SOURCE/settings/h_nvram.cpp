@@ -1,4 +1,4 @@
-#include "h_nvram.h"
+#include "settings/h_nvram.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -10,9 +10,9 @@
 #include <cstring>
 #include <string>
 
-#include "dd_util_linux.h"
-#include "l_path.h"
-#include "l_utils.h"
+#include "Platform/dd_util_linux.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // settings task persists them.
 #pragma once
 
-#include "h_database.h"
+#include "database/h_database.h"
 #include "types.h"
 
 typedef struct tag_FCID_DB_PAIR {

@@ -1,10 +1,10 @@
-#include "u_shutdown.h"
+#include "settings/u_shutdown.h"
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_utils.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

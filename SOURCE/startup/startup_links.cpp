@@ -6,9 +6,9 @@
 
 #include <string>
 
-#include "g_box.h"
-#include "l_options.h"
-#include "l_path.h"
+#include "graphics/g_box.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_path.h"
 
 #define STARTUP_WEAK __attribute__((weak))
 

@@ -7,18 +7,18 @@
 // replaces it at link time.
 #pragma once
 
-#include "g_bitmap.h"
-#include "g_fonts.h"
-#include "g_icon.h"
-#include "h_database.h"
-#include "l_svc.h"
-#include "t_info.h"
-#include "t_menu.h"
+#include "graphics/g_bitmap.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icon.h"
+#include "database/h_database.h"
+#include "LSVC/l_svc.h"
+#include "info/t_info.h"
+#include "menu/t_menu.h"
 #include "types.h"
-#include "u_dialog.h"
-#include "u_menu.h"
-#include "u_menu_controls.h"
-#include "u_view.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu.h"
+#include "menu/u_menu_controls.h"
+#include "view/u_view.h"
 
 // ---- Dialogs, menu clients and controls, the menu task's calls: their own headers ------
 // The menu's user level and tab slots under the start-up task's names.

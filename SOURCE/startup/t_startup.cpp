@@ -1,33 +1,33 @@
 // The start-up task: initialisation, system states, the start-up keys and the
 // 2-second housekeeping (see t_startup.h).
-#include "t_startup.h"
+#include "startup/t_startup.h"
 
 #include <unistd.h>
 
 #include <cstring>
 
 #include "cmd_id.h"
-#include "dd_pwm.h"
-#include "g_ttf.h"
-#include "h_display.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_mbox.h"
-#include "l_options.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_utils.h"
+#include "Platform/dd_pwm.h"
+#include "gfx_assets/g_ttf.h"
+#include "graphics/h_display.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 #include "startup_links.h"
-#include "t_keyboard.h"
-#include "t_nvram.h"
+#include "keyboard/t_keyboard.h"
+#include "settings/t_nvram.h"
 #include "t_startup_private.h"
-#include "t_tone.h"
-#include "text_tables.h"
-#include "u_keyboard.h"
-#include "u_model.h"
-#include "u_reset.h"
-#include "u_version.h"
+#include "tone/t_tone.h"
+#include "texts/text_tables.h"
+#include "keyboard/u_keyboard.h"
+#include "database/u_model.h"
+#include "runtime/u_reset.h"
+#include "database/u_version.h"
 
 // Mailboxes that receive the run-system message, in the order they get it.
 const MBOX mboxTaskMailboxes[STARTUP_RUN_SYSTEM_MAILBOXES] = {

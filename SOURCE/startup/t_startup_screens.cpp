@@ -5,16 +5,16 @@
 #include <cstdio>
 #include <cstring>
 
-#include "g_box.h"
-#include "g_fonts.h"
-#include "g_icon.h"
-#include "g_icondata.h"
-#include "h_database.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icon.h"
+#include "gfx_assets/g_icondata.h"
+#include "database/h_database.h"
 #include "startup_links.h"
-#include "t_startup.h"
+#include "startup/t_startup.h"
 #include "t_startup_private.h"
-#include "text_tables.h"
-#include "u_model.h"
+#include "texts/text_tables.h"
+#include "database/u_model.h"
 
 namespace {
 

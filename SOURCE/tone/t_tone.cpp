@@ -1,19 +1,19 @@
 // The tone task (see t_tone.h). A sound runs as a small state machine on the
 // task's one timer: semaphore 78 ends a pulse's sound, semaphore 79 ends a
 // silence and starts the next pulse or burst.
-#include "t_tone.h"
+#include "tone/t_tone.h"
 
 #include <limits>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "h_tone.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_utils.h"
-#include "text_tables.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "devices/h_tone.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
+#include "texts/text_tables.h"
 #include "tone_links.h"
-#include "u_reset.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #pragma once
 
 #include "types.h"
-#include "u_menu.h"
+#include "menu/u_menu.h"
 
 // The sonar history starts a fish alarm only after the previous sound: FALSE
 // when a pulse starts, TRUE when it ends.

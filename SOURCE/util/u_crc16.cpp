@@ -1,4 +1,4 @@
-#include "u_crc16.h"
+#include "util/u_crc16.h"
 
 #include <array>
 

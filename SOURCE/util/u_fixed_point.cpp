@@ -1,4 +1,4 @@
-#include "u_fixed_point.h"
+#include "util/u_fixed_point.h"
 
 #include <array>
 #include <climits>

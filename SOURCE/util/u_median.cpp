@@ -1,4 +1,4 @@
-#include "u_median.h"
+#include "util/u_median.h"
 
 #include <utility>
 

@@ -1,4 +1,4 @@
-#include "u_rle.h"
+#include "util/u_rle.h"
 
 #include <climits>
 

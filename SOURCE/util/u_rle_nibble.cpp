@@ -1,4 +1,4 @@
-#include "u_rle_nibble.h"
+#include "util/u_rle_nibble.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "u_sha1.h"
+#include "util/u_sha1.h"
 
 #include <cstring>
 

@@ -1,4 +1,4 @@
-#include "u_unicode.h"
+#include "util/u_unicode.h"
 
 #include <array>
 

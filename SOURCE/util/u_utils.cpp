@@ -1,4 +1,4 @@
-#include "u_utils.h"
+#include "util/u_utils.h"
 
 #include <cstdint>
 #include <cstring>

@@ -3,26 +3,26 @@
 // requests are paced to one frame per 100 ms; an expedited request cancels the
 // frame in progress and is composed at once. A screen capture freezes the
 // display, leaving only the alarm and card messages live.
-#include "t_view.h"
+#include "view/t_view.h"
 
 #include <algorithm>
 #include <atomic>
 
-#include "g_bmp.h"
-#include "g_box.h"
-#include "g_line.h"
-#include "h_display.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_timer.h"
-#include "l_utils.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "graphics/g_line.h"
+#include "graphics/h_display.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
 #include "t_view_links.h"
 #include "t_view_private.h"
-#include "u_reset.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cctype>
 #include <cstring>
 
-#include "h_memory.h"
-#include "l_mutex.h"
-#include "l_utils.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_utils.h"
 #include "t_view_links.h"
 #include "t_view_private.h"
 

@@ -8,10 +8,10 @@
 // (below); the keyboard client is linked.
 #pragma once
 
-#include "g_icon.h"
-#include "h_database.h"
-#include "u_menu.h"
-#include "u_view.h"
+#include "gfx_assets/g_icon.h"
+#include "database/h_database.h"
+#include "menu/u_menu.h"
+#include "view/u_view.h"
 
 // NMEA 2000 instrument views.
 BOOLEAN GUI_bStart(void);

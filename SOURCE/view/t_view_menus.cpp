@@ -2,9 +2,9 @@
 // tab, and the split controls in the hot menu of each side of a split view.
 // The menu client is referenced weakly (t_view_links.h): the menu library
 // links this one, and a test or build without it registers nothing.
-#include "h_database.h"
+#include "database/h_database.h"
 #include "t_view_links.h"
-#include "text_tables.h"
+#include "texts/text_tables.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Shared between the modules of the view and view-key tasks only.
 #pragma once
 
-#include "h_database.h"
-#include "t_view.h"
+#include "database/h_database.h"
+#include "view/t_view.h"
 
 // ---- The layer list (t_view_layers) ------------------------------------------------
 // Each takes lock 16 itself; the view task's thread is the only writer.

@@ -3,17 +3,17 @@
 // start with and a shut-down keeps the shown view for the next start.
 #include "t_viewkey.h"
 
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "l_sema.h"
-#include "l_utils.h"
-#include "t_tone.h"  // the key-click semaphores
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
+#include "tone/t_tone.h"  // the key-click semaphores
 #include "t_view_links.h"
 #include "t_view_private.h"
-#include "u_keyboard.h"
-#include "u_reset.h"
+#include "keyboard/u_keyboard.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

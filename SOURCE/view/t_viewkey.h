@@ -3,7 +3,7 @@
 // shown view at shut-down.
 #pragma once
 
-#include "t_view.h"
+#include "view/t_view.h"
 
 // Key bits of the view-key task.
 constexpr U32 T_VIEWKEY_KEY_VIEW = 0x2;

@@ -1,10 +1,10 @@
 // Client functions of the view task: any task registers and removes its layers
 // through these, and reads the current view and split side.
-#include "u_view.h"
+#include "view/u_view.h"
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Raster library benchmarks, each beside a simple reference implementation
 // in the same run: a chart-like polygon fill and many short patterned lines.
-#include "grlib.h"
+#include "GRLIB/grlib.h"
 
 #include <benchmark/benchmark.h>
 

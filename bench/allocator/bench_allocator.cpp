@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "h_memory.h"
+#include "runtime/h_memory.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 
 #include <vector>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The data-store benchmarks start no task: the runtime gets a table of empty rows.
 #include <atomic>
 
-#include "l_config.h"
+#include "LSVC/l_config.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 

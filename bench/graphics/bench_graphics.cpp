@@ -6,10 +6,10 @@
 #include <random>
 #include <vector>
 
-#include "g_bitmap.h"
-#include "g_bmp.h"
-#include "g_box.h"
-#include "g_line.h"
+#include "graphics/g_bitmap.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "graphics/g_line.h"
 
 namespace {
 

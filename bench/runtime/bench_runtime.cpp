@@ -7,10 +7,10 @@
 #include <mutex>
 #include <thread>
 
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_task.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
 #include "test_tasks.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The runtime clock: units, deadlines and timer settings.
 #include <gtest/gtest.h>
 
-#include "l_clock.h"
+#include "LSVC/l_clock.h"
 
 namespace {
 

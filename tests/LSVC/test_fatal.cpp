@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "h_shutdown.h"
-#include "l_utils.h"
-#include "u_reset.h"
+#include "runtime/h_shutdown.h"
+#include "LSVC/l_utils.h"
+#include "runtime/u_reset.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "linux_fs.h"
+#include "LSVC/linux_fs.h"
 
 namespace {
 

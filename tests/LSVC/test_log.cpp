@@ -9,8 +9,8 @@
 #include <sstream>
 #include <string>
 
-#include "l_options.h"
-#include "l_utils.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -6,11 +6,11 @@
 #include <thread>
 #include <vector>
 
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_task.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
 #include "test_tasks.h"
 
 namespace {

@@ -12,9 +12,9 @@
 #include <thread>
 #include <vector>
 
-#include "h_memory.h"
-#include "l_mem.h"
-#include "l_sema.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mem.h"
+#include "LSVC/l_sema.h"
 
 namespace {
 

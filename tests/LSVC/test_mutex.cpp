@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "l_clock.h"
-#include "l_mutex.h"
-#include "l_task.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_task.h"
 #include "test_tasks.h"
 
 namespace {

@@ -4,9 +4,9 @@
 #include <atomic>
 #include <thread>
 
-#include "l_clock.h"
-#include "l_queue.h"
-#include "l_sema.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_queue.h"
+#include "LSVC/l_sema.h"
 #include "test_tasks.h"
 
 namespace {

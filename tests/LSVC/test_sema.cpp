@@ -5,9 +5,9 @@
 #include <thread>
 #include <vector>
 
-#include "l_clock.h"
-#include "l_sema.h"
-#include "l_task.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
 #include "test_tasks.h"
 
 namespace {

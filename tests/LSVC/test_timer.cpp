@@ -5,10 +5,10 @@
 #include <atomic>
 #include <vector>
 
-#include "l_clock.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_timer.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_timer.h"
 #include "test_tasks.h"
 
 namespace {

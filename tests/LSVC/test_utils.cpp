@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "l_options.h"
-#include "l_path.h"
-#include "l_utils.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 #include <cstring>
 
 #include "alarm_fakes.h"
-#include "g_bitmap.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_sema.h"
-#include "t_alarm.h"
+#include "graphics/g_bitmap.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_sema.h"
+#include "alarm/t_alarm.h"
 
 namespace {
 

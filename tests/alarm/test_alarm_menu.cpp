@@ -7,10 +7,10 @@
 #include <set>
 
 #include "alarm_fakes.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "t_alarm.h"
-#include "text_tables.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "alarm/t_alarm.h"
+#include "texts/text_tables.h"
 
 namespace {
 

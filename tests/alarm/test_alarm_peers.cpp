@@ -7,10 +7,10 @@
 #include <cstring>
 
 #include "alarm_fakes.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "t_alarm.h"
-#include "u_alarm.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "alarm/t_alarm.h"
+#include "alarm/u_alarm.h"
 
 namespace {
 

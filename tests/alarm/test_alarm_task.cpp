@@ -6,12 +6,12 @@
 #include <cstring>
 
 #include "alarm_fakes.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "t_alarm.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "alarm/t_alarm.h"
 #include "test_tasks.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "test_texts.h"
-#include "u_unicode.h"
+#include "util/u_unicode.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "g_fonts.h"
+#include "gfx_assets/g_fonts.h"
 #include "test_surface.h"
-#include "u_unicode.h"
+#include "util/u_unicode.h"
 
 namespace {
 

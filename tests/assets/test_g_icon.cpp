@@ -5,7 +5,7 @@
 #include <array>
 #include <tuple>
 
-#include "g_icon.h"
+#include "gfx_assets/g_icon.h"
 #include "test_surface.h"
 #include "test_pictures.h"
 

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "g_icon.h"
-#include "g_image.h"
+#include "gfx_assets/g_icon.h"
+#include "gfx_assets/g_image.h"
 #include "test_surface.h"
 
 namespace {

@@ -10,7 +10,7 @@
 #include <algorithm>
 #include <string>
 
-#include "g_ttf.h"
+#include "gfx_assets/g_ttf.h"
 #include "test_surface.h"
 
 namespace {

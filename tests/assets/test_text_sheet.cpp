@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "g_fonts.h"
-#include "g_ttf.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_ttf.h"
 #include "screen_png.h"
 #include "test_surface.h"
-#include "u_unicode.h"
+#include "util/u_unicode.h"
 
 namespace {
 

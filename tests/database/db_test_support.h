@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
 
 namespace dbtest {
 

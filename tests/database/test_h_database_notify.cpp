@@ -5,7 +5,7 @@
 
 #include "test_tasks.h"
 #include "db_test_support.h"
-#include "l_task.h"
+#include "LSVC/l_task.h"
 
 using dbtest::drain;
 using dbtest::g_tNow;

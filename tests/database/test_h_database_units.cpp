@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "db_test_support.h"
-#include "h_database_text.h"
+#include "database/h_database_text.h"
 
 using dbtest::g_tNow;
 using DatabaseUnits = dbtest::StoreTest;

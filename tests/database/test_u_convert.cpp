@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "u_convert.h"
+#include "database/u_convert.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Model capability queries against the current model 'SMDL'.
 #include "db_test_support.h"
-#include "u_model.h"
+#include "database/u_model.h"
 
 using DatabaseModel = dbtest::StoreTest;
 

@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "db_test_support.h"
-#include "u_version.h"
+#include "database/u_version.h"
 
 using DatabaseVersion = dbtest::StoreTest;
 

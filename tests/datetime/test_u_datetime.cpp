@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "dialog_surface.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_path.h"
-#include "l_sema.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_sema.h"
 #include "neighbour_mailboxes.h"
-#include "u_datetime.h"
+#include "datetime/u_datetime.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "g_bitmap.h"
-#include "t_keyboard_pos.h"
+#include "graphics/g_bitmap.h"
+#include "demo/t_keyboard_pos.h"
 
 namespace demotest {
 

@@ -8,9 +8,9 @@
 
 #include "demo_fixture.h"
 #include "demo_links.h"
-#include "g_bmp.h"
-#include "h_database.h"
-#include "l_sema.h"
+#include "graphics/g_bmp.h"
+#include "database/h_database.h"
+#include "LSVC/l_sema.h"
 
 namespace {
 

@@ -9,11 +9,11 @@
 #include <string>
 
 #include "demo_fixture.h"
-#include "g_bmp.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
+#include "graphics/g_bmp.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
 #include "test_tasks.h"
 
 namespace demotest {

@@ -11,9 +11,9 @@
 #include <string>
 #include <utility>
 
-#include "h_nvram.h"
+#include "settings/h_nvram.h"
 #include "system_unit.h"
-#include "t_nvram.h"
+#include "settings/t_nvram.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "board_root.h"
-#include "dd_sd.h"
-#include "host/dd_sd_host.h"
-#include "l_sema.h"
+#include "Platform/dd_sd.h"
+#include "Platform/dd_sd_host.h"
+#include "LSVC/l_sema.h"
 
 namespace fs = std::filesystem;
 

@@ -12,9 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "board_root.h"
-#include "dd_uart.h"
-#include "h_uart.h"
-#include "l_sema.h"
+#include "Platform/dd_uart.h"
+#include "devices/h_uart.h"
+#include "LSVC/l_sema.h"
 
 namespace {
 

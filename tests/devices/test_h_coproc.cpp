@@ -8,10 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "board_root.h"
-#include "h_coproc.h"
-#include "h_database.h"
-#include "host/sonar_model.h"
-#include "l_options.h"
+#include "devices/h_coproc.h"
+#include "database/h_database.h"
+#include "Platform/sonar_model.h"
+#include "LSVC/l_options.h"
 
 namespace {
 

@@ -19,9 +19,9 @@ constexpr unsigned short PC_KEY_DOWN = KEY_DOWN;
 #include <gtest/gtest.h>
 
 #include "board_root.h"
-#include "dd_keyboard.h"
-#include "h_keyboard.h"
-#include "l_options.h"
+#include "Platform/dd_keyboard.h"
+#include "devices/h_keyboard.h"
+#include "LSVC/l_options.h"
 
 namespace {
 

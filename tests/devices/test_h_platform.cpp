@@ -8,9 +8,9 @@
 #include <gtest/gtest.h>
 
 #include "board_root.h"
-#include "dd_adc.h"
-#include "dd_sd.h"
-#include "h_platform.h"
+#include "Platform/dd_adc.h"
+#include "Platform/dd_sd.h"
+#include "devices/h_platform.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // reverses as soon as the head leaves an active sector.
 #include <gtest/gtest.h>
 
-#include "h_database.h"
-#include "h_ppi_motor.h"
+#include "database/h_database.h"
+#include "devices/h_ppi_motor.h"
 
 namespace {
 

@@ -11,12 +11,12 @@
 #include <gtest/gtest.h>
 
 #include "board_root.h"
-#include "h_backlight.h"
-#include "h_database.h"
-#include "h_speed.h"
-#include "h_tone.h"
-#include "l_options.h"
-#include "u_convert.h"
+#include "devices/h_backlight.h"
+#include "database/h_database.h"
+#include "devices/h_speed.h"
+#include "devices/h_tone.h"
+#include "LSVC/l_options.h"
+#include "database/u_convert.h"
 
 namespace {
 

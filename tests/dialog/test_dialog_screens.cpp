@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "test_surface.h"
-#include "u_dialog.h"
+#include "dialog/u_dialog.h"
 
 namespace {
 

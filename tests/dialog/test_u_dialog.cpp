@@ -10,7 +10,7 @@
 #include "dialog_links.h"
 #include "test_surface.h"
 #include "dialog_test_font.h"
-#include "u_dialog.h"
+#include "dialog/u_dialog.h"
 
 namespace {
 

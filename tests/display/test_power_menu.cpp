@@ -6,7 +6,7 @@
 
 #include "display_fixture.h"
 #include "display_links.h"
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 #include "test_surface.h"
 
 using namespace displaytest;

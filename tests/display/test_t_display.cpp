@@ -4,8 +4,8 @@
 #include <sstream>
 
 #include "display_fixture.h"
-#include "g_bitmap.h"
-#include "h_display.h"
+#include "graphics/g_bitmap.h"
+#include "graphics/h_display.h"
 
 using namespace displaytest;
 

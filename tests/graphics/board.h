@@ -9,7 +9,7 @@
 #include <fstream>
 #include <string>
 
-#include "l_path.h"
+#include "LSVC/l_path.h"
 
 class BoardRoot : public ::testing::Test {
  protected:

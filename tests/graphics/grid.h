@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 
 // A surface with its own pixel memory (plus a sentinel row and column that the
 // stride and row rounding of odd sizes add).

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "board.h"
-#include "fb_host.h"
-#include "g_box.h"
-#include "h_display.h"
+#include "Platform/fb_host.h"
+#include "graphics/g_box.h"
+#include "graphics/h_display.h"
 #include "screen_compare.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "board.h"
 #include "dd_lcd_gl.h"
 #include "egl_host.h"
-#include "fb_host.h"
+#include "Platform/fb_host.h"
 
 class GlTest : public BoardRoot {};
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 #include "grid.h"
 
 TEST(GBuffers, OddSizeGetsEvenStrideAndRows) {

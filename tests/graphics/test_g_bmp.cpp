@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "g_bmp.h"
+#include "graphics/g_bmp.h"
 #include "grid.h"
 
 TEST(GBmp, SetFillsTheWholeBufferIgnoringTheClip) {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "g_arc.h"
-#include "g_box.h"
-#include "g_circle.h"
+#include "graphics/g_arc.h"
+#include "graphics/g_box.h"
+#include "graphics/g_circle.h"
 #include "grid.h"
 
 namespace {

@@ -3,10 +3,10 @@
 
 #include <random>
 
-#include "g_arc.h"
-#include "g_box.h"
-#include "g_circle.h"
-#include "g_line.h"
+#include "graphics/g_arc.h"
+#include "graphics/g_box.h"
+#include "graphics/g_circle.h"
+#include "graphics/g_line.h"
 #include "grid.h"
 
 namespace {

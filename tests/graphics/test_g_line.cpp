@@ -1,7 +1,7 @@
 // Lines: clipped straight runs, the double-step walk, blended and dashed lines.
 #include <gtest/gtest.h>
 
-#include "g_line.h"
+#include "graphics/g_line.h"
 #include "grid.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <ctime>
 #include <string>
 
-#include "g_fonts.h"
-#include "h_database_text.h"
+#include "gfx_assets/g_fonts.h"
+#include "database/h_database_text.h"
 #include "info_fixture.h"
 #include "info_links.h"
 

@@ -6,9 +6,9 @@
 // look at before they are kept).
 #include <string>
 
-#include "g_box.h"
-#include "g_fonts.h"
-#include "g_icondata.h"
+#include "graphics/g_box.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icondata.h"
 #include "info_fixture.h"
 #include "info_links.h"
 #include "info_screen.h"

@@ -7,14 +7,14 @@
 #include <string>
 #include <vector>
 
-#include "h_memory.h"
+#include "runtime/h_memory.h"
 #include "info_fixture.h"
 #include "info_links.h"
 #include "t_info_private.h"
-#include "l_mbox.h"
-#include "l_sema.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
 #include "test_tasks.h"
-#include "text_tables.h"
+#include "texts/text_tables.h"
 
 using namespace infotest;
 

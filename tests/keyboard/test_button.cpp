@@ -5,12 +5,12 @@
 
 #include "kbd_fakes.h"
 
-#include "h_database.h"
-#include "h_memory.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
 #include "kbd_neighbours.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "t_button.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "keyboard/t_button.h"
 
 namespace {
 

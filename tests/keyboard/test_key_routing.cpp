@@ -7,12 +7,12 @@
 #include "kbd_keys.h"
 #include "kbd_fakes.h"
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "t_keyboard.h"
-#include "u_keyboard.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "keyboard/t_keyboard.h"
+#include "keyboard/u_keyboard.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include "kbd_keys.h"
 #include "kbd_fakes.h"
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "t_keyboard.h"
-#include "t_keyboard_pos.h"
-#include "u_keyboard.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "keyboard/t_keyboard.h"
+#include "demo/t_keyboard_pos.h"
+#include "keyboard/u_keyboard.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 #include "kbd_keys.h"
 #include "kbd_fakes.h"
 
-#include "h_database.h"
-#include "h_memory.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
 #include "kbd_texts.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "t_keyboard.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "keyboard/t_keyboard.h"
 #include "test_tasks.h"
-#include "text_tables.h"
+#include "texts/text_tables.h"
 
 namespace {
 

@@ -9,9 +9,9 @@
 #include <array>
 #include <deque>
 
-#include "g_bitmap.h"
-#include "l_mbox.h"
-#include "l_sema.h"
+#include "graphics/g_bitmap.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
 #include "menu_fixture.h"
 #include "test_surface.h"
 

@@ -3,8 +3,8 @@
 // and the faults where an open menu could point at a released item.
 #include <deque>
 
-#include "l_mutex.h"
-#include "l_sema.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
 #include "menu_fixture.h"
 
 namespace {

@@ -5,11 +5,11 @@
 // build tree (menu_*.png) for a person to look at; after a deliberate change
 // of the drawing a person looks at them and makes them the expected ones with
 // VELMAR_UPDATE_EXPECTED=1.
-#include "g_icondata.h"
+#include "gfx_assets/g_icondata.h"
 #include "menu_draw_support.h"
 #include "t_menu_draw_private.h"
-#include "u_dialog.h"
-#include "u_menu_controls.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu_controls.h"
 
 namespace {
 

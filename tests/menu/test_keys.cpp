@@ -4,10 +4,10 @@
 // store with priority 2 and so the owning task) and answer with clicks.
 #include <deque>
 
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "l_sema.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
 #include "menu_fixture.h"
 #include "t_menu_keys.h"
 

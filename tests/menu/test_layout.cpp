@@ -2,9 +2,9 @@
 #include <cmath>
 #include <deque>
 
-#include "g_fonts.h"
-#include "g_icondata.h"
-#include "l_sema.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icondata.h"
+#include "LSVC/l_sema.h"
 #include "menu_fixture.h"
 #include "menu_texts.h"
 

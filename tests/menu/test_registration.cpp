@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <deque>
 
-#include "g_icondata.h"
-#include "h_memory.h"
-#include "l_mbox.h"
+#include "gfx_assets/g_icondata.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
 #include "menu_fixture.h"
 #include "menu_texts.h"
 #include "test_tasks.h"

@@ -5,8 +5,8 @@
 #include <fstream>
 #include <iterator>
 
-#include "l_mbox.h"
-#include "l_mutex.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
 #include "menu_fixture.h"
 #include "test_tasks.h"
 

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstring>
 
-#include "dd_util_linux.h"
+#include "Platform/dd_util_linux.h"
 
 TEST(DdUtil, EndianSwapReversesTheBytes) {
   EXPECT_EQ(DD_UTIL_EndianSwap(0x11223344u), 0x44332211u);

@@ -9,8 +9,8 @@
 
 #include <string>
 
-#include "h_nvram.h"
-#include "l_utils.h"
+#include "settings/h_nvram.h"
+#include "LSVC/l_utils.h"
 #include "nvr_files.h"
 #include "nvr_test_support.h"
 

@@ -1,7 +1,7 @@
 // Menu-setting profiles: loading from stored settings, switching, saving.
 #include <gtest/gtest.h>
 
-#include "h_database.h"
+#include "database/h_database.h"
 #include "h_profile.h"
 #include "nvr_test_support.h"
 

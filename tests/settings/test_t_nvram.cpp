@@ -9,15 +9,15 @@
 #include <map>
 #include <string>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "l_task.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
 #include "nvr_files.h"
 #include "nvr_test_support.h"
-#include "t_nvram.h"
-#include "u_shutdown.h"
+#include "settings/t_nvram.h"
+#include "settings/u_shutdown.h"
 
 namespace {
 

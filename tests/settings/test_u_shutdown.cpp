@@ -8,12 +8,12 @@
 #include <mutex>
 #include <vector>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
 #include "nvr_test_support.h"
-#include "u_shutdown.h"
+#include "settings/u_shutdown.h"
 
 namespace {
 

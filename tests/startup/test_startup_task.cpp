@@ -14,20 +14,20 @@
 #include <vector>
 
 #include "cmd_id.h"
-#include "g_bitmap.h"
-#include "g_fonts.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_options.h"
-#include "l_sema.h"
-#include "l_task.h"
-#include "l_timer.h"
-#include "t_nvram.h"
-#include "t_startup.h"
+#include "graphics/g_bitmap.h"
+#include "gfx_assets/g_fonts.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
+#include "LSVC/l_timer.h"
+#include "settings/t_nvram.h"
+#include "startup/t_startup.h"
 #include "test_tasks.h"
-#include "u_keyboard.h"
+#include "keyboard/u_keyboard.h"
 
 // The transducer detection as the test wants it.
 std::atomic<BOOLEAN> g_bTransducer{TRUE};

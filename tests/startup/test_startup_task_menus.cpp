@@ -3,15 +3,15 @@
 // registered, which the menu task knows by the address of its text table.
 #include <gtest/gtest.h>
 
-#include "h_database.h"
-#include "h_memory.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
 #include "kbd_texts.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "t_keyboard.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "keyboard/t_keyboard.h"
 #include "t_keyboard_local.h"
 #include "t_menu_private.h"
-#include "text_tables.h"
+#include "texts/text_tables.h"
 
 namespace {
 

@@ -5,12 +5,12 @@
 
 #include <vector>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "u_keyboard.h"
-#include "u_view.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "keyboard/u_keyboard.h"
+#include "view/u_view.h"
 
 namespace testsupport {
 

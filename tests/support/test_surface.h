@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 #include "screen_compare.h"
 
 struct Extent {

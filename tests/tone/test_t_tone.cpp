@@ -6,11 +6,11 @@
 
 #include <vector>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "h_tone.h"
-#include "l_mbox.h"
-#include "t_tone.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "devices/h_tone.h"
+#include "LSVC/l_mbox.h"
+#include "tone/t_tone.h"
 #include "tone_log.h"
 
 void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete) { RecordToneState(bComplete); }

@@ -5,11 +5,11 @@
 
 #include <algorithm>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "t_tone.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "tone/t_tone.h"
 #include "test_tasks.h"
 #include "tone_log.h"
 

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "base64.h"
-#include "u_crc16.h"
-#include "u_sha1.h"
+#include "util/base64.h"
+#include "util/u_crc16.h"
+#include "util/u_sha1.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "u_fixed_point.h"
-#include "u_median.h"
+#include "util/u_fixed_point.h"
+#include "util/u_median.h"
 
 namespace {
 

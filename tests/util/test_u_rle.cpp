@@ -5,8 +5,8 @@
 #include <random>
 #include <vector>
 
-#include "u_rle.h"
-#include "u_rle_nibble.h"
+#include "util/u_rle.h"
+#include "util/u_rle_nibble.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "u_unicode.h"
-#include "u_utils.h"
+#include "util/u_unicode.h"
+#include "util/u_utils.h"
 
 // The program allocator belongs to the runtime; the string copy only needs a block.
 void *H_MEMORY_pvMalloc(U32 u32Size) { return std::malloc(u32Size); }

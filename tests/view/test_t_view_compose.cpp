@@ -6,8 +6,8 @@
 #include <string>
 #include <thread>
 
-#include "l_clock.h"
-#include "l_timer.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_timer.h"
 #include "view_fixture.h"
 
 using namespace viewtest;

@@ -5,8 +5,8 @@
 #include <mutex>
 #include <string>
 
-#include "text_tables.h"
-#include "u_menu.h"
+#include "texts/text_tables.h"
+#include "menu/u_menu.h"
 #include "view_fixture.h"
 
 using namespace viewtest;

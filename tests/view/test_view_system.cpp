@@ -9,16 +9,16 @@
 #include <string>
 #include <vector>
 
-#include "g_box.h"
-#include "h_database.h"
-#include "h_display.h"
-#include "h_memory.h"
-#include "l_clock.h"
-#include "l_mbox.h"
-#include "l_path.h"
-#include "l_task.h"
+#include "graphics/g_box.h"
+#include "database/h_database.h"
+#include "graphics/h_display.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_task.h"
 #include "screen_compare.h"
-#include "t_view.h"
+#include "view/t_view.h"
 #include "t_viewkey.h"
 #include "view_fixture.h"
 

@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "assets_common.h"
-#include "u_unicode.h"
+#include "util/u_unicode.h"
 
 namespace assets {
 namespace {

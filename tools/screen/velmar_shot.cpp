@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "fb_host.h"
+#include "Platform/fb_host.h"
 #include "screen_png.h"
 
 int main(int argc, char **argv) {

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fb_host.h"
+#include "Platform/fb_host.h"
 #include "view_keys.h"
 
 namespace {

@@ -12,10 +12,10 @@
 #include <cstring>
 #include <vector>
 
-#include "dd_egl.h"
-#include "fb_host.h"
-#include "l_path.h"
-#include "l_utils.h"
+#include "Platform/dd_egl.h"
+#include "Platform/fb_host.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 
 EGLDisplay DD_EGL_GetDisplay() {
   return eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);

@@ -1,5 +1,5 @@
 // Emulated frame-buffer ioctls over regular files in the board root.
-#include "fb_host.h"
+#include "Platform/fb_host.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -17,9 +17,9 @@
 #include <mutex>
 #include <thread>
 
-#include "dd_fbio.h"
-#include "l_path.h"
-#include "l_utils.h"
+#include "Platform/dd_fbio.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

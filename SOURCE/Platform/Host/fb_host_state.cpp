@@ -7,7 +7,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "fb_host.h"
+#include "Platform/fb_host.h"
 
 std::string HOST_FB_StatePath(const std::string &root, int n) {
   return root + "/dev/fb" + std::to_string(n) + ".state";

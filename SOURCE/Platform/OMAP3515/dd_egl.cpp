@@ -1,5 +1,5 @@
 // The OpenGL ES platform seam on the unit: the frame buffer is the window.
-#include "dd_egl.h"
+#include "Platform/dd_egl.h"
 
 EGLDisplay DD_EGL_GetDisplay() { return eglGetDisplay(EGL_DEFAULT_DISPLAY); }
 

@@ -1,11 +1,11 @@
 // The frame-buffer seam on the unit: the devices themselves.
-#include "dd_fbio.h"
+#include "Platform/dd_fbio.h"
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include "l_path.h"
+#include "LSVC/l_path.h"
 
 int DD_FBIO_nOpen(const char *pcDevice, int flags) { return open(L_PATH_Board(pcDevice).c_str(), flags); }
 

@@ -1,6 +1,6 @@
 // The display driver: page states of the overlay, the page flip, TV out and the
 // screen dump.
-#include "dd_lcd.h"
+#include "Platform/dd_lcd.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -14,9 +14,9 @@
 #include <mutex>
 #include <vector>
 
-#include "dd_fbio.h"
-#include "l_path.h"
-#include "l_utils.h"
+#include "Platform/dd_fbio.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <cstring>
 
-#include "dd_egl.h"
-#include "dd_lcd.h"
-#include "h_memory.h"
-#include "l_utils.h"
+#include "Platform/dd_egl.h"
+#include "Platform/dd_lcd.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_utils.h"
 
 EGLDisplay gEglDisplay = EGL_NO_DISPLAY;
 EGLConfig gEglConfNum = nullptr;

@@ -1,5 +1,5 @@
 // Colour-keyed merge of two planes, 16 pixels per step with the vector unit.
-#include "dd_lcd.h"
+#include "Platform/dd_lcd.h"
 
 #include <cstring>
 

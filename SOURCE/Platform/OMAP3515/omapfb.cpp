@@ -1,5 +1,5 @@
 // Overlay frame-buffer helpers: open, map, page hand-out and the page flip.
-#include "omapfb.h"
+#include "Platform/omapfb.h"
 
 #include <errno.h>
 #include <fcntl.h>
@@ -9,8 +9,8 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
-#include "dd_fbio.h"
-#include "l_utils.h"
+#include "Platform/dd_fbio.h"
+#include "LSVC/l_utils.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // lives on the heap).
 #pragma once
 
-#include "grlib.h"
+#include "GRLIB/grlib.h"
 
 #include <memory>
 #include <vector>

@@ -1,7 +1,7 @@
 // A small drawing surface for the raster library's tests.
 #pragma once
 
-#include "grlib.h"
+#include "GRLIB/grlib.h"
 
 #include <cstdint>
 #include <set>

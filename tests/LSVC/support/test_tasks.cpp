@@ -5,9 +5,9 @@
 #include <mutex>
 #include <utility>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_task.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_task.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 

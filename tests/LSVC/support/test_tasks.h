@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "l_svc.h"
+#include "LSVC/l_svc.h"
 
 // The body task n runs when started (replacing an earlier one); an empty body
 // makes the task return at once.

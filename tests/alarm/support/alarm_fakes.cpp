@@ -3,11 +3,11 @@
 #include <cstring>
 
 #include "call_log.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
-#include "u_info.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "info/u_info.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "alarm_links.h"
-#include "t_alarm.h"
+#include "alarm/t_alarm.h"
 #include "types.h"
 
 struct FAKE_CALL {

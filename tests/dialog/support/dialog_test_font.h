@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "g_fonts.h"
+#include "gfx_assets/g_fonts.h"
 
 class DialogTestFont {
  public:

@@ -14,14 +14,14 @@
 #include <string>
 #include <vector>
 
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_path.h"
-#include "l_sema.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_path.h"
+#include "LSVC/l_sema.h"
 #include "neighbour_mailboxes.h"
-#include "t_display.h"
-#include "u_view.h"
+#include "display/t_display.h"
+#include "view/u_view.h"
 
 namespace displaytest {
 

@@ -3,7 +3,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base64.h"
+#include "util/base64.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // An exactly sized copy, terminated at its end (or earlier at an embedded 0).

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <vector>
 
-#include "u_rle.h"
-#include "u_rle_nibble.h"
+#include "util/u_rle.h"
+#include "util/u_rle_nibble.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) {

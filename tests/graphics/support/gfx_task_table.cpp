@@ -2,7 +2,7 @@
 // (the graphics tests use the runtime tests' table).
 #include <atomic>
 
-#include "l_config.h"
+#include "LSVC/l_config.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 const TASK_PARAM TaskParams[ntasks] = {};

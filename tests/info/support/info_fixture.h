@@ -8,10 +8,10 @@
 
 #include <string>
 
-#include "g_bitmap.h"
-#include "h_database.h"
-#include "t_info.h"
-#include "u_convert.h"
+#include "graphics/g_bitmap.h"
+#include "database/h_database.h"
+#include "info/t_info.h"
+#include "database/u_convert.h"
 
 namespace infotest {
 

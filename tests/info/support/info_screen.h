@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "g_bitmap.h"
+#include "graphics/g_bitmap.h"
 #include "test_surface.h"
-#include "u_view.h"
+#include "view/u_view.h"
 
 namespace infotest {
 

@@ -2,8 +2,8 @@
 
 #include "call_log.h"
 #include "kbd_neighbours.h"
-#include "t_keyboard_pos.h"
-#include "u_view.h"
+#include "demo/t_keyboard_pos.h"
+#include "view/u_view.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ constexpr unsigned short PC_KEY_UP = KEY_UP;
 #undef KEY_DOWN
 
 #include "board_root.h"
-#include "dd_keyboard.h"
+#include "Platform/dd_keyboard.h"
 
 namespace kbdtest {
 

@@ -1,10 +1,10 @@
 #include "menu_fixture.h"
 
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_mutex.h"
-#include "u_convert.h"
-#include "u_view.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "database/u_convert.h"
+#include "view/u_view.h"
 
 namespace menutest {
 

@@ -12,9 +12,9 @@
 #include <unistd.h>
 #include <utility>
 
-#include "l_clock.h"
-#include "l_config.h"
-#include "l_task.h"
+#include "LSVC/l_clock.h"
+#include "LSVC/l_config.h"
+#include "LSVC/l_task.h"
 
 const std::string &NVRTEST_sDataDir() {
   static const std::string s_dir = [] {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "l_svc.h"
+#include "LSVC/l_svc.h"
 #include "test_tasks.h"
 
 // A fresh temporary directory made the data directory (VELMAR_CWD) and the

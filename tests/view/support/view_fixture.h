@@ -10,14 +10,14 @@
 #include <array>
 #include <vector>
 
-#include "g_bitmap.h"
-#include "g_box.h"
-#include "h_database.h"
-#include "h_memory.h"
-#include "l_mbox.h"
-#include "l_sema.h"
+#include "graphics/g_bitmap.h"
+#include "graphics/g_box.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
 #include "t_viewkey.h"
-#include "u_keyboard.h"
+#include "keyboard/u_keyboard.h"
 
 namespace viewtest {
 

@@ -2,8 +2,8 @@
 // with their real entries; every other row is empty.
 #include <atomic>
 
-#include "l_config.h"
-#include "t_view.h"
+#include "LSVC/l_config.h"
+#include "view/t_view.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 

@@ -1,6 +1,0 @@
-// Low-power modes of earlier boards: every function returns at once.
-#include "dd_lpm.h"
-
-void DD_LPM_vClearLPM(void) {}
-void DD_LPM_vSetLPM(void) {}
-void DD_LPM_vHighImpedanceLPM(void) {}

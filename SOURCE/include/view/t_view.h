@@ -1,0 +1,108 @@
+// The view task (task 5, mailbox 5, 'TVUE'): it owns the screen. It keeps the
+// layer list, composes the current view with its overlays into a free display
+// page on request and shows it, switches views, and freezes the display for a
+// screen capture. Other tasks reach it only through the functions below, the
+// redraw semaphore and its mailbox.
+#pragma once
+
+#include "view/u_view.h"
+
+// ---- Runtime objects of the view and view-key tasks -------------------------
+constexpr TASK T_VIEW_TASK = 5;
+constexpr MBOX M_VIEW = 5;
+constexpr SEMA SEMA_MBOX_VIEW = 55;
+constexpr SEMA SEMA_TIMER_VIEW_UPDATE = 80;     // refresh timer and frozen-frame timer
+constexpr SEMA SEMA_TIMER_SIM_MSG = 84;         // banner blink
+constexpr SEMA SEMA_VIEW_UPDATE = 106;          // any task: a redraw request
+constexpr SEMA SEMA_VIEW_RELEASE_BITMAP = 135;  // snapshot saved: end of the freeze
+constexpr RESOURCE RES_VIEW_LIST = 16;          // the layer-list lock
+
+constexpr TASK T_VIEWKEY_TASK = 6;
+constexpr MBOX M_VIEWKEY = 6;
+constexpr SEMA SEMA_MBOX_VIEWKEY = 56;
+
+// Expedited redraw states.
+typedef enum tag_EXPEDITED_VIEW_UPDATE : S32 {
+  EVU_DONE = 0,
+  EVU_REQUESTED = 1,
+  EVU_IN_PROGRESS = 2,
+} EXPEDITED_VIEW_UPDATE;
+
+// ---- Task entries ----------------------------------------------------------
+void T_VIEW_vMain(void);
+void T_VIEWKEY_vMain(void);
+
+// ---- Redraw requests and renderer queries (any task) ---------------------------
+// An expedited frame: cancels a normal frame in progress and is composed at
+// once, at a raised priority. Ordinary requests signal SEMA_VIEW_UPDATE.
+void T_VIEW_vRequestExpeditedViewUpdate(void);
+// TRUE once the frame being composed has been cancelled: draw functions and
+// renderers in the view task's thread poll it and return early.
+BOOLEAN T_VIEW_bViewUpdateCancelled(void);
+// TRUE when the current view was switched since the frame began.
+BOOLEAN T_VIEW_bViewChangedWhileRendering(void);
+// Frames started since the previous call.
+S32 T_VIEW_s32RefreshesSinceLastRequest(void);
+
+// ---- Split geometry -------------------------------------------------------------
+// For a view W pixels wide split at p percent, P = p * (W - 160) / 100: the left
+// pane is x 0 .. P+157, the divider P+158 .. P+162, the right pane P+163 .. W-1.
+// Renderers that prepare a pane's picture in their own task size it with these.
+S32 T_VIEW_s32CalculateSplitPosition(S32 s32ViewWidth, S32 s32PositionPercent);
+S32 T_VIEW_s32SplitViewLeftWidth(S32 s32ViewWidth, S32 s32PositionPercent);
+S32 T_VIEW_s32SplitViewRightWidth(S32 s32ViewWidth, S32 s32PositionPercent);
+S32 T_VIEW_s32SplitViewClipLeft(S32 s32ViewWidth, S32 s32PositionPercent, SPLIT_WINDOW_TYPE eSplit);
+S32 T_VIEW_s32SplitViewClipRight(S32 s32ViewWidth, S32 s32PositionPercent, SPLIT_WINDOW_TYPE eSplit);
+
+// ---- Display freeze (screen capture) -------------------------------------------
+// TRUE: keep the screen as it is now and redraw only the alarm and card message
+// layers every 500 ms, until semaphore 135 is signalled. FALSE: live again.
+void T_VIEW_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze);
+// A full-screen bitmap header over a free display page, or NULL when none is
+// free; the caller keeps the page.
+BITMAP *T_VIEW_pCreateXMWeatherImageBitmap(void);
+
+// ---- The layer list and the current view ---------------------------------------
+// TRUE when a layer with that id is in the list, whatever its visibility or side.
+BOOLEAN T_VIEW_bIsLayerActive(LAYER_ID TargeLayer);
+// Makes a view current ('CVEW', priority 2) and abandons the frame being drawn.
+void T_VIEW_vSetBackgroundLayer(LAYER_ID layer);
+// Finds a view by the upper-case text of its menu name in the current language
+// and makes it visible; its id, or UNKNOWN_VIEW when no view has that name.
+LAYER_ID T_VIEW_GetSelectableView(const char *selectableView);
+// Makes layerindex current when it is a visible selectable view, else NO_VIEW_PRIORITY.
+void T_VIEW_vSetSpcifiedBackgroundLayer(LAYER_ID layerindex);
+// The visible selectable view after the shown one (wrapping to the first), or
+// NO_VIEW_PRIORITY when there is none. Takes lock 16; writes nothing.
+LAYER_ID T_VIEW_vSetNextBackgroundLayer(void);
+// The view the compositor is showing: the view task's copy of 'CVEW'.
+LAYER_ID T_VIEW_eShownView(void);
+
+// ---- The task's own steps, for the thin loop and for tests ----------------------
+// Everything the task does at start before its loop: data-store items, 'TVUE',
+// the refresh timer.
+void T_VIEW_vInit(void);
+// Handles one message of mailbox 5 and releases it.
+void T_VIEW_vHandleMessage(GENERIC_MESSAGE *pMsg);
+// Handles one signalled semaphore of the task's list (mailbox 5's semaphore
+// drains the mailbox).
+void T_VIEW_vHandleSemaphore(SEMA sema);
+// Composes one frame now, whatever the pacing.
+void T_VIEW_vHandleRefreshDisplay(void);
+// The head of the layer list (read it under lock 16 from another task).
+LAYER_ITEM *T_VIEW_pGetLayerList(void);
+// Frees every layer and returns the task's state to that before T_VIEW_vInit.
+void T_VIEW_vReset(void);
+
+// ---- Seams: the display and the clock -------------------------------------------
+// The compositor takes pages from, and shows them on, the display output.
+// Tests put their own calls in; NULL restores the display.
+typedef struct tag_T_VIEW_DISPLAY_CALLS {
+  U32 *(*pfnGetDisplayBuffer)(void);
+  void (*pfnFreeDisplayBuffer)(U32 *pu32Buffer);
+  void (*pfnDisplayBitmap)(BITMAP *pBitmap);
+  void (*pfnScreenDump)(U32 *pu32Buffer);  // 800 x 480 pixels
+} T_VIEW_DISPLAY_CALLS;
+void T_VIEW_vSetDisplayCalls(const T_VIEW_DISPLAY_CALLS *pCalls);
+// The millisecond clock the redraw pacing reads; NULL restores the runtime's.
+void T_VIEW_vSetClock(U32 (*pfnNowMs)(void));

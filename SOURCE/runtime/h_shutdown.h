@@ -1,5 +1,0 @@
-// Power-down: the parent process switches the unit off once this process ends.
-#pragma once
-
-[[noreturn]] void H_SHUTDOWN_vShutdown();
-[[noreturn]] void DD_POWER_vShutdown();
