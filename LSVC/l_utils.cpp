@@ -321,10 +321,10 @@ extern "C" void __rt_raise() {
 }
 
 const char *get_task_name(int n) { return nameFrom(str_tasks, ntasks + 1, n); }
-const char *get_mailbox_name(int n) { return nameFrom(str_mailboxes, nmboxes, n); }
+const char *get_mailbox_name(int n) { return nameFrom(str_mailboxes.data(), nmboxes, n); }
 const char *get_semaphore_name(int n) {
   if (n == -1) return "RC_TIMEOUT";
-  return nameFrom(str_semaphores, nsemas, n);
+  return nameFrom(str_semaphores.data(), nsemas, n);
 }
 const char *get_mutex_name(int n) { return nameFrom(str_mutexes, nres, n); }
 const char *get_queue_name(int n) { return nameFrom(str_queues, nqueues, n); }

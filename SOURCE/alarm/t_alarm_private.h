@@ -2,6 +2,8 @@
 #pragma once
 
 #include "alarm_links.h"
+#include "system_state.h"
+#include "sema_id.h"
 #include "database/h_database.h"
 #include "alarm/t_alarm.h"
 #include "texts/text_tables.h"
@@ -9,11 +11,7 @@
 namespace alarm_detail {
 
 // The key clicks (SEMA_KEYCLICK_GOOD, SEMA_KEYCLICK_BAD) are the tone task's (t_tone.h).
-constexpr SEMA SEMA_VIEW_UPDATE = 106;
 
-constexpr U32 STATE_SIMULATION = 4;
-constexpr U32 STATE_POINT_OF_SALE = 6;
-constexpr U32 STATE_INLINE_TEST = 9;
 
 constexpr FOURCHARID FCID_TALR = FCID("TALR");
 constexpr FOURCHARID FCID_TTON = FCID("TTON");

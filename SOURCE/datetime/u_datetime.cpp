@@ -77,8 +77,8 @@ DATE_TIME_VALUES s_values(void) {
 void s_vClose(void) {
   s_bOpen = false;
   U_VIEW_bUnRegisterLayer(DATETIME_MENU_LAYER);
-  U_KEYBOARD_bUnregisterKeys(M_DATETIME_KEYS, DATETIME_KEYS_BUT_CURSOR);
-  U_KEYBOARD_bUnregisterKeys(M_DATETIME_KEYS, KEY_BIT_CURSOR);
+  U_KEYBOARD_bUnregisterKeys(M_SYSTIME_EDIT, DATETIME_KEYS_BUT_CURSOR);
+  U_KEYBOARD_bUnregisterKeys(M_SYSTIME_EDIT, KEY_BIT_CURSOR);
 }
 
 // Saves the values when they were changed (FALSE otherwise) and closes the panel.
@@ -257,9 +257,9 @@ void U_DATETIME_vDateTimeSetup(void) {
   }
   U_VIEW_bRegisterLayer(U_DATETIME_vDrawDateTimeMenu, DATETIME_MENU_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
                         nullptr);
-  U_KEYBOARD_bRegisterKeys(M_DATETIME_KEYS, DATETIME_KEYS_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+  U_KEYBOARD_bRegisterKeys(M_SYSTIME_EDIT, DATETIME_KEYS_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
                            REGISTER_DIALOG_BOX);
-  U_KEYBOARD_bRegisterKeys(M_DATETIME_KEYS, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
+  U_KEYBOARD_bRegisterKeys(M_SYSTIME_EDIT, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
 }
 
 void U_DATETIME_bHandleKeys(MSG_KEY_CHANGE *pMsg) {

@@ -1,4 +1,7 @@
 #include "demo/t_keyboard_pos.h"
+#include "system_state.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 
 #include <cctype>
 #include <cstdio>
@@ -30,11 +33,6 @@
 
 namespace {
 
-constexpr MBOX M_KEYB_SELF = 10;
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102;
-constexpr SEMA SEMA_KEYCLICK_BAD = 103;
-constexpr SEMA SEMA_REDRAW = 106;
-constexpr U32 STATE_POINT_OF_SALE = 6;
 constexpr U32 KEYS_ALL_BUT_POWER = 0xFFFE;
 constexpr U32 PREAMBLE_AT_START = 6;
 constexpr U32 PREAMBLE_AT_RESTART = 7;
@@ -163,7 +161,7 @@ class POS_LOCK {
   POS_LOCK &operator=(const POS_LOCK &) = delete;
 };
 
-void s_vRedraw() { L_SEMA_Signal(SEMA_REDRAW); }
+void s_vRedraw() { L_SEMA_Signal(SEMA_VIEW_UPDATE); }
 
 void s_vWriteBool(FOURCHARID id, BOOLEAN b) { H_DATABASE_bUpdateValueBoolean(id, b, P_NORMAL); }
 
@@ -616,14 +614,14 @@ void s_vPhoto(const char *pcLine) {
   // The loader adds its own extension; the cut is in the name, never in the folders.
   path += name.substr(0, name.find('.'));
   T_KEYBOARD_vFreePhotoBuffer();
-  L_SEMA_SetPending(SEMA_POS_PHOTO_LOADED);
-  if (T_VIEW_bRequestSnapshotImage(&s_pPhotoImage, path.c_str(), SEMA_POS_PHOTO_LOADED)) {
+  L_SEMA_SetPending(SEMA_SERIAL_KEYBOARD_DISABLE);
+  if (T_VIEW_bRequestSnapshotImage(&s_pPhotoImage, path.c_str(), SEMA_SERIAL_KEYBOARD_DISABLE)) {
     BOOLEAN bValid = FALSE;
     U32 u32Mbox = 0;
     // The loader answers only when it was asked; the wait is bounded, since
     // the view task waits for lock 40 meanwhile.
     if (H_DATABASE_bFetchU32(TMMC, &u32Mbox, &bValid, nullptr) && bValid &&
-        L_SEMA_WaitTicks(SEMA_POS_PHOTO_LOADED, static_cast<S32>(s_u32PhotoTimeoutMs)) != 0) {
+        L_SEMA_WaitTicks(SEMA_SERIAL_KEYBOARD_DISABLE, static_cast<S32>(s_u32PhotoTimeoutMs)) != 0) {
       log_me("demo: photo %s not loaded in %u ms", path.c_str(), static_cast<unsigned>(s_u32PhotoTimeoutMs));
     }
   }
@@ -896,7 +894,7 @@ void T_KEYBOARD_vHandlePOSKeyChange(const char *scriptLine) {
     if (!bWholeWord || std::strcmp(acWord, k.pcWord) != 0) continue;
     MBOX mbox = 0;
     U32 u32Flag = 0;
-    if (!T_KEYBOARD_bFindKeyReceiver(k.u32Key, M_KEYB_SELF, &mbox, &u32Flag)) {
+    if (!T_KEYBOARD_bFindKeyReceiver(k.u32Key, M_KEYB, &mbox, &u32Flag)) {
       log_me("demo: nobody takes key %s", k.pcWord);
       return;
     }
@@ -1014,11 +1012,11 @@ void T_KEYBOARD_vHandleTutorialStart(void) {
     s_pPOS_FileData = T_KEYBOARD_pcInternalScript(s_u32Language(), &s_POS_FileSize);
   }
   if (s_pPOS_FileData != nullptr) {
-    U_KEYBOARD_bRegisterKeys(M_KEYB_SELF, KEYS_ALL_BUT_POWER, KEY_CHANGE, FALSE, FALSE, CURSOR_4,
+    U_KEYBOARD_bRegisterKeys(M_KEYB, KEYS_ALL_BUT_POWER, KEY_CHANGE, FALSE, FALSE, CURSOR_4,
                              REGISTER_POS_TUTORIAL);
     s_vWriteBool(CKCK, FALSE);
     H_DATABASE_bUpdateValueBoolean(SDBV, TRUE, P_DEFAULT_SETTING);
-    H_DATABASE_bRegisterForDataWithConditions(SDBV, M_KEYB_SELF, TRUE, FALSE, FALSE);
+    H_DATABASE_bRegisterForDataWithConditions(SDBV, M_KEYB, TRUE, FALSE, FALSE);
     static const U32 s_au32Values[] = {0, 1};
     static const MENU_TEXT_TABLE s_aChoices[] = {&Hidden, &Visible};
     U_MENU_bRegisterMainSelectorMenu(&Demo_Balloons, &Startup_Tab_Setup, MENU_PRIORITY_0, SDBV, 2, s_aChoices,
@@ -1049,7 +1047,7 @@ void s_vClearTutorial() {
   s_u32PreambleCount = PREAMBLE_AT_RESTART;
   s_vForgetCardScript();
   T_KEYBOARD_vFreePhotoBuffer();
-  U_KEYBOARD_bUnregisterKeys(M_KEYB_SELF, KEYS_ALL_BUT_POWER);
+  U_KEYBOARD_bUnregisterKeys(M_KEYB, KEYS_ALL_BUT_POWER);
   s_vWriteCDSM(FALSE);
 }
 
@@ -1063,12 +1061,12 @@ void T_KEYBOARD_vRestartTutorial(void) {
 // ---- Entry points --------------------------------------------------------------------------------
 
 void T_KEYBOARD_vPOSRunSystem(void) {
-  H_DATABASE_bRegisterForDataWithConditions(CCST, M_KEYB_SELF, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(CCST, M_KEYB, TRUE, FALSE, FALSE);
   if (!s_bInPOSState()) return;
   s_bPOSMode = TRUE;
   s_vWriteBool(CKCK, FALSE);
-  H_DATABASE_bRegisterForDataWithConditions(CSD0, M_KEYB_SELF, TRUE, FALSE, FALSE);
-  H_DATABASE_bRegisterForDataWithConditions(CSD1, M_KEYB_SELF, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(CSD0, M_KEYB, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(CSD1, M_KEYB, TRUE, FALSE, FALSE);
   if (!s_bTutorialStarted) {
     POS_LOCK lock;
     s_exitBoxAnchor = {-1, -1};

@@ -1,5 +1,6 @@
 // Platform set-up and the hardware layer that has little to do on Linux.
 #include "devices/h_platform.h"
+#include "sema_id.h"
 
 #include <cstdint>
 
@@ -14,7 +15,6 @@
 H_PLATFORM_HOOKS g_sPlatformHooks = {};
 
 namespace {
-constexpr SEMA SEMA_ADC_COMPLETE = 90;
 constexpr U32 ADC_INTERRUPT = 0x80000000u;
 
 void vStep(void (*pfn)(void), const char *pcWhat) {

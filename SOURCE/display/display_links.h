@@ -48,7 +48,6 @@ U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE 
 // Each posts one autopilot command (CMD_ID_KORVEL, sub-command 56 stow, 57
 // deploy, 58 pause) to the autopilot link's mailbox with priority 3; nothing is
 // sent when no memory is free.
-constexpr MBOX M_KORVEL = 70;
 constexpr U32 KORVEL_SUBCMD_STOW = 56;
 constexpr U32 KORVEL_SUBCMD_DEPLOY = 57;
 constexpr U32 KORVEL_SUBCMD_PAUSE = 58;

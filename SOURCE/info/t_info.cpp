@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "gfx_assets/g_ttf.h"
+#include "sema_id.h"
 #include "runtime/h_memory.h"
 #include "info_links.h"
 #include "LSVC/l_mbox.h"
@@ -25,7 +26,6 @@ static_assert(NMEA2K_DATA_VIEW == 67 && NMEA2K_ONEENGINE_VIEW == 70, "the NMEA 2
 
 namespace {
 
-constexpr SEMA SEMA_VIEW_UPDATE = 106;
 constexpr FOURCHARID FCID_TINF = FCID("TINF");
 constexpr FOURCHARID FCID_SLNG = FCID("SLNG");
 constexpr FOURCHARID FCID_SPAL = FCID("SPAL");

@@ -1,4 +1,5 @@
 #include "keyboard/t_button.h"
+#include "sema_id.h"
 
 #include <atomic>
 
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr SEMA SEMA_VIEW_UPDATE = 106;
 constexpr FOURCHARID FCID_TBUT = FCID("TBUT");
 constexpr FOURCHARID FCID_CVEW = FCID("CVEW");
 constexpr FOURCHARID FCID_TTON = FCID("TTON");

@@ -1,4 +1,5 @@
 #include "keyboard/t_keyboard.h"
+#include "sema_id.h"
 
 #include <iterator>
 
@@ -17,8 +18,6 @@
 
 namespace {
 
-constexpr SEMA SEMA_SERIAL_KEYBOARD_DISABLE = 108;
-constexpr SEMA SEMA_KEYBOARD_LONG_GOTO = 101;
 
 constexpr U32 GOTO_LONG_PRESS_MS = 1499;  // a long press once more than this has passed
 constexpr U32 VIEW_LONG_PRESS_MS = 1000;

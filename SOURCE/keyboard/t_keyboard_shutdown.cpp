@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Platform/dd_keyboard.h"
+#include "sema_id.h"
 #include "gfx_assets/g_fonts.h"
 #include "database/h_database.h"
 #include "devices/h_keyboard.h"
@@ -22,7 +23,6 @@
 
 namespace {
 
-constexpr SEMA SEMA_VIEW_UPDATE = 106;
 
 constexpr U32 SHUTDOWN_BUFFER_BYTES = 100;
 constexpr S32 POWER_RELEASE_POLL_MS = 250;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "runtime/h_memory.h"
+#include "system_state.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
@@ -19,7 +20,6 @@ constexpr FOURCHARID CVEW = FCID("CVEW");
 constexpr FOURCHARID CVAS = FCID("CVAS");
 constexpr FOURCHARID IPCS = FCID("IPCS");
 constexpr FOURCHARID CCST = FCID("CCST");
-constexpr U32 STATE_POINT_OF_SALE = 6;
 constexpr S32 MAIN_MENU_OFFSET_BIRDS_EYE = 38;
 
 const U32 kUserModeValues[] = {M_BASIC, M_ADVANCED};
@@ -229,7 +229,7 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *pMsg) {
   } else if (id == SLNG || id == MENU_ID_CUSR) {
     T_MENU_vUpdateActiveMenuList();
   } else if (id == IPCS) {
-    if (T_NAV_bGPSDetected()) L_SEMA_Signal(SEMA_MENU_GPS_DETECTED);
+    if (T_NAV_bGPSDetected()) L_SEMA_Signal(SEMA_GPS_DETECTED);
     T_MENU_vUpdateActiveMenuList();
   } else if (id == CVEW) {
     if (s_activeMenu == QUICKPANE_MENU) T_MENU_vUpdateActiveHotMenu();
@@ -469,7 +469,7 @@ void T_MENU_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_ACTIVATE_FLOATING_MENU:
       if (s_activeMenu != FLOATING_MENU) {
         T_MENU_vActivateFloatingMenu(reinterpret_cast<MSG_ACTIVATE_FLOATING_MENU *>(pMsg)->pFloatingMenuName);
-        L_SEMA_Signal(SEMA_MENU_VIEW_UPDATE);
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
       }
       break;
     case CMD_ID_UNREGISTER_SINGLE_CENTERED_MENU:
@@ -483,7 +483,7 @@ void T_MENU_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_ACTIVATE_SINGLE_CENTERED_MENU:
       if (s_activeMenu != SINGLE_CENTERED_MENU) {
         T_MENU_vActivateSingleCenteredMenu(reinterpret_cast<MSG_ACTIVATE_SINGLE_CENTERED_MENU *>(pMsg));
-        L_SEMA_Signal(SEMA_MENU_VIEW_UPDATE);
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
       }
       break;
     case CMD_ID_UNREGISTER_MENU_TAB:
@@ -527,7 +527,7 @@ void T_MENU_vServeMailbox(void) {
 }
 
 void T_MENU_vHandleSemaphore(SEMA sema) {
-  if (sema == SEMA_TIMER_MENU_EXIT) {
+  if (sema == SEMA_TIMER_EXIT_KEY) {
     MenuLock lock;
     T_MENU_vReleaseExitKey();
   } else if (sema == SEMA_MBOX_MENU) {
@@ -537,7 +537,7 @@ void T_MENU_vHandleSemaphore(SEMA sema) {
 
 void T_MENU_vMain(void) {
   T_MENU_vInit();
-  static const SEMA kSemaphores[] = {SEMA_TIMER_MENU_EXIT, SEMA_MBOX_MENU, 0};
+  static const SEMA kSemaphores[] = {SEMA_TIMER_EXIT_KEY, SEMA_MBOX_MENU, 0};
   for (;;) {
     const S32 s32Sema = L_SEMA_WaitMultiple(kSemaphores);
     if (s32Sema > 0) T_MENU_vHandleSemaphore(s32Sema);

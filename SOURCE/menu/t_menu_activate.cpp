@@ -249,14 +249,14 @@ void T_MENU_vActivateQuickMenu(void) {
 void T_MENU_vActivateSubMenu(S32 subMenuID) {
   if (subMenuID < 0 || subMenuID >= NUM_SUB_MENUS || !s_subMenus[subMenuID].menuRegistered ||
       s_subMenus[subMenuID].numMenuItems <= 0 || s_activeMenu == NO_MENU) {
-    L_SEMA_Signal(SEMA_MENU_KEYCLICK_BAD);
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
     GUI_vResetReadoutSubMenuStatus();
     return;
   }
   if (s_menuLevel >= MAX_MENU_LEVELS) {
     // Four levels are all the per-level records hold: a fifth is refused.
     log_me("menu: sub-menu level %d refused", static_cast<int>(s_menuLevel + 1));
-    L_SEMA_Signal(SEMA_MENU_KEYCLICK_BAD);
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
     return;
   }
   SUB_MENU &sub = s_subMenus[subMenuID];
@@ -270,12 +270,12 @@ void T_MENU_vActivateSubMenu(S32 subMenuID) {
   const MENU_TEXT_TABLE pName = sub.pSubMenuName;
   if (Installation != nullptr && pName == &Installation) {
     if (!T_RADAR_bIsMyRadarView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3))) {
-      L_SEMA_Signal(SEMA_MENU_KEYCLICK_BAD);
+      L_SEMA_Signal(SEMA_KEYCLICK_BAD);
       T_NAV_vSetNavUINoteWithTimeout(&Change_To_RadarView, nullptr, NAV_NOTE_SECONDS, FALSE);
       return;
     }
   } else if (Trigger_Delays != nullptr && pName == &Trigger_Delays) {
-    L_SEMA_Signal(SEMA_MENU_RADAR_TRIGGER_DELAY);
+    L_SEMA_Signal(SEMA_RADAR_TRIGGER_DELAY);
   } else if (Manual_Tune != nullptr && pName == &Manual_Tune) {
     T_RADAR_vHandleManualTune();
   } else if (Tune != nullptr && pName == &Tune) {
@@ -346,7 +346,7 @@ void T_MENU_vActivateInfoMenu(MSG_ACTIVATE_INFO_MENU *pMessage) {
   if (slot < 0) {
     // No such info menu: nothing to show, and no container to index.
     log_me("menu: info menu not registered");
-    L_SEMA_Signal(SEMA_MENU_KEYCLICK_BAD);
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
     return;
   }
   s_BottomInfoMenuItem = static_cast<S32>(pMessage->u8numActiveMenus) - 1;
@@ -366,7 +366,7 @@ void T_MENU_vActivateInfoMenu(MSG_ACTIVATE_INFO_MENU *pMessage) {
   T_MENU_vUpdateActiveMenuList();
   s_vTakeMenuKeys();
   T_MENU_vRegisterLayer(MENU_LAYER_SUB);
-  L_SEMA_Signal(SEMA_MENU_VIEW_UPDATE);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_MENU_vActivateFloatingMenu(MENU_TEXT_TABLE pName) {
@@ -643,7 +643,7 @@ void T_MENU_vDoRemoveMenus(BOOLEAN bWillPopNewMenu) {
   if (s_pExitTimer != nullptr || L_TASK_GetID(0) != T_MENU_TASK) {
     U_KEYBOARD_bUnregisterKeys(M_MENU, KEY_BIT_EXIT);
   } else {
-    s_pExitTimer = L_TIMER_Start(nullptr, EXIT_HOLD_BACK_MS, 0, SEMA_TIMER_MENU_EXIT);
+    s_pExitTimer = L_TIMER_Start(nullptr, EXIT_HOLD_BACK_MS, 0, SEMA_TIMER_EXIT_KEY);
     if (s_pExitTimer == nullptr) U_KEYBOARD_bUnregisterKeys(M_MENU, KEY_BIT_EXIT);
   }
   s_vKeepHotMenuPlace();

@@ -24,8 +24,8 @@ constexpr FOURCHARID CVAS = FCID("CVAS");
 constexpr U32 EAST_WEST_HOLD_OFF_MS = 500;
 constexpr U32 FIRST_ACCELERATED_COUNT = 20;
 
-void s_vGood(void) { L_SEMA_Signal(SEMA_MENU_KEYCLICK_GOOD); }
-void s_vBad(void) { L_SEMA_Signal(SEMA_MENU_KEYCLICK_BAD); }
+void s_vGood(void) { L_SEMA_Signal(SEMA_KEYCLICK_GOOD); }
+void s_vBad(void) { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
 // The accepted click only for the first event of a press, not its repeats.
 void s_vGoodIfFirst(const MSG_KEY_CHANGE *pMsg) {
   if (pMsg->count == 1) s_vGood();
@@ -806,13 +806,13 @@ void s_vRequestRedraw(const MSG_KEY_CHANGE *pMsg) {
   const MENU_ITEM *p = s_pHighlighted();
   if (p == nullptr) {
     // The menus may just have closed: their layers go at the next drawing.
-    L_SEMA_Signal(SEMA_MENU_VIEW_UPDATE);
+    L_SEMA_Signal(SEMA_VIEW_UPDATE);
     return;
   }
   const bool bEastWest = pMsg->key == KEY_BIT_CURSOR && s_bIsEastWest(pMsg->cursor);
   if (p->control == M_SLIDER || p->control == M_SLIDER_IMMEDIATE || p->control == M_ANGLE_ADJUST ||
       (p->control == M_SLIDER_VARIABLE_STEP && bEastWest)) {
-    L_SEMA_Signal(SEMA_MENU_VIEW_UPDATE);
+    L_SEMA_Signal(SEMA_VIEW_UPDATE);
   } else {
     T_VIEW_vRequestExpeditedViewUpdate();
   }
@@ -880,7 +880,7 @@ void T_MENU_vHandleKeyChange(MSG_KEY_CHANGE *pMsg) {
   if (s_pExitTimer != nullptr) {
     if (pMsg->key == KEY_BIT_EXIT) return;
     T_MENU_vReleaseExitKey();
-    L_SEMA_SetPending(SEMA_TIMER_MENU_EXIT);
+    L_SEMA_SetPending(SEMA_TIMER_EXIT_KEY);
   }
   // 2. Hidden menus take no key but EXIT.
   if (s_bMenuHidden && pMsg->key != KEY_BIT_EXIT) {

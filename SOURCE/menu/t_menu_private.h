@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LSVC/l_mutex.h"
+#include "sema_id.h"
 #include "LSVC/l_timer.h"
 #include "menu_links.h"
 #include "menu/t_menu.h"
@@ -132,11 +133,6 @@ constexpr U32 MENU_ALL_KEYS_BUT_MENU = 0xFB9A;
 constexpr U32 QUICK_SETUP_KEYS = 0xFFEE;  // every key but power and cursor
 
 // Semaphores signalled by the menu task.
-constexpr SEMA SEMA_MENU_KEYCLICK_GOOD = 102;
-constexpr SEMA SEMA_MENU_KEYCLICK_BAD = 103;
-constexpr SEMA SEMA_MENU_VIEW_UPDATE = 106;
-constexpr SEMA SEMA_MENU_GPS_DETECTED = 111;
-constexpr SEMA SEMA_MENU_RADAR_TRIGGER_DELAY = 234;
 
 constexpr FOURCHARID MENU_ID_TMNU = FCID("TMNU");
 constexpr FOURCHARID MENU_ID_CMNU = FCID("CMNU");

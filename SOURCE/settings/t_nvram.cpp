@@ -1,4 +1,5 @@
 #include "settings/t_nvram.h"
+#include "system_state.h"
 
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
@@ -17,8 +18,6 @@ constexpr FOURCHARID FCID_CCST = FCID("CCST");
 constexpr FOURCHARID FCID_SLNG = FCID("SLNG");
 
 // System states in which only the save-always list is kept.
-constexpr U32 STATE_BURN_IN = 2;
-constexpr U32 STATE_POINT_OF_SALE = 6;
 
 constexpr FOURCHARID s_4chSaveAlways[26] = {
     FCID("SCUO"), FCID("CREV"), FCID("SCFO"), FCID("SFVR"), FCID("SMDL"), FCID("SENB"), FCID("SENU"),

@@ -18,7 +18,7 @@ constexpr FOURCHARID FCID_TKBD = FCID("TKBD");
 // own; the others are semaphores of the table that nothing on this platform
 // signals or waits on (the settings timer signals 104, and there is no A/D
 // test or DMA completion here).
-constexpr SEMA s_aAckSemas[] = {SEMA_SHUTDOWN_KEYB, 74, 91, 92};
+constexpr SEMA s_aAckSemas[] = {SEMA_SHUTDOWN_KEYB, SEMA_TIMER_NVRAM, SEMA_A2D_TEST, SEMA_BDMA1_COMPLETE};
 constexpr size_t ACK_SEMAS = sizeof s_aAckSemas / sizeof s_aAckSemas[0];
 
 struct AckPool {

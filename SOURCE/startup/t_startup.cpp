@@ -1,6 +1,8 @@
 // The start-up task: initialisation, system states, the start-up keys and the
 // 2-second housekeeping (see t_startup.h).
 #include "startup/t_startup.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 
 #include <unistd.h>
 
@@ -45,9 +47,6 @@ constexpr TASK T_VIEW_TASK_NUMBER = 5;
 constexpr TASK T_VIEWKEY_TASK_NUMBER = 6;
 constexpr TASK T_KEYBOARD_TASK = 8;
 constexpr TASK T_NVRAM_TASK = 14;
-constexpr MBOX M_DISPLAY = 4;
-constexpr SEMA SEMA_NVRAM_SAVE_NOW = 104;
-constexpr SEMA SEMA_REDRAW = 106;
 
 constexpr S32 PRIORITY_STARTING = 2;  // table priority of a task while it starts
 constexpr S32 PRIORITY_LEAST = 100;   // this task's own after every start attempt
@@ -335,7 +334,7 @@ BOOLEAN T_STARTUP_bReadPersonalizationData() {
     static_assert(sizeof block == STARTUP_PERSONAL_STRING_SIZE - 1, "the text keeps a terminating zero");
     std::memcpy(s.personalString, &block, sizeof block);
     s.personalString[STARTUP_PERSONAL_STRING_SIZE - 1] = '\0';
-    L_SEMA_Signal(SEMA_REDRAW);
+    L_SEMA_Signal(SEMA_VIEW_UPDATE);
   }
   return bSuccess;
 }
@@ -397,7 +396,7 @@ void T_STARTUP_vResetDefaultConfigAfterMMCUpdate() {
 void T_STARTUP_vStartQuickConfig() {
   T_MENU_vActivateQuickMenu();
   s.bQuickConfigMenuDisplayed = TRUE;
-  L_SEMA_Signal(SEMA_REDRAW);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_STARTUP_vCheckDiagnosticMode(PHASE ePhase) {
@@ -453,7 +452,7 @@ void T_STARTUP_vHandleCursor(CURSOR_POSITION cursor) {
       if (s.s32MenuLine < STARTUP_MENU_ROWS - 1) {
         ++s.s32MenuLine;
         L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-        L_SEMA_Signal(SEMA_REDRAW);
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
       } else {
         L_SEMA_Signal(SEMA_KEYCLICK_BAD);
       }
@@ -462,7 +461,7 @@ void T_STARTUP_vHandleCursor(CURSOR_POSITION cursor) {
       if (s.s32MenuLine > 0) {
         --s.s32MenuLine;
         L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-        L_SEMA_Signal(SEMA_REDRAW);
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
       } else {
         L_SEMA_Signal(SEMA_KEYCLICK_BAD);
       }
@@ -548,7 +547,7 @@ void T_STARTUP_vHandleDiagnosticModeKeys(const MSG_KEY_CHANGE *pKey) {
           const BOOLEAN bOn = pKey->cursor == CURSOR_NORTH;
           s.u32SuperUserPresses = 0;
           H_DATABASE_bUpdateValueBoolean(FCID("SMSU"), bOn, P_NORMAL);
-          L_SEMA_Signal(SEMA_NVRAM_SAVE_NOW);
+          L_SEMA_Signal(SEMA_NVRAM_UPDATE);
           s_pfnSleep(500);
           L_SEMA_Signal(bOn ? SEMA_FISH_ALARM_LARGE : SEMA_FISH_ALARM_SMALL);
         } else {
@@ -586,7 +585,7 @@ void T_STARTUP_vRemoveQuickConfigMenu(void) {
   U_KEYBOARD_bUnregisterKeys(M_MENU, KEYS_ALL_BUT_POWER);
   U_VIEW_bUnRegisterLayer(QUICK_CONFIGURE_LAYER);
   s.bQuickConfigMenuDisplayed = FALSE;
-  L_SEMA_Signal(SEMA_REDRAW);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
   U_MENU_bUnregisterQuickMenuItem(&Startup_Language);
   U_MENU_bUnregisterQuickMenuItem(&Startup_Water_Type);
   U_MENU_bUnregisterQuickMenuItem(&Startup_Max_Depth);
@@ -721,7 +720,7 @@ void T_STARTUP_vInit(void) {
 
   s_vRegisterModel();
   H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_STARTUP, TRUE, FALSE, FALSE);
-  L_SEMA_Signal(SEMA_REDRAW);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
 
   VERSION_bDetectVersionChange();
 
@@ -752,7 +751,7 @@ void T_STARTUP_vInit(void) {
 
   L_TASK_SetPriority(T_DISPLAY_TASK, s.s32DisplayPriority);
   L_TASK_SetPriority(T_VIEW_TASK_NUMBER, s.s32ViewPriority);
-  L_SEMA_Signal(SEMA_REDRAW);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
   s.eDisclaimerState = DISCLAIMER_INACTIVE;
 }
 
@@ -839,7 +838,7 @@ void T_STARTUP_vHandleKey(const GENERIC_MESSAGE *pMsg) {
     }
     s.eDisclaimerState = DISCLAIMER_FINISHED;
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-    L_SEMA_Signal(SEMA_REDRAW);
+    L_SEMA_Signal(SEMA_VIEW_UPDATE);
     T_STARTUP_vStartSystem();
     return;
   }
@@ -875,7 +874,7 @@ void T_STARTUP_vHandleNewData(const MESSAGE_NEW_DATA *pMsg) {
     s.bInMenu = FALSE;
     if (s.eState == STATE_INLINE_TEST) {
       U_VIEW_bUnRegisterLayer(TRANSDUCER_NOT_DETECTED_LAYER);
-      L_SEMA_Signal(SEMA_REDRAW);
+      L_SEMA_Signal(SEMA_VIEW_UPDATE);
     }
     if (!s.bSystemStarted) T_STARTUP_vStartSystem();
   }
@@ -899,7 +898,7 @@ void T_STARTUP_vHandleDBPOLLTimer(void) {
       s.s32TransducerConnectedTimer -= BANNER_TIME_MS;
       if (s.s32TransducerConnectedTimer <= 0) {
         U_VIEW_bUnRegisterLayer(TRANSDUCER_NOT_DETECTED_LAYER);
-        L_SEMA_Signal(SEMA_REDRAW);
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
       }
     }
   }

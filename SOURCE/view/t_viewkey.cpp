@@ -2,6 +2,7 @@
 // before, both wrapping; the first run-system message chooses the view to
 // start with and a shut-down keeps the shown view for the next start.
 #include "t_viewkey.h"
+#include "system_state.h"
 
 #include "runtime/h_memory.h"
 #include "LSVC/l_clock.h"
@@ -23,12 +24,6 @@ const FOURCHARID SVEW = FCID("SVEW");
 const FOURCHARID CCST = FCID("CCST");
 
 // System states ('CCST') that matter here.
-constexpr U32 STATE_NORMAL = 3;
-constexpr U32 STATE_SIMULATION = 4;
-constexpr U32 STATE_POINT_OF_SALE = 6;
-constexpr U32 STATE_DIAGNOSTIC = 7;
-constexpr U32 STATE_INLINE_TEST = 9;
-constexpr U32 STATE_PLAYBACK = 11;
 
 // The head of the key-change message (command 37): the key bit follows the header.
 struct KEY_CHANGE_HEAD {
@@ -56,7 +51,7 @@ LAYER_ID s_eCurrentViewOrFatal() {
 void s_vHandleShutdown() {
   U32 u32State = 0;
   if (H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr) &&
-      (u32State == STATE_NORMAL || u32State == STATE_SIMULATION || u32State == STATE_PLAYBACK)) {
+      (u32State == STATE_NORMAL_RUN || u32State == STATE_SIMULATION || u32State == STATE_PLAYBACK)) {
     const LAYER_ID eView = s_eCurrentViewOrFatal();
     if (eView != NO_VIEW_PRIORITY) H_DATABASE_bUpdateValueS32(SVEW, eView, P_NORMAL);
   }

@@ -102,7 +102,7 @@ class DateTimeTest : public ::testing::Test {
     std::vector<long> out;
     testsupport::TakeKeyRequests(
         [&](const MSG_REGISTER_FOR_KEYS &r) {
-          EXPECT_EQ(r.mailbox, M_DATETIME_KEYS);
+          EXPECT_EQ(r.mailbox, M_SYSTIME_EDIT);
           EXPECT_EQ(r.usage, REGISTER_DIALOG_BOX);
           EXPECT_EQ(r.state, KEY_DOWN);
           const bool cursor = r.keys == KEY_BIT_CURSOR;

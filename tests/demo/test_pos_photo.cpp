@@ -57,7 +57,7 @@ TEST_F(DemoTest, PhotosAreLoadedShownAndRemoved) {
   BITMAP *pScreen = Screen(bg);
   Tick();  // PHOTO dock.png, from the program's photo folder
   EXPECT_EQ(s_lastName, root_ + "/usr/velmar/posphoto/DOCK");
-  EXPECT_EQ(s_lastSema, SEMA_POS_PHOTO_LOADED);
+  EXPECT_EQ(s_lastSema, SEMA_SERIAL_KEYBOARD_DISABLE);
   T_KEYBOARD_vDrawPOSMessage(pScreen, nullptr);
   EXPECT_EQ(Pixel(pScreen, 10, 10), PHOTO_COLOR);
   EXPECT_EQ(Pixel(pScreen, 799, 479), PHOTO_COLOR);

@@ -25,7 +25,7 @@ namespace {
 using kbdtest::s_now;
 
 constexpr SEMA SEMA_CLICK_GOOD = 102;
-constexpr SEMA SEMA_REDRAW = 106;
+constexpr SEMA SEMA_VIEW_UPDATE = 106;
 
 class Shutdown : public ::testing::Test {
  protected:
@@ -34,7 +34,7 @@ class Shutdown : public ::testing::Test {
     ASSERT_TRUE(pad_.ok());
     H_DATABASE_vInit();
     T_KEYBOARD_vInit();
-    L_SEMA_SetPending(SEMA_REDRAW);
+    L_SEMA_SetPending(SEMA_VIEW_UPDATE);
     L_SEMA_SetPending(SEMA_CLICK_GOOD);
     FAKE_vClear();
     bitmap_.pixels_wide = 800;
@@ -97,9 +97,9 @@ TEST_F(Shutdown, PowerHoldCountsDownAndTheReleaseRemovesTheMessage) {
   EXPECT_EQ(FAKE_last("register").pvFunction, reinterpret_cast<void *>(T_KEYBOARD_vDrawShutdownMessage));
   EXPECT_EQ(Drawn(), "Shutdown in 2 seconds");
   PollAt(2999);
-  EXPECT_FALSE(L_SEMA_WaitTicks(SEMA_REDRAW, 0) == 0);
+  EXPECT_FALSE(L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0) == 0);
   PollAt(3000);
-  EXPECT_EQ(L_SEMA_WaitTicks(SEMA_REDRAW, 0), 0) << "redraw for the second message";
+  EXPECT_EQ(L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0), 0) << "redraw for the second message";
   EXPECT_EQ(Drawn(), "Shutdown in 1 seconds");
   FAKE_vClear();
   KeyAt(KEY_P, false, 3500);

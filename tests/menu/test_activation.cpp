@@ -26,7 +26,7 @@ class MenuActivation : public MenuTest {
   void SetUp() override {
     MenuTest::SetUp();
     RunAdvancedWithView(VIEW_A);
-    L_SEMA_SetPending(SEMA_MENU_KEYCLICK_BAD);
+    L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
   }
 
   MENU_TEXT_TABLE Name(const char *s) {
@@ -52,7 +52,7 @@ class MenuActivation : public MenuTest {
     Serve();
     return out;
   }
-  static bool RefusedClick() { return L_SEMA_WaitTicks(SEMA_MENU_KEYCLICK_BAD, 1) == 0; }
+  static bool RefusedClick() { return L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 1) == 0; }
   static void Lock() { L_MUTEX_LockWait(RES_MENU); }
   static void Unlock() { L_MUTEX_Unlock(RES_MENU); }
   void Key(U32 key, CURSOR_POSITION cursor = CURSOR_UP) {

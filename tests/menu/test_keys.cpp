@@ -174,13 +174,13 @@ class MenuKeys : public MenuTest {
   // Posts one key change to the menu task's mailbox and lets it handle it.
   // Returns the clicks it answered with: 'g' accepted, 'b' refused, '-' none.
   char Key(U32 key, KEY_STATE state = KEY_DOWN, U32 count = 1, CURSOR_POSITION cursor = CURSOR_UP) {
-    L_SEMA_SetPending(SEMA_MENU_KEYCLICK_GOOD);
-    L_SEMA_SetPending(SEMA_MENU_KEYCLICK_BAD);
+    L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+    L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
     MSG_KEY_CHANGE *m = menutest::NewKeyChange(key, state, count, cursor);
     EXPECT_EQ(L_MBOX_Send(M_MENU, &m->header.msghdr, 1, 0), 0);
     Serve();
-    const bool good = L_SEMA_WaitTicks(SEMA_MENU_KEYCLICK_GOOD, 1) == 0;
-    const bool bad = L_SEMA_WaitTicks(SEMA_MENU_KEYCLICK_BAD, 1) == 0;
+    const bool good = L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 1) == 0;
+    const bool bad = L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 1) == 0;
     return good && bad ? '!' : (good ? 'g' : (bad ? 'b' : '-'));
   }
   char Cursor(CURSOR_POSITION dir, U32 count = 1) { return Key(KEY_BIT_CURSOR, KEY_DOWN, count, dir); }

@@ -13,7 +13,6 @@ namespace {
 const FOURCHARID SVEW = FCID("SVEW");
 const FOURCHARID CCST = FCID("CCST");
 const FOURCHARID kShowB = FCID("SVWB");
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102, SEMA_KEYCLICK_BAD = 103;
 
 void SendKey(CMD_ID cmd, U32 key = 0) { T_VIEWKEY_vHandleMessage(NewKeyMessage(cmd, key)); }
 

@@ -2,6 +2,7 @@
 // shapes and the debug names of every numbered object.
 #pragma once
 
+#include <array>
 #include <atomic>
 
 #include "LSVC/l_svc.h"
@@ -178,7 +179,7 @@ extern const QUEUE_PARAM QueueParams[nqueues];
 
 // Debug names; index 0 is the empty text.
 extern const char *const str_tasks[ntasks + 2];  // 70 is "MAINTHREAD"
-extern const char *const str_mailboxes[nmboxes + 1];
-extern const char *const str_semaphores[nsemas + 1];
+extern const std::array<const char *, nmboxes + 1> str_mailboxes;
+extern const std::array<const char *, nsemas + 1> str_semaphores;
 extern const char *const str_mutexes[nres + 1];
 extern const char *const str_queues[nqueues + 1];

@@ -5,6 +5,7 @@
 #include <pthread.h>
 
 #include "LSVC/l_svc.h"
+#include "sema_id.h"
 
 enum CARD_PRESENT : U32 {
   NO_CARD_PRESENT = 1,
@@ -16,7 +17,6 @@ enum CARD_PRESENT : U32 {
 };
 
 constexpr int DD_SD_NUM_SLOTS = 2;
-constexpr SEMA SEMA_TIMER_MMC = 73;
 
 typedef struct {
   char cDeviceName[12];    // the MMC host in sysfs: "mmc1" for slot 0, "mmc2" for slot 1

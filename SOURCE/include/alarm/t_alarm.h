@@ -7,6 +7,8 @@
 #pragma once
 
 #include "graphics/g_bitmap.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "gfx_assets/g_icon.h"
 #include "LSVC/l_svc.h"
 #include "LSVC/l_timer.h"
@@ -22,11 +24,6 @@ typedef struct tag_TONE_BURST TONE_BURST;
 
 // ---- Runtime objects of the alarm task ----------------------------------------
 constexpr TASK T_ALARM_TASK = 20;
-constexpr MBOX M_ALARM = 20;
-constexpr SEMA SEMA_MBOX_ALARM = 26;
-constexpr SEMA SEMA_TIMER_ALARM = 66;    // the reminder tone is due
-constexpr SEMA SEMA_CLEAR_ALARMS = 119;  // clear every alarm (in-line test, PC connect)
-constexpr SEMA SEMA_GMSG_ALARM = 212;
 constexpr RESOURCE RES_ALARMLIST = 13;
 constexpr RESOURCE RES_ALARM = 84;
 constexpr U16 ALARM_GMSG_PORT = 50752;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "graphics/g_bitmap.h"
+#include "mbox_id.h"
 #include "keyboard/u_keyboard.h"
 #include "view/u_view.h"
 
@@ -43,7 +44,6 @@ typedef struct tag_DATE_TIME_VALUES {
 } DATE_TIME_VALUES;
 
 // The mailbox the panel's keys are registered for.
-constexpr MBOX M_DATETIME_KEYS = 62;
 constexpr U32 DATETIME_KEYS_BUT_CURSOR = 0xFFEF;
 
 // Shows the panel from 00:00:00 with month, day and year 0, on the Time row.

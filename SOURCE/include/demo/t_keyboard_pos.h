@@ -10,13 +10,12 @@
 #pragma once
 
 #include "graphics/g_bitmap.h"
+#include "sema_id.h"
 #include "database/h_database.h"
 #include "LSVC/l_svc.h"
 #include "keyboard/u_keyboard.h"
 #include "view/u_view.h"
 
-constexpr SEMA SEMA_TIMER_POS = 75;              // the demonstration timer
-constexpr SEMA SEMA_POS_PHOTO_LOADED = 108;      // a photo request has been served
 constexpr RESOURCE RES_POS_TUTORIAL = 40;        // script, balloon, chapter and photo state
 constexpr U32 POS_SHOPPER_QUIET_MS = 180000;     // the demonstration restarts after this
 constexpr U32 POS_MAX_SCRIPT_BYTES = 64 * 1024;  // a larger card file is not played

@@ -6,22 +6,19 @@
 #pragma once
 
 #include "Platform/dd_lcd.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "graphics/g_bitmap.h"
 #include "devices/h_backlight.h"
 #include "LSVC/l_svc.h"
 #include "LSVC/l_timer.h"
-#include "startup/t_startup.h"
+#include "system_state.h"
 #include "keyboard/u_keyboard.h"
 #include "menu/u_menu.h"
 #include "view/u_view.h"
 
 // ---- Runtime objects of the display task -----------------------------------------
 constexpr TASK T_DISPLAY_TASK = 4;
-constexpr MBOX M_DISPLAY = 4;
-constexpr SEMA SEMA_MBOX_DISPLAY = 35;
-constexpr SEMA SEMA_TIMER_DISPLAY1 = 70;          // 100 ms registration retry
-constexpr SEMA SEMA_TIMER_DISPLAY2 = 71;          // waited on, nothing to do
-constexpr SEMA SEMA_TIMER_CHECK_VIDEO_OUT = 180;  // one-second video-output check
 
 // The rows of the power-key menu.
 typedef enum tag_POWER_KEY_MENU_ITEMS : U32 {

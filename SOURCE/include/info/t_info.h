@@ -8,6 +8,8 @@
 #include <ctime>
 
 #include "graphics/g_bitmap.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "gfx_assets/g_fonts.h"
 #include "database/h_database.h"
 #include "LSVC/l_svc.h"
@@ -16,10 +18,6 @@
 // ---- Runtime objects of the task -------------------------------------------
 
 constexpr TASK INFO_TASK = 10;
-constexpr MBOX M_INFO = 12;
-constexpr SEMA SEMA_MBOX_INFO = 38;
-constexpr SEMA SEMA_INFOBOX_UPDATE = 113;
-constexpr SEMA SEMA_TIMER_INFO = 83;
 
 // ---- Shared types ------------------------------------------------------------
 

@@ -4,14 +4,13 @@
 #pragma once
 
 #include "graphics/g_bitmap.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "LSVC/l_svc.h"
 #include "keyboard/u_keyboard.h"
 #include "view/u_view.h"
 
 constexpr TASK BUTTON_TASK = 31;
-constexpr MBOX M_BUTTON = 32;
-constexpr SEMA SEMA_MBOX_BUTTON = 30;
-constexpr SEMA SEMA_TIMER_BUTTON = 68;
 constexpr U32 BUTTON_KEYS = KEY_BIT_SOFT_KEY_1 | KEY_BIT_SOFT_KEY_2 | KEY_BIT_SOFT_KEY_3;
 constexpr S32 BUTTON_HOLD_MS = 2000;
 constexpr S32 BUTTON_HINT_LEAD_MS = 500;  // the hint goes this long before the hold would end

@@ -6,14 +6,13 @@
 #pragma once
 
 #include "graphics/g_bitmap.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "LSVC/l_svc.h"
 #include "keyboard/u_keyboard.h"
 #include "view/u_view.h"
 
 constexpr TASK KEYBOARD_TASK = 8;
-constexpr MBOX M_KEYB = 10;
-constexpr SEMA SEMA_MBOX_KEYB = 40;
-constexpr SEMA SEMA_TIMER_KEYB = 72;
 constexpr S32 KEYBOARD_POLL_FIRST_MS = 10;
 constexpr S32 KEYBOARD_POLL_MS = 40;
 

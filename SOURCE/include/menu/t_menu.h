@@ -5,6 +5,8 @@
 #pragma once
 
 #include "database/h_database.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "LSVC/l_svc.h"
 #include "types.h"
 
@@ -14,9 +16,6 @@ typedef const char *(*MENU_TEXT_TABLE)[NUMBER_OF_LANGUAGES];
 
 // ---- Runtime objects of the menu task -----------------------------------------
 constexpr TASK T_MENU_TASK = 15;
-constexpr MBOX M_MENU = 15;
-constexpr SEMA SEMA_MBOX_MENU = 41;
-constexpr SEMA SEMA_TIMER_MENU_EXIT = 89;  // the EXIT hold-back after the menus close
 constexpr RESOURCE RES_MENU = 8;           // the menu model
 
 // The open menu, mirrored in 'CMNU'.

@@ -5,12 +5,11 @@
 #pragma once
 
 #include "settings/h_nvram.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "LSVC/l_svc.h"
 
 constexpr TASK NVRAM_TASK = 14;
-constexpr MBOX M_NVRAM = 14;
-constexpr SEMA SEMA_MBOX_NVRAM = 45;
-constexpr SEMA SEMA_NVRAM_UPDATE = 104;  // save now; also the save timer's semaphore
 
 constexpr U32 NVR_LAYOUT_VERSION = 0xFFFFFFF8u;  // the value of 'NVER' for these files
 constexpr S32 NVR_SAVE_PERIOD_MS = 600000;

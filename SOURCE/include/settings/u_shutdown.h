@@ -4,8 +4,8 @@
 #pragma once
 
 #include "LSVC/l_svc.h"
+#include "sema_id.h"
 
-constexpr SEMA SEMA_SHUTDOWN_KEYB = 105;
 constexpr S32 SHUTDOWN_WAIT_MS = 500;
 
 typedef struct tag_MSG_SHUTDOWN {

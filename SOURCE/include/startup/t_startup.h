@@ -7,37 +7,21 @@
 // values every 2 seconds and counts the operating time.
 #pragma once
 
+#include "system_state.h"
+
 #include <atomic>
 
 #include "database/h_database.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "LSVC/l_svc.h"
 #include "LSVC/l_timer.h"
 #include "view/u_view.h"
 
 // ---- Runtime objects -----------------------------------------------------------
 constexpr TASK T_STARTUP_TASK = 17;
-constexpr MBOX M_STARTUP = 17;
-constexpr SEMA SEMA_MBOX_STARTUP = 52;
-constexpr SEMA SEMA_TIMER_DBPOLL = 69;        // the 2-second tick after the start
-constexpr SEMA SEMA_TIMER_STARTUP = 77;       // the start timer; also the layer acknowledgement
-constexpr SEMA SEMA_PERSONAL_DATA = 120;      // the personal text has been read
-constexpr SEMA SEMA_DISPINIT_COMPLETE = 182;  // the display task's hardware is ready
 
 // ---- System states ('CCST') ------------------------------------------------------
-typedef enum tag_SYSTEM_STATE : U32 {
-  STATE_STARTUP = 1,
-  STATE_BURN_IN = 2,
-  STATE_NORMAL_RUN = 3,
-  STATE_SIMULATION = 4,
-  STATE_PRE_POINT_OF_SALE = 5,
-  STATE_POINT_OF_SALE = 6,
-  STATE_DIAGNOSTIC = 7,
-  STATE_PC_CONNECT = 8,
-  STATE_INLINE_TEST = 9,
-  STATE_SPECIAL_IN_HOUSE = 10,
-  STATE_PLAYBACK = 11,
-  STATE_UPDATING_CODE = 12,
-} SYSTEM_STATE;
 
 typedef enum tag_DISCLAIMER : U32 {
   DISCLAIMER_INACTIVE = 0,  // not shown yet

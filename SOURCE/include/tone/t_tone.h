@@ -8,6 +8,8 @@
 #pragma once
 
 #include "LSVC/l_svc.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 #include "LSVC/l_timer.h"
 #include "types.h"
 
@@ -15,16 +17,7 @@ typedef U32 TICKS;  // milliseconds
 
 // ---- Runtime objects of the tone task -----------------------------------------
 constexpr TASK T_TONE_TASK = 18;
-constexpr MBOX M_TONE = 18;
-constexpr SEMA SEMA_MBOX_TONE = 54;
-constexpr SEMA SEMA_TIMER_TONE1 = 78;  // end of a pulse's sound
-constexpr SEMA SEMA_TIMER_TONE2 = 79;  // end of a silence: next pulse or burst
 // Any task signals these to ask for a sound.
-constexpr SEMA SEMA_KEYCLICK_GOOD = 102;
-constexpr SEMA SEMA_KEYCLICK_BAD = 103;
-constexpr SEMA SEMA_FISH_ALARM_LARGE = 116;
-constexpr SEMA SEMA_FISH_ALARM_MEDIUM = 117;
-constexpr SEMA SEMA_FISH_ALARM_SMALL = 118;
 
 // ---- Sounds ---------------------------------------------------------------------
 

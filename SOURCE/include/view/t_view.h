@@ -6,20 +6,14 @@
 #pragma once
 
 #include "view/u_view.h"
+#include "sema_id.h"
+#include "mbox_id.h"
 
 // ---- Runtime objects of the view and view-key tasks -------------------------
 constexpr TASK T_VIEW_TASK = 5;
-constexpr MBOX M_VIEW = 5;
-constexpr SEMA SEMA_MBOX_VIEW = 55;
-constexpr SEMA SEMA_TIMER_VIEW_UPDATE = 80;     // refresh timer and frozen-frame timer
-constexpr SEMA SEMA_TIMER_SIM_MSG = 84;         // banner blink
-constexpr SEMA SEMA_VIEW_UPDATE = 106;          // any task: a redraw request
-constexpr SEMA SEMA_VIEW_RELEASE_BITMAP = 135;  // snapshot saved: end of the freeze
 constexpr RESOURCE RES_VIEW_LIST = 16;          // the layer-list lock
 
 constexpr TASK T_VIEWKEY_TASK = 6;
-constexpr MBOX M_VIEWKEY = 6;
-constexpr SEMA SEMA_MBOX_VIEWKEY = 56;
 
 // Expedited redraw states.
 typedef enum tag_EXPEDITED_VIEW_UPDATE : S32 {
