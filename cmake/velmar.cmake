@@ -44,6 +44,39 @@ function(velmar_test)
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()
 
+# velmar_test_module(NAME n DIR d [EXCLUDE a.cpp ...] [ALONE b.cpp ...] [SUPPORT s.cpp ...] LIBS l ...
+#                    [INCLUDES dir ...])
+# One executable for a module's tests: every test_*.cpp of DIR but the excluded
+# ones, with the module's test support compiled once. A file that fakes a
+# function of a linked library (its own recording neighbour) is built ALONE, as
+# an executable of its own, so that its fake never stands in for the other
+# files' tests.
+function(velmar_test_module)
+  cmake_parse_arguments(M "" "NAME;DIR;TIMEOUT" "EXCLUDE;ALONE;SUPPORT;LIBS;INCLUDES;LABELS" ${ARGN})
+  file(GLOB tests CONFIGURE_DEPENDS ${M_DIR}/test_*.cpp)
+  if(NOT M_TIMEOUT)
+    set(M_TIMEOUT 120)
+  endif()
+  if(NOT M_LABELS)
+    set(M_LABELS unit)
+  endif()
+  foreach(x ${M_EXCLUDE} ${M_ALONE})
+    list(REMOVE_ITEM tests ${M_DIR}/${x})
+  endforeach()
+  foreach(x ${M_ALONE})
+    get_filename_component(alone ${x} NAME_WE)
+    velmar_test_module_one(${M_NAME}_${alone} ${M_DIR}/${x})
+  endforeach()
+  if(tests)
+    velmar_test_module_one(${M_NAME} "${tests}")
+  endif()
+endfunction()
+
+macro(velmar_test_module_one name sources)
+  velmar_test(NAME ${name} SOURCES ${sources} ${M_SUPPORT} LIBS ${M_LIBS} LABELS ${M_LABELS} TIMEOUT ${M_TIMEOUT})
+  target_include_directories(${name} PRIVATE ${M_INCLUDES})
+endmacro()
+
 # velmar_bench(NAME n SOURCES a.cpp ... LIBS l ...)
 function(velmar_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})

@@ -13,8 +13,6 @@
 #include "tone/t_tone.h"
 #include "tone_log.h"
 
-void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete) { RecordToneState(bComplete); }
-
 namespace {
 
 using tonetest::g_nowMs;

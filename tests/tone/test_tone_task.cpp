@@ -13,8 +13,6 @@
 #include "test_tasks.h"
 #include "tone_log.h"
 
-void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete) { RecordToneState(bComplete); }
-
 namespace {
 
 TEST(ToneTask, BeepsAtStartThenClicksOnRequest) {
