@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_links.h"
+#include "menu/u_menu_controls.h"
 #include "test_surface.h"
 #include "dialog_test_font.h"
 #include "dialog/u_dialog.h"
