@@ -20,6 +20,7 @@
 #include "LSVC/l_utils.h"
 #include "LSVC/linux_fs.h"
 #include "database/u_convert.h"
+#include "demo/t_keyboard_pos.h"
 #include "runtime/u_reset.h"
 
 void Main();
@@ -96,6 +97,7 @@ void Main() {
   U_CONVERT_vInitialiseConversionUtility();
   LS_sync_vInit();
 
+  T_KEYBOARD_vPOSRegister();  // before the keyboard task runs
   L_TASK_Start(2);
   L_TASK_Start(kStartupTask);
   if (task_disabled[kStartupTask - 1]) {

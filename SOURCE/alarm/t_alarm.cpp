@@ -7,7 +7,6 @@
 #include <climits>
 #include <cstring>
 
-#include "alarm_links.h"
 #include "graphics/g_box.h"
 #include "gfx_assets/g_fonts.h"
 #include "graphics/g_line.h"

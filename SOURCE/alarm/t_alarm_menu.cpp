@@ -3,7 +3,6 @@
 // simulation and point-of-sale states), and the defaults of every alarm setting.
 #include <atomic>
 
-#include "alarm_links.h"
 #include "database/h_database.h"
 #include "alarm/t_alarm.h"
 #include "t_alarm_private.h"

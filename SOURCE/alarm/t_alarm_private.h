@@ -1,12 +1,31 @@
 // Shared between the alarm task's modules only.
 #pragma once
 
-#include "alarm_links.h"
-#include "system_state.h"
-#include "sema_id.h"
 #include "database/h_database.h"
+#include "sema_id.h"
+#include "system_state.h"
+#include "dialog/u_dialog.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icon.h"
+#include "graphics/g_bitmap.h"
+#include "keyboard/u_keyboard.h"
+#include "LSVC/l_svc.h"
+#include "menu/u_menu.h"
+#include "menu/u_menu_controls.h"
+#include "network/u_gmsg.h"
+#include "sonar/s_sonar.h"
+#include "tone/t_tone.h"
+#include "types.h"
+#include "view/u_view.h"
 #include "alarm/t_alarm.h"
 #include "texts/text_tables.h"
+
+// Command 123 to mailbox 20, sent by the alarm-peer client (u_alarm.h).
+typedef struct tag_ALARM_NETWORK_PEER_ADD_MSG {
+  GENERIC_MESSAGE header;
+  BOOLEAN bAdd;              // TRUE add, FALSE remove
+  GMSG_ADDRESS gmsgAddress;  // the peer; the alarm task sets its port to 50752
+} ALARM_NETWORK_PEER_ADD_MSG;
 
 namespace alarm_detail {
 

@@ -8,7 +8,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "alarm_links.h"
 #include "graphics/g_box.h"
 #include "gfx_assets/g_fonts.h"
 #include "graphics/g_line.h"

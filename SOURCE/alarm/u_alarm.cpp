@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "alarm_links.h"
+#include "t_alarm_private.h"
 #include "runtime/h_memory.h"
 #include "LSVC/l_mbox.h"
 #include "alarm/t_alarm.h"

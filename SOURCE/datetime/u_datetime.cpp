@@ -6,7 +6,7 @@
 #include <ctime>
 #include <mutex>
 
-#include "datetime_links.h"
+#include "menu/u_menu_controls.h"
 #include "graphics/g_box.h"
 #include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icondata.h"

@@ -10,7 +10,9 @@
 #include <iterator>
 #include <string>
 
-#include "demo_links.h"
+#include "chart/t_chart.h"
+#include "keyboard/t_keyboard.h"
+#include "view/t_view.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_box.h"
 #include "graphics/g_circle.h"
@@ -1265,4 +1267,12 @@ void T_KEYBOARD_vPOSResetState(void) {
   s_exitBoxAnchor = {-1, -1};
   s_u32PreambleCount = PREAMBLE_AT_START;
   s_scriptError = NO_ERROR;
+}
+
+void T_KEYBOARD_vPOSRegister(void) {
+  static const KEYBOARD_POS_HOOK s_hook = {
+      SEMA_TIMER_POS,           T_KEYBOARD_vPOSRunSystem,   T_KEYBOARD_vPOSNewData,
+      T_KEYBOARD_vPOSTick,      T_KEYBOARD_vPOSKeysChanged, T_KEYBOARD_vPOSKeyChange,
+      T_KEYBOARD_vPOSResetState};
+  T_KEYBOARD_vSetPOSHook(&s_hook);
 }

@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "dialog_links.h"
+#include "menu/u_menu_controls.h"
 #include "graphics/g_box.h"
 #include "LSVC/l_utils.h"
 #include "runtime/u_reset.h"

@@ -1,7 +1,11 @@
 // The display task (see t_display.h).
 #include "display/t_display.h"
 
-#include "display_links.h"
+#include "korvel/t_korvel.h"
+#include "menu/u_menu.h"
+#include "menu/u_menu_controls.h"
+#include "sonar/s_sonar.h"
+#include "view/u_view.h"
 #include "database/h_database.h"
 #include "graphics/g_bmp.h"
 #include "graphics/h_display.h"
@@ -236,11 +240,8 @@ void T_DISPLAY_vHandleStartup(void) {
   if (bIntl1 || bIntl2) add(&DISPLAY_PAL_M, M_VIDEO_MODE_PAL_M);
 
   H_DATABASE_bUpdateEverythingU32(SVOM, M_VIDEO_MODE_LCD, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-  if (U_MENU_bRegisterMainSelectorMenu != nullptr) {
-    U_MENU_bRegisterMainSelectorMenu(&DISPLAY_Video_Out, &Startup_Tab_Setup, MENU_VIDEO_OUT, SVOM,
-                                     s_u32VideoOutModeCount, VideoOutModeSelectList, au32VideoOutModeValues,
-                                     M_ADVANCED);
-  }
+  U_MENU_bRegisterMainSelectorMenu(&DISPLAY_Video_Out, &Startup_Tab_Setup, MENU_VIDEO_OUT, SVOM, s_u32VideoOutModeCount,
+                                   VideoOutModeSelectList, au32VideoOutModeValues, M_ADVANCED);
   H_DATABASE_bRegisterForDataWithConditions(SVOM, M_DISPLAY, TRUE, FALSE, FALSE);
 
   // The trolling-motor items, 0 until the autopilot link says otherwise.

@@ -13,7 +13,11 @@
 #include <cstring>
 #include <mutex>
 
-#include "display_links.h"
+#include "korvel/t_korvel.h"
+#include "menu/u_menu.h"
+#include "menu/u_menu_controls.h"
+#include "sonar/s_sonar.h"
+#include "view/u_view.h"
 #include "graphics/g_box.h"
 #include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icondata.h"

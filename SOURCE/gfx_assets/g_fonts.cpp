@@ -85,3 +85,9 @@ void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DE
     pAnchor->x += static_cast<S32>(G_FONTS_u32GetWidth(pFont, *pString));
   }
 }
+
+void U_FONTS_vSelectFontSet(U32 nLang) {
+  const bool bSecondSet = nLang == 15 || nLang == 16;
+  std_11x14_font_def_ptr = bSecondSet ? &velmar_11x14_Cro_Rus_font_def : &velmar_11x14_font_def;
+  std_16x17_font_def_ptr = bSecondSet ? &velmar_16x17_Cro_Rus_font_def : &velmar_16x17_font_def;
+}

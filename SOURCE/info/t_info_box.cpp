@@ -8,7 +8,15 @@
 #include "graphics/g_box.h"
 #include "gfx_assets/g_icon.h"
 #include "gfx_assets/g_icondata.h"
-#include "info_links.h"
+#include "alarm/t_alarm.h"
+#include "gfx_assets/g_fonts.h"
+#include "history/t_n_history.h"
+#include "korvel/t_korvel.h"
+#include "menu/u_menu.h"
+#include "nav/t_nav.h"
+#include "navinfo/t_nav_infobox.h"
+#include "radar/t_radar.h"
+#include "view/u_view.h"
 #include "info/t_info.h"
 #include "t_info_private.h"
 #include "texts/text_tables.h"
@@ -481,7 +489,7 @@ void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt) {
     T_NAV_vCopyWaypointName(u32Index, acText, 12);
     acText[11] = '\0';
     const U8 u8Icon = T_NAV_u8GetWaypointIcon(u32Index);
-    if (g_NAV_Icons_Large != nullptr && u8Icon < NAV_LARGE_ICON_COUNT) pIcon = g_NAV_Icons_Large[u8Icon];
+    if (u8Icon < NAV_LARGE_ICON_COUNT) pIcon = g_NAV_Icons_Large[u8Icon];
     h = s_nIconHeight(pIcon);
   };
   if (info::ValidNonZero(FCID("INIP"))) {

@@ -8,7 +8,15 @@
 #include <cstring>
 
 #include "database/h_database_text.h"
-#include "info_links.h"
+#include "alarm/t_alarm.h"
+#include "gfx_assets/g_fonts.h"
+#include "history/t_n_history.h"
+#include "korvel/t_korvel.h"
+#include "menu/u_menu.h"
+#include "nav/t_nav.h"
+#include "navinfo/t_nav_infobox.h"
+#include "radar/t_radar.h"
+#include "view/u_view.h"
 #include "info/t_info.h"
 #include "t_info_private.h"
 #include "database/u_convert.h"

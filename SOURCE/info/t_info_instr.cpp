@@ -5,7 +5,15 @@
 #include "graphics/g_box.h"
 #include "gfx_assets/g_icon.h"
 #include "gfx_assets/g_icondata.h"
-#include "info_links.h"
+#include "alarm/t_alarm.h"
+#include "gfx_assets/g_fonts.h"
+#include "history/t_n_history.h"
+#include "korvel/t_korvel.h"
+#include "menu/u_menu.h"
+#include "nav/t_nav.h"
+#include "navinfo/t_nav_infobox.h"
+#include "radar/t_radar.h"
+#include "view/u_view.h"
 #include "info/t_info.h"
 #include "t_info_private.h"
 #include "texts/text_tables.h"
@@ -235,7 +243,7 @@ void T_INFO_vDrawInfoLayer_MOBBar(BITMAP *pBitmap, POINT * /*ppt*/) {
   U32 u32Waypoint = 0xFFFF;
   info::ReadU32(FCID("IDWP"), &u32Waypoint);
   const U8 u8Icon = T_NAV_u8GetWaypointIcon(u32Waypoint);
-  if (g_NAV_Icons_Large != nullptr && u8Icon < NAV_LARGE_ICON_COUNT && g_NAV_Icons_Large[u8Icon] != nullptr) {
+  if (u8Icon < NAV_LARGE_ICON_COUNT && g_NAV_Icons_Large[u8Icon] != nullptr) {
     const ICON *pIcon = g_NAV_Icons_Large[u8Icon];
     POINT at{162 + (48 - static_cast<S32>(G_ICON_u32GetWidth(pIcon))) / 2,
              (51 - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};

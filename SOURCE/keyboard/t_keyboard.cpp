@@ -1,23 +1,29 @@
 #include "keyboard/t_keyboard.h"
 #include "sema_id.h"
 
+#include <atomic>
 #include <iterator>
 
 #include "Platform/dd_keyboard.h"
 #include "database/h_database.h"
 #include "devices/h_keyboard.h"
 #include "runtime/h_memory.h"
-#include "kbd_neighbours.h"
+#include "menu/t_menu.h"
+#include "tone/t_tone.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu.h"
+#include "Nmea2k/gui.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_timer.h"
 #include "LSVC/l_utils.h"
 #include "t_keyboard_local.h"
-#include "demo/t_keyboard_pos.h"
 #include "runtime/u_reset.h"
 
 namespace {
 
+// The demonstration's entry points, set by the demonstration at start.
+std::atomic<const KEYBOARD_POS_HOOK *> s_pPOSHook{nullptr};
 
 constexpr U32 GOTO_LONG_PRESS_MS = 1499;  // a long press once more than this has passed
 constexpr U32 VIEW_LONG_PRESS_MS = 1000;
@@ -248,8 +254,8 @@ void T_KEYBOARD_vProcessViewKeyDown(U32 now) {
     return;
   }
   if (s_bViewMenuOpened) return;
-  if (GUI_vUnRegisterSelectViewMenu != nullptr) GUI_vUnRegisterSelectViewMenu();
-  if (GUI_vRegisterSelectViewMenu != nullptr) GUI_vRegisterSelectViewMenu();
+  GUI_vUnRegisterSelectViewMenu();
+  GUI_vRegisterSelectViewMenu();
   T_MENU_vActivateSpecifiedHotMenu(VIRTUAL_DISPLAY_VIEW_LAYER);
   s_bViewMenuOpened = true;
 }
@@ -263,6 +269,8 @@ void s_vFreeList(KEY_USER **ppHead) {
 }
 
 }  // namespace
+
+void T_KEYBOARD_vSetPOSHook(const KEYBOARD_POS_HOOK *pHook) { s_pPOSHook.store(pHook); }
 
 void T_KEYBOARD_vInit(void) {
   if (H_DATABASE_bUpdateEverythingU32(FCID_TKBD, M_KEYB, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
@@ -297,7 +305,7 @@ void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_NEW_DATA: {
       const auto *p = reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg);
       if (p->FourCharId == FCID_SMDL) T_KEYBOARD_vSendResetMessages();
-      T_KEYBOARD_vPOSNewData(p);  // takes only the demonstration's ids
+      if (const KEYBOARD_POS_HOOK *h = s_pPOSHook.load()) h->pfNewData(p);  // takes only the demonstration's ids
       break;
     }
     case CMD_ID_REGISTER_FOR_KEYS:
@@ -308,11 +316,12 @@ void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       break;
     case CMD_ID_KEY_CHANGE:
       // Only the tutorial registers this task for keys.
-      T_KEYBOARD_vPOSKeyChange(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
+      if (const KEYBOARD_POS_HOOK *h = s_pPOSHook.load())
+        h->pfKeyChange(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
       break;
     case CMD_ID_RUN_SYSTEM:
       T_KEYBOARD_vRegisterMenuItem();
-      T_KEYBOARD_vPOSRunSystem();
+      if (const KEYBOARD_POS_HOOK *h = s_pPOSHook.load()) h->pfRunSystem();
       break;
     default:
       break;
@@ -327,7 +336,7 @@ void T_KEYBOARD_vServeMailbox(void) {
 void T_KEYBOARD_vPollKeys(void) {
   if (H_KEYBOARD_bProcessKeys()) {
     // A shopper at the unit pauses the demonstration before the keys are delivered.
-    T_KEYBOARD_vPOSKeysChanged();
+    if (const KEYBOARD_POS_HOOK *h = s_pPOSHook.load()) h->pfKeysChanged();
     HKEY_ID hKey;
     KEY_STATE state;
     U32 u32Count;
@@ -358,7 +367,7 @@ void T_KEYBOARD_vResetState(void) {
   s_bViewMenuOpened = false;
   s_eLastViewState = KEY_UP;
   T_KEYBOARD_vResetPowerState();
-  T_KEYBOARD_vPOSResetState();
+  if (const KEYBOARD_POS_HOOK *h = s_pPOSHook.load()) h->pfResetState();
 }
 
 // The script's simulated keys: the lists are this task's alone, and the
@@ -379,14 +388,19 @@ BOOLEAN T_KEYBOARD_bFindKeyReceiver(U32 u32KeyBit, MBOX mboxSkip, MBOX *pMailbox
 
 void T_KEYBOARD_vMain(void) {
   T_KEYBOARD_vInit();
-  static const SEMA s_aWaitList[] = {SEMA_MBOX_KEYB, SEMA_TIMER_KEYB, SEMA_TIMER_POS, SEMA_SERIAL_KEYBOARD_DISABLE, 0};
+  // The demonstration registered before the task started; its timer joins the list.
+  const KEYBOARD_POS_HOOK *pHook = s_pPOSHook.load();
+  const SEMA aWaitList[] = {SEMA_MBOX_KEYB, SEMA_TIMER_KEYB, SEMA_SERIAL_KEYBOARD_DISABLE,
+                            pHook != nullptr ? pHook->semaTimer : SEMA{0}, 0};
   for (;;) {
-    switch (L_SEMA_WaitMultiple(s_aWaitList)) {
+    const SEMA sema = static_cast<SEMA>(L_SEMA_WaitMultiple(aWaitList));
+    if (pHook != nullptr && sema == pHook->semaTimer) {
+      pHook->pfTick();
+      continue;
+    }
+    switch (sema) {
       case SEMA_TIMER_KEYB:
         T_KEYBOARD_vPollKeys();
-        break;
-      case SEMA_TIMER_POS:
-        T_KEYBOARD_vPOSTick();
         break;
       case SEMA_MBOX_KEYB:
         T_KEYBOARD_vServeMailbox();

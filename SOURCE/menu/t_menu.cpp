@@ -8,7 +8,8 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
-#include "menu_texts.h"
+#include "radar/t_radar.h"
+#include "texts/text_tables.h"
 #include "t_menu_private.h"
 #include "keyboard/u_keyboard.h"
 #include "runtime/u_reset.h"
@@ -251,10 +252,8 @@ void s_vRunSystem(void) {
   H_DATABASE_bRegisterForDataWithConditions(MENU_ID_CUSR, M_MENU, TRUE, FALSE, FALSE);
   U_KEYBOARD_bRegisterKeys(M_MENU, KEY_BIT_MENU, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_EXCLUSIVE);
   // The message is posted to our own mailbox and filed after this one.
-  if (Startup_Tab_Setup != nullptr) {
-    U_MENU_bRegisterMainSelectorMenu(&MENU_User_Mode, &Startup_Tab_Setup, MENU_USER_MODE, MENU_ID_CUSR, 2,
-                                     kUserModeChoices, kUserModeValues, M_BASIC);
-  }
+  U_MENU_bRegisterMainSelectorMenu(&MENU_User_Mode, &Startup_Tab_Setup, MENU_USER_MODE, MENU_ID_CUSR, 2,
+                                   kUserModeChoices, kUserModeValues, M_BASIC);
 }
 
 void s_vShutdown(void) {

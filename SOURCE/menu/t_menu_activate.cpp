@@ -5,7 +5,8 @@
 #include "LSVC/l_task.h"
 #include "LSVC/l_timer.h"
 #include "LSVC/l_utils.h"
-#include "menu_texts.h"
+#include "radar/t_radar.h"
+#include "texts/text_tables.h"
 #include "t_menu_private.h"
 #include "keyboard/u_keyboard.h"
 
@@ -263,22 +264,22 @@ void T_MENU_vActivateSubMenu(S32 subMenuID) {
   MENU_ITEM *pCalling = s_pHighlighted();
 
   const LAYER_ID view = U_VIEW_eCurrentView();
-  if (view >= kReadoutViewFirst && view <= kReadoutViewLast && pCalling != nullptr && INFO_Select_Readouts != nullptr &&
+  if (view >= kReadoutViewFirst && view <= kReadoutViewLast && pCalling != nullptr &&
       pCalling->pMenuTitle == &INFO_Select_Readouts) {
     s_bReadoutMenuActivate = TRUE;
   }
   const MENU_TEXT_TABLE pName = sub.pSubMenuName;
-  if (Installation != nullptr && pName == &Installation) {
+  if (pName == &Installation) {
     if (!T_RADAR_bIsMyRadarView(static_cast<LAYER_ID>(-3), static_cast<SPLIT_WINDOW_TYPE>(-3))) {
       L_SEMA_Signal(SEMA_KEYCLICK_BAD);
       T_NAV_vSetNavUINoteWithTimeout(&Change_To_RadarView, nullptr, NAV_NOTE_SECONDS, FALSE);
       return;
     }
-  } else if (Trigger_Delays != nullptr && pName == &Trigger_Delays) {
+  } else if (pName == &Trigger_Delays) {
     L_SEMA_Signal(SEMA_RADAR_TRIGGER_DELAY);
-  } else if (Manual_Tune != nullptr && pName == &Manual_Tune) {
+  } else if (pName == &Manual_Tune) {
     T_RADAR_vHandleManualTune();
-  } else if (Tune != nullptr && pName == &Tune) {
+  } else if (pName == &Tune) {
     if (!T_RADAR_bHandleTune()) return;
   }
 

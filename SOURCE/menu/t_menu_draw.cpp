@@ -12,9 +12,13 @@
 #include "graphics/g_line.h"
 #include "LSVC/l_mutex.h"
 #include "menu_draw_texts.h"
-#include "menu_texts.h"
+#include "radar/t_radar.h"
+#include "texts/text_tables.h"
 #include "t_menu_draw_private.h"
-#include "t_menu_keys_links.h"
+#include "Nmea2k/gui.h"
+#include "navinfo/t_nav_infobox.h"
+#include "nav/t_nav.h"
+#include "startup/t_startup.h"
 #include "menu/u_menu_controls.h"
 
 POINT s_activeItemAnchor;

@@ -11,7 +11,10 @@
 #include "LSVC/l_timer.h"
 #include "LSVC/l_utils.h"
 #include "menu_draw_texts.h"
-#include "t_menu_keys_links.h"
+#include "Nmea2k/gui.h"
+#include "navinfo/t_nav_infobox.h"
+#include "nav/t_nav.h"
+#include "startup/t_startup.h"
 #include "view/t_view.h"
 
 U32 s_u32LastMainMenuIndex;

@@ -7,7 +7,8 @@
 #include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icondata.h"
 #include "LSVC/l_utils.h"
-#include "menu_texts.h"
+#include "radar/t_radar.h"
+#include "texts/text_tables.h"
 #include "t_menu_private.h"
 #include "database/u_convert.h"
 
@@ -250,7 +251,7 @@ bool s_bNavigationItemName(MENU_ITEM *pItem, char *sName, size_t n) {
   if (id == FCID("CLWC") || id == FCID("ICWP")) {
     WAYPOINT &w = id == FCID("CLWC") ? s_LastCreatedWaypoint : s_CursorWaypoint;
     T_NAV_vCopyWaypoint(u32Index, &w);
-    if (g_NAV_Icons_Large != nullptr && w.u8Icon < NAV_LARGE_ICON_COUNT && g_NAV_Icons_Large[w.u8Icon] != nullptr) {
+    if (w.u8Icon < NAV_LARGE_ICON_COUNT && g_NAV_Icons_Large[w.u8Icon] != nullptr) {
       pItem->pMenuIcon = g_NAV_Icons_Large[w.u8Icon];
     }
     name(w.sName, sizeof w.sName);

@@ -1,5 +1,7 @@
 #include "h_profile.h"
 
+#include "chart/t_chart.h"
+
 #include <initializer_list>
 
 namespace {
@@ -202,10 +204,6 @@ bool s_bIsNavId(FOURCHARID id) { return (id & 0xFFFF) == FCID('S', 'N', 0, 0); }
 
 }  // namespace
 
-// The chart layers refresh their items after a chart profile switch; not every
-// build has the chart task.
-void T_CHART_LAYER_vSetupDatabaseItems(BOOLEAN bForce) __attribute__((weak));
-
 FOURCHARID H_PROFILE_fcidStoredId(U32 u32Profile, U32 u32Entry) {
   return FCID('S', static_cast<char>('1' + u32Profile % 10), static_cast<char>('0' + u32Entry / 10 % 10),
               static_cast<char>('0' + u32Entry % 10));
@@ -251,7 +249,7 @@ BOOLEAN H_PROFILE_bUpdateChartMenuSetting(U32 nSelectProfile) {
   if (!s_bUpdate(s_ChartProfiles, nSelectProfile, s_pCurrentChartProfile, s_pNextChartProfile, FCID_SUPC)) {
     return FALSE;
   }
-  if (T_CHART_LAYER_vSetupDatabaseItems != nullptr) T_CHART_LAYER_vSetupDatabaseItems(FALSE);
+  T_CHART_LAYER_vSetupDatabaseItems(FALSE);
   return TRUE;
 }
 

@@ -20,7 +20,6 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
-#include "startup_links.h"
 #include "keyboard/t_keyboard.h"
 #include "settings/t_nvram.h"
 #include "t_startup_private.h"

@@ -10,7 +10,6 @@
 #include "gfx_assets/g_icon.h"
 #include "gfx_assets/g_icondata.h"
 #include "database/h_database.h"
-#include "startup_links.h"
 #include "startup/t_startup.h"
 #include "t_startup_private.h"
 #include "texts/text_tables.h"

@@ -12,7 +12,8 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "texts/text_tables.h"
-#include "tone_links.h"
+#include "history/t_n_history.h"
+#include "menu/u_menu.h"
 #include "runtime/u_reset.h"
 
 namespace {
@@ -155,7 +156,6 @@ void T_TONE_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
 }
 
 void s_vRegisterMenus(void) {
-  if (U_MENU_bRegisterMainSelectorMenu == nullptr) return;  // no menu module in this build
   U_MENU_bRegisterMainSelectorMenu(&TONE_Alarm_Tone, &Startup_Tab_Alarms, MENU_TONE_FREQUENCY, STON, 3,
                                    s_apPitchChoices, s_au32PitchValues, M_BASIC);
   U_MENU_bRegisterMainSelectorMenu(&TONE_Sound_Control, &Startup_Tab_Setup, MENU_TONE_MODE, STMD, 3, s_apModeChoices,

@@ -20,7 +20,6 @@
 #include "LSVC/l_task.h"
 #include "LSVC/l_timer.h"
 #include "LSVC/l_utils.h"
-#include "t_view_links.h"
 #include "t_view_private.h"
 #include "runtime/u_reset.h"
 

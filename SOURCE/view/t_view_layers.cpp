@@ -8,7 +8,6 @@
 #include "runtime/h_memory.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
-#include "t_view_links.h"
 #include "t_view_private.h"
 
 namespace {

@@ -1,9 +1,7 @@
 // The menu entries of the layer registry: a view's selector in the "Views"
 // tab, and the split controls in the hot menu of each side of a split view.
-// The menu client is referenced weakly (t_view_links.h): the menu library
-// links this one, and a test or build without it registers nothing.
 #include "database/h_database.h"
-#include "t_view_links.h"
+#include "t_view_private.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -26,31 +24,26 @@ MENU_TEXT_TABLE s_pTable(VIEW_TEXT_TABLE pString) {
 }  // namespace
 
 void T_VIEW_vRegisterViewsMenuEntry(LAYER_ID layer, VIEW_TEXT_TABLE pString, FOURCHARID fcidDisplay) {
-  if (U_MENU_bRegisterMainSelectorMenu == nullptr) return;
   // The tab lists the views in layer order.
   U_MENU_bRegisterMainSelectorMenu(s_pTable(pString), &Startup_Tab_Views, static_cast<MENU_PRIORITY>(layer),
                                    fcidDisplay, 2, s_aVisibility, s_au32Visibility, M_BASIC);
 }
 
 void T_VIEW_vUnregisterViewsMenuEntry(VIEW_TEXT_TABLE pString) {
-  if (U_MENU_bUnregisterMainMenuItem == nullptr) return;
   U_MENU_bUnregisterMainMenuItem(s_pTable(pString), &Startup_Tab_Views);
 }
 
 void T_VIEW_vSetupSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit, FOURCHARID fcidSplitControl) {
-  if (U_MENU_bRegisterQuickpaneMenu != nullptr) U_MENU_bRegisterQuickpaneMenu(layer, eSplit);
-  if (U_MENU_bRegisterHotSelectorMenu != nullptr) {
-    U_MENU_bRegisterHotSelectorMenu(&VIEW_Active_Side, &select_active_side, MENU_SELECT_ACTIVE_SIDE, FCID_CVAS, 2,
-                                    s_aSides, s_au32Sides, M_BASIC, layer, eSplit);
-  }
-  if (U_MENU_bRegisterHotSliderMenu != nullptr) {
-    U_MENU_bRegisterHotSliderMenu(&VIEW_Split_Position, &adjust_screen_size, MENU_SET_SPLIT_LOCATION, fcidSplitControl,
-                                  s_aSplitLimits, &VIEW_Left, &VIEW_Right, nullptr, M_BASIC, layer, eSplit);
-  }
+  U_MENU_bRegisterQuickpaneMenu(layer, eSplit);
+  // The icon set has no split-control icons yet (select_active_side,
+  // adjust_screen_size): the items go without an icon.
+  U_MENU_bRegisterHotSelectorMenu(&VIEW_Active_Side, nullptr, MENU_SELECT_ACTIVE_SIDE, FCID_CVAS, 2, s_aSides,
+                                  s_au32Sides, M_BASIC, layer, eSplit);
+  U_MENU_bRegisterHotSliderMenu(&VIEW_Split_Position, nullptr, MENU_SET_SPLIT_LOCATION, fcidSplitControl,
+                                s_aSplitLimits, &VIEW_Left, &VIEW_Right, nullptr, M_BASIC, layer, eSplit);
 }
 
 void T_VIEW_vRemoveSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit) {
-  if (U_MENU_bUnregisterHotMenuItem == nullptr) return;
   U_MENU_bUnregisterHotMenuItem(&VIEW_Split_Position, layer, eSplit);
   U_MENU_bUnregisterHotMenuItem(&VIEW_Active_Side, layer, eSplit);
 }

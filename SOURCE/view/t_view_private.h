@@ -1,7 +1,14 @@
 // Shared between the modules of the view and view-key tasks only.
 #pragma once
 
+#include "chart3d/t_chart_3d.h"
 #include "database/h_database.h"
+#include "gfx_assets/g_icon.h"
+#include "info/t_info.h"
+#include "menu/u_menu.h"
+#include "nav/t_nav.h"
+#include "Nmea2k/gui.h"
+#include "view/u_view.h"
 #include "view/t_view.h"
 
 // ---- The layer list (t_view_layers) ------------------------------------------------
@@ -25,3 +32,19 @@ void T_VIEW_vViewSwitched(void);
 
 // TRUE for a number of the layer numbering (0, the where-used mark of a view, is none).
 bool T_VIEW_bKnownLayer(S32 layer);
+
+// ---- The registry's menu entries (t_view_menus.cpp) ------------------------------
+
+// The "Views" tab entry of a view: a selector "Hidden"/"Visible" on its display item.
+void T_VIEW_vRegisterViewsMenuEntry(LAYER_ID layer, VIEW_TEXT_TABLE pString, FOURCHARID fcidDisplay);
+void T_VIEW_vUnregisterViewsMenuEntry(VIEW_TEXT_TABLE pString);
+// The hot menu of one side of a split view with its "Active Side" and "Split
+// Position" items, and their removal (the hot menu itself stays).
+void T_VIEW_vSetupSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit, FOURCHARID fcidSplitControl);
+void T_VIEW_vRemoveSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit);
+
+// ---- The view-key task's keys (t_viewkey.cpp) --------------------------------------
+
+// VIEW and EXIT for mailbox 6 (KEY_DOWN, no repeat, no acceleration,
+// NOT_CURSOR_KEY, REGISTER_EXCLUSIVE); FALSE while the keyboard task cannot take it.
+BOOLEAN T_VIEWKEY_bRegisterKeys(void);

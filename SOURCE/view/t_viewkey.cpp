@@ -11,7 +11,6 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "tone/t_tone.h"  // the key-click semaphores
-#include "t_view_links.h"
 #include "t_view_private.h"
 #include "keyboard/u_keyboard.h"
 #include "runtime/u_reset.h"

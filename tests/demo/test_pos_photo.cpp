@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "demo_fixture.h"
-#include "demo_links.h"
+#include "view/t_view.h"
 #include "graphics/g_bmp.h"
 #include "database/h_database.h"
 #include "LSVC/l_sema.h"

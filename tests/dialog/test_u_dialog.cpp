@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "dialog_links.h"
+#include "menu/u_menu_controls.h"
 #include "test_surface.h"
 #include "dialog_test_font.h"
 #include "dialog/u_dialog.h"
@@ -451,7 +451,7 @@ TEST_F(DialogTest, LongLinesAreDrawnWhole) {
   EXPECT_EQ(d.Bounds(kFrame).Width(), 800);
 }
 
-// The arrows the choice row draws (weak copies of the menu's): an even size is
+// The arrows the choice row draws (the menu controls'): an even size is
 // drawn one less, as lines of 9, 7, 5, 3 and 1 pixels.
 TEST_F(DialogTest, ChoiceArrowsShrinkByOnePixelAtBothEnds) {
   Surface s(8, 11, 0);

@@ -5,7 +5,10 @@
 #include <set>
 
 #include "display_fixture.h"
-#include "display_links.h"
+#include "korvel/t_korvel.h"
+#include "menu/u_menu.h"
+#include "menu/u_menu_controls.h"
+#include "sonar/s_sonar.h"
 #include "graphics/g_bitmap.h"
 #include "test_surface.h"
 

@@ -7,7 +7,11 @@
 
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
-#include "kbd_neighbours.h"
+#include "menu/t_menu.h"
+#include "tone/t_tone.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu.h"
+#include "Nmea2k/gui.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "keyboard/t_button.h"

@@ -6,7 +6,8 @@
 #include "gfx_assets/g_icondata.h"
 #include "LSVC/l_sema.h"
 #include "menu_fixture.h"
-#include "menu_texts.h"
+#include "radar/t_radar.h"
+#include "texts/text_tables.h"
 
 namespace {
 

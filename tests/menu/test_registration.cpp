@@ -8,7 +8,8 @@
 #include "runtime/h_memory.h"
 #include "LSVC/l_mbox.h"
 #include "menu_fixture.h"
-#include "menu_texts.h"
+#include "radar/t_radar.h"
+#include "texts/text_tables.h"
 #include "test_tasks.h"
 
 namespace {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "Platform/dd_fbio.h"
+#include "chart3d/t_chart_3d.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_utils.h"
 
@@ -295,25 +296,4 @@ void DD_UTIL_MemcpyProxy(void *dest, const void *src, U32 n, const char * /*pcFi
 
 void DD_UTIL_MemsetProxy(void *dest, int value, U32 n, const char * /*pcFile*/, int /*nLine*/) {
   std::memset(dest, value, n);
-}
-
-// The chart 3-D task owns this read of the graphics plane; this stand-in serves
-// until that task is linked in, and gives way to its definition then.
-__attribute__((weak)) void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer) {
-  const int fd = open(L_PATH_Board("/dev/fb0").c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    return;
-  }
-  size_t done = 0;
-  while (done < kScreenBytes) {
-    const ssize_t n = read(fd, pu32Buffer + done, kScreenBytes - done);
-    if (n < 0 && errno == EINTR) {
-      continue;
-    }
-    if (n <= 0) {
-      break;
-    }
-    done += static_cast<size_t>(n);
-  }
-  close(fd);
 }

@@ -73,8 +73,3 @@ void Neon_ChromaBlit16(U16 *dst, const U16 *background, const U16 *foreground, S
 
 // OpenGL ES.
 void DD_LCD_vInitGraphicsLib();
-
-// The 3-D picture of the graphics plane, from the chart 3-D task: reads
-// "/dev/fb0" (one screen) into the buffer, which is left as it was when the
-// device cannot be opened.
-void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer);

@@ -22,6 +22,10 @@ constexpr U32 POS_MAX_SCRIPT_BYTES = 64 * 1024;  // a larger card file is not pl
 
 // ---- Entry points of the keyboard task's loop -------------------------------------
 
+// Registers the entry points below with the keyboard task (its hook); called
+// once at program start, before the keyboard task runs.
+void T_KEYBOARD_vPOSRegister(void);
+
 // Run-system message (command 39): the point-of-sale start.
 void T_KEYBOARD_vPOSRunSystem(void);
 // A new-data message: acts on 'CCST', 'SDBV', 'CSD0' and 'CSD1', ignores the rest.

@@ -64,3 +64,7 @@ void G_ICON_vRot0PutPixel(BITMAP *pDest, const POINT *pptAnchor, S32 nX, S32 nY,
 void G_ICON_vRot90PutPixel(BITMAP *pDest, const POINT *pptAnchor, S32 nX, S32 nY, COLOR color, void *vpOther);
 void G_ICON_vRot180PutPixel(BITMAP *pDest, const POINT *pptAnchor, S32 nX, S32 nY, COLOR color, void *vpOther);
 void G_ICON_vRot270PutPixel(BITMAP *pDest, const POINT *pptAnchor, S32 nX, S32 nY, COLOR color, void *vpOther);
+
+// The markers of the active side of a split view (12 by 12 arrow heads).
+extern const ICON active_side_lt_icon;
+extern const ICON active_side_rt_icon;

@@ -5,6 +5,7 @@
 // point-of-sale demonstration (its entry points are in t_keyboard_pos.h).
 #pragma once
 
+#include "database/h_database.h"
 #include "graphics/g_bitmap.h"
 #include "sema_id.h"
 #include "mbox_id.h"
@@ -33,6 +34,21 @@ typedef struct tag_MSG_INITIATE_SHUTDOWN {
 
 // The task entry; never returns.
 void T_KEYBOARD_vMain(void);
+
+// The point-of-sale demonstration runs in this task's thread but stands beside
+// it: it registers its entry points at start, before the task runs, and the
+// task calls them while they are set.
+typedef struct tag_KEYBOARD_POS_HOOK {
+  SEMA semaTimer;                                   // its timer, waited for with the task's own signals
+  void (*pfRunSystem)(void);                        // the run-system message (command 39)
+  void (*pfNewData)(const MESSAGE_NEW_DATA *pMsg);  // every new-data message
+  void (*pfTick)(void);                             // a signal of semaTimer
+  void (*pfKeysChanged)(void);                      // a key poll that reported a change
+  void (*pfKeyChange)(const MSG_KEY_CHANGE *pMsg);  // a key change sent to the task itself
+  void (*pfResetState)(void);                       // the task's state is reset
+} KEYBOARD_POS_HOOK;
+// NULL takes the hook away; the hook must live as long as it is set.
+void T_KEYBOARD_vSetPOSHook(const KEYBOARD_POS_HOOK *pHook);
 
 // ---- The task's steps, also driven directly by tests -------------------------
 

@@ -47,6 +47,15 @@ BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void);
 // Called by the menu task when the first-start quick configuration menu closes.
 void T_STARTUP_vRemoveQuickConfigMenu(void);
 
+// ---- System status view ----------------------------------------------------------------
+void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+
+// ---- IP address set-up editor -------------------------------------------------------------
+// Each TRUE when it consumed the key.
+BOOLEAN T_STARTUP_EDIT_bHandleConfKeys(const GENERIC_MESSAGE *pKeyMsg);
+BOOLEAN T_STARTUP_EDIT_bHandleKeys(const GENERIC_MESSAGE *pKeyMsg);
+void T_STARTUP_EDIT_vResetState(void);
+
 // ---- The screens (view task's thread) -------------------------------------------
 void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);

@@ -100,3 +100,9 @@ typedef struct tag_T_VIEW_DISPLAY_CALLS {
 void T_VIEW_vSetDisplayCalls(const T_VIEW_DISPLAY_CALLS *pCalls);
 // The millisecond clock the redraw pacing reads; NULL restores the runtime's.
 void T_VIEW_vSetClock(U32 (*pfnNowMs)(void));
+
+// ---- Screen capture and image review --------------------------------------------------
+
+// Asks for the image sName (without extension) in a full-screen display
+// bitmap (*ppBitmap, taken when NULL); sema is signalled when it is loaded.
+BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP **ppBitmap, const char *sName, SEMA sema);

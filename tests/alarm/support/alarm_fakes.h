@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "alarm_links.h"
+#include "t_alarm_private.h"
 #include "alarm/t_alarm.h"
 #include "types.h"
 

@@ -1,8 +1,13 @@
 #include "kbd_fakes.h"
 
 #include "call_log.h"
-#include "kbd_neighbours.h"
+#include "menu/t_menu.h"
+#include "tone/t_tone.h"
+#include "dialog/u_dialog.h"
+#include "menu/u_menu.h"
+#include "Nmea2k/gui.h"
 #include "demo/t_keyboard_pos.h"
+#include "keyboard/t_keyboard.h"
 #include "view/u_view.h"
 
 namespace {
@@ -75,3 +80,14 @@ void T_KEYBOARD_vPOSKeyChange(const MSG_KEY_CHANGE *pMsg) {
   s_vAdd({"pos-key", static_cast<S32>(pMsg->key), "", nullptr});
 }
 void T_KEYBOARD_vPOSResetState(void) {}
+
+// The demonstration registers its entry points at start; here the recording
+// stand-ins above take its place.
+namespace {
+
+const KEYBOARD_POS_HOOK s_posHook = {SEMA_TIMER_POS,           T_KEYBOARD_vPOSRunSystem,   T_KEYBOARD_vPOSNewData,
+                                     T_KEYBOARD_vPOSTick,      T_KEYBOARD_vPOSKeysChanged, T_KEYBOARD_vPOSKeyChange,
+                                     T_KEYBOARD_vPOSResetState};
+const bool s_bPosHookSet = (T_KEYBOARD_vSetPOSHook(&s_posHook), true);
+
+}  // namespace

@@ -41,7 +41,7 @@ inline void ClearHistory() {
 
 }  // namespace tonetest
 
-// Replaces the weak default of the tone module: the tests record what the
+// Replaces the sonar history's stand-in: the tests record what the
 // sonar history would be told.
 inline void RecordToneState(BOOLEAN bComplete) {
   std::lock_guard<std::mutex> g(tonetest::g_historyLock);

@@ -1,0 +1,29 @@
+// The NMEA 2000 instrument views while they are not built: they start and
+// tick without doing anything, no readout sub-menu exists, and every source is there.
+#include "Nmea2k/gui.h"
+
+BOOLEAN GUI_bStart(void) { return TRUE; }
+BOOLEAN GUI_bRunStart(void) { return TRUE; }
+void GUI_OnTick(void) {}
+void GUI_vHandleNewData(MESSAGE_NEW_DATA * /*pMsg*/) {}
+void GUI_vRegisterGatewayMenus(void) {}
+void GUI_vUnRegisterGatewayMenus(void) {}
+void GUI_vRegisterNMEA2KUnits(void) {}
+void GUI_vUnRegisterNMEA2KUnits(void) {}
+void GUI_vRestoreSlotsDefault(void) {}
+void GUI_vSaveN2KViewsVisibility(void) {}
+void GUI_vSetRedrawStaticPart(void) {}
+void GUI_vSetViewRegisteration(LAYER_ID /*view*/, BOOLEAN /*bRegistered*/) {}
+BOOLEAN NMEA2kSource_bInit(void) { return TRUE; }
+
+void GUI_vUpdateReadoutMenuItems(void) {}
+void GUI_vRegisterReadoutSubMenuItems(U32 /*u32Index*/) {}
+BOOLEAN GUI_vGetReadoutSubMenuStatus(void) { return FALSE; }
+void GUI_vResetReadoutSubMenuStatus(void) {}
+void GUI_pGetCurrentItemName(U32 /*u32Index*/, const char *(**pSubName)[NUMBER_OF_LANGUAGES]) {
+  if (pSubName != nullptr) *pSubName = nullptr;
+}
+BOOLEAN GUI_bIsSourceAvailable(U32 /*context*/) { return TRUE; }
+
+void GUI_vRegisterSelectViewMenu(void) {}
+void GUI_vUnRegisterSelectViewMenu(void) {}

@@ -1,0 +1,50 @@
+// The sonar history while it is not built: it still knows which views are its
+// cursor views; no zoom windows, no 360 cursor, nobody to tell of tones.
+#include <initializer_list>
+
+#include "database/h_database.h"
+#include "history/t_n_history.h"
+
+namespace {
+
+bool s_bIn(LAYER_ID e, std::initializer_list<int> views) {
+  for (int v : views)
+    if (e == v) return true;
+  return false;
+}
+
+}  // namespace
+
+BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
+  const LAYER_ID v = eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView;
+  const SPLIT_WINDOW_TYPE s = eSplit == UNKNOWN_SPLIT ? U_VIEW_eCurrentSplit() : eSplit;
+  if (s_bIn(v, {39, 40, 41, 42, 48, 49, 50, 51, 56, 57})) return TRUE;
+  if (v == 52 && (s == SPLIT_LEFT_WINDOW || s == SPLIT_RIGHT_WINDOW)) return TRUE;
+  if (v == 58 && s == SPLIT_RIGHT_WINDOW) return TRUE;
+  if (s == SPLIT_LEFT_WINDOW && s_bIn(v, {33, 35, 38, 60})) return TRUE;
+  if (v == 47) {
+    U32 u32Mode = 0;
+    return (H_DATABASE_bFetchU32(FCID("YST3"), &u32Mode, nullptr, nullptr) && u32Mode == 3) ? FALSE : TRUE;
+  }
+  return FALSE;
+}
+
+namespace {
+
+BOOLEAN s_bNoZoomWindow(U32 *pZoomFactor, S32 *pTopOffset) {
+  if (pZoomFactor != nullptr) *pZoomFactor = 0;
+  if (pTopOffset != nullptr) *pTopOffset = 0;
+  return FALSE;
+}
+
+}  // namespace
+
+BOOLEAN T_N_HISTORY_bDrawFvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZoomFactor, S32 *pTopOffset) {
+  return s_bNoZoomWindow(pZoomFactor, pTopOffset);
+}
+BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZoomFactor, S32 *pTopOffset) {
+  return s_bNoZoomWindow(pZoomFactor, pTopOffset);
+}
+BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
+BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
+void T_N_HISTORY_vUpdateToneState(BOOLEAN) {}

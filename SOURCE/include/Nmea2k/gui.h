@@ -1,0 +1,35 @@
+// The NMEA 2000 instrument views' calls that other modules make: their start
+// and tick, new data, their menus and units, the readout sub-menus, the
+// view-selection menu, and the start of their data sources.
+#pragma once
+
+#include "database/h_database.h"
+#include "layer_id.h"
+#include "types.h"
+
+BOOLEAN GUI_bStart(void);
+BOOLEAN GUI_bRunStart(void);
+void GUI_OnTick(void);
+void GUI_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
+void GUI_vRegisterGatewayMenus(void);
+void GUI_vUnRegisterGatewayMenus(void);
+void GUI_vRegisterNMEA2KUnits(void);
+void GUI_vUnRegisterNMEA2KUnits(void);
+void GUI_vRestoreSlotsDefault(void);
+void GUI_vSaveN2KViewsVisibility(void);
+void GUI_vSetRedrawStaticPart(void);
+void GUI_vSetViewRegisteration(LAYER_ID view, BOOLEAN bRegistered);
+BOOLEAN NMEA2kSource_bInit(void);
+
+// The readout views' sub-menus.
+void GUI_vUpdateReadoutMenuItems(void);
+void GUI_vRegisterReadoutSubMenuItems(U32 u32Index);
+BOOLEAN GUI_vGetReadoutSubMenuStatus(void);
+void GUI_vResetReadoutSubMenuStatus(void);
+void GUI_pGetCurrentItemName(U32 u32Index, const char *(**pSubName)[NUMBER_OF_LANGUAGES]);
+BOOLEAN GUI_bIsSourceAvailable(U32 context);
+
+// The view-selection menu's items, withdrawn and registered again before the
+// view-selection hot menu opens.
+void GUI_vRegisterSelectViewMenu(void);
+void GUI_vUnRegisterSelectViewMenu(void);

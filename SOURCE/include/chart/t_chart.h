@@ -1,0 +1,10 @@
+// The chart task's calls that other modules make: the lake-chart
+// demonstration display and the chart layers' settings.
+#pragma once
+
+#include "types.h"
+
+// The lake-chart demonstration display on (TRUE) or off.
+void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn);
+// The chart layers refresh their items (after a chart profile switch).
+void T_CHART_LAYER_vSetupDatabaseItems(BOOLEAN bForce);

@@ -1,0 +1,20 @@
+// The sonar history's calls that other modules make: its cursor views, the
+// zoom windows of the imaging views, the 360 sonar's cursor and the tone state.
+#pragma once
+
+#include "graphics/g_bitmap.h"
+#include "layer_id.h"
+#include "types.h"
+#include "view/u_view.h"
+
+// -3 for either argument means the current view or side.
+BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+BOOLEAN T_N_HISTORY_bDrawFvZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, U32 *pZoomFactor,
+                                      S32 *pTopOffset);
+BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, U32 *pZoomFactor,
+                                      S32 *pTopOffset);
+BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *pPoint);
+BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void);
+// A fish alarm starts only after the previous sound: FALSE when a pulse
+// starts, TRUE when it ends.
+void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete);

@@ -1,0 +1,39 @@
+// The autopilot link's calls that other modules make: its state, its active
+// name text, and the motor commands posted to its mailbox.
+#pragma once
+
+#include "LSVC/l_svc.h"
+#include "mbox_id.h"
+#include "types.h"
+
+typedef enum tag_KORVEL_AUTO_MODES : U32 {
+  KORVEL_MANUAL_MODE = 0,
+  KORVEL_WAKELINE_REV_MODE = 1,
+  KORVEL_WAKELINE_FWD_MODE = 2,
+  KORVEL_HOLDFIX_MODE = 3,
+  KORVEL_RECORD_MODE = 4,
+  KORVEL_CONTOUR_MODE = 9,
+} KORVEL_AUTO_MODES;
+
+BOOLEAN T_KORVEL_bIsHoldfixActive(void);
+BOOLEAN T_KORVEL_bIsNavigationPaused(void);
+U16 T_KORVEL_u16GetHoldfixIndex(void);
+// At most 12 characters of the autopilot's active name text.
+void T_KORVEL_vGetActiveStr(char *pacDestStr);
+// The value of 'IPNE' (FALSE when unreadable).
+BOOLEAN U_NAV_KORVEL_bIsKorvelNavigationEnabled(void);
+
+// Each posts one autopilot command (CMD_ID_KORVEL, sub-command 56 stow, 57
+// deploy, 58 pause) to the autopilot link's mailbox with priority 3; nothing is
+// sent when no memory is free.
+constexpr U32 KORVEL_SUBCMD_STOW = 56;
+constexpr U32 KORVEL_SUBCMD_DEPLOY = 57;
+constexpr U32 KORVEL_SUBCMD_PAUSE = 58;
+typedef struct tag_MSG_KORVEL_COMMAND {
+  GENERIC_MESSAGE header;
+  U32 u32SubCommand;
+  U32 au32Parameters[4];
+} MSG_KORVEL_COMMAND;
+void U_KORVEL_vStowMotor(void);
+void U_KORVEL_vDeployMotor(void);
+void U_KORVEL_vPauseMotor(void);

@@ -1,0 +1,33 @@
+// The sonar engine while it is not built: no speed alarm, the selection bits
+// by their fixed rule, and a transducer taken as connected when the board has
+// the sonar transceiver.
+#include <sys/stat.h>
+
+#include "LSVC/l_options.h"
+#include "LSVC/l_path.h"
+#include "sonar/s_sonar.h"
+
+BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
+void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
+
+U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE eNetSourceType) {
+  switch (eNetSourceType) {
+    case SONAR_SOURCE_2D:
+      return u32SonarElementSelection & 1u;
+    case SONAR_SOURCE_PV:
+      return u32SonarElementSelection & 2u;
+    case SONAR_SOURCE_FV:
+      return u32SonarElementSelection & 4u;
+    case SONAR_SOURCE_360:
+      return u32SonarElementSelection & 8u;
+    default:
+      return u32SonarElementSelection;
+  }
+}
+
+// No transducer with "fake_transducer".
+BOOLEAN S_DETECT_bTransducerConnected(void) {
+  if (opt_fake_transducer) return FALSE;
+  struct stat st;
+  return stat(L_PATH_Board("/dev/sonar0").c_str(), &st) == 0 ? TRUE : FALSE;
+}
