@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstdint>
 #include <cstdarg>
 #include <cstdlib>
 #include <cstring>
@@ -73,19 +74,70 @@ bool dumpByOtherThread() { return s_bDumping.load() && !pthread_equal(s_dumpThre
   for (;;) pause();
 }
 
-// SIGTERM and SIGINT are taken by this thread with sigwait, so that the exit
-// they cause (with formatting, a dump and stdio flushing) never runs in signal
-// context.
+std::atomic<L_UTILS_STOP_FUNCTION> s_pfnStop{nullptr};
+
+// Ends a dump that the process survives: lines of other threads are printed
+// again, on the log's own output.
+void endDump() {
+  std::fflush(stderr);
+  output_handle.store(stdout);
+  s_bDumping.store(false);
+}
+
+const char *signalName(int sig) {
+  switch (sig) {
+    case SIGTERM:
+      return "SIGTERM";
+    case SIGINT:
+      return "SIGINT";
+    case SIGHUP:
+      return "SIGHUP";
+    default:
+      return "signal";
+  }
+}
+
+// The stop after a signal runs in a thread of its own, so that the signal
+// thread can still take a second signal while tasks shut down.
+void *stopThread(void *pvSignal) {
+  const int sig = static_cast<int>(reinterpret_cast<intptr_t>(pvSignal));
+  log_me("%s: ordered shut-down", signalName(sig));
+  if (L_UTILS_STOP_FUNCTION pfn = s_pfnStop.load()) pfn();
+  lm_exit(__FILE__, __LINE__, 2);
+}
+
+// SIGTERM, SIGINT and SIGHUP are taken by this thread with sigwait, so that
+// the exit they cause (with formatting, a dump, the shut-down of the tasks
+// and stdio flushing) never runs in signal context. A second signal while
+// the tasks shut down ends the process at once.
 void *signalThread(void *) {
   sigset_t set;
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  bool bStopping = false;
   for (;;) {
     int sig = 0;
     if (sigwait(&set, &sig) != 0) continue;
-    if (sig == SIGINT) debug_doit();
-    lm_exit(__FILE__, __LINE__, 2);
+    if (bStopping) {
+      log_me("%s during the shut-down: ending without waiting for it", signalName(sig));
+      lm_exit(__FILE__, __LINE__, 2);
+    }
+    bStopping = true;
+    if (sig == SIGINT) {
+      debug_doit();
+      endDump();
+    }
+    pthread_t thread;
+    pthread_attr_t attr;
+    pthread_attr_init(&attr);
+    pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED);
+    pthread_attr_setstacksize(&attr, kThreadStackFloor);
+    if (pthread_create(&thread, &attr, stopThread, reinterpret_cast<void *>(static_cast<intptr_t>(sig))) != 0) {
+      stopThread(reinterpret_cast<void *>(static_cast<intptr_t>(sig)));
+    }
+    pthread_attr_destroy(&attr);
   }
 }
 
@@ -94,6 +146,7 @@ void startSignalHandling() {
   sigemptyset(&set);
   sigaddset(&set, SIGTERM);
   sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
   // Threads created from now on inherit the mask; only the signal thread takes them.
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   pthread_t thread;
@@ -250,6 +303,8 @@ void lm_exit(const char *fname, int lineno, int status) {
   // At once: no static destructors or atexit handlers while tasks still run.
   _exit(status);
 }
+
+void L_UTILS_vSetStopFunction(L_UTILS_STOP_FUNCTION pfnStop) { s_pfnStop.store(pfnStop); }
 
 void debug_doit() {
   if (s_bDumping.exchange(true)) {

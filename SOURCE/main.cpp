@@ -11,6 +11,7 @@
 #include "gfx_assets/g_icon.h"
 #include "GRLIB/grlib.h"
 #include "database/h_database.h"
+#include "settings/h_nvram.h"
 #include "devices/h_platform.h"
 #include "LSVC/l_clock.h"
 #include "LSVC/l_config.h"
@@ -22,6 +23,7 @@
 #include "database/u_convert.h"
 #include "demo/t_keyboard_pos.h"
 #include "runtime/u_reset.h"
+#include "settings/u_shutdown.h"
 
 void Main();
 [[noreturn]] void bail_out(const char *format, ...) __attribute__((format(printf, 1, 2)));
@@ -83,6 +85,10 @@ void vInstallRasterFonts(void) {
   }
 }
 
+// A stop by signal: every task is told to shut down, the settings task last
+// with its final save (the keyboard task's power-down does the same).
+void vStopBySignal(void) { U_SHUTDOWN_vShutdown(nullptr); }
+
 }  // namespace
 
 void Main() {
@@ -117,6 +123,12 @@ int main(int argc, char *argv[]) {
   const char *format = nullptr;
   const char *word = nullptr;
   if (!L_OPTIONS_bParse(argc, argv, &format, &word)) bail_out(format, word);
+  // Before any device or file is touched: a second unit on the same settings
+  // files would overwrite the first one's and take its keys.
+  if (!H_NVRAM_bLockDataDirectory()) {
+    bail_out("another unit already runs on the data directory %s", L_UTILS_cpGetPathnamePtr());
+  }
+  L_UTILS_vSetStopFunction(vStopBySignal);
   Main();
   log_me("main exited");
   return 0;

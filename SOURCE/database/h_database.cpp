@@ -1,7 +1,10 @@
 // The data store proper: items in 512 hash chains, writes arbitrated by
 // source priority and freshness, reads with validity, iteration, and the
 // new-data notifications of subscribers. Every call holds resource 1 for its
-// whole work, the sending of notifications included.
+// work, the sending of notifications included, but never while it waits: a
+// block for a new item or subscription is fetched with the resource let go,
+// and a notification that finds no memory is dropped instead of waited for.
+// Every task reads the store, so a wait under its resource stops the unit.
 #include "database/h_database.h"
 
 #include <atomic>
@@ -21,10 +24,42 @@ constexpr U32 DB_BUCKETS = 512;
 DATABASE_LIST_NODE *s_pDataBase[DB_BUCKETS];
 std::atomic<H_DATABASE_NOW_FUNCTION> s_pfnNow{nullptr};
 
-// Holds the store's resource for one call.
-struct StoreLock : L_MUTEX_HOLD {
-  StoreLock() : L_MUTEX_HOLD(s_resDatabase) {}
+// Holds the store's resource for one call; let go only around a wait.
+class StoreLock {
+ public:
+  StoreLock() { L_MUTEX_LockWait(s_resDatabase); }
+  ~StoreLock() {
+    if (m_bHeld) L_MUTEX_Unlock(s_resDatabase);
+  }
+  StoreLock(const StoreLock &) = delete;
+  StoreLock &operator=(const StoreLock &) = delete;
+  void vRelease() {
+    L_MUTEX_Unlock(s_resDatabase);
+    m_bHeld = false;
+  }
+  void vRetake() {
+    L_MUTEX_LockWait(s_resDatabase);
+    m_bHeld = true;
+  }
+
+ private:
+  bool m_bHeld = true;
 };
+
+// A block of the program allocator, which may wait for memory: fetched with
+// the store's resource let go. Whatever the caller found before may have
+// changed when this returns (items are never removed, so pointers to them
+// stay good).
+void *pvBlockOutsideLock(StoreLock &lock, U32 u32Size) {
+  lock.vRelease();
+  void *pvBlock = H_MEMORY_pvMalloc(u32Size);
+  lock.vRetake();
+  return pvBlock;
+}
+
+// Dropped notifications: the first of a run is logged, the run is summed up
+// when notifications get through again. Changed only under the store's resource.
+U32 s_u32DroppedNotifications = 0;
 
 time_t tNow() {
   const H_DATABASE_NOW_FUNCTION pfnNow = s_pfnNow.load(std::memory_order_relaxed);
@@ -46,8 +81,7 @@ DATABASE_LIST_NODE *pFind(FOURCHARID Id) {
 
 // Appends a new item, holding no value, to the end of its chain. A zero
 // time-out means "keep the old one", and a new item's old one is "never".
-DATABASE_LIST_NODE *pCreate(FOURCHARID Id, const DB_ATTRIBUTES *pAttributes) {
-  void *pvBlock = H_MEMORY_pvMalloc(sizeof(DATABASE_LIST_NODE));
+DATABASE_LIST_NODE *pCreate(void *pvBlock, FOURCHARID Id, const DB_ATTRIBUTES *pAttributes) {
   DATABASE_LIST_NODE *pNode = new (pvBlock) DATABASE_LIST_NODE{};
   DATABASE_ELEMENT &e = pNode->Element;
   e.Id = Id;
@@ -72,9 +106,15 @@ DATABASE_LIST_NODE *pCreate(FOURCHARID Id, const DB_ATTRIBUTES *pAttributes) {
   return pNode;
 }
 
-DATABASE_LIST_NODE *pFindOrCreate(FOURCHARID Id, const DB_ATTRIBUTES *pAttributes) {
-  DATABASE_LIST_NODE *pNode = pFind(Id);
-  return pNode != nullptr ? pNode : pCreate(Id, pAttributes);
+DATABASE_LIST_NODE *pFindOrCreate(StoreLock &lock, FOURCHARID Id, const DB_ATTRIBUTES *pAttributes) {
+  if (DATABASE_LIST_NODE *pNode = pFind(Id)) return pNode;
+  void *pvBlock = pvBlockOutsideLock(lock, sizeof(DATABASE_LIST_NODE));
+  // Another task may have created the item meanwhile.
+  if (DATABASE_LIST_NODE *pNode = pFind(Id)) {
+    H_MEMORY_vFree(pvBlock);
+    return pNode;
+  }
+  return pCreate(pvBlock, Id, pAttributes);
 }
 
 BOOLEAN bExpired(const DATABASE_ELEMENT &e, time_t tNowSeconds) {
@@ -102,9 +142,24 @@ BOOLEAN bSameValue(const DB_DATA_TYPE &a, const DB_DATA_TYPE &b, DATA_TYPE DataT
 }
 
 // Queues one new-data message. A message that cannot be queued (no such
-// mailbox) goes back to the allocator.
+// mailbox) goes back to the allocator; one for which there is no memory is
+// dropped, since waiting for memory here would hold the store meanwhile.
 void vSendNewData(MBOX Mailbox, FOURCHARID Id, const DB_DATA_TYPE &dbValue, BOOLEAN bValid) {
-  void *pvBlock = H_MEMORY_pvMalloc(sizeof(MESSAGE_NEW_DATA));
+  void *pvBlock = H_MEMORY_pvMallocNoWait(sizeof(MESSAGE_NEW_DATA));
+  if (pvBlock == nullptr) {
+    if (s_u32DroppedNotifications++ == 0) {
+      const char id[5] = {static_cast<char>(Id), static_cast<char>(Id >> 8), static_cast<char>(Id >> 16),
+                          static_cast<char>(Id >> 24), '\0'};
+      log_me("data store: no memory for a notification of %s to mailbox %d; notifications are dropped until there is",
+             id, static_cast<int>(Mailbox));
+    }
+    return;
+  }
+  if (s_u32DroppedNotifications != 0) {
+    log_me("data store: notifications sent again, %u dropped for lack of memory",
+           static_cast<unsigned>(s_u32DroppedNotifications));
+    s_u32DroppedNotifications = 0;
+  }
   MESSAGE_NEW_DATA *pMsg = new (pvBlock) MESSAGE_NEW_DATA{};
   pMsg->Header.Cmd = CMD_ID_NEW_DATA;
   pMsg->FourCharId = Id;
@@ -154,7 +209,7 @@ void vFreeSubscriptions(MAILBOX_LIST_NODE *pSub) {
 BOOLEAN bWrite(FOURCHARID Id, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pAttributes,
                MBOX exceptThisOne) {
   StoreLock lock;
-  DATABASE_ELEMENT &e = pFindOrCreate(Id, pAttributes)->Element;
+  DATABASE_ELEMENT &e = pFindOrCreate(lock, Id, pAttributes)->Element;
   const time_t tNowSeconds = tNow();
 
   const BOOLEAN bAccept = (e.u32Priority >= u32Priority || bExpired(e, tNowSeconds) || !e.bCreated) ? TRUE : FALSE;
@@ -299,7 +354,7 @@ void H_DATABASE_vReadOrSetDefault(FOURCHARID FourCharId, DB_DATA_TYPE *dbValue, 
   const DB_ATTRIBUTES &attributes = pExtraData != nullptr ? *pExtraData : defaults;
 
   StoreLock lock;
-  DATABASE_ELEMENT &e = pFindOrCreate(FourCharId, &attributes)->Element;
+  DATABASE_ELEMENT &e = pFindOrCreate(lock, FourCharId, &attributes)->Element;
   e.ExtraData.DataType = attributes.DataType;
   e.ExtraData.ppcText = attributes.ppcText;
   // A zero time-out would make the value expire at once: it keeps the old one.
@@ -479,14 +534,23 @@ BOOLEAN H_DATABASE_bRegisterForDataWithConditions(FOURCHARID FourCharId, MBOX Ma
   const DB_CONDITION_FLAGS conditions = {bChanged, bUpdated, bInvalid};
 
   StoreLock lock;
-  DATABASE_ELEMENT &e = pFindOrCreate(FourCharId, nullptr)->Element;
-  for (MAILBOX_LIST_NODE *pSub = e.pMboxList; pSub != nullptr; pSub = pSub->pNext) {
-    if (pSub->RegisteredMbox.Mailbox == Mailbox) {
-      pSub->RegisteredMbox.Condition = conditions;
-      return TRUE;
+  DATABASE_ELEMENT &e = pFindOrCreate(lock, FourCharId, nullptr)->Element;
+  auto bUpdateExisting = [&] {
+    for (MAILBOX_LIST_NODE *pSub = e.pMboxList; pSub != nullptr; pSub = pSub->pNext) {
+      if (pSub->RegisteredMbox.Mailbox == Mailbox) {
+        pSub->RegisteredMbox.Condition = conditions;
+        return true;
+      }
     }
+    return false;
+  };
+  if (bUpdateExisting()) return TRUE;
+  void *pvBlock = pvBlockOutsideLock(lock, sizeof(MAILBOX_LIST_NODE));
+  // The same mailbox may have subscribed meanwhile.
+  if (bUpdateExisting()) {
+    H_MEMORY_vFree(pvBlock);
+    return TRUE;
   }
-  void *pvBlock = H_MEMORY_pvMalloc(sizeof(MAILBOX_LIST_NODE));
   MAILBOX_LIST_NODE *pSub = new (pvBlock) MAILBOX_LIST_NODE{};
   pSub->RegisteredMbox.Condition = conditions;
   pSub->RegisteredMbox.Mailbox = Mailbox;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +36,10 @@ U32 fcread_offset = 0;
 U32 fcread_offbit = 0;
 U32 fcread_offbno = 0;
 
+// Marked slots the current walk passed over, for its one summary line.
+U32 s_u32WalkNoSetting = 0;
+U32 s_u32WalkUnreadable = 0;
+
 constexpr FOURCHARID special_fcids[3] = {FCID("NVER"), FCID("CREV"), FCID("FFST")};
 
 UNIT_HEADER_CONTROL s_4chHeader[NVR_HEADER_ROWS] = {
@@ -45,17 +50,7 @@ UNIT_HEADER_CONTROL s_4chHeader[NVR_HEADER_ROWS] = {
     {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE}, {NVR_HEADER_END, FALSE},
 };
 
-// Printable form of an id for log lines.
-struct IdText {
-  char s[5];
-  explicit IdText(FOURCHARID id) {
-    for (int i = 0; i < 4; ++i) {
-      const char c = static_cast<char>((id >> (8 * i)) & 0xFF);
-      s[i] = (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    s[4] = '\0';
-  }
-};
+using IdText = NVR_ID_TEXT;
 
 void s_vPutU32(U8 *p, U32 v) {
   p[0] = static_cast<U8>(v);
@@ -145,6 +140,21 @@ void s_vLoadStatbits(int fd) {
   // slot simply reads as unreadable until it is written again.
 }
 
+// The result of the latest open of each file (0 = opened, else its errno).
+// Every access retries a failed open; only a change is logged, so a file that
+// stays unopenable says so once instead of at every access.
+int s_aOpenError[nfCOUNT] = {};
+
+void s_vNoteOpen(U32 u32Index, const char *pcPath, int nError) {
+  if (nError == s_aOpenError[u32Index]) return;
+  if (nError != 0) {
+    log_me("settings: cannot open %s: %s", pcPath, std::strerror(nError));
+  } else {
+    log_me("settings: %s opens again", pcPath);
+  }
+  s_aOpenError[u32Index] = nError;
+}
+
 // Opens one of the settings files when it is not open yet.
 bool H_NVRAM_bOpenFile(U32 u32Index) {
   if (u32Index != nfFCID_STATBIT && u32Index != nfFCID_ENTRIES) return false;
@@ -152,10 +162,8 @@ bool H_NVRAM_bOpenFile(U32 u32Index) {
   char path[NVR_PATH_MAX];
   if (!s_bBuildPath(path, velmar_filenames[u32Index])) return false;
   const int fd = open(path, O_RDWR | O_CREAT | O_CLOEXEC, NVR_FILE_MODE);
-  if (fd < 0) {
-    log_me("settings: cannot open %s: %s", path, std::strerror(errno));
-    return false;
-  }
+  s_vNoteOpen(u32Index, path, fd < 0 ? errno : 0);
+  if (fd < 0) return false;
   velmar_filehands[u32Index] = fd;
   if (u32Index == nfFCID_STATBIT) s_vLoadStatbits(fd);
   return true;
@@ -229,6 +237,8 @@ BOOLEAN s_bReadNextEntry(U32 index, U32 u32FirstWord, U32 u32LastWord, NVR_ENTRY
   if (pentry == nullptr) return FALSE;
   if (index == 0) {
     if (!s_bOpenSettingsFiles()) return FALSE;
+    s_u32WalkNoSetting = 0;
+    s_u32WalkUnreadable = 0;
     fcread_offset = u32FirstWord;
     fcread_offbit = 0;
     fcread_offbno = 0;
@@ -237,8 +247,7 @@ BOOLEAN s_bReadNextEntry(U32 index, U32 u32FirstWord, U32 u32LastWord, NVR_ENTRY
   while (H_NVRAM_bTryNextEntry(u32LastWord, &slot)) {
     const FOURCHARID id = H_NVRAM_fcidXlatNumber(slot);
     if (id == NVR_NO_ID) {
-      log_me("settings: %s marks slot %u, which belongs to no setting; ignored", velmar_filenames[nfFCID_STATBIT],
-             slot);
+      ++s_u32WalkNoSetting;
       continue;
     }
     NVR_ENTRY e{};
@@ -247,7 +256,14 @@ BOOLEAN s_bReadNextEntry(U32 index, U32 u32FirstWord, U32 u32LastWord, NVR_ENTRY
       *pentry = e;
       return TRUE;
     }
-    // H_NVRAM_bGetItemByNumber has logged why; go on with the next stored setting.
+    ++s_u32WalkUnreadable;  // go on with the next stored setting
+  }
+  // A damaged bitmap can mark thousands of slots: one line for the whole walk.
+  if (s_u32WalkNoSetting + s_u32WalkUnreadable != 0) {
+    log_me("settings: %s marks %u slots that belong to no setting and %u whose value %s lacks; ignored",
+           velmar_filenames[nfFCID_STATBIT], s_u32WalkNoSetting, s_u32WalkUnreadable, velmar_filenames[nfFCID_ENTRIES]);
+    s_u32WalkNoSetting = 0;
+    s_u32WalkUnreadable = 0;
   }
   return FALSE;
 }
@@ -362,11 +378,9 @@ BOOLEAN H_NVRAM_bGetItemByNumber(U32 u32Number, NVR_ENTRY *pentry) {
   if (!s_bOpenSettingsFiles()) return FALSE;
   if (!s_bBitSet(u32Number)) return FALSE;
   U8 raw[4];
-  if (!s_bReadAt(velmar_filehands[nfFCID_ENTRIES], raw, sizeof raw, static_cast<off_t>(4) * u32Number)) {
-    log_me("settings: %s has no value for slot %u (%s) although it is marked stored", velmar_filenames[nfFCID_ENTRIES],
-           u32Number, IdText(H_NVRAM_fcidXlatNumber(u32Number)).s);
-    return FALSE;
-  }
+  // Not logged here: saves ask for every setting, and a damaged bitmap would
+  // repeat the line for each; the walks sum their misses up.
+  if (!s_bReadAt(velmar_filehands[nfFCID_ENTRIES], raw, sizeof raw, static_cast<off_t>(4) * u32Number)) return FALSE;
   pentry->data = DB_DATA_TYPE{};
   pentry->data.u32Val = s_u32GetU32(raw);
   return TRUE;
@@ -434,10 +448,9 @@ BOOLEAN H_NVRAM_bReadBlock(U32 u32Index, U8 *pData, U32 u32Size) {
   char path[NVR_PATH_MAX];
   if (!s_bBuildPath(path, velmar_filenames[u32Index])) return FALSE;
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    if (errno != ENOENT) log_me("settings: cannot open %s: %s", path, std::strerror(errno));
-    return FALSE;
-  }
+  // A block file that was never written is no fault.
+  s_vNoteOpen(u32Index, path, (fd < 0 && errno != ENOENT) ? errno : 0);
+  if (fd < 0) return FALSE;
   struct stat st {};
   bool ok = fstat(fd, &st) == 0;
   if (ok && st.st_size != static_cast<off_t>(u32Size)) {
@@ -506,4 +519,21 @@ void H_NVRAM_vCloseFiles() {
   fcread_offset = 0;
   fcread_offbit = 0;
   fcread_offbno = 0;
+}
+
+BOOLEAN H_NVRAM_bOpenSettingsFiles() { return s_bOpenSettingsFiles() ? TRUE : FALSE; }
+
+BOOLEAN H_NVRAM_bLockDataDirectory() {
+  s_vMakeDirectories();
+  // Locked on the directory itself: no file is added to the data directory.
+  // The descriptor stays open for the life of the process, and with it the lock.
+  const int fd = open(L_UTILS_cpGetPathnamePtr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return TRUE;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int nError = errno;
+    close(fd);
+    if (nError == EWOULDBLOCK) return FALSE;
+    log_me("settings: cannot lock the data directory %s: %s", L_UTILS_cpGetPathnamePtr(), std::strerror(nError));
+  }
+  return TRUE;
 }

@@ -7,6 +7,7 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_timer.h"
 #include "LSVC/l_utils.h"
+#include "database/u_model.h"
 #include "runtime/u_reset.h"
 
 namespace {
@@ -16,6 +17,12 @@ constexpr FOURCHARID FCID_TNVR = FCID("TNVR");
 constexpr FOURCHARID FCID_NVER = FCID("NVER");
 constexpr FOURCHARID FCID_CCST = FCID("CCST");
 constexpr FOURCHARID FCID_SLNG = FCID("SLNG");
+constexpr FOURCHARID FCID_SMDL = FCID("SMDL");
+constexpr FOURCHARID FCID_SCFO = FCID("SCFO");
+
+// More stored settings than the whole unit has: a bitmap that marks more is
+// damaged, and loading all it marks would fill the allocator with items.
+constexpr U32 NVR_LOAD_MAX = 1024;
 
 // System states in which only the save-always list is kept.
 
@@ -31,6 +38,11 @@ constexpr char s_acSaveInitials[] = "FS";
 
 CLKBLK *s_pSaveSettings = nullptr;
 
+// The settings files cannot be opened, or hold no readable layout version:
+// the unit runs on defaults and nothing is stored, so that whatever the files
+// hold is still there once they can be read again.
+bool s_bFilesUnusable = false;
+
 [[noreturn]] void s_vFatal(const char *pcFile, U32 u32Line, const char *pcText) {
   ERROR_error(pcFile, u32Line, pcText);
   U_RESET_vReset();
@@ -43,7 +55,22 @@ bool s_bInSaveAlways(FOURCHARID id) {
   return false;
 }
 
+void s_vRunOnDefaults(const char *pcWhy) {
+  s_bFilesUnusable = true;
+  H_DATABASE_bUpdateValueBoolean(FCID_CNVR, FALSE, P_NORMAL);
+  log_me("settings: the settings files in %s %s; running on defaults, the files are left as they are and not saved",
+         L_UTILS_cpGetPathnamePtr(), pcWhy);
+}
+
+// A stored model number must be one of the model table, or the unit would keep
+// a model that no code knows (and store it back at every save).
+bool s_bKeepable(FOURCHARID id, U32 u32Value) {
+  if (id == FCID_SMDL) return MODEL_s32FindModelIndex(static_cast<MODEL_TYPE>(u32Value)) >= 0;
+  return true;
+}
+
 BOOLEAN s_bStore(FOURCHARID id, DB_DATA_TYPE value) {
+  if (s_bFilesUnusable) return FALSE;
   NVR_ENTRY e{};
   e.id = id;
   e.data = DB_DATA_TYPE{};
@@ -71,8 +98,15 @@ void T_NVRAM_vWriteNewHeader() {
 void T_NVRAM_vProcessVersionChange(U32 u32Found) {
   log_me("settings: files of layout %08X, not %08X: erased but for the model and the configuration", u32Found,
          NVR_LAYOUT_VERSION);
-  H_NVRAM_vVersionChangeFindAndSave(FCID("SMDL"));
-  H_NVRAM_vVersionChangeFindAndSave(FCID("SCFO"));
+  for (FOURCHARID id : {FCID_SMDL, FCID_SCFO}) {
+    NVR_ENTRY e{};
+    e.id = id;
+    if (H_NVRAM_bGetItemByID(&e) && !s_bKeepable(id, e.data.u32Val)) {
+      log_me("settings: stored %s %08X is not kept: not a value the unit knows", NVR_ID_TEXT(id).s, e.data.u32Val);
+      continue;
+    }
+    H_NVRAM_vVersionChangeFindAndSave(id);
+  }
   if (!H_NVRAM_bScratchNVR(NVR_SCRATCH_CODE_1, NVR_SCRATCH_CODE_2)) log_me("settings: erasing the old files failed");
   if (H_NVRAM_eInit() == STATE_HARDWARE_FAILURE) s_vFatal(__FILE__, __LINE__, "NVR Hardware Failure");
   T_NVRAM_vWriteNewHeader();
@@ -81,7 +115,7 @@ void T_NVRAM_vProcessVersionChange(U32 u32Found) {
 void T_NVRAM_vAttemptHeaderRegistration(U32 u32Row) {
   if (u32Row >= NVR_HEADER_ROWS) return;
   UNIT_HEADER_CONTROL &row = H_NVRAM_pGetUnitHeader()[u32Row];
-  if (row.id == NVR_HEADER_END || row.bRegistered) return;
+  if (row.id == NVR_HEADER_END || row.bRegistered || s_bFilesUnusable) return;
   // Unmarked on failure, so that a later request can retry.
   if (!H_DATABASE_bRegisterForDataWithConditions(row.id, M_NVRAM, TRUE, FALSE, FALSE)) return;
   DB_DATA_TYPE value{};
@@ -97,7 +131,12 @@ void T_NVRAM_vReadHeaderItems() {
   UNIT_HEADER_CONTROL *pHeader = H_NVRAM_pGetUnitHeader();
   for (U32 r = 0; r < NVR_HEADER_ROWS; ++r) {
     NVR_ENTRY e{};
-    if (!H_NVRAM_bReadUnitHeaderEntry(r, &e)) {
+    const bool bStored = H_NVRAM_bReadUnitHeaderEntry(r, &e);
+    if (bStored && !s_bKeepable(e.id, e.data.u32Val)) {
+      log_me("settings: stored %s %u is not a value the unit knows; the default applies", NVR_ID_TEXT(e.id).s,
+             e.data.u32Val);
+    }
+    if (!bStored || !s_bKeepable(e.id, e.data.u32Val)) {
       T_NVRAM_vAttemptHeaderRegistration(r);
       continue;
     }
@@ -113,9 +152,21 @@ void T_NVRAM_vReadHeaderItems() {
 }
 
 void T_NVRAM_vReadItems() {
+  U32 u32Loaded = 0;
+  auto bLoad = [&u32Loaded](const NVR_ENTRY &e) {
+    if (u32Loaded == NVR_LOAD_MAX) return false;
+    if (s_bKeepable(e.id, e.data.u32Val)) T_NVRAM_vSetItem(e.id, e.data);
+    ++u32Loaded;
+    return true;
+  };
   NVR_ENTRY e{};
-  for (U32 i = 0; H_NVRAM_bReadFEntry(i, &e) && e.id != NVR_NO_ID; ++i) T_NVRAM_vSetItem(e.id, e.data);
-  for (U32 i = 0; H_NVRAM_bReadSEntry(i, &e) && e.id != NVR_NO_ID; ++i) T_NVRAM_vSetItem(e.id, e.data);
+  bool bAll = true;
+  for (U32 i = 0; bAll && H_NVRAM_bReadFEntry(i, &e) && e.id != NVR_NO_ID; ++i) bAll = bLoad(e);
+  for (U32 i = 0; bAll && H_NVRAM_bReadSEntry(i, &e) && e.id != NVR_NO_ID; ++i) bAll = bLoad(e);
+  if (!bAll) {
+    log_me("settings: %s marks more than %u settings, more than the unit has; only the first %u are loaded",
+           "nvr_statbit.dat", NVR_LOAD_MAX, NVR_LOAD_MAX);
+  }
 }
 
 void s_vStopSaveTimer() {
@@ -141,17 +192,24 @@ U32 T_NVRAM_u32FetchItemNumber(FOURCHARID id) {
 void T_NVRAM_vInitHardware() {
   const NVR_STATE state = H_NVRAM_eInit();
   if (state == STATE_HARDWARE_FAILURE) s_vFatal(__FILE__, __LINE__, "NVR Hardware Failure");
+  s_bFilesUnusable = false;
+  // Files that cannot be opened (permissions, a read-only file system) say
+  // nothing about their layout: erasing them would lose every setting.
+  if (!H_NVRAM_bOpenSettingsFiles()) {
+    s_vRunOnDefaults("cannot be opened for reading and writing");
+    return;
+  }
   H_DATABASE_bUpdateValueBoolean(FCID_CNVR, TRUE, P_NORMAL);
   if (state == STATE_VIRGIN) T_NVRAM_vWriteNewHeader();
 
   NVR_ENTRY e{};
-  // Files that hold settings but no readable layout version (a value file cut
-  // short before the 'NVER' slot, for instance) are of an unknown layout: they
-  // are treated as an old one. Stopping the unit here would stop it at every
-  // start, since nothing else ever rewrites the version.
+  // Only a layout version that was read and differs means another layout.
+  // One that cannot be read (a value file cut short, a damaged bitmap) is no
+  // reason to erase, nor to stop the unit at every start: it runs on defaults.
   if (!H_NVRAM_bReadUnitHeaderEntry(0, &e)) {
     log_me("NVRAM - no NVR version number");
-    e.data.u32Val = 0;
+    s_vRunOnDefaults("hold no readable layout version");
+    return;
   }
   if (e.data.u32Val != NVR_LAYOUT_VERSION) T_NVRAM_vProcessVersionChange(e.data.u32Val);
 }
@@ -161,8 +219,10 @@ void T_NVRAM_vStart() {
     s_vFatal(__FILE__, __LINE__, "Somebody else registered the NVR status");
   }
   T_NVRAM_vInitHardware();
-  T_NVRAM_vReadHeaderItems();
-  T_NVRAM_vReadItems();
+  if (!s_bFilesUnusable) {
+    T_NVRAM_vReadHeaderItems();
+    T_NVRAM_vReadItems();
+  }
   // The save timer is started before the mailbox is published: starting a
   // timer sets its semaphore pending, and 'TNVR' tells the other tasks that
   // they may now ask for a save by signalling that same semaphore. Started
@@ -181,6 +241,7 @@ void T_NVRAM_vStart() {
 }
 
 void T_NVRAM_vHandleDataSave() {
+  if (s_bFilesUnusable) return;
   U32 u32State = 0;
   if (!H_DATABASE_bFetchU32(FCID_CCST, &u32State, nullptr, nullptr)) return;
   const bool bRestricted = u32State == STATE_BURN_IN || u32State == STATE_POINT_OF_SALE;
@@ -251,7 +312,7 @@ void T_NVRAM_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       if (pMsg->Cmd == CMD_ID_READ_SONAR_DATA) {
         p->bSuccess = H_NVRAM_bReadSonarData(p->pSonarData);
       } else {
-        p->bSuccess = H_NVRAM_bWriteSonarData(p->pSonarData);
+        p->bSuccess = s_bFilesUnusable ? FALSE : H_NVRAM_bWriteSonarData(p->pSonarData);
         H_NVRAM_vFlashWriteBack();
       }
       break;
@@ -262,7 +323,7 @@ void T_NVRAM_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       if (pMsg->Cmd == CMD_ID_READ_PERSONALIZED) {
         p->bSuccess = H_NVRAM_bReadPersonalizationData(p->pPersonData);
       } else {
-        p->bSuccess = H_NVRAM_bWritePersonalizationData(p->pPersonData);
+        p->bSuccess = s_bFilesUnusable ? FALSE : H_NVRAM_bWritePersonalizationData(p->pPersonData);
         H_NVRAM_vFlashWriteBack();
       }
       break;
@@ -297,5 +358,6 @@ void T_NVRAM_vResetState() {
   s_vStopSaveTimer();
   UNIT_HEADER_CONTROL *pHeader = H_NVRAM_pGetUnitHeader();
   for (U32 r = 0; r < NVR_HEADER_ROWS; ++r) pHeader[r].bRegistered = FALSE;
+  s_bFilesUnusable = false;
   H_NVRAM_vCloseFiles();
 }

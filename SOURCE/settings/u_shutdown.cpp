@@ -1,5 +1,7 @@
 #include "settings/u_shutdown.h"
 
+#include <mutex>
+
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
 #include "LSVC/l_mbox.h"
@@ -97,6 +99,10 @@ S32 s_s32Tell(AckPool &pool, FOURCHARID id, MBOX mbox, S32 s32LimitMs) {
 }  // namespace
 
 S32 U_SHUTDOWN_vShutdown(const FOURCHARID *pfcidNoKillList) {
+  // A power-down and a stop by signal may meet: the walks share their
+  // semaphores, so the second waits until the first has finished.
+  static std::mutex s_walk;
+  std::lock_guard<std::mutex> walk(s_walk);
   AckPool pool;
   MBOX settingsMbox = 0;
   bool bSettingsFound = false;

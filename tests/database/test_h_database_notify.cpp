@@ -1,7 +1,10 @@
 // Subscriptions and new-data messages: which events reach which subscriber,
 // in order, and the expiry sweep.
+#include <atomic>
 #include <chrono>
 #include <future>
+#include <thread>
+#include <vector>
 
 #include "test_tasks.h"
 #include "db_test_support.h"
@@ -258,4 +261,65 @@ TEST_F(DatabaseNotify, SubscribedTaskReceivesChangesInOrder) {
   ASSERT_EQ(result.wait_for(std::chrono::seconds(10)), std::future_status::ready);
   const std::vector<NewData> expected = {{CVEW, 1, TRUE}, {CVEW, 2, TRUE}, {CVEW, 3, TRUE}, {CVEW, 99, TRUE}};
   EXPECT_EQ(result.get(), expected);
+}
+
+// The store is never held across a wait: with every block a notification
+// could use taken, a write to a subscribed item returns (its notification is
+// dropped), other tasks keep reading and writing, and once memory is back the
+// notifications flow again.
+TEST_F(DatabaseNotify, WriteWithTheMailPartitionExhaustedReturns) {
+  H_DATABASE_bRegisterForDataWithConditions(CVEW, UPDATES, FALSE, FALSE, TRUE);
+  H_DATABASE_bUpdateValueU32(IDPT, 1, P_NORMAL);  // exists before memory runs out
+  H_DATABASE_bUpdateValueU32(CVEW, 1, P_NORMAL);
+  ASSERT_EQ(drain(UPDATES).size(), 1u);
+
+  std::vector<void *> taken;
+  while (void *p = H_MEMORY_pvMallocNoWait(sizeof(MESSAGE_NEW_DATA))) taken.push_back(p);
+  ASSERT_FALSE(taken.empty());
+
+  std::promise<BOOLEAN> written;
+  std::thread writer([&] { written.set_value(H_DATABASE_bUpdateValueU32(CVEW, 2, P_NORMAL)); });
+  std::future<BOOLEAN> result = written.get_future();
+  const bool bReturned = result.wait_for(std::chrono::seconds(20)) == std::future_status::ready;
+  if (!bReturned) {
+    writer.detach();
+    FAIL() << "the writer waits for memory";
+  }
+  writer.join();
+  EXPECT_FALSE(result.get()) << "the write was accepted";
+  U32 v = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchU32(CVEW, &v, nullptr, nullptr));
+  EXPECT_EQ(v, 2u);
+  EXPECT_TRUE(H_DATABASE_bFetchU32(IDPT, &v, nullptr, nullptr)) << "the store is free for others";
+  EXPECT_TRUE(drain(UPDATES).empty()) << "the notification was dropped";
+
+  for (void *p : taken) H_MEMORY_vFree(p);
+  H_DATABASE_bUpdateValueU32(CVEW, 3, P_NORMAL);
+  EXPECT_EQ(drain(UPDATES), (std::vector<NewData>{{CVEW, 3, TRUE}}));
+}
+
+// A new item or subscription needs a block, for which the writer may wait;
+// it waits with the store let go, so readers are not stopped meanwhile.
+TEST_F(DatabaseNotify, NewItemWaitsForMemoryWithoutHoldingTheStore) {
+  H_DATABASE_bUpdateValueU32(IDPT, 1, P_NORMAL);
+  std::vector<void *> taken;
+  while (void *p = H_MEMORY_pvMallocNoWait(sizeof(DATABASE_LIST_NODE))) taken.push_back(p);
+
+  std::atomic<bool> bDone{false};
+  std::thread creator([&] {
+    H_DATABASE_bUpdateValueU32(FCID("SNEW"), 5, P_NORMAL);
+    bDone = true;
+  });
+  // The creator waits for a block; the store answers readers all the while.
+  for (int i = 0; i < 50; ++i) {
+    U32 v = 0;
+    EXPECT_TRUE(H_DATABASE_bFetchU32(IDPT, &v, nullptr, nullptr));
+    H_DATABASE_bUpdateValueU32(IDPT, static_cast<U32>(i), P_NORMAL);
+  }
+  EXPECT_FALSE(bDone.load());
+  for (void *p : taken) H_MEMORY_vFree(p);
+  creator.join();
+  U32 v = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("SNEW"), &v, nullptr, nullptr));
+  EXPECT_EQ(v, 5u);
 }

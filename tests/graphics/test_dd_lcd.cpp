@@ -276,3 +276,47 @@ TEST_F(DisplayTest, OnlyOurOwnChildrenAreReaped) {
   ASSERT_EQ(waitpid(foreign, &status, 0), foreign) << "another's child is left to its parent";
   EXPECT_EQ(WEXITSTATUS(status), 7);
 }
+
+// A frame buffer that is missing or shorter than a frame is named in the log
+// with the size it needs, and never mapped: a write past its end would fault.
+struct ShortFrameBuffer {
+  const char *name;
+  const char *device;
+  long size;  // -1: missing
+  const char *line;
+};
+
+class ShortFrameBufferTest : public BoardRoot, public ::testing::WithParamInterface<ShortFrameBuffer> {};
+
+TEST_P(ShortFrameBufferTest, IsRefusedWithTheSizeItNeeds) {
+  const ShortFrameBuffer &c = GetParam();
+  if (c.size < 0) {
+    std::filesystem::remove(root_ + c.device);
+  } else {
+    MakeFile(c.device, static_cast<size_t>(c.size));
+  }
+  testing::internal::CaptureStdout();
+  H_DISPLAY_vInitScreen(0);
+  U32 *page = DD_LCD_pu32GetDisplayBuffer();
+  if (page != nullptr) {
+    H_DISPLAY_vChangeVideoOutMode(M_VIDEO_MODE_NTSC);
+    DD_LCD_vDisplayScreen(page);
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find(c.line), std::string::npos) << out;
+  EXPECT_EQ(page == nullptr, std::string(c.device) == "/dev/fb1");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Planes, ShortFrameBufferTest,
+    ::testing::Values(
+        ShortFrameBuffer{"OverlayMissing", "/dev/fb1", -1,
+                         "display: cannot open /dev/fb1 (No such file or directory), the overlay frame buffer of "
+                         "3072000 bytes"},
+        ShortFrameBuffer{"OverlayShort", "/dev/fb1", 3071999,
+                         "display: /dev/fb1 takes no 800 x 480 mode with 4 pages (3072000 bytes"},
+        ShortFrameBuffer{"TvPlaneShort", "/dev/fb2", 767999,
+                         "TV out: /dev/fb2 holds 767999 bytes, a frame needs 768000; not mapped"},
+        ShortFrameBuffer{"GraphicsPlaneShort", "/dev/fb0", 1000,
+                         "TV out: /dev/fb0 holds 1000 bytes, a frame needs 768000; not mapped"}),
+    [](const ::testing::TestParamInfo<ShortFrameBuffer> &info) { return std::string(info.param.name); });

@@ -4,7 +4,10 @@
 
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <string>
@@ -120,12 +123,12 @@ TEST_F(NvrTask, RestoresFilesBuiltFromTheLayout) {
   writeFiles({{nvrfile::kNver, NVER_OK},
               {nvrfile::kCrev, 9},
               {nvrfile::kFfst, 3},
-              {slotOf("SMDL"), 12},
+              {slotOf("SMDL"), 290},
               {slotOf("SLNG"), 7},
               {slotOf("SZZZ"), 0xABCDEF01u}});
   T_NVRAM_vStart();
   EXPECT_EQ(fetch(FCID("SLNG")), 7u);
-  EXPECT_EQ(fetch(FCID("SMDL")), 12u);
+  EXPECT_EQ(fetch(FCID("SMDL")), 290u);
   EXPECT_EQ(fetch(FCID("SZZZ")), 0xABCDEF01u);
   EXPECT_EQ(fetch(FCID("FFST")), 3u);
   EXPECT_EQ(fetch(FCID("CREV")), 9u);
@@ -139,14 +142,14 @@ TEST_F(NvrTask, RestoresFilesBuiltFromTheLayout) {
 // Another layout: everything is erased but the model and the configuration.
 TEST_F(NvrTask, OldLayoutKeepsOnlyModelAndConfiguration) {
   writeFiles({{nvrfile::kNver, 0x12345678u},
-              {slotOf("SMDL"), 4},
+              {slotOf("SMDL"), 291},
               {slotOf("SCFO"), 5},
               {slotOf("SLNG"), 7},
               {slotOf("S001"), 1}});
   SONAR_DATA_BLOCK sonar{};
   ASSERT_TRUE(H_NVRAM_bWriteSonarData(&sonar));
   T_NVRAM_vStart();
-  EXPECT_EQ(fetch(FCID("SMDL")), 4u);
+  EXPECT_EQ(fetch(FCID("SMDL")), 291u);
   EXPECT_EQ(fetch(FCID("SCFO")), 5u);
   EXPECT_FALSE(has(FCID("SLNG")));
   EXPECT_FALSE(has(FCID("S001")));
@@ -158,7 +161,7 @@ TEST_F(NvrTask, OldLayoutKeepsOnlyModelAndConfiguration) {
   ASSERT_TRUE(stored(nvrfile::kNver, &v));
   EXPECT_EQ(v, NVER_OK);
   ASSERT_TRUE(stored(slotOf("SMDL"), &v));
-  EXPECT_EQ(v, 4u);
+  EXPECT_EQ(v, 291u);
 }
 
 // A value file that ends before a set bit loses that setting only: its bit
@@ -364,18 +367,117 @@ TEST_F(NvrTask, SettingsSurviveAPowerCycle) {
   EXPECT_EQ(fetch(FCID("S0AC")), 10u);
 }
 
-// Settings files whose value file ends before the layout version: the
-// version cannot be read, so the files count as an old layout and the unit
-// starts (it would otherwise stop at every start).
-TEST_F(NvrTask, UnreadableLayoutVersionCountsAsAnOldLayout) {
-  writeFiles({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 4}, {slotOf("S001"), 1}},
-             /*entriesSize=*/4 * size_t(slotOf("SZZZ")));
+// Only a layout version that was read and differs erases the files. One that
+// cannot be read (a value file cut short before it, a bitmap without its bit)
+// or files that cannot be opened leave every file as it is: the unit runs on
+// defaults and saves nothing over them.
+TEST_F(NvrTask, UnreadableFilesAreLeftUntouchedAndTheUnitRunsOnDefaults) {
+  const struct {
+    const char *what;
+    std::function<void()> damage;
+  } cases[] = {
+      {"value file cut before the version",
+       [] {
+         writeFiles({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}, {slotOf("S001"), 1}},
+                    /*entriesSize=*/4 * size_t(slotOf("SZZZ")));
+       }},
+      {"version bit clear",
+       [] {
+         auto f = nvrfile::build({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}, {slotOf("S001"), 1}});
+         f.statbit[4 * 1458] &= 0xFE;
+         NVRTEST_vWrite("nvr_entries.dat", f.entries);
+         NVRTEST_vWrite("nvr_statbit.dat", f.statbit);
+       }},
+      {"value file cannot be opened for writing",
+       [] {
+         writeFiles({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}});
+         // A directory in the file's place: not even root opens it for writing.
+         ASSERT_EQ(unlink((NVRTEST_sDataDir() + "/nvr_entries.dat").c_str()), 0);
+         ASSERT_EQ(mkdir((NVRTEST_sDataDir() + "/nvr_entries.dat").c_str(), 0755), 0);
+       }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    NVRTEST_vClearDataDir();
+    vPowerCycle();
+    c.damage();
+    SONAR_DATA_BLOCK sonar{};
+    sonar.data[0] = 7;
+    ASSERT_TRUE(H_NVRAM_bWriteSonarData(&sonar));
+    const auto statbit = NVRTEST_vecRead("nvr_statbit.dat");
+    const auto entries = NVRTEST_vecRead("nvr_entries.dat");
+    const auto blocks = NVRTEST_vecRead("sonar.dat");
+
+    T_NVRAM_vStart();
+    EXPECT_EQ(fetch(FCID("CNVR")), 0u) << "the storage is not usable";
+    EXPECT_EQ(fetch(FCID("TNVR")), 14u) << "the task runs";
+    EXPECT_FALSE(has(FCID("SMDL"))) << "defaults apply";
+    EXPECT_FALSE(H_DATABASE_bUpdateValueU32(FCID("SMDL"), 291, P_DEFAULT_SETTING));
+
+    // Nothing writes to the files: saves, header changes, requests, blocks.
+    vSetState(3);
+    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL);
+    T_NVRAM_vHandleDataSave();
+    vCommand(CMD_ID_WRITE_TO_HEADER, FCID("SMDL"));
+    vCommand(CMD_ID_WRITE_TO_NVR, FCID("SLNG"));
+    MSG_WRITE_SONAR_DATA w{};
+    w.msg.Cmd = CMD_ID_WRITE_SONAR_DATA;
+    w.pSonarData = &sonar;
+    vRequest(w);
+    EXPECT_FALSE(w.bSuccess);
+    vCommand(CMD_ID_SHUTDOWN);
+    EXPECT_EQ(NVRTEST_vecRead("nvr_statbit.dat"), statbit);
+    EXPECT_EQ(NVRTEST_vecRead("nvr_entries.dat"), entries);
+    EXPECT_EQ(NVRTEST_vecRead("sonar.dat"), blocks);
+  }
+}
+
+// A stored model number the model table does not know is not loaded (the
+// default applies and is stored); a known one is. Also across a layout change.
+TEST_F(NvrTask, OnlyKnownModelNumbersAreKept) {
+  const struct {
+    U32 layout;
+    U32 model;
+    bool kept;
+  } cases[] = {
+      {NVER_OK, 0xFFFFFFFFu, false},     {NVER_OK, 0, false},      {NVER_OK, 290, true},
+      {0x12345678u, 0xFFFFFFFFu, false}, {0x12345678u, 291, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.layout << " " << c.model);
+    NVRTEST_vClearDataDir();
+    vPowerCycle();
+    writeFiles({{nvrfile::kNver, c.layout}, {slotOf("SMDL"), c.model}, {slotOf("SCFO"), 5}});
+    T_NVRAM_vStart();
+    EXPECT_EQ(has(FCID("SMDL")), c.kept);
+    if (c.kept) {
+      EXPECT_EQ(fetch(FCID("SMDL")), c.model);
+    }
+    EXPECT_EQ(fetch(FCID("SCFO")), 5u);
+    // The owner's default takes the place of an unknown one, and the next save stores it.
+    H_DATABASE_bUpdateValueU32(FCID("SMDL"), 291, P_DEFAULT_SETTING);
+    vSetState(3);
+    T_NVRAM_vHandleDataSave();
+    U32 v = 0;
+    ASSERT_TRUE(stored(slotOf("SMDL"), &v));
+    EXPECT_EQ(v, c.kept ? c.model : 291u);
+  }
+}
+
+// A bitmap that marks every slot: no more settings are loaded than the unit
+// can have, and the start ends (it used to wait for memory for ever).
+TEST_F(NvrTask, BitmapMarkingEverySlotLoadsABoundedNumberOfSettings) {
+  writeFiles({{nvrfile::kNver, NVER_OK}, {slotOf("S001"), 1}});
+  NVRTEST_vWrite("nvr_statbit.dat", std::vector<unsigned char>(5836, 0xFF));
   T_NVRAM_vStart();
-  EXPECT_EQ(fetch(FCID("SMDL")), 4u);
-  EXPECT_FALSE(has(FCID("S001")));
-  U32 v = 0;
-  ASSERT_TRUE(stored(nvrfile::kNver, &v));
-  EXPECT_EQ(v, NVER_OK);
+  EXPECT_EQ(fetch(FCID("TNVR")), 14u);
+  EXPECT_EQ(fetch(FCID("S001")), 1u);
+  U32 n = 0;
+  MULTI_FETCH_CONTROL_STRUCTURE ctl{};
+  ctl.cMatch = 'S';
+  while (H_DATABASE_bFetchNextBeginningWith(&ctl)) ++n;
+  EXPECT_LE(n, 1024u + 20u) << "the walk's and the header's";
+  EXPECT_GE(n, 1000u);
 }
 
 TEST(NvrTaskFatal, UnusableDataDirectoryIsFatal) {

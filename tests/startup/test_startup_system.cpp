@@ -14,16 +14,11 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using systemtest::IsSplash;
 using systemtest::Screen;
 
-constexpr uint16_t kWhite = 0xFFFF, kYellow = 0xFEC0, kRowFill = 0xD6DF, kGrey = 0x8C94;
+constexpr uint16_t kWhite = 0xFFFF, kYellow = 0xFEC0, kRowFill = 0xD6DF;
 
-// The splash: the unit graphic's grey frame in the middle and the white
-// "Press MENU" line at the bottom.
-bool IsSplash(const Screen &s) {
-  return s.Count(kGrey, 280, 180, 520, 330) > 500 && s.Count(kWhite, 200, 0, 600, 20) > 50 &&
-         s.Count(kRowFill, 0, 0, 799, 479) == 0;
-}
 // The start-up menu: two light rows and one white (highlighted) row in the middle.
 bool IsMenu(const Screen &s) {
   return s.Count(kRowFill, 100, 60, 700, 420) > 2000 && s.Count(kWhite, 100, 60, 700, 420) > 1000;

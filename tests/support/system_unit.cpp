@@ -1,12 +1,15 @@
 #include "system_unit.h"
 
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -52,14 +55,20 @@ void SystemUnitTest::TearDown() {
   if (!HasFailure()) std::system(("rm -rf " + root_).c_str());
 }
 
-void SystemUnitTest::Start(const std::vector<std::string> &args) {
-  pid_ = fork();
-  if (pid_ == 0) {
+pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::string &logPath,
+                            const std::string &errPath) {
+  const pid_t pid = fork();
+  if (pid == 0) {
     setenv("VELMAR_ROOT", root_.c_str(), 1);
-    setenv("VELMAR_CWD", (root_ + "/usr/velmar").c_str(), 1);
+    setenv("VELMAR_CWD", DataDir().c_str(), 1);
     setenv("VELMAR_FB_VSYNC", "0", 1);
-    if (!freopen((root_ + "/log.txt").c_str(), "w", stdout) || !freopen((root_ + "/err.txt").c_str(), "w", stderr)) {
+    if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
+    }
+    if (respectFileModes_) {
+      // Gone from the bounding set, these stay gone for the program executed.
+      prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
+      prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH, 0, 0, 0);
     }
     std::vector<char *> argv{const_cast<char *>(exe_.c_str())};
     for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
@@ -67,6 +76,27 @@ void SystemUnitTest::Start(const std::vector<std::string> &args) {
     execv(exe_.c_str(), argv.data());
     _exit(97);
   }
+  return pid;
+}
+
+void SystemUnitTest::Start(const std::vector<std::string> &args) {
+  pid_ = Spawn(args, root_ + "/log.txt", root_ + "/err.txt");
+}
+
+int SystemUnitTest::WaitExitOf(pid_t pid, int seconds) {
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
+  while (Clock::now() < end) {
+    int st = 0;
+    if (waitpid(pid, &st, WNOHANG) == pid) return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return -1;
+}
+
+int SystemUnitTest::WaitExit(int seconds) {
+  const int status = WaitExitOf(pid_, seconds);
+  if (status >= 0) pid_ = -1;
+  return status;
 }
 
 bool SystemUnitTest::WaitForLog(const std::string &text, int seconds) {
@@ -105,13 +135,21 @@ Screen SystemUnitTest::ShotWhen(const std::function<bool(const Screen &)> &pred,
   return s;
 }
 
-void SystemUnitTest::Press(U16 code) {
+void SystemUnitTest::Press(U16 code) { Hold(code, 250); }
+
+void SystemUnitTest::Hold(U16 code, int ms) {
   unsigned char buf[64];
   size_t n = VIEW_nEncodeKey(code, 1, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
-  std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   n = VIEW_nEncodeKey(code, 0, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
+}
+
+bool IsSplash(const Screen &s) {
+  constexpr uint16_t kWhite = 0xFFFF, kRowFill = 0xD6DF, kGrey = 0x8C94;
+  return s.Count(kGrey, 280, 180, 520, 330) > 500 && s.Count(kWhite, 200, 0, 600, 20) > 50 &&
+         s.Count(kRowFill, 0, 0, 799, 479) == 0;
 }
 
 }  // namespace systemtest

@@ -46,6 +46,13 @@ class SystemUnitTest : public ::testing::Test {
   void TearDown() override;
 
   void Start(const std::vector<std::string> &args);
+  // A process of the unit on this board root and data directory, its log and
+  // errors in the files named; its pid.
+  pid_t Spawn(const std::vector<std::string> &args, const std::string &logPath, const std::string &errPath);
+  // The exit status of the unit started by Start, or -1 when it has not
+  // ended within the wait (or ended by a signal).
+  int WaitExit(int seconds = 30);
+  static int WaitExitOf(pid_t pid, int seconds);
   std::string Log() const { return ReadFile(root_ + "/log.txt"); }
   bool WaitForLog(const std::string &text, int seconds = 20);
   // The screen now (empty when the screenshot fails); kept as keepAs when named.
@@ -54,8 +61,16 @@ class SystemUnitTest : public ::testing::Test {
   Screen ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int seconds = 20);
   // A key held long enough for the keyboard task's 40 ms poll to see it.
   void Press(U16 code);
+  // A key held for ms milliseconds, then let go.
+  void Hold(U16 code, int ms);
+  // The data directory and one of its files.
+  std::string DataDir() const { return root_ + "/usr/velmar"; }
+  std::string DataFile(const std::string &name) const { return DataDir() + "/" + name; }
 
   std::string root_, build_;
+  // The unit runs without the power to pass over file permissions (as root it
+  // otherwise opens any file), so that a file of mode 0 cannot be opened.
+  bool respectFileModes_ = false;
   int keys_ = -1;
   pid_t pid_ = -1;
 
@@ -63,5 +78,9 @@ class SystemUnitTest : public ::testing::Test {
   std::string exe_, rootName_, shotsDir_;
   int shotPollMs_;
 };
+
+// The splash: the unit graphic's grey frame in the middle and the white
+// "Press MENU" line at the bottom.
+bool IsSplash(const Screen &s);
 
 }  // namespace systemtest

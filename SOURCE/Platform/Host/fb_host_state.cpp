@@ -19,6 +19,11 @@ bool HOST_FB_bReadState(const std::string &root, int n, HOST_FB_STATE &state) {
   if (!in) {
     return false;
   }
+  return HOST_FB_bParseState(in, state);
+}
+
+bool HOST_FB_bParseState(std::istream &in, HOST_FB_STATE &state) {
+  state = HOST_FB_STATE{};
   HOST_FB_STATE read;
   int fields = 0;
   std::string line;

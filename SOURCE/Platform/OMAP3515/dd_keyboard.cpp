@@ -7,6 +7,7 @@
 #include <sched.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstring>
@@ -72,25 +73,20 @@ void *DD_KEYBOARD_vThread(void *) {
 
   int fd = open(L_PATH_Board("/dev/input/event0").c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  // One event at a time; a short read is completed before it is looked at.
-  U8 raw[sizeof(struct input_event)];
-  size_t have = 0;
+  U8 buffer[8 * sizeof(struct input_event)];
   for (;;) {
-    ssize_t got = read(fd, raw + have, sizeof raw - have);
+    ssize_t got = read(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
     if (got <= 0) break;
-    have += static_cast<size_t>(got);
-    if (have < sizeof raw) continue;
-    have = 0;
-    struct input_event ev;
-    std::memcpy(&ev, raw, sizeof ev);
-    if (ev.type != EV_KEY || (ev.value != 0 && ev.value != 1)) continue;  // value 2: the driver's repeat
-    const DKEY_INDEX dkey = DD_KEYBOARD_eSwitchOfCode(ev.code);
-    if (dkey < DKEY_NUM_KEYS) s_state[dkey].store(ev.value == 1 ? TRUE : FALSE);
+    DD_KEYBOARD_vTakeBytes(buffer, static_cast<size_t>(got));
   }
   close(fd);
   return nullptr;
 }
+
+// The part of an event that a read ended in the middle of.
+U8 s_aPending[sizeof(struct input_event)];
+size_t s_nPending = 0;
 
 }  // namespace
 
@@ -103,6 +99,24 @@ DKEY_INDEX DD_KEYBOARD_eSwitchOfCode(U16 u16Code) {
   for (const DKEY_CODE &k : s_KeyCodes)
     if (k.code == u16Code) return k.dkey;
   return DKEY_NUM_KEYS;
+}
+
+void DD_KEYBOARD_vTakeBytes(const U8 *pData, size_t size) {
+  if (pData == nullptr) return;
+  // One event at a time; a part of one is completed by the next bytes.
+  for (size_t i = 0; i < size;) {
+    const size_t n = std::min(size - i, sizeof s_aPending - s_nPending);
+    std::memcpy(s_aPending + s_nPending, pData + i, n);
+    s_nPending += n;
+    i += n;
+    if (s_nPending < sizeof s_aPending) break;
+    s_nPending = 0;
+    struct input_event ev;
+    std::memcpy(&ev, s_aPending, sizeof ev);
+    if (ev.type != EV_KEY || (ev.value != 0 && ev.value != 1)) continue;  // value 2: the driver's repeat
+    const DKEY_INDEX dkey = DD_KEYBOARD_eSwitchOfCode(ev.code);
+    if (dkey < DKEY_NUM_KEYS) s_state[dkey].store(ev.value == 1 ? TRUE : FALSE);
+  }
 }
 
 void DD_KEYBOARD_vSetClock(DD_KEYBOARD_CLOCK pfnNow) { s_pfnNow.store(pfnNow); }

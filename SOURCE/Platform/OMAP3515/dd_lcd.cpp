@@ -4,6 +4,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <linux/fb.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -61,7 +62,16 @@ int DD_LCD_nPageOf(const void *pBuffer) {
 U16 *DD_LCD_pu16MapPlane(const char *pcDevice) {
   const int fd = DD_FBIO_nOpen(pcDevice, O_RDWR);
   if (fd < 0) {
-    log_me("TV out: cannot open %s: %s", pcDevice, strerror(errno));
+    log_me("TV out: cannot open %s (%s), a frame buffer of %u bytes", pcDevice, strerror(errno), kScreenBytes);
+    return nullptr;
+  }
+  // A mapping past the end of the device's memory (or of a file standing in
+  // for it) faults at the first pixel written there.
+  fb_fix_screeninfo fix{};
+  if (DD_FBIO_nIoctl(fd, FBIOGET_FSCREENINFO, &fix) != 0 || fix.smem_len < kScreenBytes) {
+    log_me("TV out: %s holds %u bytes, a frame needs %u; not mapped", pcDevice, static_cast<unsigned>(fix.smem_len),
+           kScreenBytes);
+    DD_FBIO_nClose(fd);
     return nullptr;
   }
   void *p = mmap(nullptr, kScreenBytes, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);

@@ -14,6 +14,10 @@
 
 namespace {
 
+// The overlay plane: four pages of 800 x 480 RGB565.
+const char *const kOverlayDevice = "/dev/fb1";
+constexpr unsigned kOverlayBytes = 800u * 480u * 2u * OSAL_PAGES;
+
 omapfb_osal_surface_t *s_pSurface = nullptr;  // the surface the helpers work on
 int s_xOffset = 0;                            // the current x offset of the pages
 
@@ -37,9 +41,10 @@ int omapfb_ioctl(int fd, unsigned long request, void *arg, const char *pcName) {
 
 int omapfb_open(omapfb_osal_surface_t *surface) {
   s_pSurface = surface;
-  surface->s.fd = DD_FBIO_nOpen("/dev/fb1", O_RDWR);
+  surface->s.fd = DD_FBIO_nOpen(kOverlayDevice, O_RDWR);
   if (surface->s.fd < 0) {
-    perror("omapfb_open");
+    log_me("display: cannot open %s (%s), the overlay frame buffer of %u bytes; the unit runs without a screen",
+           kOverlayDevice, strerror(errno), kOverlayBytes);
     return -1;
   }
   if (omapfb_ioctl(surface->s.fd, FBIOGET_FSCREENINFO, &surface->fixInfo, "FBIOGET_FSCREENINFO") < 0 ||
@@ -55,6 +60,8 @@ int omapfb_open(omapfb_osal_surface_t *surface) {
   surface->varInfo.xoffset = 0;
   surface->varInfo.yoffset = 0;
   if (omapfb_ioctl(surface->s.fd, FBIOPUT_VSCREENINFO, &surface->varInfo, "FBIOPUT_VSCREENINFO") < 0) {
+    log_me("display: %s takes no 800 x 480 mode with %d pages (%u bytes; it holds %u); the unit runs without a screen",
+           kOverlayDevice, OSAL_PAGES, kOverlayBytes, static_cast<unsigned>(surface->fixInfo.smem_len));
     return -1;
   }
   // The mode may have changed the row length.
@@ -70,13 +77,13 @@ int omapfb_start(omapfb_osal_surface_t *surface) {
   // Four pages must fit the device's memory; mapping past it would fault on use.
   if (size == 0 || surface->s.displaySize <= 0 || static_cast<size_t>(surface->s.displaySize) * OSAL_PAGES > size ||
       (surface->fixInfo.smem_len != 0 && size > surface->fixInfo.smem_len)) {
-    errno = EINVAL;
-    perror("omapfb_start");
+    log_me("display: %s holds %u bytes, %d pages of %d bytes need %zu; not mapped, the unit runs without a screen",
+           kOverlayDevice, static_cast<unsigned>(surface->fixInfo.smem_len), OSAL_PAGES, surface->s.displaySize, size);
     return -1;
   }
   void *p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, surface->s.fd, 0);
   if (p == MAP_FAILED) {
-    perror("omapfb_start");
+    log_me("display: cannot map %zu bytes of %s: %s", size, kOverlayDevice, strerror(errno));
     return -1;
   }
   for (int k = 0; k < OSAL_PAGES; ++k) {

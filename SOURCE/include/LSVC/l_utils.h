@@ -30,7 +30,13 @@ void ERROR_error(const char *pFilename, U32 u32LineNumber, const char *pDescript
 // The run-time library's error hook: a fatal "rt_raise" and the reset.
 extern "C" [[noreturn]] void __rt_raise();
 
-// Dumps every runtime object to standard error; always followed by an exit.
+// What SIGTERM, SIGINT and SIGHUP run before the process ends with status 2:
+// the program's ordered shut-down of its tasks (none until one is set).
+typedef void (*L_UTILS_STOP_FUNCTION)(void);
+void L_UTILS_vSetStopFunction(L_UTILS_STOP_FUNCTION pfnStop);
+
+// Dumps every runtime object to standard error; followed by an exit (after a
+// SIGINT, by the ordered shut-down first).
 void debug_doit();
 
 // Debug names of runtime objects; "INVALID" beyond the tables.

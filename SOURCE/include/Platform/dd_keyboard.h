@@ -2,6 +2,8 @@
 // from "/dev/input/event0" into sixteen pressed flags, one per switch.
 #pragma once
 
+#include <cstddef>
+
 #include "types.h"
 
 enum DKEY_INDEX : U8 {
@@ -37,6 +39,10 @@ const DKEY_CODE *DD_KEYBOARD_pKeyCodes(int *pnCount);
 DKEY_INDEX DD_KEYBOARD_eSwitchOfCode(U16 u16Code);
 
 void DD_KEYBOARD_vInit(void);
+// The reader thread's decoding of the key device's bytes: each whole input
+// event of a key the unit takes sets its switch; a partial event waits for
+// the bytes that complete it.
+void DD_KEYBOARD_vTakeBytes(const U8 *pData, size_t size);
 void DD_KEYBOARD_vGetState(BOOLEAN *pbList);
 void DD_KEYBOARD_vPhasedScan(void);
 

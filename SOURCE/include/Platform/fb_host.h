@@ -6,6 +6,7 @@
 // in other processes can compose what the unit shows.
 #pragma once
 
+#include <istream>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,8 @@ struct HOST_FB_STATE {
 std::string HOST_FB_StatePath(const std::string &root, int n);
 // Reads a plane's state; false (and defaults) when there is none or it is broken.
 bool HOST_FB_bReadState(const std::string &root, int n, HOST_FB_STATE &state);
+// The same from a stream of the state file's text.
+bool HOST_FB_bParseState(std::istream &in, HOST_FB_STATE &state);
 
 // The screen as the viewer sees it: the shown page of the overlay, and the
 // graphics plane where the overlay pixel is the colour key. 800 by 480 RGB565,

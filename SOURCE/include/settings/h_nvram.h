@@ -7,6 +7,18 @@
 #include "database/h_database.h"
 #include "types.h"
 
+// Printable form of an id for log lines (unprintable bytes as '?').
+struct NVR_ID_TEXT {
+  char s[5];
+  explicit NVR_ID_TEXT(FOURCHARID id) {
+    for (int i = 0; i < 4; ++i) {
+      const char c = static_cast<char>((id >> (8 * i)) & 0xFF);
+      s[i] = (c >= 0x20 && c < 0x7F) ? c : '?';
+    }
+    s[4] = '\0';
+  }
+};
+
 // The files, by index.
 enum NVRAM_FILENAMES_ED : U32 {
   nfSONAR_DATA = 0,     // "sonar.dat"
@@ -107,3 +119,13 @@ UNIT_HEADER_CONTROL *H_NVRAM_pGetUnitHeader();
 // Closes the settings files and forgets the loaded bitmap, as at process
 // start (a fresh start of the settings task in the same process).
 void H_NVRAM_vCloseFiles();
+
+// Opens both settings files for reading and writing (and loads the bitmap);
+// FALSE when either cannot be opened.
+BOOLEAN H_NVRAM_bOpenSettingsFiles();
+
+// Takes an exclusive lock on the data directory (made first when missing),
+// held until the process ends, so that two units never share their settings
+// files. FALSE when another process holds it; a directory that cannot be
+// opened at all is left to the settings task to report.
+BOOLEAN H_NVRAM_bLockDataDirectory();

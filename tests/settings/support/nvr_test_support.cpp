@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -34,6 +35,7 @@ std::string NVRTEST_sPath(const char *pcName) { return NVRTEST_sDataDir() + "/" 
 std::vector<unsigned char> NVRTEST_vecRead(const char *pcName) {
   // One read of the whole file: tests poll the value file (up to 186,636
   // bytes) every millisecond while they wait for a save.
+  if (!std::filesystem::is_regular_file(NVRTEST_sPath(pcName))) return {};
   std::ifstream f(NVRTEST_sPath(pcName), std::ios::binary | std::ios::ate);
   if (!f) return {};
   const std::streamoff size = f.tellg();

@@ -1,0 +1,185 @@
+// The unit's executable with damaged, unreadable or shared settings files and
+// stopped by signals: it starts, keeps what the files hold, saves on the way
+// out, and lets only one unit use a data directory.
+#include <gtest/gtest.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace {
+
+using nvrfile::slotOf;
+using systemtest::IsSplash;
+using Bytes = std::vector<unsigned char>;
+
+constexpr uint32_t kLayout = 0xFFFFFFF8u;
+constexpr uint32_t kDefaultModel = 291;
+const char *const kFileNames[] = {"sonar.dat", "personal.dat", "nvr_statbit.dat", "nvr_entries.dat"};
+
+Bytes ReadBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string &path, const Bytes &bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char *>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+class SettingsSystem : public systemtest::SystemUnitTest {
+ protected:
+  SettingsSystem() : SystemUnitTest(VELMAR_EXE, "settings", "settings-shots", 100) {}
+
+  void SetUp() override {
+    SystemUnitTest::SetUp();
+    ASSERT_EQ(std::system(("mkdir -p " + DataDir()).c_str()), 0);
+  }
+
+  // Settings files of the current layout holding the slots given.
+  void WriteSettings(std::map<uint32_t, uint32_t> slots) {
+    slots[nvrfile::kNver] = kLayout;
+    const nvrfile::Files f = nvrfile::build(slots);
+    WriteBytes(DataFile("nvr_entries.dat"), f.entries);
+    WriteBytes(DataFile("nvr_statbit.dat"), f.statbit);
+  }
+
+  // The stored value of a slot, read from the files by their layout.
+  bool Stored(uint32_t slot, uint32_t *pValue) {
+    const Bytes statbit = ReadBytes(DataFile("nvr_statbit.dat"));
+    const Bytes entries = ReadBytes(DataFile("nvr_entries.dat"));
+    if (!nvrfile::bitSet(statbit, slot) || entries.size() < 4 * size_t(slot) + 4) return false;
+    *pValue = nvrfile::getU32(entries, 4 * size_t(slot));
+    return true;
+  }
+
+  // Boots to the splash screen; false (with the log) when it does not come.
+  void BootToSplash(const std::vector<std::string> &args = {}) {
+    Start(args);
+    ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << "no splash screen; log:\n" << Log();
+  }
+
+  // Boots into the normal state: the splash, then EXIT without the disclaimer.
+  void BootToNormalState() {
+    BootToSplash({"nodisclaimer"});
+    Press(KEY_ESC);
+    ASSERT_TRUE(WaitForLog("STARTUP: system state 3")) << Log();
+    ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  }
+
+  // Every line of the log that holds text.
+  int CountInLog(const std::string &text) {
+    const std::string log = Log();
+    int n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+};
+
+}  // namespace
+
+// A bitmap that marks every slot, or random ones: the unit still reaches its
+// first screen and powers down on a POWER hold.
+TEST_F(SettingsSystem, DamagedBitmapNeitherHangsTheStartNorThePowerDown) {
+  std::mt19937 rng(22);
+  Bytes random(5836);
+  for (unsigned char &b : random) b = static_cast<unsigned char>(rng());
+  const struct {
+    const char *what;
+    Bytes statbit;
+  } cases[] = {{"all ones", Bytes(5836, 0xFF)}, {"random", random}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteSettings({{slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}});
+    WriteBytes(DataFile("nvr_statbit.dat"), c.statbit);
+    BootToSplash();
+    // One line for the whole bitmap, not one per slot.
+    EXPECT_LE(CountInLog("nvr_statbit.dat marks"), 2) << Log();
+    Hold(KEY_P, 3600);
+    EXPECT_EQ(WaitExit(), 10) << Log();
+  }
+}
+
+// A value file the unit cannot open: every file is left byte for byte as it
+// was, the unit runs on defaults, and says so once.
+TEST_F(SettingsSystem, UnopenableValueFileLeavesEveryFileUntouched) {
+  WriteSettings({{slotOf("SLNG"), 3}, {slotOf("SMDL"), kDefaultModel}, {slotOf("SSEN"), 1}});
+  WriteBytes(DataFile("sonar.dat"), Bytes(508, 0x5A));
+  WriteBytes(DataFile("personal.dat"), Bytes(252, 0xA5));
+  std::map<std::string, Bytes> before;
+  for (const char *name : kFileNames) before[name] = ReadBytes(DataFile(name));
+  ASSERT_EQ(chmod(DataFile("nvr_entries.dat").c_str(), 0), 0);
+  respectFileModes_ = true;
+
+  BootToNormalState();
+  ASSERT_TRUE(WaitForLog("running on defaults")) << Log();
+  std::this_thread::sleep_for(std::chrono::seconds(2));  // saves asked for meanwhile must not write
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+
+  for (const char *name : kFileNames) EXPECT_EQ(ReadBytes(DataFile(name)), before[name]) << name;
+  EXPECT_EQ(CountInLog("cannot open " + DataFile("nvr_entries.dat")), 1) << Log();
+  EXPECT_EQ(CountInLog("running on defaults"), 1) << Log();
+}
+
+// A setting changed in a menu (the language, in the first start's quick
+// set-up menu) is in the files after each of the three stop signals, which
+// end the unit with status 2.
+TEST_F(SettingsSystem, StopSignalsSaveTheSettingsAndEndWithStatus2) {
+  for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(sig);
+    WriteSettings({{slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}});
+    BootToNormalState();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the quick set-up menu opens on the language
+    Press(KEY_RIGHT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    uint32_t v = 1;
+    ASSERT_TRUE(Stored(slotOf("SLNG"), &v));
+    EXPECT_EQ(v, 0u) << "not saved before the stop";
+    kill(pid_, sig);
+    EXPECT_EQ(WaitExit(), 2) << Log();
+    ASSERT_TRUE(Stored(slotOf("SLNG"), &v)) << Log();
+    EXPECT_NE(v, 0u) << Log();
+    EXPECT_NE(Log().find("ordered shut-down"), std::string::npos) << Log();
+  }
+}
+
+// A garbage model number in the files is not kept: the default model takes
+// its place, also in the files.
+TEST_F(SettingsSystem, UnknownModelNumberFallsBackToTheDefault) {
+  WriteSettings({{slotOf("SMDL"), 0xFFFFFFFFu}, {slotOf("SLNG"), 0}});
+  BootToSplash();
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+  uint32_t v = 0;
+  ASSERT_TRUE(Stored(slotOf("SMDL"), &v)) << Log();
+  EXPECT_EQ(v, kDefaultModel);
+  EXPECT_NE(Log().find("SMDL"), std::string::npos) << Log();
+}
+
+// A second unit on the same data directory ends at once and says why; the
+// first one runs on.
+TEST_F(SettingsSystem, SecondUnitOnTheDataDirectoryEndsWithStatus1) {
+  BootToSplash();
+  const std::string secondLog = root_ + "/second.txt";
+  const pid_t second = Spawn({}, secondLog, root_ + "/second-err.txt");
+  EXPECT_EQ(WaitExitOf(second, 20), 1);
+  const std::string text = systemtest::ReadFile(secondLog);
+  EXPECT_NE(text.find("another unit already runs on the data directory " + DataDir()), std::string::npos) << text;
+
+  EXPECT_EQ(WaitExitOf(pid_, 1), -1) << "the first unit still runs";
+  EXPECT_TRUE(IsSplash(Shot()));
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
