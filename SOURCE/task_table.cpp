@@ -10,6 +10,7 @@
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
+#include "mbox_id.h"
 #include "alarm/t_alarm.h"
 #include "keyboard/t_button.h"
 #include "display/t_display.h"
@@ -39,7 +40,7 @@ void T_GMSG_vTestMain(void) { L_TASK_Terminate(0); }
 // Task 7 keeps mailbox 7 empty: every message is disposed of as it comes.
 void T_ADC_vMain(void) {
   for (;;) {
-    RTXCMSG *pMsg = L_MBOX_ReceiveWait(7);
+    RTXCMSG *pMsg = L_MBOX_ReceiveWait(M_ADC);
     if (pMsg != nullptr) H_MEMORY_vDumpMail(pMsg);
   }
 }

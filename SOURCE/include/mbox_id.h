@@ -2,7 +2,7 @@
 // these numbers.
 #pragma once
 
-#include "LSVC/l_svc.h"
+#include "types.h"
 
 // X(number, name) for every mailbox that has a name; the debug names of the
 // runtime are the same names as text.

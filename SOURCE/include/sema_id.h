@@ -4,7 +4,7 @@
 // serial keyboard lock and the point-of-sale photo loader alike; 275 has no name.
 #pragma once
 
-#include "LSVC/l_svc.h"
+#include "types.h"
 
 // X(number, name) for every semaphore that has a name; the debug names of the
 // runtime are the same names as text.

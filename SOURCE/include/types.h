@@ -40,3 +40,7 @@ typedef struct tag_POINT {
   S32 x;
   S32 y;
 } POINT;
+
+// Numbers of the runtime's mailboxes and semaphores (sema_id.h, mbox_id.h).
+typedef S32 MBOX;
+typedef S32 SEMA;

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "runtime/h_memory.h"
+#include "system_state.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
 #include "t_view_private.h"
@@ -17,7 +18,6 @@ bool s_bSelectableViewsLogged = false;
 
 const FOURCHARID CVEW = FCID("CVEW");
 const FOURCHARID CCST = FCID("CCST");
-constexpr U32 SYSTEM_STATE_INLINE_TEST = 9;
 
 // Lock 16 for the lifetime of a scope. The lock nests, so the view task may
 // hold it while calling helpers that take it again.
@@ -231,7 +231,7 @@ BOOLEAN T_VIEW_bHandleLayerSettingData(FOURCHARID id, DB_DATA_TYPE dbValue) {
 
 void T_VIEW_vResetLayerDisplayDefaults(void) {
   U32 u32State = 0;
-  if (H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr) && u32State == SYSTEM_STATE_INLINE_TEST) return;
+  if (H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr) && u32State == STATE_INLINE_TEST) return;
   for (const LAYER_ITEM *pItem = s_playerHeadPointer; pItem != nullptr; pItem = pItem->next) {
     if (pItem->fcidDisplay != 0 && pItem->where_used == USED_BY_NONE)
       H_DATABASE_bUpdateValueBoolean(pItem->fcidDisplay, pItem->bDefault, P_NORMAL);

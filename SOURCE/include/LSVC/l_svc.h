@@ -52,8 +52,6 @@ constexpr int MAIN_THREAD_TASK = ntasks + 1;
 
 // Object numbers.
 typedef S32 TASK;
-typedef S32 MBOX;
-typedef S32 SEMA;
 typedef S32 MUTEX;
 typedef S32 RESOURCE;
 typedef S32 QUEUE;
