@@ -1,26 +1,43 @@
 // The task table: the one place that names every task's entry.
 //
-// Entries of subsystems that are not built yet are defaults here that end
-// their task at once; a subsystem that brings its task replaces its default by
-// a declaration of its real entry.
+// Each subsystem declares its tasks' entries in its public header and defines
+// them in its own folder; a subsystem not built yet has a stand-in there whose
+// entries end their task at once. Only the entries that have nothing to do on
+// this unit, and task 7's mailbox sink, belong to the table itself.
 #include <atomic>
 
-#include "runtime/h_memory.h"
+#include "mbox_id.h"
 #include "LSVC/l_config.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
-#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "settings/t_nvram.h"
+
 #include "alarm/t_alarm.h"
-#include "keyboard/t_button.h"
 #include "display/t_display.h"
 #include "info/t_info.h"
+#include "keyboard/t_button.h"
 #include "keyboard/t_keyboard.h"
 #include "menu/t_menu.h"
-#include "settings/t_nvram.h"
 #include "startup/t_startup.h"
 #include "tone/t_tone.h"
 #include "view/t_view.h"
+
+#include "accessory/t_acc.h"
+#include "card/u_movinand.h"
+#include "chart/t_chart.h"
+#include "chart3d/t_chart_3d.h"
+#include "history/t_n_history.h"
+#include "korvel/t_korvel.h"
+#include "nav/t_nav.h"
+#include "network/u_gmsg.h"
+#include "nmea/t_nmea.h"
+#include "pcconnect/t_pcc.h"
+#include "radar/t_radar.h"
+#include "sensors/t_sensors.h"
+#include "sonar/s_sonar.h"
+#include "weather/t_xmweather.h"
 
 std::atomic<BOOLEAN> bStartupTaskInitialized{FALSE};
 
@@ -44,57 +61,6 @@ void T_ADC_vMain(void) {
     if (pMsg != nullptr) H_MEMORY_vDumpMail(pMsg);
   }
 }
-
-namespace {
-
-// Defaults of tasks still to come.
-void T_UART_vMain(void) { L_TASK_Terminate(0); }
-void T_SPEED_vMain(void) { L_TASK_Terminate(0); }
-void T_N_PROCESS_vMain(void) { L_TASK_Terminate(0); }
-void T_N_PING_vMain(void) { L_TASK_Terminate(0); }
-void T_CHART_vMain(void) { L_TASK_Terminate(0); }
-void T_NAV_vMain(void) { L_TASK_Terminate(0); }
-void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
-void T_PCC_vMain(void) { L_TASK_Terminate(0); }
-void T_BAROMETER_vMain(void) { L_TASK_Terminate(0); }
-void T_ACC_vMain(void) { L_TASK_Terminate(0); }
-void T_TEMP_vMain(void) { L_TASK_Terminate(0); }
-void T_BATTERY_vMain(void) { L_TASK_Terminate(0); }
-void T_INLINETEST_vMain(void) { L_TASK_Terminate(0); }
-void T_ACC_COMM_vMain(void) { L_TASK_Terminate(0); }
-void T_MMC_vMain(void) { L_TASK_Terminate(0); }
-void T_N_HISTORY_vMain(void) { L_TASK_Terminate(0); }
-void T_CHART_INFO_vMain(void) { L_TASK_Terminate(0); }
-void T_DOWNRIGGER_vMain(void) { L_TASK_Terminate(0); }
-void T_CHART_3D_vMain(void) { L_TASK_Terminate(0); }
-void T_HTML_vMain(void) { L_TASK_Terminate(0); }
-void T_GATEWAY_vMain(void) { L_TASK_Terminate(0); }
-void T_GATEWAY_NAV_vMain(void) { L_TASK_Terminate(0); }
-void T_ETHERNET_vMain(void) { L_TASK_Terminate(0); }
-void T_XMWEATHER_vMain(void) { L_TASK_Terminate(0); }
-void T_XMWEATHER_DATA_vMain(void) { L_TASK_Terminate(0); }
-void T_SLPD_vMain(void) { L_TASK_Terminate(0); }
-void T_SLPTEST_vMain(void) { L_TASK_Terminate(0); }
-void T_GMSG_vMain(void) { L_TASK_Terminate(0); }
-void T_GMSG_vSocketMain(void) { L_TASK_Terminate(0); }
-void T_SLP_CLIENT_vMain(void) { L_TASK_Terminate(0); }
-void T_SUDP_IN_vMain(void) { L_TASK_Terminate(0); }
-void T_SUDP_OUT_vMain(void) { L_TASK_Terminate(0); }
-void T_RADAR_vMain(void) { L_TASK_Terminate(0); }
-void T_RADAR_DATA_vMain(void) { L_TASK_Terminate(0); }
-void T_RADAR_SERVER_vMain(void) { L_TASK_Terminate(0); }
-void T_READ_RECORD_PINGDATA_vMain(void) { L_TASK_Terminate(0); }
-void T_RADAR_CLIENT_vMain(void) { L_TASK_Terminate(0); }
-void T_ETHBCAST_vMain(void) { L_TASK_Terminate(0); }
-void T_ETH_UPDATER_vMain(void) { L_TASK_Terminate(0); }
-void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
-void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
-void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }
-void T_NET_PING_RECEIVE_vMain(void) { L_TASK_Terminate(0); }
-void T_KORVEL_vMain(void) { L_TASK_Terminate(0); }
-void T_BTREMOTE_vMain(void) { L_TASK_Terminate(0); }
-
-}  // namespace
 
 const TASK_PARAM TaskParams[ntasks] = {
     TASK_ROW(1, rtxcbug),

@@ -1,5 +1,6 @@
 // The internal map storage while the card task is not built: blank.
 #include "card/u_movinand.h"
+#include "LSVC/l_task.h"
 
 MOVINAND_STATE U_MOVINAND_eGetMovinandState(U32 /*u32DeviceId*/) { return MOVINAND_STATE_BLANK; }
 
@@ -17,3 +18,6 @@ const char *U_MOVINAND_pcGetMovinandStateText(MOVINAND_STATE eState) {
       return "MoviNAND Blank";
   }
 }
+
+// Its task: nothing to run yet, so it ends at once.
+void T_MMC_vMain(void) { L_TASK_Terminate(0); }

@@ -8,6 +8,7 @@
 
 #include "chart3d/t_chart_3d.h"
 #include "LSVC/l_path.h"
+#include "LSVC/l_task.h"
 
 namespace {
 
@@ -35,3 +36,6 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer) {
 }
 
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN /*bFreeze*/) {}
+
+// Its task: nothing to run yet, so it ends at once.
+void T_CHART_3D_vMain(void) { L_TASK_Terminate(0); }

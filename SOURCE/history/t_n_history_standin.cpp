@@ -4,6 +4,7 @@
 
 #include "database/h_database.h"
 #include "history/t_n_history.h"
+#include "LSVC/l_task.h"
 
 namespace {
 
@@ -48,3 +49,9 @@ BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZo
 BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
 BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
 void T_N_HISTORY_vUpdateToneState(BOOLEAN) {}
+
+// Its tasks: nothing to run yet, so each ends at once.
+void T_N_HISTORY_vMain(void) { L_TASK_Terminate(0); }
+void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
+void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
+void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }

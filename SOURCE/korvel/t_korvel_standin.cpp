@@ -3,6 +3,7 @@
 #include "database/h_database.h"
 #include "korvel/t_korvel.h"
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_task.h"
 #include "runtime/h_memory.h"
 
 BOOLEAN T_KORVEL_bIsHoldfixActive(void) { return FALSE; }
@@ -33,3 +34,6 @@ void s_vSendKorvelCommand(U32 u32SubCommand) {
 void U_KORVEL_vStowMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_STOW); }
 void U_KORVEL_vDeployMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_DEPLOY); }
 void U_KORVEL_vPauseMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_PAUSE); }
+
+// Its task: nothing to run yet, so it ends at once.
+void T_KORVEL_vMain(void) { L_TASK_Terminate(0); }

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "LSVC/l_task.h"
 #include "nav/t_nav.h"
 
 // No navigation data: nothing is copied, the caches keep what they hold.
@@ -94,3 +95,6 @@ void U_NAV_vFormatPosition(DATA_TYPE eType, double dDegrees, char *sValue, NAV_F
   acText[31] = '\0';
   std::memcpy(sValue, acText, std::strlen(acText) + 1);
 }
+
+// Its task: nothing to run yet, so it ends at once.
+void T_NAV_vMain(void) { L_TASK_Terminate(0); }

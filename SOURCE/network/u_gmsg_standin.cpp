@@ -5,6 +5,7 @@
 #include <deque>
 #include <mutex>
 
+#include "LSVC/l_task.h"
 #include "network/u_gmsg.h"
 
 // Stands for the alarm messages' body (two unsigned 32-bit members) until the
@@ -19,9 +20,7 @@ const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE = {0};
 BOOLEAN T_ETHERNET_bIsAddressReady(void) { return FALSE; }
 BOOLEAN U_GMSG_bRegisterMailbox(MBOX, RESOURCE, SEMA, const GMSG_MAP_INFO *, U16) { return FALSE; }
 BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *) { return TRUE; }
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64) {
-  return FALSE;
-}
+BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64) { return FALSE; }
 
 // The destination set: 20 addresses, each with a user value.
 namespace {
@@ -51,7 +50,7 @@ void *U_NETWORKDEST_pvNew(void) {
 }
 
 BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *set, GMSG_ADDRESS *pAddress, BOOLEAN bRegister,
-                                                             U32 u32UserData) {
+                                                  U32 u32UserData) {
   if (set == nullptr || pAddress == nullptr) return FALSE;
   auto *d = static_cast<NETWORK_DESTINATIONS *>(set);
   std::lock_guard<std::mutex> g(d->lock);
@@ -86,3 +85,16 @@ GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *set, U32 *pIndex, U32 *pu32UserData) {
   *pIndex = NETWORKDEST_SIZE;
   return nullptr;
 }
+
+// Its tasks: nothing to run yet, so each ends at once.
+void T_ETHERNET_vMain(void) { L_TASK_Terminate(0); }
+void T_SLPD_vMain(void) { L_TASK_Terminate(0); }
+void T_SLPTEST_vMain(void) { L_TASK_Terminate(0); }
+void T_GMSG_vMain(void) { L_TASK_Terminate(0); }
+void T_GMSG_vSocketMain(void) { L_TASK_Terminate(0); }
+void T_SLP_CLIENT_vMain(void) { L_TASK_Terminate(0); }
+void T_SUDP_IN_vMain(void) { L_TASK_Terminate(0); }
+void T_SUDP_OUT_vMain(void) { L_TASK_Terminate(0); }
+void T_ETHBCAST_vMain(void) { L_TASK_Terminate(0); }
+void T_ETH_UPDATER_vMain(void) { L_TASK_Terminate(0); }
+void T_NET_PING_RECEIVE_vMain(void) { L_TASK_Terminate(0); }

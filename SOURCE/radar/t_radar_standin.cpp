@@ -1,6 +1,7 @@
 // The radar while it is not built. Which view is a radar view does not depend
 // on a radar being fitted; there are no readout boxes, and tuning is never
 // allowed. Its sub-menus are never registered, so their titles match nothing.
+#include "LSVC/l_task.h"
 #include "radar/t_radar.h"
 
 namespace {
@@ -43,3 +44,9 @@ const char *Installation[NUMBER_OF_LANGUAGES] = {"Installation"};
 const char *Trigger_Delays[NUMBER_OF_LANGUAGES] = {"Trigger Delays"};
 const char *Manual_Tune[NUMBER_OF_LANGUAGES] = {"Manual Tune"};
 const char *Tune[NUMBER_OF_LANGUAGES] = {"Tune"};
+
+// Its tasks: nothing to run yet, so each ends at once.
+void T_RADAR_vMain(void) { L_TASK_Terminate(0); }
+void T_RADAR_DATA_vMain(void) { L_TASK_Terminate(0); }
+void T_RADAR_SERVER_vMain(void) { L_TASK_Terminate(0); }
+void T_RADAR_CLIENT_vMain(void) { L_TASK_Terminate(0); }

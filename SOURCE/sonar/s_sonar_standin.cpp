@@ -5,6 +5,7 @@
 
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
+#include "LSVC/l_task.h"
 #include "sonar/s_sonar.h"
 
 BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
@@ -31,3 +32,8 @@ BOOLEAN S_DETECT_bTransducerConnected(void) {
   struct stat st;
   return stat(L_PATH_Board("/dev/sonar0").c_str(), &st) == 0 ? TRUE : FALSE;
 }
+
+// Its tasks: nothing to run yet, so each ends at once.
+void T_N_PROCESS_vMain(void) { L_TASK_Terminate(0); }
+void T_N_PING_vMain(void) { L_TASK_Terminate(0); }
+void T_READ_RECORD_PINGDATA_vMain(void) { L_TASK_Terminate(0); }

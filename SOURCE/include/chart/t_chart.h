@@ -8,3 +8,9 @@
 void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn);
 // The chart layers refresh their items (after a chart profile switch).
 void T_CHART_LAYER_vSetupDatabaseItems(BOOLEAN bForce);
+
+// Entries in the task table: the chart task, the chart information task and the pilot-book page
+// task.
+void T_CHART_vMain(void);
+void T_CHART_INFO_vMain(void);
+void T_HTML_vMain(void);

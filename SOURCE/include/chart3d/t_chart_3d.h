@@ -9,3 +9,6 @@
 void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer);
 // Stops (TRUE) or resumes its display updates and waits until it has.
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze);
+
+// The 3-D chart task: its entry in the task table.
+void T_CHART_3D_vMain(void);

@@ -18,3 +18,10 @@ BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void);
 // A fish alarm starts only after the previous sound: FALSE when a pulse
 // starts, TRUE when it ends.
 void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete);
+
+// Entries in the task table: the sonar history task and the 360 sonar's control, updater and
+// broadcast tasks.
+void T_N_HISTORY_vMain(void);
+void T_MSSCONTROL_vMain(void);
+void T_MSS_UPDATER_vMain(void);
+void T_MSSBCAST_vMain(void);

@@ -96,3 +96,6 @@ typedef enum tag_INFO_POSITION_SPACING : U32 {
 // format; sValue must hold 32 bytes.
 void U_NAV_vFormatPosition(DATA_TYPE eType, double dDegrees, char *sValue, NAV_FORMAT_ENUM eFormat, U32 nLang,
                            INFO_POSITION_SPACING eSpacing);
+
+// The navigation task: its entry in the task table.
+void T_NAV_vMain(void);

@@ -82,3 +82,18 @@ void *U_NETWORKDEST_pvNew(void);
 BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *set, GMSG_ADDRESS *pAddress, BOOLEAN bRegister,
                                                   U32 u32UserData);
 GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *set, U32 *pIndex, U32 *pu32UserData);
+
+// Entries in the task table, the networking tasks: Ethernet set-up, service location (daemon,
+// test, client), the network message task and its socket thread, segmented UDP in and out, the
+// NMEA 2000 gateway receiver, the accessory firmware push and the network sonar receiver.
+void T_ETHERNET_vMain(void);
+void T_SLPD_vMain(void);
+void T_SLPTEST_vMain(void);
+void T_GMSG_vMain(void);
+void T_GMSG_vSocketMain(void);
+void T_SLP_CLIENT_vMain(void);
+void T_SUDP_IN_vMain(void);
+void T_SUDP_OUT_vMain(void);
+void T_ETHBCAST_vMain(void);
+void T_ETH_UPDATER_vMain(void);
+void T_NET_PING_RECEIVE_vMain(void);

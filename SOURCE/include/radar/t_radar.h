@@ -24,3 +24,9 @@ extern const char *Installation[NUMBER_OF_LANGUAGES];
 extern const char *Trigger_Delays[NUMBER_OF_LANGUAGES];
 extern const char *Manual_Tune[NUMBER_OF_LANGUAGES];
 extern const char *Tune[NUMBER_OF_LANGUAGES];
+
+// Entries in the task table: the radar task, its data task, the radar-master server and the client.
+void T_RADAR_vMain(void);
+void T_RADAR_DATA_vMain(void);
+void T_RADAR_SERVER_vMain(void);
+void T_RADAR_CLIENT_vMain(void);

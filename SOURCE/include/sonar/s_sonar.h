@@ -29,3 +29,9 @@ U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE 
 
 // ---- Transducer detection ---------------------------------------------------------------
 BOOLEAN S_DETECT_bTransducerConnected(void);
+
+// Entries in the task table: the sonar processing task, the ping task and the recorded-ping
+// playback task.
+void T_N_PROCESS_vMain(void);
+void T_N_PING_vMain(void);
+void T_READ_RECORD_PINGDATA_vMain(void);

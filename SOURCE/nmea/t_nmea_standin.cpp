@@ -1,0 +1,7 @@
+// NMEA 0183, GPS and AIS while they are not built: no serial channels are
+// served and no sentences read, so both tasks end at once.
+#include "LSVC/l_task.h"
+#include "nmea/t_nmea.h"
+
+void T_UART_vMain(void) { L_TASK_Terminate(0); }
+void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
