@@ -23,9 +23,6 @@ BOOLEAN T_NAV_bIsMOBInProgress(void) { return FALSE; }
 void T_NAV_vGoToWaypointInMenu(void) {}
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
 
-// No waypoint icons yet: every entry is empty.
-const ICON *const g_NAV_Icons_Large[NAV_LARGE_ICON_COUNT] = {};
-
 namespace {
 
 LAYER_ID s_eView(LAYER_ID eView) { return eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView; }
