@@ -1,6 +1,7 @@
 // The alarm task: the list of held alarms, the alarm in front with its tones,
 // the keys that acknowledge it, and the clears shared with the peer units.
 #include "alarm/t_alarm.h"
+#include "fcid.h"
 
 #include <array>
 #include <atomic>
@@ -166,7 +167,7 @@ void s_vRunCallback(ALARM_CALLBACK *pfn) {
 
 void vAddAlarm(ALARM_SET_MESSAGE *pMsg, bool bExtended) {
   U32 u32State = 0;
-  if (!H_DATABASE_bFetchU32(FCID_CCST, &u32State, nullptr, nullptr)) {
+  if (!H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr)) {
     H_MEMORY_vDumpMail(pMsg);
     return;
   }
@@ -353,7 +354,7 @@ void T_ALARM_vInit(void) {
     s_vFatal(__LINE__, "Somebody else registered the Alarm Task Maibox");
   }
   U32 u32Tone = 0;
-  while (!H_DATABASE_bFetchU32(FCID_TTON, &u32Tone, nullptr, nullptr)) L_CLOCK_Sleep(1);
+  while (!H_DATABASE_bFetchU32(TTON, &u32Tone, nullptr, nullptr)) L_CLOCK_Sleep(1);
   s_ToneMailbox = static_cast<MBOX>(u32Tone);
   U_MENU_bRegisterMainActionMenu(&ALARM_Timer_Setup, &Startup_Tab_Alarms, MENU_ALARM_TIMER_SETUP, T_ALARM_vInitTimer,
                                  FALSE, M_BASIC);
@@ -361,8 +362,8 @@ void T_ALARM_vInit(void) {
                                  FALSE, M_BASIC);
   if (s_pReminderToneTimer == nullptr) s_pReminderToneTimer = L_TIMER_Allocate();
   if (s_pReminderToneTimer == nullptr) s_vFatal(__LINE__, "Unable to allocate an Alarm Timer");
-  H_DATABASE_bRegisterForDataWithConditions(FCID_SNID, M_ALARM, TRUE, FALSE, FALSE);
-  H_DATABASE_bRegisterForDataWithConditions(FCID_CCST, M_ALARM, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(SNID, M_ALARM, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(CCST, M_ALARM, TRUE, FALSE, FALSE);
   // The first wait clears the (empty) list and redraws.
   L_SEMA_Signal(SEMA_CLEAR_ALARMS);
   U32 u32Timer = 0;
@@ -387,7 +388,7 @@ void T_ALARM_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_NEW_DATA: {
       const FOURCHARID id = reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg)->FourCharId;
       H_MEMORY_vDumpMail(pMsg);
-      if (id == FCID_SNID || id == FCID_CCST) T_ALARM_vRegisterMenu();
+      if (id == SNID || id == CCST) T_ALARM_vRegisterMenu();
       return;
     }
     case CMD_ID_RESET_POS:

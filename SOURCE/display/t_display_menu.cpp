@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "korvel/t_korvel.h"
+#include "fcid.h"
 #include "menu/u_menu.h"
 #include "menu/u_menu_controls.h"
 #include "sonar/s_sonar.h"
@@ -40,8 +41,6 @@ const FOURCHARID IPNE = FCID("IPNE");
 const FOURCHARID IPPL = FCID("IPPL");
 const FOURCHARID IPMS = FCID("IPMS");
 const FOURCHARID SSEN = FCID("SSEN");
-const FOURCHARID CBAK = FCID("CBAK");
-const FOURCHARID SPAL = FCID("SPAL");
 const FOURCHARID MBMS = FCID("MBMS");
 const FOURCHARID YBMT = FCID("YBMT");
 const FOURCHARID YMSS = FCID("YMSS");
