@@ -319,20 +319,22 @@ void s_vDrawLostSource(BITMAP *pBmp, const char *pcText) {
   const S32 x = (SCREEN_WIDTH - w) / 2;
   const S32 y = (SCREEN_HEIGHT - h) / 2;
   POINT p{x, y};
-  G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[67], &p, static_cast<U32>(w), static_cast<U32>(h), 5);
+  G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[MENU_COLOR_OUTLINE], &p, static_cast<U32>(w),
+                           static_cast<U32>(h), 5);
   p = POINT{x + 2, y + 2};
   if (w > 4 && h > 4) {
-    G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[35], &p, static_cast<U32>(w - 4), static_cast<U32>(h - 4), 5);
+    G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[COLOR_WHITE], &p, static_cast<U32>(w - 4),
+                             static_cast<U32>(h - 4), 5);
   }
   for (S32 yl : {239, 240}) {
     POINT a{x + 11, yl}, b{x + w - 11, yl};
-    G_LINE_vDraw(pBmp, gCOLOR_pcolColorTable[32], &a, &b);
+    G_LINE_vDraw(pBmp, gCOLOR_pcolColorTable[COLOR_BLACK], &a, &b);
   }
   const auto *pcMsg = reinterpret_cast<const BYTE *>(pcText);
   p = POINT{(SCREEN_WIDTH - static_cast<S32>(G_STRING_u32GetWidth(pSmall, pcMsg))) / 2, y + 11};
-  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[32], &p, pSmall, pcMsg);
+  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[COLOR_BLACK], &p, pSmall, pcMsg);
   p = POINT{(SCREEN_WIDTH - static_cast<S32>(G_STRING_u32GetWidth(pBig, pcLost))) / 2, 245};
-  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[32], &p, pBig, pcLost);
+  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[COLOR_BLACK], &p, pBig, pcLost);
 }
 
 }  // namespace

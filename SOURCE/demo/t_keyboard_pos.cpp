@@ -55,9 +55,6 @@ constexpr FOURCHARID CSD0 = FCID("CSD0");
 constexpr FOURCHARID CSD1 = FCID("CSD1");
 constexpr FOURCHARID TMMC = FCID("TMMC");
 
-constexpr U32 COLOR_BLACK = 32;
-constexpr U32 COLOR_WHITE = 35;
-
 static_assert(SONAR_SIDEVIEW == 47 && CHART_PLUS_2D_VIEW_PRIORITY == 35 && POS_MESSAGE_LAYER == 327,
               "layer numbers of the default demonstration");
 
