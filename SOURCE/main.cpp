@@ -72,8 +72,8 @@ namespace {
 // below them knows these only as hooks, so the program fills them in here.
 FONT s_aRasterFonts[3];  // live for the whole run: the raster library keeps pointers to them
 
-void vSetIconPalette(void) { G_ICON_vSetIconPalette(&gCOLOR_pcolColorTable[80]); }
-void vSetRasterPalette(void) { gr_SetColorPalette(&gCOLOR_pcolColorTable[148]); }
+void vSetIconPalette(void) { G_ICON_vSetIconPalette(&gCOLOR_pcolColorTable[COLOR_ICON_PALETTE]); }
+void vSetRasterPalette(void) { gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]); }
 void vInstallRasterFonts(void) {
   static S32 (*const s_apfnInit[3])(FONT *) = {fnt_INIT_Roduvidis06x09, fnt_INIT_Roduvidis06x11,
                                                fnt_INIT_Roduvidis09x15};

@@ -1,6 +1,7 @@
 // The alarm task: the list of held alarms, the alarm in front with its tones,
 // the keys that acknowledge it, and the clears shared with the peer units.
 #include "alarm/t_alarm.h"
+#include "fcid.h"
 
 #include <array>
 #include <atomic>
@@ -166,7 +167,7 @@ void s_vRunCallback(ALARM_CALLBACK *pfn) {
 
 void vAddAlarm(ALARM_SET_MESSAGE *pMsg, bool bExtended) {
   U32 u32State = 0;
-  if (!H_DATABASE_bFetchU32(FCID_CCST, &u32State, nullptr, nullptr)) {
+  if (!H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr)) {
     H_MEMORY_vDumpMail(pMsg);
     return;
   }
@@ -318,20 +319,22 @@ void s_vDrawLostSource(BITMAP *pBmp, const char *pcText) {
   const S32 x = (SCREEN_WIDTH - w) / 2;
   const S32 y = (SCREEN_HEIGHT - h) / 2;
   POINT p{x, y};
-  G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[67], &p, static_cast<U32>(w), static_cast<U32>(h), 5);
+  G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[MENU_COLOR_OUTLINE], &p, static_cast<U32>(w),
+                           static_cast<U32>(h), 5);
   p = POINT{x + 2, y + 2};
   if (w > 4 && h > 4) {
-    G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[35], &p, static_cast<U32>(w - 4), static_cast<U32>(h - 4), 5);
+    G_BOX_vDrawRoundedFilled(pBmp, gCOLOR_pcolColorTable[COLOR_WHITE], &p, static_cast<U32>(w - 4),
+                             static_cast<U32>(h - 4), 5);
   }
   for (S32 yl : {239, 240}) {
     POINT a{x + 11, yl}, b{x + w - 11, yl};
-    G_LINE_vDraw(pBmp, gCOLOR_pcolColorTable[32], &a, &b);
+    G_LINE_vDraw(pBmp, gCOLOR_pcolColorTable[COLOR_BLACK], &a, &b);
   }
   const auto *pcMsg = reinterpret_cast<const BYTE *>(pcText);
   p = POINT{(SCREEN_WIDTH - static_cast<S32>(G_STRING_u32GetWidth(pSmall, pcMsg))) / 2, y + 11};
-  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[32], &p, pSmall, pcMsg);
+  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[COLOR_BLACK], &p, pSmall, pcMsg);
   p = POINT{(SCREEN_WIDTH - static_cast<S32>(G_STRING_u32GetWidth(pBig, pcLost))) / 2, 245};
-  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[32], &p, pBig, pcLost);
+  G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[COLOR_BLACK], &p, pBig, pcLost);
 }
 
 }  // namespace
@@ -353,7 +356,7 @@ void T_ALARM_vInit(void) {
     s_vFatal(__LINE__, "Somebody else registered the Alarm Task Maibox");
   }
   U32 u32Tone = 0;
-  while (!H_DATABASE_bFetchU32(FCID_TTON, &u32Tone, nullptr, nullptr)) L_CLOCK_Sleep(1);
+  while (!H_DATABASE_bFetchU32(TTON, &u32Tone, nullptr, nullptr)) L_CLOCK_Sleep(1);
   s_ToneMailbox = static_cast<MBOX>(u32Tone);
   U_MENU_bRegisterMainActionMenu(&ALARM_Timer_Setup, &Startup_Tab_Alarms, MENU_ALARM_TIMER_SETUP, T_ALARM_vInitTimer,
                                  FALSE, M_BASIC);
@@ -361,8 +364,8 @@ void T_ALARM_vInit(void) {
                                  FALSE, M_BASIC);
   if (s_pReminderToneTimer == nullptr) s_pReminderToneTimer = L_TIMER_Allocate();
   if (s_pReminderToneTimer == nullptr) s_vFatal(__LINE__, "Unable to allocate an Alarm Timer");
-  H_DATABASE_bRegisterForDataWithConditions(FCID_SNID, M_ALARM, TRUE, FALSE, FALSE);
-  H_DATABASE_bRegisterForDataWithConditions(FCID_CCST, M_ALARM, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(SNID, M_ALARM, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(CCST, M_ALARM, TRUE, FALSE, FALSE);
   // The first wait clears the (empty) list and redraws.
   L_SEMA_Signal(SEMA_CLEAR_ALARMS);
   U32 u32Timer = 0;
@@ -387,7 +390,7 @@ void T_ALARM_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_NEW_DATA: {
       const FOURCHARID id = reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg)->FourCharId;
       H_MEMORY_vDumpMail(pMsg);
-      if (id == FCID_SNID || id == FCID_CCST) T_ALARM_vRegisterMenu();
+      if (id == SNID || id == CCST) T_ALARM_vRegisterMenu();
       return;
     }
     case CMD_ID_RESET_POS:

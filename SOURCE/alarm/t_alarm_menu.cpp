@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "database/h_database.h"
+#include "fcid.h"
 #include "alarm/t_alarm.h"
 #include "t_alarm_private.h"
 
@@ -140,9 +141,9 @@ void s_vWithdraw() {
 void T_ALARM_vRegisterMenu(void) {
   // Without the item no NMEA 2000 data have been seen: it counts as 0.
   U32 u32Snid = 0;
-  if (!H_DATABASE_bFetchU32(FCID_SNID, &u32Snid, nullptr, nullptr)) u32Snid = 0;
+  if (!H_DATABASE_bFetchU32(SNID, &u32Snid, nullptr, nullptr)) u32Snid = 0;
   U32 u32State = 1;
-  if (!H_DATABASE_bFetchU32(FCID_CCST, &u32State, nullptr, nullptr)) u32State = 1;
+  if (!H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr)) u32State = 1;
   if (u32Snid == 0 && u32State != STATE_POINT_OF_SALE && u32State != STATE_SIMULATION) {
     if (s_bRegistered.exchange(FALSE)) s_vWithdraw();
     return;

@@ -31,11 +31,7 @@ namespace alarm_detail {
 
 // The key clicks (SEMA_KEYCLICK_GOOD, SEMA_KEYCLICK_BAD) are the tone task's (t_tone.h).
 
-
 constexpr FOURCHARID FCID_TALR = FCID("TALR");
-constexpr FOURCHARID FCID_TTON = FCID("TTON");
-constexpr FOURCHARID FCID_CCST = FCID("CCST");
-constexpr FOURCHARID FCID_SNID = FCID("SNID");
 constexpr FOURCHARID FCID_STAW = FCID("STAW");
 constexpr FOURCHARID FCID_ITAW = FCID("ITAW");
 

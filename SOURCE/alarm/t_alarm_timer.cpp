@@ -300,6 +300,13 @@ void s_vText(BITMAP *pBmp, U32 u32Color, S32 x, S32 y, const FONT_DEF *pFont, co
   G_STRING_vPut(pBmp, gCOLOR_pcolColorTable[u32Color], &p, pFont, pText);
 }
 
+// The "Save changes?" box, centred right of the 160-pixel data column: a
+// question above a separator line, the confirm key's hint below it.
+constexpr S32 DATA_COLUMN_WIDTH = 160;
+constexpr S32 SAVE_BOX_HEIGHT = 102;
+constexpr S32 SAVE_BOX_SEPARATOR_Y = 66;
+constexpr S32 SAVE_ARROW_SIZE = 26;
+
 void s_vDrawSaveChanges(BITMAP *pBmp) {
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
   const BYTE *pcConfirm = s_pb(ALARM_Confirm);
@@ -308,22 +315,22 @@ void s_vDrawSaveChanges(BITMAP *pBmp) {
   const S32 wS = s_s32Width(pFont, pcSave);
   const S32 wI = static_cast<S32>(G_ICON_u32GetWidth(&confirm_icon));
   const S32 N = (wS + 4 < wC + 2 * wI) ? wC + 2 * wI + 16 : wS + 20;
-  const S32 x = (static_cast<S32>(pBmp->pixels_wide) - N - 160) / 2 + 160;
-  const S32 y = (static_cast<S32>(pBmp->pixels_high) - 102) / 2;
-  s_vBox(pBmp, 67, x, y, N, 102, 5, false);
-  s_vBox(pBmp, 67, x + 1, y + 1, N - 2, 100, 3, false);
-  s_vBox(pBmp, 71, x + 2, y + 2, N - 4, 98, 3, true);
-  POINT a{x, y + 66}, b{x + N - 1, y + 66};
-  G_LINE_vDraw(pBmp, gCOLOR_pcolColorTable[67], &a, &b);
+  const S32 x = (static_cast<S32>(pBmp->pixels_wide) - N - DATA_COLUMN_WIDTH) / 2 + DATA_COLUMN_WIDTH;
+  const S32 y = (static_cast<S32>(pBmp->pixels_high) - SAVE_BOX_HEIGHT) / 2;
+  s_vBox(pBmp, MENU_COLOR_OUTLINE, x, y, N, SAVE_BOX_HEIGHT, 5, false);
+  s_vBox(pBmp, MENU_COLOR_OUTLINE, x + 1, y + 1, N - 2, SAVE_BOX_HEIGHT - 2, 3, false);
+  s_vBox(pBmp, MENU_COLOR_CONFIRM, x + 2, y + 2, N - 4, SAVE_BOX_HEIGHT - 4, 3, true);
+  POINT a{x, y + SAVE_BOX_SEPARATOR_Y}, b{x + N - 1, y + SAVE_BOX_SEPARATOR_Y};
+  G_LINE_vDraw(pBmp, gCOLOR_pcolColorTable[MENU_COLOR_OUTLINE], &a, &b);
   POINT pi{x + (N - wC) / 2 - wI - 6, y + 73};
   G_ICON_vPut(pBmp, &confirm_icon, &pi);
-  s_vText(pBmp, 68, x + (N - wC) / 2, y + 74, pFont, pcConfirm);
-  s_vText(pBmp, 68, x + 10, y + 42, pFont, pcSave);
-  U_MENU_vDrawArrowLeft(pBmp, POINT{x + 23, y + 5 + 25}, 26, gCOLOR_pcolColorTable[68]);
-  s_vText(pBmp, 68, x + 31, y + 9, pFont, s_pb(ALARM_No));
-  U_MENU_vDrawArrowRight(pBmp, POINT{x + N - 24, y + 5 + 25}, 26, gCOLOR_pcolColorTable[68]);
+  s_vText(pBmp, MENU_COLOR_TEXT, x + (N - wC) / 2, y + 74, pFont, pcConfirm);
+  s_vText(pBmp, MENU_COLOR_TEXT, x + 10, y + 42, pFont, pcSave);
+  U_MENU_vDrawArrowLeft(pBmp, POINT{x + 23, y + 5 + 25}, SAVE_ARROW_SIZE, gCOLOR_pcolColorTable[MENU_COLOR_TEXT]);
+  s_vText(pBmp, MENU_COLOR_TEXT, x + 31, y + 9, pFont, s_pb(ALARM_No));
+  U_MENU_vDrawArrowRight(pBmp, POINT{x + N - 24, y + 5 + 25}, SAVE_ARROW_SIZE, gCOLOR_pcolColorTable[MENU_COLOR_TEXT]);
   const BYTE *pcYes = s_pb(ALARM_Yes);
-  s_vText(pBmp, 68, x + N - 24 - 4 - s_s32Width(pFont, pcYes), y + 9, pFont, pcYes);
+  s_vText(pBmp, MENU_COLOR_TEXT, x + N - 24 - 4 - s_s32Width(pFont, pcYes), y + 9, pFont, pcYes);
 }
 
 }  // namespace
@@ -493,6 +500,25 @@ void T_ALARM_vResetTimer(void) {
 
 // ---- Drawing (view task's thread) --------------------------------------------------------------------
 
+// The timer editor, offsets from its frame's corner (x0, y0): a grey band of
+// buttons, the "Time" box and three digit boxes, the title beyond the band.
+namespace {
+constexpr S32 TIMER_Y = 138;
+constexpr S32 TIMER_MAX_WIDTH = 798;
+constexpr S32 TIMER_HEIGHT = 204;
+constexpr S32 TIMER_BAND_HEIGHT = 168;
+constexpr S32 TIMER_MARGIN = 9;       // left of the buttons and the "Time" box
+constexpr S32 TIMER_ROW_HEIGHT = 29;  // a button or the "Time" box
+constexpr S32 TIMER_CLOSE_Y = 9;      // "Save and Close"
+constexpr S32 TIMER_START_Y = 46;     // "Save and Start"
+constexpr S32 TIMER_DIGITS_Y = 89;    // the digit boxes
+constexpr S32 TIMER_DIGITS_HEIGHT = 49;
+constexpr S32 TIMER_TIME_Y = 99;    // the "Time" box
+constexpr S32 TIMER_UNITS_Y = 146;  // "hr", "min", "sec"
+constexpr S32 TIMER_TITLE_Y = 178;
+constexpr S32 TIMER_ARROW_SIZE = 17;
+}  // namespace
+
 void T_ALARM_vDrawTimer(BITMAP *pBitmap, WINDOW_SPECIFICATION * /*psWindowSpec*/) {
   if (pBitmap == nullptr) return;
   TIMER_STATE t;
@@ -509,72 +535,77 @@ void T_ALARM_vDrawTimer(BITMAP *pBitmap, WINDOW_SPECIFICATION * /*psWindowSpec*/
   const S32 T = s_s32Width(pBig, s_pb(ALARM_Timer)) + 32;
   const S32 B =
       std::max(s_s32Width(pBig, s_pb(ALARM_Save_and_Start)), s_s32Width(pBig, s_pb(ALARM_Save_and_Close))) + 48;
-  const S32 W = std::min(3 * D + T + 88, 798);
-  const S32 x0 = (SCREEN_WIDTH - W) / 2 + 80;
-  const S32 y0 = 138;
+  const S32 W = std::min(3 * D + T + 88, TIMER_MAX_WIDTH);
+  const S32 x0 = (SCREEN_WIDTH - W) / 2 + DATA_COLUMN_WIDTH / 2;
+  const S32 y0 = TIMER_Y;
 
   // Frame and title band.
-  s_vBox(pBitmap, 32, x0 - 1, y0 - 1, W + 2, 206, 4, false);
-  s_vBox(pBitmap, 32, x0, y0, W, 204, 3, false);
-  s_vBox(pBitmap, 35, x0 + 1, y0 + 1, W - 2, 202, 2, true);
-  s_vBox(pBitmap, 34, x0 + 1, y0 + 1, W - 2, 168, 2, true);
-  s_vBox(pBitmap, 32, x0 + 1, y0 + 1, W - 2, 169, 2, false);
-  s_vBox(pBitmap, 32, x0 + 1, y0 + 1, W - 2, 168, 2, false);
+  s_vBox(pBitmap, COLOR_BLACK, x0 - 1, y0 - 1, W + 2, TIMER_HEIGHT + 2, 4, false);
+  s_vBox(pBitmap, COLOR_BLACK, x0, y0, W, TIMER_HEIGHT, 3, false);
+  s_vBox(pBitmap, COLOR_WHITE, x0 + 1, y0 + 1, W - 2, TIMER_HEIGHT - 2, 2, true);
+  s_vBox(pBitmap, COLOR_GREY, x0 + 1, y0 + 1, W - 2, TIMER_BAND_HEIGHT, 2, true);
+  s_vBox(pBitmap, COLOR_BLACK, x0 + 1, y0 + 1, W - 2, TIMER_BAND_HEIGHT + 1, 2, false);
+  s_vBox(pBitmap, COLOR_BLACK, x0 + 1, y0 + 1, W - 2, TIMER_BAND_HEIGHT, 2, false);
 
   const S32 aBoxX[3] = {x0 + T + 16, x0 + T + D + 48, x0 + T + 2 * D + 80};
 
   // Highlight under the highlighted item.
   switch (t.s_u8TimerHighlightItem) {
     case ITEM_SAVE_AND_CLOSE:
-      s_vBox(pBitmap, 35, x0 + 9, y0 + 9, B, 29, 2, true);
+      s_vBox(pBitmap, COLOR_WHITE, x0 + TIMER_MARGIN, y0 + TIMER_CLOSE_Y, B, TIMER_ROW_HEIGHT, 2, true);
       break;
     case ITEM_SAVE_AND_START:
-      s_vBox(pBitmap, 35, x0 + 9, y0 + 46, B, 29, 2, true);
+      s_vBox(pBitmap, COLOR_WHITE, x0 + TIMER_MARGIN, y0 + TIMER_START_Y, B, TIMER_ROW_HEIGHT, 2, true);
       break;
     case ITEM_TIME:
-      s_vBox(pBitmap, 35, x0 + 9, y0 + 99, T, 29, 2, true);
+      s_vBox(pBitmap, COLOR_WHITE, x0 + TIMER_MARGIN, y0 + TIMER_TIME_Y, T, TIMER_ROW_HEIGHT, 2, true);
       break;
     case ITEM_HOURS:
     case ITEM_MINUTES:
     case ITEM_SECONDS:
-      s_vBox(pBitmap, 35, aBoxX[t.s_u8TimerHighlightItem - ITEM_HOURS], y0 + 89, D, 49, 2, true);
+      s_vBox(pBitmap, COLOR_WHITE, aBoxX[t.s_u8TimerHighlightItem - ITEM_HOURS], y0 + TIMER_DIGITS_Y, D,
+             TIMER_DIGITS_HEIGHT, 2, true);
       break;
     default:
       break;
   }
 
   const BYTE *pcTitle = s_pb(ALARM_Timer);
-  s_vText(pBitmap, 32, x0 + (W - s_s32Width(pBig, pcTitle)) / 2, y0 + 178, pBig, pcTitle);
+  s_vText(pBitmap, COLOR_BLACK, x0 + (W - s_s32Width(pBig, pcTitle)) / 2, y0 + TIMER_TITLE_Y, pBig, pcTitle);
 
   const char *const *apUnits[3] = {ALARM_hr, ALARM_min, ALARM_sec};
   const U32 aParts[3] = {t.s_u32TimerValue / 3600, (t.s_u32TimerValue / 60) % 60, t.s_u32TimerValue % 60};
   for (int i = 0; i < 3; ++i) {
     const BYTE *pcUnit = s_pb(apUnits[i]);
     const S32 wU = s_s32Width(pSmall, pcUnit);
-    s_vText(pBitmap, 32, wU < D ? aBoxX[i] + (D - wU) / 2 : aBoxX[i], y0 + 146, pSmall, pcUnit);
-    s_vBox(pBitmap, 33, aBoxX[i], y0 + 89, D, 49, 2, false);
+    s_vText(pBitmap, COLOR_BLACK, wU < D ? aBoxX[i] + (D - wU) / 2 : aBoxX[i], y0 + TIMER_UNITS_Y, pSmall, pcUnit);
+    s_vBox(pBitmap, COLOR_DARK_GREY, aBoxX[i], y0 + TIMER_DIGITS_Y, D, TIMER_DIGITS_HEIGHT, 2, false);
     char acDigits[12];
     std::snprintf(acDigits, sizeof acDigits, "%02u", static_cast<unsigned>(aParts[i]));
-    s_vText(pBitmap, 32, aBoxX[i] + 7, y0 + 94, pDigits, reinterpret_cast<const BYTE *>(acDigits));
-    if (i < 2) s_vText(pBitmap, 32, aBoxX[i] + D + 13, y0 + 103, pDigits, reinterpret_cast<const BYTE *>(":"));
+    s_vText(pBitmap, COLOR_BLACK, aBoxX[i] + 7, y0 + TIMER_DIGITS_Y + 5, pDigits,
+            reinterpret_cast<const BYTE *>(acDigits));
+    if (i < 2)
+      s_vText(pBitmap, COLOR_BLACK, aBoxX[i] + D + 13, y0 + TIMER_DIGITS_Y + 14, pDigits,
+              reinterpret_cast<const BYTE *>(":"));
   }
 
   // "Time" box with its arrow.
-  s_vBox(pBitmap, 33, x0 + 9, y0 + 99, T, 29, 2, false);
-  POINT p{x0 + 14, y0 + 104};
-  G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[32], &p, pBig, s_pb(ALARM_Time));
+  s_vBox(pBitmap, COLOR_DARK_GREY, x0 + TIMER_MARGIN, y0 + TIMER_TIME_Y, T, TIMER_ROW_HEIGHT, 2, false);
+  POINT p{x0 + TIMER_MARGIN + 5, y0 + TIMER_TIME_Y + 5};
+  G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[COLOR_BLACK], &p, pBig, s_pb(ALARM_Time));
   // An arrow is anchored at its top: it stands on the text's line.
-  U_MENU_vDrawArrowRight(pBitmap, POINT{p.x + 5, p.y + 16}, 17, gCOLOR_pcolColorTable[32]);
+  U_MENU_vDrawArrowRight(pBitmap, POINT{p.x + 5, p.y + 16}, TIMER_ARROW_SIZE, gCOLOR_pcolColorTable[COLOR_BLACK]);
 
   // The two buttons.
   const struct {
     S32 y;
     const char *const *ppc;
-  } aButtons[2] = {{y0 + 46, ALARM_Save_and_Start}, {y0 + 9, ALARM_Save_and_Close}};
+  } aButtons[2] = {{y0 + TIMER_START_Y, ALARM_Save_and_Start}, {y0 + TIMER_CLOSE_Y, ALARM_Save_and_Close}};
   for (const auto &b : aButtons) {
-    s_vBox(pBitmap, 33, x0 + 9, b.y, B, 29, 2, false);
-    s_vText(pBitmap, 32, x0 + 9 + 5, b.y + 5, pBig, s_pb(b.ppc));
-    U_MENU_vDrawArrowRight(pBitmap, POINT{x0 + 9 + B - 16, b.y + 5 + 16}, 17, gCOLOR_pcolColorTable[32]);
+    s_vBox(pBitmap, COLOR_DARK_GREY, x0 + TIMER_MARGIN, b.y, B, TIMER_ROW_HEIGHT, 2, false);
+    s_vText(pBitmap, COLOR_BLACK, x0 + TIMER_MARGIN + 5, b.y + 5, pBig, s_pb(b.ppc));
+    U_MENU_vDrawArrowRight(pBitmap, POINT{x0 + TIMER_MARGIN + B - 16, b.y + 5 + 16}, TIMER_ARROW_SIZE,
+                           gCOLOR_pcolColorTable[COLOR_BLACK]);
   }
 
   if (t.s_bExitWarning) s_vDrawSaveChanges(pBitmap);

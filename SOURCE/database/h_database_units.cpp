@@ -4,6 +4,7 @@
 #include <atomic>
 
 #include "database/h_database.h"
+#include "fcid.h"
 #include "database/h_database_text.h"
 #include "LSVC/l_utils.h"
 #include "database/u_model.h"
@@ -179,8 +180,7 @@ void H_DATABASE_vCheckForValidUnits(FOURCHARID FourCharId, const UNIT_TYPE *pVal
 int nCurrentLanguage(void) {
   U32 u32Language = 0;
   BOOLEAN bValid = FALSE;
-  if (H_DATABASE_bFetchU32(FCID("SLNG"), &u32Language, &bValid, nullptr) && bValid &&
-      u32Language < NUMBER_OF_LANGUAGES) {
+  if (H_DATABASE_bFetchU32(SLNG, &u32Language, &bValid, nullptr) && bValid && u32Language < NUMBER_OF_LANGUAGES) {
     return static_cast<int>(u32Language);
   }
   return 0;

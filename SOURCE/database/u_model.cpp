@@ -1,6 +1,7 @@
 // The model table: capability bits and a display name per model number.
 // Nothing is cached, so a change of 'SMDL' counts from the next query on.
 #include "database/u_model.h"
+#include "fcid.h"
 
 #include "database/h_database.h"
 
@@ -30,7 +31,7 @@ constexpr MODEL_FEATURES s_modelFeatures[] = {
 
 MODEL_TYPE eCurrentModel() {
   U32 u32Model = 0;
-  if (!H_DATABASE_bFetchU32(FCID("SMDL"), &u32Model, nullptr, nullptr)) {
+  if (!H_DATABASE_bFetchU32(SMDL, &u32Model, nullptr, nullptr)) {
     return MODEL_INTERNATIONAL;
   }
   return static_cast<MODEL_TYPE>(u32Model);

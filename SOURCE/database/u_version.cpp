@@ -1,4 +1,5 @@
 #include "database/u_version.h"
+#include "fcid.h"
 
 #include <atomic>
 #include <cstdio>
@@ -26,7 +27,7 @@ const VERSION_INFO *VERSION_pversion_infoGetCurrentVersion(void) {
   vFormat(s_versionInfo.date, "%s", VERSION_BUILD_DATE);
   vFormat(s_versionInfo.speed, "%dMhz", static_cast<int>(VERSION_PROCESSOR_MHZ));
   U32 u32Rev = 0;
-  if (H_DATABASE_bFetchU32(FCID("CREV"), &u32Rev, nullptr, nullptr)) {
+  if (H_DATABASE_bFetchU32(CREV, &u32Rev, nullptr, nullptr)) {
     vFormat(s_versionInfo.rev, "%d", static_cast<int>(u32Rev));
   } else {
     vFormat(s_versionInfo.rev, "%s", "---");

@@ -199,27 +199,28 @@ void s_vText(BITMAP *pBitmap, const FONT_DEF *pFont, const char *pc, S32 x, S32 
 // A rounded outline and a second one a pixel inside it.
 void s_vDoubleOutline(BITMAP *pBitmap, S32 x, S32 y, S32 w, S32 h, U32 u32Radius, U32 u32InnerRadius) {
   POINT outer{x, y}, inner{x + 1, y + 1};
-  G_BOX_vDrawRounded(pBitmap, s_color(67), &outer, static_cast<U32>(w), static_cast<U32>(h), u32Radius);
-  G_BOX_vDrawRounded(pBitmap, s_color(67), &inner, static_cast<U32>(w - 2), static_cast<U32>(h - 2), u32InnerRadius);
+  G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &outer, static_cast<U32>(w), static_cast<U32>(h), u32Radius);
+  G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &inner, static_cast<U32>(w - 2), static_cast<U32>(h - 2),
+                     u32InnerRadius);
 }
 
 void s_vDrawConfirmation(BITMAP *pBitmap) {
   const S32 x = PANEL_X + (PANEL_W - CONFIRM_W) / 2, y = PANEL_Y + (PANEL_H - CONFIRM_H) / 2;
   POINT fill{x + 1, y + 1};
-  G_BOX_vDrawRoundedFilled(pBitmap, s_color(71), &fill, CONFIRM_W - 2, CONFIRM_H - 2, 3);
+  G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_CONFIRM), &fill, CONFIRM_W - 2, CONFIRM_H - 2, 3);
   s_vDoubleOutline(pBitmap, x, y, CONFIRM_W, CONFIRM_H, 5, 3);
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
   POINT icon{x + 12, y + CONFIRM_H - 12 - static_cast<S32>(G_ICON_u32GetHeight(&confirm_icon))};
   G_ICON_vPut(pBitmap, &confirm_icon, &icon);
   const S32 textX = x + 24 + static_cast<S32>(G_ICON_u32GetWidth(&confirm_icon));
-  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Confirm), textX, y + CONFIRM_H - 32, s_color(68));
-  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Save_Changes), textX, y + CONFIRM_H - 56, s_color(68));
+  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Confirm), textX, y + CONFIRM_H - 32, s_color(MENU_COLOR_TEXT));
+  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Save_Changes), textX, y + CONFIRM_H - 56, s_color(MENU_COLOR_TEXT));
   // No on the left behind a left arrow, Yes on the right before a right arrow.
-  U_MENU_vDrawArrowLeft(pBitmap, POINT{x + 28, y + 12}, 17, s_color(68));
-  s_vText(pBitmap, pFont, s_pcText(&DATETIME_No), x + 34, y + 15, s_color(68));
+  U_MENU_vDrawArrowLeft(pBitmap, POINT{x + 28, y + 12}, 17, s_color(MENU_COLOR_TEXT));
+  s_vText(pBitmap, pFont, s_pcText(&DATETIME_No), x + 34, y + 15, s_color(MENU_COLOR_TEXT));
   const char *pcYes = s_pcText(&DATETIME_Yes);
-  s_vText(pBitmap, pFont, pcYes, x + CONFIRM_W - 34 - s_s32Width(pFont, pcYes), y + 15, s_color(68));
-  U_MENU_vDrawArrowRight(pBitmap, POINT{x + CONFIRM_W - 28, y + 12}, 17, s_color(68));
+  s_vText(pBitmap, pFont, pcYes, x + CONFIRM_W - 34 - s_s32Width(pFont, pcYes), y + 15, s_color(MENU_COLOR_TEXT));
+  U_MENU_vDrawArrowRight(pBitmap, POINT{x + CONFIRM_W - 28, y + 12}, 17, s_color(MENU_COLOR_TEXT));
 }
 
 }  // namespace
@@ -307,16 +308,16 @@ void U_DATETIME_vDrawDateTimeMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER 
 
   // Panel.
   POINT panel{PANEL_X, PANEL_Y};
-  G_BOX_vDrawRoundedFilled(pBitmap, s_color(129), &panel, PANEL_W, PANEL_H, 2);
+  G_BOX_vDrawRoundedFilled(pBitmap, s_color(INFO_COLOR_LIGHT), &panel, PANEL_W, PANEL_H, 2);
   s_vDoubleOutline(pBitmap, PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 2, 2);
 
   // Title bar.
   POINT title{PANEL_X, PANEL_Y + TITLE_DY};
-  G_BOX_vDrawRoundedFilled(pBitmap, s_color(64), &title, PANEL_W, TITLE_H, 2);
+  G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &title, PANEL_W, TITLE_H, 2);
   s_vDoubleOutline(pBitmap, PANEL_X, PANEL_Y + TITLE_DY, PANEL_W, TITLE_H, 2, 2);
   const char *pcTitle = s_pcText(&DATETIME_Enter_Time_and_Date);
   s_vText(pBitmap, pBig, pcTitle, PANEL_X + (PANEL_W - s_s32Width(pBig, pcTitle)) / 2, PANEL_Y + TITLE_DY + 17,
-          s_color(68));
+          s_color(MENU_COLOR_TEXT));
 
   // Row buttons.
   const struct {
@@ -331,10 +332,11 @@ void U_DATETIME_vDrawDateTimeMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER 
     const S32 bx = PANEL_X + BUTTON_DX, by = PANEL_Y + b.dy;
     POINT at{bx, by};
     const bool bCurrent = ctrl.eMenuState == b.eRow;
-    if (bCurrent) G_BOX_vDrawRoundedFilled(pBitmap, s_color(64), &at, static_cast<U32>(buttonW), BUTTON_H, 2);
-    G_BOX_vDrawRounded(pBitmap, s_color(67), &at, static_cast<U32>(buttonW), BUTTON_H, 2);
-    s_vText(pBitmap, pBig, s_pcText(b.pText), bx + 6, by + 6, s_color(68));
-    if (bCurrent) U_MENU_vDrawArrowRight(pBitmap, POINT{bx + buttonW - 14, by + 6}, 17, s_color(131));
+    if (bCurrent)
+      G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &at, static_cast<U32>(buttonW), BUTTON_H, 2);
+    G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &at, static_cast<U32>(buttonW), BUTTON_H, 2);
+    s_vText(pBitmap, pBig, s_pcText(b.pText), bx + 6, by + 6, s_color(MENU_COLOR_TEXT));
+    if (bCurrent) U_MENU_vDrawArrowRight(pBitmap, POINT{bx + buttonW - 14, by + 6}, 17, s_color(INFO_COLOR_FOREGROUND));
   }
 
   // Field boxes with their labels and separators.
@@ -356,17 +358,18 @@ void U_DATETIME_vDrawDateTimeMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER 
     const S32 fx = PANEL_X + f.dx, fy = PANEL_Y + f.dy;
     POINT at{fx, fy};
     if (ctrl.eMenuState == f.eField)
-      G_BOX_vDrawRoundedFilled(pBitmap, s_color(64), &at, static_cast<U32>(fieldW), FIELD_H, 2);
-    G_BOX_vDrawRounded(pBitmap, s_color(67), &at, static_cast<U32>(fieldW), FIELD_H, 2);
+      G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &at, static_cast<U32>(fieldW), FIELD_H, 2);
+    G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &at, static_cast<U32>(fieldW), FIELD_H, 2);
     char acDigits[12];
     std::snprintf(acDigits, sizeof acDigits, "%02u", static_cast<unsigned>(f.u32Value % 100));
-    s_vText(pBitmap, pDigits, acDigits, fx + 5, fy + 7, s_color(68));
+    s_vText(pBitmap, pDigits, acDigits, fx + 5, fy + 7, s_color(MENU_COLOR_TEXT));
     const char *pcLabel = s_pcText(f.pLabel);
-    s_vText(pBitmap, pSmall, pcLabel, fx + (fieldW - s_s32Width(pSmall, pcLabel)) / 2, fy + FIELD_H + 4, s_color(68));
+    s_vText(pBitmap, pSmall, pcLabel, fx + (fieldW - s_s32Width(pSmall, pcLabel)) / 2, fy + FIELD_H + 4,
+            s_color(MENU_COLOR_TEXT));
   }
   for (S32 dx : SEPARATOR_DX) {
-    s_vText(pBitmap, pDigits, ":", PANEL_X + dx, PANEL_Y + TIME_FIELDS_DY + 7, s_color(68));
-    s_vText(pBitmap, pDigits, "/", PANEL_X + dx, PANEL_Y + DATE_FIELDS_DY + 7, s_color(68));
+    s_vText(pBitmap, pDigits, ":", PANEL_X + dx, PANEL_Y + TIME_FIELDS_DY + 7, s_color(MENU_COLOR_TEXT));
+    s_vText(pBitmap, pDigits, "/", PANEL_X + dx, PANEL_Y + DATE_FIELDS_DY + 7, s_color(MENU_COLOR_TEXT));
   }
 
   if (ctrl.bConfirm) s_vDrawConfirmation(pBitmap);

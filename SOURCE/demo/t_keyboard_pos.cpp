@@ -2,6 +2,7 @@
 #include "system_state.h"
 #include "sema_id.h"
 #include "mbox_id.h"
+#include "fcid.h"
 
 #include <cctype>
 #include <cstdio>
@@ -47,18 +48,12 @@ constexpr S32 EXIT_BOX_RIGHT = 776;
 constexpr S32 EXIT_BOX_Y = 20;
 constexpr U32 SCREEN_WIDTH = 800;
 
-constexpr FOURCHARID CCST = FCID("CCST");
-constexpr FOURCHARID CKCK = FCID("CKCK");
 constexpr FOURCHARID SCPP = FCID("SCPP");
 constexpr FOURCHARID SDBV = FCID("SDBV");
 constexpr FOURCHARID CDSM = FCID("CDSM");
 constexpr FOURCHARID CSD0 = FCID("CSD0");
 constexpr FOURCHARID CSD1 = FCID("CSD1");
-constexpr FOURCHARID CVEW = FCID("CVEW");
 constexpr FOURCHARID TMMC = FCID("TMMC");
-
-constexpr U32 COLOR_BLACK = 32;
-constexpr U32 COLOR_WHITE = 35;
 
 static_assert(SONAR_SIDEVIEW == 47 && CHART_PLUS_2D_VIEW_PRIORITY == 35 && POS_MESSAGE_LAYER == 327,
               "layer numbers of the default demonstration");
@@ -1014,8 +1009,7 @@ void T_KEYBOARD_vHandleTutorialStart(void) {
     s_pPOS_FileData = T_KEYBOARD_pcInternalScript(s_u32Language(), &s_POS_FileSize);
   }
   if (s_pPOS_FileData != nullptr) {
-    U_KEYBOARD_bRegisterKeys(M_KEYB, KEYS_ALL_BUT_POWER, KEY_CHANGE, FALSE, FALSE, CURSOR_4,
-                             REGISTER_POS_TUTORIAL);
+    U_KEYBOARD_bRegisterKeys(M_KEYB, KEYS_ALL_BUT_POWER, KEY_CHANGE, FALSE, FALSE, CURSOR_4, REGISTER_POS_TUTORIAL);
     s_vWriteBool(CKCK, FALSE);
     H_DATABASE_bUpdateValueBoolean(SDBV, TRUE, P_DEFAULT_SETTING);
     H_DATABASE_bRegisterForDataWithConditions(SDBV, M_KEYB, TRUE, FALSE, FALSE);

@@ -1,5 +1,6 @@
 // The display backlight (see h_backlight.h).
 #include "devices/h_backlight.h"
+#include "fcid.h"
 
 #include <cstdio>
 
@@ -27,8 +28,6 @@ const char *const s_Light[NUMBER_OF_LANGUAGES] = {
     "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light",
     "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light", "Light"};
 
-const FOURCHARID CBAK = FCID("CBAK");
-const FOURCHARID CREV = FCID("CREV");
 }  // namespace
 
 void H_BACKLIGHT_vProcessRevisionBits(U32 RevisionBits) {

@@ -1,5 +1,6 @@
 // The display task (see t_display.h).
 #include "display/t_display.h"
+#include "fcid.h"
 
 #include "korvel/t_korvel.h"
 #include "menu/u_menu.h"
@@ -23,12 +24,8 @@ namespace {
 
 const FOURCHARID TDSP = FCID("TDSP");
 const FOURCHARID DSFB = FCID("DSFB");
-const FOURCHARID SPAL = FCID("SPAL");
 const FOURCHARID MBMS = FCID("MBMS");
 const FOURCHARID SVOM = FCID("SVOM");
-const FOURCHARID CBAK = FCID("CBAK");
-const FOURCHARID CCST = FCID("CCST");
-const FOURCHARID CREV = FCID("CREV");
 const FOURCHARID IPNE = FCID("IPNE");
 const FOURCHARID IPPL = FCID("IPPL");
 const FOURCHARID IPMS = FCID("IPMS");

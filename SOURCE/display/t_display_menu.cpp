@@ -14,6 +14,7 @@
 #include <mutex>
 
 #include "korvel/t_korvel.h"
+#include "fcid.h"
 #include "menu/u_menu.h"
 #include "menu/u_menu_controls.h"
 #include "sonar/s_sonar.h"
@@ -40,8 +41,6 @@ const FOURCHARID IPNE = FCID("IPNE");
 const FOURCHARID IPPL = FCID("IPPL");
 const FOURCHARID IPMS = FCID("IPMS");
 const FOURCHARID SSEN = FCID("SSEN");
-const FOURCHARID CBAK = FCID("CBAK");
-const FOURCHARID SPAL = FCID("SPAL");
 const FOURCHARID MBMS = FCID("MBMS");
 const FOURCHARID YBMT = FCID("YBMT");
 const FOURCHARID YMSS = FCID("YMSS");
@@ -388,7 +387,7 @@ void s_vDrawRow(BITMAP *pBitmap, POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRo
   G_LINE_vDraw(pBitmap, s_color(bSelected ? 65 : 66), &a, &b);
   if (!bSelected) {
     POINT c{rx + 1, ry + 61}, d{rx + rowW - 5, ry + 61};
-    G_LINE_vDraw(pBitmap, s_color(64), &c, &d);
+    G_LINE_vDraw(pBitmap, s_color(MENU_COLOR_FRAME), &c, &d);
   }
   const ROW_LOOK look = s_look(eRow);
   POINT iconAt{rx + 4, ry + 36};
@@ -400,7 +399,7 @@ void s_vDrawRow(BITMAP *pBitmap, POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRo
   char acValue[32];
   s_vValueText(rows, eRow, acValue, sizeof acValue);
   if (!bSelected) {
-    s_vTextRight(pBitmap, acValue, rx + rowW - 4, ry + 6, s_color(69));
+    s_vTextRight(pBitmap, acValue, rx + rowW - 4, ry + 6, s_color(MENU_COLOR_ROW_TEXT));
     return;
   }
   const S32 cx = rx + (rowW - static_cast<S32>(CONTROL_WIDTH)) / 2;
@@ -415,14 +414,15 @@ void s_vDrawRow(BITMAP *pBitmap, POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRo
                                       : eRow == PwrMnu_Sonar_Control ? &rows.sonar
                                       : eRow == PwrMnu_Contrast_Adj  ? &rows.background
                                                                      : &rows.ping;
-      U_MENU_vDrawControlSelectionBox(pBitmap, control, p->CurSelection, p, u32SelWidth, CONTROL_HEIGHT, s_color(65));
+      U_MENU_vDrawControlSelectionBox(pBitmap, control, p->CurSelection, p, u32SelWidth, CONTROL_HEIGHT,
+                                      s_color(MENU_COLOR_ROW));
       break;
     }
     case PwrMnu_Prop_Thrust: {
       DB_DATA_TYPE value;
       value.fVal = rows.fThrust;
       U_MENU_vDrawControlSlider(pBitmap, control, value, &rows.thrust, DF_FLOAT, u32SelWidth, CONTROL_HEIGHT);
-      s_vTextRight(pBitmap, acValue, rx + rowW - 4, titleY, s_color(68));
+      s_vTextRight(pBitmap, acValue, rx + rowW - 4, titleY, s_color(MENU_COLOR_TEXT));
       break;
     }
     case PwrMnu_Backlight_Adj: {
@@ -430,12 +430,12 @@ void s_vDrawRow(BITMAP *pBitmap, POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRo
       value.u32Val = static_cast<U32>(std::max(rows.s32Light, S32{0}));
       U_MENU_vDrawControlProgressBar(pBitmap, control, value, &rows.light, DF_UNSIGNED32, CONTROL_WIDTH,
                                      CONTROL_HEIGHT);
-      s_vTextRight(pBitmap, acValue, rx + rowW - 4, titleY, s_color(68));
+      s_vTextRight(pBitmap, acValue, rx + rowW - 4, titleY, s_color(MENU_COLOR_TEXT));
       break;
     }
     default:
       U_MENU_vDrawArrowRight(pBitmap, POINT{cx + (V < static_cast<S32>(CONTROL_WIDTH) ? 156 : V + 8), ry + 6}, 24,
-                             s_color(67));
+                             s_color(MENU_COLOR_OUTLINE));
       break;
   }
 }
@@ -590,9 +590,11 @@ void T_DISPLAY_vDrawLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWind
   const S32 y = H - 18 - R;
   if (n > 0) {
     POINT outer{x, y};
-    G_BOX_vDrawRoundedFilled(pBitmap, s_color(64), &outer, static_cast<U32>(rowW + 10), static_cast<U32>(R + 12), 6);
+    G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &outer, static_cast<U32>(rowW + 10),
+                             static_cast<U32>(R + 12), 6);
     POINT inner{x + 1, y + 1};
-    G_BOX_vDrawRoundedFilled(pBitmap, s_color(67), &inner, static_cast<U32>(rowW + 8), static_cast<U32>(R + 10), 6);
+    G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_OUTLINE), &inner, static_cast<U32>(rowW + 8),
+                             static_cast<U32>(R + 10), 6);
   }
   // Rows from the top; k counts from the bottom row (0).
   S32 k = n;
@@ -606,6 +608,6 @@ void T_DISPLAY_vDrawLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWind
   }
   POINT anchor{0, 0};
   U_DIALOG_u32DrawMessageBlock(pBitmap, s_pcText(&PKMENU_Press_and_hold_to_power_unit_Off), std_11x14_font_def_ptr, 0,
-                               JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &anchor, static_cast<U32>(W), s_color(64),
-                               s_color(68));
+                               JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &anchor, static_cast<U32>(W),
+                               s_color(MENU_COLOR_FRAME), s_color(MENU_COLOR_TEXT));
 }

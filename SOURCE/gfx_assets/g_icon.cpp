@@ -12,7 +12,9 @@ namespace {
 // Until platform set-up names the palette, the icon section of the colour table.
 const COLOR *s_pIconPalette = nullptr;
 
-const COLOR *pPalette() { return s_pIconPalette != nullptr ? s_pIconPalette : gCOLOR_pcolColorTable + 80; }
+const COLOR *pPalette() {
+  return s_pIconPalette != nullptr ? s_pIconPalette : gCOLOR_pcolColorTable + COLOR_ICON_PALETTE;
+}
 
 // Nibble i (high nibble first) of a byte buffer.
 U8 u8NibbleAt(const U8 *p, U64 i) { return static_cast<U8>((i & 1u) ? (p[i >> 1] & 0x0Fu) : (p[i >> 1] >> 4)); }

@@ -7,6 +7,7 @@
 
 #include "gfx_assets/g_ttf.h"
 #include "sema_id.h"
+#include "fcid.h"
 #include "runtime/h_memory.h"
 #include "alarm/t_alarm.h"
 #include "gfx_assets/g_fonts.h"
@@ -35,9 +36,6 @@ static_assert(NMEA2K_DATA_VIEW == 67 && NMEA2K_ONEENGINE_VIEW == 70, "the NMEA 2
 namespace {
 
 constexpr FOURCHARID FCID_TINF = FCID("TINF");
-constexpr FOURCHARID FCID_SLNG = FCID("SLNG");
-constexpr FOURCHARID FCID_SPAL = FCID("SPAL");
-constexpr FOURCHARID FCID_CVEW = FCID("CVEW");
 constexpr U32 MAX_READOUT_CHOICES = 50;
 // Readout names sort on their first characters only.
 constexpr size_t READOUT_SORT_CHARACTERS = 10;
@@ -152,11 +150,11 @@ void T_INFO_vCreateMenus() {
 
 void T_INFO_vHandleNewData(const MESSAGE_NEW_DATA *pMsg) {
   if (!bSystemRunning) return;
-  if (pMsg->FourCharId == FCID_SLNG) {
+  if (pMsg->FourCharId == SLNG) {
     T_INFO_vUpdateInfoboxChoices(FALSE);
     U_FONTS_vSelectFontSet(pMsg->dbValue.u32Val);
     G_TRUETYPE_vRemoveList();
-  } else if (pMsg->FourCharId == FCID_SPAL) {
+  } else if (pMsg->FourCharId == SPAL) {
     T_INFO_vUpdated_SPAL(pMsg->dbValue.u32Val);
   }
 }
@@ -229,7 +227,7 @@ BOOLEAN T_INFO_bFCIDNonZero(FOURCHARID fcid) { return info::ValidNonZero(fcid) ?
 BOOLEAN T_INFO_bIsMssView(void) {
   S32 s32View = 0;
   BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchS32(FCID_CVEW, &s32View, &bValid, nullptr) || !bValid) return FALSE;
+  if (!H_DATABASE_bFetchS32(CVEW, &s32View, &bValid, nullptr) || !bValid) return FALSE;
   if (s32View == SONAR_PPI_DISPLAY_VIEW_PRIORITY) return TRUE;
   if (s32View == SONAR_PPI_PLUS_2D_VIEW_PRIORITY || s32View == SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) {
     return U_VIEW_eCurrentSplit() != SPLIT_LEFT_WINDOW ? TRUE : FALSE;
@@ -240,7 +238,7 @@ BOOLEAN T_INFO_bIsMssView(void) {
 BOOLEAN T_INFO_bIsMssSplit(void) {
   S32 s32View = 0;
   BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchS32(FCID_CVEW, &s32View, &bValid, nullptr) || !bValid) return FALSE;
+  if (!H_DATABASE_bFetchS32(CVEW, &s32View, &bValid, nullptr) || !bValid) return FALSE;
   return (s32View >= SONAR_PPI_DISPLAY_VIEW_PRIORITY && s32View <= SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) ? TRUE : FALSE;
 }
 
@@ -251,13 +249,13 @@ void T_INFO_vInit(void) {
   }
   T_INFO_vSetDefaultSettings(FALSE);
 
-  H_DATABASE_bRegisterForDataWithConditions(FCID_SLNG, M_INFO, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(SLNG, M_INFO, TRUE, FALSE, FALSE);
   U32 u32Value = 0;
-  if (H_DATABASE_bFetchU32(FCID_SLNG, &u32Value, nullptr, nullptr)) U_FONTS_vSelectFontSet(u32Value);
+  if (H_DATABASE_bFetchU32(SLNG, &u32Value, nullptr, nullptr)) U_FONTS_vSelectFontSet(u32Value);
 
-  H_DATABASE_bRegisterForDataWithConditions(FCID_SPAL, M_INFO, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(SPAL, M_INFO, TRUE, FALSE, FALSE);
   u32Value = PALETTE1;
-  if (H_DATABASE_bFetchU32(FCID_SPAL, &u32Value, nullptr, nullptr)) T_INFO_vUpdated_SPAL(u32Value);
+  if (H_DATABASE_bFetchU32(SPAL, &u32Value, nullptr, nullptr)) T_INFO_vUpdated_SPAL(u32Value);
 
   H_DATABASE_bUpdateEverythingU32(FCID("ITAW"), 0, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("BTAW"), FCID("ITAW"), P_NORMAL, D_FCID, INFO_Timer, DB_TIMEOUT_NEVER);

@@ -3,6 +3,7 @@
 // the strip along the bottom (waypoint indicator bar, man-overboard bar, radar
 // readouts or the heading-hold icon). Drawn in the view task's thread.
 #include "graphics/g_box.h"
+#include "fcid.h"
 #include "gfx_assets/g_icon.h"
 #include "gfx_assets/g_icondata.h"
 #include "alarm/t_alarm.h"
@@ -196,7 +197,7 @@ void T_INFO_vDrawInfoLayer_Instrumentation_SonarView(BITMAP *pBitmap, WINDOW_SPE
   const bool bRangeLines = !info::ReadU32(FCID("SIRO"), &u32RangeLines) || u32RangeLines != 0;
   S32 s32View = 0;
   BOOLEAN bViewValid = FALSE;
-  if (!bRangeLines && H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, &bViewValid, nullptr) && bViewValid &&
+  if (!bRangeLines && H_DATABASE_bFetchS32(CVEW, &s32View, &bViewValid, nullptr) && bViewValid &&
       s32View == SONAR_SIDEVIEW) {
     T_INFO_vDrawInfoLayer_Instrumentation_Bare(pBitmap, psWindowSpec);
     return;

@@ -1,5 +1,6 @@
 #include "keyboard/t_button.h"
 #include "sema_id.h"
+#include "fcid.h"
 
 #include <atomic>
 
@@ -20,8 +21,6 @@
 namespace {
 
 constexpr FOURCHARID FCID_TBUT = FCID("TBUT");
-constexpr FOURCHARID FCID_CVEW = FCID("CVEW");
-constexpr FOURCHARID FCID_TTON = FCID("TTON");
 constexpr COLOR INFO_BACKGROUND_ENTRY = 131;
 constexpr COLOR INFO_FOREGROUND_ENTRY = 128;
 
@@ -103,7 +102,7 @@ void T_BUTTON_vHandleKeyChange(const MSG_KEY_CHANGE *pMsg) {
   const S32 left = L_TIMER_GetRemaining(s_pTimer);
   s_ebuttontimer = BUTTON_HELPER_MESSAGE;
   L_TIMER_Start(s_pTimer, left > BUTTON_HINT_LEAD_MS ? left - BUTTON_HINT_LEAD_MS : 0, 0, SEMA_TIMER_BUTTON);
-  H_DATABASE_bUpdateValueU32(FCID_CVEW, static_cast<U32>(s_KeyControl[row].eCurrentLayer), P_NORMAL);
+  H_DATABASE_bUpdateValueU32(CVEW, static_cast<U32>(s_KeyControl[row].eCurrentLayer), P_NORMAL);
   s_s32KeyPressed = -1;
 }
 
@@ -117,7 +116,7 @@ void T_BUTTON_vKillMessage() {
 
 void s_vBeep() {
   U32 u32Mbox = 0;
-  if (!H_DATABASE_bFetchU32(FCID_TTON, &u32Mbox, nullptr, nullptr)) return;
+  if (!H_DATABASE_bFetchU32(TTON, &u32Mbox, nullptr, nullptr)) return;
   auto *pMsg = static_cast<MSG_PLAY_TONE *>(H_MEMORY_pvMalloc(sizeof(MSG_PLAY_TONE)));
   *pMsg = MSG_PLAY_TONE{};
   pMsg->header.Cmd = CMD_ID_PLAY_TONE;
@@ -178,7 +177,7 @@ void T_BUTTON_vHandleTimer(void) {
   }
   if (s_s32KeyPressed == -1) return;
   U32 u32View = 0;
-  if (!H_DATABASE_bFetchU32(FCID_CVEW, &u32View, nullptr, nullptr)) {
+  if (!H_DATABASE_bFetchU32(CVEW, &u32View, nullptr, nullptr)) {
     // Nothing to store; the hint must not stay up with no timer left to end it.
     T_BUTTON_vKillMessage();
     return;

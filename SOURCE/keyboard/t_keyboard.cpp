@@ -1,5 +1,6 @@
 #include "keyboard/t_keyboard.h"
 #include "sema_id.h"
+#include "fcid.h"
 
 #include <atomic>
 #include <iterator>
@@ -28,9 +29,6 @@ std::atomic<const KEYBOARD_POS_HOOK *> s_pPOSHook{nullptr};
 constexpr U32 GOTO_LONG_PRESS_MS = 1499;  // a long press once more than this has passed
 constexpr U32 VIEW_LONG_PRESS_MS = 1000;
 constexpr U32 KEY_BITS_ALL = 0x3BFF;  // every bit that names a key
-
-constexpr FOURCHARID FCID_TKBD = FCID("TKBD");
-constexpr FOURCHARID FCID_SMDL = FCID("SMDL");
 
 // One registration of one key.
 typedef struct tag_KEY_USER {
@@ -273,12 +271,12 @@ void s_vFreeList(KEY_USER **ppHead) {
 void T_KEYBOARD_vSetPOSHook(const KEYBOARD_POS_HOOK *pHook) { s_pPOSHook.store(pHook); }
 
 void T_KEYBOARD_vInit(void) {
-  if (H_DATABASE_bUpdateEverythingU32(FCID_TKBD, M_KEYB, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
+  if (H_DATABASE_bUpdateEverythingU32(TKBD, M_KEYB, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {
     s_vFatal(__LINE__, "Somebody else registered the Keyboard Task Maibox");
   }
-  H_DATABASE_bRegisterForDataWithConditions(FCID_SMDL, M_KEYB, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(SMDL, M_KEYB, TRUE, FALSE, FALSE);
   H_KEYBOARD_vInit();
-  H_DATABASE_bUpdateEverythingBoolean(FCID("CKCK"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingBoolean(CKCK, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   s_pPollTimer = L_TIMER_Allocate();
   if (s_pPollTimer == nullptr) s_vFatal(__LINE__, "No Timers");
   L_TIMER_Start(s_pPollTimer, KEYBOARD_POLL_FIRST_MS, KEYBOARD_POLL_MS, SEMA_TIMER_KEYB);
@@ -304,7 +302,7 @@ void T_KEYBOARD_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     }
     case CMD_ID_NEW_DATA: {
       const auto *p = reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg);
-      if (p->FourCharId == FCID_SMDL) T_KEYBOARD_vSendResetMessages();
+      if (p->FourCharId == SMDL) T_KEYBOARD_vSendResetMessages();
       if (const KEYBOARD_POS_HOOK *h = s_pPOSHook.load()) h->pfNewData(p);  // takes only the demonstration's ids
       break;
     }

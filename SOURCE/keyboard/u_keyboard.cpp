@@ -1,4 +1,5 @@
 #include "keyboard/u_keyboard.h"
+#include "fcid.h"
 
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
@@ -10,7 +11,7 @@ namespace {
 bool s_bKeyboardMailbox(MBOX *pMbox) {
   U32 u32Mbox = 0;
   BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchU32(FCID("TKBD"), &u32Mbox, &bValid, nullptr) || !bValid) return false;
+  if (!H_DATABASE_bFetchU32(TKBD, &u32Mbox, &bValid, nullptr) || !bValid) return false;
   *pMbox = static_cast<MBOX>(u32Mbox);
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include "runtime/h_memory.h"
 #include "system_state.h"
+#include "fcid.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
@@ -16,11 +17,7 @@
 
 namespace {
 
-constexpr FOURCHARID SLNG = FCID("SLNG");
-constexpr FOURCHARID CVEW = FCID("CVEW");
-constexpr FOURCHARID CVAS = FCID("CVAS");
 constexpr FOURCHARID IPCS = FCID("IPCS");
-constexpr FOURCHARID CCST = FCID("CCST");
 constexpr S32 MAIN_MENU_OFFSET_BIRDS_EYE = 38;
 
 const U32 kUserModeValues[] = {M_BASIC, M_ADVANCED};
@@ -283,7 +280,7 @@ void s_vResetToDefaults(void) {
 
 void T_MENU_vSetActiveMenu(ACTIVE_MENU eMenu) {
   s_activeMenu = eMenu;
-  H_DATABASE_bUpdateValueU32(MENU_ID_CMNU, eMenu, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(CMNU, eMenu, P_NORMAL);
 }
 
 BOOLEAN T_MENU_bItemInUse(const MENU_ITEM *pItem) {
@@ -425,7 +422,7 @@ void T_MENU_vInit(void) {
   }
   for (FOURCHARID id : {SLNG, CVEW, CVAS, IPCS})
     H_DATABASE_bRegisterForDataWithConditions(id, M_MENU, TRUE, FALSE, FALSE);
-  H_DATABASE_bUpdateEverythingU32(MENU_ID_CMNU, NO_MENU, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(CMNU, NO_MENU, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 void T_MENU_vHandleMessage(GENERIC_MESSAGE *pMsg) {

@@ -9,17 +9,10 @@
 #include "gfx_assets/g_fonts.h"
 #include "t_menu_private.h"
 
-// Colour-table entries of the menus.
-constexpr U32 MENU_COLOR_FRAME = 64;     // frame, light edge, active row and tab
-constexpr U32 MENU_COLOR_ROW = 65;       // rows, inactive tabs
-constexpr U32 MENU_COLOR_DARK = 66;      // dark edge, tab outline, more-tab arrows
-constexpr U32 MENU_COLOR_OUTLINE = 67;   // row outlines, inner frame, separators
-constexpr U32 MENU_COLOR_TEXT = 68;      // active row, active tab, headers
-constexpr U32 MENU_COLOR_ROW_TEXT = 69;  // other rows
-constexpr U32 MENU_COLOR_CONFIRM = 71;   // face of the confirmation box
-constexpr U32 MENU_COLOR_UNAVAILABLE = 34;
-constexpr U32 MENU_COLOR_QUICK_FILL = 128;
-constexpr U32 MENU_COLOR_QUICK_TEXT = 131;
+// Colour-table entries of the menus besides the menu section (graphics/g_bitmap.h).
+constexpr U32 MENU_COLOR_UNAVAILABLE = COLOR_GREY;
+constexpr U32 MENU_COLOR_QUICK_FILL = INFO_COLOR_BACKGROUND;
+constexpr U32 MENU_COLOR_QUICK_TEXT = INFO_COLOR_FOREGROUND;
 
 constexpr S32 MENU_ROW_HEIGHT = 60;
 constexpr S32 MENU_ROW_PITCH = 59;

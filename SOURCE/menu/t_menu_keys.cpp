@@ -4,6 +4,7 @@
 // store with priority 2, with the click that answers each key and the redraw
 // request that follows. Runs in the menu task with the menu lock held.
 #include "t_menu_keys.h"
+#include "fcid.h"
 
 #include <cmath>
 
@@ -23,7 +24,6 @@ U32 s_u32LastCursorDown;
 namespace {
 
 constexpr FOURCHARID RMNU = FCID("RMNU");
-constexpr FOURCHARID CVAS = FCID("CVAS");
 constexpr U32 EAST_WEST_HOLD_OFF_MS = 500;
 constexpr U32 FIRST_ACCELERATED_COUNT = 20;
 

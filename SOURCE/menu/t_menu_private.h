@@ -142,7 +142,6 @@ constexpr U32 QUICK_SETUP_KEYS = 0xFFEE;  // every key but power and cursor
 // Semaphores signalled by the menu task.
 
 constexpr FOURCHARID MENU_ID_TMNU = FCID("TMNU");
-constexpr FOURCHARID MENU_ID_CMNU = FCID("CMNU");
 constexpr FOURCHARID MENU_ID_CUSR = FCID("CUSR");
 constexpr FOURCHARID MENU_ID_SUSR = FCID("SUSR");
 

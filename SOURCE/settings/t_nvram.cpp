@@ -1,5 +1,6 @@
 #include "settings/t_nvram.h"
 #include "system_state.h"
+#include "fcid.h"
 
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
@@ -15,9 +16,6 @@ namespace {
 constexpr FOURCHARID FCID_CNVR = FCID("CNVR");
 constexpr FOURCHARID FCID_TNVR = FCID("TNVR");
 constexpr FOURCHARID FCID_NVER = FCID("NVER");
-constexpr FOURCHARID FCID_CCST = FCID("CCST");
-constexpr FOURCHARID FCID_SLNG = FCID("SLNG");
-constexpr FOURCHARID FCID_SMDL = FCID("SMDL");
 constexpr FOURCHARID FCID_SCFO = FCID("SCFO");
 
 // More stored settings than the whole unit has: a bitmap that marks more is
@@ -65,7 +63,7 @@ void s_vRunOnDefaults(const char *pcWhy) {
 // A stored model number must be one of the model table, or the unit would keep
 // a model that no code knows (and store it back at every save).
 bool s_bKeepable(FOURCHARID id, U32 u32Value) {
-  if (id == FCID_SMDL) return MODEL_s32FindModelIndex(static_cast<MODEL_TYPE>(u32Value)) >= 0;
+  if (id == SMDL) return MODEL_s32FindModelIndex(static_cast<MODEL_TYPE>(u32Value)) >= 0;
   return true;
 }
 
@@ -98,7 +96,7 @@ void T_NVRAM_vWriteNewHeader() {
 void T_NVRAM_vProcessVersionChange(U32 u32Found) {
   log_me("settings: files of layout %08X, not %08X: erased but for the model and the configuration", u32Found,
          NVR_LAYOUT_VERSION);
-  for (FOURCHARID id : {FCID_SMDL, FCID_SCFO}) {
+  for (FOURCHARID id : {SMDL, FCID_SCFO}) {
     NVR_ENTRY e{};
     e.id = id;
     if (H_NVRAM_bGetItemByID(&e) && !s_bKeepable(id, e.data.u32Val)) {
@@ -243,7 +241,7 @@ void T_NVRAM_vStart() {
 void T_NVRAM_vHandleDataSave() {
   if (s_bFilesUnusable) return;
   U32 u32State = 0;
-  if (!H_DATABASE_bFetchU32(FCID_CCST, &u32State, nullptr, nullptr)) return;
+  if (!H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr)) return;
   const bool bRestricted = u32State == STATE_BURN_IN || u32State == STATE_POINT_OF_SALE;
 
   for (const char *pc = s_acSaveInitials; *pc != '\0'; ++pc) {
@@ -283,8 +281,8 @@ void T_NVRAM_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_RESET_POS: {
       // The chosen language survives a reset to defaults.
       NVR_ENTRY e{};
-      e.id = FCID_SLNG;
-      if (H_NVRAM_bGetItemByID(&e)) H_DATABASE_bUpdateValue(FCID_SLNG, e.data, P_NORMAL);
+      e.id = SLNG;
+      if (H_NVRAM_bGetItemByID(&e)) H_DATABASE_bUpdateValue(SLNG, e.data, P_NORMAL);
       break;
     }
     case CMD_ID_WRITE_TO_HEADER: {

@@ -1,4 +1,5 @@
 #include "settings/u_shutdown.h"
+#include "fcid.h"
 
 #include <mutex>
 
@@ -11,7 +12,6 @@
 namespace {
 
 constexpr FOURCHARID FCID_TNVR = FCID("TNVR");
-constexpr FOURCHARID FCID_TKBD = FCID("TKBD");
 
 // Acknowledgement semaphores. A semaphore carries no sender, so a task that
 // answers after its 500 ms would end the wait for the next task early if both
@@ -117,7 +117,7 @@ S32 U_SHUTDOWN_vShutdown(const FOURCHARID *pfcidNoKillList) {
       bSettingsFound = true;
       continue;
     }
-    if (ctl.id == FCID_TKBD || s_bInList(pfcidNoKillList, ctl.id)) continue;
+    if (ctl.id == TKBD || s_bInList(pfcidNoKillList, ctl.id)) continue;
     s_s32Tell(pool, ctl.id, mbox, SHUTDOWN_WAIT_MS);
   }
   if (!bSettingsFound) return 0;

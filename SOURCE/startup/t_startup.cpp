@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "cmd_id.h"
+#include "fcid.h"
 #include "Platform/dd_pwm.h"
 #include "gfx_assets/g_ttf.h"
 #include "graphics/h_display.h"
@@ -119,8 +120,8 @@ struct MY_ITEM {
   const char *const *pName;
 };
 const MY_ITEM s_sMyItems[] = {
-    {FCID("SMDL"), MODEL_DEFAULT, MODEL_DEFAULT, nullptr},
-    {FCID("CREV"), 0, 0, nullptr},
+    {SMDL, MODEL_DEFAULT, MODEL_DEFAULT, nullptr},
+    {CREV, 0, 0, nullptr},
     {FCID("SEDB"), SERIAL_UNPROGRAMMED, SERIAL_UNPROGRAMMED, nullptr},
     {FCID("SEDU"), SERIAL_UNPROGRAMMED, SERIAL_UNPROGRAMMED, nullptr},
     {FCID("SEIB"), SERIAL_UNPROGRAMMED, SERIAL_UNPROGRAMMED, nullptr},
@@ -241,7 +242,7 @@ void s_vWriteU32(const char *id, U32 value) {
                                   DB_TIMEOUT_NEVER);
 }
 
-void s_vSetView(LAYER_ID layer) { H_DATABASE_bUpdateValueS32(FCID("CVEW"), layer, P_NORMAL); }
+void s_vSetView(LAYER_ID layer) { H_DATABASE_bUpdateValueS32(CVEW, layer, P_NORMAL); }
 
 BOOLEAN s_bFetchBoolean(const char *id, BOOLEAN *pbValue) {
   return H_DATABASE_bFetchBoolean(FCID(id[0], id[1], id[2], id[3]), pbValue, nullptr, nullptr);
@@ -292,25 +293,24 @@ void s_vSendToSettings(CMD_ID cmd, FOURCHARID id) {
 
 // 'SLNG' back to English, stored at once when the settings task runs.
 void T_STARTUP_vResetLanguage() {
-  H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANG_ENGLISH, P_NORMAL);
-  s_vSendToSettings(CMD_ID_WRITE_TO_NVR, FCID("SLNG"));
+  H_DATABASE_bUpdateValueU32(SLNG, LANG_ENGLISH, P_NORMAL);
+  s_vSendToSettings(CMD_ID_WRITE_TO_NVR, SLNG);
 }
 
 void s_vCheckLanguage() {
   U32 u32Lang = 0;
-  if (!H_DATABASE_bFetchU32(FCID("SLNG"), &u32Lang, nullptr, nullptr) ||
-      (MODEL_bDomesticModel() && u32Lang != LANG_ENGLISH)) {
+  if (!H_DATABASE_bFetchU32(SLNG, &u32Lang, nullptr, nullptr) || (MODEL_bDomesticModel() && u32Lang != LANG_ENGLISH)) {
     T_STARTUP_vResetLanguage();
   } else if (MODEL_bInternationalModel2()) {
-    if (u32Lang == LANG_CROATIAN_OBSOLETE) H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANG_CROATIAN, P_NORMAL);
-    if (u32Lang == LANG_RUSSIAN_OBSOLETE) H_DATABASE_bUpdateValueU32(FCID("SLNG"), LANG_RUSSIAN, P_NORMAL);
+    if (u32Lang == LANG_CROATIAN_OBSOLETE) H_DATABASE_bUpdateValueU32(SLNG, LANG_CROATIAN, P_NORMAL);
+    if (u32Lang == LANG_RUSSIAN_OBSOLETE) H_DATABASE_bUpdateValueU32(SLNG, LANG_RUSSIAN, P_NORMAL);
   }
 }
 
 void s_vRegisterModel() {
   U32 u32Model = 0;
   BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchU32(FCID("SMDL"), &u32Model, &bValid, nullptr) || !bValid) {
+  if (!H_DATABASE_bFetchU32(SMDL, &u32Model, &bValid, nullptr) || !bValid) {
     s_vFatal("Registering for SMDL", __LINE__);
   }
   MODEL_bRegisterModel(static_cast<MODEL_TYPE>(u32Model));
@@ -344,10 +344,10 @@ void T_STARTUP_vSetupMenuTabs() {
   U_MENU_bRegisterTab(&Startup_Tab_Setup, STARTUP_SETUP_TAB, nullptr, STARTUP_M_BASIC);
   U_MENU_bRegisterTab(&Startup_Tab_Accessories, STARTUP_ACCESSORY_TAB, nullptr, STARTUP_M_BASIC);
   if (MODEL_bInternationalModel1()) {
-    U_MENU_bRegisterMainSelectorMenu(&Startup_Language, &Startup_Tab_Setup, MENU_SET_LANGUAGE, FCID("SLNG"), 22,
+    U_MENU_bRegisterMainSelectorMenu(&Startup_Language, &Startup_Tab_Setup, MENU_SET_LANGUAGE, SLNG, 22,
                                      s_languageChoices, s_languageValues, STARTUP_M_BASIC);
   } else if (MODEL_bInternationalModel2()) {
-    U_MENU_bRegisterMainSelectorMenu(&Startup_Language, &Startup_Tab_Setup, MENU_SET_LANGUAGE, FCID("SLNG"), 3,
+    U_MENU_bRegisterMainSelectorMenu(&Startup_Language, &Startup_Tab_Setup, MENU_SET_LANGUAGE, SLNG, 3,
                                      s_languageChoices3, s_languageValues3, STARTUP_M_BASIC);
   }
   U_MENU_bRegisterMainSelectorMenu(&Startup_Sonar, &Startup_Tab_Setup, MENU_SONAR_ENABLED, FCID("SSEN"), 2, s_offOn,
@@ -370,10 +370,10 @@ void s_vPrepareQuickConfig() {
   s_depthLimits[2].fMaximum = 250.0f;
   H_DATABASE_bUpdateEverythingFloat(FCID("SSMD"), 0.0f, P_DEFAULT_SETTING, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
   if (MODEL_bInternationalModel1()) {
-    U_MENU_bRegisterQuickSelectorMenu(&Startup_Language, MENU_SET_LANGUAGE, FCID("SLNG"), 22, s_languageChoices,
+    U_MENU_bRegisterQuickSelectorMenu(&Startup_Language, MENU_SET_LANGUAGE, SLNG, 22, s_languageChoices,
                                       s_languageValues, STARTUP_M_BASIC);
   } else if (MODEL_bInternationalModel2()) {
-    U_MENU_bRegisterQuickSelectorMenu(&Startup_Language, MENU_SET_LANGUAGE, FCID("SLNG"), 3, s_languageChoices3,
+    U_MENU_bRegisterQuickSelectorMenu(&Startup_Language, MENU_SET_LANGUAGE, SLNG, 3, s_languageChoices3,
                                       s_languageValues3, STARTUP_M_BASIC);
   }
   H_DATABASE_bUpdateEverythingU32(FCID("SSWA"), 0, 5, D_UNKNOWN, Startup_Water_Type, DB_TIMEOUT_NEVER);
@@ -401,7 +401,7 @@ void T_STARTUP_vStartQuickConfig() {
 void T_STARTUP_vCheckDiagnosticMode(PHASE ePhase) {
   if (ePhase == PHASE_STARTUP) {
     U32 u32State = 0;
-    if (H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) && u32State == STATE_DIAGNOSTIC) {
+    if (H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr) && u32State == STATE_DIAGNOSTIC) {
       s.bDiagnosticMode = TRUE;
       BOOLEAN bShown = FALSE;
       s_bFetchBoolean("SVST", &bShown);
@@ -630,7 +630,7 @@ void T_STARTUP_vNVRVirginSetup(void) {
       value.u32Val = row.defaultValue;
       H_DATABASE_vReadOrSetDefault(row.item, &value, P_NORMAL, &attributes);
       s_vSendToSettings(CMD_ID_WRITE_TO_HEADER, row.item);
-    } else if (row.item == FCID("SMDL") && u32Value == 0) {
+    } else if (row.item == SMDL && u32Value == 0) {
       H_DATABASE_bUpdateEverythingU32(row.item, row.defaultValue, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
       s_vSendToSettings(CMD_ID_WRITE_TO_HEADER, row.item);
     }
@@ -679,7 +679,7 @@ void T_STARTUP_vInit(void) {
   s_vWriteU32("ENPM", 0);
   DD_PWM_vInitPrescalers();
   s_vWriteU32("CCST", STATE_STARTUP);
-  H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_STARTUP, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(CCST, M_STARTUP, TRUE, FALSE, FALSE);
   G_TRUETYPE_bInit();
   U_FONTS_vSelectFontSet(LANG_ENGLISH);
 
@@ -714,11 +714,11 @@ void T_STARTUP_vInit(void) {
   T_STARTUP_bReadPersonalizationData();
 
   T_STARTUP_vExecWithHighPriority(T_KEYBOARD_TASK, nullptr);
-  s_vWaitForMailbox(FCID("TKBD"), T_KEYBOARD_TASK, "keyboard");
+  s_vWaitForMailbox(TKBD, T_KEYBOARD_TASK, "keyboard");
   U_KEYBOARD_bRegisterKeys(M_STARTUP, KEYS_STARTUP, KEY_DOWN, FALSE, FALSE, CURSOR_4, REGISTER_STARTUP);
 
   s_vRegisterModel();
-  H_DATABASE_bRegisterForDataWithConditions(FCID("SMDL"), M_STARTUP, TRUE, FALSE, FALSE);
+  H_DATABASE_bRegisterForDataWithConditions(SMDL, M_STARTUP, TRUE, FALSE, FALSE);
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
 
   VERSION_bDetectVersionChange();
@@ -784,7 +784,7 @@ void T_STARTUP_vStartSystem(void) {
     }
 
     U32 u32State = 0;
-    H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr);
+    H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr);
     if (u32State == STATE_NORMAL_RUN || u32State == STATE_SIMULATION) {
       U32 u32Dummy = 0;
       if (!H_DATABASE_bFetchU32(FCID("SQCD"), &u32Dummy, nullptr, nullptr)) {
@@ -865,10 +865,10 @@ void T_STARTUP_vHandleKey(const GENERIC_MESSAGE *pMsg) {
 }
 
 void T_STARTUP_vHandleNewData(const MESSAGE_NEW_DATA *pMsg) {
-  if (pMsg->FourCharId == FCID("SMDL")) {
+  if (pMsg->FourCharId == SMDL) {
     MODEL_bRegisterModel(static_cast<MODEL_TYPE>(pMsg->dbValue.u32Val));
     T_STARTUP_vResetLanguage();
-  } else if (pMsg->FourCharId == FCID("CCST")) {
+  } else if (pMsg->FourCharId == CCST) {
     s.eState = static_cast<SYSTEM_STATE>(pMsg->dbValue.u32Val);
     s.bInMenu = FALSE;
     if (s.eState == STATE_INLINE_TEST) {
@@ -890,7 +890,7 @@ void T_STARTUP_vHandleDBPOLLTimer(void) {
   }
   if (!s_bTransducerConnected.load()) {
     U32 u32State = 0;
-    if (H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) && u32State == STATE_BURN_IN) {
+    if (H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr) && u32State == STATE_BURN_IN) {
       s.s32TransducerConnectedTimer = 2 * BANNER_TIME_MS;  // up for the whole burn-in
     }
     if (s.s32TransducerConnectedTimer >= 0) {

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "graphics/g_box.h"
+#include "fcid.h"
 #include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icon.h"
 #include "gfx_assets/g_icondata.h"
@@ -81,9 +82,9 @@ const MODEL_GRAPHIC ModelGraphicIconList[] = {
 void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
   FillPage(pBitmap, Col(COL_SPLASH_FILL));
   U32 u32Language = 0;
-  if (!H_DATABASE_bFetchU32(FCID("SLNG"), &u32Language, nullptr, nullptr)) return;  // settings not loaded yet
+  if (!H_DATABASE_bFetchU32(SLNG, &u32Language, nullptr, nullptr)) return;  // settings not loaded yet
   U32 u32Model = 0;
-  if (!H_DATABASE_bFetchU32(FCID("SMDL"), &u32Model, nullptr, nullptr)) u32Model = 513;
+  if (!H_DATABASE_bFetchU32(SMDL, &u32Model, nullptr, nullptr)) u32Model = 513;
 
   const S32 width = pBitmap->pixels_wide;
   POINT anchor{0, 0};

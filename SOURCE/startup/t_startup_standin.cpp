@@ -6,7 +6,7 @@
 
 void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   POINT origin{0, 0};
-  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[32], &origin, static_cast<U32>(pBitmap->pixels_wide),
+  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[COLOR_BLACK], &origin, static_cast<U32>(pBitmap->pixels_wide),
                     static_cast<U32>(pBitmap->pixels_high));
 }
 

@@ -2,6 +2,7 @@
 // task's one timer: semaphore 78 ends a pulse's sound, semaphore 79 ends a
 // silence and starts the next pulse or burst.
 #include "tone/t_tone.h"
+#include "fcid.h"
 
 #include <limits>
 
@@ -18,10 +19,8 @@
 
 namespace {
 
-const FOURCHARID TTON = FCID("TTON");
 const FOURCHARID STON = FCID("STON");
 const FOURCHARID STMD = FCID("STMD");
-const FOURCHARID CKCK = FCID("CKCK");
 
 // ---- The standard bursts --------------------------------------------------------------
 // Frequencies high / normal / low in Hz, times in ms; unused pulses stay zero.

@@ -4,6 +4,7 @@
 // frame in progress and is composed at once. A screen capture freezes the
 // display, leaving only the alarm and card messages live.
 #include "view/t_view.h"
+#include "fcid.h"
 
 #include <algorithm>
 #include <atomic>
@@ -26,10 +27,6 @@
 namespace {
 
 const FOURCHARID TVUE = FCID("TVUE");
-const FOURCHARID CVEW = FCID("CVEW");
-const FOURCHARID CVAS = FCID("CVAS");
-const FOURCHARID CMNU = FCID("CMNU");
-const FOURCHARID SNID = FCID("SNID");
 
 // Ids whose handling belongs to the screen capture and the recording banners;
 // they never name a layer's setting.

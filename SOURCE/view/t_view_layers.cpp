@@ -7,6 +7,7 @@
 
 #include "runtime/h_memory.h"
 #include "system_state.h"
+#include "fcid.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
 #include "t_view_private.h"
@@ -15,9 +16,6 @@ namespace {
 
 LAYER_ITEM *s_playerHeadPointer = nullptr;
 bool s_bSelectableViewsLogged = false;
-
-const FOURCHARID CVEW = FCID("CVEW");
-const FOURCHARID CCST = FCID("CCST");
 
 // Lock 16 for the lifetime of a scope. The lock nests, so the view task may
 // hold it while calling helpers that take it again.

@@ -1,12 +1,11 @@
 // The menu entries of the layer registry: a view's selector in the "Views"
 // tab, and the split controls in the hot menu of each side of a split view.
 #include "database/h_database.h"
+#include "fcid.h"
 #include "t_view_private.h"
 #include "texts/text_tables.h"
 
 namespace {
-
-constexpr FOURCHARID FCID_CVAS = FCID("CVAS");
 
 const MENU_TEXT_TABLE s_aVisibility[] = {&VIEW_Hidden, &VIEW_Visible};
 const U32 s_au32Visibility[] = {0, 1};
@@ -37,8 +36,8 @@ void T_VIEW_vSetupSplitControls(LAYER_ID layer, SPLIT_WINDOW_TYPE eSplit, FOURCH
   U_MENU_bRegisterQuickpaneMenu(layer, eSplit);
   // The icon set has no split-control icons yet (select_active_side,
   // adjust_screen_size): the items go without an icon.
-  U_MENU_bRegisterHotSelectorMenu(&VIEW_Active_Side, nullptr, MENU_SELECT_ACTIVE_SIDE, FCID_CVAS, 2, s_aSides,
-                                  s_au32Sides, M_BASIC, layer, eSplit);
+  U_MENU_bRegisterHotSelectorMenu(&VIEW_Active_Side, nullptr, MENU_SELECT_ACTIVE_SIDE, CVAS, 2, s_aSides, s_au32Sides,
+                                  M_BASIC, layer, eSplit);
   U_MENU_bRegisterHotSliderMenu(&VIEW_Split_Position, nullptr, MENU_SET_SPLIT_LOCATION, fcidSplitControl,
                                 s_aSplitLimits, &VIEW_Left, &VIEW_Right, nullptr, M_BASIC, layer, eSplit);
 }

@@ -3,6 +3,7 @@
 // start with and a shut-down keeps the shown view for the next start.
 #include "t_viewkey.h"
 #include "system_state.h"
+#include "fcid.h"
 
 #include "runtime/h_memory.h"
 #include "LSVC/l_clock.h"
@@ -18,9 +19,7 @@
 namespace {
 
 const FOURCHARID TVKY = FCID("TVKY");
-const FOURCHARID CVEW = FCID("CVEW");
 const FOURCHARID SVEW = FCID("SVEW");
-const FOURCHARID CCST = FCID("CCST");
 
 // System states ('CCST') that matter here.
 

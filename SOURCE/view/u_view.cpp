@@ -1,6 +1,7 @@
 // Client functions of the view task: any task registers and removes its layers
 // through these, and reads the current view and split side.
 #include "view/u_view.h"
+#include "fcid.h"
 
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
@@ -85,12 +86,12 @@ BOOLEAN U_VIEW_bUnRegisterLayer(LAYER_ID layer) { return U_VIEW_bUnRegisterLayer
 
 LAYER_ID U_VIEW_eCurrentView(void) {
   S32 s32View = 0;
-  if (!H_DATABASE_bFetchS32(FCID("CVEW"), &s32View, nullptr, nullptr)) return NO_VIEW_PRIORITY;
+  if (!H_DATABASE_bFetchS32(CVEW, &s32View, nullptr, nullptr)) return NO_VIEW_PRIORITY;
   return static_cast<LAYER_ID>(s32View);
 }
 
 SPLIT_WINDOW_TYPE U_VIEW_eCurrentSplit(void) {
   S32 s32Split = 0;
-  if (!H_DATABASE_bFetchS32(FCID("CVAS"), &s32Split, nullptr, nullptr)) return NO_SPLIT_WINDOW;
+  if (!H_DATABASE_bFetchS32(CVAS, &s32Split, nullptr, nullptr)) return NO_SPLIT_WINDOW;
   return static_cast<SPLIT_WINDOW_TYPE>(s32Split);
 }

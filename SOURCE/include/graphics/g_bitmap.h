@@ -108,6 +108,28 @@ COLOR G_PIXEL_colorGetPhysicalPixel(const BITMAP *pSrc, const PIXEL nX, const PI
 // 256 entries; drawing code names its colours by index. The pointer never changes.
 extern COLOR *const gCOLOR_pcolColorTable;
 
+// Entries of the colour table by what they hold. The fixed colours keep their
+// colour whatever the palette; the menu and overlay sections follow it.
+constexpr U32 COLOR_BLACK = 32;
+constexpr U32 COLOR_DARK_GREY = 33;
+constexpr U32 COLOR_GREY = 34;
+constexpr U32 COLOR_WHITE = 35;
+constexpr U32 COLOR_RED = 36;
+constexpr U32 MENU_COLOR_FRAME = 64;     // frame, light edge, active row and tab
+constexpr U32 MENU_COLOR_ROW = 65;       // rows, inactive tabs
+constexpr U32 MENU_COLOR_DARK = 66;      // dark edge, tab outline, more-tab arrows
+constexpr U32 MENU_COLOR_OUTLINE = 67;   // row outlines, inner frame, separators
+constexpr U32 MENU_COLOR_TEXT = 68;      // active row, active tab, headers
+constexpr U32 MENU_COLOR_ROW_TEXT = 69;  // other rows
+constexpr U32 MENU_COLOR_CONFIRM = 71;   // face of the confirmation box
+constexpr U32 INFO_COLOR_BACKGROUND = 128;
+constexpr U32 INFO_COLOR_LIGHT = 129;
+constexpr U32 INFO_COLOR_DARK = 130;
+constexpr U32 INFO_COLOR_FOREGROUND = 131;
+// Where the sections that other modules load begin.
+constexpr U32 COLOR_ICON_PALETTE = 80;
+constexpr U32 COLOR_RASTER_PALETTE = 148;
+
 // Section bounds are the caller's duty (index + count at most 256).
 void COLOR_vSetColorTableSection(U32 u32StartIndex, U32 u32Count, const COLOR *pcolorSource);
 void COLOR_vFetchColorTableSection(U32 u32StartIndex, U32 u32Count, COLOR *pcolorDest);

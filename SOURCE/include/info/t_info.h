@@ -83,15 +83,11 @@ typedef enum tag_COLOR_PALETTE_ID : S32 {
   PALETTE4 = 4,
 } COLOR_PALETTE_ID;
 
-// Colour-table entries of the overlays.
-constexpr U32 INFO_COLOR_BACKGROUND = 128;
-constexpr U32 INFO_COLOR_LIGHT = 129;
-constexpr U32 INFO_COLOR_DARK = 130;
-constexpr U32 INFO_COLOR_FOREGROUND = 131;
-constexpr U32 INFO_COLOR_BLACK = 32;
-constexpr U32 INFO_COLOR_GREY = 34;
-constexpr U32 INFO_COLOR_WHITE = 35;
-constexpr U32 INFO_COLOR_RED = 36;
+// The fixed colours the overlays use (the overlay section is in graphics/g_bitmap.h).
+constexpr U32 INFO_COLOR_BLACK = COLOR_BLACK;
+constexpr U32 INFO_COLOR_GREY = COLOR_GREY;
+constexpr U32 INFO_COLOR_WHITE = COLOR_WHITE;
+constexpr U32 INFO_COLOR_RED = COLOR_RED;
 
 // The value buffers callers give the formatters.
 constexpr S32 INFO_VALUE_STRING_SIZE = 20;

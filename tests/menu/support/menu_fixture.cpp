@@ -4,6 +4,7 @@
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
 #include "database/u_convert.h"
+#include "fcid.h"
 #include "view/u_view.h"
 
 namespace menutest {
@@ -69,7 +70,7 @@ void MenuTest::RunAdvancedWithView(LAYER_ID view) {
 U32 MenuTest::Cmnu() {
   U32 v = 0xFFFF;
   BOOLEAN bValid = FALSE;
-  H_DATABASE_bFetchU32(MENU_ID_CMNU, &v, &bValid, nullptr);
+  H_DATABASE_bFetchU32(CMNU, &v, &bValid, nullptr);
   return v;
 }
 
