@@ -156,7 +156,7 @@ class MenuDraw : public MenuScript {
   void BuildMainMenu(int fillers) {
     U_MENU_bRegisterTab(tabAlarm_.table(), ALARM_TAB_PRIORITY, &Light_icon, M_BASIC);
     U_MENU_bRegisterTab(tabSonar_.table(), SONAR_TAB_PRIORITY, &SonarTab_icon, M_BASIC);
-    U_MENU_bRegisterTab(tabChart_.table(), CHART_TAB_PRIORITY, &Cursor_icon, M_BASIC);
+    U_MENU_bRegisterTab(tabChart_.table(), CHART_TAB_PRIORITY, &Home_360_icon, M_BASIC);
     U_MENU_bRegisterMainSliderMenu(Name("Gain"), tabSonar_.table(), static_cast<MENU_PRIORITY>(1), SLIDER_ID, limits_,
                                    off_.table(), nullptr, nullptr, M_BASIC);
     U_MENU_bRegisterMainSelectorMenu(Name("Noise Filter"), tabSonar_.table(), static_cast<MENU_PRIORITY>(2), SELECT_ID,

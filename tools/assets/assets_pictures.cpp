@@ -4,7 +4,6 @@
 //   icon NAME FORMAT          palette icon; FORMAT: padded, unpadded, transparent,
 //   <rows, top row first>     rle or rle_transparent; one character a pixel: a hex
 //   end                       digit is an icon palette index, '.' is transparent
-//   placeholder NAME W H L    a framed palette icon showing the letter L
 //   image NAME | image32 NAME [plain] | icon32 NAME
 //   color C RRGGBB[AA]        full-colour pictures name their colours per block;
 //   <rows, top row first>     '.' is transparent (32-bit pictures only)
@@ -12,9 +11,6 @@
 // image: 16-bit IMAGE; image32: IMAGE32 (plain: no runs, for rotated drawing);
 // icon32: an ICON_PNG_IMAGE32 icon (16-bit data when both sides are 60 or more,
 // else plain 32-bit entries, so that it can also be drawn rotated).
-#include <ft2build.h>
-#include FT_FREETYPE_H
-
 #include <algorithm>
 #include <array>
 #include <map>
@@ -239,41 +235,6 @@ std::string EmitFullColour(const Picture &p, std::string &decl) {
   return o.str();
 }
 
-// A frame with a letter, for icons whose art is still to come.
-Picture Placeholder(const std::vector<std::string> &w, const std::string &where, FT_Face face) {
-  if (w.size() != 6) Fail(where + ": placeholder NAME FORMAT W H LETTER");
-  Picture p;
-  p.kind = "icon";
-  p.name = w[1];
-  p.format = w[2];
-  p.where = where;
-  p.width = std::stoi(w[3]);
-  p.height = std::stoi(w[4]);
-  if (p.width < 4 || p.height < 4 || p.width > 256 || p.height > 256) Fail(where + ": size out of range");
-  p.index.assign(static_cast<size_t>(p.width) * p.height, 4);  // white inside
-  for (int y = 0; y < p.height; ++y) {
-    for (int x = 0; x < p.width; ++x) {
-      if (x == 0 || y == 0 || x == p.width - 1 || y == p.height - 1) p.index[static_cast<size_t>(y) * p.width + x] = 1;
-    }
-  }
-  for (int cx : {0, p.width - 1}) {
-    for (int cy : {0, p.height - 1}) p.index[static_cast<size_t>(cy) * p.width + cx] = kTransparent;
-  }
-  FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(p.height * 3 / 4));
-  if (FT_Load_Char(face, static_cast<unsigned char>(w[5][0]), FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) == 0) {
-    const FT_Bitmap &bm = face->glyph->bitmap;
-    const int x0 = (p.width - static_cast<int>(bm.width)) / 2, y0 = (p.height - static_cast<int>(bm.rows)) / 2;
-    for (unsigned r = 0; r < bm.rows; ++r) {
-      for (unsigned c = 0; c < bm.width; ++c) {
-        if ((bm.buffer[r * bm.pitch + (c >> 3)] & (0x80 >> (c & 7))) == 0) continue;
-        const int x = x0 + static_cast<int>(c), y = y0 + static_cast<int>(r);
-        if (x > 0 && y > 0 && x < p.width - 1 && y < p.height - 1) p.index[static_cast<size_t>(y) * p.width + x] = 0;
-      }
-    }
-  }
-  return p;
-}
-
 int HexValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -281,7 +242,7 @@ int HexValue(char c) {
   return -1;
 }
 
-void ParseFile(const std::string &path, FT_Face face, std::vector<Picture> &pictures) {
+void ParseFile(const std::string &path, std::vector<Picture> &pictures) {
   const auto lines = ReadLines(path);
   Picture *cur = nullptr;
   std::map<char, Rgba> colours;
@@ -291,10 +252,6 @@ void ParseFile(const std::string &path, FT_Face face, std::vector<Picture> &pict
     const auto w = Split(line);
     if (cur == nullptr) {
       if (w.empty() || line[0] == '#') continue;
-      if (w[0] == "placeholder") {
-        pictures.push_back(Placeholder(w, where, face));
-        continue;
-      }
       Picture p;
       p.kind = w[0];
       p.where = where;
@@ -305,7 +262,7 @@ void ParseFile(const std::string &path, FT_Face face, std::vector<Picture> &pict
       } else if (p.kind == "image32" && (w.size() == 2 || (w.size() == 3 && w[2] == "plain"))) {
         p.name = w[1], p.plain = w.size() == 3;
       } else {
-        Fail(where + ": expected icon, placeholder, image, image32 or icon32");
+        Fail(where + ": expected icon, image, image32 or icon32");
       }
       pictures.push_back(p);
       cur = &pictures.back();
@@ -348,15 +305,9 @@ void ParseFile(const std::string &path, FT_Face face, std::vector<Picture> &pict
 }  // namespace
 
 int Pictures(int argc, char **argv) {
-  if (argc < 4) Fail("usage: velmar-assets pictures OUT.cpp OUT.h LETTER_FONT.ttf SOURCE.txt...");
-  FT_Library lib;
-  FT_Face face;
-  if (FT_Init_FreeType(&lib) != 0 || FT_New_Face(lib, argv[2], 0, &face) != 0)
-    Fail(std::string("cannot open ") + argv[2]);
+  if (argc < 3) Fail("usage: velmar-assets pictures OUT.cpp OUT.h SOURCE.txt...");
   std::vector<Picture> pictures;
-  for (int i = 3; i < argc; ++i) ParseFile(argv[i], face, pictures);
-  FT_Done_Face(face);
-  FT_Done_FreeType(lib);
+  for (int i = 2; i < argc; ++i) ParseFile(argv[i], pictures);
 
   std::string header = argv[1];
   header = header.substr(header.find_last_of('/') + 1);
