@@ -43,6 +43,12 @@ COLOR Entry(U32 i) { return gCOLOR_pcolColorTable[i]; }
 }  // namespace
 
 BOOLEAN T_NAV_bIsMOBInProgress(void) { return g_mob; }
+// The waypoint being navigated to, as the navigation would name and draw it.
+void T_NAV_vCopyWaypointName(U32 /*index*/, char *sName, U32 nLimit) {
+  if (sName != nullptr && nLimit > 0) std::snprintf(sName, nLimit, "%s", "HARBOUR");
+}
+U8 T_NAV_u8GetWaypointIcon(U32 /*index*/) { return 0; }
+const ICON *const g_NAV_Icons_Large[NAV_LARGE_ICON_COUNT] = {&Waypointcursor_icon};
 
 namespace {
 
