@@ -219,6 +219,10 @@ S32 U_NAV_s32LineSegmentIntersection(POINT pt1, POINT pt2, POINT pt3, POINT pt4,
 }
 
 void U_NAV_vClipLineToBox(POINT *ppt0, POINT *ppt1, S32 nLowerLimit, S32 nUpperLimit) {
+  // Most segments of an overlay lie inside: the parameters below would leave
+  // them as they are, so the divisions are skipped.
+  auto inside = [&](S32 v) { return v >= nLowerLimit && v <= nUpperLimit; };
+  if (inside(ppt0->x) && inside(ppt0->y) && inside(ppt1->x) && inside(ppt1->y)) return;
   const S64 start[2] = {ppt0->x, ppt0->y};
   const S64 end[2] = {ppt1->x, ppt1->y};
   S64 u0 = 0, u1 = 0x40000000;
