@@ -1,9 +1,6 @@
 // The navigation task while it is not built: no records, no GPS, no
 // man-overboard, nothing to go to; it still knows which views are its chart
-// cursor views, and formats positions in degrees as the formats show them.
-#include <cmath>
-#include <cstdio>
-#include <cstring>
+// cursor views.
 #include <initializer_list>
 
 #include "LSVC/l_task.h"
@@ -47,51 +44,5 @@ BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
   return FALSE;
 }
 
-// Degrees as the position formats show them; enough for a unit without the
-// navigation module, which brings its own.
-void U_NAV_vFormatPosition(DATA_TYPE eType, double dDegrees, char *sValue, NAV_FORMAT_ENUM eFormat, U32 /*nLang*/,
-                           INFO_POSITION_SPACING eSpacing) {
-  if (sValue == nullptr) return;
-  // The text is made in a buffer of its own and handed over within 32 bytes.
-  char acText[64] = {};
-  const bool bLat = eType == D_POSITION_LAT;
-  const char cHemisphere = bLat ? (dDegrees < 0 ? 'S' : 'N') : (dDegrees < 0 ? 'W' : 'E');
-  double d = std::fabs(dDegrees);
-  if (!std::isfinite(d) || d > 180.0) {
-    std::snprintf(sValue, 32, "---");
-    return;
-  }
-  const char *pcSpace = eSpacing == IPS_SPACE ? " " : "";
-  const int nWidth = bLat ? 2 : 3;
-  int nDeg = static_cast<int>(d);
-  switch (eFormat) {
-    case F_DD_MM_MMM: {
-      long lThousandths = std::lround((d - nDeg) * 60000.0);
-      if (lThousandths >= 60000) {
-        lThousandths -= 60000;
-        ++nDeg;
-      }
-      std::snprintf(acText, sizeof acText, "%c%s%0*d\xBA%02ld.%03ld'", cHemisphere, pcSpace, nWidth, nDeg,
-                    lThousandths / 1000, lThousandths % 1000);
-      break;
-    }
-    case F_DD_MM_SS: {
-      long lSeconds = std::lround((d - nDeg) * 3600.0);
-      if (lSeconds >= 3600) {
-        lSeconds -= 3600;
-        ++nDeg;
-      }
-      std::snprintf(acText, sizeof acText, "%c%s%0*d\xBA%02ld'%02ld\"", cHemisphere, pcSpace, nWidth, nDeg,
-                    lSeconds / 60, lSeconds % 60);
-      break;
-    }
-    default:
-      std::snprintf(acText, sizeof acText, "%c%s%0*.5f\xBA", cHemisphere, pcSpace, nWidth + 6, d);
-      break;
-  }
-  acText[31] = '\0';
-  std::memcpy(sValue, acText, std::strlen(acText) + 1);
-}
-
-// Its task: nothing to run yet, so it ends at once.
+// The navigation task is not built yet: its task ends at once.
 void T_NAV_vMain(void) { L_TASK_Terminate(0); }

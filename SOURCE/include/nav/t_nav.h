@@ -1,11 +1,13 @@
 // The navigation task's calls that other modules make: its records and their
 // copies, the waypoint names and icons, the GPS flag, man-overboard, go-to,
-// the chart cursor views, the snapshot preview and the position formats.
+// the chart cursor views and the snapshot preview (the position formats are
+// in nav/u_nav.h).
 #pragma once
 
 #include "database/h_database.h"
 #include "gfx_assets/g_icon.h"
 #include "layer_id.h"
+#include "nav/u_nav.h"
 #include "types.h"
 #include "view/u_view.h"
 
@@ -72,30 +74,6 @@ void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
 // The large waypoint icons, by icon number.
 constexpr U32 NAV_LARGE_ICON_COUNT = 72;
 extern const ICON *const g_NAV_Icons_Large[NAV_LARGE_ICON_COUNT];
-
-// ---- Position formats -------------------------------------------------------------------
-
-// Date, time and position formats of the settings 'SIDF', 'SITF' and 'SIPF'.
-typedef enum tag_NAV_FORMAT_ENUM : U32 {
-  F_MMDDYY = 0,
-  F_DDMMYY = 1,
-  F_YYMMDD = 2,
-  F_12HOUR = 3,
-  F_24HOUR = 4,
-  F_DD_DDDDD = 5,
-  F_DD_MM_MMM = 6,
-  F_DD_MM_SS = 7,
-} NAV_FORMAT_ENUM;
-
-typedef enum tag_INFO_POSITION_SPACING : U32 {
-  IPS_NONE = 0,
-  IPS_SPACE = 1,
-} INFO_POSITION_SPACING;
-
-// The hemisphere letter, a blank with IPS_SPACE, then the magnitude in the
-// format; sValue must hold 32 bytes.
-void U_NAV_vFormatPosition(DATA_TYPE eType, double dDegrees, char *sValue, NAV_FORMAT_ENUM eFormat, U32 nLang,
-                           INFO_POSITION_SPACING eSpacing);
 
 // The navigation task: its entry in the task table.
 void T_NAV_vMain(void);
