@@ -1,7 +1,8 @@
 // The PC tools' key path against the unit's key reader: the key FIFO outlives
-// its writers (the viewer may close the key device and open it again any number
-// of times, and every key still reaches the reader thread; nothing here holds
-// the FIFO open besides the writer of the moment and the unit's own process).
+// its writers (the viewer or the key tool may close the key device and open it
+// again any number of times, and every key still reaches the reader thread;
+// nothing here holds the FIFO open besides the writer of the moment and the
+// unit's own process), and each key name of the key tool is the unit's key.
 #include <linux/input.h>
 #include <sys/stat.h>
 
@@ -11,6 +12,7 @@
 #include "Platform/dd_keyboard.h"
 #include "key_device.h"
 #include "key_flags.h"
+#include "view_keys.h"
 
 TEST(KeyDeviceWriters, EveryKeyArrivesThroughThreeWritersInTurn) {
   BoardRoot board;
@@ -33,4 +35,25 @@ TEST(KeyDeviceWriters, EveryKeyArrivesThroughThreeWritersInTurn) {
     ASSERT_TRUE(keys.Send(w.code, 0));
     EXPECT_TRUE(WaitKeyFlag(w.dkey, FALSE));
   }
+}
+
+TEST(KeyToolNames, EachNameIsTheUnitsKeyOfThatName) {
+  struct {
+    const char *name;
+    DKEY_INDEX dkey;
+  } const names[] = {
+      {"POWER", DKEY_POWER},        {"MENU", DKEY_MENU},        {"EXIT", DKEY_EXIT},        {"VIEW", DKEY_VIEW},
+      {"ZOOMIN", DKEY_ZOOM_IN},     {"ZOOMOUT", DKEY_ZOOM_OUT}, {"MARK", DKEY_MARK},        {"GOTO", DKEY_GOTO},
+      {"INFO", DKEY_INFO},          {"UP", DKEY_CURSOR_UP},     {"DOWN", DKEY_CURSOR_DOWN}, {"LEFT", DKEY_CURSOR_LEFT},
+      {"right", DKEY_CURSOR_RIGHT}, {"SOFT1", DKEY_SOFT_KEY_1}, {"SOFT2", DKEY_SOFT_KEY_2}, {"Soft3", DKEY_SOFT_KEY_3},
+  };
+  size_t count = 0;
+  VIEW_pUnitKeyTable(count);
+  EXPECT_EQ(count, sizeof names / sizeof names[0]) << "every switch has one name";
+  for (const auto &n : names) {
+    SCOPED_TRACE(n.name);
+    EXPECT_EQ(DD_KEYBOARD_eSwitchOfCode(VIEW_u16UnitKeyCode(n.name)), n.dkey);
+  }
+  EXPECT_EQ(VIEW_u16UnitKeyCode("ZOOM"), 0);
+  EXPECT_EQ(VIEW_u16UnitKeyCode(""), 0);
 }
