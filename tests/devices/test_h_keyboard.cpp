@@ -21,6 +21,7 @@ constexpr unsigned short PC_KEY_DOWN = KEY_DOWN;
 #include "board_root.h"
 #include "Platform/dd_keyboard.h"
 #include "devices/h_keyboard.h"
+#include "key_flags.h"
 #include "LSVC/l_options.h"
 
 namespace {
@@ -68,20 +69,9 @@ class KeyboardTest : public ::testing::Test {
   void Keys(std::initializer_list<std::pair<U16, S32>> events) {
     for (auto [code, value] : events) Send(code, value);
     Send(KEY_3, 1);
-    ASSERT_TRUE(WaitFlag(DKEY_SOFT_KEY_3, TRUE));
+    ASSERT_TRUE(WaitKeyFlag(DKEY_SOFT_KEY_3, TRUE));
     Send(KEY_3, 0);
-    ASSERT_TRUE(WaitFlag(DKEY_SOFT_KEY_3, FALSE));
-  }
-
-  static bool WaitFlag(int dkey, BOOLEAN value) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(3);
-    BOOLEAN flags[DKEY_NUM_KEYS];
-    do {
-      DD_KEYBOARD_vGetState(flags);
-      if (flags[dkey] == value) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    } while (std::chrono::steady_clock::now() < until);
-    return false;
+    ASSERT_TRUE(WaitKeyFlag(DKEY_SOFT_KEY_3, FALSE));
   }
 
   // Polls at the given time and returns every event fetched.

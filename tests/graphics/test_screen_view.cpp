@@ -1,5 +1,6 @@
 // The screen tools as a person uses them: velmar-view shows the unit's screen in
-// a window (on a private X server) and passes a key press to the key device.
+// a window (on a private X server), follows its changes and passes a key press
+// to the key device.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <linux/input.h>
@@ -98,6 +99,32 @@ TEST_F(ScreenViewTest, ViewerShowsTheShownPageAndPassesKeys) {
   bool shown = false;
   for (int i = 0; i < 200 && !shown; ++i) {
     shown = pixel(400, 100) == 0xFF0000 && pixel(400, 400) == 0x0000FF;
+    if (!shown) usleep(50000);
+  }
+  EXPECT_TRUE(shown) << std::hex << pixel(400, 100) << " " << pixel(400, 400);
+
+  // The viewer draws only what changed, but every change: the shown page
+  // turns green in the top half, the 3-D plane below turns white.
+  {
+    std::vector<uint16_t> green(800 * 240, 0x07E0), white(800 * 480, 0xFFFF);
+    std::fstream fb1(root_ + "/dev/fb1", std::ios::binary | std::ios::in | std::ios::out);
+    fb1.seekp(800 * 480 * 2);
+    fb1.write(reinterpret_cast<char *>(green.data()), green.size() * 2);
+    fb1.close();
+    std::fstream fb0(root_ + "/dev/fb0", std::ios::binary | std::ios::in | std::ios::out);
+    fb0.write(reinterpret_cast<char *>(white.data()), white.size() * 2);
+  }
+  // Each channel near full (above 0xF0) or near none (below 0x10).
+  auto near = [](unsigned long p, unsigned long rgb) {
+    for (int shift = 0; shift <= 16; shift += 8) {
+      const unsigned long got = (p >> shift) & 0xFF, want = (rgb >> shift) & 0xFF;
+      if (want != 0 ? got < 0xF0 : got > 0x10) return false;
+    }
+    return true;
+  };
+  shown = false;
+  for (int i = 0; i < 200 && !shown; ++i) {
+    shown = near(pixel(400, 100), 0x00FF00) && near(pixel(400, 400), 0xFFFFFF);
     if (!shown) usleep(50000);
   }
   EXPECT_TRUE(shown) << std::hex << pixel(400, 100) << " " << pixel(400, 400);

@@ -1,9 +1,11 @@
 // The unit's executable booting under a board root of its own: the splash
-// screen, the start-up menu, the chart disclaimer and the started system state,
-// driven through the key device and read back through the screenshot tool and
-// the log. Screenshots of each screen are kept in <build>/startup-shots/.
+// screen, the start-up menu, the chart disclaimer, the quick set-up and the
+// started system state, driven through the key device (directly or with the
+// key tool) and read back through the screenshot tool and the log. Screenshots of each screen are kept in
+// <build>/startup-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -41,6 +43,21 @@ int HighlightedRow(const Screen &s) {
 bool IsDisclaimer(const Screen &s) {
   return s.Count(kYellow, 0, 60, 799, 420) > 1000 && s.Count(kWhite, 200, 0, 600, 20) > 50 &&
          s.Count(kRowFill, 0, 0, 799, 479) == 0;
+}
+
+// The quick set-up: the white "Choose settings and EXIT to continue" banner
+// above the light rows of its menu in the middle.
+bool IsQuickSetup(const Screen &s) {
+  return s.Count(kWhite, 240, 352, 720, 376) > 3000 && s.Count(kRowFill, 360, 140, 600, 320) > 5000;
+}
+// The main menu: its tab bar and list at the top left.
+bool IsMainMenu(const Screen &s) {
+  return s.Count(kWhite, 160, 455, 400, 479) > 300 && s.Count(kRowFill, 165, 250, 370, 440) > 5000;
+}
+// The power-key menu: its rows at the top and the white "Press and hold POWER"
+// band along the bottom of the screen.
+bool IsPowerMenu(const Screen &s) {
+  return s.Count(kWhite, 0, 0, 799, 18) > 8000 && s.Count(kRowFill, 355, 280, 600, 400) > 3000;
 }
 
 class StartupSystem : public systemtest::SystemUnitTest {
@@ -107,4 +124,40 @@ TEST_F(StartupSystem, NoDisclaimerOptionSkipsTheDisclaimer) {
   EXPECT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
   s = Shot();
   EXPECT_FALSE(IsDisclaimer(s));
+}
+
+// The key tool, started afresh for each step (so the key device's writers come
+// and go), takes a fresh board from the splash through the start-up menu, the
+// disclaimer and the quick set-up to the main menu and the power-key menu, and
+// holding POWER turns the unit off.
+TEST_F(StartupSystem, KeyToolDrivesFromSplashToThePowerMenu) {
+  close(keys_);  // no writer of the test's own
+  keys_ = -1;
+  Start({});
+  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, "keys-splash.png"))) << Log();
+  EXPECT_EQ(KeyTool({"NO_SUCH_KEY"}), 2);
+
+  const struct {
+    const char *keys;
+    bool (*shown)(const Screen &);
+    const char *shot;
+  } steps[] = {
+      {"MENU", IsMenu, "keys-startup-menu.png"},
+      {"RIGHT", IsDisclaimer, "keys-disclaimer.png"},
+      {"EXIT", IsQuickSetup, "keys-quick-setup.png"},
+      {"EXIT", [](const Screen &x) { return !IsQuickSetup(x); }, "keys-started.png"},
+      {"MENU", IsMainMenu, "keys-main-menu.png"},
+      {"EXIT", [](const Screen &x) { return !IsMainMenu(x); }, ""},
+      {"POWER", IsPowerMenu, "keys-power-menu.png"},
+      {"EXIT", [](const Screen &x) { return !IsPowerMenu(x); }, ""},
+  };
+  for (const auto &step : steps) {
+    SCOPED_TRACE(std::string(step.keys) + " to " + (step.shot[0] != '\0' ? step.shot : "close"));
+    ASSERT_EQ(KeyTool({step.keys}), 0);
+    ASSERT_TRUE(step.shown(ShotWhen(step.shown, step.shot))) << Log();
+  }
+  EXPECT_TRUE(WaitForLog("STARTUP: system state 3")) << Log();
+
+  ASSERT_EQ(KeyTool({"POWER:4s"}), 0);
+  EXPECT_EQ(WaitExit(20), 10) << "the power-down exit status; log:\n" << Log();
 }

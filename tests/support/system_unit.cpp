@@ -152,4 +152,11 @@ bool IsSplash(const Screen &s) {
          s.Count(kRowFill, 0, 0, 799, 479) == 0;
 }
 
+int SystemUnitTest::KeyTool(const std::vector<std::string> &keys) {
+  std::string command = build_ + "/velmar-key " + root_;
+  for (const std::string &k : keys) command += " " + k;
+  const int status = std::system(command.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 }  // namespace systemtest

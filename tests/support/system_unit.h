@@ -1,7 +1,8 @@
 // The unit's executable booting under a board root of its own, for the system
 // tests: the board made by scripts/board, the binary started with arguments
 // (its log and errors in files of the root), keys pressed through the key
-// FIFO, the log waited on, and the screen read back through velmar-shot.
+// FIFO or the key tool, the log waited on, and the screen read back through
+// velmar-shot.
 // Screenshots a test keeps are copied to <build>/<shots directory>/.
 #pragma once
 
@@ -66,6 +67,9 @@ class SystemUnitTest : public ::testing::Test {
   // The data directory and one of its files.
   std::string DataDir() const { return root_ + "/usr/velmar"; }
   std::string DataFile(const std::string &name) const { return DataDir() + "/" + name; }
+  // Presses keys by name through the key tool, a writer of the key device that
+  // comes and goes; the tool's exit status.
+  int KeyTool(const std::vector<std::string> &keys);
 
   std::string root_, build_;
   // The unit runs without the power to pass over file permissions (as root it

@@ -5,6 +5,8 @@
 #include <linux/input.h>
 #include <sys/time.h>
 
+#include <strings.h>
+
 #include <cstring>
 
 namespace {
@@ -80,6 +82,14 @@ constexpr VIEW_KEY s_keys[] = {
     {SDL_SCANCODE_Z, KEY_Z, "Z"},
 };
 
+// One PC key per unit key, among those the viewer passes on for it.
+constexpr VIEW_UNIT_KEY s_unitKeys[] = {
+    {"POWER", KEY_P},      {"MENU", KEY_M},        {"EXIT", KEY_ESC},  {"VIEW", KEY_V},
+    {"ZOOMIN", KEY_EQUAL}, {"ZOOMOUT", KEY_MINUS}, {"MARK", KEY_K},    {"GOTO", KEY_G},
+    {"INFO", KEY_I},       {"UP", KEY_UP},         {"DOWN", KEY_DOWN}, {"LEFT", KEY_LEFT},
+    {"RIGHT", KEY_RIGHT},  {"SOFT1", KEY_F1},      {"SOFT2", KEY_F2},  {"SOFT3", KEY_F3},
+};
+
 }  // namespace
 
 U16 VIEW_u16KeyCode(SDL_Scancode scancode) {
@@ -114,4 +124,18 @@ size_t VIEW_nEncodeKey(U16 code, int value, unsigned char *buf, size_t size) {
   // The reader takes the kernel's records as they are in memory on this machine.
   std::memcpy(buf, ev, sizeof(ev));
   return sizeof(ev);
+}
+
+const VIEW_UNIT_KEY *VIEW_pUnitKeyTable(size_t &count) {
+  count = sizeof(s_unitKeys) / sizeof(s_unitKeys[0]);
+  return s_unitKeys;
+}
+
+U16 VIEW_u16UnitKeyCode(const char *name) {
+  for (const auto &k : s_unitKeys) {
+    if (strcasecmp(k.name, name) == 0) {
+      return k.code;
+    }
+  }
+  return 0;
 }

@@ -22,3 +22,13 @@ const VIEW_KEY *VIEW_pKeyTable(size_t &count);
 // synchronisation event, as the kernel's input devices deliver them, into buf.
 // The bytes written (two struct input_event).
 size_t VIEW_nEncodeKey(U16 code, int value, unsigned char *buf, size_t size);
+
+// The unit's keys by name, for tools that send keys without a keyboard
+// ("MENU", "UP", ...): each with the code the unit takes for it.
+struct VIEW_UNIT_KEY {
+  const char *name;
+  U16 code;  // Linux KEY_*
+};
+const VIEW_UNIT_KEY *VIEW_pUnitKeyTable(size_t &count);
+// The code of a unit key's name (any case), 0 for no such key.
+U16 VIEW_u16UnitKeyCode(const char *name);

@@ -1,7 +1,6 @@
 // The key pad's reader thread and the fake-key test aid (see dd_keyboard.h).
 #include "Platform/dd_keyboard.h"
 
-#include <fcntl.h>
 #include <linux/input.h>
 #include <pthread.h>
 #include <sched.h>
@@ -12,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "Platform/dd_keyboard_host.h"
 #include "LSVC/l_clock.h"
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
@@ -71,7 +71,8 @@ void *DD_KEYBOARD_vThread(void *) {
   pthread_detach(pthread_self());
   show_linux_priority("key thread");
 
-  int fd = open(L_PATH_Board("/dev/input/event0").c_str(), O_RDONLY | O_CLOEXEC);
+  int keepOpen = -1;
+  int fd = DD_KEYBOARD_HOST_nOpen(L_PATH_Board("/dev/input/event0").c_str(), &keepOpen);
   if (fd < 0) return nullptr;
   U8 buffer[8 * sizeof(struct input_event)];
   for (;;) {
@@ -81,6 +82,7 @@ void *DD_KEYBOARD_vThread(void *) {
     DD_KEYBOARD_vTakeBytes(buffer, static_cast<size_t>(got));
   }
   close(fd);
+  if (keepOpen >= 0) close(keepOpen);
   return nullptr;
 }
 

@@ -6,6 +6,7 @@
 // in other processes can compose what the unit shows.
 #pragma once
 
+#include <chrono>
 #include <istream>
 #include <string>
 #include <vector>
@@ -37,6 +38,49 @@ bool HOST_FB_bParseState(std::istream &in, HOST_FB_STATE &state);
 // graphics plane where the overlay pixel is the colour key. 800 by 480 RGB565,
 // top row first. False with a reason when a plane cannot be read.
 bool HOST_FB_bComposeScreen(const std::string &root, std::vector<U16> &screen, std::string &error);
+
+// The screen kept up to date for a live viewer: the board's plane files are
+// mapped, and at each Update the shown page (and, under the colour key, the
+// graphics plane) is compared with what was composed last, so the screen is
+// composed again only when what it shows has changed (not at a pan between
+// pages that hold the same picture).
+class HOST_FB_SCREEN_WATCH {
+ public:
+  enum Result { UNCHANGED, CHANGED, FAILED };
+  // fullCheck: how long a change that leaves the files' times alone (a write
+  // through a mapping) may go unseen.
+  explicit HOST_FB_SCREEN_WATCH(std::string root, std::chrono::milliseconds fullCheck = std::chrono::milliseconds(100))
+      : root_(std::move(root)), fullCheck_(fullCheck) {}
+  ~HOST_FB_SCREEN_WATCH();
+  HOST_FB_SCREEN_WATCH(const HOST_FB_SCREEN_WATCH &) = delete;
+  HOST_FB_SCREEN_WATCH &operator=(const HOST_FB_SCREEN_WATCH &) = delete;
+
+  // screen: 800 by 480 RGB565, top row first; written only when CHANGED.
+  // FAILED with a reason when a plane cannot be read (tried again next time).
+  Result Update(std::vector<U16> &screen, std::string &error);
+
+ private:
+  struct Plane {
+    int fd = -1;
+    const U16 *pixels = nullptr;
+    size_t bytes = 0;
+  };
+  struct Stamp {
+    U64 inode = 0, size = 0, mtime = 0, ctime = 0;
+    bool operator==(const Stamp &) const = default;
+  };
+  static Stamp StampOf(const std::string &path);
+  bool Map(int n, Plane &plane, std::string &error);
+  void Unmap(Plane &plane);
+  std::string root_;
+  Plane planes_[2];
+  std::vector<U16> top_, below_;  // what the screen was composed from
+  HOST_FB_STATE state_;
+  bool composed_ = false;
+  std::chrono::milliseconds fullCheck_;
+  std::chrono::steady_clock::time_point lastLook_{};
+  Stamp stamps_[3];  // fb1's state, fb1, fb0 at the last Update
+};
 
 // How many pans and vertical-sync waits this process has asked for (tests).
 U32 HOST_FB_u32PanCount();
