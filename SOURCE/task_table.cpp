@@ -12,6 +12,7 @@
 #include "LSVC/l_utils.h"
 #include "mbox_id.h"
 #include "alarm/t_alarm.h"
+#include "card/t_mmc.h"
 #include "keyboard/t_button.h"
 #include "display/t_display.h"
 #include "info/t_info.h"
@@ -62,7 +63,6 @@ void T_TEMP_vMain(void) { L_TASK_Terminate(0); }
 void T_BATTERY_vMain(void) { L_TASK_Terminate(0); }
 void T_INLINETEST_vMain(void) { L_TASK_Terminate(0); }
 void T_ACC_COMM_vMain(void) { L_TASK_Terminate(0); }
-void T_MMC_vMain(void) { L_TASK_Terminate(0); }
 void T_N_HISTORY_vMain(void) { L_TASK_Terminate(0); }
 void T_CHART_INFO_vMain(void) { L_TASK_Terminate(0); }
 void T_DOWNRIGGER_vMain(void) { L_TASK_Terminate(0); }

@@ -17,3 +17,5 @@ const char *U_MOVINAND_pcGetMovinandStateText(MOVINAND_STATE eState) {
       return "MoviNAND Blank";
   }
 }
+
+BOOLEAN U_MOVINAND_bUpdateMoviNAND(int /*numID*/) { return FALSE; }

@@ -7,6 +7,7 @@
 #include <initializer_list>
 
 #include "nav/t_nav.h"
+#include "nav/t_nav_data.h"
 
 // No navigation data: nothing is copied, the caches keep what they hold.
 void T_NAV_vCopyRoute(U32 /*nIndex*/, ROUTE * /*pRoute*/) {}
@@ -94,3 +95,8 @@ void U_NAV_vFormatPosition(DATA_TYPE eType, double dDegrees, char *sValue, NAV_F
   acText[31] = '\0';
   std::memcpy(sValue, acText, std::strlen(acText) + 1);
 }
+
+// No navigation data: nothing to export, nothing is imported.
+void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
+void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
+void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
