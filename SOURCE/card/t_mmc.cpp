@@ -34,6 +34,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "t_mmc_profile.h"
 #include "t_mmc_task.h"
 #include "texts/text_tables.h"
 
@@ -212,8 +213,12 @@ void PollInsertedCard(int slot) {
   SetFlags(slot, f);
 
   U32 u32State = 0;
-  if (ReadSystemState(&u32State) && u32State != STATE_UPDATING_CODE) {
-    s_eSystemState = static_cast<SYSTEM_STATE>(u32State);
+  const bool bStateKnown = ReadSystemState(&u32State);
+  if (bStateKnown && u32State != STATE_UPDATING_CODE) s_eSystemState = static_cast<SYSTEM_STATE>(u32State);
+  // Burn-in, diagnostic and inline test leave profiles alone, and chart cards are never read.
+  if (bStateKnown && u32State != STATE_BURN_IN && u32State != STATE_DIAGNOSTIC && u32State != STATE_INLINE_TEST &&
+      !f.bCardRoduvidis) {
+    T_MMC_vProfileStep(slot);
   }
   U_MOVINAND_bUpdateMoviNAND(slot);
 
