@@ -36,6 +36,7 @@
 #include "system_state.h"
 #include "t_mmc_profile.h"
 #include "t_mmc_task.h"
+#include "t_mmc_update.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -113,8 +114,6 @@ bool DirectoryAtRoot(int slot, const char *name) {
   H_MEMORY_vFree(root);
   return found;
 }
-
-void Pause() { s_pfnPause(); }
 
 void RegisterOverlay(DRAW_FUNCTION *pfnDraw) {
   U_VIEW_bRegisterLayer(pfnDraw, MMC_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr, nullptr);
@@ -220,11 +219,12 @@ void PollInsertedCard(int slot) {
       !f.bCardRoduvidis) {
     T_MMC_vProfileStep(slot);
   }
+  T_MMC_vUpdateFlash(slot);
   U_MOVINAND_bUpdateMoviNAND(slot);
 
   if (!s_bFirstPoll && DirectoryAtRoot(slot, "VELMAR")) {
     const bool found = NavigationFilesOnCard(slot);
-    Pause();
+    T_MMC_vPause();
     if (found) {
       U32 u32Navigating = 1;
       BOOLEAN bValid = FALSE;
@@ -249,7 +249,7 @@ void PollSlot(int slot) {
     H_DATABASE_bUpdateValueBoolean(kPresentIds[slot], FALSE, P_NORMAL);
     H_DATABASE_bUpdateValueVoidPointer(kChartIds[slot], nullptr, P_NORMAL);
     s_bThumbnailsStale.store(true);
-    Pause();
+    T_MMC_vPause();
     DD_SD_vUmount(u32Slot);
     return;
   }
@@ -257,7 +257,9 @@ void PollSlot(int slot) {
   if (DD_SD_bInitCard(u32Slot)) PollInsertedCard(slot);
 }
 
-void StopPolls() {
+}  // namespace
+
+void T_MMC_vStopPolls(void) {
   if (s_pPollTimer != nullptr) {
     L_TIMER_Stop(s_pPollTimer);
     L_TIMER_Release(s_pPollTimer);
@@ -268,6 +270,8 @@ void StopPolls() {
   s_bPollEnabled = false;
 }
 
+namespace {
+
 void HandleKey(const MSG_KEY_CHANGE *pMsg) {
   if (pMsg->key != KEY_BIT_EXIT) return;
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
@@ -275,8 +279,6 @@ void HandleKey(const MSG_KEY_CHANGE *pMsg) {
   U_VIEW_bUnRegisterLayer(MMC_MESSAGE_LAYER);
   s_bRegistered.store(false);
 }
-
-const char *Text(const char *const (&table)[NUMBER_OF_LANGUAGES]) { return table[nCurrentLanguage()]; }
 
 }  // namespace
 
@@ -306,7 +308,7 @@ void T_MMC_vInit(void) {
 void T_MMC_vHandleMessage(GENERIC_MESSAGE *pMsg) {
   switch (pMsg->Cmd) {
     case CMD_ID_SHUTDOWN:
-      StopPolls();
+      T_MMC_vStopPolls();
       break;
     case CMD_ID_KEY_CHANGE:
       HandleKey(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
@@ -473,58 +475,58 @@ void T_MMC_vComposeMessage(char *pcText, size_t size) {
   pcText[0] = '\0';
   switch (static_cast<SAVE_STATUS>(s_eStatus.load())) {
     case SUCCESS:
-      std::snprintf(pcText, size, "%s %s", Text(MMC_Successfully_Saved), name);
+      std::snprintf(pcText, size, "%s %s", T_MMC_pcText(MMC_Successfully_Saved), name);
       break;
     case FAILURE:
-      std::snprintf(pcText, size, "%s %s", Text(MMC_Failure_Saving), name);
+      std::snprintf(pcText, size, "%s %s", T_MMC_pcText(MMC_Failure_Saving), name);
       break;
     case BUSY:
-      std::snprintf(pcText, size, "%s %s: %u%%", Text(MMC_Saving), name,
+      std::snprintf(pcText, size, "%s %s: %u%%", T_MMC_pcText(MMC_Saving), name,
                     s_u32SnapshotRows.load() * 100 / kSnapshotRows);
       break;
     case NO_MMC:
-      std::snprintf(pcText, size, "%s", Text(MMC_No_Writable_Card));
+      std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_No_Writable_Card));
       break;
     case DELETING:
       if (allImages) {
-        std::snprintf(pcText, size, "%s", Text(MMC_Deleting_All_Images));
+        std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Deleting_All_Images));
       } else if (allRecordings) {
-        std::snprintf(pcText, size, "%s", Text(MMC_Deleting_All_Recordings));
+        std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Deleting_All_Recordings));
       } else {
-        std::snprintf(pcText, size, "%s %s", Text(MMC_Deleting), name);
+        std::snprintf(pcText, size, "%s %s", T_MMC_pcText(MMC_Deleting), name);
       }
       break;
     case DELETED:
       if (allImages) {
-        std::snprintf(pcText, size, "%s", Text(MMC_Deleted_All_Images));
+        std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Deleted_All_Images));
       } else if (allRecordings) {
-        std::snprintf(pcText, size, "%s", Text(MMC_Deleted_All_Recordings));
+        std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Deleted_All_Recordings));
       } else {
-        std::snprintf(pcText, size, "%s %s", Text(MMC_Successfully_Deleted), name);
+        std::snprintf(pcText, size, "%s %s", T_MMC_pcText(MMC_Successfully_Deleted), name);
       }
       break;
     case RODUVIDIS_WRITE_DISABLE:
-      std::snprintf(pcText, size, "%s", Text(MMC_Roduvidis_Write_Disabled));
+      std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Roduvidis_Write_Disabled));
       break;
     case BUSY_ENDFILL:
     case BUSY_ENDFILL_DONE: {
       U32 u32Columns = 0;
       H_DATABASE_bFetchU32(CTCU, &u32Columns, nullptr, nullptr);
       if (u32Columns > kEndFillColumns) s_eStatus.store(BUSY_ENDFILL_DONE);
-      std::snprintf(pcText, size, "%s : %u%%", Text(MMC_Acquiring), u32Columns * 100 / kEndFillColumns);
+      std::snprintf(pcText, size, "%s : %u%%", T_MMC_pcText(MMC_Acquiring), u32Columns * 100 / kEndFillColumns);
       break;
     }
     case MMC_FULL:
-      std::snprintf(pcText, size, "%s", Text(MMC_Card_Full));
+      std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Card_Full));
       break;
     case MMC_CREATE_ERROR:
-      std::snprintf(pcText, size, "%s", Text(MMC_Create_Error));
+      std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Create_Error));
       break;
     case MMC_WRITE_ERROR:
-      std::snprintf(pcText, size, "%s", Text(MMC_Write_Error));
+      std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_Write_Error));
       break;
     case MMC_FILE_TOO_BIG:
-      std::snprintf(pcText, size, "%s", Text(MMC_File_Too_Big));
+      std::snprintf(pcText, size, "%s", T_MMC_pcText(MMC_File_Too_Big));
       break;
   }
 }
@@ -574,6 +576,9 @@ CARD_FLAGS T_MMC_sGetCardFlags(int nSlot) { return Flags(nSlot); }
 SAVE_STATUS T_MMC_eGetStatus(void) { return static_cast<SAVE_STATUS>(s_eStatus.load()); }
 void T_MMC_vSetStatus(SAVE_STATUS eStatus) { s_eStatus.store(eStatus); }
 BOOLEAN T_MMC_bOverlayRegistered(void) { return s_bRegistered.load() ? TRUE : FALSE; }
+const char *T_MMC_pcText(const char *const (&table)[NUMBER_OF_LANGUAGES]) { return table[nCurrentLanguage()]; }
+SYSTEM_STATE T_MMC_eLastSystemState(void) { return s_eSystemState; }
+void T_MMC_vPause(void) { s_pfnPause(); }
 void T_MMC_vSetPause(void (*pfnPause)(void)) { s_pfnPause = pfnPause != nullptr ? pfnPause : DefaultPause; }
 
 void T_MMC_vResetForTest(void) {

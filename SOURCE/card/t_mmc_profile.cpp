@@ -17,6 +17,7 @@
 #include "LSVC/l_utils.h"
 #include "LSVC/linux_fs.h"
 #include "runtime/h_memory.h"
+#include "t_mmc_update.h"
 #include "sema_id.h"
 #include "settings/h_nvram.h"
 #include "settings/t_nvram.h"
@@ -59,22 +60,6 @@ void CopyLine(char *pDest, std::string_view text) {
 std::string IdText(FOURCHARID id) {
   return {static_cast<char>(id & 0xFF), static_cast<char>((id >> 8) & 0xFF), static_cast<char>((id >> 16) & 0xFF),
           static_cast<char>(id >> 24)};
-}
-
-// A version text as digits: "1.000" -> 1000, "2.010" -> 2010 (never through a
-// float, which turns 2.010 into 2009). More than three decimals are cut.
-int VersionX1000(std::string_view text) {
-  long whole = 0, frac = 0;
-  size_t i = 0;
-  while (i < text.size() && text[i] >= '0' && text[i] <= '9' && whole < 1000000) whole = whole * 10 + (text[i++] - '0');
-  int digits = 0;
-  if (i < text.size() && text[i] == '.') {
-    for (++i; i < text.size() && text[i] >= '0' && text[i] <= '9' && digits < 3; ++i, ++digits) {
-      frac = frac * 10 + (text[i] - '0');
-    }
-  }
-  for (; digits < 3; ++digits) frac *= 10;
-  return static_cast<int>(whole * 1000 + frac);
 }
 
 // Stage 2: "Ver.<version>;Dat.<date>;Rev.<rev>;Spd.<speed>".
@@ -219,7 +204,7 @@ BOOLEAN T_MMC_bParseProfile(const char *pcText, size_t nBytes, MMC_PROFILE_DATA 
     if (stage == 1) {
       const size_t dot = line.find('.');
       if (dot == std::string_view::npos) return FALSE;
-      parsed.numVerNumX1000 = VersionX1000(line.substr(dot + 1));
+      parsed.numVerNumX1000 = T_MMC_nVersionX1000(line.data() + dot + 1, line.size() - dot - 1);
       stage = 2;
     } else if (stage == 2) {
       if (!ParseVersionLine(line, &parsed.sVersionInfo)) return FALSE;

@@ -2,7 +2,9 @@
 #pragma once
 
 #include "card/t_mmc.h"
+#include "database/h_database.h"
 #include "LSVC/l_svc.h"
+#include "system_state.h"
 
 // Start steps 1-4: 'TMMC', the slot items, the first poll's timer, no cards.
 void T_MMC_vInit(void);
@@ -29,5 +31,13 @@ void T_MMC_vSetPause(void (*pfnPause)(void));
 void T_MMC_vDrawMessageAt(BITMAP *pBitmap, U64 u64Now);
 // Card blocks in KB, saturating at 0xFFFFFFFF.
 U32 T_MMC_u32BlocksToKB(U64 u64Blocks, U64 u64BlockSize);
+// A text of the card task in the current language.
+const char *T_MMC_pcText(const char *const (&table)[NUMBER_OF_LANGUAGES]);
+// The last system state seen other than updating code.
+SYSTEM_STATE T_MMC_eLastSystemState(void);
+// Stops the slot polls for good and unmounts both slots (shut-down).
+void T_MMC_vStopPolls(void);
+// One pause of the slot poll.
+void T_MMC_vPause(void);
 // Back to the state before start (tests).
 void T_MMC_vResetForTest(void);
