@@ -8,6 +8,7 @@
 #include "LSVC/l_path.h"
 #include "LSVC/linux_fs.h"
 #include "runtime/h_memory.h"
+#include "u_mmc_pictures.h"
 
 namespace {
 
@@ -54,6 +55,17 @@ int TakeLoaded(BUFFERED_IO_CONTROL *p, char *pDest, int nWanted) {
   std::memcpy(pDest, p->pcCurrentPointer, static_cast<size_t>(n));
   p->pcCurrentPointer += n;
   p->numCount -= n;
+  return n;
+}
+
+int ReadPicture(const U8 *pPicture, int nPictureSize, void *pBuffer, int nSize, int *nCurrentPos) {
+  if (pBuffer == nullptr || nCurrentPos == nullptr || nSize <= 0 || *nCurrentPos < 0 ||
+      *nCurrentPos > nPictureSize - 1) {
+    return 0;
+  }
+  const int n = std::min(nSize, nPictureSize - *nCurrentPos);
+  std::memcpy(pBuffer, pPicture + *nCurrentPos, static_cast<size_t>(n));
+  *nCurrentPos += n;
   return n;
 }
 
@@ -319,3 +331,12 @@ BOOLEAN U_MMC_bBufferedIO(BUFFERED_IO_COMMAND eCommand, BUFFERED_IO_CONTROL *pIo
   }
   return TRUE;
 }
+
+int U_MMC_nWeatherImageRead(void *pBuffer, int nSize, int *nCurrentPos) {
+  return ReadPicture(s_u8WeatherImage_code, s_u8WeatherImage_code_size, pBuffer, nSize, nCurrentPos);
+}
+int U_MMC_nShoalmapImageRead(void *pBuffer, int nSize, int *nCurrentPos) {
+  return ReadPicture(s_u8ShoalmapImage_code, s_u8ShoalmapImage_code_size, pBuffer, nSize, nCurrentPos);
+}
+int U_MMC_nXMWeatherImageSize(void) { return s_u8WeatherImage_code_size; }
+int U_MMC_nShoalmapImageSize(void) { return s_u8ShoalmapImage_code_size; }

@@ -60,3 +60,11 @@ int U_MMC_nBufferedFlush(BUFFERED_IO_CONTROL *pIoControl);
 // Command family over the caller's own stream pFile.
 BOOLEAN U_MMC_bBufferedIO(BUFFERED_IO_COMMAND eCommand, BUFFERED_IO_CONTROL *pIoControl, void *pData, int numByteCount,
                           FS_FILE *pFile);
+
+// The built-in pictures, each a complete PNG file of 800 x 480 pixels read like
+// a small file: up to nSize bytes from the offset the caller keeps in
+// *nCurrentPos (advanced by the bytes copied); 0 at the end.
+int U_MMC_nWeatherImageRead(void *pBuffer, int nSize, int *nCurrentPos);
+int U_MMC_nShoalmapImageRead(void *pBuffer, int nSize, int *nCurrentPos);
+int U_MMC_nXMWeatherImageSize(void);
+int U_MMC_nShoalmapImageSize(void);
