@@ -52,6 +52,17 @@ struct Canvas {
     POINT p{x, y};
     G_STRING_vPut(&bm, c, &p, f, reinterpret_cast<const BYTE *>(s));
   }
+  // The boat: a triangle pointing up from its base at (x, y).
+  void Boat(S32 x, S32 y, S32 w) {
+    Line(x, y, x + w / 2, y + 28, Rgb(0, 0, 0));
+    Line(x + w / 2, y + 28, x + w, y, Rgb(0, 0, 0));
+    Line(x, y, x + w, y, Rgb(0, 0, 0));
+  }
+  // The white legend box at the lower left.
+  void Legend(const char *text, U32 w) {
+    Box(8, 8, w, 26, Rgb(255, 255, 255));
+    Text(14, 15, text, Rgb(0, 0, 0), std_11x14_font_def_ptr);
+  }
   // The panel at the right: a title and rows of label and value.
   void Panel(const char *title, const std::vector<std::pair<const char *, const char *>> &rows) {
     const S32 left = kWidth - kPanel;
@@ -149,11 +160,8 @@ Canvas Weather() {
     }
   }
   // The boat.
-  c.Line(200, 120, 210, 146, Rgb(0, 0, 0));
-  c.Line(210, 146, 220, 120, Rgb(0, 0, 0));
-  c.Line(200, 120, 220, 120, Rgb(0, 0, 0));
-  c.Box(8, 8, 150, 26, Rgb(255, 255, 255));
-  c.Text(14, 15, "Precip. 1 hr", Rgb(0, 0, 0), std_11x14_font_def_ptr);
+  c.Boat(200, 120, 20);
+  c.Legend("Precip. 1 hr", 150);
   c.Panel("Weather", {{"Wind", "14 kn NE"},
                       {"Air Temp.", "64 F"},
                       {"Pressure", "1013 mb"},
@@ -189,11 +197,8 @@ Canvas Shoalmap() {
   }
   // A track along the east shore and the boat.
   for (S32 i = 1; i < 8; ++i) c.Disc(468 - i * 14, 114 + i * 22, 4, Rgb(200, 30, 30));
-  c.Line(456, 100, 468, 128, Rgb(0, 0, 0));
-  c.Line(468, 128, 480, 100, Rgb(0, 0, 0));
-  c.Line(456, 100, 480, 100, Rgb(0, 0, 0));
-  c.Box(8, 8, 130, 26, Rgb(255, 255, 255));
-  c.Text(14, 15, "Scale 1/4 mi", Rgb(0, 0, 0), std_11x14_font_def_ptr);
+  c.Boat(456, 100, 24);
+  c.Legend("Scale 1/4 mi", 130);
   c.Panel("Lake Chart", {{"Depth", "18.4 ft"},
                          {"Water Temp.", "62 F"},
                          {"Speed", "2.6 mph"},
