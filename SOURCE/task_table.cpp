@@ -25,7 +25,7 @@
 #include "view/t_view.h"
 
 #include "accessory/t_acc.h"
-#include "card/u_movinand.h"
+#include "card/t_mmc.h"
 #include "chart/t_chart.h"
 #include "chart3d/t_chart_3d.h"
 #include "history/t_n_history.h"

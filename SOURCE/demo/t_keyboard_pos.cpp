@@ -53,7 +53,6 @@ constexpr FOURCHARID SDBV = FCID("SDBV");
 constexpr FOURCHARID CDSM = FCID("CDSM");
 constexpr FOURCHARID CSD0 = FCID("CSD0");
 constexpr FOURCHARID CSD1 = FCID("CSD1");
-constexpr FOURCHARID TMMC = FCID("TMMC");
 
 static_assert(SONAR_SIDEVIEW == 47 && CHART_PLUS_2D_VIEW_PRIORITY == 35 && POS_MESSAGE_LAYER == 327,
               "layer numbers of the default demonstration");

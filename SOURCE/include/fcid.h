@@ -7,6 +7,7 @@
 // Task mailboxes, published by their tasks.
 constexpr FOURCHARID TKBD = FCID("TKBD");  // keyboard task
 constexpr FOURCHARID TTON = FCID("TTON");  // tone task
+constexpr FOURCHARID TMMC = FCID("TMMC");  // storage card task
 
 // The state of the unit and of its screen.
 constexpr FOURCHARID CCST = FCID("CCST");  // system state (SYSTEM_STATE)

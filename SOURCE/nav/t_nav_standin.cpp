@@ -5,6 +5,7 @@
 
 #include "LSVC/l_task.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_data.h"
 
 // No navigation data: nothing is copied, the caches keep what they hold.
 void T_NAV_vCopyRoute(U32 /*nIndex*/, ROUTE * /*pRoute*/) {}
@@ -46,3 +47,8 @@ BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
 
 // The navigation task is not built yet: its task ends at once.
 void T_NAV_vMain(void) { L_TASK_Terminate(0); }
+
+// No navigation data: nothing to export, nothing is imported.
+void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
+void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
+void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
