@@ -11,6 +11,7 @@
 #include "cmd_id.h"
 #include "fcid.h"
 #include "Platform/dd_pwm.h"
+#include "gfx_assets/g_icondata.h"
 #include "gfx_assets/g_ttf.h"
 #include "graphics/h_display.h"
 #include "runtime/h_memory.h"
@@ -339,10 +340,10 @@ BOOLEAN T_STARTUP_bReadPersonalizationData() {
 }
 
 void T_STARTUP_vSetupMenuTabs() {
-  U_MENU_bRegisterTab(&Startup_Tab_Views, STARTUP_SELECT_VIEWS_TAB, nullptr, STARTUP_M_BASIC);
-  U_MENU_bRegisterTab(&Startup_Tab_Alarms, STARTUP_ALARM_TAB, nullptr, STARTUP_M_BASIC);
-  U_MENU_bRegisterTab(&Startup_Tab_Setup, STARTUP_SETUP_TAB, nullptr, STARTUP_M_BASIC);
-  U_MENU_bRegisterTab(&Startup_Tab_Accessories, STARTUP_ACCESSORY_TAB, nullptr, STARTUP_M_BASIC);
+  U_MENU_bRegisterTab(&Startup_Tab_Views, STARTUP_SELECT_VIEWS_TAB, &ViewsTab_icon, STARTUP_M_BASIC);
+  U_MENU_bRegisterTab(&Startup_Tab_Alarms, STARTUP_ALARM_TAB, &AlarmsTab_icon, STARTUP_M_BASIC);
+  U_MENU_bRegisterTab(&Startup_Tab_Setup, STARTUP_SETUP_TAB, &SetupTab_icon, STARTUP_M_BASIC);
+  U_MENU_bRegisterTab(&Startup_Tab_Accessories, STARTUP_ACCESSORY_TAB, &AccessoriesTab_icon, STARTUP_M_BASIC);
   if (MODEL_bInternationalModel1()) {
     U_MENU_bRegisterMainSelectorMenu(&Startup_Language, &Startup_Tab_Setup, MENU_SET_LANGUAGE, SLNG, 22,
                                      s_languageChoices, s_languageValues, STARTUP_M_BASIC);

@@ -154,7 +154,7 @@ class MenuDraw : public MenuScript {
     return v;
   }
   void BuildMainMenu(int fillers) {
-    U_MENU_bRegisterTab(tabAlarm_.table(), ALARM_TAB_PRIORITY, &Light_icon, M_BASIC);
+    U_MENU_bRegisterTab(tabAlarm_.table(), ALARM_TAB_PRIORITY, &AlarmsTab_icon, M_BASIC);
     U_MENU_bRegisterTab(tabSonar_.table(), SONAR_TAB_PRIORITY, &SonarTab_icon, M_BASIC);
     U_MENU_bRegisterTab(tabChart_.table(), CHART_TAB_PRIORITY, &Home_360_icon, M_BASIC);
     U_MENU_bRegisterMainSliderMenu(Name("Gain"), tabSonar_.table(), static_cast<MENU_PRIORITY>(1), SLIDER_ID, limits_,
