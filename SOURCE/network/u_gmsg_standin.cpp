@@ -7,21 +7,13 @@
 
 #include "network/u_gmsg.h"
 
-// Stands for the alarm messages' body (two unsigned 32-bit members) until the
-// data-type descriptors are built; only its address is handed on.
-struct __tag_G_DATA_TYPE {
-  U32 u32Unused;
-};
-const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE = {0};
-
 // ---- Network message layer: no network, nothing sent --------------------------------------
 
 BOOLEAN T_ETHERNET_bIsAddressReady(void) { return FALSE; }
 BOOLEAN U_GMSG_bRegisterMailbox(MBOX, RESOURCE, SEMA, const GMSG_MAP_INFO *, U16) { return FALSE; }
 BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *) { return TRUE; }
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64) {
-  return FALSE;
-}
+BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64) { return FALSE; }
+BOOLEAN U_GMSG_bReplyWithStatus(MBOX, GMSG_INFO *, U32) { return FALSE; }
 
 // The destination set: 20 addresses, each with a user value.
 namespace {
@@ -51,7 +43,7 @@ void *U_NETWORKDEST_pvNew(void) {
 }
 
 BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *set, GMSG_ADDRESS *pAddress, BOOLEAN bRegister,
-                                                             U32 u32UserData) {
+                                                  U32 u32UserData) {
   if (set == nullptr || pAddress == nullptr) return FALSE;
   auto *d = static_cast<NETWORK_DESTINATIONS *>(set);
   std::lock_guard<std::mutex> g(d->lock);

@@ -1,57 +1,11 @@
 // The network message layer's calls that other modules make: typed messages
 // to and from peers (mailbox registration, receive handling, sending), the
-// destination sets, the address state of the Ethernet task and the data type
-// of the alarm messages.
+// destination sets and the address state of the Ethernet task.
 #pragma once
 
 #include "LSVC/l_svc.h"
+#include "network/gmsg.h"
 #include "types.h"
-
-struct __tag_G_DATA_TYPE;
-typedef struct __tag_G_DATA_TYPE G_DATA_TYPE;
-typedef U32 GMSG_ID_TYPE;
-
-typedef struct tag_GSOCKET_ADDRESS {
-  U32 u32Address;  // IPv4, network byte order as it lies in memory
-  U32 u32Port;     // host order
-  U32 u32Unused1;
-  U32 u32Unused2;
-} GSOCKET_ADDRESS;
-
-typedef union tag_GMSG_ADDRESS_U {
-  GSOCKET_ADDRESS Socket;
-  char Queue[16];
-} GMSG_ADDRESS_U;
-
-typedef struct tag_GMSG_ADDRESS {
-  U32 MsgAddressType;  // 0 = socket address
-  GMSG_ADDRESS_U uAddr;
-} GMSG_ADDRESS;
-
-struct tag_GMSG_HEADER;
-
-typedef struct tag_GMSG_INFO {
-  struct tag_GMSG_HEADER *pMsgHeader;
-  const G_DATA_TYPE *pDataType;
-  void *pRawMsg;
-  void *pStructMsg;  // the decoded body of a received message
-  const G_DATA_TYPE *pRequestDataType;
-  void *pRequestMsg;
-  BOOLEAN bReceived;
-  BOOLEAN bReply;
-  U32 u32UdpLength;
-  U32 u32TimeoutInMs;
-} GMSG_INFO;
-
-typedef BOOLEAN (*GMSG_HANDLER_FP)(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
-
-typedef struct tag_GMSG_MAP_INFO {
-  GMSG_ID_TYPE MsgIdType;  // 0 ends a map
-  GMSG_HANDLER_FP pfHandler;
-  const G_DATA_TYPE *pDataType;
-  void *pvParam1;
-  void *pvParam2;
-} GMSG_MAP_INFO;
 
 // Command 117: a received message for a network mailbox.
 typedef struct tag_MSG_GMSG_RECEIVE {
@@ -66,9 +20,6 @@ typedef struct tag_MSG_GMSG_DISCONNECT {
   MBOX Mailbox;
   GMSG_ADDRESS Address;
 } MSG_GMSG_DISCONNECT;
-
-// The body of GMSG_ID_ALARM_RECEIVE_DATA: two unsigned 32-bit members.
-extern const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE;
 
 BOOLEAN T_ETHERNET_bIsAddressReady(void);
 BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMsgMapInfo,

@@ -1,0 +1,68 @@
+#!/usr/bin/env python3
+"""An independent peer of the unit's network messages, written from the wire
+format alone: the 72-byte little-endian header and the packed bodies.
+
+  gmsg_peer.py decode HEX   prints the header fields and, for the bodies it
+                            knows (status, {U8, U32}, data-store fetch), the
+                            body fields, one "name=value" per line; exits 1 on
+                            a malformed message.
+"""
+import struct
+import sys
+
+HEADER = struct.Struct("<IIII" + "I4sIII" * 2 + "QQ")
+SIGNATURE = 0x47534D47
+POINTER_MARKER = 0x87654321
+
+
+def decode_header(data):
+    if len(data) < HEADER.size:
+        raise ValueError("short header")
+    f = HEADER.unpack_from(data)
+    if f[0] != SIGNATURE or data[:4] != b"GMSG":
+        raise ValueError("bad signature")
+    out = {"id": f[1], "flags": f[2], "size": f[3],
+           "src": "%d:%s:%d" % (f[4], ".".join(str(b) for b in f[5]), f[6]),
+           "dst": "%d:%s:%d" % (f[9], ".".join(str(b) for b in f[10]), f[11]),
+           "token": f[14], "reply_token": f[15]}
+    if len(data) != HEADER.size + out["size"]:
+        raise ValueError("length is not 72 + size")
+    return out
+
+
+def decode_body(msg_id, body):
+    if msg_id == 0x1:  # status: version, status, request id, user token
+        version, status, req, token = struct.unpack("<IIIQ", body)
+        return {"version": version, "status": status, "request_id": req, "request_token": token}
+    if msg_id == 0x30001:  # data-store fetch: version, marker, text and zero
+        version, marker = struct.unpack_from("<II", body)
+        if marker == 0:
+            return {"version": version, "data_id": ""}
+        text = body[8:]
+        if not text.endswith(b"\0") or b"\0" in text[:-1]:
+            raise ValueError("id not one terminated text")
+        return {"version": version, "data_id": text[:-1].decode("ascii")}
+    if msg_id == 0x2:  # test message: a structure {U8, U32}
+        version, u8, u32 = struct.unpack("<IBI", body)
+        return {"version": version, "u8": u8, "u32": u32}
+    return {}
+
+
+def main():
+    if len(sys.argv) != 3 or sys.argv[1] != "decode":
+        print(__doc__)
+        return 2
+    data = bytes.fromhex(sys.argv[2])
+    try:
+        fields = decode_header(data)
+        fields.update(decode_body(fields["id"], data[HEADER.size:]))
+    except (ValueError, struct.error) as e:
+        print("error=%s" % e)
+        return 1
+    for k, v in fields.items():
+        print("%s=%s" % (k, v))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
