@@ -347,8 +347,8 @@ GMSG_REQUEST_NODE *GMSG_pFindExpiredRequest(GMSG_REQUEST_INFO *pInfo) {
 }
 
 BOOLEAN GMSG_bMessageTimeout(GMSG_MAILBOX *pMsgMailbox) {
-  REQUEST_LOCK g(&pMsgMailbox->RequestInfo);
-  for (GMSG_REQUEST_NODE *n = pMsgMailbox->RequestInfo.pHead; n != nullptr; n = n->pNext) {
+  REQUEST_LOCK g(&pMsgMailbox->MsgRequestInfo);
+  for (GMSG_REQUEST_NODE *n = pMsgMailbox->MsgRequestInfo.pHead; n != nullptr; n = n->pNext) {
     if (n->MsgRequest.s32RequestTimeout > 0) --n->MsgRequest.s32RequestTimeout;
   }
   return TRUE;

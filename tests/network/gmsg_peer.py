@@ -2,6 +2,9 @@
 """An independent peer of the unit's network messages, written from the wire
 format alone: the 72-byte little-endian header and the packed bodies.
 
+  gmsg_peer.py send IP PORT U8 U32
+                            connects to a mailbox and sends it the test
+                            message {U8, U32} as a plain message.
   gmsg_peer.py decode HEX   prints the header fields and, for the bodies it
                             knows (status, {U8, U32}, data-store fetch), the
                             body fields, one "name=value" per line; exits 1 on
@@ -48,7 +51,23 @@ def decode_body(msg_id, body):
     return {}
 
 
+def encode_test_message(u8, u32, dst_ip, dst_port):
+    body = struct.pack("<IBI", 1, u8, u32)
+    zero = bytes(4)
+    header = HEADER.pack(SIGNATURE, 0x2, 0, len(body),
+                         0, zero, 0, 0, 0,
+                         0, bytes(int(x) for x in dst_ip.split(".")), dst_port, 0, 0,
+                         0xFFFFFFFFFFFFFFFF, 0xFFFFFFFFFFFFFFFF)
+    return header + body
+
+
 def main():
+    if len(sys.argv) == 6 and sys.argv[1] == "send":
+        import socket
+        ip, port = sys.argv[2], int(sys.argv[3])
+        with socket.create_connection((ip, port), timeout=5) as s:
+            s.sendall(encode_test_message(int(sys.argv[4]), int(sys.argv[5]), ip, port))
+        return 0
     if len(sys.argv) != 3 or sys.argv[1] != "decode":
         print(__doc__)
         return 2

@@ -136,15 +136,15 @@ TEST(GmsgTest, AHeaderWithoutTheSignatureOrShortIsRefused) {
 
 class GmsgRequestTest : public ::testing::Test {
  protected:
-  GMSG_MAILBOX mailbox{0, 5, nullptr, {RES_GMSG_MBOX_LIST, nullptr}};
-  void TearDown() override { GMSG_vDeleteAllRequests(&mailbox.RequestInfo); }
+  GMSG_MAILBOX mailbox = Mailbox(nullptr);
+  void TearDown() override { GMSG_vDeleteAllRequests(&mailbox.MsgRequestInfo); }
 
   GMSG_INFO Request(U32 value) {
     GMSG_STATUS body{value, 0, 0};
     GMSG_INFO info;
     EXPECT_TRUE(GMSG_bCompose(&info, nullptr, nullptr, GMSG_ID_TEST, &DT_GMSG_STATUS, &body, 42, 0, GMSG_FLAG_REQUEST,
                               FALSE, 0));
-    EXPECT_TRUE(GMSG_bHandleRequests(&mailbox.RequestInfo, &info));
+    EXPECT_TRUE(GMSG_bHandleRequests(&mailbox.MsgRequestInfo, &info));
     return info;
   }
 };
@@ -153,13 +153,13 @@ TEST_F(GmsgRequestTest, ARequestExpiresAfterElevenToTwelveTicksAndIsReportedOnce
   GMSG_INFO info = Request(1);
   for (int tick = 1; tick <= 11; ++tick) {
     GMSG_bMessageTimeout(&mailbox);
-    EXPECT_EQ(GMSG_pFindExpiredRequest(&mailbox.RequestInfo), nullptr) << tick;
+    EXPECT_EQ(GMSG_pFindExpiredRequest(&mailbox.MsgRequestInfo), nullptr) << tick;
   }
   GMSG_bMessageTimeout(&mailbox);
-  GMSG_REQUEST_NODE *expired = GMSG_pFindExpiredRequest(&mailbox.RequestInfo);
+  GMSG_REQUEST_NODE *expired = GMSG_pFindExpiredRequest(&mailbox.MsgRequestInfo);
   ASSERT_NE(expired, nullptr);
   EXPECT_EQ(expired->MsgRequest.u64Token, 42u);
-  EXPECT_EQ(GMSG_pFindExpiredRequest(&mailbox.RequestInfo), nullptr);
+  EXPECT_EQ(GMSG_pFindExpiredRequest(&mailbox.MsgRequestInfo), nullptr);
   GMSG_bFree(&info);
 }
 
@@ -169,16 +169,16 @@ TEST_F(GmsgRequestTest, AMatchingReplyTakesTheRequestCopyAndAnUnmatchedOneIsStil
   ASSERT_TRUE(GMSG_bCompose(&reply, nullptr, nullptr, GMSG_ID_TEST, nullptr, nullptr, 42,
                             request.pMsgHeader->__u64ReplyToken, GMSG_FLAG_REPLY, FALSE, 0));
   reply.bReceived = TRUE;
-  EXPECT_TRUE(GMSG_bHandleReplies(&mailbox.RequestInfo, &reply));
+  EXPECT_TRUE(GMSG_bHandleReplies(&mailbox.MsgRequestInfo, &reply));
   EXPECT_TRUE(reply.bReply);
   ASSERT_NE(reply.pRequestMsg, nullptr);
   EXPECT_EQ(static_cast<GMSG_STATUS *>(reply.pRequestMsg)->u32MsgStatus, 77u);
-  EXPECT_EQ(mailbox.RequestInfo.pHead, nullptr);
+  EXPECT_EQ(mailbox.MsgRequestInfo.pHead, nullptr);
   // The same reply again matches nothing.
   GMSG_INFO again = reply;
   again.bReply = FALSE;
   again.pRequestMsg = nullptr;
-  EXPECT_FALSE(GMSG_bHandleReplies(&mailbox.RequestInfo, &again));
+  EXPECT_FALSE(GMSG_bHandleReplies(&mailbox.MsgRequestInfo, &again));
   EXPECT_FALSE(again.bReply);
   GMSG_bFree(&reply);
   GMSG_bFree(&request);
@@ -186,11 +186,11 @@ TEST_F(GmsgRequestTest, AMatchingReplyTakesTheRequestCopyAndAnUnmatchedOneIsStil
 
 TEST_F(GmsgRequestTest, ADuplicateTokenIsRefused) {
   GMSG_INFO info = Request(1);
-  EXPECT_FALSE(GMSG_bHandleRequests(&mailbox.RequestInfo, &info));
-  ASSERT_NE(mailbox.RequestInfo.pHead, nullptr);
-  EXPECT_EQ(mailbox.RequestInfo.pHead->pNext, nullptr);
-  EXPECT_TRUE(GMSG_bDeleteRequestByToken(&mailbox.RequestInfo, info.pMsgHeader->__u64ReplyToken));
-  EXPECT_FALSE(GMSG_bDeleteRequestByToken(&mailbox.RequestInfo, info.pMsgHeader->__u64ReplyToken));
+  EXPECT_FALSE(GMSG_bHandleRequests(&mailbox.MsgRequestInfo, &info));
+  ASSERT_NE(mailbox.MsgRequestInfo.pHead, nullptr);
+  EXPECT_EQ(mailbox.MsgRequestInfo.pHead->pNext, nullptr);
+  EXPECT_TRUE(GMSG_bDeleteRequestByToken(&mailbox.MsgRequestInfo, info.pMsgHeader->__u64ReplyToken));
+  EXPECT_FALSE(GMSG_bDeleteRequestByToken(&mailbox.MsgRequestInfo, info.pMsgHeader->__u64ReplyToken));
   GMSG_bFree(&info);
 }
 

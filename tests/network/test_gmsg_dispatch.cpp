@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "network/gmsg.h"
+#include "network_test_util.h"
 
 namespace {
 
@@ -72,7 +73,7 @@ TEST(GmsgDispatchTest, EachMessageReachesItsRowOrTheDefaultAndUnhandledRequestsG
        0,
        1},  // unknown version
   };
-  GMSG_MAILBOX mailbox{0, 5, kMap, {RES_GMSG_MBOX_LIST, nullptr}};
+  GMSG_MAILBOX mailbox = Mailbox(kMap);
   for (const ROW &row : rows) {
     SCOPED_TRACE(row.id);
     s_statusReplies.clear();

@@ -4,6 +4,7 @@
 
 #include "LSVC/l_svc.h"
 #include "network/datatype.h"
+#include "network/gsocket.h"
 #include "types.h"
 
 typedef U32 GMSG_ID_TYPE;
@@ -11,13 +12,6 @@ typedef U32 GMSG_ADDRESS_TYPE;
 typedef RESOURCE GMUTEX;  // an LSVC resource: recursive, exists from start-up
 
 constexpr RESOURCE RES_GMSG_MBOX_LIST = 75;  // the list of network mailboxes
-
-typedef struct tag_GSOCKET_ADDRESS {
-  U32 u32Address;  // IPv4, network byte order as it lies in memory
-  U32 u32Port;     // host order
-  U32 u32Unused1;
-  U32 u32Unused2;
-} GSOCKET_ADDRESS;
 
 typedef char QUEUE_ADDRESS[16];
 
@@ -111,13 +105,32 @@ typedef struct tag_GMSG_REQUEST_INFO {
 
 constexpr S32 GMSG_REQUEST_TICKS = 12;
 
-// The part of a registered network mailbox that dispatch and the request
-// records need; the network message task keeps the rest beside it.
+typedef struct tag_GMSG_SOCKET {
+  GMSG_ADDRESS MsgAddress;  // the peer mailbox, once known
+  GSOCKET Socket;
+} GMSG_SOCKET;
+
+struct tag_GMSG_SOCKET_NODE;
+
+typedef struct tag_GMSG_SOCKET_INFO {
+  struct tag_GMSG_SOCKET_NODE *pHead;
+  GMUTEX SocketInfoMutex;
+} GMSG_SOCKET_INFO;
+
+// One registered network mailbox.
 typedef struct tag_GMSG_MAILBOX {
+  MBOX RtxcMailbox;  // the owner's mailbox, which receives the messages
+  SEMA RtxcSema;
   U32 MsgMailboxType;  // 0 = socket mailbox
-  MBOX RtxcMailbox;
+  GMSG_ADDRESS MsgAddress;
+  GMSG_OBJECT MsgObject;  // the listening TCP socket, or the bound UDP socket
   const GMSG_MAP_INFO *pMsgMapInfoArray;
-  GMSG_REQUEST_INFO RequestInfo;
+  GMSG_REQUEST_INFO MsgRequestInfo;
+  GMSG_SOCKET_INFO MsgSocketInfo;
+  int nReading;
+  int nAccess;
+  BOOLEAN bMarkForDelete;
+  BOOLEAN bUdp;
 } GMSG_MAILBOX;
 
 typedef enum {
@@ -210,6 +223,28 @@ GMSG_REQUEST_NODE *GMSG_pFindExpiredRequest(GMSG_REQUEST_INFO *pInfo);
 BOOLEAN GMSG_bMessageTimeout(GMSG_MAILBOX *pMsgMailbox);
 // Deletes every request of a closing mailbox and releases their copies.
 void GMSG_vDeleteAllRequests(GMSG_REQUEST_INFO *pInfo);
+
+// Moving one message across a socket.
+constexpr U32 GMSG_UDP_MAX = 4024;  // datagram bytes behind the header area of a 4,096-byte block
+BOOLEAN GMSG_bInitSocketMailbox(GMSG_MAILBOX *pMsgMailbox, const GMSG_MAP_INFO *pMsgMapInfo, U16 u16Port, int nBacklog,
+                                MBOX Mailbox, RESOURCE Resource, SEMA Sema, BOOLEAN bUdp);
+BOOLEAN GMSG_bCloseMailbox(GMSG_MAILBOX *pMsgMailbox);
+BOOLEAN GMSG_bAcceptMessage(GMSG_MAILBOX *pMsgMailbox, GSOCKET *pReceiveSocket);
+BOOLEAN GMSG_bNewSocket(GSOCKET *pSocket, GMSG_ADDRESS *pDstAddress);
+BOOLEAN GMSG_bMsgAvailable(GSOCKET *pSocket, GMSG_HEADER *pHeader);
+BOOLEAN GMSG_bMsgAvailableUdp(GSOCKET *pSocket, GMSG_HEADER *pHeader);
+BOOLEAN GMSG_bMsgAvailableAll(GSOCKET *pSocket, GMSG_HEADER *pHeader, BOOLEAN bUdp);
+// Receives one message from a stream: a header that comes in pieces is waited
+// for (up to 5 s per piece like the body); a body larger than the largest
+// message is refused before anything is allocated.
+BOOLEAN GMSG_bReceiveSocket(GSOCKET *pSocket, GMSG_INFO *pMsgInfo);
+BOOLEAN GMSG_bReceiveMessage(GMSG_MAILBOX *pMsgMailbox, GSOCKET *pSocket, GMSG_INFO *pMsgInfo);
+BOOLEAN GMSG_bReceiveUDPSocket(GSOCKET *pListenSocket, GMSG_INFO *pMsgInfo);
+// Takes over a whole message block (allocated by the program allocator); its
+// length must be the header's 72 + size.
+BOOLEAN GMSG_bReceiveSocketAdapter(unsigned char *messageBody, int messageLen, GMSG_INFO *pMsgInfo);
+BOOLEAN GMSG_bSendSocket(GMSG_INFO *pMsgInfo, GSOCKET *pSendSocket, BOOLEAN bFreeMsgInfo);
+BOOLEAN GMSG_bSendSocketUDP(GSOCKET socket, unsigned char *pBuffer, int nLen, struct sockaddr *dstAddr);
 
 // Lock wrappers over the LSVC resources.
 BOOLEAN MUTEX_bInit(GMUTEX *pMutex, BOOLEAN bRecursive);

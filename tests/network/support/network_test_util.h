@@ -30,3 +30,16 @@ inline std::string NetPeerDecode(const std::vector<U8> &message) {
   while (fgets(buf, sizeof buf, f) != nullptr) out += buf;
   return pclose(f) == 0 ? out : "";
 }
+
+#include "network/gmsg.h"
+
+// A mailbox record as registration leaves it, without a socket.
+inline GMSG_MAILBOX Mailbox(const GMSG_MAP_INFO *pMap) {
+  GMSG_MAILBOX m{};
+  m.RtxcMailbox = 5;
+  m.pMsgMapInfoArray = pMap;
+  m.MsgRequestInfo.RequestMutex = RES_GMSG_MBOX_LIST;
+  m.MsgSocketInfo.SocketInfoMutex = RES_GMSG_MBOX_LIST;
+  m.MsgObject.Socket.nSocket = -1;
+  return m;
+}
