@@ -3,6 +3,7 @@
 // descriptor compatibility.
 #include "network/datatype.h"
 
+#include <bit>
 #include <cstring>
 
 #include "LSVC/l_utils.h"
@@ -58,6 +59,28 @@ int s_nScalarWireSize(const G_DATA_TYPE *t) {
 // Bytes a scalar takes in memory (a void pointer is the PC's 8 bytes).
 int s_nScalarMemSize(const G_DATA_TYPE *t) {
   return t->eDataFormat == G_DF_VOID_POINTER ? static_cast<int>(sizeof(void *)) : s_nScalarWireSize(t);
+}
+
+// An element that is a plain scalar with the standard hooks: its bytes in
+// memory are its wire bytes on a little-endian host, so arrays of it move in
+// one copy. Answers its size, or 0.
+int s_nPlainElement(const G_DATA_TYPE *e) {
+  if (e == nullptr || e->pfSerialize != DATATYPE_nStandardSerializer || e->DataTypes != nullptr ||
+      e->eDataFormat == G_DF_VOID_POINTER) {
+    return 0;
+  }
+  int n = s_nScalarWireSize(e);
+  return n == e->nSizeofType ? n : 0;
+}
+
+void s_vCopyPlain(U8 *to, const U8 *from, S64 s64Count, int nSize) {
+  if constexpr (std::endian::native == std::endian::little) {
+    std::memcpy(to, from, static_cast<size_t>(s64Count * nSize));
+  } else {
+    for (S64 i = 0; i < s64Count; ++i) {
+      for (int b = 0; b < nSize; ++b) to[i * nSize + b] = from[i * nSize + (nSize - 1 - b)];
+    }
+  }
 }
 
 bool s_bHasList(const G_DATA_TYPE *t) { return t->DataTypes != nullptr && t->DataTypes[0] != nullptr; }
@@ -120,6 +143,15 @@ struct Writer {
     *pnSize += n;
     return true;
   }
+  int plain(const U8 *from, S64 s64Count, int nSize) {
+    if (s64Count * nSize > *pnRemaining) return ERR_SHORT;
+    int n = static_cast<int>(s64Count * nSize);
+    s_vCopyPlain(p, from, s64Count, nSize);
+    p += n;
+    *pnRemaining -= n;
+    *pnSize += n;
+    return 0;
+  }
   // Encodes a nested value with its own hook and moves past it.
   int nested(void *pv, const G_DATA_TYPE *t) {
     void *out = p;
@@ -152,6 +184,7 @@ int s_nEncode(U8 *base, Writer &w, const G_DATA_TYPE *t) {
     case G_DF_FIXED_ARRAY: {
       const G_DATA_TYPE *e = s_pElement(t);
       if (e == nullptr || e->nSizeofType <= 0) return ERR_FORMAT;
+      if (s_nPlainElement(e) != 0) return w.plain(base, t->nSizeofType / e->nSizeofType, e->nSizeofType);
       for (int i = 0; i < t->nSizeofType / e->nSizeofType; ++i) {
         int r = w.nested(base + i * e->nSizeofType, e);
         if (r < 0) return r;
@@ -163,6 +196,9 @@ int s_nEncode(U8 *base, Writer &w, const G_DATA_TYPE *t) {
       const auto *pa = reinterpret_cast<const DATATYPE_DYNAMIC_ARRAY *>(base);
       if (e == nullptr) return ERR_FORMAT;
       if (!w.put(static_cast<U32>(pa->nCount), 4)) return ERR_SHORT;
+      if (s_nPlainElement(e) != 0 && pa->nCount > 0) {
+        return w.plain(static_cast<const U8 *>(pa->pElements), pa->nCount, e->nSizeofType);
+      }
       for (S32 i = 0; i < pa->nCount; ++i) {
         int r = w.nested(static_cast<U8 *>(pa->pElements) + static_cast<S64>(i) * e->nSizeofType, e);
         if (r < 0) return r;
@@ -218,6 +254,12 @@ struct Reader {
     p += n;
     *pnRemaining -= n;
     *pnSize += n;
+  }
+  int plain(U8 *to, S64 s64Count, int nSize) {
+    if (s64Count * nSize > *pnRemaining) return ERR_SHORT;
+    s_vCopyPlain(to, p, s64Count, nSize);
+    skip(static_cast<int>(s64Count * nSize));
+    return 0;
   }
   int nested(void **ppv, const G_DATA_TYPE *t) {
     int r = t->pfDeserialize(ppv, const_cast<U8 *>(p), pnRemaining, pnSize, t);
@@ -281,6 +323,7 @@ int s_nDecode(void **ppv, bool bAllocated, Reader &rd, const G_DATA_TYPE *t) {
     case G_DF_FIXED_ARRAY: {
       const G_DATA_TYPE *e = s_pElement(t);
       if (e == nullptr || e->nSizeofType <= 0) return ERR_FORMAT;
+      if (s_nPlainElement(e) != 0) return rd.plain(base, t->nSizeofType / e->nSizeofType, e->nSizeofType);
       for (int i = 0; i < t->nSizeofType / e->nSizeofType; ++i) {
         void *pe = base + i * e->nSizeofType;
         int r = rd.nested(&pe, e);
@@ -306,16 +349,21 @@ int s_nDecode(void **ppv, bool bAllocated, Reader &rd, const G_DATA_TYPE *t) {
       if (pe == nullptr) return ERR_ALLOC;
       pa->nCount = n;
       pa->pElements = pe;
-      for (S32 i = 0; i < n; ++i) {
-        void *pi = pe + static_cast<S64>(i) * e->nSizeofType;
-        int r = rd.nested(&pi, e);
-        if (r < 0) {
-          // The zeroed elements behind the failed one release as empty.
-          s_vReleaseInPlace(pa, t);
-          pa->nCount = 0;
-          pa->pElements = nullptr;
-          return r;
+      int r = 0;
+      if (s_nPlainElement(e) != 0) {
+        r = rd.plain(pe, n, e->nSizeofType);
+      } else {
+        for (S32 i = 0; r >= 0 && i < n; ++i) {
+          void *pi = pe + static_cast<S64>(i) * e->nSizeofType;
+          r = rd.nested(&pi, e);
         }
+      }
+      if (r < 0) {
+        // The zeroed elements behind a failed one release as empty.
+        s_vReleaseInPlace(pa, t);
+        pa->nCount = 0;
+        pa->pElements = nullptr;
+        return r;
       }
       return 0;
     }
@@ -469,6 +517,7 @@ int DATATYPE_nStandardSerializedLength(void *pvStruct, const G_DATA_TYPE *t) {
         while (pp != nullptr && pp[n] != nullptr) ++n;
         pe = reinterpret_cast<U8 *>(pp);
       }
+      if (s_nPlainElement(e) != 0) return total + n * e->nSizeofType;
       for (int i = 0; i < n; ++i) {
         int r = e->pfLength(pe + static_cast<S64>(i) * e->nSizeofType, e);
         if (r < 0) return r;
@@ -505,14 +554,15 @@ int DATATYPE_nStandardDeallocator(void *pvStruct, BOOLEAN bTypeAllocated, const 
   const G_DATA_TYPE *e = s_pElement(t);
   switch (t->eDataFormat) {
     case G_DF_FIXED_ARRAY:
-      if (e != nullptr && e->nSizeofType > 0) {
+      // Plain scalars hold nothing to release.
+      if (e != nullptr && e->nSizeofType > 0 && s_nPlainElement(e) == 0) {
         for (int i = 0; i < t->nSizeofType / e->nSizeofType; ++i) e->pfDeallocate(base + i * e->nSizeofType, FALSE, e);
       }
       break;
     case G_DF_DYNAMIC_ARRAY: {
       auto *pa = reinterpret_cast<DATATYPE_DYNAMIC_ARRAY *>(base);
       if (e != nullptr && pa->nCount >= 1 && pa->pElements != nullptr) {
-        for (S32 i = 0; i < pa->nCount; ++i) {
+        for (S32 i = 0; s_nPlainElement(e) == 0 && i < pa->nCount; ++i) {
           e->pfDeallocate(static_cast<U8 *>(pa->pElements) + static_cast<S64>(i) * e->nSizeofType, FALSE, e);
         }
         s_vFree(pa->pElements);
