@@ -1,19 +1,11 @@
-// The network message layer while it is not built: no network, nothing sent,
-// nothing received; the destination sets work, so peers are kept as they would be.
+// The destination sets while their module is not built: peers are kept as
+// they would be.
 #include <array>
 #include <cstring>
 #include <deque>
 #include <mutex>
 
 #include "network/u_gmsg.h"
-
-// ---- Network message layer: no network, nothing sent --------------------------------------
-
-BOOLEAN T_ETHERNET_bIsAddressReady(void) { return FALSE; }
-BOOLEAN U_GMSG_bRegisterMailbox(MBOX, RESOURCE, SEMA, const GMSG_MAP_INFO *, U16) { return FALSE; }
-BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *) { return TRUE; }
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64) { return FALSE; }
-BOOLEAN U_GMSG_bReplyWithStatus(MBOX, GMSG_INFO *, U32) { return FALSE; }
 
 // The destination set: 20 addresses, each with a user value.
 namespace {

@@ -21,12 +21,55 @@ typedef struct tag_MSG_GMSG_DISCONNECT {
   GMSG_ADDRESS Address;
 } MSG_GMSG_DISCONNECT;
 
+// Command 116: a whole message reassembled from segmented datagrams.
+typedef struct tag_MSG_GMSG_NEW_MESSAGE_EXT {
+  GENERIC_MESSAGE header;
+  MBOX Mailbox;
+  unsigned char *cpMessageBody;  // a block of the program allocator, taken over
+  U32 u32MessageLength;
+  BOOLEAN bIsRaw;
+} MSG_GMSG_NEW_MESSAGE_EXT;
+
+// The unit has an IPv4 address ("eth0", else "eth0:avahi").
 BOOLEAN T_ETHERNET_bIsAddressReady(void);
+
+// Tasks 51 (network message task) and 52 (its socket thread).
+void T_GMSG_vMain(void);
+void T_GMSG_vSocketMain(void);
+
 BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMsgMapInfo,
                                 U16 u16Port);
-BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive);
+BOOLEAN U_GMSG_bRegisterMailboxAll(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMsgMapInfo,
+                                   U16 u16Port, BOOLEAN bUdp);
+BOOLEAN U_GMSG_bUnregisterMailbox(MBOX Mailbox);
+// Selects the segmented-UDP road for a send.
+typedef struct tag_GMSG_ALT_TRANSPORT {
+  BOOLEAN bRaw;
+  U32 u32DataLength;
+  U32 u32MultiPacket;
+} GMSG_ALT_TRANSPORT;
+
+BOOLEAN U_GMSG_bSend(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
+                     void *pData, U64 u64UserToken, U64 __u64ReplyToken, U32 u32Flags, GMSG_ALT_TRANSPORT *altTransport,
+                     BOOLEAN bUdp, U32 u32UdpLength, BOOLEAN bAsync, U32 u32TimeoutInMs);
 BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
                                const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken);
+BOOLEAN U_GMSG_bSendMsgNoWait(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                              const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken, U32 u32TimeoutInMs);
+BOOLEAN U_GMSG_bSendMsgNoWaitAsync(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                                   const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken, U32 u32TimeoutInMs);
+BOOLEAN U_GMSG_bRequest(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
+                        void *pData, U64 u64UserToken);
+BOOLEAN U_GMSG_bSendUdpMsgNoReply(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                                  const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken, U32 u32MsgLength);
+BOOLEAN U_GMSG_bReply(MBOX Mailbox, GMSG_INFO *pMsgInfo, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
+                      void *pData);
+BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive);
+BOOLEAN U_GMSG_bSkipReceive(MSG_GMSG_RECEIVE *pMsgReceive);
+BOOLEAN U_GMSG_bDisconnect(MBOX Mailbox, GMSG_ADDRESS *pAddress);
+BOOLEAN U_GMSG_bGetMailboxAddress(GMSG_ADDRESS *pAddress, MBOX Mailbox);
+// The request time-out tick, every 250 ms in the network message task.
+void U_GMSG_vOnTimer(void);
 
 // A set of up to 20 peer addresses, each with a user value.
 void *U_NETWORKDEST_pvNew(void);
