@@ -71,8 +71,27 @@ BOOLEAN U_GMSG_bGetMailboxAddress(GMSG_ADDRESS *pAddress, MBOX Mailbox);
 // The request time-out tick, every 250 ms in the network message task.
 void U_GMSG_vOnTimer(void);
 
-// A set of up to 20 peer addresses, each with a user value.
+// A serving task's table of up to 20 peer mailboxes, each with a word of the
+// owner's; a free slot holds NULL_GMSG_ADDRESS.
+constexpr U32 NETWORKDEST_SLOTS = 20;
+typedef struct tag_NetworkDestinationsType {
+  GMSG_ADDRESS slot[NETWORKDEST_SLOTS];
+  U32 userData[NETWORKDEST_SLOTS];
+} NetworkDestinationsType;
+
+extern const GMSG_ADDRESS NULL_GMSG_ADDRESS;  // 0.0.0.0 port 0
+
 void *U_NETWORKDEST_pvNew(void);
-BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *set, GMSG_ADDRESS *pAddress, BOOLEAN bRegister,
+void U_NETWORKDEST_pvFree(void *pThis);
+// Unregistering with the word 0xFFFFFFFF removes the address whatever its word.
+BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *pThis, GMSG_ADDRESS *pMsgAddress, BOOLEAN bRegister,
                                                   U32 u32UserData);
-GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *set, U32 *pIndex, U32 *pu32UserData);
+GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *pThis, U32 *pIndex, U32 *pu32UserData);
+void U_NETWORKDEST_vFindUserData(void *pThis, U32 u32ClientIP, U32 *pu32UserData);
+
+// Connection callbacks of an earlier design: they do nothing.
+void U_NETMSG_vConnectSucceeded(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bConnectFailed(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bSendDataSucceeded(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bSendDataFailed(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bConnectionLost(GMSG_ADDRESS *pAddress, char *Message);
