@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "network/database_msg.h"
 #include "network/datatype.h"
 #include "network/gmsg.h"
 #include "runtime/h_memory.h"
@@ -41,7 +42,8 @@ const G_DATA_TYPE *const kAll[] = {&DT_UNSIGNED8,     &DT_UNSIGNED64,     &DT_U1
                                    &DT_INNER_DYN,     &DT_PTR_TO_WSTRING, nullptr};
 const G_DATA_TYPE DT_ALL = DATATYPE_Standard("DT_ALL", G_DF_STRUCT, sizeof(ALL), kAll);
 
-const G_DATA_TYPE *const kTypes[] = {&DT_ALL, &DT_GMSG_STATUS, &DT_GMSG_ADDRESS, &DT_PTR_TO_STRING, &DT_BUFFER};
+const G_DATA_TYPE *const kTypes[] = {&DT_ALL,           &DT_GMSG_STATUS, &DT_GMSG_ADDRESS,
+                                     &DT_PTR_TO_STRING, &DT_BUFFER,      &D_GMSG_DATABASE_NEW_DATA};
 
 }  // namespace
 
@@ -72,7 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int n = t->pfSerialize(value, &out, &outRemaining, &outSize, t);
   // Pointer markers and negative counts are normalised; everything else comes back.
   if (n < 0 || n > r) std::abort();
-  if (t != &DT_ALL && t != &DT_PTR_TO_STRING && std::memcmp(out, body.data(), static_cast<size_t>(n)) != 0)
+  if (t != &DT_ALL && t != &DT_PTR_TO_STRING && t != &D_GMSG_DATABASE_NEW_DATA &&
+      std::memcmp(out, body.data(), static_cast<size_t>(n)) != 0)
     std::abort();
   H_MEMORY_vFree(out);
   t->pfDeallocate(value, TRUE, t);
