@@ -17,6 +17,7 @@
 #include "info/t_info.h"
 #include "keyboard/t_keyboard.h"
 #include "menu/t_menu.h"
+#include "network/sudp.h"
 #include "network/u_gmsg.h"
 #include "settings/t_nvram.h"
 #include "startup/t_startup.h"
@@ -77,8 +78,6 @@ void T_XMWEATHER_DATA_vMain(void) { L_TASK_Terminate(0); }
 void T_SLPD_vMain(void) { L_TASK_Terminate(0); }
 void T_SLPTEST_vMain(void) { L_TASK_Terminate(0); }
 void T_SLP_CLIENT_vMain(void) { L_TASK_Terminate(0); }
-void T_SUDP_IN_vMain(void) { L_TASK_Terminate(0); }
-void T_SUDP_OUT_vMain(void) { L_TASK_Terminate(0); }
 void T_RADAR_vMain(void) { L_TASK_Terminate(0); }
 void T_RADAR_DATA_vMain(void) { L_TASK_Terminate(0); }
 void T_RADAR_SERVER_vMain(void) { L_TASK_Terminate(0); }

@@ -7,6 +7,7 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "mbox_id.h"
+#include "network/sudp.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "u_gmsg_private.h"
@@ -342,9 +343,31 @@ BOOLEAN U_GMSG_bSend(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   SEMA sema = n->Mailbox.RtxcSema;
   U_GMSG_bReleaseMailboxNode(n, FALSE);
   if (altTransport != nullptr) {
-    // The segmented-UDP road is not built yet: nothing is sent.
-    log_me("U_GMSG_bSend: no segmented-UDP sender");
-    return FALSE;
+    auto *p = GMSG_pAllocMail<MSG_SUDP_OUT_SEND>(CMD_ID_SUDP_OUT_SEND);
+    p->u32Address = pDstAddress->uAddr.Socket.u32Address;
+    p->u32Port = pDstAddress->uAddr.Socket.u32Port;
+    p->u32Raw = altTransport->bRaw;
+    p->u32MultiPacket = altTransport->u32MultiPacket;
+    if (altTransport->bRaw) {
+      // The caller's block goes to the send task, which frees it.
+      p->ucpMessage = static_cast<unsigned char *>(pData);
+      p->u32MessageLength = altTransport->u32DataLength;
+    } else {
+      GMSG_INFO info;
+      if (!GMSG_bCompose(&info, nullptr, pDstAddress, eMsgId, pDataType, pData, u64UserToken, __u64ReplyToken, u32Flags,
+                         FALSE, 0)) {
+        log_me("Compose failed!\n");
+        H_MEMORY_vFree(p);
+        return FALSE;
+      }
+      // The block leaves in its wire form.
+      GMSG_HEADER held = *info.pMsgHeader;
+      GMSG_vHeaderToWire(&held, reinterpret_cast<U8 *>(info.pMsgHeader));
+      p->ucpMessage = reinterpret_cast<unsigned char *>(info.pMsgHeader);
+      p->u32MessageLength = GMSG_HEADER_SIZE + held.u32MsgSize;
+    }
+    L_MBOX_Send(M_SUDPOUT, &p->header.msghdr, 3, 0);
+    return TRUE;
   }
   auto *p = GMSG_pAllocMail<MSG_GMSG_SEND>(CMD_ID_GMSG_SEND);
   if (!GMSG_bCompose(&p->MsgInfo, nullptr, pDstAddress, eMsgId, pDataType, pData, u64UserToken, __u64ReplyToken,
@@ -383,6 +406,13 @@ BOOLEAN U_GMSG_bRequest(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eM
                         void *pData, U64 u64UserToken) {
   return U_GMSG_bSend(Mailbox, pDstAddress, eMsgId, pDataType, pData, u64UserToken, GMSG_NO_TOKEN, GMSG_FLAG_REQUEST,
                       nullptr, FALSE, 0, FALSE, 0);
+}
+
+BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                                  const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken,
+                                  GMSG_ALT_TRANSPORT *altTransport) {
+  return U_GMSG_bSend(Mailbox, pDstAddress, eMsgId, pDataType, pData, u64UserToken, GMSG_NO_TOKEN, 0, altTransport,
+                      FALSE, 0, TRUE, 0);
 }
 
 BOOLEAN U_GMSG_bSendUdpMsgNoReply(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE, const G_DATA_TYPE *,

@@ -1,11 +1,13 @@
 // Encoding and decoding a ping-sized body (a 276-byte record and 55,000
-// samples) through its descriptor, beside memcpy of the same bytes.
+// samples) through its descriptor, and reassembling a 100,000-byte segmented
+// message, each beside memcpy of the same bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
 #include <vector>
 
 #include "network/datatype.h"
+#include "network/sudp.h"
 #include "runtime/h_memory.h"
 
 namespace {
@@ -83,8 +85,49 @@ void BM_MemcpyPingBodyAllocated(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * (RECORD + SAMPLES));
 }
 
+// Reassembling a 100,000-byte message from its 98 parts, beside memcpy of
+// the same payload into a fresh block.
+void BM_ReassembleHundredThousand(benchmark::State &state) {
+  constexpr U32 LENGTH = 100000;
+  constexpr U32 COUNT = (LENGTH + SUDP_PAYLOAD - 1) / SUDP_PAYLOAD;
+  std::vector<std::vector<U8>> parts(COUNT, std::vector<U8>(SUDP_DATAGRAM, 3));
+  for (U32 i = 0; i < COUNT; ++i) {
+    SUDP_PART_HEADER h{0, i, COUNT, LENGTH};
+    SUDP_vPutPartHeader(&h, parts[i].data());
+  }
+  SUDP_REASSEMBLY r{};
+  SUDP_vResetReassembly(&r);
+  for (auto _ : state) {
+    unsigned char *message = nullptr;
+    U32 len = 0;
+    for (const std::vector<U8> &p : parts) SUDP_bReassemble(&r, p.data(), SUDP_DATAGRAM, &message, &len);
+    benchmark::DoNotOptimize(message);
+    H_MEMORY_vFree(message);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * LENGTH);
+}
+
+// The same payload bytes copied from the same 98 datagrams into a fresh block.
+void BM_MemcpyHundredThousand(benchmark::State &state) {
+  constexpr U32 LENGTH = 100000;
+  constexpr U32 COUNT = (LENGTH + SUDP_PAYLOAD - 1) / SUDP_PAYLOAD;
+  std::vector<std::vector<U8>> parts(COUNT, std::vector<U8>(SUDP_DATAGRAM, 3));
+  for (auto _ : state) {
+    auto *to = static_cast<U8 *>(H_MEMORY_pvMalloc(COUNT * SUDP_PAYLOAD));
+    for (U32 i = 0; i < COUNT; ++i) {
+      U32 take = LENGTH - i * SUDP_PAYLOAD < SUDP_PAYLOAD ? LENGTH - i * SUDP_PAYLOAD : SUDP_PAYLOAD;
+      std::memcpy(to + i * SUDP_PAYLOAD, parts[i].data() + SUDP_PART_HEADER_SIZE, take);
+    }
+    benchmark::ClobberMemory();
+    H_MEMORY_vFree(to);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * LENGTH);
+}
+
 }  // namespace
 
+BENCHMARK(BM_ReassembleHundredThousand);
+BENCHMARK(BM_MemcpyHundredThousand);
 BENCHMARK(BM_EncodePingBody);
 BENCHMARK(BM_DecodePingBody);
 BENCHMARK(BM_MemcpyPingBody);
