@@ -185,4 +185,39 @@ TEST_F(NetTaskTest, AClosedPeerGivesCommand119WithItsAddress) {
   EXPECT_FALSE(U_GMSG_bDisconnect(kB, &a));
 }
 
+// A UDP mailbox: raw bytes go as one datagram and come back as a message of
+// the raw-datagram id; an empty datagram is read off and the socket stays.
+TEST_F(NetTaskTest, DatagramsOfAUdpMailboxAndAnEmptyOne) {
+  constexpr MBOX kU = M_PING;
+  constexpr U16 kPortU = 50688;
+  ASSERT_TRUE(U_GMSG_bRegisterMailboxAll(kU, RES_ALARM_TEST, SEMA_GMSG_PING, nullptr, kPortU, TRUE));
+  GMSG_ADDRESS to;
+  GMSG_vMakeSocketAddress(&to, a.uAddr.Socket.u32Address, kPortU);
+  U8 bytes[10] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10};
+  for (U32 length : {10u, 0u, 3u}) {
+    SCOPED_TRACE(length);
+    if (length == 0) {
+      GSOCKET raw;
+      ASSERT_TRUE(GSOCKET_bCreateUdp(&raw, 0, 0, FALSE, 0, FALSE));
+      sockaddr_in dst{};
+      dst.sin_family = AF_INET;
+      dst.sin_addr.s_addr = to.uAddr.Socket.u32Address;
+      dst.sin_port = htons(kPortU);
+      ASSERT_EQ(sendto(raw.nSocket, bytes, 0, 0, reinterpret_cast<sockaddr *>(&dst), sizeof dst), 0);
+      GSOCKET_bClose(&raw);
+      continue;
+    }
+    ASSERT_TRUE(U_GMSG_bSendUdpMsgNoReply(kU, &to, GMSG_ID_TEST, &DT_GMSG_STATUS, bytes, 0, length));
+    GENERIC_MESSAGE *g = Next(kU);
+    ASSERT_NE(g, nullptr);
+    ASSERT_EQ(g->Cmd, CMD_ID_GMSG_RECEIVE);
+    auto *r = reinterpret_cast<MSG_GMSG_RECEIVE *>(g);
+    EXPECT_EQ(r->MsgInfo.pMsgHeader->u32MsgId, GMSG_ID_RADAR_RECEIVE_DATA);
+    EXPECT_EQ(r->MsgInfo.pMsgHeader->u32MsgSize, length);
+    EXPECT_EQ(std::memcmp(r->MsgInfo.pRawMsg, bytes, length), 0);
+    U_GMSG_bHandleReceive(r);
+    H_MEMORY_vDumpMail(g);
+  }
+}
+
 }  // namespace
