@@ -5,6 +5,12 @@ format alone: the 72-byte little-endian header and the packed bodies.
   gmsg_peer.py send IP PORT U8 U32
                             connects to a mailbox and sends it the test
                             message {U8, U32} as a plain message.
+  gmsg_peer.py alarm-peer MY_IP UNIT_IP PORT PRIORITY
+                            a unit's alarm peer: listens on MY_IP:PORT
+                            (prints "listening"), takes one alarm message
+                            (prints "received activate=A priority=P"), then
+                            sends the unit at UNIT_IP:PORT a clear of PRIORITY
+                            (prints "sent").
   gmsg_peer.py decode HEX   prints the header fields and, for the bodies it
                             knows (status, {U8, U32}, data-store fetch), the
                             body fields, one "name=value" per line; exits 1 on
@@ -61,7 +67,52 @@ def encode_test_message(u8, u32, dst_ip, dst_port):
     return header + body
 
 
+def read_message(conn):
+    data = b""
+    while len(data) < HEADER.size:
+        chunk = conn.recv(HEADER.size - len(data))
+        if not chunk:
+            raise ValueError("closed within the header")
+        data += chunk
+    size = HEADER.unpack_from(data)[3]
+    while len(data) < HEADER.size + size:
+        chunk = conn.recv(HEADER.size + size - len(data))
+        if not chunk:
+            raise ValueError("closed within the body")
+        data += chunk
+    return decode_header(data), data[HEADER.size:]
+
+
+def alarm_peer(my_ip, unit_ip, port, priority):
+    import socket
+    with socket.socket(socket.AF_INET, socket.SOCK_STREAM) as srv:
+        srv.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)
+        srv.bind((my_ip, port))
+        srv.listen(4)
+        srv.settimeout(10)
+        print("listening", flush=True)
+        conn, _ = srv.accept()
+        with conn:
+            conn.settimeout(10)
+            fields, body = read_message(conn)
+            if fields["id"] != 0x190001:
+                raise ValueError("not an alarm message: %#x" % fields["id"])
+            version, activate, prio = struct.unpack("<III", body)
+            print("received activate=%d priority=%d" % (activate, prio), flush=True)
+    body = struct.pack("<III", 1, 0, priority)
+    header = HEADER.pack(SIGNATURE, 0x190001, 0, len(body),
+                         0, bytes(int(x) for x in my_ip.split(".")), port, 0, 0,
+                         0, bytes(int(x) for x in unit_ip.split(".")), port, 0, 0,
+                         0, 0xFFFFFFFFFFFFFFFF)
+    with socket.create_connection((unit_ip, port), timeout=10) as s:
+        s.sendall(header + body)
+    print("sent", flush=True)
+
+
 def main():
+    if len(sys.argv) == 6 and sys.argv[1] == "alarm-peer":
+        alarm_peer(sys.argv[2], sys.argv[3], int(sys.argv[4]), int(sys.argv[5]))
+        return 0
     if len(sys.argv) == 6 and sys.argv[1] == "send":
         import socket
         ip, port = sys.argv[2], int(sys.argv[3])

@@ -16,8 +16,7 @@
 #include "network_test_util.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
-#include "test_tasks.h"
-#include "u_gmsg_private.h"
+#include "net_tasks.h"
 
 namespace {
 
@@ -59,19 +58,7 @@ class NetTaskTest : public ::testing::Test {
   void SetUp() override {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
     ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
-    L_MBOX_DefineSema(M_GMSG, SEMA_MBOX_GMSG);
-    // The task without its timer: the tests drive the time-out ticks.
-    ASSERT_EQ(TEST_s32StartTask(51,
-                                [] {
-                                  T_GMSG_vInit(FALSE);
-                                  static const SEMA list[] = {SEMA_MBOX_GMSG, 0};
-                                  for (;;) {
-                                    L_SEMA_WaitMultiple(list);
-                                    T_GMSG_vServeMailbox();
-                                  }
-                                }),
-              0);
-    ASSERT_EQ(TEST_s32StartTask(52, T_GMSG_vSocketMain), 0);
+    ASSERT_TRUE(NetStartMessageTasks());
     ASSERT_TRUE(U_GMSG_bRegisterMailbox(kA, RES_ALARM_TEST, SEMA_GMSG_ALARM, kMap, kPortA));
     ASSERT_TRUE(U_GMSG_bRegisterMailbox(kB, RES_ALARM_TEST, SEMA_GMSG_NAV, nullptr, kPortB));
     ASSERT_TRUE(U_GMSG_bGetMailboxAddress(&a, kA));

@@ -21,12 +21,7 @@ namespace {
 TEST(NetSudpTest, AHundredThousandBytesCrossToAGroupAsNinetyEightDatagrams) {
   if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for private network namespaces";
   const std::string peer = "velmar-sudp-" + std::to_string(getpid());
-  ASSERT_EQ(std::system(("ip netns add " + peer).c_str()), 0);
-  std::string setup = "ip link add eth0 type veth peer name eth0p && ip link set eth0p netns " + peer +
-                      " && ip addr add 10.20.0.1/24 dev eth0 && ip link set eth0 up && ip netns exec " + peer +
-                      " sh -c 'ip link set eth0p name eth0 && ip addr add 10.20.0.2/24 dev eth0 && "
-                      "ip link set eth0 up && ip link set lo up'";
-  ASSERT_EQ(std::system(setup.c_str()), 0);
+  ASSERT_TRUE(NetAddPeerNamespace(peer));
 
   std::atomic<bool> joined{false};
   std::vector<int> sizes;
@@ -88,7 +83,7 @@ TEST(NetSudpTest, AHundredThousandBytesCrossToAGroupAsNinetyEightDatagrams) {
             0);
   member.join();
   close(fd);
-  std::system(("ip netns del " + peer).c_str());
+  NetRemovePeerNamespace(peer);
   EXPECT_EQ(sizes, std::vector<int>(98, 1040));
   EXPECT_EQ(reassembled, message);
 }

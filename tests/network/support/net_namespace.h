@@ -21,3 +21,17 @@ inline bool NetAddEth0(const std::string &cidr) {
                     " dev eth0 && ip link set eth0p up && ip link set eth0 up";
   return std::system(cmd.c_str()) == 0;
 }
+
+// A second, named namespace for the peer unit: this namespace's "eth0"
+// (10.20.0.1/24) is a veth whose other end is the peer's "eth0" (10.20.0.2/24).
+// Removed with NetRemovePeerNamespace.
+inline bool NetAddPeerNamespace(const std::string &peer) {
+  if (std::system(("ip netns add " + peer).c_str()) != 0) return false;
+  std::string setup = "ip link add eth0 type veth peer name eth0p && ip link set eth0p netns " + peer +
+                      " && ip addr add 10.20.0.1/24 dev eth0 && ip link set eth0 up && ip netns exec " + peer +
+                      " sh -c 'ip link set eth0p name eth0 && ip addr add 10.20.0.2/24 dev eth0 && "
+                      "ip link set eth0 up && ip link set lo up'";
+  return std::system(setup.c_str()) == 0;
+}
+
+inline void NetRemovePeerNamespace(const std::string &peer) { std::system(("ip netns del " + peer).c_str()); }
