@@ -8,13 +8,19 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "net_namespace.h"
 #include "network/sudp.h"
+#include "LSVC/l_mbox.h"
+#include "cmd_id.h"
+#include "mbox_id.h"
 #include "runtime/h_memory.h"
+#include "sema_id.h"
+#include "test_tasks.h"
 
 namespace {
 
@@ -86,6 +92,57 @@ TEST(NetSudpTest, AHundredThousandBytesCrossToAGroupAsNinetyEightDatagrams) {
   NetRemovePeerNamespace(peer);
   EXPECT_EQ(sizes, std::vector<int>(98, 1040));
   EXPECT_EQ(reassembled, message);
+}
+
+// The two tasks: a message handed to the send task in parts reaches the
+// client registered with the receive task as one command 129 mail.
+TEST(NetSudpTest, TheTasksCarryAMessageToARegisteredClient) {
+  if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for private network namespaces";
+  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+  L_MBOX_DefineSema(M_SUDPIN, SEMA_MBOX_SUDPIN);
+  L_MBOX_DefineSema(M_SUDPOUT, SEMA_MBOX_SUDPOUT);
+  ASSERT_EQ(TEST_s32StartTask(55, T_SUDP_IN_vMain), 0);
+  ASSERT_EQ(TEST_s32StartTask(56, T_SUDP_OUT_vMain), 0);
+
+  auto *reg = static_cast<MSG_SUDP_IN_REGISTER *>(H_MEMORY_pvMalloc(sizeof(MSG_SUDP_IN_REGISTER)));
+  *reg = MSG_SUDP_IN_REGISTER{};
+  reg->header.Cmd = CMD_ID_SUDP_IN_REGISTER;
+  reg->doRegister = 1;
+  reg->port = 50880;
+  reg->mailBox = M_NETPING;
+  reg->isRaw = 1;
+  reg->isMultiPacket = 1;
+  std::strcpy(reg->mcastAddress, "239.20.0.1");
+  ASSERT_EQ(L_MBOX_SendWait(M_SUDPIN, &reg->header.msghdr, 3, SEMA_GMSG_TEST), 0);
+  H_MEMORY_vFree(reg);
+
+  const U32 length = 5000;
+  auto *out = static_cast<MSG_SUDP_OUT_SEND *>(H_MEMORY_pvMalloc(sizeof(MSG_SUDP_OUT_SEND)));
+  *out = MSG_SUDP_OUT_SEND{};
+  out->header.Cmd = CMD_ID_SUDP_OUT_SEND;
+  out->ucpMessage = static_cast<unsigned char *>(H_MEMORY_pvMalloc(length));
+  for (U32 i = 0; i < length; ++i) out->ucpMessage[i] = static_cast<U8>(i % 251);
+  out->u32MessageLength = length;
+  inet_pton(AF_INET, "10.20.0.1", &out->u32Address);
+  out->u32Port = 50880;
+  out->u32Raw = 1;
+  out->u32MultiPacket = 1;
+  L_MBOX_Send(M_SUDPOUT, &out->header.msghdr, 3, 0);
+
+  auto *got = reinterpret_cast<MSG_SUDP_IN_RECEIVE *>(L_MBOX_ReceiveWaitSeconds(M_NETPING, 5));
+  ASSERT_NE(got, nullptr);
+  ASSERT_EQ(got->header.Cmd, CMD_ID_SUDP_IN_RECEIVE);
+  EXPECT_EQ(got->u32MessageLength, length);
+  EXPECT_EQ(got->u32Port, 50880u);
+  EXPECT_STREQ(got->mcastAddress, "239.20.0.1");
+  for (U32 i = 0; i < length; ++i) {
+    if (got->cpMessageBody[i] != static_cast<U8>(i % 251)) {
+      ADD_FAILURE() << "byte " << i;
+      break;
+    }
+  }
+  H_MEMORY_vFree(got->cpMessageBody);
+  H_MEMORY_vDumpMail(&got->header.msghdr);
 }
 
 }  // namespace
