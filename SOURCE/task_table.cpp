@@ -31,6 +31,7 @@
 #include "history/t_n_history.h"
 #include "korvel/t_korvel.h"
 #include "nav/t_nav.h"
+#include "network/sudp.h"
 #include "network/u_gmsg.h"
 #include "nmea/t_nmea.h"
 #include "pcconnect/t_pcc.h"

@@ -565,3 +565,8 @@ BOOLEAN T_ALARM_bSendToNetworkDestinations(BOOLEAN bActivate, U32 u32Priority) {
   }
   return TRUE;
 }
+
+// The body of the alarm peers' messages: two unsigned 32-bit members.
+static const G_DATA_TYPE *const s_NetworkAlarmMembers[] = {&DT_UNSIGNED32, &DT_UNSIGNED32, nullptr};
+const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE =
+    DATATYPE_Standard("DT_NETWORK_ALARM_MESSAGE", G_DF_STRUCT, sizeof(NETWORK_ALARM_MESSAGE), s_NetworkAlarmMembers);

@@ -13,6 +13,7 @@
 #include "LSVC/l_svc.h"
 #include "LSVC/l_timer.h"
 #include "types.h"
+#include "network/datatype.h"
 #include "keyboard/u_keyboard.h"
 #include "view/u_view.h"
 
@@ -154,6 +155,9 @@ typedef struct tag_NETWORK_ALARM_MESSAGE {
   U32 activate;
   U32 priority;
 } NETWORK_ALARM_MESSAGE;
+
+// Its descriptor: a structure of two unsigned 32-bit members.
+extern const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE;
 
 // ---- Task entry and its steps (the steps are also driven by tests) ------------
 

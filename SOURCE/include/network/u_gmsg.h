@@ -1,57 +1,11 @@
 // The network message layer's calls that other modules make: typed messages
 // to and from peers (mailbox registration, receive handling, sending), the
-// destination sets, the address state of the Ethernet task and the data type
-// of the alarm messages.
+// destination sets and the address state of the Ethernet task.
 #pragma once
 
 #include "LSVC/l_svc.h"
+#include "network/gmsg.h"
 #include "types.h"
-
-struct __tag_G_DATA_TYPE;
-typedef struct __tag_G_DATA_TYPE G_DATA_TYPE;
-typedef U32 GMSG_ID_TYPE;
-
-typedef struct tag_GSOCKET_ADDRESS {
-  U32 u32Address;  // IPv4, network byte order as it lies in memory
-  U32 u32Port;     // host order
-  U32 u32Unused1;
-  U32 u32Unused2;
-} GSOCKET_ADDRESS;
-
-typedef union tag_GMSG_ADDRESS_U {
-  GSOCKET_ADDRESS Socket;
-  char Queue[16];
-} GMSG_ADDRESS_U;
-
-typedef struct tag_GMSG_ADDRESS {
-  U32 MsgAddressType;  // 0 = socket address
-  GMSG_ADDRESS_U uAddr;
-} GMSG_ADDRESS;
-
-struct tag_GMSG_HEADER;
-
-typedef struct tag_GMSG_INFO {
-  struct tag_GMSG_HEADER *pMsgHeader;
-  const G_DATA_TYPE *pDataType;
-  void *pRawMsg;
-  void *pStructMsg;  // the decoded body of a received message
-  const G_DATA_TYPE *pRequestDataType;
-  void *pRequestMsg;
-  BOOLEAN bReceived;
-  BOOLEAN bReply;
-  U32 u32UdpLength;
-  U32 u32TimeoutInMs;
-} GMSG_INFO;
-
-typedef BOOLEAN (*GMSG_HANDLER_FP)(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
-
-typedef struct tag_GMSG_MAP_INFO {
-  GMSG_ID_TYPE MsgIdType;  // 0 ends a map
-  GMSG_HANDLER_FP pfHandler;
-  const G_DATA_TYPE *pDataType;
-  void *pvParam1;
-  void *pvParam2;
-} GMSG_MAP_INFO;
 
 // Command 117: a received message for a network mailbox.
 typedef struct tag_MSG_GMSG_RECEIVE {
@@ -67,33 +21,92 @@ typedef struct tag_MSG_GMSG_DISCONNECT {
   GMSG_ADDRESS Address;
 } MSG_GMSG_DISCONNECT;
 
-// The body of GMSG_ID_ALARM_RECEIVE_DATA: two unsigned 32-bit members.
-extern const G_DATA_TYPE DT_NETWORK_ALARM_MESSAGE;
+// Command 116: a whole message reassembled from segmented datagrams.
+typedef struct tag_MSG_GMSG_NEW_MESSAGE_EXT {
+  GENERIC_MESSAGE header;
+  MBOX Mailbox;
+  unsigned char *cpMessageBody;  // a block of the program allocator, taken over
+  U32 u32MessageLength;
+  BOOLEAN bIsRaw;
+} MSG_GMSG_NEW_MESSAGE_EXT;
 
+// The unit has an IPv4 address ("eth0", else "eth0:avahi").
 BOOLEAN T_ETHERNET_bIsAddressReady(void);
+
+// Tasks 51 (network message task) and 52 (its socket thread).
+void T_GMSG_vMain(void);
+void T_GMSG_vSocketMain(void);
+
 BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMsgMapInfo,
                                 U16 u16Port);
-BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive);
+BOOLEAN U_GMSG_bRegisterMailboxAll(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMsgMapInfo,
+                                   U16 u16Port, BOOLEAN bUdp);
+BOOLEAN U_GMSG_bUnregisterMailbox(MBOX Mailbox);
+// Selects the segmented-UDP road for a send.
+typedef struct tag_GMSG_ALT_TRANSPORT {
+  BOOLEAN bRaw;
+  U32 u32DataLength;
+  U32 u32MultiPacket;
+} GMSG_ALT_TRANSPORT;
+
+BOOLEAN U_GMSG_bSend(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
+                     void *pData, U64 u64UserToken, U64 __u64ReplyToken, U32 u32Flags, GMSG_ALT_TRANSPORT *altTransport,
+                     BOOLEAN bUdp, U32 u32UdpLength, BOOLEAN bAsync, U32 u32TimeoutInMs);
 BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
                                const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken);
+BOOLEAN U_GMSG_bSendMsgNoWait(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                              const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken, U32 u32TimeoutInMs);
+BOOLEAN U_GMSG_bSendMsgNoWaitAsync(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                                   const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken, U32 u32TimeoutInMs);
+BOOLEAN U_GMSG_bRequest(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
+                        void *pData, U64 u64UserToken);
+BOOLEAN U_GMSG_bSendMsgNoReplyAlt(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                                  const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken,
+                                  GMSG_ALT_TRANSPORT *altTransport);
+BOOLEAN U_GMSG_bSendUdpMsgNoReply(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgId,
+                                  const G_DATA_TYPE *pDataType, void *pData, U64 u64UserToken, U32 u32MsgLength);
+BOOLEAN U_GMSG_bReply(MBOX Mailbox, GMSG_INFO *pMsgInfo, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
+                      void *pData);
+BOOLEAN U_GMSG_bHandleReceive(MSG_GMSG_RECEIVE *pMsgReceive);
+BOOLEAN U_GMSG_bSkipReceive(MSG_GMSG_RECEIVE *pMsgReceive);
+BOOLEAN U_GMSG_bDisconnect(MBOX Mailbox, GMSG_ADDRESS *pAddress);
+BOOLEAN U_GMSG_bGetMailboxAddress(GMSG_ADDRESS *pAddress, MBOX Mailbox);
+// The request time-out tick, every 250 ms in the network message task.
+void U_GMSG_vOnTimer(void);
 
-// A set of up to 20 peer addresses, each with a user value.
+// A serving task's table of up to 20 peer mailboxes, each with a word of the
+// owner's; a free slot holds NULL_GMSG_ADDRESS.
+constexpr U32 NETWORKDEST_SLOTS = 20;
+typedef struct tag_NetworkDestinationsType {
+  GMSG_ADDRESS slot[NETWORKDEST_SLOTS];
+  U32 userData[NETWORKDEST_SLOTS];
+} NetworkDestinationsType;
+
+extern const GMSG_ADDRESS NULL_GMSG_ADDRESS;  // 0.0.0.0 port 0
+
 void *U_NETWORKDEST_pvNew(void);
-BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *set, GMSG_ADDRESS *pAddress, BOOLEAN bRegister,
+void U_NETWORKDEST_pvFree(void *pThis);
+// Unregistering with the word 0xFFFFFFFF removes the address whatever its word.
+BOOLEAN U_NETWORKDEST_bRegisterNetworkDestination(void *pThis, GMSG_ADDRESS *pMsgAddress, BOOLEAN bRegister,
                                                   U32 u32UserData);
-GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *set, U32 *pIndex, U32 *pu32UserData);
+GMSG_ADDRESS *U_NETWORKDEST_gapNext(void *pThis, U32 *pIndex, U32 *pu32UserData);
+void U_NETWORKDEST_vFindUserData(void *pThis, U32 u32ClientIP, U32 *pu32UserData);
 
-// Entries in the task table, the networking tasks: Ethernet set-up, service location (daemon,
-// test, client), the network message task and its socket thread, segmented UDP in and out, the
-// NMEA 2000 gateway receiver, the accessory firmware push and the network sonar receiver.
+// Connection callbacks of an earlier design: they do nothing.
+void U_NETMSG_vConnectSucceeded(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bConnectFailed(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bSendDataSucceeded(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bSendDataFailed(GMSG_ADDRESS *pAddress, char *Message);
+BOOLEAN U_NETMSG_bConnectionLost(GMSG_ADDRESS *pAddress, char *Message);
+
+// Entries in the task table of the networking tasks not built yet (their
+// defaults end at once, t_network_standin.cpp): Ethernet set-up, service
+// location (daemon, test, client), the NMEA 2000 gateway receiver, the
+// accessory firmware push and the network sonar receiver.
 void T_ETHERNET_vMain(void);
 void T_SLPD_vMain(void);
 void T_SLPTEST_vMain(void);
-void T_GMSG_vMain(void);
-void T_GMSG_vSocketMain(void);
 void T_SLP_CLIENT_vMain(void);
-void T_SUDP_IN_vMain(void);
-void T_SUDP_OUT_vMain(void);
 void T_ETHBCAST_vMain(void);
 void T_ETH_UPDATER_vMain(void);
 void T_NET_PING_RECEIVE_vMain(void);

@@ -14,9 +14,10 @@ namespace {
 testsupport::CallLog<FAKE_CALL> s_log;
 bool s_bAddressReady = false;
 
-void s_vAdd(FAKE_CALL c) { s_log.Add(std::move(c)); }
-
 }  // namespace
+
+void FAKE_vAdd(FAKE_CALL c) { s_log.Add(std::move(c)); }
+bool FAKE_bAddressReady() { return s_bAddressReady; }
 
 std::vector<FAKE_CALL> FAKE_vecCalls() { return s_log.All(); }
 std::vector<FAKE_CALL> FAKE_vecCalls(const std::string &what) { return s_log.Of(what); }
@@ -34,89 +35,68 @@ U32 FAKE_u32ToneLength(TONE_SEQUENCE id, const TONE_BURST *pBurst) {
 
 BOOLEAN U_MENU_bRegisterMainActionMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName, MENU_PRIORITY menuPriority,
                                        M_ACTION_FUNCTION *p2Function, BOOLEAN, MENU_USER_LEVEL) {
-  s_vAdd(
+  FAKE_vAdd(
       {"action", menuPriority, pMenuName, pTabName, {static_cast<U32>(reinterpret_cast<uintptr_t>(p2Function) != 0)}});
   return TRUE;
 }
 BOOLEAN U_MENU_bRegisterMainSubMenuWithIcon(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName, const ICON *,
                                             MENU_PRIORITY menuPriority, MENU_TEXT_LIST, MENU_TEXT_LIST pNames,
                                             const ICON *const *, U32 n, MENU_USER_LEVEL) {
-  s_vAdd({"submenu",
-          menuPriority,
-          pMenuName,
-          pTabName,
-          {n, static_cast<U32>(pNames != nullptr && pNames[0] == pMenuName)}});
+  FAKE_vAdd({"submenu",
+             menuPriority,
+             pMenuName,
+             pTabName,
+             {n, static_cast<U32>(pNames != nullptr && pNames[0] == pMenuName)}});
   return TRUE;
 }
 BOOLEAN U_MENU_bRegisterSubMenuSelectorMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pSubMenuName, const ICON *,
                                             MENU_PRIORITY menuPriority, FOURCHARID id, U32 n, MENU_TEXT_LIST,
                                             const U32 *pValues, MENU_USER_LEVEL) {
-  s_vAdd({"selector", menuPriority, pMenuName, pSubMenuName, {id, n, pValues[0], pValues[1]}});
+  FAKE_vAdd({"selector", menuPriority, pMenuName, pSubMenuName, {id, n, pValues[0], pValues[1]}});
   return TRUE;
 }
 BOOLEAN U_MENU_bRegisterSubMenuSliderMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pSubMenuName, const ICON *,
                                           MENU_PRIORITY menuPriority, FOURCHARID id, const MENU_LIMITS *pLimits,
                                           MENU_TEXT_TABLE, MENU_TEXT_TABLE right, MENU_TEXT_TABLE suffix,
                                           MENU_USER_LEVEL) {
-  s_vAdd({"slider",
-          menuPriority,
-          pMenuName,
-          pSubMenuName,
-          {id, static_cast<U32>(pLimits != nullptr), static_cast<U32>(right == nullptr),
-           static_cast<U32>(suffix != nullptr)}});
+  FAKE_vAdd({"slider",
+             menuPriority,
+             pMenuName,
+             pSubMenuName,
+             {id, static_cast<U32>(pLimits != nullptr), static_cast<U32>(right == nullptr),
+              static_cast<U32>(suffix != nullptr)}});
   return TRUE;
 }
 BOOLEAN U_MENU_bUnregisterMainMenuItem(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE pTabName) {
-  s_vAdd({"unmain", 0, pMenuName, pTabName, {}});
+  FAKE_vAdd({"unmain", 0, pMenuName, pTabName, {}});
   return TRUE;
 }
 BOOLEAN U_MENU_bUnregisterSubMenuItem(MENU_TEXT_TABLE pSubMenuName, MENU_TEXT_TABLE pItem) {
-  s_vAdd({"unsub", 0, pItem, pSubMenuName, {}});
+  FAKE_vAdd({"unsub", 0, pItem, pSubMenuName, {}});
   return TRUE;
 }
-void U_MENU_vClearMenus(void) { s_vAdd({"clearmenus", 0, nullptr, nullptr, {}}); }
+void U_MENU_vClearMenus(void) { FAKE_vAdd({"clearmenus", 0, nullptr, nullptr, {}}); }
 // The timer editor's arrows: nothing drawn, nothing recorded.
 void U_MENU_vDrawArrowRight(BITMAP *, POINT, U32, COLOR) {}
 void U_MENU_vDrawArrowLeft(BITMAP *, POINT, U32, COLOR) {}
 
 void U_DIALOG_vDrawDialog(BITMAP *, const char *pString, const FONT_DEF *, U16, U16 w, const ICON *pL, const ICON *pR,
                           JUSTIFICATION, JUSTIFICATION) {
-  s_vAdd({"dialog", w, pString, nullptr, {static_cast<U32>(pL != nullptr), static_cast<U32>(pR != nullptr)}});
+  FAKE_vAdd({"dialog", w, pString, nullptr, {static_cast<U32>(pL != nullptr), static_cast<U32>(pR != nullptr)}});
 }
 void U_DIALOG_vDrawDialogWithConfirm(BITMAP *, const char *pString, const FONT_DEF *, U16, U16 w, const char *pLeft,
                                      const char *pRight, JUSTIFICATION, JUSTIFICATION, BOOLEAN bNo, BOOLEAN bYes) {
-  s_vAdd({"confirm", w, pString, pLeft, {bNo, bYes}});
+  FAKE_vAdd({"confirm", w, pString, pLeft, {bNo, bYes}});
   (void)pRight;
 }
 
 U32 T_TONE_u32CalculateToneLength(TONE_SEQUENCE id, const TONE_BURST *pBurst) { return FAKE_u32ToneLength(id, pBurst); }
 
 BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) {
-  s_vAdd({"speedkeys", 0, nullptr, nullptr, {}});
+  FAKE_vAdd({"speedkeys", 0, nullptr, nullptr, {}});
   return TRUE;
 }
-void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) { s_vAdd({"speedrender", 0, nullptr, nullptr, {}}); }
-
-BOOLEAN T_ETHERNET_bIsAddressReady(void) { return s_bAddressReady ? TRUE : FALSE; }
-BOOLEAN U_GMSG_bRegisterMailbox(MBOX Mailbox, RESOURCE ResLock, SEMA Sema, const GMSG_MAP_INFO *pMap, U16 u16Port) {
-  s_vAdd({"gmsgreg",
-          Mailbox,
-          pMap,
-          reinterpret_cast<const void *>(pMap != nullptr ? pMap[0].pfHandler : nullptr),
-          {static_cast<U32>(ResLock), static_cast<U32>(Sema), u16Port, pMap != nullptr ? pMap[0].MsgIdType : 0,
-           pMap != nullptr ? pMap[1].MsgIdType : 99}});
-  return TRUE;
-}
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX Mailbox, GMSG_ADDRESS *pDst, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
-                               void *pData, U64) {
-  const auto *m = static_cast<const NETWORK_ALARM_MESSAGE *>(pData);
-  s_vAdd({"gmsgsend",
-          Mailbox,
-          pDataType,
-          nullptr,
-          {eMsgId, m->activate, m->priority, pDst->uAddr.Socket.u32Address, pDst->uAddr.Socket.u32Port}});
-  return TRUE;
-}
+void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) { FAKE_vAdd({"speedrender", 0, nullptr, nullptr, {}}); }
 
 // ---- The fixture -------------------------------------------------------------------------
 

@@ -28,6 +28,8 @@ int FAKE_nCount(const std::string &what);
 
 // Answers of the stand-ins.
 void FAKE_vSetAddressReady(bool bReady);
+bool FAKE_bAddressReady();
+void FAKE_vAdd(FAKE_CALL c);
 // Tone lengths: a standard tone n lasts n * 100 ms; a custom burst 700 ms.
 U32 FAKE_u32ToneLength(TONE_SEQUENCE id, const TONE_BURST *pBurst);
 

@@ -1,0 +1,215 @@
+// Messages across real sockets inside a private network namespace: mailbox
+// sockets, whole messages in pieces, a header in pieces, peers that stop or
+// lie about sizes, datagrams, and the Python peer as the sender.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "net_namespace.h"
+#include "network/gmsg.h"
+#include "network_test_util.h"
+#include "runtime/h_memory.h"
+
+namespace {
+
+constexpr U16 kPort = 50752;
+
+U32 Ip(const char *text) {
+  U32 a = 0;
+  inet_pton(AF_INET, text, &a);
+  return a;
+}
+
+class NetSocketTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
+  }
+
+  // A TCP mailbox on the namespace's eth0 and a client connected to it.
+  void Connect() {
+    ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+    ASSERT_TRUE(GMSG_bInitSocketMailbox(&mailbox, nullptr, kPort, 16, 5, RES_GMSG_MBOX_LIST, 0, FALSE));
+    ASSERT_EQ(mailbox.MsgAddress.uAddr.Socket.u32Address, Ip("10.20.0.1"));
+    ASSERT_TRUE(GMSG_bNewSocket(&client, &mailbox.MsgAddress));
+    fd_set r;
+    FD_ZERO(&r);
+    FD_SET(mailbox.MsgObject.Socket.nSocket, &r);
+    timeval tv{5, 0};
+    ASSERT_EQ(select(mailbox.MsgObject.Socket.nSocket + 1, &r, nullptr, nullptr, &tv), 1);
+    ASSERT_TRUE(GMSG_bAcceptMessage(&mailbox, &server));
+    GSOCKET_bSetNonBlocking(&server, TRUE);
+  }
+
+  void TearDown() override {
+    GSOCKET_bClose(&client);
+    GSOCKET_bClose(&server);
+    if (mailbox.MsgObject.Socket.nSocket > 0) GMSG_bCloseMailbox(&mailbox);
+  }
+
+  void SendRaw(const std::vector<U8> &bytes) {
+    ASSERT_EQ(send(client.nSocket, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
+
+  GMSG_MAILBOX mailbox = Mailbox(nullptr);
+  GSOCKET client{-1, {}, 0, FALSE, FALSE};
+  GSOCKET server{-1, {}, 0, FALSE, FALSE};
+};
+
+std::vector<U8> WireHeader(U32 u32Size, const char *signature = "GMSG") {
+  GMSG_HEADER h{};
+  h.u32MsgSignature = GMSG_SIGNATURE;
+  h.u32MsgId = GMSG_ID_TEST;
+  h.u32MsgSize = u32Size;
+  std::vector<U8> w(GMSG_HEADER_SIZE);
+  GMSG_vHeaderToWire(&h, w.data());
+  std::memcpy(w.data(), signature, 4);
+  return w;
+}
+
+TEST_F(NetSocketTest, ATcpMailboxNeedsAnAddressOnEth0WhileAUdpMailboxDoesNot) {
+  GMSG_MAILBOX udp = Mailbox(nullptr);
+  EXPECT_FALSE(GMSG_bInitSocketMailbox(&mailbox, nullptr, kPort, 16, 5, RES_GMSG_MBOX_LIST, 0, FALSE));
+  ASSERT_TRUE(GMSG_bInitSocketMailbox(&udp, nullptr, kPort, 16, 5, RES_GMSG_MBOX_LIST, 0, TRUE));
+  EXPECT_EQ(udp.MsgAddress.uAddr.Socket.u32Address, 0u);
+  EXPECT_EQ(udp.MsgAddress.uAddr.Socket.u32Port, kPort);
+  GMSG_bCloseMailbox(&udp);
+}
+
+// Messages of every size cross whole; a body larger than one piece is put
+// together from several.
+TEST_F(NetSocketTest, WholeMessagesCrossAStream) {
+  Connect();
+  for (int nBody : {-1, 0, 100000 - 4, static_cast<int>(GMSG_MAX_BODY) - 4}) {
+    SCOPED_TRACE(nBody);
+    std::vector<U8> bytes(nBody > 0 ? static_cast<size_t>(nBody) : 1);
+    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<U8>(i * 7);
+    C_BUFFER body{nBody > 0 ? nBody : 0, bytes.data()};
+    GMSG_INFO out;
+    ASSERT_TRUE(GMSG_bCompose(&out, nullptr, &mailbox.MsgAddress, GMSG_ID_TEST, nBody < 0 ? nullptr : &DT_BUFFER, &body,
+                              9, GMSG_NO_TOKEN, 0, FALSE, 0));
+    std::thread sender([&] { EXPECT_TRUE(GMSG_bSendSocket(&out, &client, FALSE)); });
+    GMSG_INFO in;
+    ASSERT_TRUE(GMSG_bReceiveMessage(&mailbox, &server, &in));
+    sender.join();
+    ASSERT_EQ(in.pMsgHeader->u32MsgSize, out.pMsgHeader->u32MsgSize);
+    EXPECT_EQ(in.pMsgHeader->u64Token, 9u);
+    EXPECT_TRUE(GMSG_bAddressEqual(&in.pMsgHeader->DstAddress, &mailbox.MsgAddress));
+    if (in.pMsgHeader->u32MsgSize == 0) {
+      EXPECT_EQ(in.pRawMsg, nullptr);
+    } else {
+      EXPECT_EQ(std::memcmp(in.pRawMsg, out.pRawMsg, in.pMsgHeader->u32MsgSize), 0);
+    }
+    GMSG_bFree(&in);
+    GMSG_bFree(&out);
+  }
+}
+
+TEST_F(NetSocketTest, AHeaderInPiecesIsWaitedFor) {
+  Connect();
+  std::vector<U8> header = WireHeader(0);
+  SendRaw(std::vector<U8>(header.begin(), header.begin() + 30));
+  GMSG_INFO in;
+  BOOLEAN ok = FALSE;
+  // The receive waits on readiness; the rest is sent while it waits.
+  std::thread receiver([&] { ok = GMSG_bReceiveSocket(&server, &in); });
+  SendRaw(std::vector<U8>(header.begin() + 30, header.end()));
+  receiver.join();
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(in.pMsgHeader->u32MsgId, GMSG_ID_TEST);
+  GMSG_bFree(&in);
+}
+
+// A peer that stops in the middle, signs wrongly or announces more than the
+// largest message delivers nothing and keeps nothing allocated.
+TEST_F(NetSocketTest, BadStreamsDeliverNothing) {
+  struct ROW {
+    const char *what;
+    std::vector<U8> bytes;
+  } rows[] = {
+      {"closed within the body", WireHeader(1000)},
+      {"wrong signature", WireHeader(0, "GMSX")},
+      {"size beyond the largest message", WireHeader(GMSG_MAX_BODY + 1)},
+      {"closed within the header", std::vector<U8>(10, 'G')},
+  };
+  for (ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    Connect();
+    row.bytes.resize(row.bytes.size() + 100, 0x55);
+    SendRaw(row.bytes);
+    GSOCKET_bClose(&client);
+    GMSG_INFO in;
+    EXPECT_FALSE(GMSG_bReceiveSocket(&server, &in));
+    EXPECT_EQ(in.pMsgHeader, nullptr);
+    GSOCKET_bClose(&server);
+    GMSG_bCloseMailbox(&mailbox);
+    std::system("ip link del eth0");
+  }
+}
+
+TEST_F(NetSocketTest, AnAbsentPeerIsGivenUpWithTheSocketClosed) {
+  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+  GMSG_ADDRESS nobody;
+  GMSG_vMakeSocketAddress(&nobody, Ip("10.20.0.1"), 50999);
+  EXPECT_FALSE(GMSG_bNewSocket(&client, &nobody));
+  EXPECT_EQ(client.nSocket, -1);
+}
+
+// Datagrams carry no header: they are given the raw-datagram id and their length.
+TEST_F(NetSocketTest, DatagramsBecomeMessagesCutAtTheirLimit) {
+  GMSG_MAILBOX udp = Mailbox(nullptr);
+  ASSERT_TRUE(GMSG_bInitSocketMailbox(&udp, nullptr, kPort, 16, 5, RES_GMSG_MBOX_LIST, 0, TRUE));
+  GSOCKET sender;
+  ASSERT_TRUE(GSOCKET_bCreateUdp(&sender, 0, 0, FALSE, 0, FALSE));
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  to.sin_addr.s_addr = Ip("127.0.0.1");
+  to.sin_port = htons(kPort);
+  struct ROW {
+    int sent;
+    int received;
+  } rows[] = {{1, 1}, {4024, 4024}, {4100, 4024}};
+  std::vector<U8> bytes(4100, 0xAB);
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.sent);
+    ASSERT_TRUE(GMSG_bSendSocketUDP(sender, bytes.data(), row.sent, reinterpret_cast<sockaddr *>(&to)));
+    GMSG_INFO in;
+    ASSERT_TRUE(GMSG_bReceiveUDPSocket(&udp.MsgObject.Socket, &in));
+    EXPECT_EQ(in.pMsgHeader->u32MsgId, GMSG_ID_RADAR_RECEIVE_DATA);
+    EXPECT_EQ(in.pMsgHeader->u32MsgSize, static_cast<U32>(row.received));
+    GMSG_bFree(&in);
+  }
+  EXPECT_FALSE(GMSG_bSendSocketUDP(sender, bytes.data(), 0, reinterpret_cast<sockaddr *>(&to)));
+  GSOCKET_bClose(&sender);
+  GMSG_bCloseMailbox(&udp);
+}
+
+TEST_F(NetSocketTest, TheIndependentPeersMessageIsReceivedAndDecoded) {
+  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+  ASSERT_TRUE(GMSG_bInitSocketMailbox(&mailbox, nullptr, kPort, 16, 5, RES_GMSG_MBOX_LIST, 0, FALSE));
+  const char *src = std::getenv("VELMAR_SOURCE_DIR");
+  std::string cmd = std::string("python3 ") + (src != nullptr ? src : ".") +
+                    "/tests/network/gmsg_peer.py send 10.20.0.1 50752 200 70000";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  GMSG_bAcceptMessage(&mailbox, &server);
+  GSOCKET_bSetNonBlocking(&server, TRUE);
+  GMSG_INFO in;
+  ASSERT_TRUE(GMSG_bReceiveSocket(&server, &in));
+  struct U8_U32 {
+    U8 u8;
+    U32 u32;
+  };
+  const G_DATA_TYPE *const members[] = {&DT_UNSIGNED8, &DT_UNSIGNED32, nullptr};
+  const G_DATA_TYPE t = DATATYPE_Standard("DT_U8_U32", G_DF_STRUCT, sizeof(U8_U32), members);
+  ASSERT_TRUE(GMSG_bParse(&in, &t));
+  EXPECT_EQ(static_cast<U8_U32 *>(in.pStructMsg)->u8, 200);
+  EXPECT_EQ(static_cast<U8_U32 *>(in.pStructMsg)->u32, 70000u);
+  EXPECT_EQ(in.pMsgHeader->__u64ReplyToken, GMSG_NO_TOKEN);
+  GMSG_bFree(&in);
+}
+
+}  // namespace
