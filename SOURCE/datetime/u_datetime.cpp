@@ -42,6 +42,26 @@ constexpr S32 FIELD_DX[3] = {128, 218, 307};
 constexpr S32 SEPARATOR_DX[2] = {199, 288};
 constexpr S32 TIME_FIELDS_DY = 140, DATE_FIELDS_DY = 53;
 constexpr S32 CONFIRM_W = 324, CONFIRM_H = 102;
+constexpr U32 BOX_RADIUS = 2;  // panel, title bar, buttons and fields
+constexpr S32 TITLE_TEXT_DY = 17;
+constexpr S32 TIME_BUTTON_DY = 151, DATE_BUTTON_DY = 63, SAVE_BUTTON_DY = 15;
+constexpr S32 BUTTON_PADDING = 29;    // a button's width beyond its longest text, room for the arrow
+constexpr S32 BUTTON_TEXT_INSET = 6;  // the text from the button's left and bottom edges
+constexpr S32 BUTTON_ARROW_DX = 14;   // the arrow from the button's right edge
+constexpr S32 BUTTON_ARROW_DY = 6;
+constexpr S32 FIELD_PADDING = 10;  // a field's width beyond its two digits
+constexpr S32 DIGITS_DX = 5, DIGITS_DY = 7;
+constexpr S32 LABEL_GAP = 4;  // a field's label above the field
+constexpr U32 ARROW_SIZE = 17;
+
+// The confirmation box, from its bottom-left corner.
+constexpr U32 CONFIRM_RADIUS = 5, CONFIRM_INNER_RADIUS = 3;
+constexpr S32 CONFIRM_ICON_MARGIN = 12;                      // the icon from the left and top edges
+constexpr S32 CONFIRM_TEXT_DX = 24;                          // the question, beyond the icon's width
+constexpr S32 CONFIRM_LINE1_DY = 32, CONFIRM_LINE2_DY = 56;  // the question's lines, down from the top
+constexpr S32 ANSWER_ARROW_DX = 28;                          // "No" and "Yes" arrows from the side edges
+constexpr S32 ANSWER_TEXT_DX = 34;                           // "No" and "Yes" from the side edges
+constexpr S32 ANSWER_ARROW_DY = 12, ANSWER_TEXT_DY = 15;
 
 struct FIELD {
   DATE_TIME_MENU_STATE eState;
@@ -207,20 +227,26 @@ void s_vDoubleOutline(BITMAP *pBitmap, S32 x, S32 y, S32 w, S32 h, U32 u32Radius
 void s_vDrawConfirmation(BITMAP *pBitmap) {
   const S32 x = PANEL_X + (PANEL_W - CONFIRM_W) / 2, y = PANEL_Y + (PANEL_H - CONFIRM_H) / 2;
   POINT fill{x + 1, y + 1};
-  G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_CONFIRM), &fill, CONFIRM_W - 2, CONFIRM_H - 2, 3);
-  s_vDoubleOutline(pBitmap, x, y, CONFIRM_W, CONFIRM_H, 5, 3);
+  G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_CONFIRM), &fill, CONFIRM_W - 2, CONFIRM_H - 2,
+                           CONFIRM_INNER_RADIUS);
+  s_vDoubleOutline(pBitmap, x, y, CONFIRM_W, CONFIRM_H, CONFIRM_RADIUS, CONFIRM_INNER_RADIUS);
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
-  POINT icon{x + 12, y + CONFIRM_H - 12 - static_cast<S32>(G_ICON_u32GetHeight(&confirm_icon))};
+  POINT icon{x + CONFIRM_ICON_MARGIN,
+             y + CONFIRM_H - CONFIRM_ICON_MARGIN - static_cast<S32>(G_ICON_u32GetHeight(&confirm_icon))};
   G_ICON_vPut(pBitmap, &confirm_icon, &icon);
-  const S32 textX = x + 24 + static_cast<S32>(G_ICON_u32GetWidth(&confirm_icon));
-  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Confirm), textX, y + CONFIRM_H - 32, s_color(MENU_COLOR_TEXT));
-  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Save_Changes), textX, y + CONFIRM_H - 56, s_color(MENU_COLOR_TEXT));
+  const S32 textX = x + CONFIRM_TEXT_DX + static_cast<S32>(G_ICON_u32GetWidth(&confirm_icon));
+  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Confirm), textX, y + CONFIRM_H - CONFIRM_LINE1_DY,
+          s_color(MENU_COLOR_TEXT));
+  s_vText(pBitmap, pFont, s_pcText(&DATETIME_Save_Changes), textX, y + CONFIRM_H - CONFIRM_LINE2_DY,
+          s_color(MENU_COLOR_TEXT));
   // No on the left behind a left arrow, Yes on the right before a right arrow.
-  U_MENU_vDrawArrowLeft(pBitmap, POINT{x + 28, y + 12}, 17, s_color(MENU_COLOR_TEXT));
-  s_vText(pBitmap, pFont, s_pcText(&DATETIME_No), x + 34, y + 15, s_color(MENU_COLOR_TEXT));
+  U_MENU_vDrawArrowLeft(pBitmap, POINT{x + ANSWER_ARROW_DX, y + ANSWER_ARROW_DY}, ARROW_SIZE, s_color(MENU_COLOR_TEXT));
+  s_vText(pBitmap, pFont, s_pcText(&DATETIME_No), x + ANSWER_TEXT_DX, y + ANSWER_TEXT_DY, s_color(MENU_COLOR_TEXT));
   const char *pcYes = s_pcText(&DATETIME_Yes);
-  s_vText(pBitmap, pFont, pcYes, x + CONFIRM_W - 34 - s_s32Width(pFont, pcYes), y + 15, s_color(MENU_COLOR_TEXT));
-  U_MENU_vDrawArrowRight(pBitmap, POINT{x + CONFIRM_W - 28, y + 12}, 17, s_color(MENU_COLOR_TEXT));
+  s_vText(pBitmap, pFont, pcYes, x + CONFIRM_W - ANSWER_TEXT_DX - s_s32Width(pFont, pcYes), y + ANSWER_TEXT_DY,
+          s_color(MENU_COLOR_TEXT));
+  U_MENU_vDrawArrowRight(pBitmap, POINT{x + CONFIRM_W - ANSWER_ARROW_DX, y + ANSWER_ARROW_DY}, ARROW_SIZE,
+                         s_color(MENU_COLOR_TEXT));
 }
 
 }  // namespace
@@ -308,39 +334,44 @@ void U_DATETIME_vDrawDateTimeMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER 
 
   // Panel.
   POINT panel{PANEL_X, PANEL_Y};
-  G_BOX_vDrawRoundedFilled(pBitmap, s_color(INFO_COLOR_LIGHT), &panel, PANEL_W, PANEL_H, 2);
-  s_vDoubleOutline(pBitmap, PANEL_X, PANEL_Y, PANEL_W, PANEL_H, 2, 2);
+  G_BOX_vDrawRoundedFilled(pBitmap, s_color(INFO_COLOR_LIGHT), &panel, PANEL_W, PANEL_H, BOX_RADIUS);
+  s_vDoubleOutline(pBitmap, PANEL_X, PANEL_Y, PANEL_W, PANEL_H, BOX_RADIUS, BOX_RADIUS);
 
   // Title bar.
   POINT title{PANEL_X, PANEL_Y + TITLE_DY};
-  G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &title, PANEL_W, TITLE_H, 2);
-  s_vDoubleOutline(pBitmap, PANEL_X, PANEL_Y + TITLE_DY, PANEL_W, TITLE_H, 2, 2);
+  G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &title, PANEL_W, TITLE_H, BOX_RADIUS);
+  s_vDoubleOutline(pBitmap, PANEL_X, PANEL_Y + TITLE_DY, PANEL_W, TITLE_H, BOX_RADIUS, BOX_RADIUS);
   const char *pcTitle = s_pcText(&DATETIME_Enter_Time_and_Date);
-  s_vText(pBitmap, pBig, pcTitle, PANEL_X + (PANEL_W - s_s32Width(pBig, pcTitle)) / 2, PANEL_Y + TITLE_DY + 17,
-          s_color(MENU_COLOR_TEXT));
+  s_vText(pBitmap, pBig, pcTitle, PANEL_X + (PANEL_W - s_s32Width(pBig, pcTitle)) / 2,
+          PANEL_Y + TITLE_DY + TITLE_TEXT_DY, s_color(MENU_COLOR_TEXT));
 
   // Row buttons.
   const struct {
     const char *(*pText)[NUMBER_OF_LANGUAGES];
     S32 dy;
     DATE_TIME_MENU_STATE eRow;
-  } buttons[] = {{&DATETIME_Time, 151, EDIT_TIME}, {&DATETIME_Date, 63, EDIT_DATE}, {&DATETIME_Save, 15, EDIT_SAVE}};
+  } buttons[] = {{&DATETIME_Time, TIME_BUTTON_DY, EDIT_TIME},
+                 {&DATETIME_Date, DATE_BUTTON_DY, EDIT_DATE},
+                 {&DATETIME_Save, SAVE_BUTTON_DY, EDIT_SAVE}};
   S32 buttonW = 0;
   for (const auto &b : buttons) buttonW = std::max(buttonW, s_s32Width(pBig, s_pcText(b.pText)));
-  buttonW += 29;
+  buttonW += BUTTON_PADDING;
   for (const auto &b : buttons) {
     const S32 bx = PANEL_X + BUTTON_DX, by = PANEL_Y + b.dy;
     POINT at{bx, by};
     const bool bCurrent = ctrl.eMenuState == b.eRow;
     if (bCurrent)
-      G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &at, static_cast<U32>(buttonW), BUTTON_H, 2);
-    G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &at, static_cast<U32>(buttonW), BUTTON_H, 2);
-    s_vText(pBitmap, pBig, s_pcText(b.pText), bx + 6, by + 6, s_color(MENU_COLOR_TEXT));
-    if (bCurrent) U_MENU_vDrawArrowRight(pBitmap, POINT{bx + buttonW - 14, by + 6}, 17, s_color(INFO_COLOR_FOREGROUND));
+      G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &at, static_cast<U32>(buttonW), BUTTON_H,
+                               BOX_RADIUS);
+    G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &at, static_cast<U32>(buttonW), BUTTON_H, BOX_RADIUS);
+    s_vText(pBitmap, pBig, s_pcText(b.pText), bx + BUTTON_TEXT_INSET, by + BUTTON_TEXT_INSET, s_color(MENU_COLOR_TEXT));
+    if (bCurrent)
+      U_MENU_vDrawArrowRight(pBitmap, POINT{bx + buttonW - BUTTON_ARROW_DX, by + BUTTON_ARROW_DY}, ARROW_SIZE,
+                             s_color(INFO_COLOR_FOREGROUND));
   }
 
   // Field boxes with their labels and separators.
-  const S32 fieldW = s_s32Width(pDigits, "00") + 10;
+  const S32 fieldW = s_s32Width(pDigits, "00") + FIELD_PADDING;
   const struct {
     DATE_TIME_MENU_STATE eField;
     U32 u32Value;
@@ -358,18 +389,18 @@ void U_DATETIME_vDrawDateTimeMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER 
     const S32 fx = PANEL_X + f.dx, fy = PANEL_Y + f.dy;
     POINT at{fx, fy};
     if (ctrl.eMenuState == f.eField)
-      G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &at, static_cast<U32>(fieldW), FIELD_H, 2);
-    G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &at, static_cast<U32>(fieldW), FIELD_H, 2);
+      G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &at, static_cast<U32>(fieldW), FIELD_H, BOX_RADIUS);
+    G_BOX_vDrawRounded(pBitmap, s_color(MENU_COLOR_OUTLINE), &at, static_cast<U32>(fieldW), FIELD_H, BOX_RADIUS);
     char acDigits[12];
     std::snprintf(acDigits, sizeof acDigits, "%02u", static_cast<unsigned>(f.u32Value % 100));
-    s_vText(pBitmap, pDigits, acDigits, fx + 5, fy + 7, s_color(MENU_COLOR_TEXT));
+    s_vText(pBitmap, pDigits, acDigits, fx + DIGITS_DX, fy + DIGITS_DY, s_color(MENU_COLOR_TEXT));
     const char *pcLabel = s_pcText(f.pLabel);
-    s_vText(pBitmap, pSmall, pcLabel, fx + (fieldW - s_s32Width(pSmall, pcLabel)) / 2, fy + FIELD_H + 4,
+    s_vText(pBitmap, pSmall, pcLabel, fx + (fieldW - s_s32Width(pSmall, pcLabel)) / 2, fy + FIELD_H + LABEL_GAP,
             s_color(MENU_COLOR_TEXT));
   }
   for (S32 dx : SEPARATOR_DX) {
-    s_vText(pBitmap, pDigits, ":", PANEL_X + dx, PANEL_Y + TIME_FIELDS_DY + 7, s_color(MENU_COLOR_TEXT));
-    s_vText(pBitmap, pDigits, "/", PANEL_X + dx, PANEL_Y + DATE_FIELDS_DY + 7, s_color(MENU_COLOR_TEXT));
+    s_vText(pBitmap, pDigits, ":", PANEL_X + dx, PANEL_Y + TIME_FIELDS_DY + DIGITS_DY, s_color(MENU_COLOR_TEXT));
+    s_vText(pBitmap, pDigits, "/", PANEL_X + dx, PANEL_Y + DATE_FIELDS_DY + DIGITS_DY, s_color(MENU_COLOR_TEXT));
   }
 
   if (ctrl.bConfirm) s_vDrawConfirmation(pBitmap);

@@ -17,6 +17,22 @@ constexpr char SPACE = ' ';
 // can advance past them without overflow; clipping drops what lies beyond.
 constexpr S64 POSITION_LIMIT = S64{1} << 30;
 
+// Dialog boxes.
+constexpr S64 WORD_PADDING = 12;       // a box at least this much wider than its widest word
+constexpr S64 VIEW_CENTRE_SHIFT = 80;  // a box not centred on the screen sits this far right of it
+constexpr U32 FRAME_RADIUS = 5, INNER_FRAME_RADIUS = 3;
+constexpr S64 TEXT_MARGIN = 6;        // text, or an icon, from the box's sides
+constexpr S64 TEXT_BESIDE_ICON = 12;  // text from the box's side, beyond an icon's width
+constexpr S64 BOX_PADDING_Y = 12;     // a box's height beyond its lines
+constexpr S64 LAST_BASELINE_DY = 9;   // the last line's baseline above the box's bottom
+
+// Message blocks and their outlines.
+constexpr S64 BLOCK_PADDING_Y = 2;
+constexpr S64 BLOCK_BASELINE_DY = 7;
+constexpr S64 OUTLINE_PADDING = 4;  // the outline's size beyond the block's
+constexpr S32 OUTLINE_MARGIN = 2;   // the outline's left and bottom edges out from the block's
+constexpr S32 OUTLINE_TOP_DY = 3;   // the outline's top above the anchor of a block hung from it
+
 S32 s32Position(S64 value) { return static_cast<S32>(std::clamp(value, -POSITION_LIMIT, POSITION_LIMIT)); }
 
 U32 u32CharWidth(const FONT_DEF *pFont, char c) { return G_FONTS_u32GetWidth(pFont, static_cast<BYTE>(c)); }
@@ -69,9 +85,9 @@ void vDialogWidthAndLeft(const BITMAP *pBitmap, const char *pString, const FONT_
                          JUSTIFICATION BoxJustification, DIALOG_FRAME &frame) {
   const U32 u32Widest = U_DIALOG_u32GetMaxWordLength(pString, pFont);
   const S64 widest = u32Widest > 0 ? static_cast<S64>(u32Widest) - 1 : 0;
-  frame.w = std::min<S64>(std::max<S64>(u16BoxWidth, widest + 12), pBitmap->pixels_wide);
+  frame.w = std::min<S64>(std::max<S64>(u16BoxWidth, widest + WORD_PADDING), pBitmap->pixels_wide);
   frame.x = (pBitmap->pixels_wide - frame.w) / 2;
-  if (BoxJustification != JUSTIFICATION_SCREEN_CENTER) frame.x += 80;
+  if (BoxJustification != JUSTIFICATION_SCREEN_CENTER) frame.x += VIEW_CENTRE_SHIFT;
 }
 
 // The box's bottom edge for its height; fatal for a justification a dialog
@@ -92,9 +108,10 @@ S64 s64DialogBottom(const BITMAP *pBitmap, S64 h, JUSTIFICATION BoxJustification
 
 void vDrawDialogFrame(BITMAP *pBitmap, const DIALOG_FRAME &f) {
   const COLOR colorFrame = gCOLOR_pcolColorTable[U_DIALOG_COLOR_FRAME];
-  vRounded(pBitmap, colorFrame, f.x, f.y, f.w, f.h, 5, false);
-  vRounded(pBitmap, colorFrame, f.x + 1, f.y + 1, f.w - 2, f.h - 2, 3, false);
-  vRounded(pBitmap, gCOLOR_pcolColorTable[U_DIALOG_COLOR_FILL], f.x + 2, f.y + 2, f.w - 4, f.h - 4, 3, true);
+  vRounded(pBitmap, colorFrame, f.x, f.y, f.w, f.h, FRAME_RADIUS, false);
+  vRounded(pBitmap, colorFrame, f.x + 1, f.y + 1, f.w - 2, f.h - 2, INNER_FRAME_RADIUS, false);
+  vRounded(pBitmap, gCOLOR_pcolColorTable[U_DIALOG_COLOR_FILL], f.x + 2, f.y + 2, f.w - 4, f.h - 4, INNER_FRAME_RADIUS,
+           true);
 }
 
 // The lines of a dialog between its margins, the first at the top; a start left
@@ -182,27 +199,30 @@ void U_DIALOG_vDrawDialog(BITMAP *pBitmap, const char *pString, const FONT_DEF *
   DIALOG_FRAME f{};
   vDialogWidthAndLeft(pBitmap, pString, pFont, u16BoxWidth, BoxJustification, f);
 
-  const S64 left = pLeftHandIcon != nullptr ? f.x + G_ICON_u32GetWidth(pLeftHandIcon) + 12 : f.x + 6;
-  const S64 right = pRightHandIcon != nullptr ? f.x + f.w - G_ICON_u32GetWidth(pRightHandIcon) - 12 : f.x + f.w - 6;
+  const S64 left =
+      pLeftHandIcon != nullptr ? f.x + G_ICON_u32GetWidth(pLeftHandIcon) + TEXT_BESIDE_ICON : f.x + TEXT_MARGIN;
+  const S64 right = pRightHandIcon != nullptr ? f.x + f.w - G_ICON_u32GetWidth(pRightHandIcon) - TEXT_BESIDE_ICON
+                                              : f.x + f.w - TEXT_MARGIN;
   std::array<LINEOFTEXT, U_DIALOG_MAX_LINES> lines{};
   const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, lines.data(), pFont, u16WrapWidth(right - left));
 
   const S64 pitch = static_cast<S64>(pFont->u32Height) + u16PixelsBetweenLines;
-  f.h = n * pitch + 12;
+  f.h = n * pitch + BOX_PADDING_Y;
   f.y = s64DialogBottom(pBitmap, f.h, BoxJustification);
   vDrawDialogFrame(pBitmap, f);
 
-  // Icons centred on the box's height, 6 pixels in from its sides.
+  // Icons centred on the box's height, TEXT_MARGIN in from its sides.
   if (pLeftHandIcon != nullptr) {
-    POINT at{s32Position(f.x + 6), s32Position(f.y + f.h / 2 - G_ICON_u32GetHeight(pLeftHandIcon) / 2)};
+    POINT at{s32Position(f.x + TEXT_MARGIN), s32Position(f.y + f.h / 2 - G_ICON_u32GetHeight(pLeftHandIcon) / 2)};
     G_ICON_vPut(pBitmap, pLeftHandIcon, &at);
   }
   if (pRightHandIcon != nullptr) {
-    POINT at{s32Position(f.x + f.w - G_ICON_u32GetWidth(pRightHandIcon) - 6),
+    POINT at{s32Position(f.x + f.w - G_ICON_u32GetWidth(pRightHandIcon) - TEXT_MARGIN),
              s32Position(f.y + f.h / 2 - G_ICON_u32GetHeight(pRightHandIcon) / 2)};
     G_ICON_vPut(pBitmap, pRightHandIcon, &at);
   }
-  vDrawDialogLines(pBitmap, pFont, lines.data(), n, left, right, f.y + 9 + (n - 1) * pitch, pitch, TextJustification);
+  vDrawDialogLines(pBitmap, pFont, lines.data(), n, left, right, f.y + LAST_BASELINE_DY + (n - 1) * pitch, pitch,
+                   TextJustification);
 }
 
 void U_DIALOG_vDrawDialogWithConfirm(BITMAP *pBitmap, const char *pString, const FONT_DEF *pFont,
@@ -214,8 +234,8 @@ void U_DIALOG_vDrawDialogWithConfirm(BITMAP *pBitmap, const char *pString, const
   DIALOG_FRAME f{};
   vDialogWidthAndLeft(pBitmap, pString, pFont, u16BoxWidth, BoxJustification, f);
 
-  const S64 left = f.x + 6;
-  const S64 right = f.x + f.w - 6;
+  const S64 left = f.x + TEXT_MARGIN;
+  const S64 right = f.x + f.w - TEXT_MARGIN;
   std::array<LINEOFTEXT, U_DIALOG_MAX_LINES> lines{};
   const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, lines.data(), pFont, u16WrapWidth(right - left));
 
@@ -223,10 +243,10 @@ void U_DIALOG_vDrawDialogWithConfirm(BITMAP *pBitmap, const char *pString, const
   const S64 pitch = fontHeight + u16PixelsBetweenLines;
   const bool bChoices = NoOption || YesOption;
   const S64 row = bChoices ? fontHeight * 3 / 2 : 0;
-  f.h = n * pitch + 12 + row;
+  f.h = n * pitch + BOX_PADDING_Y + row;
   f.y = s64DialogBottom(pBitmap, f.h, BoxJustification);
   vDrawDialogFrame(pBitmap, f);
-  vDrawDialogLines(pBitmap, pFont, lines.data(), n, left, right, f.y + 9 + row + (n - 1) * pitch, pitch,
+  vDrawDialogLines(pBitmap, pFont, lines.data(), n, left, right, f.y + LAST_BASELINE_DY + row + (n - 1) * pitch, pitch,
                    TextJustification);
 
   const COLOR colorChoice = gCOLOR_pcolColorTable[U_DIALOG_COLOR_TEXT];
@@ -262,7 +282,7 @@ U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, const char *pString, const FON
   std::array<LINEOFTEXT, U_DIALOG_MAX_LINES> lines{};
   const U16 n = U_DIALOG_u16ExtractTextIntoLines(pString, lines.data(), pFont, u16WrapWidth(u32BoxWidth));
   const S64 pitch = static_cast<S64>(pFont->u32Height) + u32PixelsBetweenLines;
-  const S64 h = n * pitch + 2;
+  const S64 h = n * pitch + BLOCK_PADDING_Y;
 
   const S64 left = ppointAnchor->x;
   S64 bottom = 0;
@@ -292,7 +312,7 @@ U32 U_DIALOG_u32DrawMessageBlock(BITMAP *pBitmap, const char *pString, const FON
     } else if (TextJustification == JUSTIFICATION_CENTER) {
       x = left + (boxWidth - lineWidth) / 2;
     }
-    vDrawLine(pBitmap, colorForeground, pFont, lines[i], x, bottom + 7 + (n - 1 - i) * pitch);
+    vDrawLine(pBitmap, colorForeground, pFont, lines[i], x, bottom + BLOCK_BASELINE_DY + (n - 1 - i) * pitch);
   }
   return static_cast<U32>(std::min<S64>(h, UINT32_MAX));
 }
@@ -305,22 +325,22 @@ void U_DIALOG_vDrawMessageBlockOutlined(BITMAP *pBitmap, const char *pString, co
       U_DIALOG_u32DrawMessageBlock(pBitmap, pString, pFont, u32PixelsBetweenLines, TextJustification, BoxJustification,
                                    ppointAnchor, u32BoxWidth, colorBackground, colorForeground);
   if (u32Height == 0) return;  // nothing was drawn (the reason is logged)
-  const S64 w = std::min<S64>(static_cast<S64>(u32BoxWidth) + 4, pBitmap->pixels_wide);
-  const S64 h = std::min<S64>(static_cast<S64>(u32Height) + 4, pBitmap->pixels_high);
+  const S64 w = std::min<S64>(static_cast<S64>(u32BoxWidth) + OUTLINE_PADDING, pBitmap->pixels_wide);
+  const S64 h = std::min<S64>(static_cast<S64>(u32Height) + OUTLINE_PADDING, pBitmap->pixels_high);
   S64 y = 0;
   switch (BoxJustification) {
     case JUSTIFICATION_TOP:
-      y = ppointAnchor->y + 3 - h;
+      y = ppointAnchor->y + OUTLINE_TOP_DY - h;
       break;
     case JUSTIFICATION_CENTER:
       y = ppointAnchor->y - h / 2;
       break;
     default:
-      y = ppointAnchor->y - 2;
+      y = ppointAnchor->y - OUTLINE_MARGIN;
       break;
   }
-  const S64 x = std::max<S64>(static_cast<S64>(ppointAnchor->x) - 2, pBitmap->s32ClipLeft);
+  const S64 x = std::max<S64>(static_cast<S64>(ppointAnchor->x) - OUTLINE_MARGIN, pBitmap->s32ClipLeft);
   y = std::max<S64>(y, pBitmap->s32ClipBottom);
-  vRounded(pBitmap, colorOutline, x, y, w, h, 5, false);
-  vRounded(pBitmap, colorOutline, x + 1, y + 1, w - 2, h - 2, 3, false);
+  vRounded(pBitmap, colorOutline, x, y, w, h, FRAME_RADIUS, false);
+  vRounded(pBitmap, colorOutline, x + 1, y + 1, w - 2, h - 2, INNER_FRAME_RADIUS, false);
 }

@@ -356,23 +356,45 @@ void s_vValueText(const POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRow, char *
   }
 }
 
+// Row geometry, from the row's top left corner.
+constexpr U32 ROW_CORNER_RADIUS = 4;
+constexpr S32 ROW_INSET = 4;             // icon on the left, value text on the right
+constexpr S32 ICON_TITLE_GAP = 6;        // between a row's icon and its title
+constexpr S32 ROW_LINE_RIGHT_INSET = 5;  // the top and bottom lines stop short of the right edge
+constexpr S32 ROW_BOTTOM_LINE_Y = 61;
+constexpr S32 ROW_ICON_Y = 36;
+constexpr S32 ROW_TITLE_Y = 36;
+constexpr S32 LIGHT_TITLE_Y = 37;  // the light row's title sits one lower
+constexpr S32 CONTROL_Y = 6;       // the control, or the value text of a row not selected
+constexpr U32 SELECTOR_WIDTH = 152;
+constexpr S32 ARROW_X = 156;       // the arrow of a motor row, after a narrow control
+constexpr S32 WIDE_ARROW_GAP = 8;  // the arrow after the value texts when they are wider
+constexpr U32 ARROW_SIZE = 24;
+
+// Width estimate of the rows.
+constexpr S32 VALUE_PADDING = 4;      // around a value text
+constexpr S32 ICON_TITLE_SPACE = 14;  // icon to title, in the short rows
+constexpr S32 SELECTOR_SPACE = 156;   // a selector besides its two shortest choices
+constexpr S32 MIN_ROW_WIDTH = 224;
+constexpr S32 VALUE_ROW_PADDING = 12;  // a row around the widest value text
+
 // The width of the value texts (V) and of the rows (w).
 void s_vWidths(const POWER_MENU_ROWS &rows, S32 *ps32V, S32 *ps32W) {
   S32 V = s_s32W16("10");
   for (MENU_TEXT_TABLE p : {&PKMENU_White, &PKMENU_Blue, &PKMENU_Black, &PKMENU_On, &PKMENU_Off})
-    V = std::max(V, s_s32W16(s_pcText(p)) + 4);
-  const S32 L = s_s32WI(&BackgroundColor_icon) + 14 +
+    V = std::max(V, s_s32W16(s_pcText(p)) + VALUE_PADDING);
+  const S32 L = s_s32WI(&BackgroundColor_icon) + ICON_TITLE_SPACE +
                 std::max(s_s32W16(s_pcText(&PKMENU_Light)), s_s32W16(s_pcText(&PKMENU_Background)));
-  S32 w = std::max(L, 2 * s_s32W16(s_pcText(&PKMENU_Off)) + 156);
-  w = std::max(w, S32{224});
-  w = std::max(w, s_s32WI(&SonarTab_icon) + 14 + std::max(L, s_s32W16(s_pcText(&PKMENU_Local_Sonar))));
-  w = std::max(w, V + 12);
+  S32 w = std::max(L, 2 * s_s32W16(s_pcText(&PKMENU_Off)) + SELECTOR_SPACE);
+  w = std::max(w, MIN_ROW_WIDTH);
+  w = std::max(w, s_s32WI(&SonarTab_icon) + ICON_TITLE_SPACE + std::max(L, s_s32W16(s_pcText(&PKMENU_Local_Sonar))));
+  w = std::max(w, V + VALUE_ROW_PADDING);
   // The propeller and motor titles are longer than the others: a shown one
   // widens the rows so that it fits after its icon.
   for (U32 u32 = PwrMnu_Prop_Control; u32 <= PwrMnu_Motor_Pause; ++u32) {
     if (!rows.abShown[u32]) continue;
     const ROW_LOOK look = s_look(s_eRow(u32));
-    w = std::max(w, 4 + s_s32WI(look.pIcon) + 6 + s_s32W16(s_pcText(look.pTitle)) + 4);
+    w = std::max(w, ROW_INSET + s_s32WI(look.pIcon) + ICON_TITLE_GAP + s_s32W16(s_pcText(look.pTitle)) + ROW_INSET);
   }
   *ps32V = V;
   *ps32W = w;
@@ -382,29 +404,30 @@ void s_vDrawRow(BITMAP *pBitmap, POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRo
   const bool bSelected = rows.eSelected == eRow;
   const bool bLight = eRow == PwrMnu_Backlight_Adj;
   POINT at{rx, ry};
-  G_BOX_vDrawRoundedFilled(pBitmap, s_color(bSelected ? 64 : 65), &at, static_cast<U32>(rowW), ROW_HEIGHT, 4);
-  POINT a{rx + 1, ry}, b{rx + rowW - 5, ry};
-  G_LINE_vDraw(pBitmap, s_color(bSelected ? 65 : 66), &a, &b);
+  G_BOX_vDrawRoundedFilled(pBitmap, s_color(bSelected ? MENU_COLOR_FRAME : MENU_COLOR_ROW), &at, static_cast<U32>(rowW),
+                           ROW_HEIGHT, ROW_CORNER_RADIUS);
+  POINT a{rx + 1, ry}, b{rx + rowW - ROW_LINE_RIGHT_INSET, ry};
+  G_LINE_vDraw(pBitmap, s_color(bSelected ? MENU_COLOR_ROW : MENU_COLOR_DARK), &a, &b);
   if (!bSelected) {
-    POINT c{rx + 1, ry + 61}, d{rx + rowW - 5, ry + 61};
+    POINT c{rx + 1, ry + ROW_BOTTOM_LINE_Y}, d{rx + rowW - ROW_LINE_RIGHT_INSET, ry + ROW_BOTTOM_LINE_Y};
     G_LINE_vDraw(pBitmap, s_color(MENU_COLOR_FRAME), &c, &d);
   }
   const ROW_LOOK look = s_look(eRow);
-  POINT iconAt{rx + 4, ry + 36};
+  POINT iconAt{rx + ROW_INSET, ry + ROW_ICON_Y};
   G_ICON_vPut(pBitmap, look.pIcon, &iconAt);
-  const COLOR titleColor = s_color(bSelected ? 68 : 69);
-  const S32 titleY = ry + (bLight ? 37 : 36);
-  s_vText(pBitmap, s_pcText(look.pTitle), rx + 4 + s_s32WI(look.pIcon) + 6, titleY, titleColor);
+  const COLOR titleColor = s_color(bSelected ? MENU_COLOR_TEXT : MENU_COLOR_ROW_TEXT);
+  const S32 titleY = ry + (bLight ? LIGHT_TITLE_Y : ROW_TITLE_Y);
+  s_vText(pBitmap, s_pcText(look.pTitle), rx + ROW_INSET + s_s32WI(look.pIcon) + ICON_TITLE_GAP, titleY, titleColor);
 
   char acValue[32];
   s_vValueText(rows, eRow, acValue, sizeof acValue);
   if (!bSelected) {
-    s_vTextRight(pBitmap, acValue, rx + rowW - 4, ry + 6, s_color(MENU_COLOR_ROW_TEXT));
+    s_vTextRight(pBitmap, acValue, rx + rowW - ROW_INSET, ry + CONTROL_Y, s_color(MENU_COLOR_ROW_TEXT));
     return;
   }
   const S32 cx = rx + (rowW - static_cast<S32>(CONTROL_WIDTH)) / 2;
-  const POINT control{cx, ry + 6};
-  const U32 u32SelWidth = V < static_cast<S32>(CONTROL_WIDTH) ? 152u : static_cast<U32>(V + 4);
+  const POINT control{cx, ry + CONTROL_Y};
+  const U32 u32SelWidth = V < static_cast<S32>(CONTROL_WIDTH) ? SELECTOR_WIDTH : static_cast<U32>(V + VALUE_PADDING);
   switch (eRow) {
     case PwrMnu_Prop_Control:
     case PwrMnu_Sonar_Control:
@@ -422,7 +445,7 @@ void s_vDrawRow(BITMAP *pBitmap, POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRo
       DB_DATA_TYPE value;
       value.fVal = rows.fThrust;
       U_MENU_vDrawControlSlider(pBitmap, control, value, &rows.thrust, DF_FLOAT, u32SelWidth, CONTROL_HEIGHT);
-      s_vTextRight(pBitmap, acValue, rx + rowW - 4, titleY, s_color(MENU_COLOR_TEXT));
+      s_vTextRight(pBitmap, acValue, rx + rowW - ROW_INSET, titleY, s_color(MENU_COLOR_TEXT));
       break;
     }
     case PwrMnu_Backlight_Adj: {
@@ -430,12 +453,13 @@ void s_vDrawRow(BITMAP *pBitmap, POWER_MENU_ROWS &rows, POWER_KEY_MENU_ITEMS eRo
       value.u32Val = static_cast<U32>(std::max(rows.s32Light, S32{0}));
       U_MENU_vDrawControlProgressBar(pBitmap, control, value, &rows.light, DF_UNSIGNED32, CONTROL_WIDTH,
                                      CONTROL_HEIGHT);
-      s_vTextRight(pBitmap, acValue, rx + rowW - 4, titleY, s_color(MENU_COLOR_TEXT));
+      s_vTextRight(pBitmap, acValue, rx + rowW - ROW_INSET, titleY, s_color(MENU_COLOR_TEXT));
       break;
     }
     default:
-      U_MENU_vDrawArrowRight(pBitmap, POINT{cx + (V < static_cast<S32>(CONTROL_WIDTH) ? 156 : V + 8), ry + 6}, 24,
-                             s_color(MENU_COLOR_OUTLINE));
+      U_MENU_vDrawArrowRight(
+          pBitmap, POINT{cx + (V < static_cast<S32>(CONTROL_WIDTH) ? ARROW_X : V + WIDE_ARROW_GAP), ry + CONTROL_Y},
+          ARROW_SIZE, s_color(MENU_COLOR_OUTLINE));
       break;
   }
 }
@@ -569,6 +593,18 @@ void T_DISPLAY_vHandleMenuKey(const MSG_KEY_CHANGE *pMsg) {
   s_vRequestRedraw();
 }
 
+// The frame round the rows, centred over the screen less the side margin.
+constexpr S32 MENU_LEFT = 80;  // the frame's left edge when the rows take the whole width
+constexpr S32 SIDE_MARGIN = 16;
+constexpr S32 BOTTOM_MARGIN = 18;
+constexpr S32 FRAME_PADDING = 10;  // outer frame around the rows, both sides together
+constexpr S32 FRAME_EXTRA_HEIGHT = 12;
+constexpr S32 FRAME_BORDER = 1;
+constexpr U32 FRAME_CORNER_RADIUS = 6;
+constexpr S32 ROW_OFFSET_X = 5;
+constexpr S32 ROW_OFFSET_Y = 8;
+constexpr S32 LOWER_ROW_OFFSET_Y = 7;  // the light and background rows sit one higher
+
 void T_DISPLAY_vDrawLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
   if (pBitmap == nullptr) return;
   POWER_MENU_ROWS rows;
@@ -582,19 +618,20 @@ void T_DISPLAY_vDrawLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWind
   const S32 W = pBitmap->pixels_wide, H = pBitmap->pixels_high;
   S32 V = 0, w = 0;
   s_vWidths(rows, &V, &w);
-  S32 x = 80, rowW = W - 16;
+  S32 x = MENU_LEFT, rowW = W - SIDE_MARGIN;
   if (w <= W) {
-    x = (W - 16 - w) / 2 + 80;
+    x = (W - SIDE_MARGIN - w) / 2 + MENU_LEFT;
     rowW = w;
   }
-  const S32 y = H - 18 - R;
+  const S32 y = H - BOTTOM_MARGIN - R;
   if (n > 0) {
     POINT outer{x, y};
-    G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &outer, static_cast<U32>(rowW + 10),
-                             static_cast<U32>(R + 12), 6);
-    POINT inner{x + 1, y + 1};
-    G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_OUTLINE), &inner, static_cast<U32>(rowW + 8),
-                             static_cast<U32>(R + 10), 6);
+    G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_FRAME), &outer, static_cast<U32>(rowW + FRAME_PADDING),
+                             static_cast<U32>(R + FRAME_EXTRA_HEIGHT), FRAME_CORNER_RADIUS);
+    POINT inner{x + FRAME_BORDER, y + FRAME_BORDER};
+    G_BOX_vDrawRoundedFilled(pBitmap, s_color(MENU_COLOR_OUTLINE), &inner,
+                             static_cast<U32>(rowW + FRAME_PADDING - 2 * FRAME_BORDER),
+                             static_cast<U32>(R + FRAME_EXTRA_HEIGHT - 2 * FRAME_BORDER), FRAME_CORNER_RADIUS);
   }
   // Rows from the top; k counts from the bottom row (0).
   S32 k = n;
@@ -604,7 +641,8 @@ void T_DISPLAY_vDrawLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWind
     const POWER_KEY_MENU_ITEMS eRow = s_eRow(u32);
     if (!rows.abReadable[u32]) continue;  // its space stays empty
     const bool bLower = eRow == PwrMnu_Backlight_Adj || eRow == PwrMnu_Contrast_Adj;
-    s_vDrawRow(pBitmap, rows, eRow, x + 5, y + (bLower ? 7 : 8) + ROW_HEIGHT * k, rowW, V);
+    s_vDrawRow(pBitmap, rows, eRow, x + ROW_OFFSET_X, y + (bLower ? LOWER_ROW_OFFSET_Y : ROW_OFFSET_Y) + ROW_HEIGHT * k,
+               rowW, V);
   }
   POINT anchor{0, 0};
   U_DIALOG_u32DrawMessageBlock(pBitmap, s_pcText(&PKMENU_Press_and_hold_to_power_unit_Off), std_11x14_font_def_ptr, 0,

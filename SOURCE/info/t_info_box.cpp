@@ -95,26 +95,34 @@ void s_vIcon(BITMAP *pBitmap, const ICON *pIcon, S32 x, S32 y) {
 S32 s_nIconWidth(const ICON *pIcon) { return pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(pIcon)) : 0; }
 S32 s_nIconHeight(const ICON *pIcon) { return pIcon != nullptr ? static_cast<S32>(G_ICON_u32GetHeight(pIcon)) : 0; }
 
+constexpr U32 FRAME_RADIUS = 5, INNER_FRAME_RADIUS = 3;  // the outer outline; the inner two and the interior
+constexpr S32 FRAME_INTERIOR_INSET = 6;
+constexpr S32 FRAME_PADDING = 12;  // a framed box's width beyond its text                   // the interior's size
+                                   // short of the box's, both sides together
+
+constexpr U32 BAR_RADIUS = 10;  // the rounded bar styles
+
 // The three outlines and the interior of the framed styles.
 void s_vFramed(BITMAP *pBitmap, S32 w, S32 h, S32 x, S32 y, U32 u32Outline, U32 u32Fill, bool bAlpha) {
   POINT pt{x, y};
   const COLOR cOutline = info::Color(u32Outline);
-  G_BOX_vDrawRounded(pBitmap, cOutline, &pt, static_cast<U32>(w), static_cast<U32>(h), 5);
+  G_BOX_vDrawRounded(pBitmap, cOutline, &pt, static_cast<U32>(w), static_cast<U32>(h), FRAME_RADIUS);
   for (int step = 1; step <= 2; ++step) {
     ++pt.x;
     ++pt.y;
     const S32 w2 = w - 2 * step, h2 = h - 2 * step;
     if (w2 <= 0 || h2 <= 0) return;
-    G_BOX_vDrawRounded(pBitmap, cOutline, &pt, static_cast<U32>(w2), static_cast<U32>(h2), 3);
+    G_BOX_vDrawRounded(pBitmap, cOutline, &pt, static_cast<U32>(w2), static_cast<U32>(h2), INNER_FRAME_RADIUS);
   }
   ++pt.x;
   ++pt.y;
-  if (w - 6 <= 0 || h - 6 <= 0) return;
+  if (w - FRAME_INTERIOR_INSET <= 0 || h - FRAME_INTERIOR_INSET <= 0) return;
   if (bAlpha) {
-    G_BOX_vDrawRoundedFilledAlpha(pBitmap, info::Color(u32Fill), &pt, static_cast<U32>(w - 6), static_cast<U32>(h - 6),
-                                  3, T_INFO_u8Alpha());
+    G_BOX_vDrawRoundedFilledAlpha(pBitmap, info::Color(u32Fill), &pt, static_cast<U32>(w - FRAME_INTERIOR_INSET),
+                                  static_cast<U32>(h - FRAME_INTERIOR_INSET), INNER_FRAME_RADIUS, T_INFO_u8Alpha());
   } else {
-    G_BOX_vDrawRoundedFilled(pBitmap, info::Color(u32Fill), &pt, static_cast<U32>(w - 6), static_cast<U32>(h - 6), 3);
+    G_BOX_vDrawRoundedFilled(pBitmap, info::Color(u32Fill), &pt, static_cast<U32>(w - FRAME_INTERIOR_INSET),
+                             static_cast<U32>(h - FRAME_INTERIOR_INSET), INNER_FRAME_RADIUS);
   }
 }
 
@@ -173,11 +181,22 @@ void T_INFO_vDisplayKorvelSpeedBoxIcons(BITMAP *pBitmap, S32 tx, S32 ty) {
       if (T_INFO_bBlinkState()) pProp = s_apPropIcons(0);
     }
   }
-  S32 py = ty - PROP_SIZE - 4;
-  if (m == KORVEL_MANUAL_MODE) py -= 4;
+  constexpr S32 PROP_GAP = 4;  // below the text, and again in manual mode
+  constexpr S32 CRUISE_ICON_GAP = 5;
+  S32 py = ty - PROP_SIZE - PROP_GAP;
+  if (m == KORVEL_MANUAL_MODE) py -= PROP_GAP;
   s_vIcon(pBitmap, pProp, tx, py);
-  if (s_bIsTrue(FCID("IPCA"))) s_vIcon(pBitmap, &Korvel_Cruise_icon, tx + PROP_SIZE + 5, py);
+  if (s_bIsTrue(FCID("IPCA"))) s_vIcon(pBitmap, &Korvel_Cruise_icon, tx + PROP_SIZE + CRUISE_ICON_GAP, py);
 }
+
+// A digits box, from its bottom-left corner.
+constexpr S32 BOX_INSET = 4;                // the value from the box's edges, the title from its left
+constexpr S32 TITLE_TOP_MARGIN = 2;         // the title's and the top units' core below the box's top
+constexpr S32 TICK_MIN_BOX_WIDTH = 155;     // narrower boxes have no tick
+constexpr S32 TICK_DX = 8, TICK_WIDTH = 2;  // the tick, left of the units
+constexpr S32 UNITS_RIGHT_MARGIN = 2;
+constexpr S32 UNITS_AFTER_VALUE = 2;  // the units after the value, when they are not at the top
+constexpr S32 LOW_TITLE_DX = 106;     // the title right of a left-justified value
 
 S32 s_nDrawDigitsBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 x, S32 y, FOURCHARID fcid,
                      const FONT_DEF *pValueFont, const FONT_DEF *pUnitsFont, const FONT_DEF *pTenthsFont,
@@ -232,7 +251,7 @@ S32 s_nDrawDigitsBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 x, S32 y, 
   }
   if (pcUnits == nullptr) pcUnits = "";
   const bool bUnits = pcUnits[0] != '\0';
-  S32 Wb = bDashes ? std::max({vw, 4, nMinWidth}) : std::max({uw + 4, vw, nMinWidth});
+  S32 Wb = bDashes ? std::max({vw, BOX_INSET, nMinWidth}) : std::max({uw + BOX_INSET, vw, nMinWidth});
 
   if (x < 0) x += pBitmap->pixels_wide;
   if (y < 0) y += pBitmap->pixels_high;
@@ -241,18 +260,18 @@ S32 s_nDrawDigitsBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 x, S32 y, 
   if (!bValid && !T_INFO_bBlinkState()) return Wb;
 
   const S32 c = static_cast<S32>(G_FONTS_u32GetCoreHeight(pUnitsFont));
-  const S32 t = y + nHeight - 2 - c;
-  POINT value{x + Wb - vw, y + 4};
+  const S32 t = y + nHeight - TITLE_TOP_MARGIN - c;
+  POINT value{x + Wb - vw, y + BOX_INSET};
   bool bUnitsAtTop = true, bTick = false;
   switch (eJustification) {
     case INSTRUMENTATION_JUSTIFY_RIGHT_NO_TICK:
       break;
     case JUSTIFY_LEFT:
-      value = POINT{x + 4, y + 4};
+      value = POINT{x + BOX_INSET, y + BOX_INSET};
       bUnitsAtTop = false;
       break;
     case INSTRUMENTATION_JUSTIFY_LEFT:
-      value = bUnits ? POINT{x + Wb - vw - uw - 4, y + 4} : POINT{x + Wb - vw, y + 4};
+      value = bUnits ? POINT{x + Wb - vw - uw - BOX_INSET, y + BOX_INSET} : POINT{x + Wb - vw, y + BOX_INSET};
       break;
     default:
       bTick = true;
@@ -270,22 +289,22 @@ S32 s_nDrawDigitsBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 x, S32 y, 
     s_vText(pBitmap, u32Text, &value, pTenthsFont, pcTenths);
   }
 
-  POINT title{x + 4, t};
+  POINT title{x + BOX_INSET, t};
   if (bUnitsAtTop) {
     if (bUnits) {
-      if (bTick && Wb > 155) {
-        POINT tick{x + Wb - uw - 8, t};
-        G_BOX_vDraw(pBitmap, info::Color(u32Tick), &tick, 2, static_cast<U32>(c + 2));
+      if (bTick && Wb > TICK_MIN_BOX_WIDTH) {
+        POINT tick{x + Wb - uw - TICK_DX, t};
+        G_BOX_vDraw(pBitmap, info::Color(u32Tick), &tick, TICK_WIDTH, static_cast<U32>(c + TITLE_TOP_MARGIN));
       }
-      POINT units{x + Wb - uw - 2, t};
+      POINT units{x + Wb - uw - UNITS_RIGHT_MARGIN, t};
       s_vText(pBitmap, u32Text, &units, pUnitsFont, pcUnits);
     }
   } else {
     if (bUnits) {
-      POINT units{value.x + 2, value.y + 2};
+      POINT units{value.x + UNITS_AFTER_VALUE, value.y + UNITS_AFTER_VALUE};
       s_vText(pBitmap, u32Text, &units, pUnitsFont, pcUnits);
     }
-    title = POINT{x + 106, t};
+    title = POINT{x + LOW_TITLE_DX, t};
   }
   const POINT titleAt = title;
   T_INFO_vDrawInfoBoxTitle(pBitmap, &title, fcid, pUnitsFont, nLang);
@@ -329,22 +348,22 @@ void T_INFO_vDrawInfoBar(BITMAP *pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosi
       s_vFramed(pBitmap, nBoxWidth, nHeight, pt.x, pt.y, INFO_COLOR_DARK, INFO_COLOR_BACKGROUND, true);
       break;
     case IBS_BLACK_ROUNDED_BAR:
-      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_FOREGROUND), &pt, w, h, 10);
+      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_FOREGROUND), &pt, w, h, BAR_RADIUS);
       break;
     case IBS_ALWAYS_BLACK_ROUNDED_BAR:
-      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_BLACK), &pt, w, h, 10);
+      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_BLACK), &pt, w, h, BAR_RADIUS);
       break;
     case IBS_DK_GRAY_ROUNDED_BAR:
-      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_DARK), &pt, w, h, 10);
+      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_DARK), &pt, w, h, BAR_RADIUS);
       break;
     case IBS_LT_GRAY_ROUNDED_BAR:
-      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_LIGHT), &pt, w, h, 10);
+      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_LIGHT), &pt, w, h, BAR_RADIUS);
       break;
     case IBS_WHITE_ROUNDED_BAR:
-      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_BACKGROUND), &pt, w, h, 10);
+      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_BACKGROUND), &pt, w, h, BAR_RADIUS);
       break;
     case IBS_ALWAYS_WHITE_ROUNDED_BAR:
-      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_WHITE), &pt, w, h, 10);
+      G_BOX_vDrawRoundedFilled(pBitmap, info::Color(INFO_COLOR_WHITE), &pt, w, h, BAR_RADIUS);
       break;
     case IBS_BLACK_BAR:
       G_BOX_vDrawFilled(pBitmap, info::Color(INFO_COLOR_FOREGROUND), &pt, w, h);
@@ -368,7 +387,8 @@ void T_INFO_vDrawInfoBar(BITMAP *pBitmap, S32 nBoxWidth, S32 nHeight, S32 nXPosi
       G_BOX_vDrawFilledAlpha(pBitmap, info::Color(INFO_COLOR_BACKGROUND), &pt, w, h, T_INFO_u8Alpha());
       break;
     case IBS_SEMITRANSPARENT_WHITE_ROUNDED_BAR:
-      G_BOX_vDrawRoundedFilledAlpha(pBitmap, info::Color(INFO_COLOR_BACKGROUND), &pt, w, h, 10, T_INFO_u8Alpha());
+      G_BOX_vDrawRoundedFilledAlpha(pBitmap, info::Color(INFO_COLOR_BACKGROUND), &pt, w, h, BAR_RADIUS,
+                                    T_INFO_u8Alpha());
       break;
     default:
       // IBS_NONE, the borders without background, IBS_RED_BAR and unknown styles.
@@ -448,7 +468,7 @@ S32 T_INFO_nMeasureDigitsInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF 
                               static_cast<DIGITS_FORMAT>(u32Format), nLang, INFO_VALUE_STRING_SIZE, nullptr, nullptr);
   if (w == 0) return 0;
   w += 1;
-  if (eBoxStyle == IBS_GRAY_ROUNDED_BORDER || eBoxStyle == IBS_SEMITRANSPARENT_GRAY_ROUNDED_BORDER) w += 12;
+  if (eBoxStyle == IBS_GRAY_ROUNDED_BORDER || eBoxStyle == IBS_SEMITRANSPARENT_GRAY_ROUNDED_BORDER) w += FRAME_PADDING;
   return w < nMinWidth ? nMinWidth : w;
 }
 
@@ -458,15 +478,29 @@ S32 T_INFO_nMeasureInfoBox(S32 nMinWidth, FOURCHARID fcid, const FONT_DEF *pValu
                                       nLang);
 }
 
+// The debug boxes, stacked down from the top left.
+constexpr S32 DEBUG_BOX_MIN_WIDTH = 20, DEBUG_BOX_HEIGHT = 24;
+
 void T_INFO_vDrawInfoLayer_Debug(BITMAP *pBitmap, INFO_JUSTIFICATION eJustify, U32 nLang) {
   static constexpr FOURCHARID s_afcid[6] = {FCID("DDB1"), FCID("DDB2"), FCID("DDB3"),
                                             FCID("DDB4"), FCID("DDB5"), FCID("DDB6")};
   for (S32 i = 0; i < 6; ++i) {
-    T_INFO_nDrawDigitsInfoBox(pBitmap, 20, 24, 0, -24 * (i + 1), s_afcid[i], std_11x14_font_def_ptr,
-                              std_11x14_font_def_ptr, std_11x14_font_def_ptr, DONT_FORCE, IBS_WHITE_BAR, eJustify,
-                              nLang);
+    T_INFO_nDrawDigitsInfoBox(pBitmap, DEBUG_BOX_MIN_WIDTH, DEBUG_BOX_HEIGHT, 0, -DEBUG_BOX_HEIGHT * (i + 1),
+                              s_afcid[i], std_11x14_font_def_ptr, std_11x14_font_def_ptr, std_11x14_font_def_ptr,
+                              DONT_FORCE, IBS_WHITE_BAR, eJustify, nLang);
   }
 }
+
+// The waypoint bar: a shadowed box, the navigation icon on its left, the
+// waypoint's icon and name on its right.
+constexpr S32 WEATHER_VIEW_RAISE = 26;   // the bar's contents higher in the weather views
+constexpr S32 BAR_ICON_INSET = 4;        // icons from the bar's left and bottom, the text from its right
+constexpr S32 BAR_PADDING_X = 16;        // the bar's width beyond its icons and text
+constexpr S32 BAR_PADDING_Y = 8;         // the bar's height beyond its tallest icon
+constexpr S32 MIN_ICON_HEIGHT = 26;      // the height of a bar with only a mode text
+constexpr S32 SHADOW = 3;                // the dark edge round the bar
+constexpr S32 SHADOW_HEIGHT_EXTRA = 11;  // the side edges' height beyond the icon's
+constexpr S32 TEXT_DROP = 10;            // the text below the bar's middle
 
 void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt) {
   if (pBitmap == nullptr || ppt == nullptr) return;
@@ -478,9 +512,9 @@ void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt) {
   S32 o = 0;
   if (!T_INFO_bIsMssView() && !T_RADAR_bIsMyRadarView(UNKNOWN_VIEW, UNKNOWN_SPLIT)) {
     const LAYER_ID eView = U_VIEW_eCurrentView();
-    if (eView == XMWEATHER_VIEW_PRIORITY || eView == CHART_PLUS_XMWEATHER_VIEW_PRIORITY) o = 26;
+    if (eView == XMWEATHER_VIEW_PRIORITY || eView == CHART_PLUS_XMWEATHER_VIEW_PRIORITY) o = WEATHER_VIEW_RAISE;
   }
-  S32 L = ((A && !bRecord) || S) ? s_nIconWidth(&KorvelNav_icon) + 4 : 0;
+  S32 L = ((A && !bRecord) || S) ? s_nIconWidth(&KorvelNav_icon) + BAR_ICON_INSET : 0;
 
   char acText[32] = {};
   const ICON *pIcon = nullptr;
@@ -511,7 +545,7 @@ void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt) {
           if (T_INFO_bFCIDNonZero(FCID("IPAH"))) L = s_nIconWidth(&Korvel_Autopilot_icon);
         }
       }
-      h = std::max(26, s_nIconHeight(pIcon));
+      h = std::max(MIN_ICON_HEIGHT, s_nIconHeight(pIcon));
     }
   } else {
     // Nothing to navigate to: no bar.
@@ -521,20 +555,21 @@ void T_INFO_vDrawInfoLayer_WaypointIndicatorBar(BITMAP *pBitmap, POINT *ppt) {
   const S32 x = ppt->x, y = ppt->y;
   const S32 iw = s_nIconWidth(pIcon);
   const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr, info::Bytes(acText)));
-  const S32 W = L + 16 + iw + tw;
-  T_INFO_vDrawInfoBar(pBitmap, W, h + 8 + o, x, y, IBS_SEMITRANSPARENT_WHITE_BAR);
-  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x, y + 8 + o + h, W, 3);
-  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x + W, y + o, 3, h + 11);
-  POINT text{x + W - 4 - tw, y - 10 + o + (h + 8) / 2};
+  const S32 W = L + BAR_PADDING_X + iw + tw;
+  T_INFO_vDrawInfoBar(pBitmap, W, h + BAR_PADDING_Y + o, x, y, IBS_SEMITRANSPARENT_WHITE_BAR);
+  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x, y + BAR_PADDING_Y + o + h, W, SHADOW);
+  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x + W, y + o, SHADOW, h + SHADOW_HEIGHT_EXTRA);
+  POINT text{x + W - BAR_ICON_INSET - tw, y - TEXT_DROP + o + (h + BAR_PADDING_Y) / 2};
   s_vText(pBitmap, INFO_COLOR_FOREGROUND, &text, std_16x17_font_def_ptr, acText);
-  s_vIcon(pBitmap, pIcon, x + L + 4, y + 4 + o);
+  s_vIcon(pBitmap, pIcon, x + L + BAR_ICON_INSET, y + BAR_ICON_INSET + o);
   if (A || bRecord) {
     if (bRecord && !S) {
       if (info::ValidNonZero(FCID("IPAH"))) s_vIcon(pBitmap, &Korvel_Autopilot_icon, x, y + o);
     } else {
-      s_vIcon(pBitmap, T_KORVEL_bIsNavigationPaused() ? &KorvelNavPaused_icon : &KorvelNav_icon, x + 4, y + 4 + o);
+      s_vIcon(pBitmap, T_KORVEL_bIsNavigationPaused() ? &KorvelNavPaused_icon : &KorvelNav_icon, x + BAR_ICON_INSET,
+              y + BAR_ICON_INSET + o);
     }
   }
-  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x - 3, y + o, 3, h + 11);
-  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x - 3, y - 3 + o, W + 6, 3);
+  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x - SHADOW, y + o, SHADOW, h + SHADOW_HEIGHT_EXTRA);
+  s_vFilled(pBitmap, INFO_COLOR_FOREGROUND, x - SHADOW, y - SHADOW + o, W + 2 * SHADOW, SHADOW);
 }

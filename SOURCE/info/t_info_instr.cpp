@@ -214,6 +214,18 @@ void T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(BITMAP *pBitmap, WINDO
       pBitmap, psWindowSpec, s_bNavigating(A) ? fcidSelectionNavigation : fcidSelectionTrackChart, SLOT_COUNT);
 }
 
+// The man-overboard bar along the bottom, right of the readout column: an
+// icon cell, the position cell (two rows) and the elapsed-time cell.
+constexpr S32 MOB_BAR_X = 156, MOB_BAR_WIDTH = 644, MOB_BAR_HEIGHT = 51;
+constexpr S32 MOB_EDGE = 3;     // the red edges on the left and top
+constexpr S32 MOB_DIVIDER = 2;  // the red lines between the cells
+constexpr S32 POSITION_DIVIDER_X = 210, ELAPSED_DIVIDER_X = 505;
+constexpr S32 ICON_CELL_X = 162, ICON_CELL_WIDTH = 48;
+constexpr S32 POSITION_X = 222, ELAPSED_X = 517;  // each cell's label, its readout right after it
+constexpr S32 LABEL_Y = 29;
+constexpr S32 CELL_WIDTH = 278;   // label and readout together
+constexpr S32 POSITION_ROW = 25;  // the height of each position row
+
 void T_INFO_vDrawInfoLayer_MOBBar(BITMAP *pBitmap, POINT * /*ppt*/) {
   if (pBitmap == nullptr) return;
   const U32 nLang = static_cast<U32>(nCurrentLanguage());
@@ -222,23 +234,24 @@ void T_INFO_vDrawInfoLayer_MOBBar(BITMAP *pBitmap, POINT * /*ppt*/) {
   const char *pcElapsed = info::Text(INFO_Elapsed_Time, nLang);
   const S32 w1 = static_cast<S32>(G_STRING_u32GetWidth(pFont, info::Bytes(pcAt)));
   const S32 w2 = static_cast<S32>(G_STRING_u32GetWidth(pFont, info::Bytes(pcElapsed)));
-  s_vFilled(pBitmap, INFO_COLOR_WHITE, 156, 54, 644, 1);
-  s_vFilled(pBitmap, INFO_COLOR_RED, 156, 51, 644, 3);
-  T_INFO_vDrawInfoBar(pBitmap, 644, 51, 156, 0, IBS_SEMITRANSPARENT_WHITE_BAR);
-  s_vFilled(pBitmap, INFO_COLOR_RED, 156, 0, 3, 51);
-  s_vFilled(pBitmap, INFO_COLOR_RED, 210, 0, 2, 51);
-  s_vFilled(pBitmap, INFO_COLOR_RED, 505, 0, 2, 51);
+  s_vFilled(pBitmap, INFO_COLOR_WHITE, MOB_BAR_X, MOB_BAR_HEIGHT + MOB_EDGE, MOB_BAR_WIDTH, 1);
+  s_vFilled(pBitmap, INFO_COLOR_RED, MOB_BAR_X, MOB_BAR_HEIGHT, MOB_BAR_WIDTH, MOB_EDGE);
+  T_INFO_vDrawInfoBar(pBitmap, MOB_BAR_WIDTH, MOB_BAR_HEIGHT, MOB_BAR_X, 0, IBS_SEMITRANSPARENT_WHITE_BAR);
+  s_vFilled(pBitmap, INFO_COLOR_RED, MOB_BAR_X, 0, MOB_EDGE, MOB_BAR_HEIGHT);
+  s_vFilled(pBitmap, INFO_COLOR_RED, POSITION_DIVIDER_X, 0, MOB_DIVIDER, MOB_BAR_HEIGHT);
+  s_vFilled(pBitmap, INFO_COLOR_RED, ELAPSED_DIVIDER_X, 0, MOB_DIVIDER, MOB_BAR_HEIGHT);
 
-  POINT pt{222, 29};
+  POINT pt{POSITION_X, LABEL_Y};
   G_STRING_vPut(pBitmap, info::Color(INFO_COLOR_FOREGROUND), &pt, pFont, info::Bytes(pcAt));
-  T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w1, 25, 222 + w1, 25, FCID("MOBX"), pFont, pFont, pFont, DONT_FORCE,
-                            IBS_NONE, JUSTIFY_RIGHT, nLang);
-  T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w1, 25, 222 + w1, 0, FCID("MOBY"), pFont, pFont, pFont, DONT_FORCE, IBS_NONE,
-                            JUSTIFY_RIGHT, nLang);
-  pt = POINT{517, 29};
+  T_INFO_nDrawDigitsInfoBox(pBitmap, CELL_WIDTH - w1, POSITION_ROW, POSITION_X + w1, POSITION_ROW, FCID("MOBX"), pFont,
+                            pFont, pFont, DONT_FORCE, IBS_NONE, JUSTIFY_RIGHT, nLang);
+  T_INFO_nDrawDigitsInfoBox(pBitmap, CELL_WIDTH - w1, POSITION_ROW, POSITION_X + w1, 0, FCID("MOBY"), pFont, pFont,
+                            pFont, DONT_FORCE, IBS_NONE, JUSTIFY_RIGHT, nLang);
+  pt = POINT{ELAPSED_X, LABEL_Y};
   G_STRING_vPut(pBitmap, info::Color(INFO_COLOR_FOREGROUND), &pt, pFont, info::Bytes(pcElapsed));
-  T_INFO_nDrawDigitsInfoBox(pBitmap, 278 - w2, 51, 517 + w2, 0, FCID("MOBT"), f15x21_font_def_ptr, f15x21_font_def_ptr,
-                            f15x21_font_def_ptr, DONT_FORCE, IBS_NONE, JUSTIFY_RIGHT, nLang);
+  T_INFO_nDrawDigitsInfoBox(pBitmap, CELL_WIDTH - w2, MOB_BAR_HEIGHT, ELAPSED_X + w2, 0, FCID("MOBT"),
+                            f15x21_font_def_ptr, f15x21_font_def_ptr, f15x21_font_def_ptr, DONT_FORCE, IBS_NONE,
+                            JUSTIFY_RIGHT, nLang);
 
   // The man-overboard waypoint's icon, centred in the cell at the left.
   U32 u32Waypoint = 0xFFFF;
@@ -246,13 +259,15 @@ void T_INFO_vDrawInfoLayer_MOBBar(BITMAP *pBitmap, POINT * /*ppt*/) {
   const U8 u8Icon = T_NAV_u8GetWaypointIcon(u32Waypoint);
   if (u8Icon < NAV_LARGE_ICON_COUNT && g_NAV_Icons_Large[u8Icon] != nullptr) {
     const ICON *pIcon = g_NAV_Icons_Large[u8Icon];
-    POINT at{162 + (48 - static_cast<S32>(G_ICON_u32GetWidth(pIcon))) / 2,
-             (51 - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};
+    POINT at{ICON_CELL_X + (ICON_CELL_WIDTH - static_cast<S32>(G_ICON_u32GetWidth(pIcon))) / 2,
+             (MOB_BAR_HEIGHT - static_cast<S32>(G_ICON_u32GetHeight(pIcon))) / 2};
     G_ICON_vPut(pBitmap, pIcon, &at);
   }
 }
 
 namespace {
+
+constexpr S32 READOUT_COLUMN_WIDTH = 160;  // the slots and their right edge
 
 S32 s_nBoxWidthCommon(const FOURCHARID *fcidSelection, S32 nMinY, S32 nMaxY) {
   struct BAND {
@@ -267,8 +282,8 @@ S32 s_nBoxWidthCommon(const FOURCHARID *fcidSelection, S32 nMinY, S32 nMaxY) {
     const bool bTested = nMinY <= b.nTop && (b.bInclusiveBottom ? nMaxY >= b.nBottom : nMaxY > b.nBottom);
     if (!bTested) continue;
     const READOUT r = s_Resolve(fcidSelection[n]);
-    if (r.eKind == D_POINTER) return 160;
-    if (r.eKind == D_FCID && H_DATABASE_bFetch(r.value.u32Val, nullptr, nullptr, nullptr)) return 160;
+    if (r.eKind == D_POINTER) return READOUT_COLUMN_WIDTH;
+    if (r.eKind == D_FCID && H_DATABASE_bFetch(r.value.u32Val, nullptr, nullptr, nullptr)) return READOUT_COLUMN_WIDTH;
   }
   return 0;
 }

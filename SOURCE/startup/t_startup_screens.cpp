@@ -79,6 +79,12 @@ const MODEL_GRAPHIC ModelGraphicIconList[] = {
 
 }  // namespace
 
+// Splash screen: the logo below the top, the model graphic above the bottom of
+// the full screen, the map-state graphic above the "Press MENU" block.
+constexpr S32 EXTRA_GRAPHIC_GAP = 34;
+constexpr S32 LOGO_TOP_MARGIN = 46;
+constexpr S32 MODEL_GRAPHIC_BOTTOM = 161;
+
 void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
   FillPage(pBitmap, Col(COL_SPLASH_FILL));
   U32 u32Language = 0;
@@ -116,15 +122,17 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
   const ICON *pGraphic = pChosen != nullptr ? pChosen->pIcon : ModelGraphicIconList[0].pIcon;
   if (pChosen != nullptr && bOnMapState && pChosen->pIconAdditional != nullptr) {
     const ICON *pExtra = pChosen->pIconAdditional;
-    POINT at{(width - static_cast<S32>(G_ICON_u32GetWidth(pExtra))) / 2, static_cast<S32>(u32BlockHeight) + 34};
+    POINT at{(width - static_cast<S32>(G_ICON_u32GetWidth(pExtra))) / 2,
+             static_cast<S32>(u32BlockHeight) + EXTRA_GRAPHIC_GAP};
     G_ICON_vPut(pBitmap, pExtra, &at);
   }
 
   const S32 logoHeight = static_cast<S32>(G_ICON_u32GetHeight(&startup_logo_icon));
   POINT logoAt{(width - static_cast<S32>(G_ICON_u32GetWidth(&startup_logo_icon))) / 2,
-               pBitmap->pixels_high - logoHeight - 46};
+               pBitmap->pixels_high - logoHeight - LOGO_TOP_MARGIN};
   G_ICON_vPut(pBitmap, &startup_logo_icon, &logoAt);
-  const S32 graphicBottom = pBitmap->pixels_high_full_screen - static_cast<S32>(G_ICON_u32GetHeight(pGraphic)) - 161;
+  const S32 graphicBottom =
+      pBitmap->pixels_high_full_screen - static_cast<S32>(G_ICON_u32GetHeight(pGraphic)) - MODEL_GRAPHIC_BOTTOM;
   POINT graphicAt{(width - static_cast<S32>(G_ICON_u32GetWidth(pGraphic))) / 2, graphicBottom};
   G_ICON_vPut(pBitmap, pGraphic, &graphicAt);
 
@@ -168,6 +176,17 @@ void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
   }
 }
 
+// Start-up menu: the footer (cursor-key icon and its text), the rows above it.
+constexpr U32 TEXT_BOX_MARGIN = 4;   // the footer text's box beyond its longest word, and short of half the width
+constexpr S32 ICON_TEXT_GAP = 2;     // between the footer's icon and its text
+constexpr S32 FOOTER_TEXT_LEFT = 2;  // the footer's text when the icon does not fit beside it
+constexpr S32 ROW_PADDING_X = 72;    // a row's width beyond its longest text
+constexpr S32 ROW_PADDING_Y = 16;    // a row's height beyond the font's
+constexpr S32 ROW_PITCH_EXTRA = 26;  // from one row to the next, beyond the font's height
+constexpr S32 ROW_GAP = 10;          // between rows, in the height of the block
+constexpr U32 ROW_RADIUS = 6, ROW_INNER_RADIUS = 5;
+constexpr S32 ROW_TEXT_X = 13;
+
 void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
   const S32 width = pBitmap->pixels_wide;
   const FONT_DEF *pSmall = std_11x14_font_def_ptr;
@@ -176,7 +195,8 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
   const char *pcNoTransducer = Text(Startup_Transducer_Not_Connected);
 
   // Measure, then fill the page over the measurement.
-  const U32 u32TextBoxWidth = std::max<U32>(LongestWord(pSmall, pcSelect) + 4, static_cast<U32>(width / 2 - 4));
+  const U32 u32TextBoxWidth =
+      std::max<U32>(LongestWord(pSmall, pcSelect) + TEXT_BOX_MARGIN, static_cast<U32>(width / 2) - TEXT_BOX_MARGIN);
   POINT anchor{0, 0};
   const S32 transducerHeight = static_cast<S32>(
       U_DIALOG_u32DrawMessageBlock(pBitmap, pcNoTransducer, pSmall, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM,
@@ -197,18 +217,18 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
   // space kept for the transducer line.
   const S32 footerHeight = std::max(iconHeight, textHeight);
   const S32 footerBottom = transducerHeight;
-  const S32 total = iconWidth + 2 + static_cast<S32>(u32TextBoxWidth);
+  const S32 total = iconWidth + ICON_TEXT_GAP + static_cast<S32>(u32TextBoxWidth);
   if (total <= width) {
     const S32 left = (width - total) / 2;
     POINT iconAt{left, footerBottom + (footerHeight - iconHeight) / 2};
     G_ICON_vPut(pBitmap, &startup_cursor_key_icon, &iconAt);
-    POINT textAt{left + iconWidth + 2, footerBottom + (footerHeight - textHeight) / 2};
+    POINT textAt{left + iconWidth + ICON_TEXT_GAP, footerBottom + (footerHeight - textHeight) / 2};
     U_DIALOG_u32DrawMessageBlock(pBitmap, pcSelect, pSmall, 0, JUSTIFICATION_CENTER, JUSTIFICATION_BOTTOM, &textAt,
                                  u32TextBoxWidth, Col(COL_MENU_FILL), Col(COL_MENU_TEXT));
   } else {
-    POINT textAt{2, footerBottom + (footerHeight - textHeight) / 2};
+    POINT textAt{FOOTER_TEXT_LEFT, footerBottom + (footerHeight - textHeight) / 2};
     U_DIALOG_u32DrawMessageBlock(pBitmap, pcSelect, pSmall, 0, JUSTIFICATION_LEFT, JUSTIFICATION_BOTTOM, &textAt,
-                                 static_cast<U32>(width - 2), Col(COL_MENU_FILL), Col(COL_MENU_TEXT));
+                                 static_cast<U32>(width - FOOTER_TEXT_LEFT), Col(COL_MENU_FILL), Col(COL_MENU_TEXT));
   }
   if (!T_STARTUP_bIsSonarTransducerDetected()) {
     POINT at{0, 0};
@@ -222,10 +242,10 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
   for (S32 row = 0; row < STARTUP_MENU_ROWS; ++row) {
     u32Widest = std::max(u32Widest, G_STRING_u32GetWidth(pLarge, Bytes(Text(T_STARTUP_ppcMenuRowText(row)))));
   }
-  const S32 rowWidth = std::min(static_cast<S32>(u32Widest) + 72, width);
-  const S32 rowHeight = fontHeight + 16;
-  const S32 rowPitch = fontHeight + 26;
-  const S32 blockHeight = STARTUP_MENU_ROWS * rowHeight + (STARTUP_MENU_ROWS - 1) * 10;
+  const S32 rowWidth = std::min(static_cast<S32>(u32Widest) + ROW_PADDING_X, width);
+  const S32 rowHeight = fontHeight + ROW_PADDING_Y;
+  const S32 rowPitch = fontHeight + ROW_PITCH_EXTRA;
+  const S32 blockHeight = STARTUP_MENU_ROWS * rowHeight + (STARTUP_MENU_ROWS - 1) * ROW_GAP;
   const S32 spaceBottom = footerBottom + footerHeight;
   const S32 spaceTop = pBitmap->s32ClipTop - fontHeight;
   const S32 blockTop = spaceTop - (spaceTop - spaceBottom - blockHeight) / 2;
@@ -235,18 +255,26 @@ void T_STARTUP_vDisplayStartupMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
     const BOOLEAN bHighlighted = row == T_STARTUP_s32MenuLine();
     POINT at{rowLeft, rowBottom};
     G_BOX_vDrawRoundedFilled(pBitmap, Col(bHighlighted ? COL_ROW_HIGHLIGHT : COL_ROW_FILL), &at,
-                             static_cast<U32>(rowWidth), static_cast<U32>(rowHeight), 6);
-    G_BOX_vDrawRounded(pBitmap, Col(COL_ROW_OUTLINE), &at, static_cast<U32>(rowWidth), static_cast<U32>(rowHeight), 6);
+                             static_cast<U32>(rowWidth), static_cast<U32>(rowHeight), ROW_RADIUS);
+    G_BOX_vDrawRounded(pBitmap, Col(COL_ROW_OUTLINE), &at, static_cast<U32>(rowWidth), static_cast<U32>(rowHeight),
+                       ROW_RADIUS);
     POINT inner{rowLeft + 1, rowBottom + 1};
     G_BOX_vDrawRounded(pBitmap, Col(COL_ROW_OUTLINE), &inner, static_cast<U32>(rowWidth - 2),
-                       static_cast<U32>(rowHeight - 2), 5);
+                       static_cast<U32>(rowHeight - 2), ROW_INNER_RADIUS);
     if (bHighlighted)
       U_MENU_vDrawControlAction(pBitmap, at, 0, static_cast<U32>(rowWidth), static_cast<U32>(rowHeight));
-    POINT textAt{rowLeft + 13,
+    POINT textAt{rowLeft + ROW_TEXT_X,
                  rowBottom + (rowHeight - fontHeight) / 2 + static_cast<S32>(G_FONTS_u32GetDescenderHeight(pLarge))};
     G_STRING_vPut(pBitmap, Col(COL_ROW_OUTLINE), &textAt, pLarge, Bytes(Text(T_STARTUP_ppcMenuRowText(row))));
   }
 }
+
+// Disclaimer: two frames round the page, the texts inside them.
+constexpr U32 FRAME_RADIUS = 3, INNER_FRAME_RADIUS = 2;
+constexpr S32 INNER_FRAME_INSET = 4;
+constexpr S32 TEXT_LEFT = 16;
+constexpr S32 TEXT_WIDTH_MARGIN = 24;  // the texts' width short of the page's
+constexpr S32 SECOND_TEXT_DROP = 10;   // the second text below a third of the height
 
 void T_STARTUP_vDisplayDisclaimer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
   FillPage(pBitmap, Col(COL_DISCLAIMER_FILL));
@@ -254,38 +282,46 @@ void T_STARTUP_vDisplayDisclaimer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER 
   const S32 width = pBitmap->pixels_wide;
   const S32 height = pBitmap->pixels_high;
   POINT edge{0, 0};
-  G_BOX_vDrawRounded(pBitmap, Col(COL_FRAME), &edge, static_cast<U32>(width), static_cast<U32>(height), 3);
-  POINT inside{4, 4};
-  G_BOX_vDrawRounded(pBitmap, Col(COL_FRAME), &inside, static_cast<U32>(width - 8), static_cast<U32>(height - 8), 2);
+  G_BOX_vDrawRounded(pBitmap, Col(COL_FRAME), &edge, static_cast<U32>(width), static_cast<U32>(height), FRAME_RADIUS);
+  POINT inside{INNER_FRAME_INSET, INNER_FRAME_INSET};
+  G_BOX_vDrawRounded(pBitmap, Col(COL_FRAME), &inside, static_cast<U32>(width - 2 * INNER_FRAME_INSET),
+                     static_cast<U32>(height - 2 * INNER_FRAME_INSET), INNER_FRAME_RADIUS);
 
   char text[TEXT_MAX + 1];
   std::snprintf(text, sizeof text, "%s",
                 Text(MODEL_bDomesticModel() ? Startup_Disclaimer_Domestic : Startup_Disclaimer_International));
-  POINT first{16, height * 3 / 4};
+  POINT first{TEXT_LEFT, height * 3 / 4};
   U_DIALOG_u32DrawMessageBlock(pBitmap, text, std_16x17_font_def_ptr, 0, JUSTIFICATION_LEFT, JUSTIFICATION_CENTER,
-                               &first, static_cast<U32>(width - 24), Col(COL_DISCLAIMER_FILL), Col(COL_MENU_TEXT));
+                               &first, static_cast<U32>(width - TEXT_WIDTH_MARGIN), Col(COL_DISCLAIMER_FILL),
+                               Col(COL_MENU_TEXT));
   std::snprintf(text, sizeof text, "     %s", Text(Startup_Disclaimer_Second));
-  POINT second{16, height / 3 - 10};
+  POINT second{TEXT_LEFT, height / 3 - SECOND_TEXT_DROP};
   U_DIALOG_u32DrawMessageBlock(pBitmap, text, std_16x17_font_def_ptr, 0, JUSTIFICATION_LEFT, JUSTIFICATION_CENTER,
-                               &second, static_cast<U32>(width - 24), Col(COL_DISCLAIMER_FILL), Col(COL_MENU_TEXT));
+                               &second, static_cast<U32>(width - TEXT_WIDTH_MARGIN), Col(COL_DISCLAIMER_FILL),
+                               Col(COL_MENU_TEXT));
   POINT bottom{0, 0};
   U_DIALOG_u32DrawMessageBlock(pBitmap, Text(Startup_Press_EXIT), std_11x14_font_def_ptr, 0, JUSTIFICATION_CENTER,
                                JUSTIFICATION_BOTTOM, &bottom, static_cast<U32>(width), Col(COL_FRAME),
                                Col(COL_EXIT_TEXT));
 }
 
+// The banner's width beyond its text, and short of the screen's.
+constexpr U32 BANNER_PADDING = 9;
+constexpr U32 BURN_IN_BANNER_PADDING = 20;
+constexpr S32 BANNER_SCREEN_MARGIN = 10;
+
 void T_STARTUP_vDrawTransducerNotDetected(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
   char text[BANNER_MAX + 1];
-  U32 u32Extra = 9;
+  U32 u32Extra = BANNER_PADDING;
   if (T_STARTUP_eState() == STATE_BURN_IN) {
     std::snprintf(text, sizeof text, "%s %s", Text(Startup_Burn_In),
                   U_MOVINAND_pcGetMovinandStateText(U_MOVINAND_eGetMovinandState(0)));
-    u32Extra = 20;
+    u32Extra = BURN_IN_BANNER_PADDING;
   } else {
     std::snprintf(text, sizeof text, "%s", Text(Startup_Transducer_Not_Connected));
   }
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
-  const U32 u32Max = static_cast<U32>(std::max(pBitmap->pixels_wide - 10, 0));
+  const U32 u32Max = static_cast<U32>(std::max(pBitmap->pixels_wide - BANNER_SCREEN_MARGIN, 0));
   const U32 u32Width = std::min(G_STRING_u32GetWidth(pFont, Bytes(text)) + u32Extra, u32Max);
   U_DIALOG_vDrawDialog(pBitmap, text, pFont, 0, static_cast<U16>(u32Width), nullptr, nullptr, JUSTIFICATION_CENTER,
                        T_STARTUP_bSystemStarted() ? JUSTIFICATION_CENTER : JUSTIFICATION_SCREEN_CENTER);
