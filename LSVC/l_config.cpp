@@ -94,25 +94,25 @@ const char *const str_tasks[ntasks + 2] = {
     "MAINTHREAD",
 };
 
-// Built from the program's one list of semaphore numbers and names.
+// The mailbox and semaphore names come from the program's one list of each,
+// so a number and its name cannot drift apart.
+#define VELMAR_NAME_ID(number, name) names[number] = #name;
+
 const std::array<const char *, nmboxes + 1> str_mailboxes = [] {
   std::array<const char *, nmboxes + 1> names{};
   names.fill("");
-#define VELMAR_NAME_ID(number, name) names[number] = #name;
   VELMAR_MAILBOXES(VELMAR_NAME_ID)
-#undef VELMAR_NAME_ID
   return names;
 }();
 
-// Built from the program's one list of semaphore numbers and names.
 const std::array<const char *, nsemas + 1> str_semaphores = [] {
   std::array<const char *, nsemas + 1> names{};
-  names.fill("");
-#define VELMAR_NAME_ID(number, name) names[number] = #name;
+  names.fill("");  // 275 has no name
   VELMAR_SEMAPHORES(VELMAR_NAME_ID)
-#undef VELMAR_NAME_ID
   return names;
 }();
+
+#undef VELMAR_NAME_ID
 
 const char *const str_mutexes[nres + 1] = {
     "",
