@@ -14,6 +14,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -172,6 +173,24 @@ bool CompareFiles(const std::string &card, const std::string &internal, const ch
   return ok;
 }
 
+// Hands each entry of an open directory to pfnEntry (its name, whether it is
+// a directory) until one answers false; closes the directory. False when an
+// entry failed.
+bool WalkDirectory(VELMAR_DIR *pDir, const std::function<bool(const char *, bool)> &pfnEntry) {
+  bool ok = true;
+  while (ok) {
+    VELMAR_DIRENT *pEnt = FS_ReadDir(pDir);
+    if (pEnt == nullptr) break;
+    char name[FS_PATH_MAX];
+    U8 attr = 0;
+    FS_DirEnt2Name(pEnt, name);
+    FS_DirEnt2Attr(pEnt, &attr);
+    ok = pfnEntry(name, attr == FS_ATTR_DIRECTORY);
+  }
+  FS_CloseDir(pDir);
+  return ok;
+}
+
 bool CompareTree(const std::string &card, const std::string &internal, bool bRecursive) {
   VELMAR_DIR *pCard = FS_OpenDir(L_PATH_Board(card.c_str()).c_str());
   VELMAR_DIR *pInternal = FS_OpenDir(L_PATH_Board(internal.c_str()).c_str());
@@ -183,22 +202,10 @@ bool CompareTree(const std::string &card, const std::string &internal, bool bRec
     return true;
   }
   FS_CloseDir(pInternal);
-  bool ok = true;
-  while (ok) {
-    VELMAR_DIRENT *pEnt = FS_ReadDir(pCard);
-    if (pEnt == nullptr) break;
-    char name[FS_PATH_MAX];
-    U8 attr = 0;
-    FS_DirEnt2Name(pEnt, name);
-    FS_DirEnt2Attr(pEnt, &attr);
-    if (attr == FS_ATTR_DIRECTORY) {
-      if (bRecursive) ok = CompareTree(card + name + "/", internal + name + "/", true);
-    } else {
-      ok = CompareFiles(card, internal, name);
-    }
-  }
-  FS_CloseDir(pCard);
-  return ok;
+  return WalkDirectory(pCard, [&](const char *name, bool bDirectory) {
+    if (bDirectory) return !bRecursive || CompareTree(card + name + "/", internal + name + "/", true);
+    return CompareFiles(card, internal, name);
+  });
 }
 
 // Copies one card file into the internal storage, whole or not at all.
@@ -235,23 +242,12 @@ bool CopyTree(const std::string &card, const std::string &internal) {
     SetSubMessage("Copy failed on %s", card.c_str());
     return false;
   }
-  bool ok = true;
-  while (ok) {
-    VELMAR_DIRENT *pEnt = FS_ReadDir(pDir);
-    if (pEnt == nullptr) break;
-    char name[FS_PATH_MAX];
-    U8 attr = 0;
-    FS_DirEnt2Name(pEnt, name);
-    FS_DirEnt2Attr(pEnt, &attr);
-    if (attr == FS_ATTR_DIRECTORY) {
-      ok = CopyTree(card + name + "/", internal + name + "/");
-    } else if (!CopyFile(card + name, internal + name, name)) {
-      SetSubMessage("Copy failed on %s", name);
-      ok = false;
-    }
-  }
-  FS_CloseDir(pDir);
-  return ok;
+  return WalkDirectory(pDir, [&](const char *name, bool bDirectory) {
+    if (bDirectory) return CopyTree(card + name + "/", internal + name + "/");
+    if (CopyFile(card + name, internal + name, name)) return true;
+    SetSubMessage("Copy failed on %s", name);
+    return false;
+  });
 }
 
 // ---- The methods: each leaves its outcome detail in s_cMvnSubMsg ---------------------------
