@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -41,6 +42,60 @@ CHART_JUMP_BUFFER s_MenuTaskJumpBuffer;
 struct CacheLock : L_MUTEX_HOLD {
   CacheLock() : L_MUTEX_HOLD(RES_CHART_CACHE) {}
 };
+
+// Reads inside the block a thread used last skip lock 20 while nothing in the
+// cache has changed since that thread's last locked read: the generation
+// counts the changes (odd while one is under way, a sequence lock), and the
+// thread keeps the block it read with the generation it saw. The block is
+// then still the one used last by any reader, so such a read is the hint hit
+// the order needs no change for. Taking lock 20 for each value would cost
+// several times the reading itself.
+std::atomic<U64> s_u64Generation{0};
+
+struct THREAD_HINT {
+  U64 u64Generation;
+  U32 u32ChartId;
+  U32 u32BlockAddress;
+  U32 u32Valid;
+  CACHE_BLOCK *pBlock;  // null: none
+};
+thread_local THREAD_HINT t_sHint = {0, CHART_ID_NONE, 0, 0, nullptr};
+
+// Brackets a change of the blocks, their order, the hint or the file table,
+// made under lock 20.
+class CacheChange {
+ public:
+  CacheChange() {
+    s_u64Generation.store(s_u64Generation.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    std::atomic_thread_fence(std::memory_order_release);
+  }
+  ~CacheChange() {
+    s_u64Generation.store(s_u64Generation.load(std::memory_order_relaxed) + 1, std::memory_order_release);
+  }
+  CacheChange(const CacheChange &) = delete;
+  CacheChange &operator=(const CacheChange &) = delete;
+};
+
+// The lock-free read: TRUE when the bytes were copied from the thread's block.
+bool bReadWithoutLock(CHARTCONTEXT2 *pContext, UCHAR *pDest, U32 count) {
+  const THREAD_HINT &h = t_sHint;
+  const U64 generation = s_u64Generation.load(std::memory_order_acquire);
+  const U32 offset = pContext->Address & CHART_BLOCK_MASK;
+  if (h.pBlock == nullptr || generation != h.u64Generation || static_cast<U32>(pContext->ChartId) != h.u32ChartId ||
+      (pContext->Address & ~CHART_BLOCK_MASK) != h.u32BlockAddress || offset >= h.u32Valid ||
+      count > h.u32Valid - offset) {
+    return false;
+  }
+  // Somebody holds lock 20 to stop all chart reading: wait for it.
+  if (L_MUTEX_GetOwnerTaskID(RES_CHART_CACHE) != 0) return false;
+  for (U32 i = 0; i < count; ++i) {
+    pDest[i] = std::atomic_ref<UCHAR>(h.pBlock->data[offset + i]).load(std::memory_order_relaxed);
+  }
+  std::atomic_thread_fence(std::memory_order_acquire);
+  if (s_u64Generation.load(std::memory_order_relaxed) != generation) return false;
+  pContext->Address += count;
+  return true;
+}
 
 CHART_JUMP_BUFFER *psBufferOfTask(TASK task) {
   switch (task) {
@@ -144,6 +199,7 @@ const char *pcBaseName(const char *pcPath) {
 
 void U_CHART_CACHE_vInit(void) {
   CacheLock lock;
+  CacheChange change;
   for (FILE_CONTROL &fc : s_sFileControl) {
     // A second set-up (the tests make one per case) must not leak what the first opened.
     if (fc.device != DEVICE_NONE && fc.u.pFile != nullptr) std::fclose(fc.u.pFile);
@@ -192,6 +248,7 @@ U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char *pcPath, CHAR
 void U_CHART_CACHE_vCloseChartFile(U32 u32ChartId) {
   CacheLock lock;
   if (!bOpen(u32ChartId)) return;
+  CacheChange change;
   vClearHint();
   for (CACHE_BLOCK *p = s_psOldest; p != nullptr;) {
     CACHE_BLOCK *pNewer = p->pNewer;
@@ -301,23 +358,30 @@ CACHE_BLOCK *U_CHART_CACHE_psLoadBlock(CHARTCONTEXT2 *pContext) {
 }
 
 BOOLEAN U_CHART_CACHE_bReadBytes(CHARTCONTEXT2 *pContext, UCHAR *pDest, U32 count) {
+  if (bReadWithoutLock(pContext, pDest, count)) return TRUE;
   CacheLock lock;
-  while (count > 0) {
-    const CACHE_BLOCK *p = U_CHART_CACHE_psLoadBlock(pContext);
-    if (p == nullptr) return FALSE;
-    const U32 offset = pContext->Address & CHART_BLOCK_MASK;
-    if (offset >= p->u32Valid) {
-      log_me("chart read: address %u is at or past the end of chart id %d (%u bytes)",
-             static_cast<unsigned>(pContext->Address), static_cast<int>(pContext->ChartId),
-             static_cast<unsigned>(s_sFileControl[p->ownerIndex].u32FileSize));
-      return FALSE;
+  {
+    CacheChange change;
+    while (count > 0) {
+      CACHE_BLOCK *p = U_CHART_CACHE_psLoadBlock(pContext);
+      if (p == nullptr) return FALSE;
+      const U32 offset = pContext->Address & CHART_BLOCK_MASK;
+      if (offset >= p->u32Valid) {
+        log_me("chart read: address %u is at or past the end of chart id %d (%u bytes)",
+               static_cast<unsigned>(pContext->Address), static_cast<int>(pContext->ChartId),
+               static_cast<unsigned>(s_sFileControl[p->ownerIndex].u32FileSize));
+        return FALSE;
+      }
+      const U32 piece = std::min(count, p->u32Valid - offset);
+      std::memcpy(pDest, p->data + offset, piece);
+      pDest += piece;
+      count -= piece;
+      pContext->Address += piece;
     }
-    const U32 piece = std::min(count, p->u32Valid - offset);
-    std::memcpy(pDest, p->data + offset, piece);
-    pDest += piece;
-    count -= piece;
-    pContext->Address += piece;
   }
+  CACHE_BLOCK *p = s_sLoadedBlock.pCacheBlock;
+  t_sHint = {s_u64Generation.load(std::memory_order_relaxed), s_sLoadedBlock.chartIndex, s_sLoadedBlock.nearestBlock,
+             p != nullptr ? p->u32Valid : 0, p};
   return TRUE;
 }
 

@@ -4,12 +4,15 @@
 // frames between unwound).
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "chart/t_chart_readb.h"
@@ -271,6 +274,66 @@ TEST_F(ChartCache, AnOpenFillsTheEntryOrFailsLeavingItFree) {
   const U32 id = U_CHART_CACHE_u32OpenChartFile(DEVICE_MMC, "/mnt/mmc1/RODUVIDI/CHARTS/REGION.NV2", CHART_FILETYPE_NV2);
   ASSERT_EQ(id, 2u);
   EXPECT_EQ(U_CHART_CACHE_psFileControl(id)->unit, 1);
+}
+
+TEST_F(ChartCache, ATaskHoldingLock20StopsEveryChartReadEvenInTheBlockUsedLast) {
+  const SINT id = files.Open("stop.nv2", Pattern(1024));
+  std::atomic<int> step{0};
+  std::atomic<bool> read{false};
+  std::thread reader([&] {
+    CHARTCONTEXT2 c{id, 5, 0};
+    ch2_ReadByte(&c);  // now the block used last
+    step = 1;
+    while (step != 2) std::this_thread::yield();
+    ch2_ReadByte(&c);  // the same block: must wait for the lock all the same
+    read = true;
+  });
+  while (step != 1) std::this_thread::yield();
+  std::atomic<bool> release{false};
+  ASSERT_EQ(TEST_s32StartTask(20,
+                              [&] {
+                                L_MUTEX_LockWait(RES_CHART_CACHE);
+                                step = 2;
+                                while (!release) std::this_thread::yield();
+                                L_MUTEX_Unlock(RES_CHART_CACHE);
+                              }),
+            0);
+  while (step != 2) std::this_thread::yield();
+  std::this_thread::sleep_for(std::chrono::milliseconds(30));
+  EXPECT_FALSE(read);
+  release = true;
+  reader.join();
+  EXPECT_TRUE(read);
+  EXPECT_TRUE(TEST_bWaitTaskEnded(20));
+}
+
+TEST_F(ChartCache, TwoReadersEvictingEachOthersBlocksReadTheirOwnBytes) {
+  const std::vector<uint8_t> bytes = Pattern(1 << 20);
+  const SINT a = files.Open("a.nv2", bytes);
+  files.WriteSparse("zeros.nv2", off_t{2} * CHART_CACHE_BLOCKS * CHART_BLOCK_BYTES);
+  const SINT zeros = files.OpenExisting("zeros.nv2");
+  // An empty pool: from now on every miss evicts the least recently used block.
+  for (U32 b = 0; b < CHART_CACHE_BLOCKS; ++b) Touch(zeros, b * CHART_BLOCK_BYTES);
+  std::atomic<bool> stop{false};
+  std::atomic<int> wrongZeros{0};
+  std::thread evictor([&] {
+    U32 block = CHART_CACHE_BLOCKS;
+    while (!stop) {
+      CHARTCONTEXT2 c{zeros, (block++ % (2 * CHART_CACHE_BLOCKS)) * CHART_BLOCK_BYTES + 7, 0};
+      if (ch2_ReadLong(&c) != 0) ++wrongZeros;
+    }
+  });
+  int wrong = 0;
+  for (int round = 0; round < 3; ++round) {
+    CHARTCONTEXT2 c{a, 1, 0};
+    for (size_t at = 1; at + 4 <= bytes.size(); at += 4) {
+      if (ch2_ReadLong(&c) != LittleEndian(bytes, at, 4)) ++wrong;
+    }
+  }
+  stop = true;
+  evictor.join();
+  EXPECT_EQ(wrong, 0);
+  EXPECT_EQ(wrongZeros, 0);
 }
 
 // A frame between the recovery point and the failed read: its destructor
