@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "graphics/g_bitmap.h"
-#include "chart/u_chart_cache.h"
+#include "chartdata/u_chart_cache.h"
 #include "gfx_assets/g_icon.h"
 #include "GRLIB/grlib.h"
 #include "database/h_database.h"

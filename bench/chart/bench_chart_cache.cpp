@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "chart/t_chart_readb.h"
-#include "chart/u_chart_cache.h"
+#include "chartdata/t_chart_readb.h"
+#include "chartdata/u_chart_cache.h"
 #include "LSVC/l_path.h"
 
 namespace {

@@ -9,7 +9,7 @@
 
 #include "types.h"
 #include "CHARTLIB/nv_math.h"
-#include "chart/u_chart_cache.h"
+#include "chartdata/u_chart_cache.h"
 
 typedef U16 USHORT;
 typedef S16 SSHORT;

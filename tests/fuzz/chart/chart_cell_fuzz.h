@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/u_chart_cache.h"
+#include "chartdata/u_chart_cache.h"
 #include "chartgen.h"
 #include "test_tasks.h"
 #include "LSVC/l_options.h"

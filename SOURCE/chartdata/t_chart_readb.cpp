@@ -1,6 +1,6 @@
 // The port database's and the tide library's readers: file reads forwarded to
 // the chart block cache, and readers over records already in memory.
-#include "chart/t_chart_readb.h"
+#include "chartdata/t_chart_readb.h"
 
 #include <cmath>
 #include <cstring>

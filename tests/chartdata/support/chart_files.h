@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "chart/u_chart_cache.h"
+#include "chartdata/u_chart_cache.h"
 #include "LSVC/l_path.h"
 #include "test_tasks.h"
 

@@ -15,8 +15,8 @@
 #include <thread>
 #include <vector>
 
-#include "chart/t_chart_readb.h"
-#include "chart/u_chart_cache.h"
+#include "chartdata/t_chart_readb.h"
+#include "chartdata/u_chart_cache.h"
 #include "chart_files.h"
 #include "u_chart_cache_private.h"
 #include "LSVC/l_mutex.h"

@@ -3,7 +3,7 @@
 // port database has copied into memory.
 #pragma once
 
-#include "chart/u_chart_cache.h"
+#include "chartdata/u_chart_cache.h"
 
 typedef S32 SLONG;
 typedef U32 UINT;

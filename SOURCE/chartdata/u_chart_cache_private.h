@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "chart/u_chart_cache.h"
+#include "chartdata/u_chart_cache.h"
 
 constexpr U32 CHART_HASH_HEADS = 2048;  // per file; a block's chain is its block number modulo this
 constexpr U32 CHART_BLOCK_MASK = CHART_BLOCK_BYTES - 1;
