@@ -4,6 +4,7 @@
 // and the unit's name is what the name settings hold.
 #include "database/h_database.h"
 #include "network/t_ethernet.h"
+#include "network/t_slp_client.h"
 
 void T_ETHERNET_vGetUnitName(char *unitName, ETH_SAVED_NAME_PREFIX) {
   // Twelve characters in 'SUN0' to 'SUN2', the first in the most significant byte.
@@ -35,3 +36,13 @@ void T_ETHERNET_vCheckSources(void) {}
 void T_ETHERNET_vStopSourceCheck(void) {}
 BOOLEAN T_ETHERNET_bSetNetSource(NET_SOURCE_TYPE, U32, U32, U32) { return FALSE; }
 void T_ETHBCAST_vRestoreDefault(void) {}
+
+// The service-location client's server choice and source-list updates while
+// they are not built: no source is chosen, nothing is connected or listed.
+void T_SLP_CLIENT_vReinitializeSelectorServiceMap(void) {}
+BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32) { return TRUE; }
+void T_SLP_CLIENT_vCheckForPeersAndWarn(void) {}
+void T_SLP_CLIENT_vHandleSelectorChange(FOURCHARID) {}
+void T_SLP_CLIENT_vHandleServerReport(const GENERIC_MESSAGE *) {}
+void T_SLP_CLIENT_vUpdateMenus(ServiceDirectoryType *, BOOLEAN) {}
+void T_SLP_CLIENT_vHandleNavigationSharing(BOOLEAN, BOOLEAN) {}

@@ -4,9 +4,6 @@
 #include "LSVC/l_task.h"
 #include "network/u_gmsg.h"
 
-void T_SLPD_vMain(void) { L_TASK_Terminate(0); }
-void T_SLPTEST_vMain(void) { L_TASK_Terminate(0); }
-void T_SLP_CLIENT_vMain(void) { L_TASK_Terminate(0); }
 void T_ETHBCAST_vMain(void) { L_TASK_Terminate(0); }
 void T_ETH_UPDATER_vMain(void) { L_TASK_Terminate(0); }
 void T_NET_PING_RECEIVE_vMain(void) { L_TASK_Terminate(0); }

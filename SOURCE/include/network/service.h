@@ -70,3 +70,9 @@ SLPBoolean SERVICE_bSearchCallback(SLPHandle hSLP, const char *pcSrvURL, unsigne
                                    void *pvCookie);
 SLPBoolean SERVICE_bAttributeCallback(SLPHandle hSLP, const char *pcAttrList, SLPError errCode, void *pvCookie);
 SLPBoolean SERVICE_bTypeCallback(SLPHandle hSLP, const char *pcSrvTypes, SLPError errCode, void *pvCookie);
+
+// The exerciser of task 48: registers "MyServiceA" to "MyServiceC" at the
+// "eth0" address (the handle, or NULL), and one round of listing the types
+// and searching each.
+SERVICE_HANDLE T_SLPTEST_hRegisterTestServices(void);
+BOOLEAN T_SLPTEST_bListAndSearch(SERVICE_HANDLE h);
