@@ -78,3 +78,89 @@ inline std::string NetSlpPeer(const std::string &netns, const std::string &args)
   pclose(f);
   return out;
 }
+
+// A child process talked to line by line: commands on its standard input,
+// answers read from its standard output.
+struct NET_CHILD {
+  pid_t pid = -1;
+  FILE *in = nullptr;   // its standard input
+  FILE *out = nullptr;  // its standard output
+};
+
+inline NET_CHILD NetSpawn(const std::vector<std::string> &argv, const std::string &netns) {
+  std::vector<std::string> all;
+  if (!netns.empty()) all = {"ip", "netns", "exec", netns};
+  all.insert(all.end(), argv.begin(), argv.end());
+  int to[2], from[2];
+  NET_CHILD c;
+  if (pipe(to) != 0 || pipe(from) != 0) return c;
+  c.pid = fork();
+  if (c.pid == 0) {
+    dup2(to[0], 0);
+    dup2(from[1], 1);
+    for (int fd : {to[0], to[1], from[0], from[1]}) close(fd);
+    std::vector<char *> args;
+    for (std::string &a : all) args.push_back(a.data());
+    args.push_back(nullptr);
+    execvp(args[0], args.data());
+    _exit(127);
+  }
+  close(to[0]);
+  close(from[1]);
+  c.in = fdopen(to[1], "w");
+  c.out = fdopen(from[0], "r");
+  return c;
+}
+
+inline void NetSend(const NET_CHILD &c, const std::string &line) {
+  std::fputs((line + "\n").c_str(), c.in);
+  std::fflush(c.in);
+}
+
+// Lines up to and including the one that is `last` (without its line feed).
+inline std::vector<std::string> NetReadUntil(const NET_CHILD &c, const std::string &last) {
+  std::vector<std::string> lines;
+  char buf[4096];
+  while (std::fgets(buf, sizeof buf, c.out) != nullptr) {
+    std::string l(buf);
+    if (!l.empty() && l.back() == '\n') l.pop_back();
+    lines.push_back(l);
+    if (l == last) break;
+  }
+  return lines;
+}
+
+inline void NetEnd(NET_CHILD &c) {
+  if (c.in != nullptr) std::fclose(c.in);
+  if (c.out != nullptr) std::fclose(c.out);
+  if (c.pid > 0) {
+    kill(c.pid, SIGTERM);
+    waitpid(c.pid, nullptr, 0);
+  }
+  c = NET_CHILD{};
+}
+
+// Network namespaces joined by a bridge in one more namespace: unit k gets
+// "eth0" with 10.50.0.k/24. Removed with NetRemoveBridged.
+inline bool NetAddBridged(const std::string &prefix, int units) {
+  std::string s = "ip netns add " + prefix + "br && ip -n " + prefix +
+                  "br link add br0 type bridge mcast_snooping 0 && ip -n " + prefix + "br link set br0 up";
+  if (std::system(s.c_str()) != 0) return false;
+  for (int k = 1; k <= units; ++k) {
+    const std::string ns = prefix + std::to_string(k), a = "va" + std::to_string(k) + "_" + std::to_string(getpid()),
+                      b = "vb" + std::to_string(k) + "_" + std::to_string(getpid());
+    s = "ip netns add " + ns + " && ip link add " + a.substr(0, 15) + " type veth peer name " + b.substr(0, 15) +
+        " && ip link set " + a.substr(0, 15) + " netns " + ns + " && ip link set " + b.substr(0, 15) + " netns " +
+        prefix + "br && ip -n " + prefix + "br link set " + b.substr(0, 15) + " master br0 && ip -n " + prefix +
+        "br link set " + b.substr(0, 15) + " up && ip -n " + ns + " link set " + a.substr(0, 15) +
+        " name eth0 && ip -n " + ns + " addr add 10.50.0." + std::to_string(k) + "/24 dev eth0 && ip -n " + ns +
+        " link set eth0 up && ip -n " + ns + " link set lo up";
+    if (std::system(s.c_str()) != 0) return false;
+  }
+  return true;
+}
+
+inline void NetRemoveBridged(const std::string &prefix, int units) {
+  for (int k = 1; k <= units; ++k) std::system(("ip netns del " + prefix + std::to_string(k) + " 2>/dev/null").c_str());
+  std::system(("ip netns del " + prefix + "br 2>/dev/null").c_str());
+}
