@@ -63,6 +63,7 @@ TEST_F(EthernetNet, StreamGroupsFollowTheUnitsAddress) {
 
 TEST_F(EthernetNet, TheAddressTestFollowsTheLink) {
   ASSERT_TRUE(NetAddEth0("10.30.0.1/24"));
+  ASSERT_TRUE(NetWaitRunning());
   EXPECT_TRUE(T_ETHERNET_bIsAddressReady());
   EXPECT_TRUE(Ierd());
   EXPECT_FALSE(T_ETHERNET_bIsSystemInStandaloneMode());
@@ -70,6 +71,7 @@ TEST_F(EthernetNet, TheAddressTestFollowsTheLink) {
   EXPECT_FALSE(T_ETHERNET_bIsAddressReady());
   EXPECT_FALSE(Ierd());
   ASSERT_EQ(std::system("ip link set eth0 up"), 0);
+  ASSERT_TRUE(NetWaitRunning());
   EXPECT_TRUE(T_ETHERNET_bIsAddressReady());
   EXPECT_TRUE(Ierd());
   // Up but not running: its other end is down.

@@ -78,6 +78,7 @@ class SlpNet : public testing::Test {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for private network namespaces";
     peer = "velmar-slp-" + std::to_string(getpid());
     ASSERT_TRUE(NetAddPeerNamespace(peer));
+    ASSERT_TRUE(NetWaitRunning());
     agent = NetStartAgent();
     ASSERT_GT(agent, 0);
     ASSERT_EQ(SLPOpen("en", SLP_FALSE, &h), SLP_OK);

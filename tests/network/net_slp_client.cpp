@@ -79,6 +79,7 @@ class SlpClientNet : public testing::Test {
   void SetUp() override {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for private network namespaces";
     ASSERT_TRUE(NetAddEth0("10.40.0.1/24"));
+    ASSERT_TRUE(NetWaitRunning());
     H_DATABASE_vInit();
     NET_vSetClock(Now);
     T_SLP_CLIENT_vResetState();

@@ -35,3 +35,13 @@ inline bool NetAddPeerNamespace(const std::string &peer) {
 }
 
 inline void NetRemovePeerNamespace(const std::string &peer) { std::system(("ip netns del " + peer).c_str()); }
+
+// Waits (at most 3 s) until the interface runs: a veth reports its carrier a
+// moment after both ends are up.
+inline bool NetWaitRunning(const std::string &name = "eth0") {
+  for (int i = 0; i < 300; ++i) {
+    if (std::system(("ip link show " + name + " 2>/dev/null | grep -q 'state UP'").c_str()) == 0) return true;
+    usleep(10000);
+  }
+  return false;
+}

@@ -157,6 +157,15 @@ inline bool NetAddBridged(const std::string &prefix, int units) {
         " link set eth0 up && ip -n " + ns + " link set lo up";
     if (std::system(s.c_str()) != 0) return false;
   }
+  // A veth reports its carrier a moment after both ends are up.
+  for (int k = 1; k <= units; ++k) {
+    const std::string up = "ip -n " + prefix + std::to_string(k) + " link show eth0 | grep -q 'state UP'";
+    int tries = 0;
+    while (std::system(up.c_str()) != 0) {
+      if (++tries > 300) return false;
+      usleep(10000);
+    }
+  }
   return true;
 }
 
