@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "graphics/g_bitmap.h"
+#include "chartdata/u_chart_cache.h"
 #include "gfx_assets/g_icon.h"
 #include "GRLIB/grlib.h"
 #include "database/h_database.h"
@@ -93,6 +94,7 @@ void vStopBySignal(void) { U_SHUTDOWN_vShutdown(nullptr); }
 
 void Main() {
   g_sPlatformHooks.pfnSetIconPalette = vSetIconPalette;
+  g_sPlatformHooks.pfnInitChartCache = U_CHART_CACHE_vInit;
   g_sPlatformHooks.pfnSetRasterPalette = vSetRasterPalette;
   g_sPlatformHooks.pfnInstallFonts = vInstallRasterFonts;
   H_DATABASE_vInit();

@@ -178,12 +178,11 @@ TEST(VelmarBinary, PlainCommandLineStartsEveryTaskOfTheStartUpOrder) {
     expected.insert(t);
   }
   EXPECT_EQ(startedTasks(unit.err()), expected);
-  // The graphics libraries' set-up steps ran; only those of subsystems still to come are missing.
+  // The set-up steps of the graphics libraries and the chart block cache ran.
   const std::string out = unit.out();
-  for (const char *step : {"icon palette", "raster palette", "raster fonts"}) {
+  for (const char *step : {"icon palette", "chart block cache", "raster palette", "raster fonts"}) {
     EXPECT_EQ(out.find(std::string("platform set-up: no ") + step), std::string::npos) << step;
   }
-  EXPECT_NE(out.find("platform set-up: no chart block cache yet"), std::string::npos) << out;
 }
 
 // The storage-card watcher cannot watch a board without "dev": a fatal error at

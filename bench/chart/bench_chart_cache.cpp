@@ -1,0 +1,134 @@
+// The chart block cache's read cost, each beside a baseline of the same work
+// without the cache:
+// - sequential ch2_ReadLong over a 4 MiB cell already in the cache, beside
+//   decoding the same longs from memory (the goal: within 30 times);
+// - fetching every block of the cell into an empty cache, beside pread of
+//   the same 512-byte blocks (the goal: within 1.5 times).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "chartdata/t_chart_readb.h"
+#include "chartdata/u_chart_cache.h"
+#include "LSVC/l_path.h"
+
+namespace {
+
+constexpr U32 kCellBytes = 4u << 20;
+const char kCell[] = "/mnt/mmc0/BENCH.NV2";
+
+struct Board {
+  std::string root;
+  std::vector<UCHAR> bytes;
+  Board() : bytes(kCellBytes) {
+    char dir[] = "/tmp/velmar-bench-chart-XXXXXX";
+    root = mkdtemp(dir);
+    std::filesystem::create_directories(root + "/mnt/mmc0");
+    for (U32 i = 0; i < kCellBytes; ++i) bytes[i] = static_cast<UCHAR>(i * 131 + (i >> 9));
+    FILE *f = std::fopen((root + kCell).c_str(), "wb");
+    std::fwrite(bytes.data(), 1, bytes.size(), f);
+    std::fclose(f);
+    setenv("VELMAR_ROOT", root.c_str(), 1);
+    L_PATH_vReset();
+    U_CHART_CACHE_vInit();
+  }
+  ~Board() {
+    U_CHART_CACHE_vCloseAllChartFiles();
+    std::filesystem::remove_all(root);
+  }
+};
+
+Board &TheBoard() {
+  static Board board;
+  return board;
+}
+
+SINT Open() {
+  TheBoard();
+  return static_cast<SINT>(U_CHART_CACHE_u32OpenChartFile(DEVICE_MMC, kCell, CHART_FILETYPE_NV2));
+}
+
+void CachedReadLong(benchmark::State &state) {
+  const SINT id = Open();
+  CHARTCONTEXT2 warm{id, 0, 0};
+  for (U32 a = 0; a < kCellBytes; a += CHART_BLOCK_BYTES) {
+    warm.Address = a;
+    ch2_ReadByte(&warm);
+  }
+  for (auto _ : state) {
+    CHARTCONTEXT2 c{id, 0, 4};
+    UINT32 sum = 0;
+    for (U32 i = 0; i < kCellBytes / 4; ++i) sum += ch2_ReadLong(&c);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * kCellBytes);
+  U_CHART_CACHE_vCloseChartFile(static_cast<U32>(id));
+}
+
+// The same longs decoded from the bytes in memory, one little-endian value
+// at a time through the memory-cursor reader.
+void MemoryReadLong(benchmark::State &state) {
+  UCHAR *start = TheBoard().bytes.data();
+  for (auto _ : state) {
+    UCHAR *cursor = start;
+    UINT32 sum = 0;
+    for (U32 i = 0; i < kCellBytes / 4; ++i) sum += ch_GetChUDblWordCache(&cursor);
+    benchmark::DoNotOptimize(sum);
+  }
+  state.SetBytesProcessed(state.iterations() * kCellBytes);
+}
+
+// Every block of the cell fetched into an empty cache: the file is opened
+// afresh for each round (not timed), so no block is cached.
+void ColdBlockFetch(benchmark::State &state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    const SINT id = Open();
+    state.ResumeTiming();
+    CHARTCONTEXT2 c{id, 0, 0};
+    UINT32 sum = 0;
+    for (U32 a = 0; a < kCellBytes; a += CHART_BLOCK_BYTES) {
+      c.Address = a;
+      sum += static_cast<UINT32>(ch2_ReadByte(&c));
+    }
+    benchmark::DoNotOptimize(sum);
+    state.PauseTiming();
+    U_CHART_CACHE_vCloseChartFile(static_cast<U32>(id));
+    state.ResumeTiming();
+  }
+  state.SetItemsProcessed(state.iterations() * (kCellBytes / CHART_BLOCK_BYTES));
+}
+
+// The same blocks read with pread, each into a place of its own, as a cache
+// keeps them.
+void PreadBlocks(benchmark::State &state) {
+  const int fd = open((TheBoard().root + kCell).c_str(), O_RDONLY);
+  std::vector<UCHAR> blocks(kCellBytes);
+  for (auto _ : state) {
+    UINT32 sum = 0;
+    for (U32 a = 0; a < kCellBytes; a += CHART_BLOCK_BYTES) {
+      if (pread(fd, &blocks[a], CHART_BLOCK_BYTES, a) != static_cast<ssize_t>(CHART_BLOCK_BYTES)) {
+        state.SkipWithError("pread");
+      }
+      sum += blocks[a];
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+  close(fd);
+  state.SetItemsProcessed(state.iterations() * (kCellBytes / CHART_BLOCK_BYTES));
+}
+
+BENCHMARK(CachedReadLong);
+BENCHMARK(MemoryReadLong)->Name("CachedReadLong_Baseline_MemoryCursor");
+BENCHMARK(ColdBlockFetch);
+BENCHMARK(PreadBlocks)->Name("ColdBlockFetch_Baseline_Pread");
+
+}  // namespace
+
+BENCHMARK_MAIN();

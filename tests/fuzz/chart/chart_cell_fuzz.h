@@ -1,0 +1,117 @@
+// What the chart cell fuzz targets share: a cell of our writer mutated by the
+// input, written to a card of a board root of their own, opened through the
+// chart block cache, and read inside the chart task's recovery point (a task
+// thread that stays up for the whole run).
+#pragma once
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <condition_variable>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "chartdata/u_chart_cache.h"
+#include "chartgen.h"
+#include "test_tasks.h"
+#include "LSVC/l_options.h"
+#include "LSVC/l_path.h"
+
+namespace chart_fuzz {
+
+// The fixture map, a map across the 180th meridian and a coarse one.
+inline std::vector<uint8_t> BaseCell() {
+  chartgen::MapHeader a = chartgen::FixtureMap(), b = a, c = a;
+  b.left = 20000000;
+  b.right = -20000000;
+  b.resolutionX = 766;
+  c.bottom = -1000000;
+  c.top = 1000000;
+  c.resolutionY = 1024;
+  return chartgen::BuildCell({a, b, c});
+}
+
+// The base cell with the input's edits: every 3 bytes set one byte (a 16-bit
+// position, then the value); a last single byte cuts the cell, two last bytes
+// are appended.
+inline std::vector<uint8_t> Mutated(const uint8_t *data, size_t size) {
+  std::vector<uint8_t> cell = BaseCell();
+  size_t i = 0;
+  for (; i + 3 <= size; i += 3) cell[(data[i] | (data[i + 1] << 8)) % cell.size()] = data[i + 2];
+  if (size - i == 1) cell.resize(cell.size() * data[i] / 255);
+  if (size - i == 2) cell.insert(cell.end(), data + i, data + size);
+  return cell;
+}
+
+class Runner {
+ public:
+  Runner() {
+    char dir[] = "/tmp/velmar-fuzz-chart-XXXXXX";
+    if (mkdtemp(dir) == nullptr) std::abort();
+    root_ = dir;
+    std::filesystem::create_directories(root_ + "/mnt/mmc0");
+    setenv("VELMAR_ROOT", root_.c_str(), 1);
+    setenv("VELMAR_CWD", root_.c_str(), 1);
+    L_PATH_vReset();
+    opt_nolog = TRUE;  // every broken cell would log its failed reads
+    U_CHART_CACHE_vInit();
+    if (TEST_s32StartTask(13, [this] { Serve(); }) != 0) std::abort();
+  }
+
+  // Opens the cell as a chart file and runs fn(chart id) in the chart task,
+  // inside its recovery point; the file is closed afterwards.
+  void Run(const std::vector<uint8_t> &cell, const std::function<void(SINT)> &fn) {
+    const std::string path = "/mnt/mmc0/CELL.NV2";
+    FILE *f = std::fopen((root_ + path).c_str(), "wb");
+    if (f == nullptr || std::fwrite(cell.data(), 1, cell.size(), f) != cell.size()) std::abort();
+    std::fclose(f);
+    const U32 id = U_CHART_CACHE_u32OpenChartFile(DEVICE_MMC, path.c_str(), CHART_FILETYPE_NV2);
+    if (id == CHART_ID_NONE) std::abort();
+    std::unique_lock<std::mutex> lock(mutex_);
+    job_ = [&] { U_CHART_CACHE_nRecoveryPoint([&] { fn(static_cast<SINT>(id)); }); };
+    cv_.notify_all();
+    cv_.wait(lock, [this] { return !job_; });
+    lock.unlock();
+    U_CHART_CACHE_vCloseChartFile(id);
+  }
+
+  static void Remove(const std::string &root) {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
+  }
+  const std::string &root() const { return root_; }
+
+ private:
+  void Serve() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      cv_.wait(lock, [this] { return static_cast<bool>(job_); });
+      job_();
+      job_ = nullptr;
+      cv_.notify_all();
+    }
+  }
+
+  std::string root_;
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  std::function<void()> job_;
+};
+
+// One runner for the process; its board root goes at exit.
+inline Runner &TheRunner() {
+  static Runner *runner = [] {
+    auto *r = new Runner();
+    static std::string root = r->root();
+    std::atexit([] { Runner::Remove(root); });
+    return r;
+  }();
+  return *runner;
+}
+
+}  // namespace chart_fuzz
