@@ -23,3 +23,7 @@ constexpr FOURCHARID SNID = FCID("SNID");  // NMEA 2000 data available
 constexpr FOURCHARID SLNG = FCID("SLNG");  // language
 constexpr FOURCHARID SMDL = FCID("SMDL");  // model
 constexpr FOURCHARID SPAL = FCID("SPAL");  // colour palette
+constexpr FOURCHARID SSEN = FCID("SSEN");  // sonar enabled
+
+// Sonar.
+constexpr FOURCHARID ENPM = FCID("ENPM");  // sonar types taken from the network

@@ -5,3 +5,8 @@
 
 void T_UART_vMain(void) { L_TASK_Terminate(0); }
 void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
+
+// No GPS port is read.
+U32 T_NMEA_u32GetExternalIPFI(void) { return 0; }
+U32 T_NMEA_u32GetInternalIPFI(void) { return 0; }
+U32 T_NMEA_u32GetExternalDataTimeout(void) { return 0; }

@@ -27,6 +27,19 @@ typedef enum tag_NET_SOURCE_TYPE : U32 {
 // clear); any other source gives the selection back unchanged.
 U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE eNetSourceType);
 
+// Mask of the sonar types a transducer offers (bit 0 2-D, 1 down-looking,
+// 2 side-looking, 3 360); 0 for an unknown one.
+U32 S_TRANSDUCER_u32GetSonarSources(U32 u32Transducer);
+// The transducer's beams for one sonar type (0 to 3).
+U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U32 u32Transducer, U32 u32SonarType);
+// The beams this unit's model can show.
+U32 S_TRANSDUCER_u32GetBeamsSupportedByModel(void);
+
+// ---- The ping task's network clients ----------------------------------------------------
+void T_N_PING_vSetClientLost(BOOLEAN bLost);
+BOOLEAN T_N_PING_bActiveClients(void);
+void T_N_PING_vReset2DAdvClients(void);
+
 // ---- Transducer detection ---------------------------------------------------------------
 BOOLEAN S_DETECT_bTransducerConnected(void);
 
