@@ -42,9 +42,6 @@
 namespace {
 
 const FOURCHARID SFSR = FCID("SFSR");
-const FOURCHARID CSRE = FCID("CSRE");
-const FOURCHARID CPSP = FCID("CPSP");
-const FOURCHARID CRST = FCID("CRST");
 const FOURCHARID CSBP = FCID("CSBP");
 
 constexpr U32 kFirstNumberTries = 21;

@@ -11,7 +11,7 @@
 
 // ---- Runtime objects of the view and view-key tasks -------------------------
 constexpr TASK T_VIEW_TASK = 5;
-constexpr RESOURCE RES_VIEW_LIST = 16;          // the layer-list lock
+constexpr RESOURCE RES_VIEW_LIST = 16;  // the layer-list lock
 
 constexpr TASK T_VIEWKEY_TASK = 6;
 
