@@ -255,7 +255,10 @@ void UpdatedView(S32 s32View) {
     U_KEYBOARD_bUnregisterKeys(M_VIEW, KEY_BIT_CURSOR);
     s_bCursorHeld = false;
   }
-  if (State() == SR_VIEW_FULLIMAGE) T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);
+  if (State() == SR_VIEW_FULLIMAGE) {
+    T_VIEW_vReleaseReviewImage();  // its page serves the other view's frames
+    T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);
+  }
 }
 
 // ---- The review's keys ----------------------------------------------------------------------

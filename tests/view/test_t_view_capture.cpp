@@ -461,6 +461,52 @@ TEST_F(Capture, BrowsingThreeEntriesWrapsBothWays) {
   EXPECT_EQ(Clicked(), -1) << "nothing to the left of the thumbnails";
 }
 
+TEST_F(Capture, TheCursorKeyIsTheReviewsWhileItIsShown) {
+  g_list = ThreeEntries();
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  RunSystem();
+  DrainKeyboard();
+  SetView(CAPTURE_REVIEW_VIEW_PRIORITY);
+  std::vector<MSG_REGISTER_FOR_KEYS> keys = DrainKeyboard();
+  ASSERT_EQ(keys.size(), 1u);
+  EXPECT_EQ(keys[0].keys, KEY_BIT_CURSOR);
+  EXPECT_EQ(keys[0].usage, REGISTER_VIEW);
+  EXPECT_EQ(keys[0].cursor_mode, CURSOR_4);
+  EXPECT_TRUE(keys[0].repeat);
+  EXPECT_FALSE(keys[0].accelerate);
+  SetView(CAPTURE_REVIEW_VIEW_PRIORITY);
+  EXPECT_TRUE(DrainKeyboard().empty()) << "once";
+  Frames(2);
+  Cursor(CURSOR_EAST);
+  ASSERT_EQ(T_VIEW_eGetSRViewState(), SR_VIEW_FULLIMAGE);
+  // The view-key task gives the image's page back on its key; the next view
+  // takes the key back and the full image goes back to its thumbnails.
+  ASSERT_NE(g_review.pFileImage.load(), nullptr);
+  T_VIEWKEY_vHandleMessage(NewKeyMessage(CMD_ID_KEY_CHANGE, T_VIEWKEY_KEY_VIEW));
+  EXPECT_EQ(g_review.pFileImage.load(), nullptr);
+  Settle();
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY);
+  EXPECT_EQ(T_VIEW_eGetSRViewState(), SR_VIEW_THUMBNAILS);
+  std::vector<U32> released;
+  while (RTXCMSG *m = L_MBOX_Receive(kKeyboardMailbox)) {
+    auto *g = reinterpret_cast<GENERIC_MESSAGE *>(m);
+    if (g->Cmd == CMD_ID_UNREGISTER_FOR_KEYS) released.push_back(reinterpret_cast<MSG_UNREGISTER_FOR_KEYS *>(m)->keys);
+    H_MEMORY_vDumpMail(m);
+  }
+  EXPECT_EQ(released, std::vector<U32>{KEY_BIT_CURSOR});
+}
+
+TEST_F(Capture, AnotherViewGivesTheFullImagesPageBack) {
+  g_list = ThreeEntries();
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  Review();
+  Cursor(CURSOR_EAST);
+  ASSERT_NE(g_review.pFileImage.load(), nullptr);
+  SetView(SONAR_VIEW_PRIORITY);
+  EXPECT_EQ(T_VIEW_eGetSRViewState(), SR_VIEW_THUMBNAILS);
+  EXPECT_EQ(g_review.pFileImage.load(), nullptr);
+}
+
 TEST_F(Capture, TheHotMenuOffersTheDeletionOfTheCurrentKind) {
   g_list = ThreeEntries();
   Review();
