@@ -279,4 +279,34 @@ TEST_F(Images, BuiltInPicturesLandAtTheirPlaces) {
   EXPECT_EQ(big.At(835, 300), kBackground);
 }
 
+TEST_F(Images, BuiltInPicturesThroughTheMailboxUnderTheirBitmapsLocks) {
+  Surface weather(800, 480), lake(800, 480);
+  BITMAP *pWeather = &weather.bm;
+  auto *w = static_cast<MSG_LOAD_XMWEATHER_IMAGE *>(H_MEMORY_pvMalloc(sizeof(MSG_LOAD_XMWEATHER_IMAGE)));
+  *w = MSG_LOAD_XMWEATHER_IMAGE{};
+  w->header.Cmd = CMD_ID_LOAD_XMWEATHER_IMAGE;
+  w->ppBitmap = &pWeather;
+  L_SEMA_SetPending(SEMA_VIEW_UPDATE);
+  T_MMC_vHandleMessage(&w->header);
+  EXPECT_EQ(T_MMC_eGetStatus(), SUCCESS);
+  EXPECT_TRUE(testsupport::Signalled(SEMA_VIEW_UPDATE));
+  EXPECT_LT(weather.Count(kBackground), 800 * 480 / 2);
+  auto *l = static_cast<MSG_LOAD_SHOALMAP_IMAGE *>(H_MEMORY_pvMalloc(sizeof(MSG_LOAD_SHOALMAP_IMAGE)));
+  *l = MSG_LOAD_SHOALMAP_IMAGE{};
+  l->header.Cmd = CMD_ID_LOAD_SHOALMAP_IMAGE;
+  l->pBitmap = &lake.bm;
+  T_MMC_vHandleMessage(&l->header);
+  EXPECT_EQ(T_MMC_eGetStatus(), SUCCESS);
+  EXPECT_LT(lake.Count(kBackground), 800 * 480 / 2);
+  // Without a bitmap the weather command decodes nothing.
+  pWeather = nullptr;
+  w = static_cast<MSG_LOAD_XMWEATHER_IMAGE *>(H_MEMORY_pvMalloc(sizeof(MSG_LOAD_XMWEATHER_IMAGE)));
+  *w = MSG_LOAD_XMWEATHER_IMAGE{};
+  w->header.Cmd = CMD_ID_LOAD_XMWEATHER_IMAGE;
+  w->ppBitmap = &pWeather;
+  T_MMC_vSetStatus(BUSY);
+  T_MMC_vHandleMessage(&w->header);
+  EXPECT_EQ(T_MMC_eGetStatus(), BUSY);
+}
+
 }  // namespace
