@@ -141,8 +141,7 @@ inline bool Signalled(SEMA sema) { return L_SEMA_GetWaitingTaskID(sema) == -lsSE
 
 // A U32 item by its four letters, written (priority 2, created as needed) and read.
 inline void SetU32(const char *id, U32 v) {
-  H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), v, P_NORMAL, D_UNKNOWN, nullptr,
-                                  DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 inline U32 GetU32(const char *id) {
   U32 v = 0;
