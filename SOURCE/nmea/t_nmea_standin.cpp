@@ -1,7 +1,9 @@
 // NMEA 0183, GPS and AIS while they are not built: no serial channels are
-// served and no sentences read, so both tasks end at once.
+// served and no sentences read, so both tasks end at once and the AIS pool is
+// empty.
 #include "LSVC/l_task.h"
 #include "nmea/t_nmea.h"
 
 void T_UART_vMain(void) { L_TASK_Terminate(0); }
 void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
+BOOLEAN T_NMEA_bScanAisPoints(S32 /*nIndex*/, ais_DeviceInfo** /*ppAisInfo*/) { return FALSE; }
