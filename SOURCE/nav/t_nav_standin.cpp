@@ -8,14 +8,8 @@
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
 
-// No navigation data: nothing is copied, the caches keep what they hold.
-void T_NAV_vCopyRoute(U32 /*nIndex*/, ROUTE * /*pRoute*/) {}
-void T_NAV_vCopyWaypoint(U32 /*index*/, WAYPOINT * /*pWaypoint*/) {}
+// No autopilot tracks yet: nothing is copied, the caches keep what they hold.
 void T_NAV_vCopyWakelineHeader(U32 /*nIndex*/, WAKELINE_HEADER * /*pHeader*/) {}
-void T_NAV_vCopyWaypointName(U32 /*index*/, char *sName, U32 nLimit) {
-  if (sName != nullptr && nLimit > 0) sName[0] = '\0';
-}
-U8 T_NAV_u8GetWaypointIcon(U32 /*index*/) { return 0; }
 
 BOOLEAN T_NAV_bGPSDetected(void) { return FALSE; }
 BOOLEAN T_NAV_bIsMOBInProgress(void) { return FALSE; }

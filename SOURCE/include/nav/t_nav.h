@@ -12,13 +12,9 @@
 #include "types.h"
 #include "view/u_view.h"
 
-// Copies of the slot's record under the navigation data lock; nothing for 0xFFFF.
-void T_NAV_vCopyRoute(U32 nIndex, ROUTE *pRoute);
-void T_NAV_vCopyWaypoint(U32 index, WAYPOINT *pWaypoint);
+// A copy of an autopilot track's header under the navigation data lock;
+// nothing for 0xFFFF.
 void T_NAV_vCopyWakelineHeader(U32 nIndex, WAKELINE_HEADER *pHeader);
-// At most nLimit - 1 characters of the waypoint's name, terminated.
-void T_NAV_vCopyWaypointName(U32 index, char *sName, U32 nLimit);
-U8 T_NAV_u8GetWaypointIcon(U32 index);
 
 // ---- The navigation engine ------------------------------------------------------------
 
