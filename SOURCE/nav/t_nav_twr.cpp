@@ -3,6 +3,7 @@
 #include "nav/t_nav_twr.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
@@ -127,8 +128,8 @@ using namespace twr;
 
 namespace {
 
-// The unit id in bits 6 to 10; 0 until it is known.
-U16 s_u7UnitID = 0;
+// The unit id in bits 6 to 10; 0 until it is known. Read by every thread.
+std::atomic<U16> s_u7UnitID{0};
 
 bool bIsUnitID(U32 u32Value) { return u32Value >= 64 && u32Value <= 1984 && (u32Value & 63) == 0; }
 
@@ -141,15 +142,16 @@ U16 T_NAV_TWR_u16InitUnitID(void) {
   BOOLEAN bValid = FALSE;
   if (H_DATABASE_bFetchU32(FCID("SUID"), &u32Stored, &bValid, nullptr) && bValid && bIsUnitID(u32Stored)) {
     s_u7UnitID = static_cast<U16>(u32Stored);
-    return s_u7UnitID;
+    return static_cast<U16>(u32Stored);
   }
   U32 u32Model = 0, u32Serial = 0;
   if (!H_DATABASE_bFetchU32(SMDL, &u32Model, nullptr, nullptr)) u32Model = 0;
   if (!H_DATABASE_bFetchU32(FCID("SENU"), &u32Serial, nullptr, nullptr)) u32Serial = 0;
   const U64 u64Key = (static_cast<U64>(u32Model) << 32) | u32Serial;
-  s_u7UnitID = static_cast<U16>((u64Key % 31 + 1) * 64);
-  H_DATABASE_bUpdateValueU32(FCID("SUID"), s_u7UnitID, P_NORMAL);
-  return s_u7UnitID;
+  const U16 u16UnitID = static_cast<U16>((u64Key % 31 + 1) * 64);
+  s_u7UnitID = u16UnitID;
+  H_DATABASE_bUpdateValueU32(FCID("SUID"), u16UnitID, P_NORMAL);
+  return u16UnitID;
 }
 
 U16 T_NAV_TWR_u16GetUnitID(void) { return s_u7UnitID; }

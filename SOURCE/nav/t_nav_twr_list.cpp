@@ -809,8 +809,8 @@ U32 T_NAV_u32BoatPosToWayptinFt(U16 id) {
 // ---- Duplicates ----------------------------------------------------------------------------
 
 void T_NAV_TWR_vScanForDuplicates(void) {
-  if (s_bTemporarilyDisableScanForDuplicates != 0) return;
   L_MUTEX_HOLD hold(RES_NAV_DATA);
+  if (s_bTemporarilyDisableScanForDuplicates != 0) return;
   std::fill(std::begin(s_bWaypointDuplicateTable), std::end(s_bWaypointDuplicateTable), FALSE);
   std::fill(std::begin(s_nWaypointDuplicateTable), std::end(s_nWaypointDuplicateTable), 0);
   if (++s_u16DupGeneration == 0) {
@@ -893,8 +893,8 @@ void T_NAV_TWR_vDeclutterTable(S32 *pTable, FOURCHARID ScaleId) {
 }
 
 void T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE eTable) {
-  if (s_bTemporarilyDisableDeclutterScan != 0) return;
   L_MUTEX_HOLD hold(RES_NAV_DATA);
+  if (s_bTemporarilyDisableDeclutterScan != 0) return;
   if (eTable == DCLTR_TABLE_RIGHT || eTable == DCLTR_TABLE_BOTH) {
     std::fill(std::begin(s_bDeclutterWaypoints), std::end(s_bDeclutterWaypoints), NAV_DECLUTTER_CLEAR);
     T_NAV_TWR_vDeclutterTable(s_bDeclutterWaypoints, FCID("SNCS"));

@@ -546,8 +546,14 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic) {
   T_NAV_TWR_vHashRoutes();
 }
 
-S16 T_NAV_s16GetMaxShareRouteIndex(void) { return s_nMaxShareRouteIndex; }
-S16 T_NAV_s16GetMinLockRouteIndex(void) { return s_nMinLockRouteIndex; }
+S16 T_NAV_s16GetMaxShareRouteIndex(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return s_nMaxShareRouteIndex;
+}
+S16 T_NAV_s16GetMinLockRouteIndex(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return s_nMinLockRouteIndex;
+}
 
 BOOLEAN T_NAV_bStoreOldRoute(U16 index) { return index < NAV_ROUTE_SLOTS ? TRUE : FALSE; }
 

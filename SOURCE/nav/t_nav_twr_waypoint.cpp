@@ -639,7 +639,10 @@ void T_NAV_TWR_vSetMultiWaypointFlag(BOOLEAN bBulk) {
   T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
 }
 
-BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void) { return s_bMultiWaypointAddDelete; }
+BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return s_bMultiWaypointAddDelete;
+}
 
 void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic) {
   {
@@ -721,12 +724,19 @@ void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic) {
 }
 
 BOOLEAN T_NAV_TWR_bDisableShareLockSeperator(BOOLEAN bDisable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
   s_bDisableShareLockSeperator = bDisable ? TRUE : FALSE;
   return TRUE;
 }
 
-S16 T_NAV_s16GetMaxShareWaypointIndex(void) { return static_cast<S16>(s_nMaxShareWaypointIndex); }
-S16 T_NAV_s16GetMinLockWaypointIndex(void) { return static_cast<S16>(s_nMinLockWaypointIndex); }
+S16 T_NAV_s16GetMaxShareWaypointIndex(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return static_cast<S16>(s_nMaxShareWaypointIndex);
+}
+S16 T_NAV_s16GetMinLockWaypointIndex(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return static_cast<S16>(s_nMinLockWaypointIndex);
+}
 
 BOOLEAN T_NAV_bThereIsMoreRoomForWP(BOOLEAN bWpNotShared) {
   bool bRoom;
@@ -739,13 +749,16 @@ BOOLEAN T_NAV_bThereIsMoreRoomForWP(BOOLEAN bWpNotShared) {
 }
 
 void T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(BOOLEAN bEnable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
   s_bTemporarilyEnableCLWCUpdateForAllModels = bEnable ? 1 : 0;
 }
 void T_NAV_TWR_vTemporarilyDisableCLWCUpdate(BOOLEAN /*bDisable*/) {}
 void T_NAV_TWR_vTemporarilyDisableScanForDuplicates(BOOLEAN bDisable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
   s_bTemporarilyDisableScanForDuplicates = bDisable ? 1 : 0;
 }
 void T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(BOOLEAN bDisable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
   s_bTemporarilyDisableDeclutterScan = bDisable ? 1 : 0;
 }
 
