@@ -63,7 +63,8 @@ U32 Be32(const U8 *p) { return U32{p[0]} << 24 | U32{p[1]} << 16 | U32{p[2]} << 
 
 // A WAYPOINT_V2 record: status and icon, depth, date and time, x, y, name.
 void PutWaypoint(U8 *p, const WAYPOINT &w) {
-  p[0] = w.u8StatusFlags;
+  // The first byte as the unit lays it out: status in bits 0-5, hidden, not shared.
+  p[0] = static_cast<U8>((w.u8Status & 0x3F) | (w.bHide << 6) | (w.bWpNotShared << 7));
   p[1] = w.u8Icon;
   PutBe16(p + 2, w.u16Depth);
   PutBe32(p + 4, w.u32DateTime);
@@ -72,7 +73,9 @@ void PutWaypoint(U8 *p, const WAYPOINT &w) {
   std::memcpy(p + 16, w.sName, sizeof w.sName);
 }
 void GetWaypoint(const U8 *p, WAYPOINT *w) {
-  w->u8StatusFlags = p[0];
+  w->u8Status = p[0] & 0x3F;
+  w->bHide = (p[0] >> 6) & 1;
+  w->bWpNotShared = (p[0] >> 7) & 1;
   w->u8Icon = p[1];
   w->u16Depth = Be16(p + 2);
   w->u32DateTime = Be32(p + 4);

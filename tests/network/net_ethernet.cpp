@@ -76,6 +76,7 @@ TEST_F(EthernetNet, TheAddressTestFollowsTheLink) {
   EXPECT_TRUE(Ierd());
   // Up but not running: its other end is down.
   ASSERT_EQ(std::system("ip link set eth0p down"), 0);
+  ASSERT_TRUE(NetWaitNotRunning());
   EXPECT_FALSE(T_ETHERNET_bIsAddressReady());
   EXPECT_FALSE(Ierd());
   // Network mode stays once reached.

@@ -26,6 +26,16 @@ inline bool NetWaitRunning(const std::string &name = "eth0") {
   return false;
 }
 
+// Waits (at most 3 s) until the interface no longer runs: the loss of a
+// veth's carrier when its other end goes down is reported a moment later.
+inline bool NetWaitNotRunning(const std::string &name = "eth0") {
+  for (int i = 0; i < 300; ++i) {
+    if (std::system(("ip link show " + name + " 2>/dev/null | grep -q 'state UP'").c_str()) != 0) return true;
+    usleep(10000);
+  }
+  return false;
+}
+
 inline bool NetAddEth0(const std::string &cidr) {
   std::string cmd = "ip link add eth0 type veth peer name eth0p && ip addr add " + cidr +
                     " dev eth0 && ip link set eth0p up && ip link set eth0 up";
