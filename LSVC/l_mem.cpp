@@ -1,5 +1,6 @@
 #include "LSVC/l_mem.h"
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -24,7 +25,9 @@ struct MAP_INFO {
   std::condition_variable MapCond;  // waits measure on the monotonic clock
 };
 
-MAP_INFO s_maps[dnmaps];
+// Never destroyed: task threads may still allocate while the process ends
+// (tests return from main with their tasks running).
+std::array<MAP_INFO, dnmaps> &s_maps = *new std::array<MAP_INFO, dnmaps>();
 std::mutex s_createMutex;  // claims a map slot
 
 MAP_INFO *mapInfo(MAP map) {

@@ -13,6 +13,7 @@
 #include <mutex>
 #include <string>
 
+#include "card/t_mmc_snapshot.h"
 #include "card/u_file.h"
 #include "card/u_movinand.h"
 #include "cmd_id.h"
@@ -24,6 +25,7 @@
 #include "layer_id.h"
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_timer.h"
@@ -36,6 +38,7 @@
 #include "sema_id.h"
 #include "system_state.h"
 #include "t_mmc_profile.h"
+#include "t_mmc_snapshot_task.h"
 #include "t_mmc_task.h"
 #include "t_mmc_update.h"
 #include "texts/text_tables.h"
@@ -55,6 +58,10 @@ constexpr size_t kMessageChars = 64;   // the overlay's text
 constexpr size_t kFileNameChars = 25;  // s_cFileName
 constexpr U32 kBackground = 0x23;
 constexpr U32 kForeground = 0x20;
+// The locks of the bitmaps the built-in pictures are decoded into: the chart
+// task's images (21) and the weather task's position image (72).
+constexpr RESOURCE RES_CHART_IMAGES = 21;
+constexpr RESOURCE RES_XMWEATHER_POS_IMAGE = 72;
 
 // ---- Task state ----------------------------------------------------------------------
 // Written by the card task and the recording threads, read by the view task's
@@ -62,7 +69,6 @@ constexpr U32 kForeground = 0x20;
 std::atomic<U8> s_au8Flags[T_MMC_NUM_SLOTS];
 std::atomic<U32> s_eStatus{BUSY};
 std::atomic<bool> s_bRegistered{false};
-std::atomic<bool> s_bThumbnailsStale{true};
 std::atomic<U32> s_u32SnapshotRows{0};
 std::mutex s_fileNameLock;
 char s_cFileName[kFileNameChars] = "";
@@ -236,7 +242,7 @@ void PollInsertedCard(int slot) {
     }
   }
   H_DATABASE_bUpdateValueBoolean(kPresentIds[slot], TRUE, P_NORMAL);
-  s_bThumbnailsStale.store(true);
+  T_MMC_vMarkThumbNailListStale();
 }
 
 void PollSlot(int slot) {
@@ -247,7 +253,7 @@ void PollSlot(int slot) {
     SetNoCard(slot);
     H_DATABASE_bUpdateValueBoolean(kPresentIds[slot], FALSE, P_NORMAL);
     H_DATABASE_bUpdateValueVoidPointer(kChartIds[slot], nullptr, P_NORMAL);
-    s_bThumbnailsStale.store(true);
+    T_MMC_vMarkThumbNailListStale();
     T_MMC_vPause();
     DD_SD_vUmount(u32Slot);
     return;
@@ -318,6 +324,60 @@ void T_MMC_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_EXPORT_SELECTED_NAV_DATA:
       T_NAV_DATA_vExportSelectedTracksWaypointsRoutes();
       break;
+    case CMD_ID_SCREEN_DUMP:
+      T_MMC_vSaveSnapshot(reinterpret_cast<MSG_GET_SCREEN_DUMP *>(pMsg)->pBitmap);
+      break;
+    case CMD_ID_LOAD_BMP: {
+      auto *p = reinterpret_cast<MSG_LOAD_BITMAP *>(pMsg);
+      T_MMC_vReadBMP16(p->pFileName, p->pBitmap, p->u32RequestID, p->pu32LatestRequestID);
+      // The waiting sender learns that the image is there; the message stays ours.
+      if (const SEMA sema = pMsg->msghdr.sema; sema != 0) {
+        pMsg->msghdr.sema = 0;
+        L_SEMA_Signal(sema);
+      }
+      L_SEMA_Signal(SEMA_VIEW_UPDATE);
+      break;
+    }
+    case CMD_ID_DELETE_IMAGE:
+      s_eStatus.store(DELETING);
+      s_bRegistered.store(true);
+      RegisterOverlay(T_MMC_vDrawMessage);
+      T_MMC_vDeleteImages(reinterpret_cast<MSG_DELETE_IMAGE *>(pMsg)->FileName);
+      s_eStatus.store(DELETED);
+      L_SEMA_Signal(SEMA_VIEW_UPDATE);
+      break;
+    case CMD_ID_LOAD_THUMBNAIL: {
+      auto *p = reinterpret_cast<MSG_LOAD_THUMBNAIL *>(pMsg);
+      T_MMC_vLoad_Snapshot_Thumbnail(p->pFilename, p->pThumbnailDestination);
+      break;
+    }
+    case CMD_ID_LOAD_RECORDING: {
+      auto *p = reinterpret_cast<MSG_LOAD_THUMBNAIL *>(pMsg);
+      T_MMC_vLoadRecordingHeader(p->pFilename, p->pThumbnailDestination);
+      break;
+    }
+    case CMD_ID_LOAD_XMWEATHER_IMAGE: {
+      L_MUTEX_HOLD hold(RES_XMWEATHER_POS_IMAGE);
+      BITMAP **ppBitmap = reinterpret_cast<MSG_LOAD_XMWEATHER_IMAGE *>(pMsg)->ppBitmap;
+      if (ppBitmap != nullptr && *ppBitmap != nullptr) {
+        T_MMC_vReadWeatherBMP(*ppBitmap);
+        L_SEMA_Signal(SEMA_VIEW_UPDATE);
+      }
+      break;
+    }
+    case CMD_ID_LOAD_SHOALMAP_IMAGE: {
+      {
+        L_MUTEX_HOLD hold(RES_CHART_IMAGES);
+        T_MMC_vReadShoalmapBMP(reinterpret_cast<MSG_LOAD_SHOALMAP_IMAGE *>(pMsg)->pBitmap);
+      }
+      L_SEMA_Signal(SEMA_VIEW_UPDATE);
+      break;
+    }
+    case CMD_ID_KORVEL_SCREENSHOT: {
+      auto *p = reinterpret_cast<MSG_KORVEL_SCREENSHOT *>(pMsg);
+      T_MMC_vSaveKorvelScreenshot(p->u32Length, p->pData);
+      break;
+    }
     default:
       break;
   }
@@ -569,6 +629,19 @@ void T_MMC_vDrawMessageAt(BITMAP *pBitmap, U64 u64Now) {
                                      static_cast<U32>(s32BoxWidth), background, foreground, foreground);
 }
 
+void T_MMC_vSetFileName(const char *pcName) {
+  std::lock_guard<std::mutex> g(s_fileNameLock);
+  std::snprintf(s_cFileName, sizeof s_cFileName, "%s", pcName != nullptr ? pcName : "");
+}
+
+void T_MMC_vShowOverlay(void) {
+  if (s_bRegistered.exchange(true)) return;
+  RegisterOverlay(T_MMC_vDrawMessage);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+std::atomic<U32> &T_MMC_vSnapshotRows(void) { return s_u32SnapshotRows; }
+
 // ---- Test access ---------------------------------------------------------------------------
 
 CARD_FLAGS T_MMC_sGetCardFlags(int nSlot) { return Flags(nSlot); }
@@ -589,6 +662,7 @@ void T_MMC_vResetForTest(void) {
   s_pPollTimer = nullptr;
   s_u64StatusShownAt = 0;
   s_eSystemState = STATE_STARTUP;
+  T_MMC_vResetThumbNailListForTest();
   std::lock_guard<std::mutex> g(s_fileNameLock);
   s_cFileName[0] = '\0';
 }

@@ -1,6 +1,8 @@
 // The storage card task's pieces that its tests drive directly.
 #pragma once
 
+#include <atomic>
+
 #include "card/t_mmc.h"
 #include "database/h_database.h"
 #include "LSVC/l_svc.h"
@@ -39,5 +41,11 @@ SYSTEM_STATE T_MMC_eLastSystemState(void);
 void T_MMC_vStopPolls(void);
 // One pause of the slot poll.
 void T_MMC_vPause(void);
+// The overlay's file name (at most 24 characters are kept).
+void T_MMC_vSetFileName(const char *pcName);
+// Registers the message overlay unless it is up, and asks for a redraw.
+void T_MMC_vShowOverlay(void);
+// Rows of the snapshot being written, for the overlay's progress.
+std::atomic<U32> &T_MMC_vSnapshotRows(void);
 // Back to the state before start (tests).
 void T_MMC_vResetForTest(void);

@@ -50,7 +50,6 @@ constexpr U32 SCREEN_WIDTH = 800;
 
 constexpr FOURCHARID SCPP = FCID("SCPP");
 constexpr FOURCHARID SDBV = FCID("SDBV");
-constexpr FOURCHARID CDSM = FCID("CDSM");
 constexpr FOURCHARID CSD0 = FCID("CSD0");
 constexpr FOURCHARID CSD1 = FCID("CSD1");
 

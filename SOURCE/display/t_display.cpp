@@ -3,6 +3,7 @@
 #include "fcid.h"
 
 #include "korvel/t_korvel.h"
+#include "display/u_palette.h"
 #include "menu/u_menu.h"
 #include "menu/u_menu_controls.h"
 #include "sonar/s_sonar.h"
@@ -240,6 +241,7 @@ void T_DISPLAY_vHandleStartup(void) {
   U_MENU_bRegisterMainSelectorMenu(&DISPLAY_Video_Out, &Startup_Tab_Setup, MENU_VIDEO_OUT, SVOM, s_u32VideoOutModeCount,
                                    VideoOutModeSelectList, au32VideoOutModeValues, M_ADVANCED);
   H_DATABASE_bRegisterForDataWithConditions(SVOM, M_DISPLAY, TRUE, FALSE, FALSE);
+  U_PALETTE_vRegisterMenuItem();
 
   // The trolling-motor items, 0 until the autopilot link says otherwise.
   const DB_ATTRIBUTES attr = {D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER};

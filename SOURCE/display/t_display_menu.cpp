@@ -40,11 +40,9 @@ const FOURCHARID IPCA = FCID("IPCA");
 const FOURCHARID IPNE = FCID("IPNE");
 const FOURCHARID IPPL = FCID("IPPL");
 const FOURCHARID IPMS = FCID("IPMS");
-const FOURCHARID SSEN = FCID("SSEN");
 const FOURCHARID MBMS = FCID("MBMS");
 const FOURCHARID YBMT = FCID("YBMT");
 const FOURCHARID YMSS = FCID("YMSS");
-const FOURCHARID ENPM = FCID("ENPM");
 
 // Items the rows show that the task does not follow anyway; it subscribes to
 // them while the menu is open.

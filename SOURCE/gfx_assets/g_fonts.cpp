@@ -1,10 +1,12 @@
 // Bitmap fonts and strings.
 #include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_ttf.h"
 
 #include "graphics/g_box.h"
 #include "g_surface_inl.h"
 #include "LSVC/l_utils.h"
 #include "runtime/u_reset.h"
+#include "util/u_unicode.h"
 
 const FONT_DEF *std_11x14_font_def_ptr = &velmar_11x14_font_def;
 const FONT_DEF *std_16x17_font_def_ptr = &velmar_16x17_font_def;
@@ -87,7 +89,9 @@ void G_STRING_vPut(BITMAP *pDest, COLOR colorFont, POINT *pAnchor, const FONT_DE
 }
 
 void U_FONTS_vSelectFontSet(U32 nLang) {
-  const bool bSecondSet = nLang == 15 || nLang == 16;
+  const FONT_SET eSet = nLang < U_UNICODE_NUM_LANGUAGES ? g_eFontSet[nLang] : FONT_SET_1;
+  const bool bSecondSet = eSet != FONT_SET_1;
   std_11x14_font_def_ptr = bSecondSet ? &velmar_11x14_Cro_Rus_font_def : &velmar_11x14_font_def;
   std_16x17_font_def_ptr = bSecondSet ? &velmar_16x17_Cro_Rus_font_def : &velmar_16x17_font_def;
+  G_TRUETYPE_vSelectFontSet(static_cast<int>(eSet));
 }

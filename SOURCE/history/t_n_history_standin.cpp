@@ -50,6 +50,13 @@ BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
 BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
 void T_N_HISTORY_vUpdateToneState(BOOLEAN) {}
 
+// No history yet: every column edge is at time 0, and there is nothing to clear.
+void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps) {
+  if (ps32TimeStamps == nullptr) return;
+  for (int i = 0; i < 4; ++i) ps32TimeStamps[i] = 0;
+}
+void T_N_HISTORY_vPrepareForPlayback(void) {}
+
 // Its tasks: nothing to run yet, so each ends at once.
 void T_N_HISTORY_vMain(void) { L_TASK_Terminate(0); }
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }

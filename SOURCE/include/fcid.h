@@ -18,8 +18,16 @@ constexpr FOURCHARID CBAK = FCID("CBAK");  // backlight level, 0 to 10
 constexpr FOURCHARID CREV = FCID("CREV");  // hardware revision bits
 constexpr FOURCHARID CKCK = FCID("CKCK");  // key clicks on
 constexpr FOURCHARID SNID = FCID("SNID");  // NMEA 2000 data available
+constexpr FOURCHARID CDSM = FCID("CDSM");  // the demonstration shows its own messages
+constexpr FOURCHARID CSRE = FCID("CSRE");  // a sonar recording is wanted
+constexpr FOURCHARID CPSP = FCID("CPSP");  // the playback mode (PLAYBACK_MODE_TYPE)
+constexpr FOURCHARID CRST = FCID("CRST");  // start time of the recording played back
 
 // Settings.
 constexpr FOURCHARID SLNG = FCID("SLNG");  // language
 constexpr FOURCHARID SMDL = FCID("SMDL");  // model
 constexpr FOURCHARID SPAL = FCID("SPAL");  // colour palette
+constexpr FOURCHARID SSEN = FCID("SSEN");  // sonar enabled
+
+// Sonar.
+constexpr FOURCHARID ENPM = FCID("ENPM");  // sonar types taken from the network

@@ -14,6 +14,7 @@
 #include "korvel/t_korvel.h"
 #include "menu/u_menu.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_infobox.h"
 #include "radar/t_radar.h"
 #include "view/u_view.h"

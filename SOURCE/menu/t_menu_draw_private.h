@@ -16,7 +16,6 @@ constexpr U32 MENU_COLOR_QUICK_TEXT = INFO_COLOR_FOREGROUND;
 
 constexpr S32 MENU_ROW_HEIGHT = 60;
 constexpr S32 MENU_ROW_PITCH = 59;
-constexpr U8 KORVEL_HOLDFIX_ICON = 71;
 
 // The lower-left corner of the active item's row, set while a list is drawn.
 extern POINT s_activeItemAnchor;

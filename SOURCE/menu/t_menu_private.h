@@ -11,6 +11,7 @@
 #include "gfx_assets/g_icon.h"
 #include "Nmea2k/gui.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group.h"
 #include "navinfo/t_nav_infobox.h"
 #include "radar/t_radar.h"

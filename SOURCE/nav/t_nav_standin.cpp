@@ -1,25 +1,34 @@
-// The navigation task while it is not built: no records, no GPS, no
-// man-overboard, nothing to go to; it still knows which views are its chart
-// cursor views.
+// The navigation task while it is not built: no GPS, no man-overboard,
+// nothing to go to, no current route, cursor, target or grid, and no menus
+// to follow the stored items; it still knows which views are its chart cursor
+// views.
 #include <initializer_list>
 
 #include "LSVC/l_task.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
 
-// No navigation data: nothing is copied, the caches keep what they hold.
-void T_NAV_vCopyRoute(U32 /*nIndex*/, ROUTE * /*pRoute*/) {}
-void T_NAV_vCopyWaypoint(U32 /*index*/, WAYPOINT * /*pWaypoint*/) {}
+// No autopilot tracks yet: nothing is copied, the caches keep what they hold.
 void T_NAV_vCopyWakelineHeader(U32 /*nIndex*/, WAKELINE_HEADER * /*pHeader*/) {}
-void T_NAV_vCopyWaypointName(U32 /*index*/, char *sName, U32 nLimit) {
-  if (sName != nullptr && nLimit > 0) sName[0] = '\0';
-}
-U8 T_NAV_u8GetWaypointIcon(U32 /*index*/) { return 0; }
 
 BOOLEAN T_NAV_bGPSDetected(void) { return FALSE; }
 BOOLEAN T_NAV_bIsMOBInProgress(void) { return FALSE; }
 void T_NAV_vGoToWaypointInMenu(void) {}
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
+
+// Nothing is travelled: the current route stays empty.
+ROUTE *T_NAV_pGetCurrentRoute(void) {
+  static ROUTE s_CurrentRoute{};
+  return &s_CurrentRoute;
+}
+void T_NAV_vUpdateCurrentRouteArray(U16 /*id*/) {}
+void T_NAV_vUpdateCursorWaypoint(U32 /*nCursorWaypoint*/) {}
+void T_NAV_vRemoveTargetNow(void) {}
+void T_NAV_vRemoveGridNow(void) {}
+void T_NAV_vUnregister_Last_Waypoint_Menu(void) {}
+void T_NAV_vUnregister_Last_Saved_Route_Menu(void) {}
+void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) {}
+void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 
 namespace {
 
@@ -52,3 +61,5 @@ void T_NAV_vMain(void) { L_TASK_Terminate(0); }
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
 void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
 void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
+// Nothing arrives from other units yet to be converted.
+void T_NAV_DATA_vGNDBigEndianToHost(U32 /*u32Version*/, U32 /*u32Type*/, U8 * /*pu8Body*/) {}

@@ -1,4 +1,9 @@
-// The manager while it is not built: its window is never up.
+// The manager while it is not built: its window is never up, it has no
+// default names and nothing to highlight.
 #include "navgroup/t_nav_group.h"
 
 void T_NAV_GROUP_vShutdown(void) {}
+void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 /*u16GroupId*/, U16 /*u16ItemId*/) {}
+char *T_NAV_GROUP_pGetDefaultWaypointName(void) { return nullptr; }
+void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
+void T_NAV_GROUP_vSetCurrentHighlight(U16 /*u16ItemId*/) {}

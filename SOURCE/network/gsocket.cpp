@@ -88,6 +88,14 @@ BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pDevice) {
   return TRUE;
 }
 
+BOOLEAN GSOCKET_bParseGroupAddress(const char *pcText, U32 *pu32Group) {
+  in_addr a{};
+  if (pcText == nullptr || strnlen(pcText, 16) > 15 || inet_pton(AF_INET, pcText, &a) != 1) return FALSE;
+  if ((ntohl(a.s_addr) >> 24) != 239) return FALSE;
+  *pu32Group = a.s_addr;
+  return TRUE;
+}
+
 BOOLEAN GSOCKET_bGetMacAddress(unsigned char *pcMacAddress, const char *pDevice) {
   struct ifreq req;
   if (!s_bInterfaceRequest(SIOCGIFHWADDR, pDevice, &req)) return FALSE;

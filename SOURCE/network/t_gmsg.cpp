@@ -247,11 +247,6 @@ void s_vException(int fd) {
 
 }  // namespace
 
-BOOLEAN T_ETHERNET_bIsAddressReady(void) {
-  U32 u32Address = 0;
-  return GSOCKET_bGetLocalAddress(&u32Address, "eth0") || GSOCKET_bGetLocalAddress(&u32Address, "eth0:avahi");
-}
-
 void T_GMSG_vInit(BOOLEAN bTimer) {
   s_bShutdown = false;
   if (H_DATABASE_bUpdateEverythingU32(TMSG, M_GMSG, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER)) {

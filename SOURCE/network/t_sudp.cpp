@@ -116,6 +116,14 @@ void s_vRegister(const MSG_SUDP_IN_REGISTER *p) {
   char group[16];
   std::memcpy(group, p->mcastAddress, 16);
   group[15] = '\0';
+  // A group named by another unit is joined only when it is one of 239.0.0.0/8
+  // ("0..." means none).
+  U32 u32Group = 0;
+  if (p->doRegister && group[0] != '0' && !GSOCKET_bParseGroupAddress(group, &u32Group)) {
+    log_me("T_SUDP_IN: ignored a registration for port %u: %.15s is no group of 239.0.0.0/8",
+           static_cast<unsigned>(p->port), group);
+    return;
+  }
   if (p->doRegister) {
     for (int i = 0; i < SUDP_SLOTS; ++i) {
       SLOT &s = s_aContextArray[i];

@@ -26,6 +26,17 @@ U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE 
   }
 }
 
+// No transducer table yet: no transducer offers a sonar type or a beam; the
+// model shows the beams every model shows.
+U32 S_TRANSDUCER_u32GetSonarSources(U32) { return 0; }
+U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U32, U32) { return 0; }
+U32 S_TRANSDUCER_u32GetBeamsSupportedByModel(void) { return 0x1u | 0x2u | 0x400u | 0x800u | 0x1000000u; }
+
+// The ping task has no network clients.
+void T_N_PING_vSetClientLost(BOOLEAN) {}
+BOOLEAN T_N_PING_bActiveClients(void) { return FALSE; }
+void T_N_PING_vReset2DAdvClients(void) {}
+
 // No transducer with "fake_transducer".
 BOOLEAN S_DETECT_bTransducerConnected(void) {
   if (opt_fake_transducer) return FALSE;

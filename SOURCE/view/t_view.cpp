@@ -21,17 +21,13 @@
 #include "LSVC/l_task.h"
 #include "LSVC/l_timer.h"
 #include "LSVC/l_utils.h"
+#include "t_view_capture.h"
 #include "t_view_private.h"
 #include "runtime/u_reset.h"
 
 namespace {
 
 const FOURCHARID TVUE = FCID("TVUE");
-
-// Ids whose handling belongs to the screen capture and the recording banners;
-// they never name a layer's setting.
-constexpr FOURCHARID kOtherHandlersIds[] = {FCID("SCSC"), FCID("CSD0"), FCID("CSD1"), FCID("CSRE"), FCID("IPRA"),
-                                            FCID("CPSP"), FCID("CPSM"), FCID("SMSG"), FCID("CCST")};
 
 constexpr U32 REFRESH_PERIOD_MS = 100;
 constexpr S32 FROZEN_FRAME_PERIOD_MS = 500;
@@ -61,6 +57,9 @@ TIMER_INFO *s_pRefreshTimer = nullptr;
 bool s_bRefreshTimerRunning = false;
 TIMER_INFO *s_pFrozenTimer = nullptr;
 BITMAP *s_pFrozenBitmap = nullptr;
+// A frozen picture that the card task still writes after its freeze timed out;
+// freed when the card task reports (semaphore 135).
+BITMAP *s_pLentBitmap = nullptr;
 std::atomic<S32> s_priorityNormal{PRIORITY_UNKNOWN};
 std::atomic<S32> s_priorityHigh{PRIORITY_UNKNOWN};
 bool s_bFirstRunSystem = true;
@@ -227,6 +226,14 @@ void s_vHandleTimer() {
   s_bRefreshTimerRunning = false;
   if (s_pFrozenBitmap != nullptr) {
     s_vComposeFrozenFrame();
+    if (T_VIEW_bCaptureOverdue()) {
+      // The screen goes on without the card task; the picture stays its own.
+      s_pLentBitmap = s_pFrozenBitmap;
+      s_pFrozenBitmap = nullptr;
+      if (s_pFrozenTimer != nullptr) L_TIMER_Stop(s_pFrozenTimer);
+      T_CHART_3D_vToggleDisplayUpdateFreeze(FALSE);
+      L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    }
     return;
   }
   L_SEMA_SetPending(SEMA_VIEW_UPDATE);
@@ -248,6 +255,7 @@ void s_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
   if (id == CVEW) {
     s_windowSpec.currentLayer = static_cast<LAYER_ID>(pMsg->dbValue.s32Val);
     s_eShownView = pMsg->dbValue.s32Val;
+    T_VIEW_bCaptureNewData(id, pMsg->dbValue, pMsg->bValid);
     T_VIEW_vRequestExpeditedViewUpdate();
   } else if (id == CVAS) {
     s_windowSpec.activeWindow = static_cast<SPLIT_WINDOW_TYPE>(pMsg->dbValue.s32Val);
@@ -265,15 +273,17 @@ void s_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
         GUI_vUnRegisterNMEA2KUnits();
       }
     }
-  } else if (std::find(std::begin(kOtherHandlersIds), std::end(kOtherHandlersIds), id) == std::end(kOtherHandlersIds)) {
+  } else if (!T_VIEW_bCaptureNewData(id, pMsg->dbValue, pMsg->bValid)) {
     T_VIEW_bHandleLayerSettingData(id, pMsg->dbValue);
   }
 }
 
 void s_vHandleRunSystem() {
+  T_VIEW_vCaptureRunSystem();
   if (!s_bFirstRunSystem) return;
   s_bFirstRunSystem = false;
   GUI_bRunStart();
+  T_VIEW_vRecPlayRunSystem();
   const S32 s32Priority = L_TASK_GetPriority(T_VIEW_TASK);
   if (s32Priority >= 1 && s32Priority <= 100) {
     s_priorityNormal = s32Priority;
@@ -415,6 +425,12 @@ void T_VIEW_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze) {
 
 BITMAP *T_VIEW_pCreateXMWeatherImageBitmap(void) { return s_pPageBitmap(); }
 
+BITMAP *T_VIEW_pFrozenBitmap(void) { return s_pFrozenBitmap; }
+U32 *T_VIEW_pu32TakeDisplayPage(void) { return s_display.pfnGetDisplayBuffer(); }
+void T_VIEW_vReturnDisplayPage(U32 *pu32Page) {
+  if (pu32Page != nullptr) s_display.pfnFreeDisplayBuffer(pu32Page);
+}
+
 // ---- The task ------------------------------------------------------------------------
 
 void T_VIEW_vInit(void) {
@@ -435,6 +451,7 @@ void T_VIEW_vInit(void) {
     ERROR_error(__FILE__, __LINE__, "Somebody else registered the View Task Maibox");
     U_RESET_vReset();
   }
+  T_VIEW_vCaptureInit();
   NMEA2kSource_bInit();
   GUI_bStart();
   s_pRefreshTimer = L_TIMER_Allocate();
@@ -449,6 +466,7 @@ void T_VIEW_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       s_vHandleNewData(reinterpret_cast<MESSAGE_NEW_DATA *>(pMsg));
       break;
     case CMD_ID_RESET_POS:
+      T_VIEW_vCaptureResetDefaults();
       T_VIEW_vResetLayerDisplayDefaults();
       GUI_vRestoreSlotsDefault();
       break;
@@ -463,6 +481,12 @@ void T_VIEW_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       break;
     case CMD_ID_SET_VIEW:
       s_vHandleSetView(reinterpret_cast<MSG_SET_VIEW *>(pMsg));
+      break;
+    case CMD_ID_KEY_CHANGE:
+      T_VIEW_vHandleKeys(reinterpret_cast<MSG_KEY_CHANGE *>(pMsg));
+      break;
+    case CMD_ID_PING_START:
+      T_VIEW_vHandleRecPlayStartData(reinterpret_cast<MSG_PING_VIEW_START *>(pMsg));
       break;
     default:
       break;
@@ -482,9 +506,18 @@ void T_VIEW_vHandleSemaphore(SEMA sema) {
       s_vHandleTimer();
       break;
     case SEMA_VIEW_RELEASE_BITMAP:
-      T_VIEW_vToggleDisplayUpdateFreeze(FALSE);
+      T_VIEW_vCaptureReported();
+      if (s_pLentBitmap != nullptr) {
+        G_BUFFERS_vFreeFullScreenBitmap(s_pLentBitmap);
+        s_pLentBitmap = nullptr;
+      } else {
+        T_VIEW_vToggleDisplayUpdateFreeze(FALSE);
+      }
       break;
-    default:  // SEMA_TIMER_SIM_MSG: the banners blink on their own timer
+    case SEMA_TIMER_SIM_MSG:
+      T_VIEW_vHandleSimTimer();
+      break;
+    default:
       break;
   }
 }
@@ -509,6 +542,9 @@ void T_VIEW_vSetClock(U32 (*pfnNowMs)(void)) {
 
 void T_VIEW_vReset(void) {
   T_VIEW_vToggleDisplayUpdateFreeze(FALSE);
+  if (s_pLentBitmap != nullptr) G_BUFFERS_vFreeFullScreenBitmap(s_pLentBitmap);
+  s_pLentBitmap = nullptr;
+  T_VIEW_vCaptureResetForTest();
   if (s_pRefreshTimer != nullptr) L_TIMER_Release(s_pRefreshTimer);
   if (s_pFrozenTimer != nullptr) L_TIMER_Release(s_pFrozenTimer);
   s_pRefreshTimer = nullptr;

@@ -30,6 +30,12 @@ inline bool T_VIEW_bSelectable(const LAYER_ITEM *p) { return p->where_used == US
 // Marks the frame being drawn as abandoned for a switched view.
 void T_VIEW_vViewSwitched(void);
 
+// The capture's frozen copy of the screen, or NULL while the display is live.
+BITMAP *T_VIEW_pFrozenBitmap(void);
+// A free display page, or NULL; and its return unseen.
+U32 *T_VIEW_pu32TakeDisplayPage(void);
+void T_VIEW_vReturnDisplayPage(U32 *pu32Page);
+
 // TRUE for a number of the layer numbering (0, the where-used mark of a view, is none).
 bool T_VIEW_bKnownLayer(S32 layer);
 

@@ -12,6 +12,7 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "tone/t_tone.h"  // the key-click semaphores
+#include "t_view_capture.h"
 #include "t_view_private.h"
 #include "keyboard/u_keyboard.h"
 #include "runtime/u_reset.h"
@@ -93,10 +94,12 @@ void s_vHandleKey(U32 u32Key) {
     eView = T_VIEWKEY_vSetPriorBackgroundLayer();
   } else {
     L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+    T_VIEW_vReleaseReviewImage();
     return;
   }
   T_VIEW_vSetBackgroundLayer(eView);
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+  T_VIEW_vReleaseReviewImage();
 }
 
 }  // namespace

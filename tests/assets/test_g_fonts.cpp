@@ -181,4 +181,16 @@ TEST(GeneratedFonts, TheTwoSetsDrawDifferentLettersForTheSameCode) {
   EXPECT_EQ(std_11x14_font_def_ptr, &velmar_11x14_font_def);
 }
 
+TEST(GeneratedFonts, EachLanguageTakesTheSetOfItsLetters) {
+  // Croatian, Russian and Bulgarian write with the second set; a language past
+  // the table falls back to the standard one.
+  for (U32 lang = 0; lang < 24; ++lang) {
+    U_FONTS_vSelectFontSet(lang);
+    const bool second = lang == 15 || lang == 16 || lang == 17;
+    EXPECT_EQ(std_11x14_font_def_ptr, second ? &velmar_11x14_Cro_Rus_font_def : &velmar_11x14_font_def) << lang;
+    EXPECT_EQ(std_16x17_font_def_ptr, second ? &velmar_16x17_Cro_Rus_font_def : &velmar_16x17_font_def) << lang;
+  }
+  U_FONTS_vSelectFontSet(0);
+}
+
 }  // namespace

@@ -45,8 +45,9 @@ extern const FONT_DEF atwentfourfourthreegreek_font_def;
 
 extern const FONT_DEF *std_11x14_font_def_ptr;
 extern const FONT_DEF *std_16x17_font_def_ptr;
-// Points the two standard font pointers at the font set of a language:
-// Croatian (15) and Russian (16) use the second set, every other language the standard one.
+// Points the two standard font pointers at the font set of a language, and
+// the TrueType font at its character map: Croatian (15), Russian (16) and
+// Bulgarian (17) use the second set, every other language the standard one.
 void U_FONTS_vSelectFontSet(U32 nLang);
 extern const FONT_DEF *f9x14_font_def_ptr;
 extern const FONT_DEF *f15x21_font_def_ptr;

@@ -19,6 +19,11 @@ BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void);
 // starts, TRUE when it ends.
 void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete);
 
+// Playback: the time stamps of the columns at the scrolling edge of beams 0-3
+// (four values), and the clearing of the history before a playback.
+void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps);
+void T_N_HISTORY_vPrepareForPlayback(void);
+
 // Entries in the task table: the sonar history task and the 360 sonar's control, updater and
 // broadcast tasks.
 void T_N_HISTORY_vMain(void);

@@ -1,5 +1,16 @@
 // The waypoint, route and track manager's calls that other modules make.
 #pragma once
 
+#include "types.h"
+
 // Takes the manager window down when it is up.
 void T_NAV_GROUP_vShutdown(void);
+// Removes every link to the item from the group and, recursively, from its
+// subgroups and routes.
+void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16GroupId, U16 u16ItemId);
+// The default name of a new waypoint, in a static buffer; null when there is none.
+char *T_NAV_GROUP_pGetDefaultWaypointName(void);
+// Marks the waypoint slot as lying in a visible group.
+void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
+// The item to highlight when the manager's list is next shown.
+void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId);

@@ -28,6 +28,9 @@ typedef union tag_GMSG_OBJECT {
 
 BOOLEAN GSOCKET_bGetLocalAddress(U32 *pu32Address, const char *pDevice);
 BOOLEAN GSOCKET_bGetMacAddress(unsigned char *pcMacAddress, const char *pDevice);
+// A stream group from another unit: TRUE only for a dotted text of at most 15
+// characters (a zero among the first 16 bytes) naming a group of 239.0.0.0/8.
+BOOLEAN GSOCKET_bParseGroupAddress(const char *pcText, U32 *pu32Group);
 BOOLEAN GSOCKET_bOpenSocket(int *pSocket, struct sockaddr_in *pSockAddr, const char *hostname, U32 u32IPaddress,
                             U16 u16PortNumber, BOOLEAN bSetLinger, BOOLEAN bUdp);
 BOOLEAN GSOCKET_bCreate(GSOCKET *pSocket, U32 u32Address, U16 u16Port, BOOLEAN bListen, int nBacklog,

@@ -30,7 +30,9 @@ typedef struct tag_MSG_GMSG_NEW_MESSAGE_EXT {
   BOOLEAN bIsRaw;
 } MSG_GMSG_NEW_MESSAGE_EXT;
 
-// The unit has an IPv4 address ("eth0", else "eth0:avahi").
+// The unit has an IPv4 address ("eth0", else "eth0:avahi"): the Ethernet
+// task's answer (network/t_ethernet.h), declared here too for the users of
+// the message layer.
 BOOLEAN T_ETHERNET_bIsAddressReady(void);
 
 // Tasks 51 (network message task) and 52 (its socket thread).
@@ -99,10 +101,10 @@ BOOLEAN U_NETMSG_bSendDataSucceeded(GMSG_ADDRESS *pAddress, char *Message);
 BOOLEAN U_NETMSG_bSendDataFailed(GMSG_ADDRESS *pAddress, char *Message);
 BOOLEAN U_NETMSG_bConnectionLost(GMSG_ADDRESS *pAddress, char *Message);
 
-// Entries in the task table of the networking tasks not built yet (their
-// defaults end at once, t_network_standin.cpp): Ethernet set-up, service
-// location (daemon, test, client), the NMEA 2000 gateway receiver, the
-// accessory firmware push and the network sonar receiver.
+// Entries in the task table of the networking tasks: Ethernet set-up, service
+// location (the agent's place, the exerciser, the client), the NMEA 2000
+// gateway receiver, the accessory firmware push and the network sonar
+// receiver (those not built yet end at once, t_network_standin.cpp).
 void T_ETHERNET_vMain(void);
 void T_SLPD_vMain(void);
 void T_SLPTEST_vMain(void);

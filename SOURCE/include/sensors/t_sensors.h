@@ -2,8 +2,14 @@
 // downrigger and wireless remote tasks, named by the task table.
 #pragma once
 
+#include "types.h"
+
 void T_SPEED_vMain(void);
 void T_TEMP_vMain(void);
 void T_BATTERY_vMain(void);
 void T_DOWNRIGGER_vMain(void);
 void T_BTREMOTE_vMain(void);
+
+// TRUE when the water-temperature sensor of that channel (0 the transducer's,
+// 1 the auxiliary one, up to 7) has been found.
+BOOLEAN T_TEMP_bIsSensorPresent(U8 u8Channel);

@@ -27,6 +27,54 @@ typedef enum tag_NET_SOURCE_TYPE : U32 {
 // clear); any other source gives the selection back unchanged.
 U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE eNetSourceType);
 
+// Mask of the sonar types a transducer offers (bit 0 2-D, 1 down-looking,
+// 2 side-looking, 3 360); 0 for an unknown one.
+U32 S_TRANSDUCER_u32GetSonarSources(U32 u32Transducer);
+// The transducer's beams for one sonar type (0 to 3).
+U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U32 u32Transducer, U32 u32SonarType);
+// The beams this unit's model can show.
+U32 S_TRANSDUCER_u32GetBeamsSupportedByModel(void);
+
+// ---- The ping task's network clients ----------------------------------------------------
+void T_N_PING_vSetClientLost(BOOLEAN bLost);
+BOOLEAN T_N_PING_bActiveClients(void);
+void T_N_PING_vReset2DAdvClients(void);
+
+// ---- Pings ----------------------------------------------------------------------------
+// Where a ping was taken: Mercator positions of 'ILON' and 'ILAT'.
+typedef struct tag_SONAR_PING_LOCATION {
+  BOOLEAN bPositionValid;
+  S32 s32LongitudeMM;
+  S32 s32LatitudeMM;
+} SONAR_PING_LOCATION;
+
+// Samples of one ping at most (the room of a descriptor's sample buffers).
+constexpr U32 SONAR_MAX_SAMPLES = 55000;
+
+// One ping of the descriptor pool: the fields that the recording writer and the
+// playback reader of the storage card use; the engine adds its own working
+// fields when it is built. The sample buffers belong to the pool and hold
+// SONAR_MAX_SAMPLES bytes each.
+typedef struct tag_PING_DESCRIPTOR {
+  U8 Beam;  // 0-3 the transducer's beams, 4 the 360 sonar
+  U8 u8Transducer;
+  U8 u8TransmitCycles;
+  U8 u8TransmitPower;
+  U8 u8NoiseLevel;
+  U8 u8PeakNoiseLevel;
+  BOOLEAN bSimulated;
+  BOOLEAN bReversePing;  // played back in a reverse mode
+  U32 u32TransmitFrequencyHertz;
+  U32 u32SamplePeriodMicroSeconds;
+  U32 u32NumberOfSamples;
+  U32 u32TimeStampMilliSeconds;
+  U32 u32PingIndex;
+  U32 u32PPIPositionInfo;  // the 360 sonar's head position, kept as it is
+  SONAR_PING_LOCATION Location;
+  U8 *pu8RawSonarData;
+  U8 *pu8GainCorrectedData;
+} PING_DESCRIPTOR;
+
 // ---- Transducer detection ---------------------------------------------------------------
 BOOLEAN S_DETECT_bTransducerConnected(void);
 

@@ -55,6 +55,9 @@ void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER p
 BOOLEAN T_STARTUP_EDIT_bHandleConfKeys(const GENERIC_MESSAGE *pKeyMsg);
 BOOLEAN T_STARTUP_EDIT_bHandleKeys(const GENERIC_MESSAGE *pKeyMsg);
 void T_STARTUP_EDIT_vResetState(void);
+// The unit's MAC text "xx:xx:xx:xx:xx:xx" (18 bytes): the vendor prefix and
+// the low 24 bits of 'SMAC' (0 when it cannot be read).
+void T_STARTUP_EDIT_vFormatMACAddress(char *sAddress);
 
 // ---- The screens (view task's thread) -------------------------------------------
 void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);

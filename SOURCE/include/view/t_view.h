@@ -11,7 +11,7 @@
 
 // ---- Runtime objects of the view and view-key tasks -------------------------
 constexpr TASK T_VIEW_TASK = 5;
-constexpr RESOURCE RES_VIEW_LIST = 16;          // the layer-list lock
+constexpr RESOURCE RES_VIEW_LIST = 16;  // the layer-list lock
 
 constexpr TASK T_VIEWKEY_TASK = 6;
 
@@ -103,6 +103,70 @@ void T_VIEW_vSetClock(U32 (*pfnNowMs)(void));
 
 // ---- Screen capture and image review --------------------------------------------------
 
-// Asks for the image sName (without extension) in a full-screen display
-// bitmap (*ppBitmap, taken when NULL); sema is signalled when it is loaded.
+// The states of the capture review view (71).
+typedef enum tag_SR_VIEW_STATE : U32 {
+  SR_VIEW_INIT = 0,
+  SR_VIEW_THUMBNAILS = 1,
+  SR_VIEW_FULLIMAGE = 2,
+  SR_VIEW_RECORDING = 3,
+  SR_VIEW_PLAYBACK = 4,
+} SR_VIEW_STATE;
+
+// The playback mode 'CPSP' and the "Playback Speed" item 'CPSM'.
+typedef enum tag_PLAYBACK_MODE_TYPE : U32 {
+  PLAYBACK_MODE_BEGIN = 1,
+  PLAYBACK_MODE_4XREVERSE = 2,
+  PLAYBACK_MODE_2XREVERSE = 3,
+  PLAYBACK_MODE_REVERSE = 4,
+  PLAYBACK_MODE_REVERSE_SLOW = 5,
+  PLAYBACK_MODE_PAUSED = 6,
+  PLAYBACK_MODE_FORWARD_SLOW = 7,
+  PLAYBACK_MODE_FORWARD = 8,
+  PLAYBACK_MODE_2XFORWARD = 9,
+  PLAYBACK_MODE_4XFORWARD = 10,
+  PLAYBACK_MODE_END = 11,
+  PLAYBACK_MODE_END_FILL = 12,
+  PLAYBACK_MODE_STOP = 13,
+  PLAYBACK_MODE_RECORD = 14,
+  PLAYBACK_MODE_PAUSED_BEGIN = 15,
+  PLAYBACK_MODE_PAUSED_END = 16,
+} PLAYBACK_MODE_TYPE;
+
+// Command 16 from the card task: a recording file has been opened.
+typedef struct tag_MSG_PING_VIEW_START {
+  GENERIC_MESSAGE header;
+  U32 u32StartDateTime;
+  U32 u32CardAvailableKB;
+  U32 u32CardSizeKB;
+  U8 u8DeviceNumber;  // the card slot
+  char sFileName[8];  // the recording's root name, R<nnnnn>
+} MSG_PING_VIEW_START;
+
+// Asks for the image sName (its name up to the first '.' with "PNG") in a
+// full-screen display bitmap (*ppBitmap, taken when NULL); sema is signalled
+// when the card task has loaded it. FALSE when nothing was sent (no free page,
+// or the card task does not run), and then nobody signals sema.
 BOOLEAN T_VIEW_bRequestSnapshotImage(BITMAP **ppBitmap, const char *sName, SEMA sema);
+// The frame of a snapshot preview and of the review view.
+void T_VIEW_vDrawSnapshotPreviewBorder(BITMAP *pBitmap);
+// The card task's reports, called in its thread.
+void T_VIEW_vSnapshotSaveComplete(void);
+void T_VIEW_vRecordingSaveComplete(void);
+void T_VIEW_vDeleteComplete(void);
+void T_VIEW_vDeleteAllComplete(void);
+// The review view's hot-menu actions (run in the menu task).
+void T_VIEW_vToggleRecordingState(void);
+void T_VIEW_vStopPlayback(void);
+void T_VIEW_vDeleteCurrentImage(void);
+void T_VIEW_vDeleteAllImages(void);
+void T_VIEW_vDeleteAllRecordings(void);
+// The review state machine (view, menu and card tasks).
+void T_VIEW_vSetSRViewState(SR_VIEW_STATE eNewViewState);
+SR_VIEW_STATE T_VIEW_eGetSRViewState(void);
+// The capture of the MARK key without its key tests.
+void T_VIEW_vScreenCapture(void);
+// Steps 'CPSP' by a CURSOR direction (3 east, 7 west) in playback; FALSE when
+// no step is possible.
+BOOLEAN T_VIEW_bUpdatePlaybackMode(U32 u32Direction);
+// Keeps 'CPSP' and 'CPSM' in step after either changed.
+void T_VIEW_vUpdatePlaybackSpeedState(BOOLEAN bCPSPChanged, BOOLEAN bCPSMChanged);

@@ -139,6 +139,26 @@ inline void UseTempDataDir() {
 
 inline bool Signalled(SEMA sema) { return L_SEMA_GetWaitingTaskID(sema) == -lsSEMA_DONE; }
 
+// A U32 item by its four letters, written (priority 2, created as needed) and read.
+inline void SetU32(const char *id, U32 v) {
+  H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+inline U32 GetU32(const char *id) {
+  U32 v = 0;
+  H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
+  return v;
+}
+
+// The unit's colours, and times and dates as a user set them (24-hour clock,
+// day first, no zone offset), for whole screens.
+inline void UseUnitColoursAndClock() {
+  COLOR_vSetStandardPalette();
+  H_DATABASE_bUpdateEverythingU32(FCID("SITF"), 4, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SIDF"), 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(FCID("SLTZ"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SDST"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+
 class ViewTest : public ::testing::Test {
  protected:
   void SetUp() override {

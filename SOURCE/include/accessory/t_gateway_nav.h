@@ -1,0 +1,12 @@
+// The linked unit's room for shared navigation data, as the gateway link
+// reports it.
+#pragma once
+
+#include "types.h"
+
+// Free waypoints (2,950 minus those held) and routes (50 minus those held) on
+// the linked unit, never below 0.
+S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyWaypoints(void);
+S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void);
+// Routes this unit may still share.
+S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);

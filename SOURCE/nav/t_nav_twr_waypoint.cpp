@@ -1,0 +1,1068 @@
+// The waypoint table: the own waypoints (data space 0), split into a shared
+// region growing from slot 0 and a locked region growing from slot 2998 with a
+// separator between them, and the waypoints of up to three other units (data
+// spaces 1 to 3). Every change of an own waypoint is written to its file,
+// hashed, and announced to the network peers and the linked unit.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_utils.h"
+#include "database/h_database.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_data.h"
+#include "nav/t_nav_network.h"
+#include "nav/t_nav_nvram_movinand.h"
+#include "nav/t_nav_twr.h"
+#include "nav/u_meshlane.h"
+#include "navgroup/t_nav_group.h"
+#include "navgroup/t_nav_group_data.h"
+#include "t_nav_twr_private.h"
+#include "util/u_crc16.h"
+
+using namespace twr;
+
+namespace {
+
+constexpr U16 FREE_ENTRY = 0xFFFF;
+constexpr S32 LAST_WAYPOINT_SLOT = NAV_WAYPOINT_SLOTS - 2;  // 2999 is the root's separator body
+constexpr S32 SHARE_RING = 100;
+constexpr S32 MAX_WAYPOINT_COUNTER = 99999;
+
+// Work tables of the compaction: (old slot, new slot).
+U16 nLockedCompTable[NAV_WAYPOINT_SLOTS][2];
+U16 nShareRingCompTable[SHARE_RING][2];
+
+bool bFree(S32 slot) { return s_Waypoint[0][slot].u8Status == WAYPOINT_STATUS_FREE; }
+
+U16 u16Crc(const WAYPOINT &w) {
+  U8 au8[sizeof(WAYPOINT)];
+  std::memcpy(au8, &w, sizeof au8);
+  U16 u16Crc = 0;
+  U_CRC16_vCrc16(&u16Crc, au8, sizeof au8, TRUE);
+  return u16Crc;
+}
+
+void vRaiseBound(U32 u32Space, S32 slot) {
+  if (s_nMaxUsedWaypointIndex[u32Space] < slot + 1) s_nMaxUsedWaypointIndex[u32Space] = slot + 1;
+}
+
+void vRecomputeSeparator(void) { s_nSeperateWaypointIndex = (s_nMaxShareWaypointIndex + s_nMinLockWaypointIndex) / 2; }
+
+void vPublishLastCreated(S32 slot) {
+  if (s_bTemporarilyEnableCLWCUpdateForAllModels != 0) {
+    H_DATABASE_bUpdateValueU32(FCID("CLWC"), static_cast<U32>(slot), P_NORMAL);
+  }
+}
+
+// The own waypoint (status 1, 2 or 3) that a waypoint id names: its slot, or -1.
+S32 nOwnWaypointSlot(U16 id) {
+  const NAV_ITEM_REF ref = U_NAV_TWR_tDecodeItemId(id, 0);
+  if (ref.eKind != NAV_ITEM_WAYPOINT || ref.u8Space != 0) return -1;
+  return bIsWaypointStatus(s_Waypoint[0][ref.u16Index].u8Status) ? ref.u16Index : -1;
+}
+
+bool bStoredInFlash(const WAYPOINT &w) {
+  return w.u8Status == WAYPOINT_STATUS_WAYPOINT || w.u8Status == WAYPOINT_STATUS_MOB;
+}
+
+// The free slot that a new waypoint of that side takes: the shared region grows
+// from slot 0 up to the separator's reserve, the locked one from slot 2998 down
+// to it; the reserve slots and the separator itself are left (to man-overboard
+// waypoints, whose reserve is 0). Compacts first when a region has reached the
+// separator, or when the bounds are not known or cross. -1 when there is no room.
+S32 nChooseSlot(bool bLocked, S32 nReserve) {
+  if (!s_bDisableShareLockSeperator) {
+    const S32 sep = s_nSeperateWaypointIndex;
+    if (sep - nReserve == s_nMaxShareWaypointIndex || sep + nReserve == s_nMinLockWaypointIndex || sep < 0 ||
+        s_nMinLockWaypointIndex < s_nMaxShareWaypointIndex) {
+      T_NAV_TWR_vStatisticWaypointStore(FALSE);
+    }
+    const S32 s = s_nSeperateWaypointIndex;
+    if (s != 0 && s_nMinLockWaypointIndex != 0 &&
+        (s_nMaxShareWaypointIndex >= s - nReserve || s + nReserve >= s_nMinLockWaypointIndex)) {
+      return -1;
+    }
+    if (bLocked) {
+      for (S32 i = LAST_WAYPOINT_SLOT; i > s + nReserve; --i) {
+        if (bFree(i)) return i;
+      }
+    } else {
+      for (S32 i = 0; i < s - nReserve && i <= LAST_WAYPOINT_SLOT; ++i) {
+        if (bFree(i)) return i;
+      }
+    }
+    return -1;
+  }
+  // Without the separator slot 0 (the root group's header) is never given out.
+  if (bLocked) {
+    for (S32 i = LAST_WAYPOINT_SLOT; i >= 1; --i) {
+      if (bFree(i)) return i;
+    }
+    return -1;
+  }
+  if (bFree(0)) return -1;
+  for (S32 i = 1; i <= LAST_WAYPOINT_SLOT; ++i) {
+    if (bFree(i)) return i;
+  }
+  return -1;
+}
+
+// The bounds of the two regions from a scan of every used slot.
+void vScanBounds(void) {
+  s_nMaxShareWaypointIndex = -1;
+  s_nMinLockWaypointIndex = -1;
+  for (S32 slot = 0; slot < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++slot) {
+    const WAYPOINT &w = s_Waypoint[0][slot];
+    if (w.u8Status == WAYPOINT_STATUS_FREE) continue;
+    if (w.bWpNotShared) {
+      if (s_nMinLockWaypointIndex == -1) s_nMinLockWaypointIndex = slot;
+    } else {
+      s_nMaxShareWaypointIndex = slot;
+    }
+  }
+  if (s_nMinLockWaypointIndex == -1) s_nMinLockWaypointIndex = NAV_WAYPOINT_SLOTS - 1;
+}
+
+// A locked waypoint only gains room for the shared region when it can move up.
+bool bFreeSlotAbove(S32 slot) {
+  for (S32 i = LAST_WAYPOINT_SLOT; i > slot; --i) {
+    if (bFree(i)) return true;
+  }
+  return false;
+}
+
+// After a compaction: the saved routes follow the waypoints that moved, and are
+// written again so that their files follow too.
+void vRewriteRoutes(void) {
+  static U16 au16Map[NAV_WAYPOINT_SLOTS];
+  for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) au16Map[i] = static_cast<U16>(i);
+  bool bAny = false;
+  for (const auto &e : nLockedCompTable) {
+    if (e[0] == FREE_ENTRY) break;
+    if (e[1] != FREE_ENTRY) {
+      au16Map[e[0]] = e[1];
+      bAny = true;
+    }
+  }
+  static U16 au16RingMap[NAV_WAYPOINT_SLOTS];
+  for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) au16RingMap[i] = static_cast<U16>(i);
+  for (const auto &e : nShareRingCompTable) {
+    if (e[0] != FREE_ENTRY && e[1] != FREE_ENTRY) {
+      au16RingMap[e[0]] = e[1];
+      bAny = true;
+    }
+  }
+  if (!bAny) return;
+  for (U16 r = 0; r < NAV_ROUTE_SLOTS; ++r) {
+    ROUTE &route = s_Route[r];
+    if (route.nCount == 0 || route.u32DateTime == 0) continue;
+    bool bChanged = false;
+    for (U32 p = 0; p < u32RoutePoints(route); ++p) {
+      const U16 id = route.anWaypoint[p];
+      if (id >= NAV_WAYPOINT_SLOTS) continue;  // not an own waypoint
+      const U16 u16New = au16RingMap[au16Map[id]];
+      if (u16New != id) {
+        route.anWaypoint[p] = u16New;
+        bChanged = true;
+      }
+    }
+    if (bChanged) {
+      T_NAV_NVRAM_vSaveRoute(&route, r, FALSE);
+      s_RouteBackup[r] = route;
+      T_NAV_vUpdateRouteHashTableItem(r);
+    }
+  }
+}
+
+// Holds the per-waypoint rescans back while many waypoints move; the tables are
+// rebuilt once afterwards.
+class RescansHeld {
+ public:
+  RescansHeld() : m_dup(s_bTemporarilyDisableScanForDuplicates), m_dcl(s_bTemporarilyDisableDeclutterScan) {
+    s_bTemporarilyDisableScanForDuplicates = 1;
+    s_bTemporarilyDisableDeclutterScan = 1;
+  }
+  ~RescansHeld() {
+    s_bTemporarilyDisableScanForDuplicates = m_dup;
+    s_bTemporarilyDisableDeclutterScan = m_dcl;
+  }
+  RescansHeld(const RescansHeld &) = delete;
+  RescansHeld &operator=(const RescansHeld &) = delete;
+
+ private:
+  S32 m_dup, m_dcl;
+};
+
+// "WP" and digits: a name qualifies for the counter when it is not empty and
+// its characters from the third on are all digits. Its number is 1 when it is
+// not "WP" followed by digits, or exceeds 9,999.
+bool bCounterName(const char *sField, S32 *pnNumber) {
+  char acName[NAV_WAYPOINT_NAME_LEN + 1];
+  vCopyName(acName, sizeof acName, sField, NAV_WAYPOINT_NAME_LEN);
+  const size_t n = std::strlen(acName);
+  if (n == 0) return false;
+  for (size_t i = 2; i < n; ++i) {
+    if (acName[i] < '0' || acName[i] > '9') return false;
+  }
+  int nNumber = 0;
+  if (std::sscanf(acName, "WP%10d", &nNumber) != 1 || nNumber > 9999) nNumber = 1;
+  *pnNumber = nNumber;
+  return true;
+}
+
+S32 nStoredCounter(void) {
+  S32 n = 0;
+  if (!H_DATABASE_bFetchS32(FCID("SWID"), &n, nullptr, nullptr)) return 0;
+  return n;
+}
+
+void vStoreCounter(S32 n) {
+  H_DATABASE_bUpdateEverythingS32(FCID("SWID"), n, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+}
+
+bool bSameContent(const WAYPOINT &a, const WAYPOINT &b) { return T_NAV_bWaypointCompare(&a, &b); }
+
+// The first own waypoint with the record's hash (over all 28 bytes) and content.
+U16 u16FindOwnByHash(const WAYPOINT &w) {
+  const U16 u16Hash = u16Crc(w);
+  const S32 bound = std::min<S32>(s_nMaxUsedWaypointIndex[0], NAV_WAYPOINT_SLOTS);
+  for (S32 slot = 0; slot < bound; ++slot) {
+    if (s_WaypointHashTable[slot] == u16Hash && bSameContent(s_Waypoint[0][slot], w)) return static_cast<U16>(slot);
+  }
+  return NAV_NO_ITEM;
+}
+
+// Own waypoint for a peer's one: the equal own waypoint, else a copy added
+// (as a temporary waypoint with bTemporary).
+U16 u16Localise(U16 id, bool bTemporary) {
+  const NAV_ITEM_REF ref = U_NAV_TWR_tDecodeItemId(id, 0);
+  if (ref.eKind != NAV_ITEM_WAYPOINT) return NAV_NO_ITEM;
+  if (ref.u8Space == 0) return id;
+  WAYPOINT copy;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    copy = s_Waypoint[ref.u8Space][ref.u16Index];
+    if (!bIsWaypointStatus(copy.u8Status)) return NAV_NO_ITEM;
+    const U16 u16Own = u16FindOwnByHash(copy);
+    if (u16Own != NAV_NO_ITEM) return u16Own;
+  }
+  if (bTemporary) copy.u8Status = WAYPOINT_STATUS_TEMPORARY;
+  return T_NAV_nAddWaypoint(&copy, FALSE);
+}
+
+}  // namespace
+
+// ---- Internals shared with the route table and the lists ---------------------------------
+
+namespace twr {
+
+void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale) {
+  const WAYPOINT &w = s_Waypoint[0][u32Slot];
+  if (bStoredInFlash(w)) T_NAV_NVRAM_vSaveWaypoint(&w, static_cast<U16>(u32Slot), bOverridePointOfSale);
+}
+
+void vHashSlot(U32 u32Slot) { s_WaypointHashTable[u32Slot] = u16Crc(s_Waypoint[0][u32Slot]); }
+
+void vEnterNewWaypoint(U16 id) {
+  if (s_bMultiWaypointAddDelete) return;
+  T_NAV_TWR_vSetDuplicateFlag(id, 0);
+  T_NAV_TWR_vDeclutterWaypointsAdd(id);
+}
+
+}  // namespace twr
+
+// ---- Adding ------------------------------------------------------------------------------
+
+U16 T_NAV_u16WaypointAdd(WAYPOINT *pWaypoint, BOOLEAN bImport, BOOLEAN bFromGateway) {
+  if (pWaypoint == nullptr) return NAV_NO_ITEM;
+  S32 nReserve;
+  switch (pWaypoint->u8Status) {
+    case WAYPOINT_STATUS_MOB:
+      nReserve = 0;
+      break;
+    case WAYPOINT_STATUS_WAYPOINT:
+    case WAYPOINT_STATUS_TEMPORARY:
+      nReserve = NAV_SEPARATOR_RESERVE;
+      break;
+    default:
+      return NAV_NO_ITEM;
+  }
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  // The side is settled before the slot is chosen, so that a waypoint stored
+  // locked for want of room on the linked unit sits in the locked region.
+  WAYPOINT w = *pWaypoint;
+  if (!bFromGateway && w.u8Status != WAYPOINT_STATUS_TEMPORARY && !w.bWpNotShared && !bLinkHasWaypointRoom()) {
+    w.bWpNotShared = 1;
+  }
+  const S32 slot = nChooseSlot(w.bWpNotShared, nReserve);
+  if (slot < 0) return NAV_NO_ITEM;
+  if (!bImport && nNameLength(w.sName, NAV_WAYPOINT_NAME_LEN) == 0) {
+    const char *pcDefault = T_NAV_GROUP_pGetDefaultWaypointName();
+    if (pcDefault != nullptr) {
+      std::memset(w.sName, 0, sizeof w.sName);
+      std::memcpy(w.sName, pcDefault, strnlen(pcDefault, sizeof w.sName));
+    }
+  }
+  if (w.u32DateTime == 0) w.u32DateTime = u32Now();
+  s_Waypoint[0][slot] = w;
+  vRaiseBound(0, slot);
+  if (bStoredInFlash(w)) {
+    vSaveWaypointFile(slot, FALSE);
+    vPublishLastCreated(slot);
+  }
+  T_NAV_NETWORK_vAddWaypoint(static_cast<U16>(slot), 1, &s_Waypoint[0][slot]);
+  if (!s_bDisableShareLockSeperator) {
+    if (w.bWpNotShared) {
+      s_nMinLockWaypointIndex = std::min(s_nMinLockWaypointIndex, slot);
+      vRecomputeSeparator();
+    } else if (w.u8Status != WAYPOINT_STATUS_TEMPORARY) {
+      s_nMaxShareWaypointIndex = std::max(s_nMaxShareWaypointIndex, slot);
+      vRecomputeSeparator();
+    }
+  }
+  vHashSlot(slot);
+  vEnterNewWaypoint(static_cast<U16>(slot));
+  return static_cast<U16>(slot);
+}
+
+U16 T_NAV_nAddWaypoint(WAYPOINT *pWaypoint, BOOLEAN bImport) {
+  const U16 id = T_NAV_u16WaypointAdd(pWaypoint, bImport, FALSE);
+  if (id != NAV_NO_ITEM) {
+    WAYPOINT stored;
+    T_NAV_vCopyWaypoint(id, &stored);
+    U_MESHLANE_u16SendWayPointAdd(&stored);
+  }
+  return id;
+}
+
+U16 T_NAV_u16WaypointAddEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint, BOOLEAN bImport) {
+  if (pData == nullptr) return T_NAV_u16WaypointAdd(pWaypoint, bImport, FALSE);
+  if (pWaypoint == nullptr || !bIsWaypointStatus(pWaypoint->u8Status) || pData->pWaypoint == nullptr) {
+    return NAV_NO_ITEM;
+  }
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const U32 u32Count = std::min<U32>(pData->u16WaypointCount, NAV_WAYPOINT_SLOTS);
+  for (U32 i = 0; i < u32Count; ++i) {
+    if (pData->pWaypoint[i].u8Status == WAYPOINT_STATUS_FREE) {
+      pData->pWaypoint[i] = *pWaypoint;
+      return static_cast<U16>(i);
+    }
+  }
+  T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(pData, T_NAV_vGetRootGroupIDEx(pData));
+  return NAV_NO_ITEM;
+}
+
+U16 T_NAV_nAddWaypointEX(NAV_DATA_SPACE *pData, WAYPOINT *pWaypoint, BOOLEAN bImport) {
+  if (pData == nullptr) return T_NAV_nAddWaypoint(pWaypoint, bImport);
+  return T_NAV_u16WaypointAddEX(pData, pWaypoint, bImport);
+}
+
+U16 T_NAV_u16SaveWaypointFromKorvel(WAYPOINT *pWaypoint) {
+  const U16 id = T_NAV_nAddWaypoint(pWaypoint, FALSE);
+  if (id == NAV_NO_ITEM || pWaypoint->u8Status == WAYPOINT_STATUS_TEMPORARY) return id;
+  T_NAV_GROUP_vSetWaypointVisible(id);
+  T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), id);
+  T_NAV_GROUP_vSetCurrentHighlight(id);
+  return id;
+}
+
+// ---- Changing ----------------------------------------------------------------------------
+
+void T_NAV_vSaveWaypoint(U16 id, WAYPOINT *pWaypoint, BOOLEAN bOverridePointOfSale, BOOLEAN bFromGateway) {
+  const NAV_ITEM_REF ref = U_NAV_TWR_tDecodeItemId(id, 0);
+  if (pWaypoint == nullptr || ref.eKind != NAV_ITEM_WAYPOINT || ref.u8Space != 0 || ref.u16Index > LAST_WAYPOINT_SLOT) {
+    return;
+  }
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const U32 slot = ref.u16Index;
+  const WAYPOINT &cur = s_Waypoint[0][slot];
+  if (bIsGroupStatus(cur.u8Status)) {
+    log_me("waypoint save refused: slot %u holds a group", slot);
+    return;
+  }
+  if (cur.u8Status == WAYPOINT_STATUS_FREE && pWaypoint->u8Status == WAYPOINT_STATUS_TEMPORARY) {
+    pWaypoint->bWpNotShared = 0;
+  }
+  const bool bWasLockedOrTemporary =
+      (bIsWaypointStatus(cur.u8Status) && cur.bWpNotShared) || cur.u8Status == WAYPOINT_STATUS_TEMPORARY;
+  if (!pWaypoint->bWpNotShared && (cur.u8Status == WAYPOINT_STATUS_FREE || bWasLockedOrTemporary) && !bFromGateway &&
+      !bLinkHasWaypointRoom()) {
+    pWaypoint->bWpNotShared = 1;
+  }
+  WAYPOINT &w = s_Waypoint[0][slot];
+  w = *pWaypoint;
+  if (w.u8Status != WAYPOINT_STATUS_MOB) w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  vRaiseBound(0, static_cast<S32>(slot));
+  vSaveWaypointFile(slot, bOverridePointOfSale);
+  T_NAV_NETWORK_vEditWaypoint(static_cast<U16>(slot), 1, &w, 0);
+  U_MESHLANE_u16SendStorageUpdate();
+  vHashSlot(slot);
+}
+
+void T_NAV_vLockWaypoint(U16 id, BOOLEAN bUpdateILstorage) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const S32 slot = nOwnWaypointSlot(id);
+  if (slot < 0 || s_Waypoint[0][slot].bWpNotShared) return;
+  WAYPOINT &w = s_Waypoint[0][slot];
+  w.bWpNotShared = 1;
+  vSaveWaypointFile(slot, FALSE);
+  T_NAV_NETWORK_vEditWaypoint(static_cast<U16>(slot), 1, &w, 0);
+  vHashSlot(slot);
+  if (bUpdateILstorage) U_MESHLANE_u16SendStorageUpdate();
+}
+
+void T_NAV_vMakeWaypointPermanent(U16 id) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const S32 slot = nOwnWaypointSlot(id);
+  if (slot < 0 || s_Waypoint[0][slot].u8Status != WAYPOINT_STATUS_TEMPORARY) return;
+  WAYPOINT &w = s_Waypoint[0][slot];
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  vSaveWaypointFile(slot, FALSE);
+  T_NAV_NETWORK_vEditWaypoint(static_cast<U16>(slot), 1, &w, 0);
+  vHashSlot(slot);
+}
+
+void T_NAV_vShareAllRouteWaypoints(const ROUTE *pRoute) {
+  if (pRoute == nullptr || pRoute->bRtNotShared) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const ROUTE route = *pRoute;
+  for (U32 p = 0; p < u32RoutePoints(route); ++p) {
+    const U16 id = route.anWaypoint[p];
+    const S32 slot = nOwnWaypointSlot(id);
+    if (slot < 0 || !s_Waypoint[0][slot].bWpNotShared) continue;
+    WAYPOINT shared = s_Waypoint[0][slot];
+    shared.bWpNotShared = 0;
+    U_MESHLANE_u16SendWayPointEdit(id, &shared);
+    T_NAV_vSaveWaypoint(id, &shared, FALSE, FALSE);
+  }
+}
+
+void T_NAV_vShareAllRouteWaypointsEX(NAV_DATA_SPACE *pData, const ROUTE *pRoute) {
+  if (pData == nullptr) T_NAV_vShareAllRouteWaypoints(pRoute);
+}
+
+U16 T_NAV_u16MoveWaypoint(U16 id) {
+  if (id == NAV_NO_ITEM) return NAV_NO_ITEM;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const S32 old = nOwnWaypointSlot(id);
+  if (old < 0) return NAV_NO_ITEM;
+  const WAYPOINT w = s_Waypoint[0][old];
+  S32 dest = -1;
+  if (w.bWpNotShared) {
+    for (S32 i = LAST_WAYPOINT_SLOT; i > s_nMaxShareWaypointIndex; --i) {
+      if (bFree(i)) {
+        dest = i;
+        break;
+      }
+    }
+    if (dest == s_nMaxShareWaypointIndex + 1) dest = -1;
+  } else {
+    for (S32 i = 2; i < s_nMinLockWaypointIndex && i <= LAST_WAYPOINT_SLOT - 1; ++i) {
+      if (bFree(i)) {
+        dest = i;
+        break;
+      }
+    }
+    if (dest == s_nMinLockWaypointIndex - 1) dest = -1;
+  }
+  if (dest < 0) return NAV_NO_ITEM;
+  WAYPOINT &moved = s_Waypoint[0][dest];
+  moved = w;
+  if (moved.u32DateTime == 0) moved.u32DateTime = u32Now();
+  vRaiseBound(0, dest);
+  if (bStoredInFlash(moved)) {
+    vSaveWaypointFile(dest, FALSE);
+    vPublishLastCreated(dest);
+  }
+  vHashSlot(dest);
+  T_NAV_NETWORK_vAddWaypoint(static_cast<U16>(dest), 1, &moved);
+  T_NAV_TWR_vDeclutterWaypointsAdd(static_cast<U32>(dest));
+  if (bStoredInFlash(w)) T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(old), FALSE);
+  s_WaypointHashTable[old] = 0;
+  T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(old), 1, 0);
+  T_NAV_vProcessWaypointDeletion(static_cast<U16>(old), FALSE);
+  return static_cast<U16>(dest);
+}
+
+// ---- Deleting ----------------------------------------------------------------------------
+
+BOOLEAN T_NAV_bDeleteWaypoint(U16 id, BOOLEAN bOverridePointOfSale) {
+  // Taken here and released by the deletion's tail.
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  const S32 slot = nOwnWaypointSlot(id);
+  if (slot < 0) {
+    L_MUTEX_Unlock(RES_NAV_DATA);
+    return FALSE;
+  }
+  const WAYPOINT w = s_Waypoint[0][slot];
+  const bool bDeleted = bStoredInFlash(w);
+  if (bDeleted) {
+    if (!w.bWpNotShared) U_MESHLANE_u16SendWayPointDel(&w);
+    s_WaypointHashTable[slot] = 0;
+    T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), bOverridePointOfSale);
+  }
+  T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(slot), 1, 0);
+  T_NAV_vProcessWaypointDeletion(id, TRUE);
+  U_MESHLANE_u16SendStorageUpdate();
+  return bDeleted;
+}
+
+BOOLEAN T_NAV_bDeleteWaypointEX(NAV_DATA_SPACE *pData, U16 id, BOOLEAN bOverridePointOfSale) {
+  if (pData == nullptr) return T_NAV_bDeleteWaypoint(id, bOverridePointOfSale);
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  if (pData->pWaypoint == nullptr || id >= std::min<U32>(pData->u16WaypointCount, NAV_WAYPOINT_SLOTS)) return FALSE;
+  if (pData->pWaypoint[id].u8Status == WAYPOINT_STATUS_FREE) return FALSE;
+  std::memset(&pData->pWaypoint[id], 0, sizeof(WAYPOINT));
+  return TRUE;
+}
+
+void T_NAV_vRemoveWaypoint(U16 id, BOOLEAN bUpdateStorage) {
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  const S32 slot = nOwnWaypointSlot(id);
+  if (slot < 0) {
+    L_MUTEX_Unlock(RES_NAV_DATA);
+    return;
+  }
+  if (bStoredInFlash(s_Waypoint[0][slot])) {
+    s_WaypointHashTable[slot] = 0;
+    T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), id);
+    T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), TRUE);
+  }
+  T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(slot), 1, 0);
+  T_NAV_vProcessWaypointDeletion(id, TRUE);
+  if (bUpdateStorage) U_MESHLANE_u16SendStorageUpdate();
+}
+
+void T_NAV_vProcessWaypointDeletion(U16 id, BOOLEAN bUnLock) {
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    const NAV_ITEM_REF ref = U_NAV_TWR_tDecodeItemId(id, 0);
+    if (ref.eKind == NAV_ITEM_WAYPOINT) {
+      vClearStatus(s_Waypoint[ref.u8Space][ref.u16Index]);
+      if (ref.u8Space == 0 && s_nMaxUsedWaypointIndex[0] == ref.u16Index + 1) {
+        s_nMaxUsedWaypointIndex[0] = ref.u16Index;
+      }
+      U32 u32Item = NAV_NO_ITEM;
+      if (H_DATABASE_bFetchU32(FCID("ICWP"), &u32Item, nullptr, nullptr) && u32Item == id) {
+        T_NAV_vUpdateCursorWaypoint(NAV_NO_ITEM);
+      }
+      if (H_DATABASE_bFetchU32(FCID("CLWC"), &u32Item, nullptr, nullptr) && u32Item == id) {
+        T_NAV_vUnregister_Last_Waypoint_Menu();
+      }
+      if (H_DATABASE_bFetchU32(FCID("ITWP"), &u32Item, nullptr, nullptr) && u32Item == id) {
+        T_NAV_vRemoveTargetNow();
+      } else if (H_DATABASE_bFetchU32(FCID("IGWP"), &u32Item, nullptr, nullptr) && u32Item == id) {
+        T_NAV_vRemoveGridNow();
+      }
+      if (!s_bMultiWaypointAddDelete) {
+        T_NAV_TWR_vScanForDuplicates();
+        T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+      }
+    }
+  }
+  if (bUnLock) L_MUTEX_Unlock(RES_NAV_DATA);
+  T_NAV_vUpdateCursorToWaypointMenuRegistration();
+}
+
+namespace {
+
+// The temporary waypoint that an id names, or null.
+WAYPOINT *pTemporary(U16 id, NAV_ITEM_REF *pRef) {
+  *pRef = U_NAV_TWR_tDecodeItemId(id, 0);
+  if (pRef->eKind != NAV_ITEM_WAYPOINT) return nullptr;
+  WAYPOINT *p = &s_Waypoint[pRef->u8Space][pRef->u16Index];
+  return p->u8Status == WAYPOINT_STATUS_TEMPORARY ? p : nullptr;
+}
+
+void vZeroSlot(const NAV_ITEM_REF &ref) {
+  std::memset(&s_Waypoint[ref.u8Space][ref.u16Index], 0, sizeof(WAYPOINT));
+  if (ref.u8Space == 0) s_WaypointHashTable[ref.u16Index] = 0;
+}
+
+}  // namespace
+
+BOOLEAN T_NAV_bDeleteTemporaryWaypoint(U16 id) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  NAV_ITEM_REF ref;
+  WAYPOINT *p = pTemporary(id, &ref);
+  if (p == nullptr) return FALSE;
+  vClearStatus(*p);
+  T_NAV_NETWORK_vDeleteWaypoint(ref.u16Index, 1, ref.u8Space);
+  T_NAV_TWR_vScanForDuplicates();
+  vZeroSlot(ref);
+  return TRUE;
+}
+
+BOOLEAN T_NAV_bClearTemporaryWaypoint(U16 id) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  NAV_ITEM_REF ref;
+  if (pTemporary(id, &ref) == nullptr) return FALSE;
+  vZeroSlot(ref);
+  if (!s_bMultiWaypointAddDelete) T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+  return TRUE;
+}
+
+void T_NAV_vDeleteGpWpSlot(U16 id) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const S32 slot = nOwnSlot(id);
+  if (slot < 0) return;
+  if (U_NAV_TWR_tDecodeItemId(id, 0).eKind == NAV_ITEM_WAYPOINT) T_NAV_vUpdateCurrentRouteArray(id);
+  std::memset(&s_Waypoint[0][slot], 0, sizeof(WAYPOINT));
+  vHashSlot(slot);
+  T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), FALSE);
+}
+
+void T_NAV_vSaveGpWpSlot(U16 id, const U8 *pu8Slot) {
+  if (pu8Slot == nullptr) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const S32 slot = nOwnSlot(id);
+  if (slot < 0) return;
+  U8 au8[sizeof(WAYPOINT)];
+  std::memcpy(au8, pu8Slot, sizeof au8);
+  T_NAV_DATA_vGNDBigEndianToHost(3, 2, au8);
+  std::memcpy(&s_Waypoint[0][slot], au8, sizeof au8);
+  vRaiseBound(0, slot);
+  vHashSlot(slot);
+  T_NAV_NVRAM_vSaveWaypoint(&s_Waypoint[0][slot], static_cast<U16>(slot), FALSE);
+}
+
+// ---- Modes and bookkeeping -----------------------------------------------------------------
+
+void T_NAV_TWR_vSetMultiWaypointFlag(BOOLEAN bBulk) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  s_bMultiWaypointAddDelete = bBulk ? TRUE : FALSE;
+  if (bBulk) return;
+  T_NAV_NETWORK_vMultiWaypointTransfer();
+  T_NAV_TWR_vScanForDuplicates();
+  T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+}
+
+BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return s_bMultiWaypointAddDelete;
+}
+
+void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic) {
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    s_nMaxShareWaypointIndex = -1;
+    s_nMinLockWaypointIndex = -1;
+    s_nSeperateWaypointIndex = -1;
+    if (!bOnlyStatistic) {
+      for (auto &e : nLockedCompTable) e[0] = e[1] = FREE_ENTRY;
+      for (auto &e : nShareRingCompTable) e[0] = e[1] = FREE_ENTRY;
+    }
+    S32 nLocked = 0, nRing = 0;
+    for (S32 slot = 0; slot < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++slot) {
+      const WAYPOINT &w = s_Waypoint[0][slot];
+      if (w.u8Status == WAYPOINT_STATUS_FREE) continue;
+      // Group slots bound the regions but are never moved.
+      const bool bMovable = !bOnlyStatistic && !bIsGroupStatus(w.u8Status);
+      if (w.bWpNotShared) {
+        if (s_nMinLockWaypointIndex == -1) s_nMinLockWaypointIndex = slot;
+        if (bMovable) nLockedCompTable[nLocked++][0] = static_cast<U16>(slot);
+      } else {
+        s_nMaxShareWaypointIndex = slot;
+        if (bMovable) {
+          nShareRingCompTable[nRing][0] = static_cast<U16>(slot);
+          nRing = (nRing + 1) % SHARE_RING;
+        }
+      }
+    }
+    if (s_nMinLockWaypointIndex == -1) s_nMinLockWaypointIndex = NAV_WAYPOINT_SLOTS - 1;
+
+    if (!bOnlyStatistic) {
+      bool bMoved = false;
+      {
+        RescansHeld held;
+        const S32 nScanEnd = nRing;
+        S32 nNext = 0;
+        while (s_nMaxShareWaypointIndex != -1 && s_nMaxShareWaypointIndex + 9 >= s_nMinLockWaypointIndex) {
+          if (nNext >= nLocked) break;
+          const U16 u16Old = nLockedCompTable[nNext][0];
+          const U16 u16New = bFreeSlotAbove(u16Old) ? T_NAV_u16MoveWaypoint(u16Old) : NAV_NO_ITEM;
+          if (u16New != NAV_NO_ITEM) {
+            nLockedCompTable[nNext][1] = u16New;
+            bMoved = true;
+            ++nNext;
+            s_nMinLockWaypointIndex = nNext < nLocked ? nLockedCompTable[nNext][0] : FREE_ENTRY;
+            continue;
+          }
+          nRing = (nRing + SHARE_RING - 1) % SHARE_RING;
+          if (nRing == nScanEnd || nShareRingCompTable[nRing][0] == FREE_ENTRY) {
+            TWR_GROUP_DATA_ERROR();
+            break;
+          }
+          const U16 u16Shared = T_NAV_u16MoveWaypoint(nShareRingCompTable[nRing][0]);
+          if (u16Shared == NAV_NO_ITEM) {
+            TWR_GROUP_DATA_ERROR();
+            break;
+          }
+          nShareRingCompTable[nRing][1] = u16Shared;
+          bMoved = true;
+          const U16 u16Below = nShareRingCompTable[(nRing + SHARE_RING - 1) % SHARE_RING][0];
+          s_nMaxShareWaypointIndex = u16Below == FREE_ENTRY ? -1 : u16Below;
+        }
+      }
+      if (bMoved) {
+        vRewriteRoutes();
+        // The loop's bounds follow its work tables only roughly: take them
+        // from the table as it now stands, so that the separator ends between
+        // the regions.
+        vScanBounds();
+        if (!s_bMultiWaypointAddDelete) {
+          T_NAV_TWR_vScanForDuplicates();
+          T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+        }
+      }
+    }
+    if (s_nMinLockWaypointIndex >= s_nMaxShareWaypointIndex) vRecomputeSeparator();
+  }
+  T_NAV_TWR_vHashWaypoints();
+}
+
+BOOLEAN T_NAV_TWR_bDisableShareLockSeperator(BOOLEAN bDisable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  s_bDisableShareLockSeperator = bDisable ? TRUE : FALSE;
+  return TRUE;
+}
+
+S16 T_NAV_s16GetMaxShareWaypointIndex(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return static_cast<S16>(s_nMaxShareWaypointIndex);
+}
+S16 T_NAV_s16GetMinLockWaypointIndex(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return static_cast<S16>(s_nMinLockWaypointIndex);
+}
+
+BOOLEAN T_NAV_bThereIsMoreRoomForWP(BOOLEAN bWpNotShared) {
+  bool bRoom;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    bRoom = nChooseSlot(bWpNotShared, NAV_SEPARATOR_RESERVE) >= 0;
+  }
+  if (!bRoom) L_MUTEX_Unlock(RES_NAV_DATA);
+  return bRoom ? TRUE : FALSE;
+}
+
+void T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(BOOLEAN bEnable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  s_bTemporarilyEnableCLWCUpdateForAllModels = bEnable ? 1 : 0;
+}
+void T_NAV_TWR_vTemporarilyDisableCLWCUpdate(BOOLEAN /*bDisable*/) {}
+void T_NAV_TWR_vTemporarilyDisableScanForDuplicates(BOOLEAN bDisable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  s_bTemporarilyDisableScanForDuplicates = bDisable ? 1 : 0;
+}
+void T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(BOOLEAN bDisable) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  s_bTemporarilyDisableDeclutterScan = bDisable ? 1 : 0;
+}
+
+// ---- The waypoint counter ------------------------------------------------------------------
+
+S32 T_NAV_s32GetMaxWayPointCounter(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  S32 nMax = nStoredCounter();
+  const S32 nLast = std::min<S32>(s_nMaxUsedWaypointIndex[0], NAV_WAYPOINT_SLOTS - 1);
+  for (S32 slot = 0; slot <= nLast; ++slot) {
+    const WAYPOINT &w = s_Waypoint[0][slot];
+    S32 nNumber = 0;
+    if (bIsWaypointStatus(w.u8Status) && bCounterName(w.sName, &nNumber)) nMax = std::max(nMax, nNumber);
+  }
+  return nMax;
+}
+
+void T_NAV_vUpdateWaypointCounter(const WAYPOINT *pWaypoint) {
+  if (pWaypoint == nullptr) return;
+  if (pWaypoint->u8Status != WAYPOINT_STATUS_WAYPOINT && pWaypoint->u8Status != WAYPOINT_STATUS_MOB) return;
+  S32 nNumber = 0;
+  if (!bCounterName(pWaypoint->sName, &nNumber)) return;
+  const S32 nStored = nStoredCounter();
+  const S32 nNew = std::min(std::max(nStored, nNumber), MAX_WAYPOINT_COUNTER);
+  if (nNew != nStored) vStoreCounter(nNew);
+}
+
+void T_NAV_vCancelWaypointCounterIncrease(void) {
+  S32 n = 0;
+  if (!H_DATABASE_bFetchS32(FCID("SWID"), &n, nullptr, nullptr)) {
+    vStoreCounter(0);
+  } else if (n > 0) {
+    vStoreCounter(n - 1);
+  }
+}
+
+// ---- Queries -------------------------------------------------------------------------------
+
+void T_NAV_vGetWaypointStatus(S16 *ps16Shared, S16 *ps16Locked, S16 *ps16Available) {
+  S16 nShared = 0, nLocked = 0, nFree = 0;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    for (const WAYPOINT &w : s_Waypoint[0]) {
+      if (bIsWaypointStatus(w.u8Status)) {
+        ++(w.bWpNotShared ? nLocked : nShared);
+      } else if (w.u8Status == WAYPOINT_STATUS_FREE) {
+        ++nFree;
+      }
+    }
+  }
+  if (ps16Shared != nullptr) *ps16Shared = nShared;
+  if (ps16Locked != nullptr) *ps16Locked = nLocked;
+  if (ps16Available != nullptr) *ps16Available = nFree;
+}
+
+S32 T_NAV_TWR_nGetWaypointCount(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  S32 n = 0;
+  for (const auto &space : s_Waypoint) {
+    for (const WAYPOINT &w : space) {
+      if (w.u8Status == WAYPOINT_STATUS_WAYPOINT || w.u8Status == WAYPOINT_STATUS_MOB) ++n;
+    }
+  }
+  return n;
+}
+
+BOOLEAN T_NAV_bWaypointsExist(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  for (const auto &space : s_Waypoint) {
+    for (const WAYPOINT &w : space) {
+      if (bIsWaypointStatus(w.u8Status)) return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+BOOLEAN T_NAV_bWaypointsExistEX(const NAV_DATA_SPACE *pData) {
+  if (pData == nullptr) return T_NAV_bWaypointsExist();
+  if (pData->pWaypoint == nullptr) return FALSE;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+    if (bIsWaypointStatus(pData->pWaypoint[i].u8Status)) return TRUE;
+  }
+  return FALSE;
+}
+
+U16 T_NAV_nFindWaypointAtPosition(S32 x, S32 y, BOOLEAN bIncludeNonLocalWaypoints) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const U32 u32Spaces = bIncludeNonLocalWaypoints ? NAV_DATA_SPACE_COUNT : 1;
+  for (U32 space = 0; space < u32Spaces; ++space) {
+    const S32 bound = std::min<S32>(s_nMaxUsedWaypointIndex[space], NAV_WAYPOINT_SLOTS);
+    for (S32 slot = 0; slot < bound; ++slot) {
+      const WAYPOINT &w = s_Waypoint[space][slot];
+      if (w.u8Status != WAYPOINT_STATUS_FREE && !bIsGroupStatus(w.u8Status) && w.pt.x == x && w.pt.y == y) {
+        return U_NAV_TWR_u16WaypointId(space, static_cast<U32>(slot));
+      }
+    }
+  }
+  return NAV_NO_ITEM;
+}
+
+U16 T_NAV_TWR_u16FindWaypoint(const WAYPOINT *pWaypoint) {
+  if (pWaypoint == nullptr) return NAV_NO_ITEM;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return u16FindOwnByHash(*pWaypoint);
+}
+
+U16 T_NAV_TWR_u16FindWaypointEX(const NAV_DATA_SPACE *pData, const WAYPOINT *pWaypoint) {
+  if (pData == nullptr) return T_NAV_TWR_u16FindWaypoint(pWaypoint);
+  if (pWaypoint == nullptr || pData->pWaypoint == nullptr) return NAV_NO_ITEM;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const U32 u32Count = std::min<U32>(pData->u16WaypointCount, NAV_WAYPOINT_SLOTS);
+  for (U32 i = 0; i < u32Count; ++i) {
+    const WAYPOINT &w = pData->pWaypoint[i];
+    if ((w.u8Status == WAYPOINT_STATUS_WAYPOINT || w.u8Status == WAYPOINT_STATUS_MOB) && bSameContent(w, *pWaypoint)) {
+      return static_cast<U16>(i);
+    }
+  }
+  return NAV_NO_ITEM;
+}
+
+U16 T_NAV_TWR_u16FindWaypointHash(U16 u16Hash) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const S32 bound = std::min<S32>(s_nMaxUsedWaypointIndex[0], NAV_WAYPOINT_SLOTS);
+  for (S32 slot = 0; slot < bound; ++slot) {
+    if (s_WaypointHashTable[slot] == u16Hash) return static_cast<U16>(slot);
+  }
+  return NAV_NO_ITEM;
+}
+
+const U16 *T_NAV_TWR_pu16GetWaypointsHash(void) { return s_WaypointHashTable; }
+
+U16 T_NAV_TWR_u16HashWaypoint(const WAYPOINT *pWaypoint) { return pWaypoint == nullptr ? 0 : u16Crc(*pWaypoint); }
+
+void T_NAV_vUpdateWaypointHashTableItem(U16 id) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const S32 slot = nOwnSlot(id);
+  if (slot >= 0) vHashSlot(slot);
+}
+
+void T_NAV_TWR_vHashWaypoints(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  S32 nHighest = -1;
+  for (S32 slot = 0; slot < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++slot) {
+    const WAYPOINT &w = s_Waypoint[0][slot];
+    if (w.u8Status == WAYPOINT_STATUS_FREE || w.u8Status == GROUP_STATUS_HEADER || w.u8Status == GROUP_STATUS_BODY) {
+      s_WaypointHashTable[slot] = 0;
+    } else {
+      nHighest = slot;
+      vHashSlot(slot);
+    }
+  }
+  s_nMaxUsedWaypointIndex[0] = nHighest + 1 > 0 ? nHighest + 1 : 1;
+}
+
+WAYPOINT *T_NAV_pGetWaypointEX(const NAV_DATA_SPACE *pData, U16 id) {
+  if (pData == nullptr) return T_NAV_pGetWaypoint(id);
+  if (id == NAV_NO_ITEM || pData->pWaypoint == nullptr) return nullptr;
+  if (id >= std::min<U32>(pData->u16WaypointCount, NAV_WAYPOINT_SLOTS)) return nullptr;
+  return &pData->pWaypoint[id];
+}
+
+U16 T_NAV_TWR_u16GetMaxUsedWaypoint(void) {
+  return s_nMaxUsedWaypointIndex[0] < 0 ? 0 : static_cast<U16>(s_nMaxUsedWaypointIndex[0]);
+}
+
+S32 T_NAV_TWR_nGetMaxUsedWaypointIndex(S32 nTable) {
+  if (nTable < 0 || nTable >= static_cast<S32>(NAV_DATA_SPACE_COUNT)) return 0;
+  return s_nMaxUsedWaypointIndex[nTable];
+}
+
+BOOLEAN T_NAV_bScanWaypoints(S32 *pnPosition, WAYPOINT **ppWaypoint, BOOLEAN bOnlyScanRemote) {
+  if (pnPosition == nullptr || ppWaypoint == nullptr) return FALSE;
+  U32 space, slot;
+  if (static_cast<U32>(*pnPosition & 0xFFF) >= NAV_WAYPOINT_SLOTS) {
+    space = bOnlyScanRemote ? 1 : 0;
+    slot = 0;
+  } else {
+    space = static_cast<U32>(*pnPosition >> 12) & 3;
+    slot = static_cast<U32>(*pnPosition & 0xFFF) + 1;
+  }
+  for (; space < NAV_DATA_SPACE_COUNT; ++space, slot = 0) {
+    const S32 bound = std::min<S32>(s_nMaxUsedWaypointIndex[space], NAV_WAYPOINT_SLOTS);
+    if (static_cast<S32>(slot) < bound) {
+      *pnPosition = U_NAV_TWR_u16WaypointId(space, slot);
+      *ppWaypoint = &s_Waypoint[space][slot];
+      return TRUE;
+    }
+  }
+  return FALSE;
+}
+
+void T_NAV_vCopyWaypoint(U32 id, WAYPOINT *pWaypoint) {
+  if (pWaypoint == nullptr || id > 0xFFFF) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const WAYPOINT *p = pSlot(static_cast<U16>(id));
+  if (p != nullptr) *pWaypoint = *p;
+}
+
+void T_NAV_vCopyWaypointPoint(U32 id, POINT *pPoint) {
+  if (pPoint == nullptr || id > 0xFFFF) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const WAYPOINT *p = pSlot(static_cast<U16>(id));
+  if (p != nullptr) *pPoint = p->pt;
+}
+
+U8 T_NAV_u8GetWaypointIcon(U32 id) {
+  if (id > 0xFFFF) return 0;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const WAYPOINT *p = pSlot(static_cast<U16>(id));
+  return p == nullptr ? 0 : p->u8Icon;
+}
+
+void T_NAV_vCopyWaypointName(U32 id, char *sName, U32 nLimit) {
+  if (sName == nullptr || nLimit == 0) return;
+  sName[0] = '\0';
+  if (id > 0xFFFF) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const WAYPOINT *p = pSlot(static_cast<U16>(id));
+  if (p != nullptr) vCopyName(sName, nLimit, p->sName, NAV_WAYPOINT_NAME_LEN);
+}
+
+BOOLEAN T_NAV_TWR_bIsWaypointShared(U16 id) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const WAYPOINT *p = pSlot(id);
+  return p != nullptr && !p->bWpNotShared;
+}
+
+void T_NAV_TWR_vEvalWP(U16 id, POSITION *pPosition, DOUBLE *pdDistanceM) {
+  POINT pt{};
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    const WAYPOINT *p = pSlot(id);
+    if (p == nullptr) return;
+    pt = p->pt;
+  }
+  const POINT boat = tBoatPosition();
+  POSITION posWaypoint{}, posBoat{};
+  DOUBLE dCourse = 0, dNm = 0;
+  if (nv_MeterToDegr(&pt, &posWaypoint) != NV_OK || nv_MeterToDegr(&boat, &posBoat) != NV_OK) return;
+  if (pPosition != nullptr) *pPosition = posWaypoint;
+  if (pdDistanceM != nullptr && nv_RouteAngle(&boat, &pt, &dCourse) == NV_OK &&
+      nv_CalcDistance(&posBoat, &posWaypoint, dCourse, &dNm) == NV_OK) {
+    *pdDistanceM = dNm * 1852.0;
+  }
+}
+
+// ---- Waypoints of other units --------------------------------------------------------------
+
+U16 T_NAV_TWR_nAddNetworkWaypoint(U16 slot, const WAYPOINT *pWaypoint, S32 nTable) {
+  if (pWaypoint == nullptr || nTable < 1 || nTable > 3 || !bIsWaypointStatus(pWaypoint->u8Status)) {
+    return NAV_NO_ITEM;
+  }
+  if (slot != NAV_NO_ITEM && slot >= NAV_WAYPOINT_SLOTS) return NAV_NO_ITEM;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  WAYPOINT *table = s_Waypoint[nTable];
+  if (slot != NAV_NO_ITEM && table[slot].u8Status != WAYPOINT_STATUS_FREE) {
+    table[slot] = *pWaypoint;
+    if (!s_bMultiWaypointAddDelete) {
+      T_NAV_TWR_vScanForDuplicates();
+      T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
+    }
+    return U_NAV_TWR_u16WaypointId(static_cast<U32>(nTable), slot);
+  }
+  if (slot == NAV_NO_ITEM) {
+    for (U16 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+      if (table[i].u8Status == WAYPOINT_STATUS_FREE) {
+        slot = i;
+        break;
+      }
+    }
+    if (slot == NAV_NO_ITEM) return NAV_NO_ITEM;
+  }
+  table[slot] = *pWaypoint;
+  vRaiseBound(static_cast<U32>(nTable), slot);
+  const U16 id = U_NAV_TWR_u16WaypointId(static_cast<U32>(nTable), slot);
+  vEnterNewWaypoint(id);
+  return id;
+}
+
+BOOLEAN T_NAV_TWR_bDeleteNetworkWaypoint(U16 slot, S32 nTable) {
+  if (slot >= NAV_WAYPOINT_SLOTS || nTable < 1 || nTable > 3) return FALSE;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  if (s_Waypoint[nTable][slot].u8Status != WAYPOINT_STATUS_FREE) {
+    T_NAV_vProcessWaypointDeletion(U_NAV_TWR_u16WaypointId(static_cast<U32>(nTable), slot), FALSE);
+  }
+  return TRUE;
+}
+
+void T_NAV_TWR_vInitWaypointTable(S32 nTable) {
+  if (nTable < 1 || nTable > 3) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) {
+    vClearStatus(s_Waypoint[nTable][slot]);
+    // The space's marks go with its waypoints, so that a new peer's waypoints
+    // start unmarked.
+    const U16 id = U_NAV_TWR_u16WaypointId(static_cast<U32>(nTable), slot);
+    s_bWaypointDuplicateTable[id] = FALSE;
+    s_nWaypointDuplicateTable[id] = 0;
+    s_bDeclutterWaypoints[id] = NAV_DECLUTTER_CLEAR;
+    s_bDeclutterWaypointsLeft[id] = NAV_DECLUTTER_CLEAR;
+  }
+  s_nMaxUsedWaypointIndex[nTable] = 0;
+}
+
+U16 T_NAV_TWR_u16CopyLocal(U16 id) { return u16Localise(id, false); }
+U16 T_NAV_TWR_u16MakeLocal(U16 id) { return u16Localise(id, true); }

@@ -1,0 +1,187 @@
+#include "nav_store_doubles.h"
+
+#include <cstring>
+
+#include "accessory/t_gateway_nav.h"
+#include "call_log.h"
+#include "gfx_assets/g_icon.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_data.h"
+#include "nav/t_nav_network.h"
+#include "nav/t_nav_nvram_movinand.h"
+#include "nav/u_meshlane.h"
+#include "navgroup/t_nav_group.h"
+#include "navgroup/t_nav_group_data.h"
+
+namespace {
+
+testsupport::CallLog<NAV_CALL> s_log;
+S16 s_s16Waypoints = 2950, s_s16Routes = 50, s_s16LocalRoutes = 50;
+U16 s_u16Root = NAV_NO_ITEM;
+ROUTE s_current{};
+std::vector<ais_DeviceInfo> s_pool;
+
+void Add(const char *what, U32 a = 0, U32 b = 0, S32 c = 0, const WAYPOINT *w = nullptr, const ROUTE *r = nullptr) {
+  NAV_CALL call;
+  call.what = what;
+  call.a = a;
+  call.b = b;
+  call.c = c;
+  if (w != nullptr) call.waypoint = *w;
+  if (r != nullptr) call.route = *r;
+  s_log.Add(call);
+}
+
+// A 16 x 16 waypoint icon: the declutter boxes are 24 x 24 pixels.
+const ICON kWaypointIcon = {nullptr, nullptr, 16, 16, ICON_UNPADDED_BUFFERS, 0, 0};
+
+}  // namespace
+
+std::vector<NAV_CALL> NAVD_vecCalls() { return s_log.All(); }
+std::vector<NAV_CALL> NAVD_vecCalls(const std::string &what) { return s_log.Of(what); }
+int NAVD_nCount(const std::string &what) { return s_log.Count(what); }
+NAV_CALL NAVD_tLast(const std::string &what) { return s_log.Last(what); }
+void NAVD_vClear() { s_log.Clear(); }
+
+void NAVD_vReset() {
+  s_log.Clear();
+  s_s16Waypoints = 2950;
+  s_s16Routes = 50;
+  s_s16LocalRoutes = 50;
+  s_u16Root = NAV_NO_ITEM;
+  s_current = ROUTE{};
+  s_pool.clear();
+}
+void NAVD_vSetLinkRoom(S16 s16Waypoints, S16 s16Routes, S16 s16LocalRoutes) {
+  s_s16Waypoints = s16Waypoints;
+  s_s16Routes = s16Routes;
+  s_s16LocalRoutes = s16LocalRoutes;
+}
+void NAVD_vSetRootGroup(U16 u16Root) { s_u16Root = u16Root; }
+ROUTE *NAVD_pCurrentRoute() { return &s_current; }
+std::vector<ais_DeviceInfo> &NAVD_vecAisPool() { return s_pool; }
+
+const ICON *const g_NAV_Icons_Large[NAV_LARGE_ICON_COUNT] = {&kWaypointIcon};
+
+// ---- Flash files ---------------------------------------------------------------------------
+
+void T_NAV_NVRAM_vSaveWaypoint(const WAYPOINT *pWaypoint, U16 index, BOOLEAN bOverride) {
+  Add("nvram save waypoint", index, bOverride, 0, pWaypoint);
+}
+void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 index, BOOLEAN bOverride) {
+  Add("nvram save route", index, bOverride, 0, nullptr, pRoute);
+}
+void T_NAV_NVRAM_vDeleteWaypoint(U16 index, BOOLEAN bOverride) { Add("nvram delete waypoint", index, bOverride); }
+void T_NAV_NVRAM_vDeleteRoute(U16 index, BOOLEAN bOverride) { Add("nvram delete route", index, bOverride); }
+
+// ---- Network notices -----------------------------------------------------------------------
+
+void T_NAV_NETWORK_vAddWaypoint(U16 u16FirstSlot, U16 u16Count, const WAYPOINT *pWaypoint) {
+  Add("network add", u16FirstSlot, u16Count, 0, pWaypoint);
+}
+void T_NAV_NETWORK_vEditWaypoint(U16 u16FirstSlot, U16 u16Count, const WAYPOINT *pWaypoint, int nSpace) {
+  Add("network edit", u16FirstSlot, u16Count, nSpace, pWaypoint);
+}
+void T_NAV_NETWORK_vDeleteWaypoint(U16 u16FirstSlot, U16 u16Count, int nSpace) {
+  Add("network delete", u16FirstSlot, u16Count, nSpace);
+}
+void T_NAV_NETWORK_vMultiWaypointTransfer(void) { Add("network transfer"); }
+
+// ---- Link requests -------------------------------------------------------------------------
+
+U16 U_MESHLANE_u16SendWayPointAdd(const WAYPOINT *pWaypoint) {
+  Add("link waypoint add", 0, 0, 0, pWaypoint);
+  return 0;
+}
+U16 U_MESHLANE_u16SendWayPointDel(const WAYPOINT *pWaypoint) {
+  Add("link waypoint delete", 0, 0, 0, pWaypoint);
+  return 0;
+}
+U16 U_MESHLANE_u16SendWayPointEdit(U32 id, WAYPOINT *pNewWaypoint) {
+  Add("link waypoint edit", id, 0, 0, pNewWaypoint);
+  return 0;
+}
+U16 U_MESHLANE_u16SendRouteAdd(const ROUTE *pRoute) {
+  Add("link route add", 0, 0, 0, nullptr, pRoute);
+  return 0;
+}
+U16 U_MESHLANE_u16SendRouteDelete(const ROUTE *pRoute) {
+  Add("link route delete", 0, 0, 0, nullptr, pRoute);
+  return 0;
+}
+U16 U_MESHLANE_u16SendRouteSave(U16 index, const ROUTE *pRoute) {
+  Add("link route save", index, 0, 0, nullptr, pRoute);
+  return 0;
+}
+U16 U_MESHLANE_u16SendStorageUpdate(void) {
+  Add("link storage update");
+  return 0;
+}
+
+// ---- The gateway link ------------------------------------------------------------------------
+
+S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyWaypoints(void) { return s_s16Waypoints; }
+S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void) { return s_s16Routes; }
+S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void) { return s_s16LocalRoutes; }
+
+// ---- Groups and the manager --------------------------------------------------------------------
+
+void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16GroupId, U16 u16ItemId) {
+  Add("group delete all instances", u16GroupId, u16ItemId);
+}
+char *T_NAV_GROUP_pGetDefaultWaypointName(void) {
+  static char acName[] = "WP007";
+  Add("group default name");
+  return acName;
+}
+void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot) { Add("group visible", u32Slot); }
+void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId) { Add("group highlight", u16ItemId); }
+U16 T_NAV_GROUP_DATA_nGetRootGroup(void) { return s_u16Root; }
+U16 T_NAV_GROUP_DATA_nGetDefaultGroup(void) { return 0xC005; }
+BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 u16GroupId, U16 u16ItemId) {
+  Add("group add link", u16GroupId, u16ItemId);
+  return TRUE;
+}
+void T_NAV_GROUP_DATA_vDisplayGroupNavDataError(const char * /*pcSource*/, int nLine) {
+  Add("group data error", static_cast<U32>(nLine));
+}
+void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE * /*pData*/, U16 u16RootId) {
+  Add("group garbage collection", u16RootId);
+}
+U16 T_NAV_vGetRootGroupIDEx(NAV_DATA_SPACE * /*pData*/) { return 0xC000; }
+
+// ---- The navigation task ----------------------------------------------------------------------
+
+ROUTE *T_NAV_pGetCurrentRoute(void) { return &s_current; }
+void T_NAV_vUpdateCurrentRouteArray(U16 id) { Add("current route remove", id); }
+void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint) { Add("cursor waypoint", nCursorWaypoint); }
+void T_NAV_vRemoveTargetNow(void) { Add("remove target"); }
+void T_NAV_vRemoveGridNow(void) { Add("remove grid"); }
+void T_NAV_vUnregister_Last_Waypoint_Menu(void) { Add("unregister last waypoint menu"); }
+void T_NAV_vUnregister_Last_Saved_Route_Menu(void) { Add("unregister last route menu"); }
+void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) { Add("cursor to menu"); }
+void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE *pRoute) {
+  Add("quickpane route delete", 0, 0, 0, nullptr, pRoute);
+}
+
+// Records of other units arrive big-endian: the 32-bit fields and the 16-bit
+// fields of a waypoint slot are swapped back here as the card format does.
+void T_NAV_DATA_vGNDBigEndianToHost(U32 /*u32Version*/, U32 u32Type, U8 *pu8Body) {
+  Add("big endian to host", u32Type);
+  if (u32Type != 2) return;
+  auto swap = [pu8Body](size_t at, size_t n) {
+    for (size_t i = 0; i < n / 2; ++i) std::swap(pu8Body[at + i], pu8Body[at + n - 1 - i]);
+  };
+  swap(2, 2);
+  swap(4, 4);
+  swap(8, 4);
+  swap(12, 4);
+}
+
+// ---- The AIS pool ------------------------------------------------------------------------------
+
+BOOLEAN T_NMEA_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppAisInfo) {
+  if (nIndex < 0 || static_cast<size_t>(nIndex) >= s_pool.size()) return FALSE;
+  *ppAisInfo = &s_pool[static_cast<size_t>(nIndex)];
+  return TRUE;
+}
