@@ -201,7 +201,7 @@ TEST_F(Ch2Vectors, RunListsOfNoneOneAndSeveralRuns) {
   EXPECT_EQ(d.hidden, (std::vector<BOOL>{0, 0, 1}));
   EXPECT_EQ(layer.usCurrentState, LAYERSTATE_ENDOF_RECORD2);
 
-  // The spec's two-run case: the second pointer continues the ring.
+  // Two runs: the second pointer continues the ring.
   Open({Lines({a, b})});
   View(0, 0, 0);
   VECTORCONTEXT2 v2{};
