@@ -63,6 +63,18 @@ SINT GetRecordTypeAndLength(RECORDCONTEXT2 *pRecord) {
   return pRecord->usRecordType & 0x3F;
 }
 
+UINT32 ch2::u32ReadCount(RECORDCONTEXT2 *pRecord) {
+  CHARTCONTEXT2 *pChart = &pRecord->sChartContext;
+  switch (pRecord->ucNoOfBytesForLengthsWithinRecord) {
+    case 1:
+      return static_cast<UINT32>(ch2_ReadByte(pChart));
+    case 2:
+      return static_cast<UINT32>(ch2_ReadWord(pChart));
+    default:
+      return ch2_ReadLong(pChart);
+  }
+}
+
 SINT GetNextRecordTypeAndLength(RECORDCONTEXT2 *pRecord) {
   NextRecord(pRecord);
   return GetRecordTypeAndLength(pRecord);

@@ -50,29 +50,49 @@ inline bool InXRange(S64 x) { return x >= -NV_MAX_X && x <= NV_MAX_X; }
 // Guards a walk along a file's record chain. A chain that is not broken
 // visits every address once, and no more addresses than the file has bytes;
 // a corrupt one may loop. Brent's cycle test finds a loop within twice its
-// length, the file size bounds whatever else.
+// length, the file size bounds whatever else. The state lives in the caller's
+// context when a walk goes on over several calls.
+inline void vStartWalk(CH2_WALKGUARD2 *pGuard, SINT chartId) {
+  *pGuard = {};
+  pGuard->u64Limit = static_cast<U64>(ch2_GetFileSize(chartId)) + 1;
+  pGuard->u64Power = 1;
+}
+
+// Before each record of the walk: false when the walk must end.
+inline bool bWalkStep(CH2_WALKGUARD2 *pGuard, UINT32 address) {
+  if (++pGuard->u64Steps > pGuard->u64Limit) return false;
+  if (pGuard->bSaved && address == pGuard->ulSaved) return false;
+  if (pGuard->u64Steps >= pGuard->u64Power) {
+    pGuard->ulSaved = address;
+    pGuard->bSaved = TRUE;
+    pGuard->u64Power *= 2;
+  }
+  return true;
+}
+
+// A walk that lives for one call.
 class CHAIN_GUARD {
  public:
-  explicit CHAIN_GUARD(SINT chartId) : m_u64Limit(static_cast<U64>(ch2_GetFileSize(chartId)) + 1) {}
-
-  // Before each record of the walk: false when the walk must end.
-  bool bStep(UINT32 address) {
-    if (++m_u64Steps > m_u64Limit) return false;
-    if (m_bSaved && address == m_u32Saved) return false;
-    if (m_u64Steps == m_u64Power) {
-      m_u32Saved = address;
-      m_bSaved = true;
-      m_u64Power *= 2;
-    }
-    return true;
-  }
+  explicit CHAIN_GUARD(SINT chartId) { vStartWalk(&m_sState, chartId); }
+  bool bStep(UINT32 address) { return bWalkStep(&m_sState, address); }
 
  private:
-  U64 m_u64Limit;
-  U64 m_u64Steps = 0;
-  U64 m_u64Power = 1;
-  UINT32 m_u32Saved = 0;
-  bool m_bSaved = false;
+  CH2_WALKGUARD2 m_sState;
 };
+
+// An address plus a count read from a file, held at the top of the address
+// space instead of wrapping around to its start.
+inline UINT32 u32Advance(UINT32 address, U64 count) {
+  const U64 next = static_cast<U64>(address) + count;
+  return next > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<UINT32>(next);
+}
+
+// A count sized like the current record's own length field (1, 2 or 4 bytes).
+UINT32 u32ReadCount(RECORDCONTEXT2 *pRecord);
+
+// Decodes the value of an attribute code at an address, reading nothing at or
+// past end; *pNext is the address after the value.
+ERRORCODE eDecodeAttribute(SINT chartId, UINT32 address, U64 end, USHORT code, const FEATURECONTEXT2 *pFeature,
+                           ATTRIBUTEINFO2 *pOut, UINT32 *pNext);
 
 }  // namespace ch2

@@ -6,42 +6,28 @@
 //   the same 512-byte blocks (the goal: within 1.5 times).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <string>
 #include <vector>
 
+#include "chart_board.h"
 #include "chartdata/t_chart_readb.h"
 #include "chartdata/u_chart_cache.h"
-#include "LSVC/l_path.h"
 
 namespace {
 
 constexpr U32 kCellBytes = 4u << 20;
 const char kCell[] = "/mnt/mmc0/BENCH.NV2";
 
+std::vector<UCHAR> CellBytes() {
+  std::vector<UCHAR> bytes(kCellBytes);
+  for (U32 i = 0; i < kCellBytes; ++i) bytes[i] = static_cast<UCHAR>(i * 131 + (i >> 9));
+  return bytes;
+}
+
 struct Board {
-  std::string root;
-  std::vector<UCHAR> bytes;
-  Board() : bytes(kCellBytes) {
-    char dir[] = "/tmp/velmar-bench-chart-XXXXXX";
-    root = mkdtemp(dir);
-    std::filesystem::create_directories(root + "/mnt/mmc0");
-    for (U32 i = 0; i < kCellBytes; ++i) bytes[i] = static_cast<UCHAR>(i * 131 + (i >> 9));
-    FILE *f = std::fopen((root + kCell).c_str(), "wb");
-    std::fwrite(bytes.data(), 1, bytes.size(), f);
-    std::fclose(f);
-    setenv("VELMAR_ROOT", root.c_str(), 1);
-    L_PATH_vReset();
-    U_CHART_CACHE_vInit();
-  }
-  ~Board() {
-    U_CHART_CACHE_vCloseAllChartFiles();
-    std::filesystem::remove_all(root);
-  }
+  std::vector<UCHAR> bytes = CellBytes();
+  ChartBoard board{kCell, bytes};
 };
 
 Board &TheBoard() {
@@ -108,7 +94,7 @@ void ColdBlockFetch(benchmark::State &state) {
 // The same blocks read with pread, each into a place of its own, as a cache
 // keeps them.
 void PreadBlocks(benchmark::State &state) {
-  const int fd = open((TheBoard().root + kCell).c_str(), O_RDONLY);
+  const int fd = open((TheBoard().board.root() + kCell).c_str(), O_RDONLY);
   std::vector<UCHAR> blocks(kCellBytes);
   for (auto _ : state) {
     UINT32 sum = 0;

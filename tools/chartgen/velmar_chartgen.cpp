@@ -1,8 +1,10 @@
-// velmar-chartgen FILE [LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]: writes a chart
-// cell with the given maps (Mercator metres and card-grid units), or with the
-// test fixture's map when none is given. Put it in "RODUVIDI/CHARTS/" of a
-// card directory, named NAME.NV2.
+// velmar-chartgen FILE [--sample | LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]:
+// writes a chart cell with the given maps (Mercator metres and card-grid
+// units), with the test fixture's map when none is given, or with --sample
+// the fixture map with its layers, features and texts in two languages. Put
+// it in "RODUVIDI/CHARTS/" of a card directory, named NAME.NV2.
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -10,23 +12,29 @@
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: velmar-chartgen FILE [LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]\n");
+    std::fprintf(stderr, "usage: velmar-chartgen FILE [--sample | LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]\n");
     return 2;
   }
-  std::vector<chartgen::MapHeader> maps;
-  for (int i = 2; i < argc; ++i) {
-    chartgen::MapHeader m;
-    char tail = 0;
-    if (std::sscanf(argv[i], "%d,%d,%d,%d,%d,%d%c", &m.left, &m.bottom, &m.right, &m.top, &m.resolutionX,
-                    &m.resolutionY, &tail) != 6) {
-      std::fprintf(stderr, "velmar-chartgen: a map is LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY, not \"%s\"\n", argv[i]);
-      return 2;
+  std::vector<uint8_t> cell;
+  if (argc == 3 && std::strcmp(argv[2], "--sample") == 0) {
+    cell = chartgen::BuildChart(chartgen::SampleChart());
+  } else {
+    std::vector<chartgen::MapHeader> maps;
+    for (int i = 2; i < argc; ++i) {
+      chartgen::MapHeader m;
+      char tail = 0;
+      if (std::sscanf(argv[i], "%d,%d,%d,%d,%d,%d%c", &m.left, &m.bottom, &m.right, &m.top, &m.resolutionX,
+                      &m.resolutionY, &tail) != 6) {
+        std::fprintf(stderr, "velmar-chartgen: a map is LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY, not \"%s\"\n", argv[i]);
+        return 2;
+      }
+      m.code = static_cast<uint16_t>(i - 1);
+      maps.push_back(m);
     }
-    m.code = static_cast<uint16_t>(i - 1);
-    maps.push_back(m);
+    if (maps.empty()) maps.push_back(chartgen::FixtureMap());
+    cell = chartgen::BuildCell(maps);
   }
-  if (maps.empty()) maps.push_back(chartgen::FixtureMap());
-  if (!chartgen::WriteFile(argv[1], chartgen::BuildCell(maps))) {
+  if (!chartgen::WriteFile(argv[1], cell)) {
     std::perror(argv[1]);
     return 1;
   }

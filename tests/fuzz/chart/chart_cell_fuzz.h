@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "CHARTLIB/ch2_chart.h"
 #include "chartdata/u_chart_cache.h"
 #include "chartgen.h"
 #include "test_tasks.h"
@@ -36,16 +37,74 @@ inline std::vector<uint8_t> BaseCell() {
   return chartgen::BuildCell({a, b, c});
 }
 
-// The base cell with the input's edits: every 3 bytes set one byte (a 16-bit
+// The writer's sample chart: layers of every kind of feature, runs,
+// attributes, texts in an 8-bit and a 16-bit language, a port directory.
+inline const std::vector<uint8_t> &SampleCell() {
+  static const std::vector<uint8_t> cell = chartgen::BuildChart(chartgen::SampleChart());
+  return cell;
+}
+
+// A cell with the input's edits: every 3 bytes set one byte (a 16-bit
 // position, then the value); a last single byte cuts the cell, two last bytes
 // are appended.
-inline std::vector<uint8_t> Mutated(const uint8_t *data, size_t size) {
-  std::vector<uint8_t> cell = BaseCell();
+inline std::vector<uint8_t> Mutated(const uint8_t *data, size_t size, const std::vector<uint8_t> &base) {
+  std::vector<uint8_t> cell = base;
   size_t i = 0;
   for (; i + 3 <= size; i += 3) cell[(data[i] | (data[i + 1] << 8)) % cell.size()] = data[i + 2];
   if (size - i == 1) cell.resize(cell.size() * data[i] / 255);
   if (size - i == 2) cell.insert(cell.end(), data + i, data + size);
   return cell;
+}
+
+inline std::vector<uint8_t> Mutated(const uint8_t *data, size_t size) { return Mutated(data, size, BaseCell()); }
+
+// More calls than a walk of a mutated sample cell can honestly take: a walk
+// that goes on beyond this never ends.
+constexpr int kWalkLimit = 200000;
+
+// Every feature of every layer of every map of a chart, each handed to fn
+// with its map and layer context, walked with the given feature flags over a
+// view of the map's middle at the given zoom power.
+template <typename FN>
+void EachFeature(SINT chartId, SINT power, SINT flags, FN &&fn) {
+  const CHARTCONFIG2 config{chartId, TRUE, 2, {0, 0}};
+  SINT count = 0;
+  if (ch2_GetMapDirectoryCount(&config, &count) != CH2_OK || count <= 0 || count > 64) return;
+  std::vector<MAPHEADER2> headers(static_cast<size_t>(count));
+  MAPDIRECTORY2 directory{0, count, headers.data()};
+  ch2_ClearMapDirectory(&directory);
+  ch2_LoadMapDirectory(&config, &directory, nullptr);
+  for (SINT m = 0; m < directory.iNumOfMaps; ++m) {
+    MAPCONTEXT2 map{};
+    ch2_ClearMapHeader(&map);
+    ch2_ClearMapZoom(&map);
+    ch2_ClearMapView(&map);
+    ch2_ClearChartView(&map);
+    map.sVideoSize = {1024, 768};
+    ch2_SetMapHeader(&map, &headers[static_cast<size_t>(m)]);
+    const POINT centre = {headers[static_cast<size_t>(m)].slResolutionX / 2,
+                          headers[static_cast<size_t>(m)].slResolutionY / 2};
+    if (CH2_CLASS(ch2_CalcMapZoom(&map, power, 1024, 768)) != 0) continue;
+    BOOL inside = 0;
+    if (CH2_CLASS(ch2_CalcMapView(&map, &centre, 0, &inside)) != 0) continue;
+    ch2_CalcChartView(&map);
+    ch2_CountLayers(&map);
+    LAYERCONTEXT2 layer{};
+    FEATURECONTEXT2 feature{};
+    int calls = 0;
+    for (SINT index = 1; ch2_GetLayer(&map, &layer, index) == CH2_OK; index = 0) {
+      if (++calls > kWalkLimit) std::abort();
+      for (;;) {
+        if (++calls > kWalkLimit) std::abort();
+        const ERRORCODE status = ch2_GetFeature(&map, &layer, &feature, flags);
+        if (status != CH2_OK) {
+          if (status != CH2_REM_NO_MORE_FEATURES) std::abort();
+          break;
+        }
+        fn(&map, &layer, &feature);
+      }
+    }
+  }
 }
 
 class Runner {

@@ -1,0 +1,36 @@
+#!/usr/bin/env python3
+"""The screen points of coordinate runs, worked out independently of the
+chart engine: each input line is "s ox oy" (the view's scaling and origin in
+card-grid units) followed by the run's points "x y a" (a: 1 when the point was
+written as an absolute point); the output gives the points the decoder gives
+for it, one a line: "run x y", the run counted from 0 in input order.
+
+At a scaling s >= 0 a point is floor((grid - origin) / 2^s); it is given when
+it differs from the point before, or when it was written absolutely. Below 0 a
+point is (grid - origin) * 2^-s, and every point is given.
+"""
+import sys
+
+
+def decode(s, ox, oy, points):
+    out = []
+    for i, (x, y, absolute) in enumerate(points):
+        if s >= 0:
+            p = ((x - ox) // (1 << s), (y - oy) // (1 << s))
+            if i == 0 or absolute or p != out[-1]:
+                out.append(p)
+        else:
+            out.append(((x - ox) * (1 << -s), (y - oy) * (1 << -s)))
+    return out
+
+
+run = 0
+for line in sys.stdin:
+    v = [int(t) for t in line.split()]
+    if not v:
+        continue
+    s, ox, oy, rest = v[0], v[1], v[2], v[3:]
+    points = [(rest[i], rest[i + 1], rest[i + 2]) for i in range(0, len(rest), 3)]
+    for x, y in decode(s, ox, oy, points):
+        print('%d %d %d' % (run, x, y))
+    run += 1
