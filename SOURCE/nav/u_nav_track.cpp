@@ -19,15 +19,7 @@ S32 nRing(S64 n) {
 // A point put into the Mercator frame: x taken round the globe as often as
 // needed, y clamped. Steps are formed between framed points only, so adding
 // a step forwards and taking it away backwards meet the same positions.
-POINT tFramed(POINT pt) {
-  S64 x = pt.x;
-  if (x > NAV_MAX_X || x < -NAV_MAX_X) {
-    x = (x + NAV_MAX_X) % NAV_TURN_X;
-    if (x < 0) x += NAV_TURN_X;
-    x -= NAV_MAX_X;
-  }
-  return POINT{static_cast<S32>(x), U_NAV_TWR_nClampY(pt.y)};
-}
+POINT tFramed(POINT pt) { return POINT{U_NAV_TWR_nFrameX(pt.x), U_NAV_TWR_nClampY(pt.y)}; }
 
 POINT tMoved(POINT pt, S64 dx, S64 dy) {
   return POINT{U_NAV_TWR_nWrapX(static_cast<S64>(pt.x) + dx), U_NAV_TWR_nClampY(static_cast<S64>(pt.y) + dy)};

@@ -9,32 +9,11 @@
 #include <vector>
 
 #include "nav/u_nav.h"
+#include "track_walk.h"
 
 namespace {
 
-struct Walked {
-  POINT pt;
-  U16 depth;
-  TRACKPOINT_TYPE kind;
-};
-
-std::unique_ptr<TRACK> NewTrack() {
-  auto t = std::make_unique<TRACK>();
-  *t = TRACK{};
-  return t;
-}
-
-std::vector<Walked> Walk(const TRACK &t) {
-  std::vector<Walked> out;
-  U16 it = 0, depth = 0;
-  POINT pt{};
-  for (;;) {
-    const TRACKPOINT_TYPE k = U_NAV_eScanTrack(&t, &it, &pt, &depth);
-    if (k == TRACKPOINT_INVALID) break;
-    out.push_back({pt, depth, k});
-  }
-  return out;
-}
+using Walked = TRACK_WALKED;
 
 TRACK_DELTA_DEPTH_TRIPLE Entry(const TRACK &t, U32 nFromOldest) {
   return t.aDelta[(t.sHeader.u16FirstDelta + nFromOldest) % NAV_TRACK_RING];
