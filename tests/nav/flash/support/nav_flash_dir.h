@@ -1,7 +1,6 @@
 // A private data directory per test process for the navigation files, raw
 // access to its files, a fixture that starts each test with empty folders in
-// the normal-run state, and the recording rule of the navigation tick that
-// mirrors each new entry of the current track into the ring file.
+// the normal-run state.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -13,6 +12,7 @@
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/u_nav.h"
 #include "nav_store_fixture.h"
+#include "ring_record.h"
 #include "system_state.h"
 
 // The data directory (VELMAR_CWD, under a board root VELMAR_ROOT of its own).
@@ -31,10 +31,6 @@ std::vector<U8> NAVF_vecFromHex(const std::string &hex);
 std::vector<U8> NAVF_vecItemFile(U32 u32Magic, U8 u8Type, U8 u8Version, U16 u16Index, const void *pRecord,
                                  size_t nRecord);
 void NAVF_vSetState(SYSTEM_STATE eState);
-
-// Adds a point to the current track and appends what it added to the ring
-// file as the navigation tick does in the normal-run state.
-void NAVF_vRecordPoint(TRACK *pTrack, POINT pt, U16 u16Depth, BOOLEAN bGapPoint);
 
 class NavFlash : public NavStore {
  protected:
