@@ -12,6 +12,10 @@ constexpr S32 RING = static_cast<S32>(NAV_TRACK_RING);
 constexpr S32 MAX_STEP = 32767;
 
 S32 nRing(S64 n) {
+  // Indexes are at most one turn out almost always: no division for them.
+  if (n >= 0 && n < RING) return static_cast<S32>(n);
+  if (n >= RING && n < 2 * RING) return static_cast<S32>(n - RING);
+  if (n < 0 && n >= -RING) return static_cast<S32>(n + RING);
   const S64 r = n % RING;
   return static_cast<S32>(r < 0 ? r + RING : r);
 }
@@ -39,7 +43,8 @@ S64 nShortDx(S64 dx) {
 void vDropOldest(TRACK *pTrack) {
   TRACK_HEADER &h = pTrack->sHeader;
   const S32 first = nRing(h.u16FirstDelta);
-  const bool bBreak = U_NAV_bTrackDeltaIsGapPoint(pTrack, static_cast<U32>(first)) != FALSE;
+  const bool bBreak = bIsMark(pTrack->aDelta[first], TRACK_GAP_MARK_1) &&
+                      U_NAV_bTrackDeltaIsGapPoint(pTrack, static_cast<U32>(first)) != FALSE;
   const S32 nEntries = bBreak ? 3 : 1;
   const TRACK_DELTA_DEPTH_TRIPLE &step = pTrack->aDelta[nRing(first + nEntries - 1)];
   h.ptFirst = tMoved(h.ptFirst, step.x, step.y);
@@ -52,6 +57,52 @@ void vWrite(TRACK *pTrack, S32 nPosition, S16 x, S16 y, U16 u16Depth) {
   e.x = x;
   e.y = y;
   e.u16Depth = u16Depth;
+}
+
+// Writes the step to the new point after the newest entry and makes the
+// point the newest, widening the box.
+void vAppend(TRACK *pTrack, POINT ptNew, S64 dx, S64 dy, U16 u16Depth) {
+  TRACK_HEADER &h = pTrack->sHeader;
+  vWrite(pTrack, h.u16Count - 1, static_cast<S16>(dx), static_cast<S16>(dy), u16Depth);
+  h.ptLast = ptNew;
+  h.ptUpperRight.x = std::max(h.ptUpperRight.x, ptNew.x);
+  h.ptUpperRight.y = std::max(h.ptUpperRight.y, ptNew.y);
+  h.ptLowerLeft.x = std::min(h.ptLowerLeft.x, ptNew.x);
+  h.ptLowerLeft.y = std::min(h.ptLowerLeft.y, ptNew.y);
+  h.u16Count = static_cast<U16>(h.u16Count + 1);
+}
+
+bool bInFrame(POINT pt) { return pt.x >= -NAV_MAX_X && pt.x <= NAV_MAX_X && pt.y >= -NAV_MAX_Y && pt.y <= NAV_MAX_Y; }
+
+// The common case of recording: a step of at most 32,767 m without a break,
+// between points in the frame, on a sound record whose oldest entry is no
+// marker. It is the rule of vAdd below without the cases that need more.
+bool bAddShortStep(TRACK *pTrack, POINT ptNew, U16 u16Depth) {
+  TRACK_HEADER &h = pTrack->sHeader;
+  U32 count = h.u16Count, first = h.u16FirstDelta;
+  if (count - 1 >= NAV_TRACK_POINTS_MAX || first >= NAV_TRACK_RING || !bInFrame(ptNew)) return false;
+  // A newest point outside the frame (a damaged record) gives the same step
+  // as its framed form would whenever the step is this short.
+  const S64 dx = static_cast<S64>(ptNew.x) - h.ptLast.x, dy = static_cast<S64>(ptNew.y) - h.ptLast.y;
+  if (static_cast<U64>(dx + MAX_STEP) > 2 * MAX_STEP || static_cast<U64>(dy + MAX_STEP) > 2 * MAX_STEP) return false;
+  if (count == NAV_TRACK_POINTS_MAX) {
+    const TRACK_DELTA_DEPTH_TRIPLE oldest = pTrack->aDelta[first];
+    if (bIsMark(oldest, TRACK_GAP_MARK_1)) return false;
+    h.ptFirst = tMoved(h.ptFirst, oldest.x, oldest.y);
+    first = first + 1 == NAV_TRACK_RING ? 0 : first + 1;
+    --count;
+  }
+  U32 idx = first + count - 1;
+  if (idx >= NAV_TRACK_RING) idx -= NAV_TRACK_RING;
+  pTrack->aDelta[idx] = TRACK_DELTA_DEPTH_TRIPLE{static_cast<S16>(dx), static_cast<S16>(dy), u16Depth};
+  h.ptLast = ptNew;
+  h.ptUpperRight.x = std::max(h.ptUpperRight.x, ptNew.x);
+  h.ptUpperRight.y = std::max(h.ptUpperRight.y, ptNew.y);
+  h.ptLowerLeft.x = std::min(h.ptLowerLeft.x, ptNew.x);
+  h.ptLowerLeft.y = std::min(h.ptLowerLeft.y, ptNew.y);
+  h.u16Count = static_cast<U16>(count + 1);
+  h.u16FirstDelta = static_cast<U16>(first);
+  return true;
 }
 
 void vAdd(TRACK *pTrack, POINT ptNew, U16 u16Depth, bool bGap) {
@@ -83,15 +134,8 @@ void vAdd(TRACK *pTrack, POINT ptNew, U16 u16Depth, bool bGap) {
   } else {
     while (h.u16Count >= NAV_TRACK_POINTS_MAX) vDropOldest(pTrack);
   }
-  const S64 dx = nShortDx(static_cast<S64>(ptNew.x) - h.ptLast.x);
-  const S64 dy = static_cast<S64>(ptNew.y) - h.ptLast.y;
-  vWrite(pTrack, h.u16Count - 1, static_cast<S16>(dx), static_cast<S16>(dy), u16Depth);
-  h.ptLast = ptNew;
-  h.ptUpperRight.x = std::max(h.ptUpperRight.x, h.ptLast.x);
-  h.ptUpperRight.y = std::max(h.ptUpperRight.y, h.ptLast.y);
-  h.ptLowerLeft.x = std::min(h.ptLowerLeft.x, h.ptLast.x);
-  h.ptLowerLeft.y = std::min(h.ptLowerLeft.y, h.ptLast.y);
-  h.u16Count = static_cast<U16>(h.u16Count + 1);
+  vAppend(pTrack, ptNew, nShortDx(static_cast<S64>(ptNew.x) - h.ptLast.x), static_cast<S64>(ptNew.y) - h.ptLast.y,
+          u16Depth);
 }
 
 // The box of every point a walk delivers.
@@ -132,6 +176,7 @@ void U_NAV_vClearTrack(TRACK_HEADER *pTrackHeader) {
 
 void U_NAV_vAddTrackPoint(TRACK *pTrack, POINT ptNew, U16 u16Depth, BOOLEAN bGapPoint) {
   if (pTrack == nullptr) return;
+  if (!bGapPoint && bAddShortStep(pTrack, ptNew, u16Depth)) return;
   vAdd(pTrack, ptNew, u16Depth, bGapPoint != FALSE);
 }
 
