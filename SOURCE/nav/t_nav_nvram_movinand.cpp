@@ -365,7 +365,14 @@ TRACK *T_NAV_NVRAM_pLoadTrack(S32 index) {
                 u32Get(au8Header) == NAV_FILE_MAGIC && au8Header[4] == NAV_FILE_TRACK &&
                 std::fread(&s_sTrack, 1, sizeof s_sTrack, f) == sizeof s_sTrack;
       std::fclose(f);
-      if (!bLoaded) log_me("NVRAM: track file %s cannot be read whole: an empty track", acPath);
+      if (!bLoaded) {
+        log_me("NVRAM: track file %s cannot be read whole: an empty track", acPath);
+      } else if (s_sTrack.sHeader.u16Count > NAV_TRACK_POINTS_MAX || s_sTrack.sHeader.u16FirstDelta >= NAV_TRACK_RING) {
+        // Walked as it is, such a ring would go round more than once.
+        log_me("NVRAM: track file %s holds %u points from entry %u: an empty track", acPath, s_sTrack.sHeader.u16Count,
+               s_sTrack.sHeader.u16FirstDelta);
+        bLoaded = false;
+      }
     }
   }
   if (!bLoaded) s_sTrack.sHeader.u16Count = 0;

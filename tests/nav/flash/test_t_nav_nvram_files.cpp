@@ -282,7 +282,16 @@ TEST_F(NavFiles, LoadTrackHoldsTheSharedBufferUntilReleased) {
   NAVF_vWrite("tracks/5", std::vector<U8>(foreign.begin(), foreign.begin() + 5000));
   foreign[4] = NAV_FILE_ROUTE;
   NAVF_vWrite("tracks/6", foreign);
-  for (S32 index : {5, 6, 7, -1, 50}) {
+  // A count beyond the ring or a first entry outside it.
+  std::vector<U8> overfull = NAVF_vecRead("tracks/4");
+  overfull[8] = 0x4D;  // 21,837 points
+  overfull[9] = 0x55;
+  NAVF_vWrite("tracks/8", overfull);
+  overfull = NAVF_vecRead("tracks/4");
+  overfull[10] = 0x4B;  // first entry 21,835
+  overfull[11] = 0x55;
+  NAVF_vWrite("tracks/9", overfull);
+  for (S32 index : {5, 6, 7, 8, 9, -1, 50}) {
     testing::internal::CaptureStdout();
     p = T_NAV_NVRAM_pLoadTrack(index);
     testing::internal::GetCapturedStdout();
