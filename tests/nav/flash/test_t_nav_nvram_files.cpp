@@ -133,6 +133,9 @@ TEST_F(NavFiles, ScanRemovesDamagedFilesAndKeepsOthers) {
   const WAYPOINT w = PikeHole();
   const ROUTE r = MakeRoute("R9", {4, 5});
   const auto t = SomeTrack(10);
+  // Room for the longest record, the waypoint at its start.
+  std::vector<U8> big(sizeof(WAKELINE));
+  std::memcpy(big.data(), &w, sizeof w);
   struct Case {
     const char *what;
     const char *file;
@@ -147,7 +150,7 @@ TEST_F(NavFiles, ScanRemovesDamagedFilesAndKeepsOthers) {
       {"unknown type", "wpts/d", NAVF_vecItemFile(NAV_FILE_MAGIC, 9, 3, 4, &w, 28), true, -1},
       {"a route file among waypoints", "wpts/e", NAVF_vecItemFile(NAV_FILE_MAGIC, 3, 3, 4, &r, 128), true, -1},
       {"short waypoint", "wpts/f", NAVF_vecItemFile(NAV_FILE_MAGIC, 2, 3, 4, &w, 27), false, -1},
-      {"long waypoint", "wpts/g", NAVF_vecItemFile(NAV_FILE_MAGIC, 2, 3, 4, &w, 29), false, -1},
+      {"long waypoint", "wpts/g", NAVF_vecItemFile(NAV_FILE_MAGIC, 2, 3, 4, big.data(), 29), false, -1},
       {"no whole header", "wpts/h", {0x10, 0x42, 0x02, 0x00, 0x02}, false, -1},
       {"an unfinished save", "wpts/6.tmp", NAVF_vecItemFile(NAV_FILE_MAGIC, 2, 3, 6, &w, 28), false, -1},
       {"route named 7 with index 9", "routes/7", NAVF_vecItemFile(NAV_FILE_MAGIC, 3, 3, 9, &r, 128), true, 9},
@@ -155,7 +158,8 @@ TEST_F(NavFiles, ScanRemovesDamagedFilesAndKeepsOthers) {
       {"track of 131,079 bytes", "tracks/1", NAVF_vecItemFile(NAV_FILE_MAGIC, 1, 3, 1, t.get(), 131071), false, -1},
       {"track of 131,080 bytes", "tracks/2", NAVF_vecItemFile(NAV_FILE_MAGIC, 1, 3, 2, t.get(), 131072), true, 2},
       {"a route file among tracks", "tracks/3", NAVF_vecItemFile(NAV_FILE_MAGIC, 3, 3, 49, &r, 128), true, -1},
-      {"autopilot track index 50", "wakelines/50", NAVF_vecItemFile(NAV_FILE_MAGIC, 4, 1, 50, &r, 3072), false, -1},
+      {"autopilot track index 50", "wakelines/50", NAVF_vecItemFile(NAV_FILE_MAGIC, 4, 1, 50, big.data(), 3072), false,
+       -1},
   };
   for (const Case &c : cases) NAVF_vWrite(c.file, c.bytes);
 
