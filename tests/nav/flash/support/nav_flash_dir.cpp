@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -19,6 +20,8 @@ const std::string &NAVF_sDataDir() {
     std::filesystem::create_directories(data);
     setenv("VELMAR_ROOT", root.c_str(), 1);
     setenv("VELMAR_CWD", data.c_str(), 1);
+    static std::string s_root = root;
+    std::atexit([] { std::filesystem::remove_all(s_root); });
     return data;
   }();
   return s_dir;
