@@ -74,44 +74,51 @@ TEST_F(NavRing, GoldenRingFile) {
 }
 
 // Records ~22,000 points (a break every 97th) until "track.2" passes its
-// limit, then the point that starts a new "track.2"; restarts compare the
-// rebuilt track with the one in memory.
+// limit, then the point that starts a new "track.2": a plain one, a break, or
+// a break 40 km away whose step is halved (two breaks, the first of which
+// starts the file); restarts compare the rebuilt track with the one in memory.
 TEST_F(NavRing, RollOverStartsANewFileAndARestartRestoresBothInOrder) {
-  for (bool bBreakAtRollOver : {false, true}) {
+  enum Kind { PLAIN, BREAK, LONG_BREAK };
+  for (Kind kind : {PLAIN, BREAK, LONG_BREAK}) {
     SetUp();
     auto t = NewTrack();
     POINT p{-20038000, 1000};
     U32 i = 0;
-    auto next = [&](bool bBreak) {
-      p.x = U_NAV_TWR_nWrapX(static_cast<S64>(p.x) - 13);  // westwards across the date line
+    auto next = [&](Kind k) {
+      // Westwards across the date line.
+      p.x = U_NAV_TWR_nWrapX(static_cast<S64>(p.x) - (k == LONG_BREAK ? 40000 : 13));
       p.y += (i % 7) - 3;
-      NAVF_vRecordPoint(t.get(), p, static_cast<U16>(i), (i > 0 && (i % 97 == 0 || bBreak)) ? TRUE : FALSE);
+      NAVF_vRecordPoint(t.get(), p, static_cast<U16>(i), (i > 0 && (i % 97 == 0 || k != PLAIN)) ? TRUE : FALSE);
       ++i;
     };
-    while (FileSize("cr_track/track.2") <= static_cast<size_t>(NAV_RING_FILE_LIMIT)) next(false);
+    while (FileSize("cr_track/track.2") <= static_cast<size_t>(NAV_RING_FILE_LIMIT)) next(PLAIN);
     const std::vector<U8> old = NAVF_vecRead("cr_track/track.2");
-    next(bBreakAtRollOver);
+    next(kind);
     EXPECT_EQ(NAVF_vecRead("cr_track/track.1"), old);
     const std::vector<U8> fresh = NAVF_vecRead("cr_track/track.2");
-    ASSERT_EQ(fresh.size(), bBreakAtRollOver ? 28u : 10u);
-    const std::vector<U8> start = Start(p.x, p.y, 0);
+    const size_t sizes[] = {10, 28, 46};
+    ASSERT_EQ(fresh.size(), sizes[kind]);
+    // The start point is the point the first new entry leads to.
+    const std::vector<TRACK_WALKED> w = Walk(*t);
+    const POINT first = w[w.size() - (kind == LONG_BREAK ? 2 : 1)].pt;
+    const std::vector<U8> start = Start(first.x, first.y, 0);
     EXPECT_EQ(std::vector<U8>(fresh.begin(), fresh.begin() + 8), std::vector<U8>(start.begin(), start.begin() + 8))
         << "an absolute start point";
-    if (bBreakAtRollOver) {
-      EXPECT_EQ(std::vector<U8>(fresh.begin() + 10, fresh.end()),
-                Triple(0x7FFF, 0x7FFF, static_cast<U16>(i - 1)) + Triple(-0x8000, -0x8000, static_cast<U16>(i - 1)) +
-                    Triple(1, 1, static_cast<U16>(i - 1)));
+    const U16 d = static_cast<U16>(i - 1);
+    if (kind != PLAIN) {
+      EXPECT_EQ(std::vector<U8>(fresh.begin() + 10, fresh.begin() + 28),
+                Triple(0x7FFF, 0x7FFF, d) + Triple(-0x8000, -0x8000, d) + Triple(1, 1, d));
     }
 
-    // "track.2" holds only its start record.
+    // "track.2" holds only its start record (and the second half of a long break).
     auto r = Restore();
-    EXPECT_TRUE(T_NAV_DATA_bTrackCompare(r.get(), t.get())) << bBreakAtRollOver;
+    EXPECT_TRUE(T_NAV_DATA_bTrackCompare(r.get(), t.get())) << kind;
     EXPECT_TRUE(Same(r->sHeader.ptLast, p));
 
     // And after some more points.
-    for (int k = 0; k < 50; ++k) next(false);
+    for (int k = 0; k < 50; ++k) next(PLAIN);
     r = Restore();
-    EXPECT_TRUE(T_NAV_DATA_bTrackCompare(r.get(), t.get())) << bBreakAtRollOver;
+    EXPECT_TRUE(T_NAV_DATA_bTrackCompare(r.get(), t.get())) << kind;
     EXPECT_EQ(r->sHeader.u16Count, t->sHeader.u16Count);
   }
 }
