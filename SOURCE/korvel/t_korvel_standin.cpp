@@ -34,6 +34,8 @@ void s_vSendKorvelCommand(U32 u32SubCommand) {
 void U_KORVEL_vStowMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_STOW); }
 void U_KORVEL_vDeployMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_DEPLOY); }
 void U_KORVEL_vPauseMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_PAUSE); }
+// No autopilot: it holds nothing to erase.
+void U_KORVEL_vDeleteAllTWR(void) {}
 
 // Its task: nothing to run yet, so it ends at once.
 void T_KORVEL_vMain(void) { L_TASK_Terminate(0); }

@@ -63,3 +63,5 @@ void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
 void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
 // Nothing arrives from other units yet to be converted.
 void T_NAV_DATA_vGNDBigEndianToHost(U32 /*u32Version*/, U32 /*u32Type*/, U8 * /*pu8Body*/) {}
+// Records of older file versions are not repaired yet: they are read as they are.
+void T_NAV_DATA_vFixBadHoldfixIcon(U16 /*u16Slot*/, U8 /*u8FileVersion*/, WAYPOINT * /*pWaypoint*/) {}

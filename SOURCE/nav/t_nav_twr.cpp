@@ -25,6 +25,7 @@ U16 s_RouteHashTable[NAV_ROUTE_SLOTS];
 TRACK_HEADER s_TrackHeader[NAV_TRACK_SLOTS];
 WAKELINE s_Wakeline[NAV_WAKELINE_SLOTS];
 ROUTE *s_pRoute_MMC = nullptr;
+TRACK_HEADER *s_pTrackHeader_MMC = nullptr;
 
 S32 s_nMaxShareWaypointIndex = -1;
 S32 s_nMinLockWaypointIndex = NAV_WAYPOINT_SLOTS - 1;
@@ -57,6 +58,7 @@ void vResetAll(void) {
   std::memset(s_TrackHeader, 0, sizeof s_TrackHeader);
   std::memset(s_Wakeline, 0, sizeof s_Wakeline);
   s_pRoute_MMC = nullptr;
+  s_pTrackHeader_MMC = nullptr;
   s_nMaxShareWaypointIndex = -1;
   s_nMinLockWaypointIndex = NAV_WAYPOINT_SLOTS - 1;
   s_nSeperateWaypointIndex = -1;

@@ -727,6 +727,17 @@ void T_NAV_vGetRoutes(S32 *pnCount, U16 *pu16Indexes) {
   *pnCount = n;
 }
 
+void T_NAV_vGetTracks(U32 *pnCount, U16 *pu16Indexes) {
+  if (pnCount == nullptr || pu16Indexes == nullptr) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  U32 n = 0;
+  for (U16 i = 0; i < NAV_TRACK_SLOTS; ++i) {
+    if (s_TrackHeader[i].u16Count != 0) pu16Indexes[n++] = i;
+  }
+  vSort(pu16Indexes, pu16Indexes + n, T_NAV_nCompareTracks);
+  *pnCount = n;
+}
+
 // ---- Searches ------------------------------------------------------------------------------
 
 U16 T_NAV_nFindNearbyWaypoint(S32 x, S32 y, S32 nWidthMM, S32 nLengthMM, U16 nDirection) {

@@ -20,8 +20,12 @@ extern ROUTE s_RouteBackup[NAV_ROUTE_SLOTS];
 extern U16 s_RouteHashTable[NAV_ROUTE_SLOTS];
 extern TRACK_HEADER s_TrackHeader[NAV_TRACK_SLOTS];
 extern WAKELINE s_Wakeline[NAV_WAKELINE_SLOTS];
-// The card-import space's routes while an import runs, else null.
+// The card-import space's routes and track headers while an import runs, else null.
 extern ROUTE *s_pRoute_MMC;
+extern TRACK_HEADER *s_pTrackHeader_MMC;
+// The pauses of deleting all data: vSleep, or what a test puts in its place.
+void vSleep(U32 u32Milliseconds);
+extern void (*s_pfnPause)(U32 u32Milliseconds);
 
 // Share/lock bookkeeping of the waypoint table (data space 0).
 extern S32 s_nMaxShareWaypointIndex;

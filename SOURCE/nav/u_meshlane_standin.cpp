@@ -1,4 +1,5 @@
 // The link requests while they are not built: no linked unit is told anything.
+#include "database/h_database.h"
 #include "nav/u_meshlane.h"
 
 U16 U_MESHLANE_u16SendWayPointAdd(const WAYPOINT* /*pWaypoint*/) { return 0; }
@@ -8,3 +9,14 @@ U16 U_MESHLANE_u16SendRouteAdd(const ROUTE* /*pRoute*/) { return 0; }
 U16 U_MESHLANE_u16SendRouteDelete(const ROUTE* /*pRoute*/) { return 0; }
 U16 U_MESHLANE_u16SendRouteSave(U16 /*index*/, const ROUTE* /*pRoute*/) { return 0; }
 U16 U_MESHLANE_u16SendStorageUpdate(void) { return 0; }
+U16 U_MESHLANE_u16SendStorageRequest(void) { return 0; }
+U16 U_MESHLANE_u16SendDeleteSharedNavData(void) { return 0; }
+
+// Changes made while not synchronised are counted even without a link.
+void U_MESHLANE_vIncOfflineOperation(void) {
+  S32 n = 0;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchS32(FCID("SGNC"), &n, &bValid, nullptr) || !bValid || n < 0) n = 0;
+  H_DATABASE_bUpdateEverythingS32(FCID("SGNC"), n + 1, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
+}
+void U_MESHLANE_vDecOfflineOperation(void) {}

@@ -7,3 +7,5 @@ void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 /*u16GroupId*/, U16 /*u16ItemI
 char *T_NAV_GROUP_pGetDefaultWaypointName(void) { return nullptr; }
 void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
 void T_NAV_GROUP_vSetCurrentHighlight(U16 /*u16ItemId*/) {}
+BOOLEAN T_NAV_GROUP_vWindowExist(void) { return FALSE; }
+void T_NAV_GROUP_vRefreshData(void) {}

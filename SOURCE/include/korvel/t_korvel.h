@@ -37,6 +37,8 @@ typedef struct tag_MSG_KORVEL_COMMAND {
 void U_KORVEL_vStowMotor(void);
 void U_KORVEL_vDeployMotor(void);
 void U_KORVEL_vPauseMotor(void);
+// Asks the autopilot to erase all its waypoints, routes and tracks.
+void U_KORVEL_vDeleteAllTWR(void);
 
 // The autopilot link task: its entry in the task table.
 void T_KORVEL_vMain(void);

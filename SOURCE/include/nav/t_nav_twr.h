@@ -184,6 +184,65 @@ U16 T_NAV_u16FindAvailableRouteFromMMC(void);
 void T_NAV_vDeleteRouteSlot(U16 index);
 void T_NAV_vSaveRouteSlot(U16 index, const U8 *pu8Route);
 
+// ---- Saved tracks ------------------------------------------------------------------------
+//
+// Only the 60-byte headers stay in memory; a track's whole record is its flash
+// file, read into the one shared buffer (T_NAV_NVRAM_pLoadTrack). Colour and
+// line style are four bits per track in 'SNC1'..'SNC7' and 'SNS1'..'SNS7',
+// visibility one bit in 'SNTV' (tracks 0 to 31) and 'SNV2' (32 to 49); a word
+// without a value reads as colour 16, style 4 and all tracks visible.
+
+typedef enum tag_TRACK_STYLE : U32 {
+  TRACK_STYLE_BREADCRUMBS = 0,
+  TRACK_STYLE_SHORT_DASHED_LINE = 1,
+  TRACK_STYLE_THIN_LINE = 2,
+  TRACK_STYLE_WIDE_LINE = 3,
+  TRACK_STYLE_COLOR_BY_DEPTH = 4
+} TRACK_STYLE;
+// 'SNRC' with this value gives each new track a colour from 0 to 14 at random.
+constexpr U32 NAV_TRACK_RANDOM_COLOR = 16;
+
+// A data space's header (below 50 and below its count), or the own one.
+TRACK_HEADER *T_NAV_pGetTrackHeaderEX(NAV_DATA_SPACE *pData, U32 nIndex);
+// A header of the card-import set (null while no import runs).
+TRACK_HEADER *T_NAV_pGetTrackHeaderFromMMC(U32 nIndex);
+// Stores the track in the first free slot (date and name set in the track;
+// no name: "%02d" of the slot + 1; at most 19 characters of a name), writes its
+// file and gives the slot the new-track appearance. 0xFFFF when all 50 are used.
+U16 T_NAV_nAddTrack(TRACK *pTrack, U32 u32DateTime, const char *sName, BOOLEAN bOverridePointOfSale);
+U16 T_NAV_nAddTrackEX(NAV_DATA_SPACE *pData, TRACK *pTrack, U32 u32DateTime, const char *sName,
+                      BOOLEAN bOverridePointOfSale, U16 u16TrackIndex);
+U16 T_NAV_nAddTrackFromMMC(TRACK *pTrack, U32 u32DateTime);
+void T_NAV_vRenameTrack(U32 nIndex, const char *sName);
+// Removes the file of a used slot, zeroes its header and makes the slot visible.
+void T_NAV_vDeleteTrack(U32 nIndex, BOOLEAN bOverridePointOfSale);
+void T_NAV_vDeleteTrackEX(NAV_DATA_SPACE *pData, U32 nIndex, BOOLEAN bOverridePointOfSale);
+// The used slots sorted by name; the indexes must hold 50 entries.
+void T_NAV_vGetTracks(U32 *pnCount, U16 *pu16Indexes);
+// At most nLimit - 1 characters of the name, terminated; the count and the date.
+void T_NAV_vCopyTrackInfo(U32 nIndex, char *sName, U32 nLimit, U16 *pu16Count, U32 *pu32DateTime);
+U32 T_NAV_nGetTrackColor(U32 nIndex);
+U32 T_NAV_nGetTrackStyle(U32 nIndex);
+// The low four bits are stored.
+void T_NAV_bSetTrackColor(U32 nIndex, U32 u32Color);
+void T_NAV_bSetTrackStyle(U32 nIndex, U32 u32Style);
+BOOLEAN T_NAV_bGetTrackVisibility(U32 nIndex);
+BOOLEAN T_NAV_bGetTrackVisibilityEX(NAV_DATA_SPACE *pData, U32 nIndex);
+void T_NAV_vSetTrackVisibility(U32 nIndex, BOOLEAN bVisible);
+// The next visible saved track whose box comes within nMMClipLimit of the
+// centre: start with the index at -1 and call while it answers TRUE; the caller
+// holds RES_NAV_DATA throughout.
+BOOLEAN T_NAV_bScanVisibleTracks(const POINT *pptCenterMM, S32 nMMClipLimit, S32 *pnIndex,
+                                 TRACK_HEADER **ppTrackHeader);
+
+// Deletes every saved track, autopilot track, route and waypoint of the unit,
+// asks the autopilot and the linked unit to do the same and starts the
+// waypoint and autopilot-track name counters again ('SWID', 'SIID').
+void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale);
+// Removes the flash files of all tracks, routes and waypoints, keeping the
+// waypoint table for the network peers.
+void T_NAV_vDeleteAllTracksWaypointsRoutesForKeepDataOnNetwork(BOOLEAN bOverridePointOfSale);
+
 // ---- Point lists, searches, duplicates and declutter ----------------------------------
 
 // The list must hold NAV_POINT_LIST_MAX entries.

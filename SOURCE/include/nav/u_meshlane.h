@@ -13,3 +13,12 @@ U16 U_MESHLANE_u16SendRouteAdd(const ROUTE *pRoute);
 U16 U_MESHLANE_u16SendRouteDelete(const ROUTE *pRoute);
 U16 U_MESHLANE_u16SendRouteSave(U16 index, const ROUTE *pRoute);
 U16 U_MESHLANE_u16SendStorageUpdate(void);
+// Asks the link to read the linked unit's storage status.
+U16 U_MESHLANE_u16SendStorageRequest(void);
+// Asks the linked unit to delete its shared data; the link's completion code
+// (0 when this unit takes no part in the link).
+U16 U_MESHLANE_u16SendDeleteSharedNavData(void);
+// The count of changes not yet synchronised ('SGNC'): raised always, lowered
+// (not below 0) only while this unit takes part in the link.
+void U_MESHLANE_vIncOfflineOperation(void);
+void U_MESHLANE_vDecOfflineOperation(void);

@@ -7,6 +7,7 @@
 
 #include "GRLIB/grlib.h"
 #include "database/h_database.h"
+#include "nav/u_nav_twr.h"
 #include "types.h"
 
 // Date, time and position formats of the settings 'SIDF', 'SITF' and 'SIPF'.
@@ -66,3 +67,40 @@ void U_NAV_vFormatPosition(DATA_TYPE eType, double dValue, char *sValue, NAV_FOR
 // The inverse for the edit dialogs; TRUE when the hemisphere letter was
 // recognised. Reads no further than the text's end.
 BOOLEAN U_NAV_bParsePosition(DATA_TYPE eType, const char *sValue, double *pdValue, NAV_FORMAT_ENUM eFormat, U32 nLang);
+
+// ---- The delta ring of a track ---------------------------------------------------------
+//
+// A track is its oldest point and a ring of steps (TRACK_DELTA_DEPTH_TRIPLE),
+// each with the depth at the point it reaches. A break in the recording is a
+// marker pair (0x7FFF, 0x7FFF), (0x8000, 0x8000) that moves nothing; the step
+// after it leads to a point that nothing connects to the one before. These
+// functions own no data and take no lock: the caller holds the track's lock.
+
+typedef enum tag_TRACKPOINT_TYPE : U32 {
+  TRACKPOINT_INVALID = 0,  // no further point
+  TRACKPOINT_NORMAL = 1,
+  TRACKPOINT_GAP = 2,  // the first point after a break
+} TRACKPOINT_TYPE;
+
+// The most points a track holds: the oldest and one per ring entry.
+constexpr U16 NAV_TRACK_POINTS_MAX = NAV_TRACK_RING + 1;
+constexpr S16 TRACK_GAP_MARK_1 = 0x7FFF;
+constexpr S16 TRACK_GAP_MARK_2 = -0x8000;
+
+// Empties the track (count and first entry 0); the other fields stay.
+void U_NAV_vClearTrack(TRACK_HEADER *pTrackHeader);
+// Appends a point: a step longer than 32,767 m in either axis is split at its
+// midpoints, a full ring drops its oldest points, and with bGapPoint the point
+// follows a marker pair. The first point of an empty track ignores the depth
+// and the break flag.
+void U_NAV_vAddTrackPoint(TRACK *pTrack, POINT ptNew, U16 u16Depth, BOOLEAN bGapPoint);
+// TRUE when a marker pair starts at that ring entry and the pair and the step
+// after it all belong to the track.
+BOOLEAN U_NAV_bTrackDeltaIsGapPoint(const TRACK *pTrack, U32 nDeltaIndex);
+// Cuts the track back to the step that passes by ptRemove (playback running
+// backwards); TRUE when the track was cut.
+BOOLEAN U_NAV_bRemoveTrackPoint(TRACK *pTrack, POINT ptRemove);
+// One point of a walk: start with the iterator at 0 and call with the same
+// iterator and the same ppt until TRACKPOINT_INVALID. ppt carries the running
+// position from call to call; the depth of the oldest point is 0.
+TRACKPOINT_TYPE U_NAV_eScanTrack(const TRACK *pTrack, U16 *pu16Iterator, POINT *ppt, U16 *pu16Depth);

@@ -404,6 +404,13 @@ constexpr S32 U_NAV_TWR_nWrapX(S64 x) {
   if (x < -NAV_MAX_X) x += NAV_TURN_X;
   return static_cast<S32>(x < INT32_MIN ? INT32_MIN : (x > INT32_MAX ? INT32_MAX : x));
 }
+// x taken round the globe as often as needed (a value in the frame is kept).
+constexpr S32 U_NAV_TWR_nFrameX(S64 x) {
+  if (x >= -NAV_MAX_X && x <= NAV_MAX_X) return static_cast<S32>(x);
+  x = (x + NAV_MAX_X) % NAV_TURN_X;
+  if (x < 0) x += NAV_TURN_X;
+  return static_cast<S32>(x - NAV_MAX_X);
+}
 constexpr S32 U_NAV_TWR_nClampY(S64 y) {
   return static_cast<S32>(y > NAV_MAX_Y ? NAV_MAX_Y : (y < -NAV_MAX_Y ? -NAV_MAX_Y : y));
 }

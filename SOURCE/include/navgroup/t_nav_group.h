@@ -14,3 +14,7 @@ char *T_NAV_GROUP_pGetDefaultWaypointName(void);
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
 // The item to highlight when the manager's list is next shown.
 void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId);
+// TRUE while the manager window is open.
+BOOLEAN T_NAV_GROUP_vWindowExist(void);
+// Enters the default group again and rebuilds the shown path and list.
+void T_NAV_GROUP_vRefreshData(void);

@@ -7,6 +7,8 @@
 
 U16 T_NAV_GROUP_DATA_nGetRootGroup(void);
 U16 T_NAV_GROUP_DATA_nGetDefaultGroup(void);
+// Makes a new root group with its shared and locked chains.
+BOOLEAN T_NAV_GROUP_DATA_bBuildRootGroup(void);
 // Links an item into a group (or appends a waypoint to a route).
 BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 u16GroupId, U16 u16ItemId);
 // The hook called where the navigation data were found inconsistent.

@@ -3,12 +3,12 @@
 #include <cstring>
 
 #include "accessory/t_gateway_nav.h"
+#include "korvel/t_korvel.h"
 #include "call_log.h"
 #include "gfx_assets/g_icon.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
 #include "nav/t_nav_network.h"
-#include "nav/t_nav_nvram_movinand.h"
 #include "nav/u_meshlane.h"
 #include "navgroup/t_nav_group.h"
 #include "navgroup/t_nav_group_data.h"
@@ -20,8 +20,12 @@ S16 s_s16Waypoints = 2950, s_s16Routes = 50, s_s16LocalRoutes = 50;
 U16 s_u16Root = NAV_NO_ITEM;
 ROUTE s_current{};
 std::vector<ais_DeviceInfo> s_pool;
+U16 s_u16LinkDeleteAnswer = 0;
+bool s_bGatewayFound = false, s_bManagerOpen = false;
 
-void Add(const char *what, U32 a = 0, U32 b = 0, S32 c = 0, const WAYPOINT *w = nullptr, const ROUTE *r = nullptr) {
+}  // namespace
+
+void NAVD_vAdd(const char *what, U32 a, U32 b, S32 c, const WAYPOINT *w, const ROUTE *r) {
   NAV_CALL call;
   call.what = what;
   call.a = a;
@@ -30,6 +34,12 @@ void Add(const char *what, U32 a = 0, U32 b = 0, S32 c = 0, const WAYPOINT *w = 
   if (w != nullptr) call.waypoint = *w;
   if (r != nullptr) call.route = *r;
   s_log.Add(call);
+}
+
+namespace {
+
+void Add(const char *what, U32 a = 0, U32 b = 0, S32 c = 0, const WAYPOINT *w = nullptr, const ROUTE *r = nullptr) {
+  NAVD_vAdd(what, a, b, c, w, r);
 }
 
 // A 16 x 16 waypoint icon: the declutter boxes are 24 x 24 pixels.
@@ -51,7 +61,13 @@ void NAVD_vReset() {
   s_u16Root = NAV_NO_ITEM;
   s_current = ROUTE{};
   s_pool.clear();
+  s_u16LinkDeleteAnswer = 0;
+  s_bGatewayFound = false;
+  s_bManagerOpen = false;
 }
+void NAVD_vSetLinkDeleteAnswer(U16 u16Answer) { s_u16LinkDeleteAnswer = u16Answer; }
+void NAVD_vSetGatewayFound(bool bFound) { s_bGatewayFound = bFound; }
+void NAVD_vSetManagerOpen(bool bOpen) { s_bManagerOpen = bOpen; }
 void NAVD_vSetLinkRoom(S16 s16Waypoints, S16 s16Routes, S16 s16LocalRoutes) {
   s_s16Waypoints = s16Waypoints;
   s_s16Routes = s16Routes;
@@ -62,17 +78,6 @@ ROUTE *NAVD_pCurrentRoute() { return &s_current; }
 std::vector<ais_DeviceInfo> &NAVD_vecAisPool() { return s_pool; }
 
 const ICON *const g_NAV_Icons_Large[NAV_LARGE_ICON_COUNT] = {&kWaypointIcon};
-
-// ---- Flash files ---------------------------------------------------------------------------
-
-void T_NAV_NVRAM_vSaveWaypoint(const WAYPOINT *pWaypoint, U16 index, BOOLEAN bOverride) {
-  Add("nvram save waypoint", index, bOverride, 0, pWaypoint);
-}
-void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 index, BOOLEAN bOverride) {
-  Add("nvram save route", index, bOverride, 0, nullptr, pRoute);
-}
-void T_NAV_NVRAM_vDeleteWaypoint(U16 index, BOOLEAN bOverride) { Add("nvram delete waypoint", index, bOverride); }
-void T_NAV_NVRAM_vDeleteRoute(U16 index, BOOLEAN bOverride) { Add("nvram delete route", index, bOverride); }
 
 // ---- Network notices -----------------------------------------------------------------------
 
@@ -117,12 +122,28 @@ U16 U_MESHLANE_u16SendStorageUpdate(void) {
   Add("link storage update");
   return 0;
 }
+U16 U_MESHLANE_u16SendStorageRequest(void) {
+  Add("link storage request");
+  return 0;
+}
+U16 U_MESHLANE_u16SendDeleteSharedNavData(void) {
+  Add("link delete shared");
+  return s_u16LinkDeleteAnswer;
+}
+void U_MESHLANE_vIncOfflineOperation(void) { Add("link offline +1"); }
+void U_MESHLANE_vDecOfflineOperation(void) { Add("link offline -1"); }
 
 // ---- The gateway link ------------------------------------------------------------------------
 
 S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyWaypoints(void) { return s_s16Waypoints; }
 S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void) { return s_s16Routes; }
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void) { return s_s16LocalRoutes; }
+BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return s_bGatewayFound ? TRUE : FALSE; }
+void T_GATEWAY_NAV_vStartBulkDeleteAll(void) { Add("gateway bulk delete all"); }
+
+// ---- The autopilot link ------------------------------------------------------------------------
+
+void U_KORVEL_vDeleteAllTWR(void) { Add("autopilot delete all"); }
 
 // ---- Groups and the manager --------------------------------------------------------------------
 
@@ -138,6 +159,12 @@ void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot) { Add("group visible", u32Slot
 void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId) { Add("group highlight", u16ItemId); }
 U16 T_NAV_GROUP_DATA_nGetRootGroup(void) { return s_u16Root; }
 U16 T_NAV_GROUP_DATA_nGetDefaultGroup(void) { return 0xC005; }
+BOOLEAN T_NAV_GROUP_DATA_bBuildRootGroup(void) {
+  Add("group build root");
+  return TRUE;
+}
+BOOLEAN T_NAV_GROUP_vWindowExist(void) { return s_bManagerOpen ? TRUE : FALSE; }
+void T_NAV_GROUP_vRefreshData(void) { Add("manager refresh"); }
 BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 u16GroupId, U16 u16ItemId) {
   Add("group add link", u16GroupId, u16ItemId);
   return TRUE;

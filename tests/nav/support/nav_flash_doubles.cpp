@@ -1,0 +1,13 @@
+// Recording doubles of the flash files, for the tests of the tables: every
+// save and delete is logged in order instead of written.
+#include "nav/t_nav_nvram_movinand.h"
+#include "nav_store_doubles.h"
+
+void T_NAV_NVRAM_vSaveWaypoint(const WAYPOINT *pWaypoint, U16 index, BOOLEAN bOverride) {
+  NAVD_vAdd("nvram save waypoint", index, bOverride, 0, pWaypoint);
+}
+void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 index, BOOLEAN bOverride) {
+  NAVD_vAdd("nvram save route", index, bOverride, 0, nullptr, pRoute);
+}
+void T_NAV_NVRAM_vDeleteWaypoint(U16 index, BOOLEAN bOverride) { NAVD_vAdd("nvram delete waypoint", index, bOverride); }
+void T_NAV_NVRAM_vDeleteRoute(U16 index, BOOLEAN bOverride) { NAVD_vAdd("nvram delete route", index, bOverride); }
