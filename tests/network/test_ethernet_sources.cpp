@@ -320,10 +320,22 @@ TEST_F(EthernetSources, GivingUpTheChosen2DSourceWritesAllOnesAndClearsItsPingBi
   } cases[] = {{OWN, ELPM}, {0x2, ENPM}};
   for (const CASE &c : cases) {
     T_ETHERNET_vResetState();
-    Add("U", 5, 1, c.id, SONAR_SOURCE_2D);
+    Add("BOATNAME1234", 5, 1, c.id, SONAR_SOURCE_2D);
     ASSERT_TRUE(T_ETHERNET_bSelectNetSource(0, s_sourceLists[0].pHeadItem, FALSE));
     EXPECT_EQ(Get(SN2D), c.id);
+    EXPECT_EQ(Get(S0NS), (12u << 24) + (5u << 16) + (1u << 8) + SONAR_SOURCE_2D);
     EXPECT_EQ(Get(YST1), 5u);
+    // The name in three settings, the first character in the most significant byte.
+    const char *expected = c.id == OWN ? "HERE" : "BOATNAME1234";
+    char packed[12] = {};
+    std::memcpy(packed, expected, std::strlen(expected));
+    const FOURCHARID names[3] = {FCID("SEN0"), FCID("SEN1"), FCID("SEN2")};
+    for (int i = 0; i < 3; ++i) {
+      const U32 w = (static_cast<U32>(static_cast<U8>(packed[4 * i])) << 24) |
+                    (static_cast<U32>(static_cast<U8>(packed[4 * i + 1])) << 16) |
+                    (static_cast<U32>(static_cast<U8>(packed[4 * i + 2])) << 8) | static_cast<U8>(packed[4 * i + 3]);
+      EXPECT_EQ(Get(names[i]), w) << i;
+    }
     Set(ELPM, 0x3);
     Set(ENPM, 0x3);
     ASSERT_TRUE(T_ETHERNET_bSelectNetSource(0, s_sourceLists[0].pHeadItem, TRUE));
