@@ -32,6 +32,7 @@
 #include "fcid.h"
 #include "mbox_id.h"
 #include "net_clock.h"
+#include "net_ping_pool.h"
 #include "net_namespace.h"
 #include "net_slp.h"
 #include "net_tasks.h"
@@ -242,13 +243,7 @@ class SonarSource : public testing::Test {
     H_DATABASE_bUpdateEverythingU32(SMAC, 0x000001, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     T_ETHERNET_vSaveUnitName("UNITB", THIS_UNIT_NAME, P_NORMAL);
 
-    ASSERT_EQ(0, L_QUEUE_Define(Q_PING, sizeof(PING_DESCRIPTOR *), PING_POOL_DESCRIPTORS, nullptr, 0));
-    for (U32 i = 0; i < PING_POOL_DESCRIPTORS; ++i) {
-      raw[i].assign(SONAR_MAX_SAMPLES, 0);
-      pool[i].pu8RawSonarData = raw[i].data();
-      PING_DESCRIPTOR *p = &pool[i];
-      ASSERT_EQ(0, L_QUEUE_Put(Q_PING, &p));
-    }
+    ASSERT_TRUE(pings.Fill());
     L_MBOX_DefineSema(M_PING, SEMA_MBOX_PING);
     L_MBOX_DefineSema(M_NETPING, SEMA_MBOX_NETPING_RECEIVE);
     ASSERT_TRUE(NetStartMessageTasks());
@@ -338,8 +333,7 @@ class SonarSource : public testing::Test {
   std::string peer;
   pid_t agent = -1, slp = -1;
   NET_CHILD sonar;
-  PING_DESCRIPTOR pool[PING_POOL_DESCRIPTORS]{};
-  std::vector<U8> raw[PING_POOL_DESCRIPTORS];
+  NET_PING_POOL pings;
 };
 
 TEST_F(SonarSource, AnotherUnitsSonarIsChosenShownLostAndFoundAgain) {

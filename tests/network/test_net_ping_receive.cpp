@@ -18,6 +18,7 @@
 #include "fcid.h"
 #include "mbox_id.h"
 #include "net_clock.h"
+#include "net_ping_pool.h"
 #include "network/t_ethernet.h"
 #include "network/t_net_ping_receive.h"
 #include "network/u_gmsg.h"
@@ -124,13 +125,7 @@ class NetPingReceive : public testing::Test {
     T_NET_PING_RECEIVE_vResetState();
     g_sent.clear();
     g_calls.clear();
-    ASSERT_EQ(0, L_QUEUE_Define(Q_PING, sizeof(PING_DESCRIPTOR *), PING_POOL_DESCRIPTORS, nullptr, 0));
-    for (U32 i = 0; i < PING_POOL_DESCRIPTORS; ++i) {
-      raw[i].assign(SONAR_MAX_SAMPLES, 0);
-      pool[i].pu8RawSonarData = raw[i].data();
-      PING_DESCRIPTOR *p = &pool[i];
-      ASSERT_EQ(0, L_QUEUE_Put(Q_PING, &p));
-    }
+    ASSERT_TRUE(pings.Fill());
     for (U16 t = 0; t < 4; ++t) {
       const S32 h = U_SERVER_MONITOR_u32Allocate();
       U_PING_vSetServerMonitorHandle(h, t);
@@ -196,8 +191,7 @@ class NetPingReceive : public testing::Test {
 
   S32 Free() { return L_QUEUE_Inquire(Q_PING); }
 
-  PING_DESCRIPTOR pool[PING_POOL_DESCRIPTORS]{};
-  std::vector<U8> raw[PING_POOL_DESCRIPTORS] = {};
+  NET_PING_POOL pings;
   U32 index = 0;
 };
 
@@ -233,7 +227,7 @@ TEST_F(NetPingReceive, AConnectedPingArrivesWithItsSamplesAndTouchesItsServersMo
   EXPECT_EQ(d->u32NumberOfSamples, 5000u);
   EXPECT_EQ(d->u32TransmitFrequencyHertz, 200000u);
   EXPECT_EQ(d->u8Transducer, 5);
-  EXPECT_GE(d->pu8RawSonarData, raw[0].data());  // a pool descriptor, its own buffer
+  EXPECT_GE(d->pu8RawSonarData, pings.raw[0].data());  // a pool descriptor, its own buffer
   for (U32 i = 0; i < 5000; ++i) ASSERT_EQ(d->pu8RawSonarData[i], static_cast<U8>(i)) << i;
   L_QUEUE_Put(Q_PING, &d);
   H_MEMORY_vDumpMail(p);
