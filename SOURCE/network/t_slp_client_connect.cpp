@@ -194,6 +194,22 @@ void sendUnregisterForDataMessage(U32 u32Mailbox, U32 u32ServerIP, U32 u32Server
 
 void T_SLP_CLIENT_vSendRegister4Data(U32 u32Mailbox, BOOLEAN bRegister, U32 ip, U32 port, U32 userData,
                                      U32 userDataLocal) {
+  // A data task that has not published its mailbox would never take the
+  // request (its mail would only pile up): nothing is sent, as a client call
+  // does, and the retries of the row go on.
+  static const struct {
+    MBOX mbox;
+    FOURCHARID id;
+  } kTasks[] = {{M_PING, FCID("TPNG")}, {M_NMEA, FCID("TNME")}, {M_WTEMP, FCID("TTEM")}, {M_NAV, FCID("TNAV")}};
+  for (const auto &t : kTasks) {
+    U32 published = 0;
+    BOOLEAN valid = FALSE;
+    if (t.mbox == static_cast<MBOX>(u32Mailbox) &&
+        (!H_DATABASE_bFetchU32(t.id, &published, &valid, nullptr) || !valid || published == 0)) {
+      log_me("T_SLP_CLIENT: mailbox %d not published, request not sent\n", static_cast<int>(u32Mailbox));
+      return;
+    }
+  }
   auto *m = static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
   std::memset(m, 0, sizeof *m);
   m->header.Cmd = CMD_ID_NETWORK_REGISTER_4DATA;

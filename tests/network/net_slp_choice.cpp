@@ -177,6 +177,11 @@ class SlpChoice : public testing::Test {
     U_PING_vResetState();
     Set(SMAC, OWN);
     for (FOURCHARID id : {SN2D, SNPV, SNFV, S360, SNGP, SNT1}) Set(id, 0xFFFFFFFF);
+    // The data tasks have published their mailboxes.
+    Set(FCID("TPNG"), M_PING);
+    Set(FCID("TNME"), M_NMEA);
+    Set(FCID("TTEM"), M_WTEMP);
+    Set(FCID("TNAV"), M_NAV);
     g_services.clear();
   }
   void TearDown() override { NET_vSetClock(nullptr); }
@@ -298,6 +303,19 @@ TEST_F(SlpChoice, ChoosingThisUnitOrNoneLeavesTheServerAndItsStreamOnce) {
   Tick();
   EXPECT_EQ(State(SERVICE_SEL_SONAR_2D), CLIENT_STATE_UNSELECTED);
   EXPECT_EQ(Requests(M_PING), std::vector<std::string>{"leave 0.0.0.0:0 SN2D 255"});
+}
+
+TEST_F(SlpChoice, ADataTaskThatHasNotPublishedItsMailboxGetsNoRequest) {
+  H_DATABASE_vDeleteEntry(FCID("TPNG"));
+  Set(SN2D, PEER);
+  Start({Item("sonar2DStream", "base", PEER, ",(multicastaddress=239.0.0.2)")});
+  EXPECT_EQ(State(SERVICE_SEL_SONAR_2D), CLIENT_STATE_REMOTE_REGISTER);
+  Tick(12);
+  EXPECT_TRUE(Requests(M_PING).empty());
+  // Once the ping task runs, the next retry reaches it.
+  Set(FCID("TPNG"), M_PING);
+  Tick(6);
+  EXPECT_EQ(Requests(M_PING), std::vector<std::string>{"register 10.40.0.2:50688 SN2D 0"});
 }
 
 TEST_F(SlpChoice, AnotherUnitsGPSMovesFromItsExternalToItsInternalReceiver) {

@@ -135,6 +135,7 @@ void PingTask(void) {
     U_PING_vSetServerMonitorHandle(h, s);
   }
   if (!U_GMSG_bRegisterMailbox(M_PING, 80, SEMA_GMSG_PING, kPingMap, SONAR_SERVICE_PORT)) return;
+  H_DATABASE_bUpdateEverythingU32(FCID("TPNG"), M_PING, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
   static const SEMA list[] = {SEMA_MBOX_PING, 0};
   for (;;) {
     L_SEMA_WaitMultiple(list);
