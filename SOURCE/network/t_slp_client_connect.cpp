@@ -34,6 +34,8 @@ constexpr U32 WARNING_AT_MS = 75000;
 const S32 s_DialogServiceIndex[19] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 2, 3, 4, 5, 6, 7, 8};
 
 BOOLEAN s_bWarned = FALSE;
+// A row whose selector item cannot be read is logged once, not every second.
+BOOLEAN s_abUnreadableLogged[SELECTOR_ROWS] = {};
 
 bool s_bIsSonarRow(U32 row) { return row <= SERVICE_SEL_SONAR_360; }
 
@@ -249,10 +251,14 @@ BOOLEAN T_SLP_CLIENT_bManageNetworkConnection(U32 mapIndex) {
   U32 sel = 0;
   BOOLEAN valid = FALSE;
   if (!H_DATABASE_bFetchU32(row.u32Fcid, &sel, &valid, nullptr) || !valid) {
-    log_me("T_SLP_CLIENT_bManageNetworkConnection: H_DATABASE_bFetchU32 failed. mapIndex = %d\n",
-           static_cast<int>(mapIndex));
+    if (!s_abUnreadableLogged[mapIndex]) {
+      log_me("T_SLP_CLIENT_bManageNetworkConnection: H_DATABASE_bFetchU32 failed. mapIndex = %d\n",
+             static_cast<int>(mapIndex));
+    }
+    s_abUnreadableLogged[mapIndex] = TRUE;
     return FALSE;
   }
+  s_abUnreadableLogged[mapIndex] = FALSE;
   const U32 tag = sel >> 24;
   const CLIENT_STATE_TYPE st = row.eClientState;
   if (sel == row.u32ServerMac && tag == row.u32UserData &&
@@ -404,4 +410,7 @@ void T_SLP_CLIENT_vHandleServerReport(const GENERIC_MESSAGE *pMsg) {
   }
 }
 
-void T_SLP_CLIENT_vResetConnectState(void) { s_bWarned = FALSE; }
+void T_SLP_CLIENT_vResetConnectState(void) {
+  s_bWarned = FALSE;
+  for (BOOLEAN &b : s_abUnreadableLogged) b = FALSE;
+}
