@@ -27,3 +27,8 @@ BOOLEAN GUI_bIsSourceAvailable(U32 /*context*/) { return TRUE; }
 
 void GUI_vRegisterSelectViewMenu(void) {}
 void GUI_vUnRegisterSelectViewMenu(void) {}
+
+// No NMEA 2000 source is listed, so none is selected and no item is handed on.
+void NMEA2kSource_vSelectNMEA2kGPS(const char * /*pcSourceInfo*/, BOOLEAN /*bSave*/) {}
+void U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_DEVICE /*eDevice*/, NMEA0183_DEVICE /*eExternal*/) {}
+void U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_DEVICE /*eDevice*/) {}

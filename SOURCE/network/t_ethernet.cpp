@@ -27,6 +27,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "t_ethernet_private.h"
 #include "texts/text_tables.h"
 #include "tone/t_tone.h"
 
@@ -182,8 +183,15 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *m) {
     }
   } else if (id == IFTS || id == IFTA) {
     if (s_bEthernetLinkFound) {
+      L_MUTEX_HOLD hold(RES_NET_DIALOG);
       T_ETHERNET_vSetupLocalTempSources();
-      T_ETHERNET_vUpdateTempCount();
+      for (S8 k = 0; k < s_ethNetSetupCtrl.numTempTabs; ++k) {
+        U32 saved = 0;
+        if (!T_ETHERNET_bSavedSetting(s_ethNetSetupCtrl.tabCtrl[4 + k].fcid, &saved) ||
+            !T_ETHERNET_bSavedSetting(s_ethNetSetupCtrl.tabCtrl[4 + k].info, &saved)) {
+          T_ETHERNET_vSetDefaultTemp(static_cast<U8>(4 + k));
+        }
+      }
     }
   } else if (id == ELPM) {
     s_u32LocalPingMask = m->dbValue.u32Val;
@@ -422,7 +430,13 @@ void T_ETHERNET_vResetState(void) {
   s_bInterfaceUp = s_bAddressReady = s_bEthernetLinkFound = FALSE;
   s_pEthernetTickTimer = nullptr;
   s_u32LocalPingMask = s_u32NetworkPingMask = 0;
+  T_ETHERNET_vResetSourceState();
+  T_ETHERNET_vResetSelectionState();
 }
+
+BOOLEAN T_ETHERNET_bLinkFound(void) { return s_bEthernetLinkFound; }
+
+U32 T_ETHERNET_u32LocalPingMask(void) { return s_u32LocalPingMask; }
 
 void T_ETHERNET_vMain(void) {
   T_ETHERNET_vInitialize();

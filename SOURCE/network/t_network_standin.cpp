@@ -1,9 +1,7 @@
-// The networking tasks not built yet: the NMEA 2000 gateway receiver, the
-// accessory firmware push and the network sonar receiver. Their tasks end at
-// once.
+// The networking tasks not built yet: the NMEA 2000 gateway receiver and the
+// accessory firmware push. Their tasks end at once.
 #include "LSVC/l_task.h"
 #include "network/u_gmsg.h"
 
 void T_ETHBCAST_vMain(void) { L_TASK_Terminate(0); }
 void T_ETH_UPDATER_vMain(void) { L_TASK_Terminate(0); }
-void T_NET_PING_RECEIVE_vMain(void) { L_TASK_Terminate(0); }

@@ -164,8 +164,6 @@ BOOLEAN s_bFollow(BOOLEAN bCondition, BOOLEAN *pbFlag, MyServiceTypes t, const c
   return TRUE;
 }
 
-U32 s_u32Fix(U32 u32Indicator) { return u32Indicator == 0 ? 1 : u32Indicator == 1 ? 5 : 4; }
-
 BOOLEAN s_bRegisterSonar(U32 source, const char *pcMac, const char *pcName, const char *pcGroup) {
   U32 enabled = 0, detected = 0, transducer = 0;
   const BOOLEAN on = s_bFetch(SSEN, &enabled) && (enabled & 0xFF) != 0;
@@ -193,11 +191,11 @@ BOOLEAN s_bRegisterGps(const char *pcMac, const char *pcName) {
             SERVICE_GPS, "base",
             s_Format("(unitname=%s),(unitmodel=%d),(macaddress=%s),(type=%d),(fix=%d)", pcName,
                      static_cast<int>(NET_MODEL_THIS_UNIT), pcMac, 0,
-                     static_cast<int>(s_u32Fix(T_NMEA_u32GetExternalIPFI()))));
+                     static_cast<int>(T_SLP_CLIENT_u32FixTypeFromIndicator(T_NMEA_u32GetExternalIPFI()))));
   s_bFollow(hasInternal, &bInternalRegistered, SERVICE_GPS, "aux",
             s_Format("(unitname=%s),(unitmodel=%d),(macaddress=%s),(type=%d),(fix=%d)", pcName,
                      static_cast<int>(NET_MODEL_THIS_UNIT), pcMac, 1,
-                     static_cast<int>(s_u32Fix(T_NMEA_u32GetInternalIPFI()))));
+                     static_cast<int>(T_SLP_CLIENT_u32FixTypeFromIndicator(T_NMEA_u32GetInternalIPFI()))));
   // This unit's external receiver was chosen and is gone: its internal one takes over.
   U32 chosen = 0, own = 0;
   if (s_bFetch(SNGP, &chosen) && s_bFetch(SMAC, &own) && (chosen & 0xFFFFFF) == (own & 0xFFFFFF) &&
@@ -514,6 +512,10 @@ U32 s_u32LastNumber(U32 ip, U32 port, U32 mapIndex, const char *attribute) {
 
 // ---- Look-ups ----
 
+U32 T_SLP_CLIENT_u32FixTypeFromIndicator(U32 u32Indicator) {
+  return u32Indicator == 0 ? GPS_FIXTYPE_NONE : u32Indicator == 1 ? GPS_FIXTYPE_FIX : GPS_FIXTYPE_ENHANCED;
+}
+
 U32 T_SLP_CLIENT_u32GetSweepingMac(void) { return s_u32SweepingMac; }
 
 U32 T_SLP_CLIENT_u32GetDeviceModelNameEnum(void) { return NET_MODEL_THIS_UNIT; }
@@ -643,6 +645,12 @@ BOOLEAN T_SLP_CLIENT_bIsConnected(FOURCHARID fcid) {
     }
   }
   return FALSE;
+}
+
+void T_SLP_CLIENT_vWithdrawNavigationService(void) {
+  s_vDeregister(SERVICE_NAVIGATION, "base");
+  s_vDeregister(SERVICE_NAVIGATION, "aux");
+  bNavigationRegistered = FALSE;
 }
 
 BOOLEAN T_SLP_CLIENT_registerNavigationService(const char *pcMac, const char *pcName) {
@@ -784,6 +792,7 @@ void T_SLP_CLIENT_vResetState(void) {
   s_bNavigationSharingEnabled = FALSE;
   s_u32SweepingMac = 0xFFFFAAAA;
   U_SERVICE_DIRECTORY_bSetGobalServiceDirectory(nullptr);
+  T_SLP_CLIENT_vResetConnectState();
 }
 
 void T_SLP_CLIENT_vMain(void) {

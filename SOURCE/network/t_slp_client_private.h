@@ -42,3 +42,11 @@ constexpr U32 CLIENT_MONITOR_IN_USE_MAX = 9;
 BOOLEAN T_SLP_CLIENT_bNetworkIsUp(void);
 BOOLEAN T_SLP_CLIENT_bGetClientEntry(U32 u32Index, CLIENT_MONITOR_TYPE *pEntry);
 FSMStatesType T_SLP_CLIENT_eDiscoveryState(void);
+
+// Withdraws this unit's navigation service ("base" and "aux") when it has an address.
+void T_SLP_CLIENT_vWithdrawNavigationService(void);
+// Forgets the server choice's own state (the start-up warning), as at process start.
+void T_SLP_CLIENT_vResetConnectState(void);
+// Command 122 to a data task's mailbox (priority 3).
+void T_SLP_CLIENT_vSendRegister4Data(U32 u32Mailbox, BOOLEAN bRegister, U32 ip, U32 port, U32 userData,
+                                     U32 userDataLocal);

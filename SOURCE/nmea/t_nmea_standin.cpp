@@ -3,6 +3,7 @@
 // empty.
 #include "LSVC/l_task.h"
 #include "nmea/t_nmea.h"
+#include "texts/text_tables.h"
 
 void T_UART_vMain(void) { L_TASK_Terminate(0); }
 void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
@@ -12,3 +13,20 @@ U32 T_NMEA_u32GetExternalIPFI(void) { return 0; }
 U32 T_NMEA_u32GetInternalIPFI(void) { return 0; }
 U32 T_NMEA_u32GetExternalDataTimeout(void) { return 0; }
 BOOLEAN T_NMEA_bScanAisPoints(S32 /*nIndex*/, ais_DeviceInfo** /*ppAisInfo*/) { return FALSE; }
+
+const char *const *T_NMEA_pFixTypeFromEnum(U32 fixEnum) {
+  switch (fixEnum) {
+    case GPS_FIXTYPE_NONE:
+      return NMEA_No_Fix;
+    case GPS_FIXTYPE_2D:
+      return NMEA_2D_Fix;
+    case GPS_FIXTYPE_3D:
+      return NMEA_3D_Fix;
+    case GPS_FIXTYPE_ENHANCED:
+      return NMEA_Enhanced_Fix;
+    case GPS_FIXTYPE_FIX:
+      return NMEA_Fix;
+    default:
+      return Unknown;
+  }
+}

@@ -1,12 +1,13 @@
 // The sonar engine while it is not built: no speed alarm, the selection bits
-// by their fixed rule, and a transducer taken as connected when the board has
-// the sonar transceiver.
+// by their fixed rule, a transducer taken as connected when the board has the
+// sonar transceiver, and no transducer table, ping state or sonar menus.
 #include <sys/stat.h>
 
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_task.h"
 #include "sonar/s_sonar.h"
+#include "texts/text_tables.h"
 
 BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
 void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
@@ -31,6 +32,24 @@ U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE 
 U32 S_TRANSDUCER_u32GetSonarSources(U32) { return 0; }
 U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U32, U32) { return 0; }
 U32 S_TRANSDUCER_u32GetBeamsSupportedByModel(void) { return 0x1u | 0x2u | 0x400u | 0x800u | 0x1000000u; }
+
+// No ping state: the shallowest depths.
+float fLocalFindDepthToPing(float *pfDepthToListen) {
+  constexpr float MIN_DEPTH_METRES = 2.1336f;
+  if (pfDepthToListen != nullptr) *pfDepthToListen = MIN_DEPTH_METRES;
+  return MIN_DEPTH_METRES;
+}
+
+// No transducer offers a sonar type, so no type is pinged here; the switches
+// and the sonar menus change nothing.
+BOOLEAN T_N_PING_vSwitchToLocalSonar(U32) { return FALSE; }
+void T_N_PING_vSwitchToNetworkSonar(U32, U32, U32) {}
+void T_N_PING_vUpdateLocalDatabaseItems(U32) {}
+void vMenuPPIDisplay(BOOLEAN) {}
+void vMenuSweepingSonarSettings(BOOLEAN) {}
+
+const char *const *S_TRANSDUCER_pasGetTransducerName(U32) { return Unknown; }
+const char *S_TRANSDUCER_pbyteGetFrequencyString(U32, U32) { return "NONE"; }
 
 // The ping task has no network clients.
 void T_N_PING_vSetClientLost(BOOLEAN) {}

@@ -33,3 +33,18 @@ BOOLEAN GUI_bIsSourceAvailable(U32 context);
 // view-selection hot menu opens.
 void GUI_vRegisterSelectViewMenu(void);
 void GUI_vUnRegisterSelectViewMenu(void);
+
+// ---- The gateway GPS and the unit's position ---------------------------------------------
+// The NMEA 0183 GPS devices that the gateway GPS items can be handed to.
+typedef enum tag_NMEA0183_DEVICE : U32 {
+  NMEA0183_GPS_DEVICE = 0,
+  EXTERNAL_NMEA0183_DEVICE = 3,
+} NMEA0183_DEVICE;
+
+// Makes the source (its 64-byte text) the selected NMEA 2000 GPS, and with
+// bSave also the saved one.
+void NMEA2kSource_vSelectNMEA2kGPS(const char *pcSourceInfo, BOOLEAN bSave);
+// The gateway GPS items feed only the NMEA 2000 views (register), or the
+// unit's position items again (unregister).
+void U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_DEVICE eDevice, NMEA0183_DEVICE eExternal);
+void U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_DEVICE eDevice);

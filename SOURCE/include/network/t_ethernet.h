@@ -79,40 +79,157 @@ void T_ETHERNET_vResetState(void);
 // ---- Network sources, menus, screens and the unit name --------------------------------
 // (their own module; what the task and the service-location client call)
 
-// A stored name: the unit's own, or a tab's chosen source.
+// A stored name: a tab's chosen source, or the unit's own; each kept in the
+// three settings of its prefix ("SEN0" to "SEN2" ... "SUN0" to "SUN2").
 typedef enum tag_ETH_SAVED_NAME_PREFIX : U32 {
-  THIS_UNIT_NAME = 0,
+  SONAR_SOURCE_NAME_2D = 0,
+  SONAR_SOURCE_NAME_PV = 1,
+  SONAR_SOURCE_NAME_FV = 2,
+  SONAR_SOURCE_NAME_360 = 3,
+  TEMP1_SOURCE_NAME = 4,
+  TEMP2_SOURCE_NAME = 5,
+  TEMP3_SOURCE_NAME = 6,
+  TEMP4_SOURCE_NAME = 7,
+  GPS_SOURCE_NAME = 8,
+  THIS_UNIT_NAME = 9,
 } ETH_SAVED_NAME_PREFIX;
 
 // At most 12 characters and a zero into a buffer of at least 13 bytes.
 void T_ETHERNET_vGetUnitName(char *unitName, ETH_SAVED_NAME_PREFIX which);
+// Stores up to 12 characters in the prefix's three settings (the first
+// character in the most significant byte; never expiring).
+void T_ETHERNET_vSaveUnitName(const char *unitName, ETH_SAVED_NAME_PREFIX which, U32 u32Priority);
 // The default unit name, stored (at start and on every reset to defaults).
 void T_ETHERNET_vSetDefaultUnitName(void);
 // The unit's id 'SMAC' has changed: the interface configuration follows.
 void T_ETHERNET_vHandleUnitIdChange(void);
 // Command 94: the IP set-up was saved.
 void T_ETHERNET_vHandleSaveIpSetup(const GENERIC_MESSAGE *pMsg);
-// The network screens' control state, their layer, the lists and (forced)
-// the saved choices, at the defaults.
+// The network screens' control state and the tab table, at the defaults.
 void T_ETHERNET_vInitializeControls(void);
 void T_ETHERNET_vRemoveEthMenus(void);
-void T_ETHERNET_vSetNetworkDefaults(BOOLEAN bForce);
+// The network menu tab with its items (TRUE), or withdrawn (FALSE).
+void T_ETHERNET_vRegisterNetworkMenus(BOOLEAN bNetworkEnable);
+// The keys of the network screens and source dialogs (command 37).
+void T_ETHERNET_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
+
+// ---- Network source lists -------------------------------------------------------------
+
+// The source dialogs: "not found" 1 to 9 and "lost" 10 to 18, in the order of
+// the tabs' sources (2-D, down-looking, side-looking, 360, GPS, Temp.1-4).
+typedef enum tag_DIALOG_TYPE_ENUM : U32 {
+  DIA_NO_DIALOG = 0,
+  DIA_SONAR_2D_SOURCE_NOT_FOUND = 1,
+  DIA_SONAR_PV_SOURCE_NOT_FOUND = 2,
+  DIA_SONAR_FV_SOURCE_NOT_FOUND = 3,
+  DIA_SONAR_360_SOURCE_NOT_FOUND = 4,
+  DIA_GPS_SOURCE_NOT_FOUND = 5,
+  DIA_TEMP1_SOURCE_NOT_FOUND = 6,
+  DIA_TEMP2_SOURCE_NOT_FOUND = 7,
+  DIA_TEMP3_SOURCE_NOT_FOUND = 8,
+  DIA_TEMP4_SOURCE_NOT_FOUND = 9,
+  DIA_SONAR_2D_SOURCE_LOST = 10,
+  DIA_SONAR_PV_SOURCE_LOST = 11,
+  DIA_SONAR_FV_SOURCE_LOST = 12,
+  DIA_SONAR_360_SOURCE_LOST = 13,
+  DIA_GPS_SOURCE_LOST = 14,
+  DIA_TEMP1_SOURCE_LOST = 15,
+  DIA_TEMP2_SOURCE_LOST = 16,
+  DIA_TEMP3_SOURCE_LOST = 17,
+  DIA_TEMP4_SOURCE_LOST = 18,
+} DIALOG_TYPE_ENUM;
+
+// Models of the units on the network (0 to 70), and the two special ones.
+constexpr U32 NET_NAME_ENUM_ROTATING_SONAR = 24;  // the rotating 360 sonar module
+constexpr U32 NET_NAME_ENUM_UNKNOWN = 71;
+constexpr U32 NET_MODEL_NMEA2K_GATEWAY = 255;  // a GPS of an NMEA 2000 gateway
+
+constexpr U32 NETSOURCE_NAME_CHARS = 12;
+constexpr U32 NETSOURCE_COLUMN_CHARS = 20;
+constexpr U32 NMEA2K_SOURCE_INFO_BYTES = 64;
+
+// One listed source of a tab.
+typedef struct netSource_item {
+  char sourceName[NETSOURCE_NAME_CHARS + 1];  // the offering unit's name
+  char modelStr[NETSOURCE_COLUMN_CHARS + 1];
+  char col3Str[NETSOURCE_COLUMN_CHARS + 1];
+  char col4Str[NETSOURCE_COLUMN_CHARS + 1];
+  char nmea2kSourceInfo[NMEA2K_SOURCE_INFO_BYTES];  // a gateway GPS's source text, as received
+  U32 eModel;                                       // NETWORK_DEVICE_NAME_ENUM, or 255 for a gateway GPS
+  U32 eCol3Val;  // transducer; sensor channel; 0 external, 1 internal, 255 gateway GPS
+  U32 eCol4Val;  // frequencies known; fix indicator; the gateway's instance
+  U32 id;        // the offering unit's id (low 24 bits) and the tags above it
+  U32 eType;     // NET_SOURCE_TYPE, not merged
+  struct netSource_item *pNextItem;
+  struct netSource_item *pPrevItem;
+  BOOLEAN bSelected;  // this unit uses it for its tab
+  BOOLEAN bGrayed;    // not available at present
+} NETSOURCE_ITEM;
+
+// Adds or refreshes a source in every tab of its kind (a gateway GPS with
+// model 255 and its 64-byte source text as the name); bSaved marks a grayed
+// placeholder restored from the settings.
+void T_ETHERNET_vAddNetSource(const char *name, U32 modelName, U32 col3Val, U32 col4Val, U32 u32UniqueID,
+                              NET_SOURCE_TYPE eType, BOOLEAN bSaved);
+// A unit's source has gone: it is grayed (it stays listed).
+void T_ETHERNET_vDeleteNetSource(U32 uniqueId, U32 intExt, U32 eType);
+// A unit's source is reachable again: un-grayed (key 'SN2D' ... 'SNGP'; all
+// ones for this unit).
+void T_ETHERNET_vNetsourceConnected(U32 u32fcid, U32 u32Mac);
+// An NMEA 2000 gateway connected or lost (instance, 255 for all).
+void T_ETHERNET_vHandleNMEA2kNetSourceStatus(BOOLEAN bConnected, U8 u8col4);
+// The first item of a list whose id matches in the low 24 bits and, unless it
+// is a sonar source, whose eCol3Val equals the given one; NULL when none.
+// The caller holds lock 82 while it uses the item.
+NETSOURCE_ITEM *T_ETHERNET_psFindItem(U8 u8Index, U32 u32Id, U32 eCol3Val);
+void T_ETHERNET_vUpdateNetworkSourceTabs(NET_SOURCE_TYPE eType);
+void T_ETHERNET_vRemoveAllNetSources(void);
+// Grays, in every tab of the list's kind, the sources of a lost unit.
+void T_ETHERNET_vFaultedEthernetSource(U8 u8Index, U32 u32FaultedId);
+// The device-name text of a model ("Unknown" above 70).
+const char *T_ETHERNET_vGetModelFromEnum(U32 eId);
+void T_ETHERNET_vUpdateTempCount(void);
+// The language changed: the column texts of every listed source.
+void T_ETHERNET_vUpdateDisplayStrings(void);
+
+// ---- Source selection and its settings ------------------------------------------------
+
+// Chooses a source of a tab (the user pressing the chosen one gives it up);
+// TRUE when the choice changed.
+BOOLEAN T_ETHERNET_bSelectNetSource(S32 s32Tab, NETSOURCE_ITEM *pSourceToSelect, BOOLEAN bUserPressed);
+// The user's choice in a temperature tab.
+BOOLEAN T_ETHERNET_bToggleNetSource(S32 s32Tab, NETSOURCE_ITEM *pSourceToSelect);
+// Chooses a source by its description (tab by type and index).
+BOOLEAN T_ETHERNET_bSetNetSource(NET_SOURCE_TYPE eType, U32 u32Index, U32 u32UniqueID, U32 u32Col3);
+void T_ETHERNET_vSaveNetSource(U8 tab);
+// Once, at the sonar history's start: the saved local sonar choices switched
+// back on; the local ping mask to use.
+void T_ETHERNET_vRestoreSavedSonarSource(U32 *pu32ELPM);
+// The first source of a kind after a reset to defaults.
+void T_ETHERNET_vHandleNetworkSource(NETSOURCE_ITEM *pSource);
+void T_ETHERNET_vSetDefaultTemp(U8 u8Index);
+void T_ETHERNET_vSetDefaultGPS(void);
+BOOLEAN T_ETHERNET_bSetDefaultLocalSource(NET_SOURCE_TYPE eType, U32 u32Index);
 // This unit's own sources and every tab's saved choice.
 void T_ETHERNET_vSetupNetworkMenus(void);
 void T_ETHERNET_vSetupLocalSonarSources(void);
 void T_ETHERNET_vSetupLocalGPSSources(void);
 void T_ETHERNET_vSetupLocalTempSources(void);
-void T_ETHERNET_vSetDefaultGPS(void);
-void T_ETHERNET_vUpdateTempCount(void);
-// The language changed: the column texts of every listed source.
-void T_ETHERNET_vUpdateDisplayStrings(void);
-// The keys of the network screens and source dialogs (command 37).
-void T_ETHERNET_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
+// The lists and (forced) the saved choices, at the defaults.
+void T_ETHERNET_vSetNetworkDefaults(BOOLEAN bForce);
 // Semaphore 268: the source-check step; and its timer at shut-down.
 void T_ETHERNET_vCheckSources(void);
 void T_ETHERNET_vStopSourceCheck(void);
-// Chooses a source by its description (tab by type and index).
-BOOLEAN T_ETHERNET_bSetNetSource(NET_SOURCE_TYPE eType, U32 u32Index, U32 u32UniqueID, U32 u32Col3);
 
-// The NMEA 2000 gateway receiver's defaults.
+// ---- The source dialogs ----------------------------------------------------------------
+// Raises or renews a source's dialog (u32FaultedMacAddress: the lost unit,
+// all ones for none); dismisses it when the source came back.
+void T_ETHERNET_vShowDialog(DIALOG_TYPE_ENUM eDialogType, U32 u32FaultedMacAddress);
+void T_ETHERNET_vDismissDialogByMessage(DIALOG_TYPE_ENUM eDialogEnumLost);
+
+// ---- The NMEA 2000 gateway receiver ------------------------------------------------------
 void T_ETHBCAST_vRestoreDefault(void);
+// A gateway GPS that the source lists learnt (its 64-byte text, serial, slot).
+void T_ETHBCAST_vAddGPSinfo(const char *pcName, U32 u32Serial, U8 u8Slot);
+// Picks the network GPS among the gateways' receivers.
+void T_ETHBCAST_vSwtichGPS(void);
