@@ -11,6 +11,7 @@
 #include "chartdata/u_chart_cache.h"
 #include "gfx_assets/g_icon.h"
 #include "GRLIB/grlib.h"
+#include "CHARTLIB/plt_pres.h"
 #include "database/h_database.h"
 #include "settings/h_nvram.h"
 #include "devices/h_platform.h"
@@ -86,6 +87,13 @@ void vInstallRasterFonts(void) {
   }
 }
 
+// The chart's symbol bitmaps and fill patterns, registered with the raster
+// library before any chart is drawn.
+void vInstallChartPatterns(void) {
+  const ERRORCODE status = plt_InstallPatternsAndBitmaps();
+  if (status != CH2_OK) log_me("platform set-up: chart patterns refused (0x%X)", static_cast<unsigned>(status));
+}
+
 // A stop by signal: every task is told to shut down, the settings task last
 // with its final save (the keyboard task's power-down does the same).
 void vStopBySignal(void) { U_SHUTDOWN_vShutdown(nullptr); }
@@ -97,6 +105,7 @@ void Main() {
   g_sPlatformHooks.pfnInitChartCache = U_CHART_CACHE_vInit;
   g_sPlatformHooks.pfnSetRasterPalette = vSetRasterPalette;
   g_sPlatformHooks.pfnInstallFonts = vInstallRasterFonts;
+  g_sPlatformHooks.pfnInstallPatterns = vInstallChartPatterns;
   H_DATABASE_vInit();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   H_PLATFORM_vSetup();

@@ -180,9 +180,10 @@ TEST(VelmarBinary, PlainCommandLineStartsEveryTaskOfTheStartUpOrder) {
   EXPECT_EQ(startedTasks(unit.err()), expected);
   // The set-up steps of the graphics libraries and the chart block cache ran.
   const std::string out = unit.out();
-  for (const char *step : {"icon palette", "chart block cache", "raster palette", "raster fonts"}) {
+  for (const char *step : {"icon palette", "chart block cache", "raster palette", "raster fonts", "chart patterns"}) {
     EXPECT_EQ(out.find(std::string("platform set-up: no ") + step), std::string::npos) << step;
   }
+  EXPECT_EQ(out.find("chart patterns refused"), std::string::npos) << out;
 }
 
 // The storage-card watcher cannot watch a board without "dev": a fatal error at

@@ -24,5 +24,6 @@ int Fonts(int argc, char **argv);
 int Ttf(int argc, char **argv);
 int Pictures(int argc, char **argv);
 int Texts(int argc, char **argv);
+int Patterns(int argc, char **argv);
 
 }  // namespace assets

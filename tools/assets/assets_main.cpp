@@ -1,11 +1,13 @@
 // Build-time generator of the unit's compiled-in assets: bitmap fonts, the
-// TrueType font with the unit's 8-bit character maps, icons and images, and the
-// 22-language text tables. Each command writes C++ sources into the build tree.
+// TrueType font with the unit's 8-bit character maps, icons and images, the
+// 22-language text tables, and the chart fill patterns. Each command writes
+// C++ sources into the build tree.
 //
 //   velmar-assets fonts    OUT.cpp FONTLIST.txt FONT_DIR
 //   velmar-assets ttf      OUT.cpp FONT.ttf
 //   velmar-assets pictures OUT.cpp OUT.h SOURCE.txt...
 //   velmar-assets texts    OUT.cpp OUT.h CATALOGUE.txt
+//   velmar-assets patterns OUT.cpp HEADER SOURCE.txt...
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -80,11 +82,12 @@ std::vector<std::string> Split(const std::string &s) {
 }  // namespace assets
 
 int main(int argc, char **argv) {
-  if (argc < 2) assets::Fail("usage: velmar-assets fonts|ttf|pictures|texts ...");
+  if (argc < 2) assets::Fail("usage: velmar-assets fonts|ttf|pictures|texts|patterns ...");
   const std::string cmd = argv[1];
   if (cmd == "fonts") return assets::Fonts(argc - 2, argv + 2);
   if (cmd == "ttf") return assets::Ttf(argc - 2, argv + 2);
   if (cmd == "pictures") return assets::Pictures(argc - 2, argv + 2);
   if (cmd == "texts") return assets::Texts(argc - 2, argv + 2);
+  if (cmd == "patterns") return assets::Patterns(argc - 2, argv + 2);
   assets::Fail("unknown command " + cmd);
 }
