@@ -84,9 +84,9 @@ void EachFeature(SINT chartId, SINT power, SINT flags, FN &&fn) {
     ch2_SetMapHeader(&map, &headers[static_cast<size_t>(m)]);
     const POINT centre = {headers[static_cast<size_t>(m)].slResolutionX / 2,
                           headers[static_cast<size_t>(m)].slResolutionY / 2};
-    if (CH2_CLASS(ch2_CalcMapZoom(&map, power, 1024, 768)) != 0) continue;
+    if (CH2_CLASS(ch2_CalcMapZoom(&map, power, 1024, 768)) == 0) continue;
     BOOL inside = 0;
-    if (CH2_CLASS(ch2_CalcMapView(&map, &centre, 0, &inside)) != 0) continue;
+    if (CH2_CLASS(ch2_CalcMapView(&map, &centre, 0, &inside)) == 0) continue;
     ch2_CalcChartView(&map);
     ch2_CountLayers(&map);
     LAYERCONTEXT2 layer{};
