@@ -54,7 +54,9 @@ SINT bp_CreateItemPath(const BPTABLE *pTable, PORTSERV *pRoot, PORTSERV **ppNext
   SINT g = 0;
   if (!bParent(*pTable, BP_KIND_ITEM, item, &g)) g = 0;
   // A chain longer than the group table loops: it ends as if at the top.
-  for (SINT steps = 0; g != 0 && used < nodeCount && steps <= pTable->GroupTab.nrecords; ++steps) {
+  for (SINT steps = 0; g != 0 && steps <= pTable->GroupTab.nrecords; ++steps) {
+    // A group already in the tree takes the chain even when the array is
+    // full: the chain's nodes are all placed.
     PORTSERV *pGroup = psFindGroup(pRoot, g);
     if (pGroup != nullptr) {
       pChain->Brothers = pGroup->Children;
@@ -63,6 +65,8 @@ SINT bp_CreateItemPath(const BPTABLE *pTable, PORTSERV *pRoot, PORTSERV **ppNext
       *pUsed = used;
       return 1;
     }
+    // The nodes of this chain are abandoned: next and used stay as they were.
+    if (used >= nodeCount) return 0;
     PORTSERV *pNode = pNext++;
     vClear(pNode, BP_KIND_GROUP, g);
     pNode->Children = pChain;
@@ -70,7 +74,6 @@ SINT bp_CreateItemPath(const BPTABLE *pTable, PORTSERV *pRoot, PORTSERV **ppNext
     ++used;
     if (!bParent(*pTable, BP_KIND_GROUP, g, &g)) g = 0;
   }
-  if (g != 0 && used >= nodeCount) return 0;
   pChain->Brothers = pRoot->Children;
   pRoot->Children = pChain;
   *ppNext = pNext;
@@ -98,7 +101,12 @@ ERRORCODE bp_GetPortBPServices(const BPTABLE *pTable, SINT portCode, PORTSERV *p
   for (U32 e = 0; e < site.services; ++e) {
     const SINT item = static_cast<SINT>(r.Word());
     r.Skip(4);
-    if (used >= nodeCount) continue;
+    // An item the full array leaves out is reported like one whose chain
+    // did not fit: the tree lacks it either way.
+    if (used >= nodeCount) {
+      bFailure = true;
+      continue;
+    }
     if (item < 1 || item > t.ItemTab.nrecords) {
       ++outside;
       continue;
