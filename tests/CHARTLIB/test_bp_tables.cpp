@@ -95,7 +95,8 @@ TEST_F(BpTables, IdentificationAndTheFormat1Header) {
   BPTABLE t;
   bp_ResetBPTable(&t);
   bp_SetBluePagesStatus(&t, BP_FORMAT_GUIDE, 0);
-  EXPECT_EQ(bp_ReadBPTableAddr(&t, Open({})), BP_REM_NO_CHART);
+  files.WriteSparse("empty.bin", 0);
+  EXPECT_EQ(bp_ReadBPTableAddr(&t, files.OpenExisting("empty.bin")), BP_REM_NO_CHART);
   EXPECT_EQ(bp_ReadBPTableAddr(&t, 400), BP_REM_NO_CHART);
 }
 
