@@ -20,10 +20,12 @@ struct GEO {
 
 GEO sGeo(const BPTABLE &t, SINT i) {
   READER r(t.ChartId, u32Record(t.GeoIndTab, i + 1));
+  UCHAR b[12];
+  r.Block(b, 12);
   GEO g;
-  g.x = r.SLong();
-  g.y = r.SLong();
-  g.site = r.Long();
+  g.x = static_cast<SLONG>(u32At(b));
+  g.y = static_cast<SLONG>(u32At(b + 4));
+  g.site = u32At(b + 8);
   return g;
 }
 

@@ -80,17 +80,21 @@ ERRORCODE bp::eReadSite(const BPTABLE &t, SINT portCode, SITE *pSite) {
   SITE s;
   s.portCode = portCode;
   s.record = u32Record(sites, portCode);
+  // Every query reads many sites: each record in one read.
+  UCHAR b[12];
   READER r(t.ChartId, s.record);
-  const U64 portData = r.Long();
-  s.geoOffset = r.Long();
-  s.nameOffset = r.Long();
+  r.Block(b, 12);
+  const U64 portData = u32At(b);
+  s.geoOffset = u32At(b + 4);
+  s.nameOffset = u32At(b + 8);
   if (!bInside(sites, portData, 8)) return BP_ERR_OUTSIDE_TABLE;
   s.portData = sites.BeginOfTabAddr + static_cast<UINT32>(portData);
   r.c.Address = s.portData;
-  s.flags = static_cast<USHORT>(r.Word());
-  s.iconDx = static_cast<SSHORT>(r.SWord());
-  s.iconDy = static_cast<SSHORT>(r.SWord());
-  s.services = static_cast<USHORT>(r.Word());
+  r.Block(b, 8);
+  s.flags = static_cast<USHORT>(u16At(b));
+  s.iconDx = static_cast<SSHORT>(u16At(b + 2));
+  s.iconDy = static_cast<SSHORT>(u16At(b + 4));
+  s.services = static_cast<USHORT>(u16At(b + 6));
   s.entries = r.c.Address;
   s.bEntriesInside = bInside(sites, portData + 8, 6 * static_cast<U64>(s.services));
   s.bQualifierValid = bp_ConvertSiteQualifier(s.flags, &s.qualifier) == BP_OK;

@@ -3,6 +3,8 @@
 // walks of the name index.
 #pragma once
 
+#include <cstring>
+
 #include "CHARTLIB/bp_ports.h"
 
 namespace bp {
@@ -19,7 +21,20 @@ struct READER {
   U32 Long() { return ch_GetChUDblWord(&c); }
   S32 SLong() { return ch_GetChSDblWord(&c); }
   void Skip(U32 n) { c.Address += n; }
+  // n bytes at once into a buffer (zeros where a read outside a recovery
+  // point fails): one call through the cache for a whole record.
+  void Block(UCHAR *pBuffer, U32 n) {
+    std::memset(pBuffer, 0, n);
+    ch_ReadBlock(&c, n, pBuffer);
+  }
 };
+
+// Little-endian values of a record read as a block.
+inline U32 u32At(const UCHAR *p) {
+  return static_cast<U32>(p[0]) | (static_cast<U32>(p[1]) << 8) | (static_cast<U32>(p[2]) << 16) |
+         (static_cast<U32>(p[3]) << 24);
+}
+inline U32 u16At(const UCHAR *p) { return static_cast<U32>(p[0]) | (static_cast<U32>(p[1]) << 8); }
 
 constexpr UINT32 kHeaderBytes = 12;  // length, id, a word, record size, record count
 constexpr UINT32 kAllOnes = 0xFFFFFFFFu;
