@@ -277,4 +277,40 @@ TEST_F(BpServices, ABrokenCatalogueDoesNotBreakTheTree) {
   EXPECT_EQ(bp_VisitTree(nodes[0].Children, BP_KIND_ITEM, 9), nullptr);
 }
 
+TEST_F(BpServices, CatalogueRecordsPointingOutsideTheirTables) {
+  // Item 1's icon code past the icon table, item 2's text past the text
+  // table, and text 5's offset past the end of its table.
+  PortTable table = chartgen::SamplePortTable();
+  table.items[0].icon = 9;
+  table.items[1].token = 40;
+  chartgen::PortTableLayout layout;
+  std::vector<uint8_t> bytes = chartgen::BuildGuideFile(table, &layout);
+  const size_t text5 = layout.languageTables[0] + 12 + 2 * 4;
+  bytes[text5] = 0xFF;
+  bytes[text5 + 1] = 0xFF;
+  auto t = port_tables::Load(Open(bytes), port_tables::Format::kGuide);
+  ASSERT_EQ(bp_SetLanguage(t.get(), 1), BP_OK);
+  ASSERT_EQ(bp_SetGrphMode(t.get(), 0), BP_OK);
+  BP_ICON icon{};
+  EXPECT_EQ(bp_GetIcon(t.get(), BP_KIND_ITEM, 1, &icon), BP_ERR_OUTSIDE_TABLE);
+  EXPECT_EQ(bp_GetIcon(t.get(), BP_KIND_ITEM, 3, &icon), BP_OK);
+  char text[BP_TEXT_BYTES];
+  EXPECT_EQ(bp_GetToken(t.get(), BP_KIND_ITEM, 2, text, sizeof text), BP_ERR_OUTSIDE_TABLE);
+  EXPECT_STREQ(text, "");
+  EXPECT_EQ(bp_GetTokenStringById(t.get(), 5, text, sizeof text), BP_ERR_OUTSIDE_TABLE);
+  EXPECT_EQ(bp_GetTokenStringById(t.get(), 6, text, sizeof text), BP_OK);
+  EXPECT_STREQ(text, "Engine repairs");
+  // A language name longer than the list takes is cut.
+  PortTable named = chartgen::SamplePortTable();
+  named.languages[1].name = std::string(40, 'L');
+  auto u = OpenTable(named);
+  SLONG list[1 + 5 * (BP_MAX_LANGUAGE_NAME + 2)];
+  EXPECT_EQ(bp_GetSupportedLanguage(u.get(), list, 2), BP_REM_MORE);
+  const SLONG *p = list + 1 + 1 + 7 + 1;  // past the count, English and its terminator
+  EXPECT_EQ(*p++, 2);
+  std::string name;
+  while (*p != 0) name += static_cast<char>(*p++);
+  EXPECT_EQ(name, std::string(BP_MAX_LANGUAGE_NAME, 'L'));
+}
+
 }  // namespace
