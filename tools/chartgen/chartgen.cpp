@@ -645,11 +645,16 @@ std::vector<uint8_t> BuildChart(const Chart &chart, ChartLayout *layout) {
     out.languageDirectory.push_back(address);
     languageBody = BodyAddress(w.Bytes(), address);
   }
-  if (chart.portDirectory) {
+  uint32_t portTableEntries = 0;  // the port directory's entries of the port tables
+  if (chart.portDirectory || !chart.portTables.empty()) {
     Record ports;
     ports.type = kPortDirectory;
-    for (uint32_t a : *chart.portDirectory) PutLong(ports.body, a);
-    w.Add(ports);
+    if (chart.portDirectory) {
+      for (uint32_t a : *chart.portDirectory) PutLong(ports.body, a);
+    }
+    const uint32_t given = static_cast<uint32_t>(ports.body.size());
+    for (size_t i = 0; i < chart.portTables.size(); ++i) PutLong(ports.body, 0);
+    portTableEntries = BodyAddress(w.Bytes(), w.Add(ports)) + given;
   }
   Record directory;
   directory.type = kMapDirectory;
@@ -776,6 +781,13 @@ std::vector<uint8_t> BuildChart(const Chart &chart, ChartLayout *layout) {
     }
     w.Add(EndRecord(w.Size()));
     out.textRecords.push_back(records);
+  }
+  for (size_t i = 0; i < chart.portTables.size(); ++i) {
+    Record r;
+    r.type = kPortTable;
+    r.lengthBytes = 4;
+    r.body = chart.portTables[i];
+    w.PatchLong(portTableEntries + static_cast<uint32_t>(4 * i), BodyAddress(w.Bytes(), w.Add(r)));
   }
   w.AddLink(kChainEnd);
   return w.Bytes();

@@ -33,6 +33,7 @@ constexpr uint8_t kLayer = 18;
 constexpr uint8_t kBoundingBox = 19;
 constexpr uint8_t kRunData = 20;  // a record no walk knows, holding the coordinate runs
 constexpr uint8_t kTextResources = 48;
+constexpr uint8_t kPortTable = 21;  // a record no walk knows, holding a port table block
 
 struct MapHeader {
   uint16_t code = 0;
@@ -261,6 +262,9 @@ struct Chart {
   std::vector<Map> maps;
   std::vector<Language> languages;
   std::optional<std::vector<uint32_t>> portDirectory;
+  // Port table blocks (BuildPortBlock), each in a record of its own whose
+  // body address the port directory lists after the addresses above.
+  std::vector<std::vector<uint8_t>> portTables;
 };
 
 // Addresses of a built chart, for tests that edit it afterwards.
