@@ -54,7 +54,10 @@ class ChartFiles {
   void Write(const std::string &name, const std::vector<uint8_t> &bytes) const {
     FILE *f = std::fopen((root_ + CardPath(name)).c_str(), "wb");
     ASSERT_NE(f, nullptr) << name;
-    if (!bytes.empty()) ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    // An empty file: fwrite may not be given a null buffer.
+    if (!bytes.empty()) {
+      ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    }
     std::fclose(f);
   }
 
