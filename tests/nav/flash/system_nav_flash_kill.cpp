@@ -5,6 +5,7 @@
 // remove) and true to the writer's path, every saved track walks the path,
 // and the restored current track is an unbroken stretch of the path that the
 // next writer continues.
+#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -110,9 +111,14 @@ TEST_F(NavFlashKill, EveryFileIsWholeAfterAKill) {
   ASSERT_EQ(std::string(L_UTILS_cpGetPathnamePtr()), DataDir());
 
   U32 u32RingEnd = 0;
-  int round = 0;
-  for (int delayMs : {15, 60, 240, 700}) {
-    ++round;
+  // Kills at four moments, then on at the last until the writer has moved on
+  // by more than one ring file (a loaded machine writes slower), so that
+  // roll-overs are cut too; bounded.
+  constexpr int kDelaysMs[] = {15, 60, 240, 700};
+  constexpr int kMostRounds = 30;
+  for (int round = 1; round <= kMostRounds; ++round) {
+    if (round > 4 && u32RingEnd > 2u * NAV_TRACK_RING) break;
+    const int delayMs = kDelaysMs[std::min(round, 4) - 1];
     const std::string log = root_ + "/writer" + std::to_string(round) + ".txt";
     const pid_t pid = Spawn({}, log, root_ + "/writer_err.txt");
     ASSERT_GT(pid, 0);
@@ -137,7 +143,6 @@ TEST_F(NavFlashKill, EveryFileIsWholeAfterAKill) {
     if (HasFailure()) return;
     EXPECT_GT(u32RingEnd, u32Before) << "round " << round;
   }
-  // The writer moved on by more than one ring file, so roll-overs were cut too.
   EXPECT_GT(u32RingEnd, 2u * NAV_TRACK_RING);
 }
 
