@@ -603,7 +603,7 @@ BOOLEAN T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(BOOLEAN bNotShared, BOOLE
 
 void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
-  constexpr U32 LIST = NAV_WAYPOINT_SLOTS + 2 * NAV_ROUTE_SLOTS;
+  constexpr U32 LIST = NAV_WAYPOINT_SLOTS + NAV_ROUTE_SLOTS + NAV_TRACK_SLOTS + NAV_WAKELINE_SLOTS;
   auto *pu16List = static_cast<U16 *>(H_MEMORY_pvMallocNoWait(LIST * sizeof(U16)));
   if (pu16List == nullptr) return;
   const U16 root = s_IdRootGroup;
@@ -637,6 +637,12 @@ void T_NAV_GROUP_DATA_vLinkAllTwrIntoRootGroup(void) {
   vFlush();
   for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) {
     if (T_NAV_pGetTrackHeader(i)->u16Count != 0) pu16List[n++] = U_NAV_TWR_u16TrackId(i, u16UnitID());
+  }
+  vFlush();
+  // Autopilot tracks of a store that had no groups are filed too: the next
+  // collection would delete them otherwise.
+  for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) {
+    if (T_NAV_pGetWakeline(i)->tHeader.nCount != 0) pu16List[n++] = U_NAV_TWR_u16WakelineId(i);
   }
   vFlush();
   H_MEMORY_vFree(pu16List);
