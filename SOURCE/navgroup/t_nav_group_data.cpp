@@ -27,27 +27,10 @@ namespace grp {
 
 SLOT_SET s_Bodies;
 SLOT_SET s_Headers;
+// The own table's first slot: the table is one array of 3,000 slots.
+WAYPOINT *const s_pOwnTable = T_NAV_pGetWaypoint(0);
 U16 s_IdRootGroup = NAV_NO_ITEM;
 U16 s_DefaultGroupID = NAV_NO_ITEM;
-
-S32 nGroupSlot(U16 id) {
-  if (id == NAV_ROOT_SEPARATOR_ID) return SEPARATOR_SLOT;
-  if ((id & 0xC000) != 0xC000 || (id & 0x3000) != 0 || (id & 0xFFF) >= NAV_WAYPOINT_SLOTS) return -1;
-  return id & 0xFFF;
-}
-
-LINK_KIND eKind(U16 id) {
-  if (id == NAV_NO_ITEM) return LINK_NONE;
-  if (id < 0x4000) return (id & 0xFFF) < NAV_WAYPOINT_SLOTS ? LINK_WAYPOINT : LINK_NONE;
-  if ((id & 0xC000) == 0xC000) return nGroupSlot(id) >= 0 ? LINK_GROUP : LINK_NONE;
-  if ((id & 0xCE00) == 0x4C00) return (id & 0x1FF) < NAV_WAKELINE_SLOTS ? LINK_WAKELINE : LINK_NONE;
-  if ((id & 0xC800) == 0x8800) return (id & 0x7FF) < NAV_ROUTE_SLOTS ? LINK_ROUTE : LINK_NONE;
-  if ((id & 0xC800) == 0x8000) {
-    if ((id & 0x3F) >= NAV_TRACK_SLOTS) return LINK_NONE;
-    return (id & 0x17C0) == u16UnitID() ? LINK_OWN_TRACK : LINK_OTHER_TRACK;
-  }
-  return LINK_NONE;
-}
 
 GROUP_HEADER *pHeader(NAV_DATA_SPACE *pData, U16 id) {
   GROUP_SLOT *p = T_NAV_pGetGroupSlotEX(pData, id);

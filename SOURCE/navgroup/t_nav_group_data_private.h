@@ -16,10 +16,35 @@ enum LINK_KIND { LINK_NONE, LINK_WAYPOINT, LINK_GROUP, LINK_ROUTE, LINK_OWN_TRAC
 
 constexpr S32 SEPARATOR_SLOT = NAV_WAYPOINT_SLOTS - 1;
 
-// What a link names, with this unit's id for saved tracks.
-LINK_KIND eKind(U16 id);
+// The own unit id (bits 6 to 10).
+U16 u16UnitID(void);
+
 // The slot of a group id (0xCFFF: 2999), or -1.
-S32 nGroupSlot(U16 id);
+inline S32 nGroupSlot(U16 id) {
+  if (id == NAV_ROOT_SEPARATOR_ID) return SEPARATOR_SLOT;
+  if ((id & 0xC000) != 0xC000 || (id & 0x3000) != 0 || (id & 0xFFF) >= NAV_WAYPOINT_SLOTS) return -1;
+  return id & 0xFFF;
+}
+
+// What a link names, with this unit's id for saved tracks.
+inline LINK_KIND eKind(U16 id) {
+  if (id == NAV_NO_ITEM) return LINK_NONE;
+  if (id < 0x4000) return (id & 0xFFF) < NAV_WAYPOINT_SLOTS ? LINK_WAYPOINT : LINK_NONE;
+  if ((id & 0xC000) == 0xC000) return nGroupSlot(id) >= 0 ? LINK_GROUP : LINK_NONE;
+  if ((id & 0xCE00) == 0x4C00) return (id & 0x1FF) < NAV_WAKELINE_SLOTS ? LINK_WAKELINE : LINK_NONE;
+  if ((id & 0xC800) == 0x8800) return (id & 0x7FF) < NAV_ROUTE_SLOTS ? LINK_ROUTE : LINK_NONE;
+  if ((id & 0xC800) == 0x8000) {
+    if ((id & 0x3F) >= NAV_TRACK_SLOTS) return LINK_NONE;
+    return (id & 0x17C0) == u16UnitID() ? LINK_OWN_TRACK : LINK_OTHER_TRACK;
+  }
+  return LINK_NONE;
+}
+
+// Slot i of the own waypoint table (0 to 2999), and the waypoint a
+// waypoint link names in any data space.
+extern WAYPOINT *const s_pOwnTable;
+inline WAYPOINT *pOwnSlot(U32 u32Slot) { return s_pOwnTable + u32Slot; }
+inline WAYPOINT *pLinkedWaypoint(U16 id) { return (id & 0x3000) == 0 ? pOwnSlot(id & 0xFFF) : T_NAV_pGetWaypoint(id); }
 inline U32 u32RouteIndex(U16 id) { return id & 0x7FFu; }
 inline U32 u32TrackIndex(U16 id) { return id & 0x3Fu; }
 inline U32 u32WakelineIndex(U16 id) { return id & 0x3Fu; }
@@ -69,9 +94,6 @@ void vStartBodies(U16 u16FirstBody);
 
 extern U16 s_IdRootGroup;
 extern U16 s_DefaultGroupID;
-
-// The own unit id (bits 6 to 10).
-U16 u16UnitID(void);
 
 // The "Home" name in the current language, padded to 12 characters.
 void vRootName(char (&acName)[NAV_GROUP_NAME_LEN]);

@@ -42,6 +42,9 @@ static_assert(CHECK_SIZE == 3150);
 U8 *s_pu8Check = nullptr;
 U8 *s_pu8CheckEX = nullptr;
 bool s_bForceRerun = false;
+// A waypoint went during the collection: the duplicate and declutter tables
+// are rebuilt once at its end.
+bool s_bWaypointsGone = false;
 
 // Deletions that wait for the autopilot.
 U16 s_au16Waypoints2Delete[NAV_WAYPOINT_SLOTS];
@@ -79,10 +82,12 @@ void vMarkSlotOf(U8 *pu8Check, U16 id) {
 // ---- The own collection ----------------------------------------------------------------------
 
 // A waypoint link stays when it names a dated waypoint; own slots are marked.
-bool bKeepWaypoint(U16 link) {
-  const WAYPOINT *w = T_NAV_pGetWaypoint(link);
-  if (w == nullptr || !bIsWaypointStatus(w->u8Status) || w->u32DateTime == 0) return false;
-  if ((link & 0x3000) == 0) s_pu8Check[link & 0xFFF] = 1;
+// (The check table is passed in: a byte store through a global pointer would
+// make the compiler reload everything after it.)
+bool bKeepWaypoint(U16 link, U8 *pu8Check) {
+  const WAYPOINT *w = pLinkedWaypoint(link);
+  if (!bIsWaypointStatus(w->u8Status) || w->u32DateTime == 0) return false;
+  if ((link & 0x3000) == 0) pu8Check[link & 0xFFF] = 1;
   return true;
 }
 
@@ -96,7 +101,7 @@ bool bKeepRoute(U16 link) {
   bool bKeep = true;
   for (U32 p = 0; p < r->nCount; ++p) {
     const U16 id = r->anWaypoint[p];
-    const WAYPOINT *w = id < 0x4000 ? T_NAV_pGetWaypoint(id) : nullptr;
+    const WAYPOINT *w = eKind(id) == LINK_WAYPOINT ? pLinkedWaypoint(id) : nullptr;
     if (w == nullptr || w->u8Status == WAYPOINT_STATUS_FREE || bIsGroupStatus(w->u8Status)) {
       bKeep = false;
     } else if ((id & 0x3000) == 0) {
@@ -106,10 +111,19 @@ bool bKeepRoute(U16 link) {
   return bKeep;
 }
 
+// A body of the own table by its group id, or null.
+GROUP_BODY *pOwnBody(U16 id) {
+  const S32 slot = nGroupSlot(id);
+  if (slot < 0) return nullptr;
+  WAYPOINT *w = pOwnSlot(static_cast<U32>(slot));
+  return w->u8Status == GROUP_STATUS_BODY ? reinterpret_cast<GROUP_BODY *>(w) : nullptr;
+}
+
 void vMark(U16 u16Group) {
   const GROUP_HEADER *pGroup = pHeader(nullptr, u16Group);
   if (pGroup == nullptr) return;
-  vMarkSlotOf(s_pu8Check, u16Group);
+  U8 *const pu8Check = s_pu8Check;
+  vMarkSlotOf(pu8Check, u16Group);
   U16 id = pGroup->u16FirstBodyIndex;
   if (id == NAV_NO_ITEM) return;
   if (!s_Bodies.bInsert(nGroupSlot(id))) {
@@ -117,15 +131,18 @@ void vMark(U16 u16Group) {
     return;
   }
   while (id != NAV_NO_ITEM) {
-    GROUP_BODY *b = pBody(nullptr, id);
+    GROUP_BODY *b = pOwnBody(id);
     if (b == nullptr) return;
-    vMarkSlotOf(s_pu8Check, id);
+    pu8Check[nGroupSlot(id)] = 1;
+    U16 au16Links[NAV_GROUP_BODY_ITEMS];
+    std::memcpy(au16Links, b->u16Item, sizeof au16Links);
     bool bChanged = false;
-    for (U16 &link : b->u16Item) {
+    for (U16 &link : au16Links) {
+      if (link == NAV_NO_ITEM) continue;
       bool bKeep = true;
       switch (eKind(link)) {
         case LINK_WAYPOINT:
-          bKeep = bKeepWaypoint(link);
+          bKeep = bKeepWaypoint(link, pu8Check);
           break;
         case LINK_GROUP:
           // A group reached a second time loses this reference.
@@ -136,10 +153,10 @@ void vMark(U16 u16Group) {
           bKeep = bKeepRoute(link);
           break;
         case LINK_OWN_TRACK:
-          s_pu8Check[CHECK_TRACKS + u32TrackIndex(link)] = 1;
+          pu8Check[CHECK_TRACKS + u32TrackIndex(link)] = 1;
           break;
         case LINK_WAKELINE:
-          s_pu8Check[CHECK_WAKELINES + u32WakelineIndex(link)] = 1;
+          pu8Check[CHECK_WAKELINES + u32WakelineIndex(link)] = 1;
           break;
         default:
           break;
@@ -149,10 +166,14 @@ void vMark(U16 u16Group) {
         bChanged = true;
       }
     }
-    if (bChanged) vWrite(nullptr, id, b);
+    if (bChanged) {
+      std::memcpy(b->u16Item, au16Links, sizeof au16Links);
+      vWrite(nullptr, id, b);
+    }
     const U16 next = b->u16NextIndex;
     if (next == NAV_NO_ITEM || nGroupSlot(next) == nGroupSlot(id)) return;
-    if (!WALK_bUniqueBody(nullptr, next, s_Bodies)) {
+    // The next body must be a body not seen yet in this collection.
+    if (pOwnBody(next) == nullptr || !s_Bodies.bInsert(nGroupSlot(next))) {
       s_bForceRerun = true;
       return;
     }
@@ -160,41 +181,80 @@ void vMark(U16 u16Group) {
   }
 }
 
+// Slots of one side by their 16-bit hash, in the side's order: a bucket
+// table stamped with the pass that filled it, so that nothing is cleared.
+struct HASH_CHAINS {
+  static constexpr U32 BUCKETS = 4096;
+  U16 au16Pass[BUCKETS];
+  U16 au16Head[BUCKETS];
+  U16 au16Tail[BUCKETS];
+  U16 au16Next[NAV_WAYPOINT_SLOTS];
+  U16 u16Pass;
+};
+HASH_CHAINS s_Chains{};
+// The hashes seen once and more than once on one side.
+U64 s_au64Seen[0x10000 / 64], s_au64Repeated[0x10000 / 64];
+
+bool bMergeable(const WAYPOINT *w) { return w->u8Status != WAYPOINT_STATUS_FREE && !bIsGroupStatus(w->u8Status); }
+
 // Equal 16-bit hashes first, then the 28 bytes: every later slot (in the
-// side's order) equal to a marked earlier one is merged into it.
+// side's order) equal to a marked earlier one is merged into the first such.
+// Only slots whose hash occurs twice on the side can be duplicates.
 void vMergeWaypointSide(bool bLocked, const U16 *pu16Hash) {
   const S32 maxShare = T_NAV_s16GetMaxShareWaypointIndex();
   const S32 minLock = T_NAV_s16GetMinLockWaypointIndex();
-  std::vector<U16> order;
-  if (bLocked) {
-    for (S32 i = grp::SEPARATOR_SLOT - 1; i >= std::max(minLock, 0); --i) order.push_back(static_cast<U16>(i));
-  } else {
-    for (S32 i = 0; i <= std::min<S32>(maxShare, NAV_WAYPOINT_SLOTS - 1); ++i) order.push_back(static_cast<U16>(i));
-  }
-  // Candidates grouped by hash, each group in the side's order.
-  std::vector<std::pair<U16, U32>> byHash;  // (hash, position in order)
-  for (U32 k = 0; k < order.size(); ++k) {
-    const WAYPOINT *w = T_NAV_pGetWaypoint(order[k]);
-    if (pu16Hash[order[k]] != 0 && w != nullptr && !bIsGroupStatus(w->u8Status) && w->u8Status != 0) {
-      byHash.emplace_back(pu16Hash[order[k]], k);
+  const S32 first = bLocked ? grp::SEPARATOR_SLOT - 1 : 0;
+  const S32 last = bLocked ? std::max(minLock, 0) : std::min<S32>(maxShare, NAV_WAYPOINT_SLOTS - 1);
+  const S32 step = bLocked ? -1 : 1;
+  if (bLocked ? first < last : last < first) return;
+  std::memset(s_au64Seen, 0, sizeof s_au64Seen);
+  std::memset(s_au64Repeated, 0, sizeof s_au64Repeated);
+  // Free and group slots hash to 0, so the hashes alone find the candidates.
+  bool bAny = false;
+  for (S32 j = first; j != last + step; j += step) {
+    const U16 h = pu16Hash[j];
+    if (h == 0) continue;
+    const U64 bit = U64{1} << (h & 63);
+    U64 &seen = s_au64Seen[h >> 6];
+    if (seen & bit) {
+      s_au64Repeated[h >> 6] |= bit;
+      bAny = true;
     }
+    seen |= bit;
   }
-  std::sort(byHash.begin(), byHash.end());
-  for (size_t a = 0; a < byHash.size();) {
-    size_t e = a;
-    while (e < byHash.size() && byHash[e].first == byHash[a].first) ++e;
-    for (size_t i = a; i < e; ++i) {
-      const U16 si = order[byHash[i].second];
-      const WAYPOINT *wi = T_NAV_pGetWaypoint(si);
-      if (!s_pu8Check[si] || wi->u8Status == 0 || bIsGroupStatus(wi->u8Status)) continue;
-      for (size_t j = i + 1; j < e; ++j) {
-        const U16 sj = order[byHash[j].second];
-        const WAYPOINT *wj = T_NAV_pGetWaypoint(sj);
-        if (wj->u8Status == 0 || bIsGroupStatus(wj->u8Status) || std::memcmp(wi, wj, sizeof(WAYPOINT)) != 0) continue;
-        T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(bLocked, TRUE, si, sj);
+  if (!bAny) return;
+  HASH_CHAINS &c = s_Chains;
+  if (++c.u16Pass == 0) {
+    std::fill(std::begin(c.au16Pass), std::end(c.au16Pass), 0);
+    c.u16Pass = 1;
+  }
+  for (S32 k = first; k != last + step; k += step) {
+    const U16 h = pu16Hash[k];
+    if (h == 0 || (s_au64Repeated[h >> 6] & (U64{1} << (h & 63))) == 0) continue;
+    const U16 j = static_cast<U16>(k);
+    const WAYPOINT *wj = pOwnSlot(j);
+    if (!bMergeable(wj)) continue;
+    const U32 bucket = h & (HASH_CHAINS::BUCKETS - 1);
+    if (c.au16Pass[bucket] != c.u16Pass) {
+      c.au16Pass[bucket] = c.u16Pass;
+      c.au16Head[bucket] = c.au16Tail[bucket] = j;
+      c.au16Next[j] = NAV_NO_ITEM;
+      continue;
+    }
+    bool bMerged = false;
+    for (U16 i = c.au16Head[bucket]; i != NAV_NO_ITEM && !bMerged; i = c.au16Next[i]) {
+      const WAYPOINT *wi = pOwnSlot(i);
+      if (pu16Hash[i] != h || !s_pu8Check[i] || !bMergeable(wi) || std::memcmp(wi, wj, sizeof(WAYPOINT)) != 0) {
+        continue;
       }
+      T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(bLocked, TRUE, i, j);
+      bMerged = true;
+      s_bWaypointsGone = true;
     }
-    a = e;
+    if (bMerged) continue;
+    c.au16Next[c.au16Tail[bucket]] = j;
+    c.au16Next[j] = NAV_NO_ITEM;
+    c.au16Tail[bucket] = j;
   }
 }
 
@@ -210,7 +270,7 @@ void vMergeRouteSide(bool bLocked) {
     if (!s_pu8Check[CHECK_ROUTES + i] || !bRouteUsed(*ri)) continue;
     for (S32 j = i + step; j != last + step; j += step) {
       const ROUTE *rj = T_NAV_pGetRoute(static_cast<U16>(j));
-      if (!bRouteUsed(*rj) || std::memcmp(ri, rj, sizeof(ROUTE)) != 0) continue;
+      if (rj->u32DateTime != ri->u32DateTime || !bRouteUsed(*rj) || std::memcmp(ri, rj, sizeof(ROUTE)) != 0) continue;
       T_NAV_GROUP_DATA_bRemoveDuplicateItemReference(bLocked, FALSE, U_NAV_TWR_u16RouteId(i), U_NAV_TWR_u16RouteId(j));
     }
   }
@@ -224,7 +284,7 @@ void vSweep(void) {
   }
   for (U16 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) {
     if (s_pu8Check[slot]) continue;
-    const U8 u8Status = T_NAV_pGetWaypoint(slot)->u8Status;
+    const U8 u8Status = pOwnSlot(slot)->u8Status;
     if (u8Status == WAYPOINT_STATUS_FREE || u8Status == WAYPOINT_STATUS_TEMPORARY) continue;
     if (bIsGroupStatus(u8Status)) {
       T_NAV_vFreeGroupSlot(U_NAV_TWR_u16GroupId(slot));
@@ -232,6 +292,7 @@ void vSweep(void) {
       vListWaypoint(slot);
     } else {
       T_NAV_bDeleteWaypoint(slot, FALSE);
+      s_bWaypointsGone = true;
     }
   }
   for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) {
@@ -471,10 +532,11 @@ void T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(U16 u16RootId) {
   T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(TRUE);
   T_NAV_TWR_vTemporarilyDisableScanForDuplicates(TRUE);
   // A chain refused by the loop guard reruns the collection once.
+  s_bWaypointsGone = false;
   if (bCollect(u16RootId)) bCollect(u16RootId);
   T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(bDeclutterOff);
   T_NAV_TWR_vTemporarilyDisableScanForDuplicates(bDuplicatesOff);
-  if (!T_NAV_TWR_bGetMultiWaypointFlag()) {
+  if (s_bWaypointsGone && !T_NAV_TWR_bGetMultiWaypointFlag()) {
     T_NAV_TWR_vScanForDuplicates();
     T_NAV_TWR_vDeclutterWaypointsScan(DCLTR_TABLE_BOTH);
   }

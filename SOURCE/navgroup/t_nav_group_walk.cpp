@@ -4,7 +4,6 @@
 #include <bitset>
 #include <iterator>
 
-
 namespace grp {
 
 namespace {

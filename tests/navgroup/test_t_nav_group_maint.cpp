@@ -17,9 +17,7 @@ namespace {
 bool Has(const std::vector<U16> &v, U16 id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 int Status(U32 slot) { return twr::s_Waypoint[0][slot].u8Status; }
 
-void SetAutopilot(bool bFound) {
-  H_DATABASE_bUpdateValueBoolean(FCID("IPUF"), bFound ? TRUE : FALSE, P_NORMAL);
-}
+void SetAutopilot(bool bFound) { H_DATABASE_bUpdateValueBoolean(FCID("IPUF"), bFound ? TRUE : FALSE, P_NORMAL); }
 
 void Collect() { T_NAV_GROUP_DATA_vScanGroupForGarbageCollection(T_NAV_GROUP_DATA_nGetRootGroup()); }
 
@@ -135,6 +133,35 @@ TEST_F(Groups, IdenticalWaypointsMergeAndRoutesFollowTheFirst) {
   EXPECT_EQ(Links(g3), std::vector<U16>{a});
   EXPECT_EQ(twr::s_Route[index].anWaypoint[0], a);
   EXPECT_EQ(twr::s_Route[index].anWaypoint[1], other);
+}
+
+TEST_F(Groups, OnlyAReachedWaypointTakesItsTwinsIn) {
+  // Three of one content: the first is reached by no group, so the second
+  // takes the third in, and the first goes as unreachable.
+  const U16 a = AddWaypoint("TRIPLE", 70);
+  WAYPOINT copy = twr::s_Waypoint[0][a];
+  const U16 b = T_NAV_u16WaypointAdd(&copy, TRUE, TRUE), c = T_NAV_u16WaypointAdd(&copy, TRUE, TRUE);
+  ASSERT_LT(a, b);
+  ASSERT_LT(b, c);
+  const U16 g1 = NewGroup("G1", root), g2 = NewGroup("G2", root);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(g1, b));
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(g2, c));
+  // Locked twins merge on their own side, the higher slot first.
+  const U16 l1 = AddWaypoint("LOCKED", 80, true);
+  copy = twr::s_Waypoint[0][l1];
+  const U16 l2 = T_NAV_u16WaypointAdd(&copy, TRUE, TRUE);
+  ASSERT_GT(l1, l2);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, l1));
+  Body(0xCFFF).u16Item[1] = l2;
+  Collect();
+  EXPECT_EQ(Status(a), WAYPOINT_STATUS_FREE);
+  EXPECT_EQ(Status(b), WAYPOINT_STATUS_WAYPOINT);
+  EXPECT_EQ(Status(c), WAYPOINT_STATUS_FREE);
+  EXPECT_EQ(Links(g2), std::vector<U16>{b});
+  EXPECT_EQ(Status(l1), WAYPOINT_STATUS_WAYPOINT);
+  EXPECT_EQ(Status(l2), WAYPOINT_STATUS_FREE);
+  EXPECT_EQ(Body(0xCFFF).u16Item[0], l1);
+  EXPECT_EQ(Body(0xCFFF).u16Item[1], NAV_NO_ITEM);
 }
 
 TEST_F(Groups, AGroupLinkedTwiceKeepsItsFirstReference) {
