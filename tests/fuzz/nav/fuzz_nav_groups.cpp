@@ -17,6 +17,7 @@
 #include "LSVC/l_path.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "fuzz_nav_support.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
@@ -25,44 +26,13 @@
 
 namespace {
 
-struct Reader {
-  const uint8_t *p;
-  size_t n;
-  bool Take(void *out, size_t k) {
-    if (n < k) return false;
-    std::memcpy(out, p, k);
-    p += k;
-    n -= k;
-    return true;
-  }
-  U8 Byte() {
-    U8 b = 0;
-    Take(&b, 1);
-    return b;
-  }
-  U16 Word() {
-    U16 w = 0xFFFF;
-    Take(&w, 2);
-    return w;
-  }
-};
+using Reader = FUZZ_READER;
 
 // Files go to a data directory of this process; only the writes that the
 // point-of-sale state allows (the overridden ones) are made.
 void Setup() {
-  static const bool s_bReady = [] {
-    char tmpl[] = "/tmp/velmar-fuzz-groups-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    const std::filesystem::path root = tmpl;
-    setenv("VELMAR_ROOT", root.c_str(), 1);
-    setenv("VELMAR_CWD", (root / "usr/velmar").c_str(), 1);
-    L_PATH_vReset();
-    std::filesystem::create_directories(root / "usr/velmar");
-    static std::string s_root = root.string();
-    std::atexit([] { std::filesystem::remove_all(s_root); });
-    return true;
-  }();
-  (void)s_bReady;
+  static const std::filesystem::path s_dir = FUZZ_MakeDataDir("groups");
+  (void)s_dir;
   H_DATABASE_vInit();
   U_CONVERT_vInitialiseConversionUtility();
   H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
