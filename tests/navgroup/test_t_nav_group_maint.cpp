@@ -241,6 +241,31 @@ TEST_F(Groups, ALoopingChainDoesNotStopTheCollection) {
   for (U16 id : ids) EXPECT_EQ(Status(id), WAYPOINT_STATUS_WAYPOINT) << id;
 }
 
+TEST_F(Groups, GroupLinksAndTheTravelledRouteFollowAMovedWaypoint) {
+  const U16 fish = NewGroup("FISH", root, true);
+  const U16 w = AddWaypoint("MOVES", 5, true);
+  const U16 other = AddWaypoint("STAYS", 6, true);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(fish, w));
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, w));
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, other));
+  ROUTE *pCurrent = NAVD_pCurrentRoute();
+  *pCurrent = MakeRoute("CURRENT", {other, w});
+  // A locked waypoint moves up when a higher slot is free, as the
+  // compaction moves it.
+  const U16 moved = T_NAV_u16MoveWaypoint(w);
+  ASSERT_NE(moved, NAV_NO_ITEM);
+  ASSERT_NE(moved, w);
+  EXPECT_EQ(Status(w), WAYPOINT_STATUS_FREE);
+  EXPECT_EQ(Links(fish), std::vector<U16>{moved});
+  EXPECT_TRUE(Has(Links(root), moved));
+  EXPECT_FALSE(Has(Links(root), w));
+  EXPECT_EQ(pCurrent->anWaypoint[0], other);
+  EXPECT_EQ(pCurrent->anWaypoint[1], moved);
+  // The collection keeps it: it is still reached.
+  Collect();
+  EXPECT_EQ(Status(moved), WAYPOINT_STATUS_WAYPOINT);
+}
+
 // ---- Copies of a tree -------------------------------------------------------------------------
 
 struct Copy {

@@ -157,6 +157,27 @@ TEST_F(StoreWhole, DeletingTheSharedDataKeepsWhatLockedRoutesUse) {
   EXPECT_FALSE(T_NAV_TWR_bGetMultiWaypointFlag());
 }
 
+TEST_F(StoreWhole, DeletingEverythingEmptiesTheAutopilotTracksAndBuildsANewRoot) {
+  for (int i = 0; i < 2; ++i) {
+    WAKELINE w = Wakeline("GONE", 3);
+    ASSERT_NE(T_NAV_u16SaveWakelineFromKorvel(&w), NAV_NO_ITEM);
+  }
+  Add("W", 1);
+  ASSERT_EQ(T_NAV_TWR_u16GetWakelineCount(), 2);
+  twr::s_pfnPause = [](U32) {};
+  T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+  twr::s_pfnPause = twr::vSleep;
+  EXPECT_EQ(T_NAV_TWR_u16GetWakelineCount(), 0);
+  EXPECT_EQ(NAVF_vecList("wakelines"), std::vector<std::string>{});
+  WAKELINE w = Wakeline("NEW", 3);
+  EXPECT_EQ(T_NAV_u16SaveWakelineFromKorvel(&w), 0);
+  EXPECT_EQ(T_NAV_TWR_u16GetWakelineCount(), 1);
+  // The new root files what comes after.
+  ASSERT_NE(root(), NAV_NO_ITEM);
+  EXPECT_EQ(static_cast<int>(twr::s_Waypoint[0][root() & 0xFFF].u8Status), GROUP_STATUS_HEADER);
+  EXPECT_TRUE(T_NAV_GROUP_DATA_bIsInAnyGroup(0x4C00));
+}
+
 // ---- Backup, restore, rewrite, replace --------------------------------------------------------
 
 TEST_F(StoreWhole, ARestoreBringsTheSharedRegionsBackAndFreesTheBackup) {
@@ -204,7 +225,14 @@ TEST_F(StoreWhole, ReplacingTheSharedRegionsTakesASpaceUpToTheLockedItems) {
   std::vector<WAYPOINT> big(2999);
   NAV_DATA_SPACE tooBig{big.data(), nullptr, nullptr, nullptr, 0, 2999, 0, 0};
   EXPECT_FALSE(T_NAV_bReplaceSharedNavDataSpace(&tooBig)) << "it would reach the locked items";
+  // A route beyond its points and a space that claims more slots than a
+  // table has are taken only as far as they hold.
+  r.push_back(MakeRoute("LONG", {}));
+  r[1].nCount = 60;
+  space.u16RouteCount = 2;
+  space.pRoute = r.data();
   ASSERT_TRUE(T_NAV_bReplaceSharedNavDataSpace(&space));
+  EXPECT_EQ(twr::s_Route[1].u32DateTime, 0u) << "the route of 60 points is not taken";
   EXPECT_EQ(Name(twr::s_Waypoint[0][2]), "NEW");
   EXPECT_TRUE(NAVF_bExists("wpts/2"));
   if (old != 2) {
