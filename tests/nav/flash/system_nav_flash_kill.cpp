@@ -10,6 +10,7 @@
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -111,7 +112,12 @@ TEST_F(NavFlashKill, EveryFileIsWholeAfterAKill) {
 
   U32 u32RingEnd = 0;
   int round = 0;
-  for (int delayMs : {15, 60, 240, 700}) {
+  // Four kills at growing moments, and more late ones while the writer, slowed
+  // by other tests' flushing, has not yet filled more than one ring file.
+  constexpr int kDelays[] = {15, 60, 240, 700};
+  constexpr int kMostRounds = 12;
+  while (round < kMostRounds && (round < 4 || u32RingEnd <= 2u * NAV_TRACK_RING)) {
+    const int delayMs = kDelays[std::min(round, 3)];
     ++round;
     const std::string log = root_ + "/writer" + std::to_string(round) + ".txt";
     const pid_t pid = Spawn({}, log, root_ + "/writer_err.txt");
