@@ -8,9 +8,6 @@
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
 
-// No autopilot tracks yet: nothing is copied, the caches keep what they hold.
-void T_NAV_vCopyWakelineHeader(U32 /*nIndex*/, WAKELINE_HEADER * /*pHeader*/) {}
-
 BOOLEAN T_NAV_bGPSDetected(void) { return FALSE; }
 BOOLEAN T_NAV_bIsMOBInProgress(void) { return FALSE; }
 void T_NAV_vGoToWaypointInMenu(void) {}
@@ -61,7 +58,10 @@ void T_NAV_vMain(void) { L_TASK_Terminate(0); }
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
 void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
 void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
-// Nothing arrives from other units yet to be converted.
-void T_NAV_DATA_vGNDBigEndianToHost(U32 /*u32Version*/, U32 /*u32Type*/, U8 * /*pu8Body*/) {}
-// Records of older file versions are not repaired yet: they are read as they are.
+// Records of older file versions are not repaired yet: they are read as they
+// are, so none is noted for rewriting.
 void T_NAV_DATA_vFixBadHoldfixIcon(U16 /*u16Slot*/, U8 /*u8FileVersion*/, WAYPOINT * /*pWaypoint*/) {}
+void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT * /*pWaypoints*/) {}
+
+// No current track is recorded yet.
+TRACK *T_NAV_pGetCurrentTrackPtr(void) { return nullptr; }

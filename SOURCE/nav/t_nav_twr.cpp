@@ -24,8 +24,13 @@ ROUTE s_RouteBackup[NAV_ROUTE_SLOTS];
 U16 s_RouteHashTable[NAV_ROUTE_SLOTS];
 TRACK_HEADER s_TrackHeader[NAV_TRACK_SLOTS];
 WAKELINE s_Wakeline[NAV_WAKELINE_SLOTS];
+WAYPOINT *s_pWaypoint_MMC = nullptr;
 ROUTE *s_pRoute_MMC = nullptr;
 TRACK_HEADER *s_pTrackHeader_MMC = nullptr;
+WAKELINE_HEADER *s_pWakelineHeader_MMC = nullptr;
+S32 s_nMaxUsedWaypointIndex_MMC = 0;
+S16 s_nWakelinesUsed = 0;
+S32 s_nMaxUsedWakelineIndex = 0;
 
 S32 s_nMaxShareWaypointIndex = -1;
 S32 s_nMinLockWaypointIndex = NAV_WAYPOINT_SLOTS - 1;
@@ -57,8 +62,13 @@ void vResetAll(void) {
   std::fill(std::begin(s_RouteHashTable), std::end(s_RouteHashTable), 0);
   std::memset(s_TrackHeader, 0, sizeof s_TrackHeader);
   std::memset(s_Wakeline, 0, sizeof s_Wakeline);
+  s_pWaypoint_MMC = nullptr;
   s_pRoute_MMC = nullptr;
   s_pTrackHeader_MMC = nullptr;
+  s_pWakelineHeader_MMC = nullptr;
+  s_nMaxUsedWaypointIndex_MMC = 0;
+  s_nWakelinesUsed = 0;
+  s_nMaxUsedWakelineIndex = 0;
   s_nMaxShareWaypointIndex = -1;
   s_nMinLockWaypointIndex = NAV_WAYPOINT_SLOTS - 1;
   s_nSeperateWaypointIndex = -1;

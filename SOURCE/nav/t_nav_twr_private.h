@@ -20,9 +20,16 @@ extern ROUTE s_RouteBackup[NAV_ROUTE_SLOTS];
 extern U16 s_RouteHashTable[NAV_ROUTE_SLOTS];
 extern TRACK_HEADER s_TrackHeader[NAV_TRACK_SLOTS];
 extern WAKELINE s_Wakeline[NAV_WAKELINE_SLOTS];
-// The card-import space's routes and track headers while an import runs, else null.
+// The card-import space while an import runs, else null, and the slot at
+// which the next imported waypoint is stored.
+extern WAYPOINT *s_pWaypoint_MMC;
 extern ROUTE *s_pRoute_MMC;
 extern TRACK_HEADER *s_pTrackHeader_MMC;
+extern WAKELINE_HEADER *s_pWakelineHeader_MMC;
+extern S32 s_nMaxUsedWaypointIndex_MMC;
+// Autopilot tracks in use, and one past the highest slot an add filled.
+extern S16 s_nWakelinesUsed;
+extern S32 s_nMaxUsedWakelineIndex;
 // The pauses of deleting all data: vSleep, or what a test puts in its place.
 void vSleep(U32 u32Milliseconds);
 extern void (*s_pfnPause)(U32 u32Milliseconds);

@@ -305,7 +305,14 @@ void T_NAV_vRouteStore(U16 index, ROUTE *pRoute, BOOLEAN bOverridePointOfSale, B
     pRoute->bRtNotShared = 1;
   }
   r = *pRoute;
-  if (bFree(r)) return;
+  if (bFree(r)) {
+    // An empty record leaves no file behind that would bring the old route
+    // back after a restart.
+    T_NAV_NVRAM_vDeleteRoute(index, bOverridePointOfSale);
+    s_RouteBackup[index] = ROUTE{};
+    s_RouteHashTable[index] = 0;
+    return;
+  }
   vStoreFiles(index, bOverridePointOfSale);
   U_MESHLANE_u16SendStorageUpdate();
   vRehash(index);

@@ -295,14 +295,7 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale) {
 
     for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) T_NAV_vDeleteTrack(i, bOverridePointOfSale);
 
-    for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) {
-      L_MUTEX_HOLD slot(RES_NAV_DATA);
-      if (s_Wakeline[i].tHeader.nCount != 0) {
-        T_NAV_NVRAM_vDeleteWakeline(static_cast<U16>(i), bOverridePointOfSale);
-        s_Wakeline[i].tHeader.nCount = 0;
-      }
-      T_NAV_vUpdateCursorToWaypointMenuRegistration();
-    }
+    for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) T_NAV_bDeleteWakeline(i, bOverridePointOfSale);
 
     U_KORVEL_vDeleteAllTWR();
     H_DATABASE_bUpdateEverythingS32(FCID("SIID"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);

@@ -479,6 +479,14 @@ U16 T_NAV_u16MoveWaypoint(U16 id) {
   vHashSlot(dest);
   T_NAV_NETWORK_vAddWaypoint(static_cast<U16>(dest), 1, &moved);
   T_NAV_TWR_vDeclutterWaypointsAdd(static_cast<U32>(dest));
+  // Group links and the route being travelled follow the waypoint; saved
+  // routes are rewritten by the compaction as a whole.
+  T_NAV_GROUP_DATA_vReplaceLinkInAllGroups(static_cast<U16>(old), static_cast<U16>(dest));
+  if (ROUTE *pCurrent = T_NAV_pGetCurrentRoute()) {
+    for (U32 p = 0; p < u32RoutePoints(*pCurrent); ++p) {
+      if (pCurrent->anWaypoint[p] == old) pCurrent->anWaypoint[p] = static_cast<U16>(dest);
+    }
+  }
   if (bStoredInFlash(w)) T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(old), FALSE);
   s_WaypointHashTable[old] = 0;
   T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(old), 1, 0);
@@ -760,6 +768,14 @@ void T_NAV_TWR_vTemporarilyDisableScanForDuplicates(BOOLEAN bDisable) {
 void T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(BOOLEAN bDisable) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   s_bTemporarilyDisableDeclutterScan = bDisable ? 1 : 0;
+}
+BOOLEAN T_NAV_TWR_bScanForDuplicatesDisabled(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return s_bTemporarilyDisableScanForDuplicates != 0 ? TRUE : FALSE;
+}
+BOOLEAN T_NAV_TWR_bDeclutterWaypointsScanDisabled(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return s_bTemporarilyDisableDeclutterScan != 0 ? TRUE : FALSE;
 }
 
 // ---- The waypoint counter ------------------------------------------------------------------

@@ -1,5 +1,6 @@
 // The manager while it is not built: its window is never up, it has no
 // default names and nothing to highlight.
+#include "LSVC/l_utils.h"
 #include "navgroup/t_nav_group.h"
 
 void T_NAV_GROUP_vShutdown(void) {}
@@ -9,3 +10,12 @@ void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
 void T_NAV_GROUP_vSetCurrentHighlight(U16 /*u16ItemId*/) {}
 BOOLEAN T_NAV_GROUP_vWindowExist(void) { return FALSE; }
 void T_NAV_GROUP_vRefreshData(void) {}
+// No note line without the window: the note goes to the log.
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 /*u32Seconds*/) {
+  if (pcText != nullptr) log_me("manager note: %s", pcText);
+}
+// Never in copy or paste: the item is linked as it is.
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN /*bDestinationLocked*/, U16 /*u16ParentId*/, U16 u16ItemId) {
+  return u16ItemId;
+}
+void T_NAV_GROUP_vRefreshDirectory(void) {}

@@ -4,6 +4,7 @@
 
 #include "LSVC/l_svc.h"
 #include "mbox_id.h"
+#include "nav/u_nav_twr.h"
 #include "types.h"
 
 typedef enum tag_KORVEL_AUTO_MODES : U32 {
@@ -39,6 +40,16 @@ void U_KORVEL_vDeployMotor(void);
 void U_KORVEL_vPauseMotor(void);
 // Asks the autopilot to erase all its waypoints, routes and tracks.
 void U_KORVEL_vDeleteAllTWR(void);
+// Hands the autopilot the waypoint slots and autopilot-track indexes whose
+// deletion it reports back; the link owns both lists (either may be null) and
+// frees them.
+void U_KORVEL_vDeleteWptsWklns(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wakelines, U16 *pu16Wakelines);
+// Asks the autopilot to follow the autopilot track of that slot back.
+void U_KORVEL_vFollowBackTrack(U32 u32Slot);
+// Sets the track's u64UID from a SHA-1 over the unit's address, the track's
+// name, point count and date: the first digest word low, the low 12 bits of
+// the second plus 0x6000 high (bits 44 to 47 read 6).
+void U_KORVEL_COMMON_vGenerateWakelineUID(WAKELINE *pWakeline);
 
 // The autopilot link task: its entry in the task table.
 void T_KORVEL_vMain(void);

@@ -30,6 +30,8 @@ void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
 
 // The route being travelled; the caller holds RES_NAV_DATA while it uses it.
 ROUTE *T_NAV_pGetCurrentRoute(void);
+// The track being recorded, or null; the caller holds RES_NAV_DATA.
+TRACK *T_NAV_pGetCurrentTrackPtr(void);
 // Takes a waypoint out of the current route.
 void T_NAV_vUpdateCurrentRouteArray(U16 id);
 // The waypoint under the chart cursor ('ICWP'); 0xFFFF for none.

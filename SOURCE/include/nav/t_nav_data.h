@@ -11,9 +11,30 @@ void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void);
 // Asks the user whether to import the navigation data found on the slot's card.
 void T_NAV_DATA_vImportFromMMC(int nSlot);
 
-// Converts a record received in big-endian form (type 1 track, 2 waypoint or
-// group slot, 3 route) to host order in place.
+// The 8-byte head of every record in export files and the PC-link stream;
+// big-endian there, host order once converted.
+typedef struct tag_NAV_DATA_STRUCTURE_HEADER {
+  U8 u8Type;  // NAV_FILE_TRACK ... NAV_FILE_WAKELINE
+  U8 u8Version;
+  U16 u16Size;  // header and body; 0 for a track (131,080 bytes)
+  U16 u16Index;
+  U16 u16Reserved;
+} NAV_DATA_STRUCTURE_HEADER;
+static_assert(sizeof(NAV_DATA_STRUCTURE_HEADER) == 8);
+
+// Record bodies between host order and their big-endian forms, in place:
+// type 1 track (131,072 bytes), 2 waypoint or group slot by its status (28;
+// a free slot is left alone), 3 route (128), 4 autopilot track (3,072; its
+// closest-point fields are written as 0), 16 and 17 a group header or body
+// given directly. Only the ring entries, route points and autopilot-track
+// points in use are converted; the rest stays as in memory.
+void T_NAV_DATA_vGNDHostToBigEndian(U32 u32Type, U8 *pu8Body);
 void T_NAV_DATA_vGNDBigEndianToHost(U32 u32Version, U32 u32Type, U8 *pu8Body);
+// A whole record (header then body) from its big-endian form: the header is
+// converted, then the body when its type and version are the current ones
+// (3 for types 1 to 3, 1 for type 4; version 2 of a waypoint slot too);
+// any other record gets u8Type 0.
+void T_NAV_DATA_vBigEndianToHost(NAV_DATA_STRUCTURE_HEADER *pHeader, U8 *pu8Body);
 
 // A waypoint or group slot read from its flash file at start-up: repairs the
 // icon of an older file version and remembers the slot for rewriting.
@@ -22,3 +43,10 @@ void T_NAV_DATA_vFixBadHoldfixIcon(U16 u16Slot, U8 u8FileVersion, WAYPOINT *pWay
 // TRUE when two tracks are the same: the four header points, count, first
 // entry, the ring entries in use and the names (20 characters).
 BOOLEAN T_NAV_DATA_bTrackCompare(const TRACK *pTrack1, const TRACK *pTrack2);
+// The same by the headers only: points, count, first entry, date and name.
+BOOLEAN T_NAV_DATA_bTrackCompareEX(const TRACK_HEADER *pHeader1, const TRACK_HEADER *pHeader2);
+// Autopilot tracks: count, date and name (12 characters).
+BOOLEAN T_NAV_DATA_bWakelineCompareEX(const WAKELINE_HEADER *pHeader1, const WAKELINE_HEADER *pHeader2);
+// After the start-up scan: writes again the waypoint files read in an older
+// version (as the icon repair noted them).
+void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT *pWaypoints);

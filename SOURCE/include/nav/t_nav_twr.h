@@ -77,6 +77,8 @@ void T_NAV_TWR_vTemporarilyEnableCLWCUpdateForAllModels(BOOLEAN bEnable);
 void T_NAV_TWR_vTemporarilyDisableCLWCUpdate(BOOLEAN bDisable);
 void T_NAV_TWR_vTemporarilyDisableScanForDuplicates(BOOLEAN bDisable);
 void T_NAV_TWR_vTemporarilyDisableDeclutterWaypointsScan(BOOLEAN bDisable);
+BOOLEAN T_NAV_TWR_bScanForDuplicatesDisabled(void);
+BOOLEAN T_NAV_TWR_bDeclutterWaypointsScanDisabled(void);
 
 // The waypoint counter 'SWID' behind the default names "WP001", "WP002" ...
 S32 T_NAV_s32GetMaxWayPointCounter(void);
@@ -117,6 +119,46 @@ BOOLEAN T_NAV_TWR_bDeleteNetworkWaypoint(U16 slot, S32 nTable);
 void T_NAV_TWR_vInitWaypointTable(S32 nTable);
 U16 T_NAV_TWR_u16CopyLocal(U16 id);
 U16 T_NAV_TWR_u16MakeLocal(U16 id);
+
+// ---- Group slots of data space 0 ----------------------------------------------------------
+//
+// The slots of the group tree (navgroup/t_nav_group_data.h). A group id is
+// 0xC000 | slot; 0xCFFF names slot 2999. Status 63 marks a slot taken by the
+// allocator and not yet written; it counts as a group slot.
+
+// The slot when it holds a group record (status 16, 17 or 63), else null.
+GROUP_SLOT *T_NAV_pGetGroupSlot(U16 id);
+GROUP_SLOT *T_NAV_pGetGroupSlotEX(NAV_DATA_SPACE *pData, U16 id);
+// In the card-import table; 0xCFFF names its highest used mark.
+GROUP_SLOT *T_NAV_pGetGroupSlotFromMMC(U16 id);
+// Copies a header or body (status 16 or 17) into the slot and writes its file;
+// an id that is not a group id, or a body that leads to itself, is refused
+// with a note on the manager's line.
+BOOLEAN T_NAV_bSetGroupSlot(U16 id, const GROUP_SLOT *pSlot);
+BOOLEAN T_NAV_bSetGroupSlotEX(NAV_DATA_SPACE *pData, U16 id, const GROUP_SLOT *pSlot);
+// Clears a group slot and deletes its file (other slots are left alone).
+void T_NAV_vFreeGroupSlot(U16 id);
+void T_NAV_vFreeGroupSlotEX(NAV_DATA_SPACE *pData, U16 id);
+// Slots of status 16 or 17 / group headers.
+S32 T_NAV_TWR_nGetGroupTotalCount(void);
+S32 T_NAV_TWR_nGetGroupVisibleCount(void);
+// A fresh slot of that side (status 63) as a group id, or 0xFFFF: shared
+// slots from 0 upward below the separator, locked ones from 2999 downward
+// above it; with the separator rule off, never slot 0 or 2999.
+U16 T_NAV_nAllocGroupSlot(BOOLEAN bNotShared);
+// The first free slot of the space, whatever the side; a full space is
+// garbage-collected and 0xFFFF answered.
+U16 T_NAV_nAllocGroupSlotEX(NAV_DATA_SPACE *pData, BOOLEAN bNotShared);
+// A new waypoint or group of that side still fits, leaving the six slots
+// beside the separator to man-overboard waypoints.
+BOOLEAN T_NAV_vRoomForWptOrGroup(BOOLEAN bWpNotShared);
+BOOLEAN T_NAV_bThereIsMoreRoomForGroup(BOOLEAN bNotShared);
+// Group slots read from a card: the import's root into slot 0 (0, or 0xFFFF
+// for a record that is no group slot), others at the import's highest used mark.
+U16 T_NAV_nReplaceRootGroup(WAYPOINT *pWaypoint);
+U16 T_NAV_u16ReplaceRootGroup(WAYPOINT *pWaypoint);
+U16 T_NAV_nAddGroupFromMMC(WAYPOINT *pWaypoint, BOOLEAN bUnused);
+U16 T_NAV_u16GroupAddFromMMC(WAYPOINT *pWaypoint, BOOLEAN bUnused);
 
 // ---- Routes --------------------------------------------------------------------------
 
@@ -242,6 +284,125 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale);
 // Removes the flash files of all tracks, routes and waypoints, keeping the
 // waypoint table for the network peers.
 void T_NAV_vDeleteAllTracksWaypointsRoutesForKeepDataOnNetwork(BOOLEAN bOverridePointOfSale);
+
+// ---- Autopilot tracks ----------------------------------------------------------------------
+//
+// 50 tracks of the trolling-motor autopilot, each in its own flash file and
+// filed into the group tree as 0x4C00 | index. A slot is in use while its
+// nCount (at most 352) is not 0. Indexes of 50 or more are refused
+// everywhere.
+
+WAKELINE_HEADER *T_NAV_pGetWakelineHeader(U32 nIndex);
+WAKELINE_HEADER *T_NAV_pGetWakelineHeaderEX(NAV_DATA_SPACE *pData, U32 nIndex);
+WAKELINE_HEADER *T_NAV_pGetWakelineHeaderFromMMC(U32 nIndex);
+U16 T_NAV_u16FindAvailableWakeline(void);
+// 1 + the highest slot with points; 0 when none.
+U16 T_NAV_TWR_u16GetMaxUsedWakeline(void);
+U16 T_NAV_TWR_u16GetWakelineCount(void);
+// Some slot has points and a date.
+BOOLEAN T_NAV_TWR_bWakelineExist(void);
+// The slots in use sorted by name; the indexes must hold 50 entries.
+void T_NAV_vGetWakelines(U32 *pnCount, U16 *pu16Indexes);
+void T_NAV_vGetSortedWakelines(NAV_WPT_SORT_ORDER eOrder, U32 u32Count, U16 *pu16Indexes);
+// Header properties in memory; the manager saves the track afterwards.
+BOOLEAN T_NAV_bGetWakelineVisibility(U32 nIndex);
+void T_NAV_vSetWakelineVisibility(U32 nIndex, BOOLEAN bVisible);
+U32 T_NAV_nGetWakelineStyle(U32 nIndex);
+BOOLEAN T_NAV_bSetWakelineStyle(U32 nIndex, U32 u32Style);
+U32 T_NAV_nGetWakelineColor(U32 nIndex);
+BOOLEAN T_NAV_bSetWakelineColor(U32 nIndex, U32 u32Color);
+// At most 11 characters of the name and a NUL.
+void T_NAV_vRenameWakeline(U32 nIndex, const char *sName);
+// Adds in the first free slot (date 0 becomes 'IDTM'), writes its file;
+// 0xFFFF when all 50 are used or the record holds more than 352 points.
+U16 T_NAV_u16WakelineAdd(WAKELINE *pWakeline);
+// The same as a wide line of colour 17, filed into the default group.
+U16 T_NAV_u16SaveWakelineFromKorvel(WAKELINE *pWakeline);
+// Overwrites a slot (an empty record deletes the slot's file).
+BOOLEAN T_NAV_bSaveWakeline(U32 nIndex, WAKELINE *pWakeline, BOOLEAN bOverridePointOfSale);
+void T_NAV_vWakelineStore(U32 nIndex, WAKELINE *pWakeline, BOOLEAN bOverridePointOfSale);
+// TRUE when the slot had points; the cursor menus are rebuilt in every case.
+BOOLEAN T_NAV_bDeleteWakeline(U32 nIndex, BOOLEAN bOverridePointOfSale);
+U16 T_NAV_nAddWakelineHeaderFromMMC(WAKELINE_HEADER *pHeader, U32 u32DateTime, char *sName, BOOLEAN bUnused);
+U16 T_NAV_nAddWakelineHeaderEX(NAV_DATA_SPACE *pData, WAKELINE_HEADER *pHeader, BOOLEAN bUnused);
+void T_NAV_vDeleteWakelineEX(NAV_DATA_SPACE *pData, U32 nIndex, BOOLEAN bUnused);
+U16 T_NAV_u16FindWakelineByUid(U64 u64UID);
+// Equal in count, date, name and points / in the (non-zero) count and points.
+U16 T_NAV_u16FindWakeline(const WAKELINE *pWakeline);
+U16 T_NAV_u16FindWakelineTrackPoints(const WAKELINE *pWakeline);
+BOOLEAN T_NAV_bCompareWakelines(const WAKELINE *pWakeline1, const WAKELINE *pWakeline2);
+// The index of the point nearest the position (the first of equal ones),
+// with the rhumb-line angle in degrees and the distance in metres, truncated.
+U32 T_NAV_u32FindClosestWakelinePoint2Pos(const POINT *pPosition, const WAKELINE *pWakeline, S32 *pnAngle,
+                                          S32 *pnDistance);
+U32 T_NAV_u32FindClosestWakelinePoint(const WAKELINE *pWakeline, S32 *pnAngle, S32 *pnDistance);
+void T_NAV_vSetWakelineClosest(U32 nIndex);
+void T_NAV_vSetAllWakelineClosest(void);
+void T_NAV_vSetAllWakelineClosest2Pos(const POINT *pPosition);
+// The drawn track whose closest point lies in the square of the larger of
+// width and length around the position, else -1.
+S32 T_NAV_nFindNearbyWakeline(POINT ptPosition, S32 nWidth, S32 nLength);
+// The drawn track whose start or end point lies nearest ahead in the
+// direction, within length ahead and width across; 0xFFFF when none.
+U16 T_NAV_nFindNearbyWakelineStartEnd(POINT ptPosition, S32 nWidth, S32 nLength, U16 u16Direction, POINT *pPoint);
+void T_NAV_KORVEL_vCalculateLLURPoints(WAKELINE *pWakeline);
+// A track back from the boat along the current track, spacing in metres:
+// saved as "WK%04d" of 'SIID' and followed by the autopilot.
+void T_NAV_TWR_vCreateBackTrackWkln(DOUBLE dSpacingM);
+// qsort comparators over U16 slot numbers.
+int T_NAV_nCompareWakelinesByTime(const void *p1, const void *p2);
+int T_NAV_nCompareWakelinesByDistance(const void *p1, const void *p2);
+int T_NAV_nCompareWakelinesByName(const void *p1, const void *p2);
+int T_NAV_nCompareWakelineNames(const void *p1, const void *p2);
+
+// ---- Start-up, the export and import spaces, whole-store operations ----------------------
+
+// Loads every table from flash at the navigation task's start: records whose
+// counts or links lie beyond their tables are removed (links cleared) with a
+// log line; an autopilot track's full-length name is cut to 11 characters and
+// a missing or foreign id replaced; ends with the group tree.
+void T_NAV_vInitTracksWaypointsRoutes(void);
+// On the run-system command: the duplicate and declutter tables over the
+// loaded data.
+void T_NAV_TWR_vInitialScan(void);
+// The export selection's set of tables (3000 waypoints, 50 routes, tracks and
+// autopilot tracks), zeroed.
+void T_NAV_vInitializeNavDataBuffer(void);
+void T_NAV_vFreeNavDataBuffer(void);
+NAV_DATA_SPACE *T_NAV_nGetSelectNavDataSpace(void);
+// The card-import set of tables, zeroed, and its next waypoint slot.
+void T_NAV_vInitializeImportingBuffer(void);
+void T_NAV_vFreeImportingBuffer(void);
+// Stores the record at the import's next waypoint slot; the slot or 0xFFFF.
+U16 T_NAV_nAddWaypointFromMMC(WAYPOINT *pWaypoint, BOOLEAN bUnused);
+U16 T_NAV_u16WaypointAddFromMMC(WAYPOINT *pWaypoint);
+WAYPOINT *T_NAV_pGetWaypointFromMMC(U16 u16Slot);
+WAYPOINT *T_NAV_pGetWaypointDataSpaceOnMMC(void);
+void T_NAV_TWR_vSetMaxUsedWaypointIndexMMC(S32 nIndex);
+S32 T_NAV_TWR_s32GetMaxUsedWaypointIndexMMC(void);
+// One record received over the PC link (header and body big-endian, u32Length
+// bytes): a waypoint or group slot, route or saved track of the current
+// version replaces the slot its index names. Anything else, an index beyond
+// its table, a size that does not match the type or a count beyond its table
+// changes nothing.
+void T_NAV_vConvertAndSaveItem(U8 *pu8Record, U32 u32Length);
+// The linked unit asked: every shared waypoint and route goes; waypoints of
+// locked routes are locked first.
+void T_NAV_TWR_vDeleteSharedNavData(void);
+// A copy of the shared regions, put back by the restore.
+BOOLEAN T_NAV_bBackupAllWaypointsRoutes(void);
+BOOLEAN T_NAV_bRestoreAllWaypointsRoutes(void);
+// Rewrites the files of every slot of data space 0 and every route.
+void T_NAV_vSolidStoreAllWaypointsRoutes(void);
+// Puts a space's waypoints and routes in place of the shared regions.
+BOOLEAN T_NAV_bReplaceSharedNavDataSpace(NAV_DATA_SPACE *pData);
+// CRC-32 over the big-endian forms of all slots and routes / of the shared
+// regions / of a buffer holding the shared regions' forms back to back.
+U32 T_NAV_u32HashAllNavData(void);
+U32 T_NAV_u32HashAllSharedNavData(void);
+U32 T_NAV_u32HashAllSharedNavDataInBuffer(const U8 *pu8Buffer);
+BOOLEAN T_NAV_TWR_bIsFlashHashCorrect(void);
+void T_NAV_TWR_vSetFlashHashCorrectFlag(BOOLEAN bCorrect);
 
 // ---- Point lists, searches, duplicates and declutter ----------------------------------
 

@@ -18,3 +18,11 @@ void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId);
 BOOLEAN T_NAV_GROUP_vWindowExist(void);
 // Enters the default group again and rebuilds the shown path and list.
 void T_NAV_GROUP_vRefreshData(void);
+// Shows the text on the manager's note line for that many seconds; the text
+// is kept by pointer.
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 u32Seconds);
+// The item to link into a group of that side: outside the manager's copy and
+// paste the item itself; in them a copy of the other side's item.
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bDestinationLocked, U16 u16ParentId, U16 u16ItemId);
+// Reads the shown folder again after the navigation data changed.
+void T_NAV_GROUP_vRefreshDirectory(void);

@@ -17,6 +17,7 @@
 #include "LSVC/l_path.h"
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
+#include "fuzz_nav_support.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/u_nav.h"
 #include "system_state.h"
@@ -25,19 +26,11 @@ namespace {
 
 const std::filesystem::path &DataDir() {
   static const std::filesystem::path dir = [] {
-    char tmpl[] = "/tmp/velmar-fuzz-nav-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    const std::filesystem::path root = tmpl;
-    setenv("VELMAR_ROOT", root.c_str(), 1);
-    setenv("VELMAR_CWD", (root / "usr/velmar").c_str(), 1);
-    L_PATH_vReset();
-    std::filesystem::create_directories(root / "usr/velmar");
+    const std::filesystem::path data = FUZZ_MakeDataDir("nav");
     H_DATABASE_vInit();
     H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
     T_NAV_NVRAM_vInit();
-    static std::string s_root = root.string();
-    std::atexit([] { std::filesystem::remove_all(s_root); });
-    return root / "usr/velmar";
+    return data;
   }();
   return dir;
 }

@@ -12,33 +12,14 @@
 #include "database/h_database.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
+#include "fuzz_nav_support.h"
 #include "t_nav_twr_private.h"
 
 namespace {
 
 const ICON kIcon = {nullptr, nullptr, 16, 16, ICON_UNPADDED_BUFFERS, 0, 0};
 
-struct Reader {
-  const uint8_t *p;
-  size_t n;
-  bool Take(void *out, size_t k) {
-    if (n < k) return false;
-    std::memcpy(out, p, k);
-    p += k;
-    n -= k;
-    return true;
-  }
-  U8 Byte() {
-    U8 b = 0;
-    Take(&b, 1);
-    return b;
-  }
-  U16 Word() {
-    U16 w = 0xFFFF;
-    Take(&w, 2);
-    return w;
-  }
-};
+using Reader = FUZZ_READER;
 
 void Passes(U8 which) {
   static std::vector<ST_POINT_TYPE_INDEX> list(NAV_POINT_LIST_MAX);

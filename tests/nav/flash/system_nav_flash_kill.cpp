@@ -5,12 +5,12 @@
 // remove) and true to the writer's path, every saved track walks the path,
 // and the restored current track is an unbroken stretch of the path that the
 // next writer continues.
-#include <algorithm>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>

@@ -11,3 +11,11 @@ void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 index, BOOLEAN bOverride) {
 }
 void T_NAV_NVRAM_vDeleteWaypoint(U16 index, BOOLEAN bOverride) { NAVD_vAdd("nvram delete waypoint", index, bOverride); }
 void T_NAV_NVRAM_vDeleteRoute(U16 index, BOOLEAN bOverride) { NAVD_vAdd("nvram delete route", index, bOverride); }
+void T_NAV_NVRAM_vSaveWakeline(const WAKELINE * /*pWakeline*/, U16 index, BOOLEAN bOverride) {
+  NAVD_vAdd("nvram save wakeline", index, bOverride);
+}
+void T_NAV_NVRAM_vDeleteWakeline(U16 index, BOOLEAN bOverride) { NAVD_vAdd("nvram delete wakeline", index, bOverride); }
+void T_NAV_NVRAM_vSaveTrack(const TRACK * /*pTrack*/, U16 index, BOOLEAN bOverride) {
+  NAVD_vAdd("nvram save track", index, bOverride);
+}
+void T_NAV_NVRAM_vDeleteTrack(U16 index, BOOLEAN bOverride) { NAVD_vAdd("nvram delete track", index, bOverride); }

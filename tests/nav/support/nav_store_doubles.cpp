@@ -3,15 +3,16 @@
 #include <cstring>
 
 #include "accessory/t_gateway_nav.h"
-#include "korvel/t_korvel.h"
 #include "call_log.h"
+#include "korvel/t_korvel.h"
 #include "gfx_assets/g_icon.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
 #include "nav/t_nav_network.h"
 #include "nav/u_meshlane.h"
 #include "navgroup/t_nav_group.h"
-#include "navgroup/t_nav_group_data.h"
+#include "navinfo/t_nav_infobox.h"
+#include "runtime/h_memory.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ testsupport::CallLog<NAV_CALL> s_log;
 S16 s_s16Waypoints = 2950, s_s16Routes = 50, s_s16LocalRoutes = 50;
 U16 s_u16Root = NAV_NO_ITEM;
 ROUTE s_current{};
+TRACK *s_pCurrentTrack = nullptr;
 std::vector<ais_DeviceInfo> s_pool;
 U16 s_u16LinkDeleteAnswer = 0;
 bool s_bGatewayFound = false, s_bManagerOpen = false;
@@ -60,6 +62,7 @@ void NAVD_vReset() {
   s_s16LocalRoutes = 50;
   s_u16Root = NAV_NO_ITEM;
   s_current = ROUTE{};
+  s_pCurrentTrack = nullptr;
   s_pool.clear();
   s_u16LinkDeleteAnswer = 0;
   s_bGatewayFound = false;
@@ -74,7 +77,9 @@ void NAVD_vSetLinkRoom(S16 s16Waypoints, S16 s16Routes, S16 s16LocalRoutes) {
   s_s16LocalRoutes = s16LocalRoutes;
 }
 void NAVD_vSetRootGroup(U16 u16Root) { s_u16Root = u16Root; }
+U16 NAVD_u16RootGroup() { return s_u16Root; }
 ROUTE *NAVD_pCurrentRoute() { return &s_current; }
+void NAVD_vSetCurrentTrack(TRACK *pTrack) { s_pCurrentTrack = pTrack; }
 std::vector<ais_DeviceInfo> &NAVD_vecAisPool() { return s_pool; }
 
 const ICON *const g_NAV_Icons_Large[NAV_LARGE_ICON_COUNT] = {&kWaypointIcon};
@@ -144,6 +149,24 @@ void T_GATEWAY_NAV_vStartBulkDeleteAll(void) { Add("gateway bulk delete all"); }
 // ---- The autopilot link ------------------------------------------------------------------------
 
 void U_KORVEL_vDeleteAllTWR(void) { Add("autopilot delete all"); }
+void U_KORVEL_vDeleteWptsWklns(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wakelines, U16 *pu16Wakelines) {
+  NAV_CALL call;
+  call.what = "autopilot delete";
+  call.a = u16Waypoints;
+  call.b = u16Wakelines;
+  for (U16 i = 0; i < u16Waypoints; ++i) call.ids.push_back(pu16Waypoints[i]);
+  for (U16 i = 0; i < u16Wakelines; ++i) call.ids.push_back(pu16Wakelines[i]);
+  s_log.Add(call);
+  if (pu16Waypoints != nullptr) H_MEMORY_vFree(pu16Waypoints);
+  if (pu16Wakelines != nullptr) H_MEMORY_vFree(pu16Wakelines);
+}
+void U_KORVEL_vFollowBackTrack(U32 u32Slot) { Add("autopilot follow back-track", u32Slot); }
+// A made-up id of the link's kind (bits 44 to 47 read 6), different for each call.
+void U_KORVEL_COMMON_vGenerateWakelineUID(WAKELINE *pWakeline) {
+  static U32 s_u32Next = 1;
+  Add("autopilot uid");
+  if (pWakeline != nullptr) pWakeline->tHeader.u64UID = (U64{0x6000} << 32) | s_u32Next++;
+}
 
 // ---- Groups and the manager --------------------------------------------------------------------
 
@@ -157,29 +180,24 @@ char *T_NAV_GROUP_pGetDefaultWaypointName(void) {
 }
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot) { Add("group visible", u32Slot); }
 void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId) { Add("group highlight", u16ItemId); }
-U16 T_NAV_GROUP_DATA_nGetRootGroup(void) { return s_u16Root; }
-U16 T_NAV_GROUP_DATA_nGetDefaultGroup(void) { return 0xC005; }
-BOOLEAN T_NAV_GROUP_DATA_bBuildRootGroup(void) {
-  Add("group build root");
-  return TRUE;
-}
 BOOLEAN T_NAV_GROUP_vWindowExist(void) { return s_bManagerOpen ? TRUE : FALSE; }
 void T_NAV_GROUP_vRefreshData(void) { Add("manager refresh"); }
-BOOLEAN T_NAV_GROUP_DATA_bAddLink(U16 u16GroupId, U16 u16ItemId) {
-  Add("group add link", u16GroupId, u16ItemId);
-  return TRUE;
+void T_NAV_GROUP_vRefreshDirectory(void) { Add("manager refresh directory"); }
+void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 u32Seconds) {
+  NAV_CALL call;
+  call.what = "manager note";
+  call.a = u32Seconds;
+  call.text = pcText == nullptr ? "" : pcText;
+  s_log.Add(call);
 }
-void T_NAV_GROUP_DATA_vDisplayGroupNavDataError(const char * /*pcSource*/, int nLine) {
-  Add("group data error", static_cast<U32>(nLine));
+U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN /*bDestinationLocked*/, U16 /*u16ParentId*/, U16 u16ItemId) {
+  return u16ItemId;
 }
-void T_NAV_GROUP_DATA_vScanGroupForGarbageCollectionEX(NAV_DATA_SPACE * /*pData*/, U16 u16RootId) {
-  Add("group garbage collection", u16RootId);
-}
-U16 T_NAV_vGetRootGroupIDEx(NAV_DATA_SPACE * /*pData*/) { return 0xC000; }
 
 // ---- The navigation task ----------------------------------------------------------------------
 
 ROUTE *T_NAV_pGetCurrentRoute(void) { return &s_current; }
+TRACK *T_NAV_pGetCurrentTrackPtr(void) { return s_pCurrentTrack; }
 void T_NAV_vUpdateCurrentRouteArray(U16 id) { Add("current route remove", id); }
 void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint) { Add("cursor waypoint", nCursorWaypoint); }
 void T_NAV_vRemoveTargetNow(void) { Add("remove target"); }
@@ -187,22 +205,15 @@ void T_NAV_vRemoveGridNow(void) { Add("remove grid"); }
 void T_NAV_vUnregister_Last_Waypoint_Menu(void) { Add("unregister last waypoint menu"); }
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void) { Add("unregister last route menu"); }
 void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) { Add("cursor to menu"); }
+void T_NAV_vSetNavUINote(const char *(*pMessageText)[NUMBER_OF_LANGUAGES], char * /*sParam*/,
+                         BOOLEAN /*bParamWyptName*/) {
+  NAV_CALL call;
+  call.what = "nav note";
+  call.text = pMessageText == nullptr ? "" : (*pMessageText)[0];
+  s_log.Add(call);
+}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE *pRoute) {
   Add("quickpane route delete", 0, 0, 0, nullptr, pRoute);
-}
-
-// Records of other units arrive big-endian: the 32-bit fields and the 16-bit
-// fields of a waypoint slot are swapped back here as the card format does.
-void T_NAV_DATA_vGNDBigEndianToHost(U32 /*u32Version*/, U32 u32Type, U8 *pu8Body) {
-  Add("big endian to host", u32Type);
-  if (u32Type != 2) return;
-  auto swap = [pu8Body](size_t at, size_t n) {
-    for (size_t i = 0; i < n / 2; ++i) std::swap(pu8Body[at + i], pu8Body[at + n - 1 - i]);
-  };
-  swap(2, 2);
-  swap(4, 4);
-  swap(8, 4);
-  swap(12, 4);
 }
 
 // ---- The AIS pool ------------------------------------------------------------------------------

@@ -1,5 +1,5 @@
 // Recording doubles of the navigation store's neighbours (network notices,
-// link requests, groups and the manager, the navigation task, the gateway
+// link requests, the manager, the navigation task and its notes, the gateway
 // link and the autopilot): every call is logged in order so that tests see
 // each notice, and the answers that matter (the linked unit's room, the
 // current route, an AIS pool, the root group) are set by the test. The flash
@@ -21,6 +21,8 @@ struct NAV_CALL {
   S32 c = 0;  // data space
   WAYPOINT waypoint{};
   ROUTE route{};
+  std::string text;      // a note's text
+  std::vector<U16> ids;  // lists handed to the autopilot
 };
 
 std::vector<NAV_CALL> NAVD_vecCalls();
@@ -34,11 +36,16 @@ void NAVD_vAdd(const char *what, U32 a = 0, U32 b = 0, S32 c = 0, const WAYPOINT
 // Resets every answer: room on the linked unit, empty current route, empty AIS pool.
 void NAVD_vReset();
 void NAVD_vSetLinkRoom(S16 s16Waypoints, S16 s16Routes, S16 s16LocalRoutes);
+// The root that the group tree's doubles (nav_table_doubles.cpp, for the
+// table tests) answer; none after a reset.
 void NAVD_vSetRootGroup(U16 u16Root);
+U16 NAVD_u16RootGroup();
 // What the linked unit answers to the delete of shared data (0 by default),
 // whether a gateway accessory is found and the manager window is open.
 void NAVD_vSetLinkDeleteAnswer(U16 u16Answer);
 void NAVD_vSetGatewayFound(bool bFound);
 void NAVD_vSetManagerOpen(bool bOpen);
 ROUTE *NAVD_pCurrentRoute();
+// The track the navigation task records (null: none).
+void NAVD_vSetCurrentTrack(TRACK *pTrack);
 std::vector<ais_DeviceInfo> &NAVD_vecAisPool();
