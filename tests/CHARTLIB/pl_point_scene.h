@@ -264,26 +264,36 @@ inline double Depth(double x, double y) {
   return depth;
 }
 
-// 300 soundings on a shaken grid over the sea, clear of the symbols; those
-// north of 430 in a layer of feet.
+// 300 soundings clear of the symbols: drying heights along the coast, and a
+// shaken grid over the sea, evenly thinned to the rest; those north of 430
+// in a layer of feet.
 inline std::pair<std::vector<Feature>, std::vector<Feature>> Soundings() {
-  std::vector<Feature> metres, feet;
   const auto places = Places();
-  int n = 0;
-  for (double y = -700; y <= 700 && n < 300; y += 52) {
-    for (double x = -160; x <= 800 && n < 300; x += 50) {
+  const auto clear = [&](double x, double y) {
+    return std::all_of(places.begin(), places.end(),
+                       [&](const auto &p) { return std::hypot(p.first - x, p.second - y) > 34; });
+  };
+  std::vector<std::pair<double, double>> drying, sea;
+  for (double y = -680; y <= 680; y += 64) {
+    const double x = pl_scene::Coast(y) + 17;
+    if (clear(x, y)) drying.emplace_back(x, y);
+  }
+  for (double y = -700; y <= 700; y += 52) {
+    for (double x = -160; x <= 800; x += 50) {
       const double jx = x + 9 * std::sin(y * 0.37 + x * 0.11), jy = y + 8 * std::cos(x * 0.23 - y * 0.05);
-      if (jx < pl_scene::Coast(jy) + 6) continue;
-      const bool bClear = std::all_of(places.begin(), places.end(),
-                                      [&](const auto &p) { return std::hypot(p.first - jx, p.second - jy) > 34; });
-      if (!bClear) continue;
-      const double depth = Depth(jx, jy) + 0.3 * std::sin(jx * 0.7 + jy);
-      if (jy > 430) {
-        feet.push_back(pl_points::Sounding(jx, jy, depth * 3.2808399, Map()));
-      } else {
-        metres.push_back(pl_points::Sounding(jx, jy, depth, Map()));
-      }
-      ++n;
+      if (jx >= pl_scene::Coast(jy) + 45 && clear(jx, jy)) sea.emplace_back(jx, jy);
+    }
+  }
+  std::vector<std::pair<double, double>> chosen = drying;
+  const size_t wanted = 300 - drying.size();
+  for (size_t k = 0; k < wanted; ++k) chosen.push_back(sea[k * sea.size() / wanted]);
+  std::vector<Feature> metres, feet;
+  for (const auto &[x, y] : chosen) {
+    const double depth = Depth(x, y) + 0.3 * std::sin(x * 0.7 + y);
+    if (y > 430) {
+      feet.push_back(pl_points::Sounding(x, y, depth * 3.2808399, Map()));
+    } else {
+      metres.push_back(pl_points::Sounding(x, y, depth, Map()));
     }
   }
   return {metres, feet};

@@ -5,6 +5,7 @@
 // three buoys' positions and on the arcs of the sector light.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -71,6 +72,16 @@ class PlPointScene : public testing::Test {
   std::unique_ptr<RESOURCECONTEXT2> resources_;
   MAPCONTEXT2 map_{};
 };
+
+TEST(PlPointSceneContent, Has300SoundingsSomeDryingSomeInFeet) {
+  const auto [metres, feet] = pl_point_scene::Soundings();
+  EXPECT_EQ(metres.size() + feet.size(), 300u);
+  EXPECT_GT(feet.size(), 20u);
+  // Drying heights are negative value words (bit 13 of the 14-bit number).
+  EXPECT_GE(std::count_if(metres.begin(), metres.end(),
+                          [](const chartgen::Feature &f) { return (f.valueWord & 0x2000) != 0; }),
+            10);
+}
 
 TEST_F(PlPointScene, ThePointsOverTheAreasNearAndFarNorthUpAndTurned) {
   struct Case {
