@@ -374,15 +374,13 @@ void PrintSpotSoundings(PLTK_WINDOWINFO *wl, SINT x, SINT y, BOOL drying, U32 wh
 // ---------------------------------------------------------------------------
 // Lights, navaids and light sectors (pl_nav).
 
-// The result of a group that cannot take another member.
-constexpr ERRORCODE PL_ERR_GROUP_FULL = 0x00008122u;
-
 // Adds the feature at (x, y) (its place in the image) to the groups and
 // chooses its symbol; when the group is complete (the feature's group flag
 // clear) draws the light sectors round (x, y) and clears both groups.
 // rotation is the chart's in radians; text stays untouched. A member beyond a
 // group's room is left out (no symbol, one log line per group) and the group
-// goes on. CH2_OK or an error of the attribute reader.
+// goes on. Without a graphics context no sector is drawn. CH2_OK or an error
+// of the attribute reader.
 ERRORCODE pl_DrawNavaids(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, GR_CONTEXT *gc, GBITMAPID *symbol, PIXELPOS *pivot,
                          SINT x, SINT y, DOUBLE rotation, char *text, PL_TOGGLE lightSectors,
                          PL_PRESENTATION presentation, NAVAID_GROUPDATA *navaids, LIGHT_GROUPDATA *lights,
