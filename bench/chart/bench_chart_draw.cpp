@@ -120,22 +120,7 @@ struct Board {
   }
 
   // The map context of the view of power 14 round the centre, every layer on.
-  MAPCONTEXT2 Map() const {
-    const CHARTCONFIG2 config{id, TRUE, 2, {0, 0}};
-    MAPHEADER2 header{};
-    MAPDIRECTORY2 directory{0, 1, &header};
-    ch2_LoadMapDirectory(&config, &directory, nullptr);
-    MAPCONTEXT2 map{};
-    ch2_SetMapHeader(&map, &header);
-    map.sVideoSize = {kWidth, kHeight};
-    ch2_CalcMapZoom(&map, 14, kWidth, kHeight);
-    const POINT middle{kCentre << CH2_MAX_OVZ, kCentre << CH2_MAX_OVZ};
-    BOOL inside = 0;
-    ch2_CalcMapView(&map, &middle, 0, &inside);
-    ch2_CalcChartView(&map);
-    ch2_SetAllLayersOn(&map);
-    return map;
-  }
+  MAPCONTEXT2 Map() const { return ChartMapView(id, kWidth, kHeight, 14, kCentre, kCentre); }
 
   void Clear() { std::fill(pixels.begin(), pixels.end(), 0xFFFFFFFFu); }
 };

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CHARTLIB/ch2_chart.h"
 #include "chartdata/u_chart_cache.h"
 #include "LSVC/l_path.h"
 
@@ -39,3 +40,22 @@ class ChartBoard {
  private:
   std::string root_;
 };
+
+// The map context of a chart file's first map with the view of a zoom power
+// in an image of the size round a card-grid point, every layer on.
+inline MAPCONTEXT2 ChartMapView(SINT id, S32 width, S32 height, SINT power, S32 gridX, S32 gridY) {
+  const CHARTCONFIG2 config{id, TRUE, 2, {0, 0}};
+  MAPHEADER2 header{};
+  MAPDIRECTORY2 directory{0, 1, &header};
+  ch2_LoadMapDirectory(&config, &directory, nullptr);
+  MAPCONTEXT2 map{};
+  ch2_SetMapHeader(&map, &header);
+  map.sVideoSize = {width, height};
+  ch2_CalcMapZoom(&map, power, width, height);
+  const POINT middle{gridX << CH2_MAX_OVZ, gridY << CH2_MAX_OVZ};
+  BOOL inside = 0;
+  ch2_CalcMapView(&map, &middle, 0, &inside);
+  ch2_CalcChartView(&map);
+  ch2_SetAllLayersOn(&map);
+  return map;
+}

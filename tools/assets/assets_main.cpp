@@ -1,13 +1,15 @@
 // Build-time generator of the unit's compiled-in assets: bitmap fonts, the
 // TrueType font with the unit's 8-bit character maps, icons and images, the
-// 22-language text tables, and the chart fill patterns. Each command writes
-// C++ sources into the build tree.
+// 22-language text tables, and the chart fill patterns and symbol bitmaps.
+// Each command writes C++ sources into the build tree.
 //
 //   velmar-assets fonts    OUT.cpp FONTLIST.txt FONT_DIR
 //   velmar-assets ttf      OUT.cpp FONT.ttf
 //   velmar-assets pictures OUT.cpp OUT.h SOURCE.txt...
 //   velmar-assets texts    OUT.cpp OUT.h CATALOGUE.txt
 //   velmar-assets patterns OUT.cpp HEADER SOURCE.txt...
+//   velmar-assets symbols  OUT.cpp HEADER SOURCE.txt...
+#include <cmath>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -79,15 +81,34 @@ std::vector<std::string> Split(const std::string &s) {
   return out;
 }
 
+double ParseReal(const std::string &word, const std::string &where) {
+  size_t used = 0;
+  double v = 0;
+  try {
+    v = std::stod(word, &used);
+  } catch (const std::exception &) {
+    used = 0;
+  }
+  if (used != word.size()) Fail(where + ": not a number: " + word);
+  return v;
+}
+
+int ParseInt(const std::string &word, const std::string &where) {
+  const double v = ParseReal(word, where);
+  if (v != std::floor(v) || std::fabs(v) > 1e9) Fail(where + ": not a whole number: " + word);
+  return static_cast<int>(v);
+}
+
 }  // namespace assets
 
 int main(int argc, char **argv) {
-  if (argc < 2) assets::Fail("usage: velmar-assets fonts|ttf|pictures|texts|patterns ...");
+  if (argc < 2) assets::Fail("usage: velmar-assets fonts|ttf|pictures|texts|patterns|symbols ...");
   const std::string cmd = argv[1];
   if (cmd == "fonts") return assets::Fonts(argc - 2, argv + 2);
   if (cmd == "ttf") return assets::Ttf(argc - 2, argv + 2);
   if (cmd == "pictures") return assets::Pictures(argc - 2, argv + 2);
   if (cmd == "texts") return assets::Texts(argc - 2, argv + 2);
   if (cmd == "patterns") return assets::Patterns(argc - 2, argv + 2);
+  if (cmd == "symbols") return assets::Symbols(argc - 2, argv + 2);
   assets::Fail("unknown command " + cmd);
 }

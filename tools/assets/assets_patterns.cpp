@@ -34,14 +34,8 @@ struct Table {
 };
 
 int Number(const std::string &word, const std::string &where) {
-  size_t used = 0;
-  int v = 0;
-  try {
-    v = std::stoi(word, &used);
-  } catch (const std::exception &) {
-    used = 0;
-  }
-  if (used != word.size() || v < 0) Fail(where + ": not a number: " + word);
+  const int v = ParseInt(word, where);
+  if (v < 0) Fail(where + ": not a number: " + word);
   return v;
 }
 

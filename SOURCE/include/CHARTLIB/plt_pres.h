@@ -235,8 +235,182 @@ ERRORCODE plr_PrepareWLForDrawingLines(const LINE_DATA *style, GR_CONTEXT *gc);
 // ---------------------------------------------------------------------------
 // The point drawer (symbols, soundings, lights and navaids).
 
+// A symbol bitmap: the set id, the image index (255: no symbol) and the zoom
+// factors (always 1).
+typedef struct tag_GBITMAPID {
+  U8 type;
+  U8 ndx;
+  U8 zx;
+  U8 zy;
+} GBITMAPID;
+constexpr U8 PL_NO_SYMBOL = 255;
+
+constexpr SINT PL_TEXT_BYTES = 1024;  // a point symbol's text and its terminator
+
+// What the symbol choice of one point feature yields.
+typedef struct tag_PL_POINTSYMBOL {
+  GBITMAPID sBitmap;
+  char acText[PL_TEXT_BYTES];  // empty when the first byte is 0
+  PIXELPOS sPivot;             // the image pixel placed on the feature (from the lower left, y up)
+} PL_POINTSYMBOL;
+
+// A list attribute keeps at most this many values.
+constexpr SINT PL_LIST_VALUES = 15;
+// A light or navaid group holds at most this many of each.
+constexpr SINT PL_GROUP_MEMBERS = 30;
+
+// One light: its COLOUR, CATLIT and LITVIS lists (255 = no value) and its
+// nominal range (0 when absent).
+typedef struct tag_LIGHT_DATA {
+  ULONG ulColour[PL_LIST_VALUES];
+  ULONG ulCatlit[PL_LIST_VALUES];
+  ULONG ulLitvis[PL_LIST_VALUES];
+  DOUBLE fValnmr;
+} LIGHT_DATA;
+
+// One light's sector in degrees (bearings from seaward; -1.0 = none).
+typedef struct tag_SECTOR_DATA {
+  DOUBLE fSectr1;
+  DOUBLE fSectr2;
+  BOOL bIsSectorPresent;
+} SECTOR_DATA;
+
+typedef struct tag_LIGHT_GROUPDATA {
+  LIGHT_DATA sLightData[PL_GROUP_MEMBERS];
+  SECTOR_DATA sSectorData[PL_GROUP_MEMBERS];
+  SINT iIndex;    // the last used entry, -1 when empty
+  SINT iDropped;  // lights beyond the group's room, left out
+} LIGHT_GROUPDATA;
+
+// One buoy, beacon, topmark or other aid: its COLOUR list and the first value
+// of each other attribute (255 = absent).
+typedef struct tag_NAVAID_DATA {
+  ULONG ulColour[PL_LIST_VALUES];
+  ULONG ulCatras;
+  ULONG ulTopshp;
+  ULONG ulMarsys;
+  ULONG ulBoyshp;
+  ULONG ulBcnshp;
+  ULONG ulCatcam;
+  SINT iNoInList;  // COLOUR values kept
+} NAVAID_DATA;
+
+typedef struct tag_NAVAID_GROUPDATA {
+  UCHAR ucObjtype[PL_GROUP_MEMBERS];  // object classes, 255 = empty entry
+  NAVAID_DATA sNavaidData[PL_GROUP_MEMBERS];
+  BOOL bIsFloating;
+  SINT iIndex;    // the last used entry, -1 when empty
+  SINT iDropped;  // navaids beyond the group's room, left out
+} NAVAID_GROUPDATA;
+
+// Every feature of the point layer: CH2_OK at its end, PL_ABANDONED, or the
+// feature walk's error. A feature whose attributes cannot be read is left out
+// with one log line per map. resources serves names and texts (null: none).
 ERRORCODE pltr_DrawPointLayer(PLTK_WINDOWINFO *wl, PLT_CONSTDBASE *settings, MAPCONTEXT2 *map,
                               RESOURCECONTEXT2 *resources, LAYERCONTEXT2 *layer);
+// The symbol choice of one feature of a point layer of the code. objectInfo
+// chooses the pivots of the object-information page instead of the chart's;
+// the choice travels with the call, so that choices in several threads do not
+// disturb each other. The navaid and light groups collect the members of one
+// position (see pl_DrawNavaids); annotationCategory is the layer's category of
+// annotation.
+ERRORCODE plr_ProcessPointLayer(PLTK_WINDOWINFO *wl, PLT_CONSTDBASE *settings, MAPCONTEXT2 *map,
+                                RESOURCECONTEXT2 *resources, FEATURECONTEXT2 *feature, U8 code, BOOL objectInfo,
+                                PL_POINTSYMBOL *out, NAVAID_GROUPDATA *navaids, LIGHT_GROUPDATA *lights,
+                                U32 annotationCategory);
+// The same choice for object information, on the feature's unturned place,
+// with the out record cleared first and the object-information pivots.
+ERRORCODE plr_GetPointData(PLT_CONSTDBASE *settings, MAPCONTEXT2 *map, RESOURCECONTEXT2 *resources,
+                           FEATURECONTEXT2 *feature, U8 code, PL_POINTSYMBOL *out, NAVAID_GROUPDATA *navaids,
+                           LIGHT_GROUPDATA *lights, U32 annotationCategory);
+// Prints the text with the font (0 the 6 x 9, 1 the 6 x 11, 2 the 9 x 15 chart
+// font) with the pen at the point (y up): CH2_OK or the first error.
+ERRORCODE plr_PrintText(PLTK_WINDOWINFO *wl, const char *text, SINT font, PIXELPOS *at);
+
+// The per-layer symbol rules. Each gets the layer's default image of the
+// point symbols (255 when the layer has none) and fills the symbol and its
+// pivot; an error of the attribute reader is returned unchanged.
+ERRORCODE pl_DrawAnnotation(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol,
+                            PIXELPOS *pivot, char *text, const RESOURCECONTEXT2 *resources, U32 annotationCategory,
+                            BOOL objectInfo);
+ERRORCODE pl_DrawControlPoint(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol,
+                              PIXELPOS *pivot, PL_PRESENTATION presentation, BOOL objectInfo);
+ERRORCODE pl_DrawLandmark(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol,
+                          PIXELPOS *pivot, PL_PRESENTATION presentation, BOOL objectInfo);
+ERRORCODE pl_DrawNatureofSeabed(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol,
+                                PIXELPOS *pivot, char *text, BOOL objectInfo);
+ERRORCODE pl_DrawPorts(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol, PIXELPOS *pivot,
+                       PL_PRESENTATION presentation, BOOL objectInfo);
+ERRORCODE pl_DrawRocks(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol, PIXELPOS *pivot,
+                       PL_DISPLAYMODE mode);
+ERRORCODE pl_DrawShoreline(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol,
+                           PIXELPOS *pivot, BOOL objectInfo);
+ERRORCODE plr_DrawTrackRoute(GR_CONTEXT *gc, MAPCONTEXT2 *map, FEATURECONTEXT2 *feature,
+                             const RESOURCECONTEXT2 *resources, U8 defaultImage, GBITMAPID *symbol, PIXELPOS *pivot,
+                             char *text);
+ERRORCODE pl_DrawWrecks(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol, PIXELPOS *pivot,
+                        PL_DISPLAYMODE mode);
+// rotation: the chart's, in radians.
+ERRORCODE pl_DrawPP(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol, PIXELPOS *pivot,
+                    DOUBLE rotation);
+ERRORCODE pl_DrawPortServices(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, U8 defaultImage, GBITMAPID *symbol,
+                              PIXELPOS *pivot);
+
+// ---------------------------------------------------------------------------
+// Spot soundings (SpotSdg). Unit codes: 0 metres, 1 feet, 2 fathoms.
+
+enum : SINT { PL_SDG_METRES = 0, PL_SDG_FEET = 1, PL_SDG_FATHOMS = 2 };
+// Sounding flags.
+constexpr U8 PL_SDG_NO_TENTHS = 1;
+constexpr U8 PL_SDG_DRYING = 2;
+
+// One sounding in whole units of toUnit, a tenths digit and flags; CH2_OK.
+ERRORCODE ConvertSpotSoundings(DOUBLE value, SINT fromUnit, SINT toUnit, U32 *whole, U32 *tenths, U8 *flags);
+// Prints it centred on (x, y): the whole number in font 1, the tenths digit
+// (-1: none) in font 0 just after it and 2 pixels lower, an underscore under
+// a drying height. Stops at the first failing graphics call.
+void PrintSpotSoundings(PLTK_WINDOWINFO *wl, SINT x, SINT y, BOOL drying, U32 whole, S32 tenths);
+
+// ---------------------------------------------------------------------------
+// Lights, navaids and light sectors (pl_nav).
+
+// Adds the feature at (x, y) (its place in the image) to the groups and
+// chooses its symbol; when the group is complete (the feature's group flag
+// clear) draws the light sectors round (x, y) and clears both groups.
+// rotation is the chart's in radians; text stays untouched. A member beyond a
+// group's room is left out (no symbol, one log line per group) and the group
+// goes on. Without a graphics context no sector is drawn. CH2_OK or an error
+// of the attribute reader.
+ERRORCODE pl_DrawNavaids(MAPCONTEXT2 *map, FEATURECONTEXT2 *feature, GR_CONTEXT *gc, GBITMAPID *symbol, PIXELPOS *pivot,
+                         SINT x, SINT y, DOUBLE rotation, char *text, PL_TOGGLE lightSectors,
+                         PL_PRESENTATION presentation, NAVAID_GROUPDATA *navaids, LIGHT_GROUPDATA *lights,
+                         BOOL objectInfo);
+// The symbol of one light carried by an object of class carrier (0: none),
+// as a GBITMAPID's four bytes in memory order (pl_BitmapIdFromU32).
+U32 pl_ProcessLightBitmaps(MAPCONTEXT2 *map, U8 carrier, LIGHT_DATA *light, PIXELPOS *pivot,
+                           PL_PRESENTATION presentation, BOOL objectInfo);
+// The symbol of one navaid of the class, the same way.
+U32 pl_ProcessNavaidBitmaps(MAPCONTEXT2 *map, U8 objectClass, NAVAID_DATA *navaid, PIXELPOS *pivot,
+                            PL_PRESENTATION presentation);
+ERRORCODE pl_DrawLightGroup(MAPCONTEXT2 *map, U8 carrier, LIGHT_DATA *light, GBITMAPID *symbol, PIXELPOS *pivot,
+                            PL_PRESENTATION presentation, BOOL objectInfo);
+ERRORCODE pl_DrawNavaidGroup(MAPCONTEXT2 *map, U8 objectClass, NAVAID_DATA *navaid, GBITMAPID *symbol, PIXELPOS *pivot,
+                             PL_PRESENTATION presentation);
+void pl_ClearLightGroupData(LIGHT_GROUPDATA *lights);
+void pl_ClearNavaidGroupData(NAVAID_GROUPDATA *navaids);
+// A line of the length from (x, y) + offset in the direction angle (radians,
+// counter-clockwise from east, y up), with the pen in the colour; dashed with
+// dash pattern dashPattern. CH2_OK.
+ERRORCODE plr_DrawOrientedBeam(GR_CONTEXT *gc, SINT x, SINT y, WL_COLOR colour, U32 length, U32 offset, DOUBLE *angle,
+                               BOOL dashed, U8 dashPattern);
+
+// A bitmap id as the U32 of its four bytes in memory order, and back.
+constexpr U32 pl_BitmapIdToU32(GBITMAPID id) {
+  return U32{id.type} | (U32{id.ndx} << 8) | (U32{id.zx} << 16) | (U32{id.zy} << 24);
+}
+constexpr GBITMAPID pl_BitmapIdFromU32(U32 v) {
+  return GBITMAPID{static_cast<U8>(v), static_cast<U8>(v >> 8), static_cast<U8>(v >> 16), static_cast<U8>(v >> 24)};
+}
 
 // ---------------------------------------------------------------------------
 // The installed symbol bitmaps and fill patterns.

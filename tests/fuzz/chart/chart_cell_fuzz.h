@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "CHARTLIB/ch2_chart.h"
+#include "CHARTLIB/plt_pres.h"
 #include "chartdata/u_chart_cache.h"
 #include "chartgen.h"
 #include "test_tasks.h"
@@ -62,11 +63,10 @@ inline std::vector<uint8_t> Mutated(const uint8_t *data, size_t size) { return M
 // that goes on beyond this never ends.
 constexpr int kWalkLimit = 200000;
 
-// Every feature of every layer of every map of a chart, each handed to fn
-// with its map and layer context, walked with the given feature flags over a
-// view of the map's middle at the given zoom power.
+// Every map of a chart whose zoom and view succeed, handed to fn with a view
+// of the map's middle at the given zoom power in an image of the size.
 template <typename FN>
-void EachFeature(SINT chartId, SINT power, SINT flags, FN &&fn) {
+void EachMap(SINT chartId, SINT power, SINT width, SINT height, FN &&fn) {
   const CHARTCONFIG2 config{chartId, TRUE, 2, {0, 0}};
   SINT count = 0;
   if (ch2_GetMapDirectoryCount(&config, &count) != CH2_OK || count <= 0 || count > 64) return;
@@ -80,30 +80,56 @@ void EachFeature(SINT chartId, SINT power, SINT flags, FN &&fn) {
     ch2_ClearMapZoom(&map);
     ch2_ClearMapView(&map);
     ch2_ClearChartView(&map);
-    map.sVideoSize = {1024, 768};
+    map.sVideoSize = {width, height};
     ch2_SetMapHeader(&map, &headers[static_cast<size_t>(m)]);
     const POINT centre = {headers[static_cast<size_t>(m)].slResolutionX / 2,
                           headers[static_cast<size_t>(m)].slResolutionY / 2};
-    if (CH2_CLASS(ch2_CalcMapZoom(&map, power, 1024, 768)) == 0) continue;
+    if (CH2_CLASS(ch2_CalcMapZoom(&map, power, width, height)) == 0) continue;
     BOOL inside = 0;
     if (CH2_CLASS(ch2_CalcMapView(&map, &centre, 0, &inside)) == 0) continue;
     ch2_CalcChartView(&map);
-    ch2_CountLayers(&map);
+    fn(&map);
+  }
+}
+
+// Every feature of every layer of every map of a chart, each handed to fn
+// with its map and layer context, walked with the given feature flags over a
+// view of the map's middle at the given zoom power.
+template <typename FN>
+void EachFeature(SINT chartId, SINT power, SINT flags, FN &&fn) {
+  EachMap(chartId, power, 1024, 768, [&](MAPCONTEXT2 *map) {
+    ch2_CountLayers(map);
     LAYERCONTEXT2 layer{};
     FEATURECONTEXT2 feature{};
     int calls = 0;
-    for (SINT index = 1; ch2_GetLayer(&map, &layer, index) == CH2_OK; index = 0) {
+    for (SINT index = 1; ch2_GetLayer(map, &layer, index) == CH2_OK; index = 0) {
       if (++calls > kWalkLimit) std::abort();
       for (;;) {
         if (++calls > kWalkLimit) std::abort();
-        const ERRORCODE status = ch2_GetFeature(&map, &layer, &feature, flags);
+        const ERRORCODE status = ch2_GetFeature(map, &layer, &feature, flags);
         if (status != CH2_OK) {
           if (status != CH2_REM_NO_MORE_FEATURES) std::abort();
           break;
         }
-        fn(&map, &layer, &feature);
+        fn(map, &layer, &feature);
       }
     }
+  });
+}
+
+// Every layer of a map through the presentation layer's loop, with every
+// layer and group on: the loop ends within its layers and reports only its
+// own statuses.
+inline void DrawEveryLayer(PLTK_WINDOWINFO *wl, MAPCONTEXT2 *map, RESOURCECONTEXT2 *resources,
+                           PLT_CONSTDBASE *settings) {
+  plt_SetLayerOnOff(wl, map, PL_DETAILED, nullptr, nullptr);
+  PL_DRAW_FLAGS flags{};
+  for (int step = 0;; ++step) {
+    if (step > kWalkLimit) std::abort();
+    const ERRORCODE status = pltr_DrawLayer(wl, map, resources, settings, step == 0, &flags);
+    if (status == CH2_OK) continue;
+    if (status != PL_REM_NO_MORE_LAYERS && CH2_CLASS(status) != 0) std::abort();
+    break;
   }
 }
 

@@ -41,27 +41,8 @@ void Draw(SINT chartId, SINT power, double degrees) {
   Image &image = TheImage();
   gr_ResetRotationContext(&image.rot);
   gr_SetRotationAngle(&image.rot, degrees);
-  const CHARTCONFIG2 config{chartId, TRUE, 2, {0, 0}};
-  SINT count = 0;
-  if (ch2_GetMapDirectoryCount(&config, &count) != CH2_OK || count <= 0 || count > 64) return;
-  std::vector<MAPHEADER2> headers(static_cast<size_t>(count));
-  MAPDIRECTORY2 directory{0, count, headers.data()};
-  ch2_ClearMapDirectory(&directory);
-  ch2_LoadMapDirectory(&config, &directory, nullptr);
-  for (SINT m = 0; m < directory.iNumOfMaps; ++m) {
-    MAPCONTEXT2 map{};
-    ch2_ClearMapHeader(&map);
-    ch2_ClearMapZoom(&map);
-    ch2_ClearMapView(&map);
-    ch2_ClearChartView(&map);
-    map.sVideoSize = {kWidth * 2, kWidth * 2};
-    ch2_SetMapHeader(&map, &headers[static_cast<size_t>(m)]);
-    const POINT centre = {headers[static_cast<size_t>(m)].slResolutionX / 2,
-                          headers[static_cast<size_t>(m)].slResolutionY / 2};
-    if (CH2_CLASS(ch2_CalcMapZoom(&map, power, kWidth * 2, kWidth * 2)) == 0) continue;
-    BOOL inside = 0;
-    if (CH2_CLASS(ch2_CalcMapView(&map, &centre, 0, &inside)) == 0) continue;
-    ch2_CalcChartView(&map);
+  chart_fuzz::EachMap(chartId, power, kWidth * 2, kWidth * 2, [&](MAPCONTEXT2 *pMap) {
+    MAPCONTEXT2 &map = *pMap;
     image.rel = {kWidth, kWidth};
     std::fill(image.pixels.begin(), image.pixels.end(), 0xFFFFFFFFu);
     PLTK_WINDOWINFO wl{};
@@ -69,16 +50,8 @@ void Draw(SINT chartId, SINT power, double degrees) {
     PLT_CONSTDBASE settings{
         PL_METERS,       100,    5, &image.rot, image.fill.get(), PL_TOGGLE_ON, PL_TOGGLE_US, PL_TOGGLE_ON,
         PL_DISPMODE_DAY, PL_USER};
-    plt_SetLayerOnOff(&wl, &map, PL_DETAILED, nullptr, nullptr);
-    PL_DRAW_FLAGS flags{};
-    for (int step = 0;; ++step) {
-      if (step > chart_fuzz::kWalkLimit) std::abort();
-      const ERRORCODE status = pltr_DrawLayer(&wl, &map, nullptr, &settings, step == 0, &flags);
-      if (status == CH2_OK) continue;
-      if (status != PL_REM_NO_MORE_LAYERS && CH2_CLASS(status) != 0) std::abort();
-      break;
-    }
-  }
+    chart_fuzz::DrawEveryLayer(&wl, &map, nullptr, &settings);
+  });
 }
 
 }  // namespace
