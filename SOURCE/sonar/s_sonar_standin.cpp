@@ -1,37 +1,15 @@
-// The sonar engine while it is not built: no speed alarm, the selection bits
-// by their fixed rule, a transducer taken as connected when the board has the
-// sonar transceiver, and no transducer table, ping state or sonar menus.
+// The sonar engine's parts not built yet: no speed alarm, a transducer taken
+// as connected when the board has the sonar transceiver, and no ping state or
+// 360 menus.
 #include <sys/stat.h>
 
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_task.h"
 #include "sonar/s_sonar.h"
-#include "texts/text_tables.h"
 
 BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
 void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
-
-U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE eNetSourceType) {
-  switch (eNetSourceType) {
-    case SONAR_SOURCE_2D:
-      return u32SonarElementSelection & 1u;
-    case SONAR_SOURCE_PV:
-      return u32SonarElementSelection & 2u;
-    case SONAR_SOURCE_FV:
-      return u32SonarElementSelection & 4u;
-    case SONAR_SOURCE_360:
-      return u32SonarElementSelection & 8u;
-    default:
-      return u32SonarElementSelection;
-  }
-}
-
-// No transducer table yet: no transducer offers a sonar type or a beam; the
-// model shows the beams every model shows.
-U32 S_TRANSDUCER_u32GetSonarSources(U32) { return 0; }
-U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U32, U32) { return 0; }
-U32 S_TRANSDUCER_u32GetBeamsSupportedByModel(void) { return 0x1u | 0x2u | 0x400u | 0x800u | 0x1000000u; }
 
 // No ping state: the shallowest depths.
 float fLocalFindDepthToPing(float *pfDepthToListen) {
@@ -47,9 +25,6 @@ void T_N_PING_vSwitchToNetworkSonar(U32, U32, U32) {}
 void T_N_PING_vUpdateLocalDatabaseItems(U32) {}
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}
-
-const char *const *S_TRANSDUCER_pasGetTransducerName(U32) { return Unknown; }
-const char *S_TRANSDUCER_pbyteGetFrequencyString(U32, U32) { return "NONE"; }
 
 // The ping task has no network clients.
 void T_N_PING_vSetClientLost(BOOLEAN) {}
