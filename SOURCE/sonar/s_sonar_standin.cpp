@@ -1,35 +1,27 @@
-// The sonar engine's parts not built yet: no speed alarm, a transducer taken
-// as connected when the board has the sonar transceiver, and no ping state or
-// 360 menus.
+// The parts of the sonar engine not built yet: no speed alarm, no 360 menus,
+// no replay files for the simulator, a transducer taken as connected when the
+// board has the sonar transceiver, and a processing task that hands every
+// ping straight back to the pool (logging the first ping of each beam, so
+// that a run shows what the ping task made).
 #include <sys/stat.h>
 
+#include <cstring>
+
+#include "LSVC/l_mbox.h"
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
-#include "LSVC/l_task.h"
+#include "LSVC/l_queue.h"
+#include "LSVC/l_utils.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "s_synthsim.h"
 #include "sonar/s_sonar.h"
 
 BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
 void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
 
-// No ping state: the shallowest depths.
-float fLocalFindDepthToPing(float *pfDepthToListen) {
-  constexpr float MIN_DEPTH_METRES = 2.1336f;
-  if (pfDepthToListen != nullptr) *pfDepthToListen = MIN_DEPTH_METRES;
-  return MIN_DEPTH_METRES;
-}
-
-// No transducer offers a sonar type, so no type is pinged here; the switches
-// and the sonar menus change nothing.
-BOOLEAN T_N_PING_vSwitchToLocalSonar(U32) { return FALSE; }
-void T_N_PING_vSwitchToNetworkSonar(U32, U32, U32) {}
-void T_N_PING_vUpdateLocalDatabaseItems(U32) {}
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}
-
-// The ping task has no network clients.
-void T_N_PING_vSetClientLost(BOOLEAN) {}
-BOOLEAN T_N_PING_bActiveClients(void) { return FALSE; }
-void T_N_PING_vReset2DAdvClients(void) {}
 
 // No transducer with "fake_transducer".
 BOOLEAN S_DETECT_bTransducerConnected(void) {
@@ -38,7 +30,33 @@ BOOLEAN S_DETECT_bTransducerConnected(void) {
   return stat(L_PATH_Board("/dev/sonar0").c_str(), &st) == 0 ? TRUE : FALSE;
 }
 
-// Its tasks: nothing to run yet, so each ends at once.
-void T_N_PROCESS_vMain(void) { L_TASK_Terminate(0); }
-void T_N_PING_vMain(void) { L_TASK_Terminate(0); }
-void T_READ_RECORD_PINGDATA_vMain(void) { L_TASK_Terminate(0); }
+// No echo stream to replay: the descriptor is left as it was.
+float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *) { return 0.0f; }
+
+namespace {
+
+void s_vReturn(PING_DESCRIPTOR *p) {
+  if (p != nullptr && L_QUEUE_Put(Q_PING, &p) != 0) log_me("T_N_PROCESS: the ping pool refused a descriptor");
+}
+
+}  // namespace
+
+void T_N_PROCESS_vMain(void) {
+  bool seen[4] = {false, false, false, false};
+  for (;;) {
+    RTXCMSG *m = L_MBOX_ReceiveWait(M_PROCESS);
+    if (m == nullptr) continue;
+    const auto *g = reinterpret_cast<GENERIC_MESSAGE *>(m);
+    if (g->Cmd == CMD_ID_SONAR_PROCESS_PING) {
+      PING_DESCRIPTOR *p = reinterpret_cast<PING_MESSAGE *>(m)->pReturnDescriptor;
+      if (p != nullptr && p->Beam < 4 && !seen[p->Beam]) {
+        seen[p->Beam] = true;
+        log_me("T_N_PROCESS: first ping of beam %u: %u Hz, %u cycles, %u samples, noise %u peak %u", p->Beam,
+               p->u32TransmitFrequencyHertz, p->u8TransmitCycles, p->u32NumberOfSamples, p->u8NoiseLevel,
+               p->u8PeakNoiseLevel);
+      }
+      s_vReturn(p);
+    }
+    H_MEMORY_vDumpMail(m);
+  }
+}

@@ -3,13 +3,23 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LSVC/l_mbox.h"
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
+#include "LSVC/l_queue.h"
 #include "Platform/sonar_model.h"
 #include "database/u_convert.h"
 #include "devices/h_coproc.h"
+#include "mbox_id.h"
 #include "network/u_ping.h"
+#include "runtime/h_memory.h"
 #include "s_sonar_enables.h"
+#include "startup/t_startup.h"
+#include "t_n_ping_private.h"
+
+std::atomic<BOOLEAN> g_bTestTransducerDetected{TRUE};
+
+BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void) { return g_bTestTransducerDetected.load(); }
 
 std::vector<ENABLE_CALL> &EnableCalls() {
   static std::vector<ENABLE_CALL> calls;
@@ -100,8 +110,10 @@ void SonarTest::SetUp() {
   H_COPROC_vResetForTest();
   opt_fake_transducer = FALSE;
   opt_noadc = FALSE;
+  T_N_PING_vResetState();
   U_PING_vResetState();
   g_u32SpeedOfSoundInWater = 1463;
+  g_bTestTransducerDetected = TRUE;
   EnableCalls().clear();
 }
 
@@ -128,3 +140,39 @@ float SonarTest::FloatOf(const char *id) {
   return f;
 }
 
+void SonarTest::MakePool() { vInitialisePingDescriptorQueue(); }
+S32 SonarTest::FreeDescriptors() { return L_QUEUE_Inquire(Q_PING); }
+
+std::vector<TAKEN_PING> SonarTest::TakePings(std::vector<U32> *pOtherCommands) {
+  std::vector<TAKEN_PING> out;
+  while (RTXCMSG *m = L_MBOX_Receive(M_PROCESS)) {
+    const auto *g = reinterpret_cast<GENERIC_MESSAGE *>(m);
+    if (g->Cmd == CMD_ID_SONAR_PROCESS_PING) {
+      PING_DESCRIPTOR *p = reinterpret_cast<PING_MESSAGE *>(m)->pReturnDescriptor;
+      TAKEN_PING t{*p, {}};
+      t.samples.assign(p->pu8RawSonarData, p->pu8RawSonarData + std::min(p->u32NumberOfSamples, SONAR_MAX_SAMPLES));
+      out.push_back(std::move(t));
+      L_QUEUE_Put(Q_PING, &p);
+    } else if (pOtherCommands != nullptr) {
+      pOtherCommands->push_back(g->Cmd);
+    }
+    H_MEMORY_vDumpMail(m);
+  }
+  return out;
+}
+
+void SonarTest::Drain(MBOX mbox) {
+  while (RTXCMSG *p = L_MBOX_Receive(mbox)) H_MEMORY_vDumpMail(p);
+}
+
+std::vector<std::vector<U8>> SonarTest::Programmes(std::vector<U32> *pPingsBefore) {
+  std::vector<std::vector<U8>> out;
+  for (U32 i = 0; i < SONAR_MODEL_u32Programmes(); ++i) {
+    std::vector<U8> p(MULTI_TX_SIZE);
+    U32 before = 0;
+    if (!SONAR_MODEL_bProgramme(i, p.data(), &before)) continue;
+    out.push_back(p);
+    if (pPingsBefore != nullptr) pPingsBefore->push_back(before);
+  }
+  return out;
+}
