@@ -1,15 +1,10 @@
 // The parts of the sonar engine not built yet: no speed alarm, no 360 menus,
-// no replay files for the simulator, a transducer taken as connected when the
-// board has the sonar transceiver, and a processing task that hands every
+// no replay files for the simulator, and a processing task that hands every
 // ping straight back to the pool (logging the first ping of each beam, so
 // that a run shows what the ping task made).
-#include <sys/stat.h>
-
 #include <cstring>
 
 #include "LSVC/l_mbox.h"
-#include "LSVC/l_options.h"
-#include "LSVC/l_path.h"
 #include "LSVC/l_queue.h"
 #include "LSVC/l_utils.h"
 #include "mbox_id.h"
@@ -22,13 +17,6 @@ void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
 
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}
-
-// No transducer with "fake_transducer".
-BOOLEAN S_DETECT_bTransducerConnected(void) {
-  if (opt_fake_transducer) return FALSE;
-  struct stat st;
-  return stat(L_PATH_Board("/dev/sonar0").c_str(), &st) == 0 ? TRUE : FALSE;
-}
 
 // No echo stream to replay: the descriptor is left as it was.
 float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *) { return 0.0f; }
