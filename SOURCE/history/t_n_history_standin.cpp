@@ -4,7 +4,10 @@
 
 #include "database/h_database.h"
 #include "history/t_n_history.h"
+#include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
 
 namespace {
 
@@ -61,8 +64,15 @@ void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps) {
 }
 void T_N_HISTORY_vPrepareForPlayback(void) {}
 
-// Its tasks: nothing to run yet, so each ends at once.
-void T_N_HISTORY_vMain(void) { L_TASK_Terminate(0); }
+// Its tasks: nothing to run yet, so each ends at once; but the ping task
+// waits for the history's mailbox, so the history task publishes it and
+// answers every message by releasing it.
+void T_N_HISTORY_vMain(void) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  for (;;) {
+    if (RTXCMSG *p = L_MBOX_ReceiveWait(M_HISTORY)) H_MEMORY_vDumpMail(p);
+  }
+}
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
 void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
 void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }

@@ -1,69 +1,50 @@
-// The sonar engine while it is not built: no speed alarm, the selection bits
-// by their fixed rule, a transducer taken as connected when the board has the
-// sonar transceiver, and no transducer table, ping state or sonar menus.
-#include <sys/stat.h>
+// The parts of the sonar engine not built yet: no speed alarm, no 360 menus,
+// no replay files for the simulator, and a processing task that hands every
+// ping straight back to the pool (logging the first ping of each beam, so
+// that a run shows what the ping task made).
+#include <cstring>
 
-#include "LSVC/l_options.h"
-#include "LSVC/l_path.h"
-#include "LSVC/l_task.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_queue.h"
+#include "LSVC/l_utils.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "s_synthsim.h"
 #include "sonar/s_sonar.h"
-#include "texts/text_tables.h"
 
 BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
 void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
 
-U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE eNetSourceType) {
-  switch (eNetSourceType) {
-    case SONAR_SOURCE_2D:
-      return u32SonarElementSelection & 1u;
-    case SONAR_SOURCE_PV:
-      return u32SonarElementSelection & 2u;
-    case SONAR_SOURCE_FV:
-      return u32SonarElementSelection & 4u;
-    case SONAR_SOURCE_360:
-      return u32SonarElementSelection & 8u;
-    default:
-      return u32SonarElementSelection;
-  }
-}
-
-// No transducer table yet: no transducer offers a sonar type or a beam; the
-// model shows the beams every model shows.
-U32 S_TRANSDUCER_u32GetSonarSources(U32) { return 0; }
-U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U32, U32) { return 0; }
-U32 S_TRANSDUCER_u32GetBeamsSupportedByModel(void) { return 0x1u | 0x2u | 0x400u | 0x800u | 0x1000000u; }
-
-// No ping state: the shallowest depths.
-float fLocalFindDepthToPing(float *pfDepthToListen) {
-  constexpr float MIN_DEPTH_METRES = 2.1336f;
-  if (pfDepthToListen != nullptr) *pfDepthToListen = MIN_DEPTH_METRES;
-  return MIN_DEPTH_METRES;
-}
-
-// No transducer offers a sonar type, so no type is pinged here; the switches
-// and the sonar menus change nothing.
-BOOLEAN T_N_PING_vSwitchToLocalSonar(U32) { return FALSE; }
-void T_N_PING_vSwitchToNetworkSonar(U32, U32, U32) {}
-void T_N_PING_vUpdateLocalDatabaseItems(U32) {}
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}
 
-const char *const *S_TRANSDUCER_pasGetTransducerName(U32) { return Unknown; }
-const char *S_TRANSDUCER_pbyteGetFrequencyString(U32, U32) { return "NONE"; }
+// No echo stream to replay: the descriptor is left as it was.
+float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *) { return 0.0f; }
 
-// The ping task has no network clients.
-void T_N_PING_vSetClientLost(BOOLEAN) {}
-BOOLEAN T_N_PING_bActiveClients(void) { return FALSE; }
-void T_N_PING_vReset2DAdvClients(void) {}
+namespace {
 
-// No transducer with "fake_transducer".
-BOOLEAN S_DETECT_bTransducerConnected(void) {
-  if (opt_fake_transducer) return FALSE;
-  struct stat st;
-  return stat(L_PATH_Board("/dev/sonar0").c_str(), &st) == 0 ? TRUE : FALSE;
+void s_vReturn(PING_DESCRIPTOR *p) {
+  if (p != nullptr && L_QUEUE_Put(Q_PING, &p) != 0) log_me("T_N_PROCESS: the ping pool refused a descriptor");
 }
 
-// Its tasks: nothing to run yet, so each ends at once.
-void T_N_PROCESS_vMain(void) { L_TASK_Terminate(0); }
-void T_N_PING_vMain(void) { L_TASK_Terminate(0); }
-void T_READ_RECORD_PINGDATA_vMain(void) { L_TASK_Terminate(0); }
+}  // namespace
+
+void T_N_PROCESS_vMain(void) {
+  bool seen[4] = {false, false, false, false};
+  for (;;) {
+    RTXCMSG *m = L_MBOX_ReceiveWait(M_PROCESS);
+    if (m == nullptr) continue;
+    const auto *g = reinterpret_cast<GENERIC_MESSAGE *>(m);
+    if (g->Cmd == CMD_ID_SONAR_PROCESS_PING) {
+      PING_DESCRIPTOR *p = reinterpret_cast<PING_MESSAGE *>(m)->pReturnDescriptor;
+      if (p != nullptr && p->Beam < 4 && !seen[p->Beam]) {
+        seen[p->Beam] = true;
+        log_me("T_N_PROCESS: first ping of beam %u: %u Hz, %u cycles, %u samples, noise %u peak %u", p->Beam,
+               p->u32TransmitFrequencyHertz, p->u8TransmitCycles, p->u32NumberOfSamples, p->u8NoiseLevel,
+               p->u8PeakNoiseLevel);
+      }
+      s_vReturn(p);
+    }
+    H_MEMORY_vDumpMail(m);
+  }
+}

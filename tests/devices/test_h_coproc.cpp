@@ -21,7 +21,8 @@ void PutU16(U8 *p, U16 v) {
 }
 
 // A programme of `count` sequences; sequence s has 50 noise samples and
-// samples[s] echo samples, every pulse a timer-driven 200 kHz pulse.
+// samples[s] echo samples, every pulse a timer-driven 200 kHz pulse on the
+// down-looking element.
 std::vector<U8> Programme(std::vector<U16> samples) {
   std::vector<U8> p(MULTI_TX_SIZE, 0);
   for (size_t s = 0; s < samples.size(); ++s) {
@@ -30,6 +31,7 @@ std::vector<U8> Programme(std::vector<U16> samples) {
       PutU16(seq + k * TX_PULSE_SIZE + TX_PULSE_OFS_FREQ, 200);
       seq[k * TX_PULSE_SIZE + TX_PULSE_OFS_CYCLES] = 16;
       seq[k * TX_PULSE_SIZE + TX_PULSE_OFS_MODE] = TXMODE_TIMER;
+      seq[k * TX_PULSE_SIZE + TX_PULSE_OFS_OUTPUT] = 1;  // the down-looking element
     }
     PutU16(seq + TX_SEQ_OFS_SAMPLES, samples[s]);
     PutU16(seq + TX_SEQ_OFS_NOISE_SAMPLES, 50);
@@ -69,12 +71,12 @@ TEST_F(CoprocTest, EchoBlockHasTheLayoutAndItsConverterWordsArePublished) {
   SONAR_MODEL_vSetConverterWords(300, 310, 700);
   const std::vector<U8> p = Programme({1000});
   ASSERT_EQ(Send(p), MULTI_TX_SIZE);
+  const U32 bottom = 50 + SONAR_MODEL_u32BottomSample(SONAR_MODEL_u32Pings());
   const U32 n = Receive();
   ASSERT_EQ(n, ECHO_OFS_SAMPLES + 3u * (50 + 1000));
   const U8 *block = gpu8NonCachedDataBlock;
   EXPECT_EQ(0, std::memcmp(block + ECHO_OFS_SEQUENCE, p.data(), TX_SEQUENCE_SIZE)) << "the sequence played";
   // The bottom shows in the down-looking channel; the noise before the pulse stays low.
-  const U32 bottom = 50 + SONAR_MODEL_u32BottomSample(1000);
   EXPECT_GT(block[ECHO_OFS_SAMPLES + 3 * bottom], 200);
   for (U32 i = 0; i < 50; ++i) EXPECT_LT(block[ECHO_OFS_SAMPLES + 3 * i], 16);
   EXPECT_EQ(Item("AD00"), 300u * 64);
@@ -130,7 +132,7 @@ TEST_F(CoprocTest, NoAdcNeverPublishesButStillStripsTheTrailer) {
 }
 
 TEST_F(CoprocTest, SimulationSilencesThePulsesOfTheSequencesInUse) {
-  std::vector<U8> p = Programme({100, 100, 100, 100, 100, 100});
+  std::vector<U8> p = Programme({1000, 1000, 100, 100, 100, 100});
   p[MULTI_TX_OFS_COUNT] = 2;
   H_COPROC_vSimulate(TRUE);
   ASSERT_EQ(Send(p), MULTI_TX_SIZE);
@@ -140,8 +142,9 @@ TEST_F(CoprocTest, SimulationSilencesThePulsesOfTheSequencesInUse) {
                 s < 2 ? TXMODE_NONE : TXMODE_TIMER)
           << "sequence " << s << " pulse " << k;
   // Listening only: no bottom in the block.
+  const U32 bottom = 50 + SONAR_MODEL_u32BottomSample(SONAR_MODEL_u32Pings());
+  ASSERT_LT(bottom, 1050u);
   Receive();
-  const U32 bottom = 50 + SONAR_MODEL_u32BottomSample(100);
   EXPECT_LT(gpu8NonCachedDataBlock[ECHO_OFS_SAMPLES + 3 * bottom], 16);
 }
 

@@ -380,7 +380,7 @@ TEST_F(SlpChoice, At75SecondsEveryChosenSourceThatIsNotThereIsReportedOnce) {
 TEST_F(SlpChoice, DiscoveryListsTheSourcesThisUnitCanUse) {
   ServiceDirectoryType *added = Directory({
       Item("sonar2DStream", "base", PEER, ",(transducer=5),(transducer-beams=2)"),
-      Item("sonar2DStream", "base", OTHER, ",(transducer=5),(transducer-beams=4)"),  // no beam in common
+      Item("sonar2DStream", "base", OTHER, ",(transducer=5),(transducer-beams=8)"),  // no beam in common
       Item("sonarPVStream", "base", PEER, ",(transducer=2),(transducer-beams=2048)"),
       Item("sonarFVStream", "base", 0x000004, ",(transducer=16),(transducer-beams=2048)"),
       Item("gpsStream", "aux", PEER, ",(type=1),(fix=4)", 50560),

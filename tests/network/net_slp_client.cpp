@@ -152,7 +152,7 @@ TEST_F(SlpClientNet, SonarServicesFollowSonarTransducerAndItsTypes) {
   ASSERT_FALSE(g_calls.empty());
   EXPECT_EQ(g_calls[0].attrs,
             "(unitname=),(unitmodel=12),(transducer=5),(transducer-beams=80),(macaddress=02:56:4c:0a:0b:0c),"
-            "(supported-beams=16780291),(multicastaddress=239.0.0.1)");
+            "(supported-beams=16784647),(multicastaddress=239.0.0.1)");
   EXPECT_NE(g_calls[1].attrs.find("(transducer=5),(transducer-beams=81)"), std::string::npos);
   EXPECT_NE(g_calls[1].attrs.find("(multicastaddress=239.2.0.1)"), std::string::npos);
 }

@@ -389,8 +389,8 @@ TEST_F(SonarSource, AnotherUnitsSonarIsChosenShownLostAndFoundAgain) {
   // How deep to ping: with the first ping of the stream and every twelfth after it.
   EXPECT_EQ(Depths(static_cast<int>((delivered + 11) / 12)), static_cast<int>((delivered + 11) / 12));
 
-  // A beam this model cannot show (50 kHz) goes back to the pool; the next ping comes.
-  Peer("pings 100 1 50000", "sent 1");
+  // A beam this model cannot show (455 kHz down) goes back to the pool; the next ping comes.
+  Peer("pings 100 1 455000", "sent 1");
   Peer("pings 101 1 200000", "sent 1");
   got.clear();
   EXPECT_TRUE(TEST_bWaitUntil([&] {

@@ -26,6 +26,15 @@ void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete);
 void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps);
 void T_N_HISTORY_vPrepareForPlayback(void);
 
+// The ping task's questions: the last imaging view did not take its side
+// images from the 360 head; the short transmit wanted; the scroll direction a
+// playback mode implies (TRUE reverse; other modes keep bReverseScroll); the
+// lower range shown, metres.
+BOOLEAN T_N_HISTORY_bGetNon360FVOrQuadViewLastVisited(void);
+void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable);
+BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll);
+float T_N_HISTORY_fGetLowerRangeForDisplay(void);
+
 // Entries in the task table: the sonar history task and the 360 sonar's control, updater and
 // broadcast tasks.
 void T_N_HISTORY_vMain(void);

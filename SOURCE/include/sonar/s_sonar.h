@@ -1,40 +1,22 @@
 // The sonar engine's calls that other modules make: the speed alarm's keys and
-// drawing, the transducer selection bits and the transducer detection.
+// drawing, the ping record and its pool, the ping task's switches and state,
+// and the transducer detection. The transducer table is in s_transducer.h,
+// the transmit programmes and echo blocks in s_coproc.h.
 #pragma once
 
+#include <atomic>
+
 #include "LSVC/l_svc.h"
+#include "database/h_database.h"
 #include "graphics/g_bitmap.h"
 #include "keyboard/u_keyboard.h"
+#include "sonar/s_transducer.h"
 #include "types.h"
 #include "view/u_view.h"
 
 // ---- Speed alarm ----------------------------------------------------------------------
 BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *pMsg);
 void S_SPEEDALARM_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
-
-// ---- Transducer selection ---------------------------------------------------------------
-typedef enum tag_NET_SOURCE_TYPE : U32 {
-  SONAR_SOURCE_2D = 0,
-  SONAR_SOURCE_PV = 1,
-  SONAR_SOURCE_FV = 2,
-  SONAR_SOURCE_360 = 3,
-  TEMP_SOURCE = 4,
-  GPS_SOURCE = 5,
-  STATUS_SOURCE = 6,
-  RADAR_SOURCE = 7,
-  INVALID_SOURCE = 8,
-} NET_SOURCE_TYPE;
-// The selection's bit for a sonar source (2-D 1, PV 2, FV 4, 360 8; 0 when
-// clear); any other source gives the selection back unchanged.
-U32 S_TRANSDUCER_u32GetElementBit(U32 u32SonarElementSelection, NET_SOURCE_TYPE eNetSourceType);
-
-// Mask of the sonar types a transducer offers (bit 0 2-D, 1 down-looking,
-// 2 side-looking, 3 360); 0 for an unknown one.
-U32 S_TRANSDUCER_u32GetSonarSources(U32 u32Transducer);
-// The transducer's beams for one sonar type (0 to 3).
-U32 S_TRANSDUCER_u32GetBeamsForTransducerAndSource(U32 u32Transducer, U32 u32SonarType);
-// The beams this unit's model can show.
-U32 S_TRANSDUCER_u32GetBeamsSupportedByModel(void);
 
 // ---- The ping task's network clients ----------------------------------------------------
 void T_N_PING_vSetClientLost(BOOLEAN bLost);
@@ -49,12 +31,24 @@ typedef struct tag_SONAR_PING_LOCATION {
   S32 s32LatitudeMM;
 } SONAR_PING_LOCATION;
 
+// The water: its type sets the speed of sound and the gain.
+typedef enum tag_WATER_TYPE : U32 { WATER_FRESH = 0, WATER_SALT_DEEP = 1, WATER_SALT_SHALLOW = 2 } WATER_TYPE;
+
 // Samples of one ping at most (the room of a descriptor's sample buffers).
 constexpr U32 SONAR_MAX_SAMPLES = 55000;
 
 // A beam of the transducer: 0 low-frequency down, 1 200-kHz down, 2 and 3 the
 // imaging channels, 4 the 360 sonar, 255 none.
 typedef U8 BEAM;
+constexpr BEAM BEAM_LOW_FREQUENCY = 0, BEAM_200KHZ = 1, BEAM_IMAGING_1 = 2, BEAM_IMAGING_2 = 3, BEAM_NONE = 255;
+
+// Sample i of a ping lies i x 26 us after the transmit.
+constexpr U32 SONAR_SAMPLE_PERIOD_US = 26;
+// The speed of sound in water (m/s) of every conversion between depth and
+// samples: 1463 fresh, 1500 salt water.
+extern std::atomic<U32> g_u32SpeedOfSoundInWater;
+// The samples of the two-way travel to a depth, rounded: (floor(2,000,000 d / c) + 13) / 26.
+U16 S_SONAR_u16DepthToSamples(float fDepthMetres);
 
 // ---- Fish targets -----------------------------------------------------------------------
 // The limits a fish was judged by.
@@ -130,9 +124,41 @@ typedef struct tag_PING_MESSAGE {
   PING_DESCRIPTOR *pReturnDescriptor;
 } PING_MESSAGE;
 
+// Command 5 to mailbox 35: three descriptors processed together.
+typedef struct tag_TRIPLE_PING_MESSAGE {
+  GENERIC_MESSAGE Header;
+  PING_DESCRIPTOR *apReturnDescriptor[3];
+  BOOLEAN bBlankPing;
+} TRIPLE_PING_MESSAGE;
+
+// Command 6 to mailbox 9: the beam's picture advances by an empty column.
+typedef struct tag_MSG_BLANK_SCROLL_PING {
+  GENERIC_MESSAGE Header;
+  BEAM Beam;
+  U32 u32TransmitFrequencyHertz;  // neither filled nor read
+} MSG_BLANK_SCROLL_PING;
+
+// Command 8 to mailbox 9: the playback mode ('CPSP') changed.
+typedef struct tag_MSG_NEW_PLAYBACK_STATE {
+  GENERIC_MESSAGE Header;
+  U32 u32NewPlaybackState;
+} MSG_NEW_PLAYBACK_STATE;
+
 // Of the current depth 'IDEP' and the ping state: the depth to listen to
 // (written) and the depth to ping (returned), metres, each at least 2.1336.
 float fLocalFindDepthToPing(float *pfDepthToListen);
+
+// ---- The ping task ----------------------------------------------------------------------
+// 'ISEN' (the sonar can be shown) from the playback flag, the network, the
+// detected transducer and 'SSEN'.
+void T_N_PING_vSetSonarViewEnable(void);
+// A lower depth range (metres) that the display units show as below 2 ft, 1 m
+// or 1 fathom is the automatic range.
+BOOLEAN T_N_PING_bAutoDepthRange(float fLowerDepthSetting, UNIT_TYPE DepthUnits);
+// The sources shown by this unit: 'ENPM' OR 'ELPM'.
+U32 T_N_PING_u32GetSourcesSelectedByLocal(void);
+// One step of the recorded-ping reader (task 60).
+void T_N_PING_vRecordPlayback(void);
 
 // ---- Switching the sonar types between this unit and the network -----------------------
 // TRUE when this unit's transducer offers the type (0-3): the type is then
@@ -140,8 +166,13 @@ float fLocalFindDepthToPing(float *pfDepthToListen);
 BOOLEAN T_N_PING_vSwitchToLocalSonar(U32 u32SonarType);
 // The type comes from the unit u32UnitId with that transducer.
 void T_N_PING_vSwitchToNetworkSonar(U32 u32SonarType, U32 u32Transducer, U32 u32UnitId);
+// Applies the choice that type u16SourceType comes from the unit whose MAC
+// ends in u32SonarSource (low 24 bits; 0xFFFFFFFF none).
+void T_N_PING_vUpdateSonarSource(U32 u32SonarSource, U16 u16SourceType);
 // The type's saved settings to its live control items.
 void T_N_PING_vUpdateLocalDatabaseItems(U32 u32SonarType);
+// Each argument non-zero sets, zero clears its type's bit of 'ELPM'.
+void T_N_PING_vSetPingBitMask(U32 u32Element2D, U32 u32ElementPV, U32 u32ElementFV, U32 u32Element360);
 // The menu items of the 360 sweep views and of the 360 sonar's settings.
 void vMenuPPIDisplay(BOOLEAN bRegister);
 void vMenuSweepingSonarSettings(BOOLEAN bRegister);
