@@ -45,4 +45,29 @@ TEST_F(StatusView, ValuesThatCannotBeReadShowDashes) {
   CheckScreen(s.bm, "startup", "self_test_missing");
 }
 
+// A unit serial number that, centred in its half, would start left of the
+// bitmap's clip rectangle is shown as "+++++" (narrower, around the middle);
+// merely wider than its box, it is drawn as it is.
+TEST_F(StatusView, ASerialNumberBeyondTheClipIsShownAsPluses) {
+  Set("SEDU", 81203);
+  Set("SEIU", 1);
+  Set("SENU", 1234);
+  // The serial's row: its half box at x 166, 313 wide; its text 10 above the
+  // box, found by the text colour (entry 199) between the row's labels.
+  auto textColumns = [](const Surface &s, S32 x0, S32 x1) {
+    int n = 0;
+    for (S32 y = 275; y < 300; ++y)
+      for (S32 x = x0; x <= x1; ++x) n += s.At(x, y) == gCOLOR_pcolColorTable[199];
+    return n;
+  };
+  Surface whole(800, 480, 0x1234);
+  T_STARTUP_vDrawSelfTestView(&whole.bm, nullptr);
+  ASSERT_GT(textColumns(whole, 250, 270), 0) << "the serial's first digits";
+  Surface clipped(800, 480, 0x1234);
+  clipped.bm.s32ClipLeft = 250;
+  T_STARTUP_vDrawSelfTestView(&clipped.bm, nullptr);
+  EXPECT_EQ(textColumns(clipped, 250, 270), 0) << "no digits left of the pluses";
+  EXPECT_GT(textColumns(clipped, 300, 340), 0) << "the pluses in the middle of the half";
+}
+
 }  // namespace
