@@ -9,6 +9,7 @@
 
 #include "LSVC/l_svc.h"
 #include "keyboard/u_keyboard.h"
+#include "network/t_ethbcast.h"
 #include "sonar/s_sonar.h"
 #include "types.h"
 #include "view/u_view.h"
@@ -250,9 +251,3 @@ void T_ETHERNET_vDismissDialogByMessage(DIALOG_TYPE_ENUM eDialogEnumLost);
 // The user's answer (Yes TRUE) to the first dialog shown.
 void T_ETHERNET_vHandleNetworkDialog(BOOLEAN bResp);
 
-// ---- The NMEA 2000 gateway receiver ------------------------------------------------------
-void T_ETHBCAST_vRestoreDefault(void);
-// A gateway GPS that the source lists learnt (its 64-byte text, serial, slot).
-void T_ETHBCAST_vAddGPSinfo(const char *pcName, U32 u32Serial, U8 u8Slot);
-// Picks the network GPS among the gateways' receivers.
-void T_ETHBCAST_vSwtichGPS(void);
