@@ -85,16 +85,20 @@ void T_ETHERNET_vRegisterNetworkMenus(BOOLEAN bNetworkEnable) {
 
 // ---- Keys ----------------------------------------------------------------------------------
 
+void T_ETHERNET_vHoldKeys(MBOX mbox, KEY_USAGE usage, BOOLEAN bHold, BOOLEAN *pbHeld) {
+  if (bHold && !*pbHeld) {
+    U_KEYBOARD_bRegisterKeys(mbox, KEYS_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, usage);
+    U_KEYBOARD_bRegisterKeys(mbox, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, usage);
+    *pbHeld = TRUE;
+  } else if (!bHold && *pbHeld) {
+    U_KEYBOARD_bUnregisterKeys(mbox, KEYS_BUT_CURSOR | KEY_BIT_CURSOR);
+    *pbHeld = FALSE;
+  }
+}
+
 void T_ETHERNET_vUpdateKeyRegistration(BOOLEAN bWanted) {
   L_MUTEX_HOLD hold(RES_NET_DIALOG);
-  if (bWanted && !s_ethNetSetupCtrl.bKeysRegistered) {
-    U_KEYBOARD_bRegisterKeys(M_ETHERNET, KEYS_BUT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_DIALOG_BOX);
-    U_KEYBOARD_bRegisterKeys(M_ETHERNET, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
-    s_ethNetSetupCtrl.bKeysRegistered = TRUE;
-  } else if (!bWanted && s_ethNetSetupCtrl.bKeysRegistered) {
-    U_KEYBOARD_bUnregisterKeys(M_ETHERNET, KEYS_BUT_CURSOR | KEY_BIT_CURSOR);
-    s_ethNetSetupCtrl.bKeysRegistered = FALSE;
-  }
+  T_ETHERNET_vHoldKeys(M_ETHERNET, REGISTER_DIALOG_BOX, bWanted, &s_ethNetSetupCtrl.bKeysRegistered);
 }
 
 void T_ETHERNET_vHandleKeys(const MSG_KEY_CHANGE *pMsg) {

@@ -146,6 +146,10 @@ constexpr U32 ETH_COL_TEXT = 68;
 constexpr U32 ETH_COL_DISABLED = 46;
 constexpr U32 ETH_COL_DIALOG = 71;
 
+// Every key but the cursor on its press, and the cursor with repeat and
+// acceleration, for a mailbox (bHold TRUE) or given back (FALSE); *pbHeld
+// tells whether they are held, so that neither happens twice.
+void T_ETHERNET_vHoldKeys(MBOX mbox, KEY_USAGE usage, BOOLEAN bHold, BOOLEAN *pbHeld);
 // Takes (TRUE) or gives back (FALSE) every key for the screens and dialogs.
 void T_ETHERNET_vUpdateKeyRegistration(BOOLEAN bWanted);
 // The keys of the source screen, the unit-name editor and the source dialogs.

@@ -19,6 +19,7 @@ The CRC is the plain polynomial division of the message by x^16 + x^12 +
 x^5 + 1, bit by bit from the first byte's top bit, register starting at 0,
 nothing appended or inverted.
 """
+import signal
 import socket
 import struct
 import sys
@@ -60,6 +61,8 @@ def value_of(text):
 
 
 def main():
+    # Started by a test whose threads block SIGTERM: ending is the test's to ask.
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM})
     address = sys.argv[1]
     out = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     out.setsockopt(socket.SOL_SOCKET, socket.SO_BROADCAST, 1)

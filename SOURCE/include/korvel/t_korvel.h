@@ -40,5 +40,17 @@ void U_KORVEL_vPauseMotor(void);
 // Asks the autopilot to erase all its waypoints, routes and tracks.
 void U_KORVEL_vDeleteAllTWR(void);
 
+// The software versions of the autopilot's parts: the controller's (0 when
+// none is known), the remote's (0 no remote known, 1 a remote present
+// without a reported version).
+U16 T_KORVEL_u16GetVersion(void);
+U16 T_KORVEL_u16GetRemoteSwVersion(void);
+// Asks the autopilot link task to have the part with that model code fetch
+// its software from this unit on that TCP port; FALSE when it could not ask.
+BOOLEAN U_KORVEL_bRequestSwUpdate(U32 u32ModelCode, U16 u16Port);
+// Asks the autopilot link task to query the versions of the controller and
+// (or) the remote again.
+void U_KORVEL_vQuerySoftwareVersions(BOOLEAN bController, BOOLEAN bRemote);
+
 // The autopilot link task: its entry in the task table.
 void T_KORVEL_vMain(void);
