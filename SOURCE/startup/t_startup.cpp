@@ -822,7 +822,10 @@ void T_STARTUP_vStartSystem(void) {
         T_STARTUP_vStartQuickConfig();
       }
     }
-    T_STARTUP_vResetDefaultConfigAfterMMCUpdate();
+    // The system status pages are shown from the state's own view settings,
+    // which a restore of the defaults would take back at once: a restore that
+    // is due waits for the next normal start.
+    if (s.eState != STATE_DIAGNOSTIC) T_STARTUP_vResetDefaultConfigAfterMMCUpdate();
 
     T_STARTUP_vSendRunSystemToAll();
     log_me("STARTUP: run system sent to %d mailboxes", STARTUP_RUN_SYSTEM_MAILBOXES);

@@ -11,8 +11,9 @@ from the update dialogues alone.
         (U32) to RPKS, "DONE" to RSTA. Prints "cmd WORD VALUE" per command,
         "packet N" per data packet, "done SIZE SUM" at the end (the data's
         byte sum), or "closed" when the unit ends the connection.
-        FAULT "nak" answers the first data packet "NAK " once; "silent" stops
-        answering after RPKS.
+        FAULT "nak" answers the first data packet "NAK " once, "nakall" every
+        packet (printing "refused N" for each); "silent" stops answering
+        after RPKS.
   accessory_peer.py autopilot UNIT_IP FILE VERSION [WAITS] [FAULT]
         an autopilot part over TCP UNIT_IP:50945 with 12-byte messages
         (U32 "kRsw", U8 id, U8 file, U16 version, U32 length): CONNECT, then
@@ -82,7 +83,7 @@ def accessory(address, packet, fault):
                 refused = fault != "nak"
                 while len(data) < size:
                     piece = read(s, min(packet, size - len(data)))
-                    if not refused:
+                    if not refused or fault == "nakall":
                         refused = True
                         print("refused %d" % len(piece), flush=True)
                         s.sendall(b"NAK ")

@@ -177,6 +177,14 @@ TEST_F(UpdaterNet, AWrongPacketSizeEndsTheAttemptAndARefusedPacketGoesAgain) {
     EXPECT_EQ(T_ETH_UPDATER_eState(), UPDATING) << "waiting for the next attempt";
     NetEnd(accessory_);
   }
+  // Refused again and again: a few resends, then the attempt ends.
+  StartAccessory("1024", "nakall");
+  T_ETH_UPDATER_vHandleTimer();
+  auto refused = AccessoryLines();
+  EXPECT_EQ(std::count(refused.begin(), refused.end(), "refused 1024"), 6) << "the packet and five resends";
+  EXPECT_EQ(refused.back(), "closed");
+  EXPECT_EQ(T_ETH_UPDATER_eState(), UPDATING);
+  NetEnd(accessory_);
   StartAccessory("1024", "nak");
   T_ETH_UPDATER_vHandleTimer();
   const auto lines = AccessoryLines();

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <sys/prctl.h>
@@ -65,6 +66,9 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
     }
+    // The unit looks for other units and accessories on its network: as root
+    // it gets a network of its own (only its loopback), never the host's.
+    if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0 && std::system("ip link set lo up") != 0) _exit(96);
     if (respectFileModes_) {
       // Gone from the bounding set, these stay gone for the program executed.
       prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
