@@ -191,8 +191,8 @@ TEST_F(StartupSystem, TheIpSetUpOpensFromTheSelfTestPageAndIsWrittenToTheInterfa
   ASSERT_TRUE(IsIpEditor(ShotWhen(IsIpEditor, "status-ip-editor.png"))) << Log();
   // Mode: dynamic (the default) to static; the address's first byte to 10;
   // EXIT back to the address line, EXIT again: a change, "Save Changes?".
-  ASSERT_EQ(KeyTool({"RIGHT", "UP", "LEFT", "DOWN", "RIGHT", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP",
-                     "UP", "EXIT", "EXIT"}),
+  ASSERT_EQ(KeyTool({"RIGHT", "UP", "LEFT", "DOWN", "RIGHT", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP",
+                     "EXIT", "EXIT"}),
             0);
   ShotWhen([](const Screen &x) { return x.Count(0x8FEA, 250, 150, 550, 330) > 5000; }, "status-ip-question.png");
   ASSERT_EQ(KeyTool({"RIGHT"}), 0);  // Yes
