@@ -58,10 +58,10 @@ BOOLEAN s_bStep(char *pcText, S32 s32Step) {
   char *p = pcText + e.nPosition;
   int v = 0;
   for (int i = 0; i < 3; ++i) v = v * 10 + ((p[i] >= '0' && p[i] <= '9') ? p[i] - '0' : 0);
-  v = (v + s32Step + 256) % 256;
-  char digits[4];
-  std::snprintf(digits, sizeof digits, "%03d", v);
-  std::memcpy(p, digits, 3);
+  const unsigned u = static_cast<unsigned>(v + s32Step + 256) % 256u;
+  p[0] = static_cast<char>('0' + u / 100);
+  p[1] = static_cast<char>('0' + u / 10 % 10);
+  p[2] = static_cast<char>('0' + u % 10);
   e.bDirty = TRUE;
   return TRUE;
 }
