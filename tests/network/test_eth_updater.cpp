@@ -201,7 +201,7 @@ TEST_F(Updater, HeadersAndPacketSizesAreReadWithinTheirBytes) {
   auto h = UpdateFile(110, 42, 512, 0, 500);  // marker at 500: its version ends exactly at 512
   EXPECT_TRUE(T_ETH_UPDATER_bParseHeader(h.data(), 512, 110, &version));
   EXPECT_EQ(version, 42u);
-  h = UpdateFile(110, 42, 512, 0, 501);  // one further: the version does not fit
+  h = UpdateFile(110, 42, 520, 0, 501);  // one further: the version does not fit in the 512
   EXPECT_TRUE(T_ETH_UPDATER_bParseHeader(h.data(), 512, 110, &version));
   EXPECT_EQ(version, 9999u);
   EXPECT_FALSE(T_ETH_UPDATER_bParseHeader(h.data(), 512, 111, &version));

@@ -2,16 +2,20 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <net/if.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -67,8 +71,17 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
       _exit(98);
     }
     // The unit looks for other units and accessories on its network: as root
-    // it gets a network of its own (only its loopback), never the host's.
-    if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0 && std::system("ip link set lo up") != 0) _exit(96);
+    // it gets a network of its own (only its loopback, brought up here by
+    // ioctl, as nothing but plain system calls belongs between fork and exec).
+    if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0) {
+      const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      ifreq lo{};
+      std::memcpy(lo.ifr_name, "lo", 3);
+      if (fd < 0 || ioctl(fd, SIOCGIFFLAGS, &lo) != 0) _exit(96);
+      lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP);
+      if (ioctl(fd, SIOCSIFFLAGS, &lo) != 0) _exit(96);
+      close(fd);
+    }
     if (respectFileModes_) {
       // Gone from the bounding set, these stay gone for the program executed.
       prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
