@@ -7,6 +7,7 @@
 #include <cstddef>
 
 #include "gfx_assets/g_fonts.h"
+#include "menu/u_menu_controls.h"
 #include "t_menu_private.h"
 
 // Colour-table entries of the menus besides the menu section (graphics/g_bitmap.h).
@@ -65,9 +66,6 @@ bool Unavailable(const MENU_ITEM *pItem);
 
 // The active row over the list at s_activeItemAnchor; the caller holds lock 8.
 void T_MENU_vDrawMenuActiveItem(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
-// The tab that shows that more items lie above (bUp) or below (bDown).
-void T_MENU_vDrawMoreDownTab(BITMAP *pBitmap, POINT *pAnchor, U32 width, BOOLEAN bUp, BOOLEAN bDown, BOOLEAN bHotMenu,
-                             BOOLEAN bNetworkSetup);
 U32 T_MENU_vDrawMainMenuTabs(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 void T_MENU_vDrawMainMenuItems(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 tabBarWidth);
 void T_MENU_vDrawSubMenuItems(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);

@@ -115,12 +115,6 @@ void s_vInterfaceUp(BOOLEAN bUp) {
 // Taking the interface down.
 void T_ETHERNET_vRemoveInterface(void) { s_vInterfaceUp(FALSE); }
 
-const char *s_pcText(const char *const *ppcTable) {
-  const int lang = nCurrentLanguage();
-  const char *p = (lang >= 0 && lang < static_cast<int>(NUMBER_OF_LANGUAGES)) ? ppcTable[lang] : nullptr;
-  return p != nullptr ? p : ppcTable[0];
-}
-
 void s_vHandleEvent(ETHERNET_EVENT eEvent) {
   switch (eEvent) {
     case ETHERNET_EVENT_DHCP_UP:
@@ -323,7 +317,7 @@ void T_ETHERNET_vAlarm(S32 ePriority) {
   m->header.Cmd = CMD_ID_SET_ALARM;
   m->Priority = static_cast<ALARM_PRIORITY>(ePriority);
   m->bExtended = FALSE;
-  m->pMessageString = s_pcText(text);
+  m->pMessageString = T_ETHERNET_pcText(text);
   m->InitialToneID = TONE_GENERAL_ALERT;
   m->ReminderToneID = static_cast<TONE_SEQUENCE>(0);
   L_MBOX_Send(M_ALARM, &m->header.msghdr, 3, 0);

@@ -3,6 +3,7 @@
 // Everything here is guarded by lock 82 (RES_NET_DIALOG).
 #pragma once
 
+#include "graphics/g_bitmap.h"
 #include "network/t_ethernet.h"
 
 constexpr U32 ETH_TABS = 10;        // tabs 0 to 8 carry sources, 9 is the status tab
@@ -115,14 +116,58 @@ void T_ETHERNET_vRenewNoSourceDialog(U32 u32Tab);
 // The slot's "not found" dialog type.
 DIALOG_TYPE_ENUM T_ETHERNET_eNotFoundDialog(U32 u32Tab);
 
-// One call of the dialog module (recorded while it is a stand-in).
-typedef struct tag_ETH_DIALOG_CALL {
-  BOOLEAN bShow;  // TRUE raise, FALSE dismiss
-  DIALOG_TYPE_ENUM eType;
-  U32 u32Mac;
-} ETH_DIALOG_CALL;
-// The oldest call not yet taken; FALSE when none is left.
-BOOLEAN T_ETHERNET_bTakeDialogCall(ETH_DIALOG_CALL *pCall);
+// ---- The network screens ---------------------------------------------------------------
+
+// The status tab's lines (tabs 0 and 2 to 8) and how many are shown at once.
+constexpr U8 ETH_STATUS_LINES = 8;
+constexpr U8 ETH_STATUS_SHOWN = 6;
+extern U8 s_u8StatusTopItem;  // first line shown
+extern U8 s_u8StatusTotalItems;
+extern BOOLEAN s_bScroll;  // the status frame with the "more" tab was drawn
+
+// The unit-name editor.
+typedef struct ETH_UNIT_NAME_MENU_CTRL {
+  S32 nPosition;  // 0 to 11, the character being edited
+  U32 nIndex;
+  char sName[NETSOURCE_NAME_CHARS + 1];
+  char sSavedName[NETSOURCE_NAME_CHARS + 1];
+  U32 nLang;  // the language whose name alphabet is used
+  BOOLEAN bNameChanged;
+  BOOLEAN bConfirm;  // "Save Changes?" is shown
+} ETH_UNIT_NAME_MENU_CTRL;
+extern ETH_UNIT_NAME_MENU_CTRL s_UnitNameMenuCtrl;
+
+// Colour-table entries of the network screens' roles.
+constexpr U32 ETH_COL_BACKGROUND = 64;
+constexpr U32 ETH_COL_CONTENT = 65;
+constexpr U32 ETH_COL_SHADED = 72;
+constexpr U32 ETH_COL_FRAME = 67;
+constexpr U32 ETH_COL_TEXT = 68;
+constexpr U32 ETH_COL_DISABLED = 46;
+constexpr U32 ETH_COL_DIALOG = 71;
+
+// Every key but the cursor on its press, and the cursor with repeat and
+// acceleration, for a mailbox (bHold TRUE) or given back (FALSE); *pbHeld
+// tells whether they are held, so that neither happens twice.
+void T_ETHERNET_vHoldKeys(MBOX mbox, KEY_USAGE usage, BOOLEAN bHold, BOOLEAN *pbHeld);
+// Takes (TRUE) or gives back (FALSE) every key for the screens and dialogs.
+void T_ETHERNET_vUpdateKeyRegistration(BOOLEAN bWanted);
+// The keys of the source screen, the unit-name editor and the source dialogs.
+void T_ETHERNET_vHandleSourceScreenKey(const MSG_KEY_CHANGE *pMsg);
+void T_ETHERNET_vHandleUnitNameKey(const MSG_KEY_CHANGE *pMsg);
+void T_ETHERNET_vHandleDialogKey(const MSG_KEY_CHANGE *pMsg);
+// The tab after (before) the active one among those shown.
+void T_ETHERNET_vNextTab(void);
+void T_ETHERNET_vPrevTab(void);
+// The first slot whose dialog is shown, -1 when none.
+S32 T_ETHERNET_nGetNextDialog(void);
+// The saved unit name given to this unit's own sources.
+void T_ETHERNET_vPropagateUnitName(void);
+// The texts of a 22-language table in the current language.
+const char *T_ETHERNET_pcText(const char *const *ppcTable);
+// The "Confirm: Save Changes?" box of the unit-name editor and the source
+// dialogs: a line of text and the question, "No" and "Yes" below.
+void T_ETHERNET_vDrawQuestionBox(BITMAP *pBitmap, const char *pcFirst, const char *pcSecond, BOOLEAN bConfirmHeading);
 
 // ---- The task's state read by the source parts ------------------------------------------
 

@@ -59,14 +59,6 @@ const char *const caNetworkDeviceNames[NET_NAME_ENUM_UNKNOWN] = {
     "Kayak Display DI",
 };
 
-const char *s_pcText(const char *const *ppcTable) {
-  const int lang = nCurrentLanguage();
-  const char *p =
-      (ppcTable != nullptr && lang >= 0 && lang < static_cast<int>(NUMBER_OF_LANGUAGES)) ? ppcTable[lang] : nullptr;
-  if (p == nullptr && ppcTable != nullptr) p = ppcTable[0];
-  return p != nullptr ? p : "";
-}
-
 // Copies at most n bytes of a text and terminates it, never cutting a UTF-8 character in two.
 void s_vCopyText(char *pcOut, const char *pcIn, size_t n) {
   size_t len = 0;
@@ -212,6 +204,14 @@ void s_vHideActiveTabIfGone(void) {
 
 // ---- Helpers of the source parts -------------------------------------------------------
 
+const char *T_ETHERNET_pcText(const char *const *ppcTable) {
+  const int lang = nCurrentLanguage();
+  const char *p =
+      (ppcTable != nullptr && lang >= 0 && lang < static_cast<int>(NUMBER_OF_LANGUAGES)) ? ppcTable[lang] : nullptr;
+  if (p == nullptr && ppcTable != nullptr) p = ppcTable[0];
+  return p != nullptr ? p : "";
+}
+
 NET_SOURCE_TYPE T_ETHERNET_eMergedType(U32 eType) {
   return eType == SONAR_SOURCE_PV ? SONAR_SOURCE_FV : static_cast<NET_SOURCE_TYPE>(eType);
 }
@@ -258,22 +258,25 @@ void T_ETHERNET_vWriteSetting(FOURCHARID id, U32 u32Value) {
 }
 
 const char *T_ETHERNET_vGetModelFromEnum(U32 eId) {
-  return eId < NET_NAME_ENUM_UNKNOWN ? caNetworkDeviceNames[eId] : s_pcText(Unknown);
+  return eId < NET_NAME_ENUM_UNKNOWN ? caNetworkDeviceNames[eId] : T_ETHERNET_pcText(Unknown);
 }
 
 void T_ETHERNET_vSetColumnStrings(NETSOURCE_ITEM *p) {
   const char *c3 = "", *c4 = "";
   if (p->eType == GPS_SOURCE && s_bIsGateway(p)) {
-    c3 = s_pcText(ETH_Col_NMEA2K);
-    c4 = s_pcText(ETH_Col_Fix);
+    c3 = T_ETHERNET_pcText(ETH_Col_NMEA2K);
+    c4 = T_ETHERNET_pcText(ETH_Col_Fix);
   } else if (s_bIsSonar(p->eType)) {
-    c3 = s_pcText(S_TRANSDUCER_pasGetTransducerName(p->eCol3Val & 0xFF));
-    c4 = p->eCol4Val != 0 ? S_TRANSDUCER_pbyteGetFrequencyString(p->eCol3Val & 0xFF, p->eType) : s_pcText(ETH_Col_None);
+    c3 = T_ETHERNET_pcText(S_TRANSDUCER_pasGetTransducerName(p->eCol3Val & 0xFF));
+    c4 = p->eCol4Val != 0 ? S_TRANSDUCER_pbyteGetFrequencyString(p->eCol3Val & 0xFF, p->eType)
+                          : T_ETHERNET_pcText(ETH_Col_None);
   } else if (p->eType == TEMP_SOURCE) {
-    c3 = p->eCol3Val == 0 ? s_pcText(ETH_Col_Transducer) : p->eCol3Val == 1 ? s_pcText(ETH_Col_Aux_Temperature) : "";
+    c3 = p->eCol3Val == 0   ? T_ETHERNET_pcText(ETH_Col_Transducer)
+         : p->eCol3Val == 1 ? T_ETHERNET_pcText(ETH_Col_Aux_Temperature)
+                            : "";
   } else if (p->eType == GPS_SOURCE) {
-    c3 = p->eCol3Val == 1 ? s_pcText(ETH_Col_Internal) : s_pcText(ETH_Col_External);
-    c4 = s_pcText(T_NMEA_pFixTypeFromEnum(p->eCol4Val));
+    c3 = p->eCol3Val == 1 ? T_ETHERNET_pcText(ETH_Col_Internal) : T_ETHERNET_pcText(ETH_Col_External);
+    c4 = T_ETHERNET_pcText(T_NMEA_pFixTypeFromEnum(p->eCol4Val));
   }
   s_vCopyText(p->col3Str, c3, NETSOURCE_COLUMN_CHARS);
   s_vCopyText(p->col4Str, c4, NETSOURCE_COLUMN_CHARS);
@@ -611,6 +614,8 @@ void T_ETHERNET_vInitializeControls(void) {
   s_ethNetSetupCtrl.bConfirm = FALSE;
   s_ethNetSetupCtrl.pActiveItem = nullptr;
   s_ethNetSetupCtrl.bKeysRegistered = FALSE;
+  s_u8StatusTopItem = 0;
+  s_u8StatusTotalItems = ETH_STATUS_LINES;
   for (U32 t = 0; t < ETH_TABS; ++t) s_ethNetSetupCtrl.tabCtrl[t] = kTabs[t];
   for (ETH_DIALOG_CTRL &d : s_DialogCtrl) d.bConfirmed = FALSE;
 }
@@ -637,6 +642,8 @@ void T_ETHERNET_vRenewNoSourceDialog(U32 u32Tab) {
   L_MUTEX_HOLD hold(RES_NET_DIALOG);
   if (!s_bNoSourceActive[u32Tab]) return;
   s_bNoSourceActive[u32Tab] = FALSE;
+  // It comes back even after "Turn Off" was answered: now it has a source to offer.
+  s_DialogCtrl[u32Tab].bConfirmed = FALSE;
   T_ETHERNET_vShowDialog(T_ETHERNET_eNotFoundDialog(u32Tab), ALL_ONES);
 }
 
@@ -648,6 +655,7 @@ void T_ETHERNET_vResetSourceState(void) {
   T_ETHERNET_vInitializeControls();
   for (ETH_DIALOG_CTRL &d : s_DialogCtrl) d = ETH_DIALOG_CTRL{};
   for (BOOLEAN &b : s_bNoSourceActive) b = FALSE;
+  s_UnitNameMenuCtrl = ETH_UNIT_NAME_MENU_CTRL{};
   s_u8GatewayNumber = 0;
   s_bGatewayConnected = TRUE;
 }

@@ -24,6 +24,7 @@
 #include "LSVC/l_utils.h"
 #include "keyboard/t_keyboard.h"
 #include "settings/t_nvram.h"
+#include "t_startup_edit_private.h"
 #include "t_startup_private.h"
 #include "tone/t_tone.h"
 #include "texts/text_tables.h"
@@ -87,6 +88,7 @@ struct StartupState {
   U32 u32SuperUserPresses = 0;
   S32 s32DisplayPriority = 0;
   S32 s32ViewPriority = 0;
+  BOOLEAN bEditorFromStatus = FALSE;  // the IP editor was opened from the self-test view
 };
 
 StartupState s;
@@ -532,7 +534,17 @@ void T_STARTUP_vHandleDiagnosticModeKeys(const MSG_KEY_CHANGE *pKey) {
       break;
     case KEY_BIT_MENU:
       s.u32SuperUserPresses = 0;
-      if (bPress) L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+      if (bPress && layerSequence[s.numSequence] == DIAGNOSTIC_SELF_TEST &&
+          T_STARTUP_EDIT_eState() == STARTUP_EDIT_NONE) {
+        // MENU on the self-test view opens the IP address set-up. The status
+        // keys are given back first: they outrank the editor's registration,
+        // and closing the editor takes one registration of each key away.
+        U_KEYBOARD_bUnregisterKeys(M_STARTUP, KEYS_STARTUP);
+        s.bEditorFromStatus = TRUE;
+        T_STARTUP_EDIT_vIPAddressSetup();
+      } else if (bPress) {
+        L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+      }
       break;
     case KEY_BIT_CURSOR:
       if (bPress) {
@@ -574,6 +586,16 @@ void T_STARTUP_vHandleShutdown() {
   T_STARTUP_vCheckDiagnosticMode(PHASE_SHUTDOWN);
 }
 
+// Once the IP editor opened from the self-test view and its boxes are closed,
+// the status keys come back.
+void T_STARTUP_vAfterEditor() {
+  if (!s.bEditorFromStatus || T_STARTUP_EDIT_eState() != STARTUP_EDIT_NONE ||
+      T_STARTUP_EDIT_psConfirmation() != nullptr)
+    return;
+  s.bEditorFromStatus = FALSE;
+  U_KEYBOARD_bRegisterKeys(M_STARTUP, KEYS_STARTUP, KEY_CHANGE, FALSE, FALSE, CURSOR_4, REGISTER_SYSTEM_STATUS);
+}
+
 }  // namespace
 
 // ---- Interfaces -----------------------------------------------------------------------
@@ -605,6 +627,7 @@ const char **T_STARTUP_ppcMenuRowText(S32 s32Row) { return s_structStartupMenu[s
 void T_STARTUP_vResetState(void) {
   if (s.pTimer != nullptr) L_TIMER_Release(s.pTimer);
   s = StartupState{};
+  T_STARTUP_EDIT_vForget();
   s_bTransducerConnected = TRUE;
   s_depthLimits[0].fMaximum = 3280.0f;
   s_depthLimits[1].fMaximum = 1000.0f;
@@ -799,7 +822,10 @@ void T_STARTUP_vStartSystem(void) {
         T_STARTUP_vStartQuickConfig();
       }
     }
-    T_STARTUP_vResetDefaultConfigAfterMMCUpdate();
+    // The system status pages are shown from the state's own view settings,
+    // which a restore of the defaults would take back at once: a restore that
+    // is due waits for the next normal start.
+    if (s.eState != STATE_DIAGNOSTIC) T_STARTUP_vResetDefaultConfigAfterMMCUpdate();
 
     T_STARTUP_vSendRunSystemToAll();
     log_me("STARTUP: run system sent to %d mailboxes", STARTUP_RUN_SYSTEM_MAILBOXES);
@@ -824,7 +850,15 @@ void T_STARTUP_vStartSystem(void) {
 void T_STARTUP_vHandleKey(const GENERIC_MESSAGE *pMsg) {
   const auto *pKey = reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg);
   const S32 s32Delay = KEY_START_DELAY_MS - static_cast<S32>(s_pfnNow());
-  if (T_STARTUP_EDIT_bHandleConfKeys(pMsg) || T_STARTUP_EDIT_bHandleKeys(pMsg)) return;
+  if (T_STARTUP_EDIT_bHandleConfKeys(pKey) || T_STARTUP_EDIT_bHandleKeys(pKey)) {
+    T_STARTUP_vAfterEditor();
+    return;
+  }
+  if (T_STARTUP_EDIT_eState() != STARTUP_EDIT_NONE || T_STARTUP_EDIT_psConfirmation() != nullptr) {
+    // Nothing behind the editor takes keys while it is open.
+    if (pKey->state == KEY_DOWN) L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+    return;
+  }
   if (s.eState == STATE_DIAGNOSTIC && s.bSystemStarted) {
     T_STARTUP_vHandleDiagnosticModeKeys(pKey);
     return;
@@ -918,6 +952,7 @@ void T_STARTUP_vHandleMessage(GENERIC_MESSAGE *pMsg, BOOLEAN *pbShutdown) {
         break;
       case CMD_ID_RESET_POS:
         T_STARTUP_EDIT_vResetState();
+        T_STARTUP_vAfterEditor();
         break;
       case CMD_ID_KEY_CHANGE:
         T_STARTUP_vHandleKey(pMsg);

@@ -24,6 +24,7 @@
 #include "network/t_slp_client.h"
 #include "network/u_ping.h"
 #include "runtime/h_memory.h"
+#include "dialog_recorder.h"
 #include "t_ethernet_private.h"
 #include "t_slp_client_private.h"
 #include "util/u_utils.h"

@@ -45,6 +45,7 @@
 #include "network/u_server_monitor.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
+#include "dialog_recorder.h"
 #include "t_ethernet_private.h"
 #include "t_slp_client_private.h"
 #include "test_tasks.h"

@@ -20,6 +20,7 @@ layouts of its section 8 onwards; multicast convergence of its section 6.3).
         when it is malformed.
 """
 import select
+import signal
 import socket
 import struct
 import sys
@@ -279,6 +280,8 @@ def register(ip, url, attrs):
 
 
 def main():
+    # Started by a test whose threads block SIGTERM: ending is the test's to ask.
+    signal.pthread_sigmask(signal.SIG_UNBLOCK, {signal.SIGTERM})
     a = sys.argv[1:]
     if len(a) >= 5 and a[0] == "serve" and len(a) % 2 == 1:
         serve(a[1], float(a[2]), list(zip(a[3::2], a[4::2])))

@@ -22,6 +22,7 @@
 #include "network/t_ethernet.h"
 #include "network/u_ping.h"
 #include "nmea/t_nmea.h"
+#include "dialog_recorder.h"
 #include "t_ethernet_private.h"
 #include "test_tasks.h"
 
@@ -125,6 +126,7 @@ class EthernetSources : public testing::Test {
     T_ETHERNET_vResetState();
     U_PING_vResetState();
     Set(SMAC, OWN);
+    Set(FCID("SSET"), 1);  // the user named the unit: a reset keeps the name
     SetName("HERE");
     g_calls.clear();
     Dialogs();

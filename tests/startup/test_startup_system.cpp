@@ -161,3 +161,52 @@ TEST_F(StartupSystem, KeyToolDrivesFromSplashToThePowerMenu) {
   ASSERT_EQ(KeyTool({"POWER:4s"}), 0);
   EXPECT_EQ(WaitExit(20), 10) << "the power-down exit status; log:\n" << Log();
 }
+
+// The self-test page: the black "SYSTEM STATUS" bar along the top of the
+// view; the IP address set-up over it: its white title box on that bar.
+bool IsSelfTest(const Screen &s) {
+  return s.Count(0x0000, 170, 450, 790, 475) > 12000 && s.Count(0xFFFF, 170, 20, 790, 420) > 20000;
+}
+bool IsIpEditor(const Screen &s) { return s.Count(0xFFFF, 200, 440, 600, 470) > 10000; }
+
+// System Status from the start-up menu shows the self-test page; MENU there
+// opens the IP address set-up; a changed set-up saved through its question
+// reaches the Ethernet task, which writes the interfaces file and restarts
+// the interface through the command runner.
+TEST_F(StartupSystem, TheIpSetUpOpensFromTheSelfTestPageAndIsWrittenToTheInterfacesFile) {
+  Start({});
+  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
+  Press(KEY_M);
+  ASSERT_TRUE(IsMenu(ShotWhen(IsMenu, ""))) << Log();
+  for (int row : {1, 2}) {
+    Press(KEY_DOWN);
+    ASSERT_EQ(HighlightedRow(ShotWhen([row](const Screen &x) { return IsMenu(x) && HighlightedRow(x) == row; }, "")),
+              row);
+  }
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 7")) << Log();
+  ASSERT_TRUE(IsSelfTest(ShotWhen(IsSelfTest, "status-self-test.png"))) << Log();
+
+  Press(KEY_M);
+  ASSERT_TRUE(IsIpEditor(ShotWhen(IsIpEditor, "status-ip-editor.png"))) << Log();
+  // Mode: dynamic (the default) to static; the address's first byte to 10;
+  // EXIT back to the address line, EXIT again: a change, "Save Changes?".
+  ASSERT_EQ(KeyTool({"RIGHT", "UP", "LEFT", "DOWN", "RIGHT", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP", "UP",
+                     "EXIT", "EXIT"}),
+            0);
+  ShotWhen([](const Screen &x) { return x.Count(0x8FEA, 250, 150, 550, 330) > 5000; }, "status-ip-question.png");
+  ASSERT_EQ(KeyTool({"RIGHT"}), 0);  // Yes
+  const std::string interfaces = root_ + "/etc/network/interfaces";
+  std::string text;
+  for (int i = 0; i < 200 && (text = systemtest::ReadFile(interfaces)).empty(); ++i) usleep(50000);
+  EXPECT_NE(text.find("iface eth0 inet static\n\taddress 10.0.0.0\n\tnetmask 0.0.0.0\n\tgateway 0.0.0.0\n"
+                      "\thwaddress ether 02:56:4c:"),
+            std::string::npos)
+      << text;
+  const std::string commands = systemtest::ReadFile(root_ + "/tmp/commands.log");
+  EXPECT_NE(commands.find("/sbin/ifdown eth0\n/sbin/ifup eth0\n"), std::string::npos) << commands;
+  // The editor is gone, and the status keys are back: VIEW steps to the next page.
+  EXPECT_FALSE(IsIpEditor(ShotWhen([](const Screen &x) { return !IsIpEditor(x); }, "")));
+  ASSERT_EQ(KeyTool({"VIEW"}), 0);
+  EXPECT_FALSE(IsSelfTest(ShotWhen([](const Screen &x) { return !IsSelfTest(x); }, ""))) << Log();
+}

@@ -194,6 +194,15 @@ class StartupTask : public ::testing::Test {
     });
   }
 
+  // From the splash through the start-up menu's third row: the system status state.
+  void StartSystemStatus() {
+    Init();
+    Press(KEY_BIT_MENU);
+    Press(KEY_BIT_CURSOR, CURSOR_SOUTH);
+    Press(KEY_BIT_CURSOR, CURSOR_SOUTH);
+    Press(KEY_BIT_CURSOR, CURSOR_EAST);
+  }
+
   std::map<FOURCHARID, U32> stored_;
 };
 
@@ -508,11 +517,7 @@ TEST_F(StartupTask, BurnInKeepsTheBannerUp) {
 // diagnostic views, leaving out the GPS view without a valid fix; the shut-down
 // gives 'SVST' back its former value.
 TEST_F(StartupTask, SystemStatusStepsThroughTheDiagnosticViews) {
-  Init();
-  Press(KEY_BIT_MENU);
-  Press(KEY_BIT_CURSOR, CURSOR_SOUTH);
-  Press(KEY_BIT_CURSOR, CURSOR_SOUTH);
-  Press(KEY_BIT_CURSOR, CURSOR_EAST);
+  StartSystemStatus();
   ASSERT_TRUE(T_STARTUP_bSystemStarted());
   EXPECT_EQ(U32Of("CCST"), static_cast<U32>(STATE_DIAGNOSTIC));
   EXPECT_EQ(U32Of("SVST"), 1u);
@@ -539,6 +544,45 @@ TEST_F(StartupTask, SystemStatusStepsThroughTheDiagnosticViews) {
   T_STARTUP_vHandleMessage(pShutdown, &bShutdown);
   EXPECT_TRUE(bShutdown);
   EXPECT_EQ(U32Of("SVST"), 0u);
+}
+
+// MENU on the self-test view opens the IP address set-up: the status keys
+// are given back first (they outrank the editor's), nothing behind the open
+// editor takes a key, and closing it brings the status keys back.
+TEST_F(StartupTask, MenuOnTheSelfTestViewOpensTheIpEditor) {
+  StartSystemStatus();
+  ASSERT_TRUE(T_STARTUP_bSystemStarted());
+  ASSERT_TRUE(TEST_bWaitUntil([] { return Copy(g_seen.keyRegistrations).size() == 2; }));
+  const size_t removalsBefore = Copy(g_seen.keyRemovals).size();
+
+  Press(KEY_BIT_MENU);
+  EXPECT_EQ(T_STARTUP_EDIT_eState(), STARTUP_EDIT_IPADDRESS);
+  EXPECT_TRUE(WaitSeen(g_seen.registered, STARTUP_EDIT_LAYER));
+  ASSERT_TRUE(TEST_bWaitUntil([] { return Copy(g_seen.keyRegistrations).size() == 4; }));
+  auto removals = Copy(g_seen.keyRemovals);
+  ASSERT_EQ(removals.size(), removalsBefore + 1);
+  EXPECT_EQ(removals.back(), 0xFBFEu) << "the status keys went first";
+  const auto regs = Copy(g_seen.keyRegistrations);
+  EXPECT_EQ(regs[2].keys, 0xFFEFu);
+  EXPECT_EQ(regs[2].usage, REGISTER_DIALOG_BOX);
+  EXPECT_EQ(regs[3].keys, 0x10u);
+
+  // VIEW does not step the views behind the editor.
+  Press(KEY_BIT_VIEW);
+  EXPECT_EQ(U32Of("CVEW"), static_cast<U32>(DIAGNOSTIC_SELF_TEST));
+  // EXIT without a change closes it, and the status keys come back.
+  Press(KEY_BIT_EXIT);
+  EXPECT_EQ(T_STARTUP_EDIT_eState(), STARTUP_EDIT_NONE);
+  ASSERT_TRUE(TEST_bWaitUntil([] { return Copy(g_seen.keyRegistrations).size() == 5; }));
+  const MSG_REGISTER_FOR_KEYS back = Copy(g_seen.keyRegistrations).back();
+  EXPECT_EQ(back.keys, 0xFBFEu);
+  EXPECT_EQ(back.state, KEY_CHANGE);
+  EXPECT_EQ(back.usage, REGISTER_SYSTEM_STATUS);
+  Press(KEY_BIT_VIEW);
+  EXPECT_EQ(U32Of("CVEW"), static_cast<U32>(DIAGNOSTIC_ACCESSORY_CATALOG));
+  // MENU on another diagnostic view opens nothing.
+  Press(KEY_BIT_MENU);
+  EXPECT_EQ(T_STARTUP_EDIT_eState(), STARTUP_EDIT_NONE);
 }
 
 // ---- The screens, drawn into a full-screen bitmap ---------------------------------

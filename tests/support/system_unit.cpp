@@ -2,15 +2,20 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <net/if.h>
+#include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -64,6 +69,18 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     setenv("VELMAR_FB_VSYNC", "0", 1);
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
+    }
+    // The unit looks for other units and accessories on its network: as root
+    // it gets a network of its own (only its loopback, brought up here by
+    // ioctl, as nothing but plain system calls belongs between fork and exec).
+    if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0) {
+      const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+      ifreq lo{};
+      std::memcpy(lo.ifr_name, "lo", 3);
+      if (fd < 0 || ioctl(fd, SIOCGIFFLAGS, &lo) != 0) _exit(96);
+      lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP);
+      if (ioctl(fd, SIOCSIFFLAGS, &lo) != 0) _exit(96);
+      close(fd);
     }
     if (respectFileModes_) {
       // Gone from the bounding set, these stay gone for the program executed.

@@ -51,5 +51,17 @@ void U_KORVEL_vFollowBackTrack(U32 u32Slot);
 // the second plus 0x6000 high (bits 44 to 47 read 6).
 void U_KORVEL_COMMON_vGenerateWakelineUID(WAKELINE *pWakeline);
 
+// The software versions of the autopilot's parts: the controller's (0 when
+// none is known), the remote's (0 no remote known, 1 a remote present
+// without a reported version).
+U16 T_KORVEL_u16GetVersion(void);
+U16 T_KORVEL_u16GetRemoteSwVersion(void);
+// Asks the autopilot link task to have the part with that model code fetch
+// its software from this unit on that TCP port; FALSE when it could not ask.
+BOOLEAN U_KORVEL_bRequestSwUpdate(U32 u32ModelCode, U16 u16Port);
+// Asks the autopilot link task to query the versions of the controller and
+// (or) the remote again.
+void U_KORVEL_vQuerySoftwareVersions(BOOLEAN bController, BOOLEAN bRemote);
+
 // The autopilot link task: its entry in the task table.
 void T_KORVEL_vMain(void);

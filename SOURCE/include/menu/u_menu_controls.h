@@ -21,6 +21,13 @@ void U_MENU_vDrawArrowDown(BITMAP *pBitmap, POINT anchor, U32 arrowWidth, COLOR 
 void U_MENU_vDrawArrowLeft(BITMAP *pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
 void U_MENU_vDrawArrowRight(BITMAP *pBitmap, POINT anchor, U32 arrowHeight, COLOR color);
 
+// The small "more" tab (77 by 19): an up mark when more lies above, a down mark
+// when more lies below. With bNetworkSetup the anchor is its lower-left corner
+// (the network source screen's); otherwise it hangs under a menu of that width.
+// Drawn by the menu task's layers and by the network source screen.
+void T_MENU_vDrawMoreDownTab(BITMAP *pBitmap, POINT *pAnchor, U32 width, BOOLEAN bUp, BOOLEAN bDown, BOOLEAN bHotMenu,
+                             BOOLEAN bNetworkSetup);
+
 // The check mark of a checked item (u32value non-zero); nothing when unchecked.
 void U_MENU_vDrawControlCheckBox(BITMAP *pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth, U32 u32subMenuHeight);
 void U_MENU_vDrawControlCheckList(BITMAP *pBitmap, POINT anchor, U32 u32value, U32 u32menuWidth, U32 u32subMenuHeight);

@@ -9,8 +9,10 @@
 
 #include "LSVC/l_svc.h"
 #include "keyboard/u_keyboard.h"
+#include "network/t_ethbcast.h"
 #include "sonar/s_sonar.h"
 #include "types.h"
+#include "view/u_view.h"
 
 constexpr RESOURCE RES_NET_DIALOG = 82;
 
@@ -99,19 +101,39 @@ void T_ETHERNET_vGetUnitName(char *unitName, ETH_SAVED_NAME_PREFIX which);
 // Stores up to 12 characters in the prefix's three settings (the first
 // character in the most significant byte; never expiring).
 void T_ETHERNET_vSaveUnitName(const char *unitName, ETH_SAVED_NAME_PREFIX which, U32 u32Priority);
-// The default unit name, stored (at start and on every reset to defaults).
+// The default unit name "%06d%02d%04d" of date code, line and serial number
+// (0 for one that cannot be read): it replaces the stored name while the user
+// has never saved one ('SSET' FALSE), else only fills a missing one.
 void T_ETHERNET_vSetDefaultUnitName(void);
-// The unit's id 'SMAC' has changed: the interface configuration follows.
+// Writes "/etc/network/interfaces" (in the board root, through a temporary
+// file renamed over it) and restarts "eth0" ("/sbin/ifdown eth0", then
+// "/sbin/ifup eth0"); nothing is run when the file cannot be written.
+void T_ETHERNET_vHandleSaveNetworkInterfaceConfig(BOOLEAN bDynamic, const char *cpIPAddress, const char *cpNetMask,
+                                                  const char *cpNetGateway, const char *cpMacAddress);
+// The unit's id 'SMAC' has changed: the file is written from the stored settings.
 void T_ETHERNET_vHandleUnitIdChange(void);
-// Command 94: the IP set-up was saved.
+// Command 94: the IP set-up was saved (an unchanged one writes nothing).
 void T_ETHERNET_vHandleSaveIpSetup(const GENERIC_MESSAGE *pMsg);
 // The network screens' control state and the tab table, at the defaults.
 void T_ETHERNET_vInitializeControls(void);
+// Closes any network screen (the keys stay while a source dialog is up).
 void T_ETHERNET_vRemoveEthMenus(void);
-// The network menu tab with its items (TRUE), or withdrawn (FALSE).
+// The "Network" tab of the main menu with "Unit Name", "Network Source
+// Setup" and "Share Waypoints" (TRUE), or withdrawn (FALSE).
 void T_ETHERNET_vRegisterNetworkMenus(BOOLEAN bNetworkEnable);
 // The keys of the network screens and source dialogs (command 37).
 void T_ETHERNET_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
+// The menu actions (menu task's thread): the source setup screen, the unit-name editor.
+void T_ETHERNET_vNetworkSourceSetup(void);
+void T_ETHERNET_vUnitNameSetup(void);
+// Draw functions of ETHERNET_MENU_LAYER (the screen or the name editor) and
+// of ETHERNET_CONFIRM_LAYER (the source dialogs); view task's thread.
+void T_ETHERNET_vDrawNetSourceMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_ETHERNET_vDrawEditUnitName(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_ETHERNET_vDrawDialogMenu(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// Splits a text at the space nearest its middle for a two-line cell; line1
+// is always terminated, line2 empty when the text stays whole.
+void T_ETHERNET_vBreakASCIIStringInTwo(const char *inString, char *line1, char *line2);
 
 // ---- Network source lists -------------------------------------------------------------
 
@@ -226,10 +248,6 @@ void T_ETHERNET_vStopSourceCheck(void);
 // all ones for none); dismisses it when the source came back.
 void T_ETHERNET_vShowDialog(DIALOG_TYPE_ENUM eDialogType, U32 u32FaultedMacAddress);
 void T_ETHERNET_vDismissDialogByMessage(DIALOG_TYPE_ENUM eDialogEnumLost);
+// The user's answer (Yes TRUE) to the first dialog shown.
+void T_ETHERNET_vHandleNetworkDialog(BOOLEAN bResp);
 
-// ---- The NMEA 2000 gateway receiver ------------------------------------------------------
-void T_ETHBCAST_vRestoreDefault(void);
-// A gateway GPS that the source lists learnt (its 64-byte text, serial, slot).
-void T_ETHBCAST_vAddGPSinfo(const char *pcName, U32 u32Serial, U8 u8Slot);
-// Picks the network GPS among the gateways' receivers.
-void T_ETHBCAST_vSwtichGPS(void);

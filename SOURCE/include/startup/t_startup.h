@@ -16,6 +16,8 @@
 #include "mbox_id.h"
 #include "LSVC/l_svc.h"
 #include "LSVC/l_timer.h"
+#include "dialog/u_dialog.h"
+#include "keyboard/u_keyboard.h"
 #include "view/u_view.h"
 
 // ---- Runtime objects -----------------------------------------------------------
@@ -48,16 +50,107 @@ BOOLEAN T_STARTUP_bIsSonarTransducerDetected(void);
 void T_STARTUP_vRemoveQuickConfigMenu(void);
 
 // ---- System status view ----------------------------------------------------------------
+// The self-test view (layer DIAGNOSTIC_SELF_TEST): the unit's identity and
+// health on one screen; MENU there opens the IP address set-up editor.
 void T_STARTUP_vDrawSelfTestView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 
 // ---- IP address set-up editor -------------------------------------------------------------
-// Each TRUE when it consumed the key.
-BOOLEAN T_STARTUP_EDIT_bHandleConfKeys(const GENERIC_MESSAGE *pKeyMsg);
-BOOLEAN T_STARTUP_EDIT_bHandleKeys(const GENERIC_MESSAGE *pKeyMsg);
+// A full-screen editor of the addressing mode, address, subnet mask and
+// gateway, run in the start-up task; a save writes 'SIPD', 'SIPA', 'SIPM' and
+// 'SIPG' and sends MSG_SAVE_IP_SETUP to the Ethernet task. Its yes/no
+// confirmation boxes queue up; the head is the one on screen.
+
+typedef enum tag_STARTUP_EDIT_STATE : U32 {
+  STARTUP_EDIT_NONE = 0,
+  STARTUP_EDIT_IPADDRESS = 1,
+} STARTUP_EDIT_STATE;
+
+// The editor's cursor: a line selected, or its value being changed.
+typedef enum tag_IPA_EDIT_STATE : U32 {
+  IPA_EDIT_NONE = 0,
+  IPA_EDIT_MODE = 1,
+  IPA_EDIT_MODE_VALUE = 2,
+  IPA_EDIT_ADDR = 3,
+  IPA_EDIT_ADDR_VALUE = 4,
+  IPA_EDIT_MASK = 5,
+  IPA_EDIT_MASK_VALUE = 6,
+  IPA_EDIT_GATE = 7,
+  IPA_EDIT_GATE_VALUE = 8,
+  IPA_EDIT_SAVE = 9,
+  IPA_EDIT_STATE_COUNT = 10,
+} IPA_EDIT_STATE;
+
+// An address as text: four bytes of exactly three digits, separated by dots.
+constexpr U32 IPA_TEXT_BYTES = 17;
+
+// The edit buffer.
+typedef struct tag_IPA_EDIT {
+  IPA_EDIT_STATE eState;
+  U32 nMode;      // 0 static addressing, other dynamic
+  S32 nPosition;  // first character of the byte being edited: 0, 4, 8 or 12
+  char sIPAddress[IPA_TEXT_BYTES];
+  char sSubnetMask[IPA_TEXT_BYTES];
+  char sDefaultGateway[IPA_TEXT_BYTES];
+  BOOLEAN bDirty;  // changed since the editor opened
+} IPA_EDIT;
+
+// Command 94 to the Ethernet task (mailbox 45), no semaphore: the saved set-up.
+typedef struct tag_MSG_SAVE_IP_SETUP {
+  GENERIC_MESSAGE header;
+  BOOLEAN bChanged;  // FALSE: the fields below carry nothing
+  BOOLEAN bDynamic;
+  char sIPAddress[IPA_TEXT_BYTES];  // "%d.%d.%d.%d"; empty with dynamic addressing
+  char sSubnetMask[IPA_TEXT_BYTES];
+  char sDefaultGateway[IPA_TEXT_BYTES];
+} MSG_SAVE_IP_SETUP;
+
+// One pending confirmation.
+constexpr U32 STARTUP_CONF_LINES = 10;
+typedef struct STARTUP_CONF_INFO_TAG {
+  struct STARTUP_CONF_INFO_TAG *pNext;
+  const char *pStatement;  // the question, in one language
+  U32 nLang;               // the language at creation
+  int nLines;
+  LINEOFTEXT lines[STARTUP_CONF_LINES];
+  void (*pYes)(void);
+  void (*pNo)(void);
+} STARTUP_CONF_NODE;
+
+// Opens the editor with the stored settings.
+void T_STARTUP_EDIT_vIPAddressSetup(void);
+// Each TRUE when it consumed the key (only while the editor, or a box, is open).
+BOOLEAN T_STARTUP_EDIT_bHandleConfKeys(const MSG_KEY_CHANGE *pKeyMsg);
+BOOLEAN T_STARTUP_EDIT_bHandleKeys(const MSG_KEY_CHANGE *pKeyMsg);
+// Closes the editor if open: its key registrations (mask 0xFFFE of mailbox
+// 17) and its layer go.
 void T_STARTUP_EDIT_vResetState(void);
+// Queues a yes/no box; either answer may be NULL (then a click only).
+void T_STARTUP_EDIT_vConfirmationSetup(const char *pStatement, void (*pYes)(void), void (*pNo)(void));
+// The answers of "Save Changes?".
+void T_STARTUP_EDIT_vEditSave(void);
+void T_STARTUP_EDIT_vEditCancel(void);
+// The U32 address item as "%03d.%03d.%03d.%03d" (0 when it cannot be read),
+// the first number from the most significant byte; 16 bytes and the zero.
+void T_STARTUP_EDIT_vFormatAddress(FOURCHARID fcid, char *sAddress);
+// The same as "%d.%d.%d.%d".
+void T_STARTUP_EDIT_vFormatAddressLinux(FOURCHARID fcid, char *sAddress);
 // The unit's MAC text "xx:xx:xx:xx:xx:xx" (18 bytes): the vendor prefix and
 // the low 24 bits of 'SMAC' (0 when it cannot be read).
 void T_STARTUP_EDIT_vFormatMACAddress(char *sAddress);
+// A dotted text into a U32 (up to four decimal numbers, missing ones 0, the
+// low byte of each from the most significant byte down).
+void T_STARTUP_EDIT_vConvertIPAddress(const char *sAddress, U32 *pu32Address);
+// Draw functions of the editor (STARTUP_EDIT_LAYER) and of the boxes (STARTUP_CONF_LAYER).
+void T_STARTUP_EDIT_vRenderIPAddressSetup(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_STARTUP_EDIT_vRenderConf(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// A yes/no box centred on the bitmap: "Confirm:" with its icon, the wrapped
+// lines of a question, "No" left and "Yes" right, in the texts of a language
+// (the boxes of this editor and the questions of other tasks look alike).
+void T_STARTUP_EDIT_vDrawConfirmBox(BITMAP *pBitmap, const LINEOFTEXT *pLines, int nLines, U32 u32Language);
+// The editor's state and buffer, and the boxes queued (for the screens and tests).
+STARTUP_EDIT_STATE T_STARTUP_EDIT_eState(void);
+const IPA_EDIT *T_STARTUP_EDIT_psBuffer(void);
+const STARTUP_CONF_NODE *T_STARTUP_EDIT_psConfirmation(void);
 
 // ---- The screens (view task's thread) -------------------------------------------
 void T_STARTUP_vDisplaySplashScreen(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
