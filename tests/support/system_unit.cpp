@@ -27,6 +27,22 @@ namespace systemtest {
 
 using Clock = std::chrono::steady_clock;
 
+bool EnterPrivateNetwork() {
+  const int flags = geteuid() == 0 ? CLONE_NEWNET : CLONE_NEWUSER | CLONE_NEWNET;
+  if (unshare(flags) != 0) return false;
+  // Its loopback, brought up by ioctl.
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ifreq lo{};
+  std::memcpy(lo.ifr_name, "lo", 3);
+  bool ok = fd >= 0 && ioctl(fd, SIOCGIFFLAGS, &lo) == 0;
+  if (ok) {
+    lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP);
+    ok = ioctl(fd, SIOCSIFFLAGS, &lo) == 0;
+  }
+  if (fd >= 0) close(fd);
+  return ok;
+}
+
 std::string ReadFile(const std::string &path) {
   std::ifstream in(path);
   std::stringstream s;
@@ -70,18 +86,7 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
     }
-    // The unit looks for other units and accessories on its network: as root
-    // it gets a network of its own (only its loopback, brought up here by
-    // ioctl, as nothing but plain system calls belongs between fork and exec).
-    if (geteuid() == 0 && unshare(CLONE_NEWNET) == 0) {
-      const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-      ifreq lo{};
-      std::memcpy(lo.ifr_name, "lo", 3);
-      if (fd < 0 || ioctl(fd, SIOCGIFFLAGS, &lo) != 0) _exit(96);
-      lo.ifr_flags = static_cast<short>(lo.ifr_flags | IFF_UP);
-      if (ioctl(fd, SIOCSIFFLAGS, &lo) != 0) _exit(96);
-      close(fd);
-    }
+    if (!EnterPrivateNetwork()) _exit(96);
     if (respectFileModes_) {
       // Gone from the bounding set, these stay gone for the program executed.
       prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);

@@ -21,6 +21,12 @@ namespace systemtest {
 // The whole text of a file ("" when it cannot be read).
 std::string ReadFile(const std::string &path);
 
+// For a child between fork and exec: a network of its own (only its loopback),
+// so that a unit looking for other units and accessories never sends on the
+// host's interfaces. As root a new network namespace; otherwise a new user
+// namespace with one. Plain system calls only. FALSE when neither was possible.
+bool EnterPrivateNetwork();
+
 // The screen as RGB565 values, row 0 at the top.
 struct Screen {
   std::vector<uint16_t> px;

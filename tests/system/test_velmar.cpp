@@ -14,6 +14,8 @@
 #include <thread>
 #include <vector>
 
+#include "system_unit.h"
+
 namespace {
 
 std::string readFile(const std::string &path) {
@@ -45,6 +47,7 @@ class Unit {
         setenv("VELMAR_CWD", (root_ + "/" + dataDir).c_str(), 1);
       }
       if (!freopen(out_.c_str(), "w", stdout) || !freopen(err_.c_str(), "w", stderr)) _exit(98);
+      if (!systemtest::EnterPrivateNetwork()) _exit(96);
       std::vector<char *> argv{const_cast<char *>(VELMAR_EXE)};
       for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);
