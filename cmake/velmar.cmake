@@ -27,7 +27,7 @@ function(velmar_test)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
   # Tests drive a module's logic directly, so they may reach its private headers.
-  target_include_directories(${T_NAME} PRIVATE ${VELMAR_MODULE_DIRS})
+  target_include_directories(${T_NAME} PRIVATE ${VELMAR_MODULE_DIRS} ${CMAKE_SOURCE_DIR}/tests/support)
   # A test may bring recording fakes of a neighbour that its module links for
   # real; the test's own objects come first on the link line, so theirs win.
   target_link_options(${T_NAME} PRIVATE "LINKER:--allow-multiple-definition")

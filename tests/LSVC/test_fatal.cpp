@@ -10,6 +10,7 @@
 #include "runtime/h_shutdown.h"
 #include "LSVC/l_utils.h"
 #include "runtime/u_reset.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ void threadsafeDeath() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 const std::string &dataDir() {
   static const std::string dir = [] {
     if (const char *set = getenv("VELMAR_CWD")) return std::string(set);
-    char tmpl[] = "/tmp/velmar_fatal_XXXXXX";
-    std::string d = mkdtemp(tmpl);
+    std::string d = testsupport::MakeProcessTempDir("fatal");
     setenv("VELMAR_CWD", d.c_str(), 1);
     return d;
   }();

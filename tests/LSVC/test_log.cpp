@@ -11,6 +11,7 @@
 
 #include "LSVC/l_options.h"
 #include "LSVC/l_utils.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -21,8 +22,7 @@ std::string tempFile(const char *name) {
   // Shared with a death test's child through the environment.
   static const std::string dir = [] {
     if (const char *set = getenv("VELMAR_TEST_TMP")) return std::string(set);
-    char tmpl[] = "/tmp/velmar_log_XXXXXX";
-    std::string d = mkdtemp(tmpl);
+    std::string d = testsupport::MakeProcessTempDir("log");
     setenv("VELMAR_TEST_TMP", d.c_str(), 1);
     return d;
   }();

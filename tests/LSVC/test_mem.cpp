@@ -15,6 +15,7 @@
 #include "runtime/h_memory.h"
 #include "LSVC/l_mem.h"
 #include "LSVC/l_sema.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -26,8 +27,7 @@ void threadsafeDeath() { GTEST_FLAG_SET(death_test_style, "threadsafe"); }
 const std::string &dataDir() {
   static const std::string dir = [] {
     if (const char *set = getenv("VELMAR_CWD")) return std::string(set);
-    char tmpl[] = "/tmp/velmar_mem_XXXXXX";
-    std::string d = mkdtemp(tmpl);
+    std::string d = testsupport::MakeProcessTempDir("mem");
     setenv("VELMAR_CWD", d.c_str(), 1);
     return d;
   }();

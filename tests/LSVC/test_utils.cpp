@@ -14,6 +14,7 @@
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_utils.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -154,8 +155,8 @@ TEST(DataDirectory, DefaultIsUnderTheBoardRoot) {
 }
 
 TEST(UtilsCommands, SetSysDateRecordsTheCommandOnlyForAnHourOrMore) {
-  char tmpl[] = "/tmp/velmar_board_XXXXXX";
-  std::string root = mkdtemp(tmpl);
+  const std::string root = testsupport::MakeProcessTempDir("board");
+  ASSERT_FALSE(root.empty());
   ASSERT_EQ(system(("mkdir -p " + root + "/tmp").c_str()), 0);
   setenv("VELMAR_ROOT", root.c_str(), 1);
   L_PATH_vReset();

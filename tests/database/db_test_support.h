@@ -12,6 +12,7 @@
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
 #include "LSVC/l_mbox.h"
+#include "temp_dir.h"
 
 namespace dbtest {
 
@@ -48,9 +49,8 @@ inline std::vector<NewData> drain(MBOX mbox) {
 // Data directory of this process, for anything the runtime writes.
 inline void vUseTempDataDir() {
   static const bool done = [] {
-    char tmpl[] = "/tmp/velmar_db_XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    if (dir != nullptr) setenv("VELMAR_CWD", dir, 1);
+    const std::string dir = testsupport::MakeProcessTempDir("db");
+    if (!dir.empty()) setenv("VELMAR_CWD", dir.c_str(), 1);
     return true;
   }();
   (void)done;

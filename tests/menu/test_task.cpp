@@ -9,6 +9,7 @@
 #include "LSVC/l_mutex.h"
 #include "menu_fixture.h"
 #include "test_tasks.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -22,9 +23,8 @@ void Action(void) {}
 
 void UseTempDataDir() {
   static const bool done = [] {
-    char tmpl[] = "/tmp/velmar_menu_XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    if (dir != nullptr) setenv("VELMAR_CWD", dir, 1);
+    const std::string dir = testsupport::MakeProcessTempDir("menu");
+    if (!dir.empty()) setenv("VELMAR_CWD", dir.c_str(), 1);
     return true;
   }();
   (void)done;

@@ -13,6 +13,7 @@
 #include "LSVC/l_utils.h"
 #include "nvr_files.h"
 #include "nvr_test_support.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -350,12 +351,12 @@ TEST_F(NvrFiles, VersionChangeCopiesAStoredValueIntoTheStore) {
 
 // The data directory's path must fit: a longer one is refused, never cut.
 TEST(NvrLongPath, PathsLongerThanTheBufferAreRefused) {
-  char tmpl[] = "/tmp/velmar_nvr_long_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string tmpl = testsupport::MakeProcessTempDir("nvr_long");
+  ASSERT_FALSE(tmpl.empty());
   const std::string dir =
-      std::string(tmpl) + "/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(40, 'c');
+      tmpl + "/" + std::string(100, 'a') + "/" + std::string(100, 'b') + "/" + std::string(40, 'c');
   setenv("VELMAR_CWD", dir.c_str(), 1);
-  setenv("VELMAR_ROOT", tmpl, 1);
+  setenv("VELMAR_ROOT", tmpl.c_str(), 1);
   H_NVRAM_vCloseFiles();
   if (dir != L_UTILS_cpGetPathnamePtr()) {
     GTEST_SKIP() << "the data directory was fixed earlier in this process (ctest runs each test alone)";

@@ -12,6 +12,7 @@
 #include "LSVC/l_mbox.h"
 #include "tone/t_tone.h"
 #include "tone_log.h"
+#include "temp_dir.h"
 
 namespace {
 
@@ -45,9 +46,8 @@ constexpr T_TONE_TIMER_CALLS kFakeTimer = {FakeStart, FakeStop};
 
 void UseTempDataDir() {
   static const bool done = [] {
-    char tmpl[] = "/tmp/velmar_tone_XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    if (dir != nullptr) setenv("VELMAR_CWD", dir, 1);
+    const std::string dir = testsupport::MakeProcessTempDir("tone");
+    if (!dir.empty()) setenv("VELMAR_CWD", dir.c_str(), 1);
     return true;
   }();
   (void)done;

@@ -12,13 +12,14 @@
 #include "tone/t_tone.h"
 #include "test_tasks.h"
 #include "tone_log.h"
+#include "temp_dir.h"
 
 namespace {
 
 TEST(ToneTask, BeepsAtStartThenClicksOnRequest) {
-  char tmpl[] = "/tmp/velmar_tone_XXXXXX";
-  ASSERT_NE(mkdtemp(tmpl), nullptr);
-  setenv("VELMAR_CWD", tmpl, 1);
+  const std::string dir = testsupport::MakeProcessTempDir("tone");
+  ASSERT_FALSE(dir.empty());
+  setenv("VELMAR_CWD", dir.c_str(), 1);
   BoardRoot board;
   board.Write("dev/buzzer0", "");
   H_DATABASE_vInit();

@@ -12,14 +12,14 @@
 #include "database/h_database.h"
 #include "info/t_info.h"
 #include "database/u_convert.h"
+#include "temp_dir.h"
 
 namespace infotest {
 
 inline void UseTempDataDir() {
   static const bool done = [] {
-    char tmpl[] = "/tmp/velmar_info_XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    if (dir != nullptr) setenv("VELMAR_CWD", dir, 1);
+    const std::string dir = testsupport::MakeProcessTempDir("info");
+    if (!dir.empty()) setenv("VELMAR_CWD", dir.c_str(), 1);
     return true;
   }();
   (void)done;

@@ -16,12 +16,12 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_config.h"
 #include "LSVC/l_task.h"
+#include "temp_dir.h"
 
 const std::string &NVRTEST_sDataDir() {
   static const std::string s_dir = [] {
-    char tmpl[] = "/tmp/velmar_nvr_XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    std::string d = dir != nullptr ? dir : "/tmp";
+    std::string d = testsupport::MakeProcessTempDir("nvr");
+    if (d.empty()) d = "/tmp";
     std::string data = d + "/usr/velmar";
     setenv("VELMAR_ROOT", d.c_str(), 1);
     setenv("VELMAR_CWD", data.c_str(), 1);

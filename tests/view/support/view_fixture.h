@@ -18,6 +18,7 @@
 #include "LSVC/l_sema.h"
 #include "t_viewkey.h"
 #include "keyboard/u_keyboard.h"
+#include "temp_dir.h"
 
 namespace viewtest {
 
@@ -129,9 +130,8 @@ inline U32 NowMs() { return g_nowMs; }
 // Data directory of this process (for FATAL.LOG).
 inline void UseTempDataDir() {
   static const bool done = [] {
-    char tmpl[] = "/tmp/velmar_view_XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    if (dir != nullptr) setenv("VELMAR_CWD", dir, 1);
+    const std::string dir = testsupport::MakeProcessTempDir("view");
+    if (!dir.empty()) setenv("VELMAR_CWD", dir.c_str(), 1);
     return true;
   }();
   (void)done;
