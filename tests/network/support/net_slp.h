@@ -23,6 +23,15 @@ inline std::string NetSourceFile(const std::string &name) {
   return std::string(src != nullptr ? src : ".") + "/" + name;
 }
 
+// A child started from a test thread inherits the runtime's blocked signals;
+// the programs it runs must stop on SIGTERM like any other.
+inline void NetChildDefaultSignals() {
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  signal(SIGTERM, SIG_DFL);
+}
+
 // Runs argv (in the named namespace when one is given) and waits up to 5 s
 // for its first output line to be `ready`; the process id, or -1.
 inline pid_t NetStartUntil(const std::vector<std::string> &argv, const std::string &netns, const std::string &ready) {
@@ -33,6 +42,7 @@ inline pid_t NetStartUntil(const std::vector<std::string> &argv, const std::stri
   if (pipe(fds) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    NetChildDefaultSignals();
     dup2(fds[1], 1);
     close(fds[0]);
     close(fds[1]);
@@ -96,6 +106,7 @@ inline NET_CHILD NetSpawn(const std::vector<std::string> &argv, const std::strin
   if (pipe(to) != 0 || pipe(from) != 0) return c;
   c.pid = fork();
   if (c.pid == 0) {
+    NetChildDefaultSignals();
     dup2(to[0], 0);
     dup2(from[1], 1);
     for (int fd : {to[0], to[1], from[0], from[1]}) close(fd);
