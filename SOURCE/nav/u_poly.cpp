@@ -178,7 +178,10 @@ ERRORCODE U_POLY_eClipSegment(GL_POLYFILL_PTR pzzPolyFill, SINT *pzzVertices, SI
   if (pzzPolyFill == nullptr || pzzVertices == nullptr || izzNoVertices < 2) return GR_OK;
   const GL_BOUNDINGBOX &box = pzzPolyFill->polyctx.scrbox;
   POLY_CLIP_CONTEXT ctx;
-  InitContext(&ctx, box.xmin, box.xmax, box.ymax, box.ymin, pzzPolyFill);
+  // The fill leaves out a span's right end and an edge's last row (y = 0 is
+  // the mask's bottom row), so an area running off the screen is cut one past
+  // those sides; cut on the last pixel it would never cover them.
+  InitContext(&ctx, box.xmin, box.xmax + 1, box.ymax, box.ymin - 1, pzzPolyFill);
   ClipRing(&ctx, pzzVertices, izzNoVertices);
   if (ctx.vlResult.count < 2) return ctx.eFillStatus;
   const ERRORCODE e = gr_PolyFillAddVertices(pzzPolyFill, ctx.vlResult.point, ctx.vlResult.count);

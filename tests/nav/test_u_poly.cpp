@@ -126,4 +126,18 @@ TEST(UPoly, LongRingsReachTheFillInParts) {
   EXPECT_GT(across.fill->gtblnoedges, 0);
 }
 
+// An area running past every side of the screen covers every pixel of it,
+// the last column and the bottom row too.
+TEST(UPoly, AnAreaPastTheScreenCoversItsLastColumnAndRow) {
+  Fill across;
+  std::vector<SINT> big = Flat({{-50, -50}, {400, -50}, {400, 400}, {-50, 400}, {-50, -50}});
+  ASSERT_EQ(U_POLY_eClipSegment(across.fill.get(), big.data(), 5), GR_OK);
+  ASSERT_EQ(gr_PolyFillProcess(across.fill.get(), nullptr), GR_OK);
+  const GL_BOUNDINGBOX &covered = across.fill->polyctx.clipbox;
+  EXPECT_EQ(covered.xmin, 0);
+  EXPECT_EQ(covered.ymin, 0);
+  EXPECT_EQ(covered.xmax, 199);
+  EXPECT_EQ(covered.ymax, 199);
+}
+
 }  // namespace
