@@ -22,6 +22,9 @@ void vDefaultFields(MAPHEADER2 *pHeader) {
   pHeader->sEnvLim.iMaxOvz = CH2_MAX_OVZ;
 }
 
+// code, type, four edges, title, notes, grid, usage, limits, range, two addresses
+constexpr UINT32 kMapHeaderBodyBytes = 52;
+
 bool bGridOk(SLONG units) { return units > 0 && units <= kMaxGridUnits; }
 
 }  // namespace
@@ -29,6 +32,18 @@ bool bGridOk(SLONG units) { return units > 0 && units <= kMaxGridUnits; }
 ERRORCODE ch2_ReadMapHeader(RECORDCONTEXT2 *pRecord, SINT mapIndex, MAPHEADER2 *pHeader) {
   if (GetRecordTypeAndLength(pRecord) != CH2_REC_MAP_HEADER) return CH2_ERR_NOT_MAP_HEADER;
   CHARTCONTEXT2 *c = &pRecord->sChartContext;
+  if (pRecord->ulRecordLength < kMapHeaderBodyBytes) {
+    // Its fields would be read from the records after it: the map keeps its
+    // place in the directory, but nothing of it is drawn.
+    log_me("chart id %d map %d: map header of %u bytes, %u needed, map not used", static_cast<int>(c->ChartId),
+           static_cast<int>(mapIndex), static_cast<unsigned>(pRecord->ulRecordLength),
+           static_cast<unsigned>(kMapHeaderBodyBytes));
+    std::memset(pHeader, 0, sizeof *pHeader);
+    pHeader->iChartDeviceId = c->ChartId;
+    pHeader->iMapId = mapIndex;
+    vDefaultFields(pHeader);
+    return CH2_OK;
+  }
   pHeader->iChartDeviceId = c->ChartId;
   pHeader->iMapId = mapIndex;
   pHeader->iMaxScale = 0;

@@ -232,6 +232,37 @@ TEST_F(Ch2Map, GridsOutOfTheCardsRangeAreLoadedAsMapsThatCannotBeDrawn) {
   }
 }
 
+// A header record too short for its fields is not read past its end: the map
+// keeps its place and cannot be drawn; the next map loads as ever.
+TEST_F(Ch2Map, AMapHeaderTooShortForItsFieldsIsLoadedAsAMapThatCannotBeDrawn) {
+  chartgen::CellWriter w;
+  chartgen::Record cut, whole, directory;
+  cut.type = whole.type = chartgen::kMapHeader;
+  whole.body = chartgen::MapHeaderBody(FixtureMap());
+  cut.body.assign(whole.body.begin(), whole.body.begin() + 51);
+  directory.type = chartgen::kMapDirectory;
+  chartgen::PutLong(directory.body, w.Add(cut));
+  chartgen::PutLong(directory.body, w.Add(whole));
+  w.Add(directory);
+  w.AddLink(chartgen::kChainEnd);
+  const SINT id = files.Open("short.nv2", w.Bytes());
+  const CHARTCONFIG2 config{id, TRUE, 2, {0, 0}};
+  std::vector<MAPHEADER2> headers(2);
+  MAPDIRECTORY2 dir{0, 2, headers.data()};
+  ch2_ClearMapDirectory(&dir);
+  SINT count = 0;
+  ASSERT_EQ(ch2_LoadMapDirectory(&config, &dir, &count), CH2_OK);
+  ASSERT_EQ(count, 2);
+  EXPECT_EQ(headers[0].iMapId, 0);
+  EXPECT_EQ(headers[0].slResolutionX, 0);
+  EXPECT_EQ(headers[0].iMaxScale, 0);
+  EXPECT_EQ(headers[0].ulAddrOfTheFirstMapLayerRec, 0u);
+  MAPCONTEXT2 map = Context(headers[0]);
+  EXPECT_EQ(ch2_CalcMapZoom(&map, 3, 1024, 768), CH2_ERR_RESOLUTION);
+  EXPECT_EQ(headers[1].usMapCode, FixtureMap().code);
+  EXPECT_GT(headers[1].iMaxScale, 0);
+}
+
 TEST_F(Ch2Map, MapsBeyondTheMercatorLimitsKeepTheDefaultFields) {
   struct Case {
     int32_t left, bottom, right, top;
