@@ -53,6 +53,7 @@ void NavTask::SetUp() {
   s_autopilot = NAVT_AUTOPILOT{};
   s_pool.clear();
   s_bAddressReady = false;
+  NAVT_vSetKnownPeers({});
   for (SEMA s : {SEMA_KEYCLICK_GOOD, SEMA_KEYCLICK_BAD, SEMA_VIEW_UPDATE}) L_SEMA_SetPending(s);
 }
 
@@ -252,5 +253,31 @@ BOOLEAN U_MENU_bRegisterInfoActionListMenu(MENU_TEXT_TABLE, MENU_TEXT_TABLE, MEN
   TASK_CALL c{"info list", static_cast<U32>(menuPriority), u32numActionItems, userLevel, fourCharId};
   c.p = pt2Function != nullptr ? reinterpret_cast<const void *>(pt2Function[0]) : nullptr;
   Add(c);
+  return TRUE;
+}
+
+// The task's own neighbours whose calls the loop tests follow.
+namespace {
+std::vector<U32> s_vecKnownPeers;
+}  // namespace
+void NAVT_vSetKnownPeers(std::vector<U32> peers) { s_vecKnownPeers = std::move(peers); }
+
+void T_NAV_vHandleUpdateNAVUITimer(void) { Add({"manager timer", NavTask::Has("KZHD") ? 1u : 0u}); }
+void T_NAV_KORVEL_vHandleNavTimer(void) { Add({"contour timer", NavTask::Has("KZHD") ? 1u : 0u}); }
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { Add({"hide status"}); }
+void T_NAV_GROUP_vShutdown(void) { Add({"manager shutdown"}); }
+void T_NAV_vStartMOB(void) { Add({"start MOB"}); }
+int T_NAV_NETWORK_nGetPeer(U32 u32IpAddress) {
+  for (size_t i = 0; i < s_vecKnownPeers.size(); ++i) {
+    if (s_vecKnownPeers[i] == u32IpAddress) return static_cast<int>(i);
+  }
+  return -1;
+}
+BOOLEAN T_NAV_bRegisterForNetworkData(U32 u32Ip, U32 u32Port) {
+  Add({"ask peer", u32Ip, u32Port});
+  return TRUE;
+}
+BOOLEAN T_NAV_bUnregisterForNetworkData(U32 u32Ip, U32 u32Port) {
+  Add({"stop peer", u32Ip, u32Port});
   return TRUE;
 }

@@ -47,7 +47,8 @@ struct NAVT_AIS_TARGET {
 std::vector<NAVT_AIS_TARGET> &NAVT_vecAisPool();
 // The Ethernet interface's address state the task sees.
 void NAVT_vSetAddressReady(bool bReady);
-
+// The IPv4 addresses whose waypoints this unit follows.
+void NAVT_vSetKnownPeers(std::vector<U32> peers);
 
 // A fresh store, empty navigation folders, empty tables, the task's state as
 // at program start, the conversions set up and the stand-ins' records empty.
@@ -56,6 +57,7 @@ class NavTask : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
+ public:
   static void SetState(SYSTEM_STATE eState);
   // A GPS's writes: the position and, when given, speed, course and time.
   static void Gps(POINT ptBoat, float fSog = 0.0f, float fCog = 0.0f, U32 u32Time = 0);
