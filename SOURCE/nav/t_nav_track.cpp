@@ -60,6 +60,16 @@ bool bPlayingBackwards(void) {
   return (u32Speed >= 2 && u32Speed <= 5) || u32Speed == 12;
 }
 
+// A damaged setting below one second would record every tick and warn of a
+// full ring at once: one second is taken instead, said once.
+S32 s32SaneInterval(S32 s32Interval) {
+  if (s32Interval >= 1) return s32Interval;
+  static bool s_bSaid = false;
+  if (!s_bSaid) log_me("track point interval 'SNTI' %d is out of range: 1 s used", static_cast<int>(s32Interval));
+  s_bSaid = true;
+  return 1;
+}
+
 bool bHasFix(void) {
   U32 u32Fix = 0;
   BOOLEAN bValid = FALSE;
@@ -217,6 +227,7 @@ void vTrackStep(POINT P) {
       s_nTrackTickCounter < s32Interval || !bHasFix()) {
     return;
   }
+  s32Interval = s32SaneInterval(s32Interval);
   {
     // The track is read and changed only while the lock is free at once: a
     // long card export or PC-link transfer holds it, and this point is lost.

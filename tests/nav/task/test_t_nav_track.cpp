@@ -100,6 +100,19 @@ TEST_F(NavTrack, NoPointWithoutAFixOrAnIntervalOrWhileStopped) {
   EXPECT_EQ(Count(), 1u);
 }
 
+// A damaged interval (0 or negative) records once a second and raises no
+// memory warning for a track that is far from full.
+TEST_F(NavTrack, ADamagedIntervalCountsAsOneSecond) {
+  for (S32 interval : {0, -5}) {
+    U_NAV_vClearTrack(&Track().sHeader);
+    SetS32("SNTI", interval);
+    POINT p = kStart;
+    for (int i = 0; i < 3; ++i, p.y += North(10.0)) Record(p);
+    EXPECT_EQ(Count(), 3u) << interval;
+    EXPECT_FALSE(navtask::s_bTrackingMemoryWarning) << interval;
+  }
+}
+
 TEST_F(NavTrack, ContourFollowingRecordsNothingThenABreak) {
   POINT p = kStart;
   Record(p);
