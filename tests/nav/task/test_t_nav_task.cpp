@@ -16,6 +16,7 @@
 #include "mbox_id.h"
 #include "menu/menu_priority.h"
 #include "menu/u_menu.h"
+#include "nav/t_nav_mark.h"
 #include "nav/t_nav_twr.h"
 #include "nav_task_support.h"
 #include "navgroup/t_nav_group_data.h"
@@ -381,6 +382,11 @@ TEST_F(NavLoop, AccessorsOfTheTaskState) {
   T_NAV_vOnMarkedWaypoint(TRUE);
   EXPECT_TRUE(navtask::s_bOnMarkedWaypoint);
   EXPECT_FALSE(T_NAV_bCursorToWaypointMenuCreated());
+  // The slot that the card's snapshot search asks for by a 32-bit id is the store's.
+  const U16 id = PutWaypoint(9, {1, 2});
+  EXPECT_EQ(T_NAV_pGetWaypoint(static_cast<U32>(id)), T_NAV_pGetWaypoint(id));
+  EXPECT_NE(T_NAV_pGetWaypoint(static_cast<U32>(id)), nullptr);
+  EXPECT_EQ(T_NAV_pGetWaypoint(U32{0x10009}), nullptr);
 
   struct ITEM {
     float fBoat, fCentre;
