@@ -141,22 +141,29 @@ void vTracksAndPhotos(U32 p) {
   for (const char *id : {"SP23", "SPNI", "SPRG", "SPRB"}) vBool(FCID(id[0], id[1], id[2], id[3]), FALSE, p);
 }
 
-// Step 11: which chart views the rotation offers and where their splits sit.
+// Step 11: which chart views the rotation offers ('SV..') and where their
+// splits sit ('SZ..', percent), each with its view's name.
 void vViews(U32 p) {
   vBool(FCID("SVNA"), TRUE, p, NAV_Chart_View);
   vBool(FCID("SVHI"), TRUE, p, NAV_Birds_Eye_View);
-  vBool(FCID("SVCH"), FALSE, p, NAV_Chart_Pilot_Book_View);
-  vS32(FCID("SZCH"), 50, p, D_PERCENT, NAV_Chart_Pilot_Book_View);
-  vBool(FCID("SVCB"), TRUE, p, NAV_Chart_Birds_Eye_Combo_View);
-  vS32(FCID("SZCB"), 50, p, D_PERCENT, NAV_Chart_Birds_Eye_Combo_View);
-  vBool(FCID("SVCC"), TRUE, p, NAV_Chart_Chart_Combo_View);
-  vS32(FCID("SZCC"), 50, p, D_PERCENT, NAV_Chart_Chart_Combo_View);
-  vBool(FCID("SVCO"), TRUE, p, NAV_Chart_Sonar_Combo_View);
-  vS32(FCID("SZCO"), 40, p, D_PERCENT, NAV_Chart_2D_Combo_View);
-  vBool(FCID("SVCQ"), TRUE, p, NAV_Chart_Down_Combo_View);
-  vS32(FCID("SZCD"), 40, p, D_PERCENT, NAV_Chart_Down_Combo_View);
-  vBool(FCID("SVCS"), TRUE, p, NAV_Chart_Side_Combo_View);
-  vS32(FCID("SZCS"), 50, p, D_PERCENT, NAV_Chart_Side_Combo_View);
+  struct SPLIT_VIEW {
+    FOURCHARID offered, split;
+    BOOLEAN bOffered;
+    S32 s32Percent;
+    const char *const *pName, *const *pSplitName;
+  };
+  const SPLIT_VIEW views[] = {
+      {FCID("SVCH"), FCID("SZCH"), FALSE, 50, NAV_Chart_Pilot_Book_View, NAV_Chart_Pilot_Book_View},
+      {FCID("SVCB"), FCID("SZCB"), TRUE, 50, NAV_Chart_Birds_Eye_Combo_View, NAV_Chart_Birds_Eye_Combo_View},
+      {FCID("SVCC"), FCID("SZCC"), TRUE, 50, NAV_Chart_Chart_Combo_View, NAV_Chart_Chart_Combo_View},
+      {FCID("SVCO"), FCID("SZCO"), TRUE, 40, NAV_Chart_Sonar_Combo_View, NAV_Chart_2D_Combo_View},
+      {FCID("SVCQ"), FCID("SZCD"), TRUE, 40, NAV_Chart_Down_Combo_View, NAV_Chart_Down_Combo_View},
+      {FCID("SVCS"), FCID("SZCS"), TRUE, 50, NAV_Chart_Side_Combo_View, NAV_Chart_Side_Combo_View},
+  };
+  for (const SPLIT_VIEW &v : views) {
+    vBool(v.offered, v.bOffered, p, v.pName);
+    vS32(v.split, v.s32Percent, p, D_PERCENT, v.pSplitName);
+  }
 }
 
 // Step 12: the chart's vessel-offset shift and zoom-change state of both panes.
