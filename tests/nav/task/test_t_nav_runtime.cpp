@@ -1,8 +1,9 @@
 // The navigation task in the runtime beside the data store and the settings
-// task, in the simulation state: once a position source is signalled, the
-// simulated boat's items come once a second for ten seconds with the clock
-// rising by ten; the current track saved without a valid clock is, after a
-// restart of the runtime, saved track "01" with the same points.
+// task, in the simulation state: every semaphore it waits on reaches it; once
+// a position source is signalled, the simulated boat's items come once a
+// second for ten seconds with the clock rising by ten; the current track
+// saved without a valid clock is, after a restart of the runtime, saved track
+// "01" with the same points.
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -106,6 +107,34 @@ class NavRuntime : public NavTask {
     return out;
   }
 };
+
+// Each semaphore of the task's wait list, signalled while the task waits,
+// leads to its own work: the hide-status timer that run system started, the
+// auto-zoom expiry, the long go-to key, the position source and the
+// one-second timer it starts (the mailbox carried run system).
+TEST_F(NavRuntime, EverySemaphoreOfTheWaitListReachesTheTask) {
+  Start();
+  EXPECT_TRUE(TEST_bWaitUntil([] { return NAVT_nCount("hide status") == 1; })) << "232, 500 ms after run system";
+
+  H_DATABASE_bRegisterForDataWithConditions(FCID("IAZR"), kObserver, FALSE, FALSE, TRUE);
+  ASSERT_EQ(L_SEMA_Signal(SEMA_NAVI_AUTOZOOM_RESTORE), 0);
+  bool bAutoZoom = false;
+  EXPECT_TRUE(TEST_bWaitUntil([&] {
+    while (RTXCMSG *p = L_MBOX_Receive(kObserver)) {
+      bAutoZoom = bAutoZoom || reinterpret_cast<const MESSAGE_NEW_DATA *>(p)->FourCharId == FCID("IAZR");
+      H_MEMORY_vDumpMail(p);
+    }
+    return bAutoZoom;
+  })) << "243";
+
+  ASSERT_EQ(L_SEMA_Signal(SEMA_KEYBOARD_LONG_GOTO), 0);
+  EXPECT_TRUE(TEST_bWaitUntil([] { return NAVT_nCount("start MOB") == 1; })) << "101";
+
+  EXPECT_EQ(NAVT_nCount("manager timer"), 0) << "no tick before a position source";
+  ASSERT_EQ(L_SEMA_Signal(SEMA_GPS_DETECTED), 0);
+  EXPECT_TRUE(TEST_bWaitUntil([] { return T_NAV_bGPSDetected() != FALSE; })) << "111";
+  EXPECT_TRUE(TEST_bWaitUntil([] { return NAVT_nCount("manager timer") >= 1; })) << "81";
+}
 
 TEST_F(NavRuntime, SimulatedBoatOnceASecondThenASavedTrackSurvivesARestart) {
   Start();
