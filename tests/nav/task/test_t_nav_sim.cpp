@@ -39,6 +39,9 @@ class NavSim : public NavTask {
 TEST_F(NavSim, StartWritesAFullSetOfGpsItems) {
   SetS32("SNLT", 6532084);
   SetS32("SNLN", -117220);
+  // A simulation that has run for an hour starts again: its variation is
+  // that of its own clock, and the clock goes back to its start.
+  SetU32("IDTM", kStartTime + 3600);
   T_NAV_vInitSimulation();
   EXPECT_EQ(U32Of("IPFI"), 2u);
   const U32 sats[9] = {0xA67B4804, 0xA60DBF07, 0xA6472B1C, 0xA873A618, 0xA51B1814,
