@@ -12,27 +12,15 @@
 
 #include "CHARTLIB/xp_text.h"
 #include "chart_board.h"
+#include "chart_points.h"
 #include "chartgen.h"
 
 namespace {
 
-constexpr int kCentre = 25000;
+constexpr int kCentre = kFixtureCentre;
 const char kCell[] = "/mnt/mmc0/OBJECTS.NV2";
 constexpr int kSoundings = 5000, kGroups = 2000;
 constexpr SINT kObjects = 100;
-
-chartgen::Feature Point(const char *cls, double x, double y, chartgen::Attributes attributes = {},
-                        bool bGroup = false) {
-  const chartgen::MapHeader m = chartgen::FixtureMap();
-  chartgen::Feature f;
-  f.type = 40;
-  f.objectClass = chartgen::ClassCode(cls);
-  f.attributes = std::move(attributes);
-  f.group = bGroup;
-  f.x = static_cast<int32_t>(std::lround(m.left + kCentre + x));
-  f.y = static_cast<int32_t>(std::lround(m.bottom + kCentre + y));
-  return f;
-}
 
 std::vector<uint8_t> DenseCell() {
   std::mt19937 random(58);
@@ -43,7 +31,7 @@ std::vector<uint8_t> DenseCell() {
   soundings.code = 140;
   navaids.code = 88;
   for (int i = 0; i < kSoundings; ++i) {
-    chartgen::Feature f = Point("SOUNDG", uniform(-2000, 2000), uniform(-2000, 2000));
+    chartgen::Feature f = FixturePoint("SOUNDG", uniform(-2000, 2000), uniform(-2000, 2000));
     f.type = 44;
     f.valueWord = static_cast<uint16_t>(random() % 400);
     soundings.features.emplace_back(std::in_place_index<0>, f);
@@ -52,15 +40,15 @@ std::vector<uint8_t> DenseCell() {
     const double x = uniform(-2000, 2000), y = uniform(-2000, 2000);
     const uint8_t colour = i % 2 == 0 ? 3 : 4;
     for (const chartgen::Feature &f :
-         {Point("BOYLAT", x, y,
-                {{a("BOYSHP"), Value::Number(i % 2 == 0 ? 2 : 1)}, {a("COLOUR"), Value::Bytes({colour})}}, true),
-          Point("TOPMAR", x, y,
-                {{a("TOPSHP"), Value::Number(i % 2 == 0 ? 5 : 1)}, {a("COLOUR"), Value::Bytes({colour})}}, true),
-          Point("LIGHTS", x, y,
-                {{a("COLOUR"), Value::Bytes({colour})},
-                 {a("LITCHR"), Value::Number(2)},
-                 {a("SIGPER"), Value::Number(400)},
-                 {a("VALNMR"), Value::Number(30)}})}) {
+         {FixturePoint("BOYLAT", x, y,
+                       {{a("BOYSHP"), Value::Number(i % 2 == 0 ? 2 : 1)}, {a("COLOUR"), Value::Bytes({colour})}}, true),
+          FixturePoint("TOPMAR", x, y,
+                       {{a("TOPSHP"), Value::Number(i % 2 == 0 ? 5 : 1)}, {a("COLOUR"), Value::Bytes({colour})}}, true),
+          FixturePoint("LIGHTS", x, y,
+                       {{a("COLOUR"), Value::Bytes({colour})},
+                        {a("LITCHR"), Value::Number(2)},
+                        {a("SIGPER"), Value::Number(400)},
+                        {a("VALNMR"), Value::Number(30)}})}) {
       navaids.features.emplace_back(std::in_place_index<0>, f);
     }
   }
