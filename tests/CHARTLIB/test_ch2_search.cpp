@@ -273,6 +273,24 @@ TEST_F(Ch2Search, APointByItsObjectId) {
   EXPECT_EQ(ch2_FindPointByIDInArea(id, kCentreX + 150, kCentreY - 1000, kCentreX + 1000, kCentreY + 1000, &directory,
                                     4711, &found, &out),
             CH2_REM_ID_NOT_FOUND);
+  // Several ids at once over the area.
+  const ULONG ids[] = {815, 999, 4711};
+  SEARCHIDTABLE2 table{};
+  table.slX1 = kCentreX - 1000;
+  table.slY1 = kCentreY - 1000;
+  table.slX2 = kCentreX + 1000;
+  table.slY2 = kCentreY + 1000;
+  table.iNumOfIds = 3;
+  table.pulIds = ids;
+  ASSERT_EQ(ch2_FindPointByMultipeIDsInArea(id, &directory, &found, &table), CH2_OK);
+  ASSERT_EQ(table.iNumOfResults, 2);
+  EXPECT_EQ(table.sResult[0].ulId, 4711u);
+  EXPECT_EQ(table.sResult[1].ulId, 815u);
+  EXPECT_EQ(table.sResult[1].sFeature.sFeatureRecordInfo.ucS57Type, chartgen::ClassCode("BOYCAR"));
+  table.iNumOfIds = 1;
+  table.pulIds = ids + 1;
+  EXPECT_EQ(ch2_FindPointByMultipeIDsInArea(id, &directory, &found, &table), CH2_REM_ID_NOT_FOUND);
+  EXPECT_EQ(table.iNumOfResults, 0);
 }
 
 TEST(Ch2SearchBoxes, BoundingBoxesAgainstARectangle) {

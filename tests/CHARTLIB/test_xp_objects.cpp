@@ -151,6 +151,47 @@ TEST_F(XpObjects, AnObjectStopsAtAHundredEntries) {
   EXPECT_FALSE(xp_objects::Sentence(Object(0)).empty());
 }
 
+TEST(XpHelpers, AttributesAsStoredAndAsLoaded) {
+  xp_Init(XP_ENGLISH, nullptr, nullptr, nullptr, PL_METERS);
+  OBJECT o;
+  o.Class("BOYLAT");
+  ATTRIBUTEINFO2 a{};
+  a.usAttributeCode = A("OBJNAM");
+  a.ucAttributeType = CH2_ATTR_TEXT_ID;
+  a.uAttributeValue.ulResourceId = 77;
+  EXPECT_EQ(xp_store_attributes(&o.d, &a), TRUE);
+  a.usAttributeCode = A("CATLAM");
+  a.ucAttributeType = CH2_ATTR_ENUM;
+  EXPECT_EQ(xp_load_attributes(&o.d, &a, CH2_REM_VALUE_ABSENT), TRUE);
+  EXPECT_EQ(xp_load_attributes(&o.d, &a, CH2_REM_VALUE_UNKNOWN), TRUE);
+  a.ucAttributeType = CH2_ATTR_DISPLAY_CONTROL;
+  EXPECT_EQ(xp_store_attributes(&o.d, &a), FALSE);  // not kept
+  a.usAttributeCode = A("OBJNAM");
+  a.ucAttributeType = CH2_ATTR_STRING;
+  a.uAttributeValue.sString.iNoOfCharsInString = 40;
+  std::memset(a.uAttributeValue.sString.cString, 'n', 40);
+  EXPECT_EQ(xp_store_attributes(&o.d, &a), TRUE);
+  ASSERT_EQ(o.d.iMaxLines, 5);
+  EXPECT_EQ(o.d.unObjValue[1].unAttributeValue.ulUnsignedInteger, 77u);
+  EXPECT_EQ(o.d.ucObjType[2], XP_ENTRY_ABSENT);
+  EXPECT_EQ(o.d.unObjValue[2].unAttributeValue.ulUnsignedInteger, 1u);
+  EXPECT_EQ(o.d.ucObjType[3], XP_ENTRY_UNKNOWN);
+  EXPECT_EQ(o.d.unObjValue[3].unAttributeValue.ulUnsignedInteger, 2u);
+  // A string keeps its whole length and its first 15 characters.
+  EXPECT_EQ(o.d.unObjValue[4].unAttributeValue.sString.iNoOfCharsInString, 40);
+  char line[80];
+  xp_GetDetailedLanguageStrings(&o.d, 4, line, sizeof line);
+  EXPECT_STREQ(line, "   Object name: nnnnnnnnnnnnnnn");
+  xp_GetDetailedLanguageStrings(&o.d, 0, line, sizeof line);
+  EXPECT_STREQ(line, "Lateral buoy");
+  xp_GetDetailedLanguageStrings(&o.d, 2, line, sizeof line);
+  EXPECT_STREQ(line, "   Category of lateral mark: Data not available");
+  // A full object keeps nothing more.
+  while (o.d.iMaxLines < XP_MAX_ENTRIES) xp_store_attributes(&o.d, &a);
+  EXPECT_EQ(xp_store_attributes(&o.d, &a), FALSE);
+  EXPECT_EQ(o.d.iMaxLines, XP_MAX_ENTRIES);
+}
+
 TEST(XpUnits, ConvertedToTheUsersDepthUnit) {
   struct Case {
     DOUBLE value;
