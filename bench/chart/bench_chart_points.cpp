@@ -18,6 +18,7 @@
 #include "CHARTLIB/plt_pres.h"
 #include "chart/t_chart_palette.h"
 #include "chart_board.h"
+#include "chart_points.h"
 #include "chartdata/u_chart_cache.h"
 #include "chartgen.h"
 #include "graphics/g_bitmap.h"
@@ -25,23 +26,9 @@
 namespace {
 
 constexpr S32 kWidth = 1024, kHeight = 768;
-constexpr int kCentre = 25000;
+constexpr int kCentre = kFixtureCentre;
 const char kCell[] = "/mnt/mmc0/POINTS.NV2";
 constexpr int kSoundings = 5000, kGroups = 2000;
-
-// A point of the fixture map (a metre a grid unit) relative to its centre.
-chartgen::Feature Point(const char *cls, double x, double y, chartgen::Attributes attributes = {},
-                        bool bGroup = false) {
-  const chartgen::MapHeader m = chartgen::FixtureMap();
-  chartgen::Feature f;
-  f.type = 40;
-  f.objectClass = chartgen::ClassCode(cls);
-  f.attributes = std::move(attributes);
-  f.group = bGroup;
-  f.x = static_cast<int32_t>(std::lround(m.left + kCentre + x));
-  f.y = static_cast<int32_t>(std::lround(m.bottom + kCentre + y));
-  return f;
-}
 
 chartgen::Layer Layer(uint8_t code, const std::vector<chartgen::Feature> &features) {
   chartgen::Layer layer;
@@ -58,7 +45,7 @@ std::vector<uint8_t> PointCell() {
   const auto a = [](const char *acronym) { return chartgen::AttributeCode(acronym); };
   std::vector<chartgen::Feature> soundings, navaids;
   for (int i = 0; i < kSoundings; ++i) {
-    chartgen::Feature f = Point("SOUNDG", uniform(-490, 490), uniform(-370, 370));
+    chartgen::Feature f = FixturePoint("SOUNDG", uniform(-490, 490), uniform(-370, 370));
     f.type = 44;
     f.valueWord = static_cast<uint16_t>(random() % 400);
     soundings.push_back(f);
@@ -66,15 +53,15 @@ std::vector<uint8_t> PointCell() {
   for (int i = 0; i < kGroups; ++i) {
     const double x = uniform(-490, 490), y = uniform(-370, 370);
     const uint8_t colour = i % 2 == 0 ? 3 : 4;
-    navaids.push_back(Point(
+    navaids.push_back(FixturePoint(
         "BOYLAT", x, y,
         {{a("BOYSHP"), chartgen::Value::Number(i % 2 == 0 ? 2 : 1)}, {a("COLOUR"), chartgen::Value::Bytes({colour})}},
         true));
-    navaids.push_back(Point(
+    navaids.push_back(FixturePoint(
         "TOPMAR", x, y,
         {{a("TOPSHP"), chartgen::Value::Number(i % 2 == 0 ? 5 : 1)}, {a("COLOUR"), chartgen::Value::Bytes({colour})}},
         true));
-    navaids.push_back(Point(
+    navaids.push_back(FixturePoint(
         "LIGHTS", x, y, {{a("COLOUR"), chartgen::Value::Bytes({colour})}, {a("VALNMR"), chartgen::Value::Number(30)}}));
   }
   chartgen::Map map;

@@ -42,6 +42,14 @@ def lines(path):
                 yield n, line
 
 
+def write_lines(out, lines):
+    """Writes the lines as the file out, whole or not at all."""
+    tmp = out + '.tmp'
+    with open(tmp, 'w', encoding='ascii') as f:
+        f.write('\n'.join(lines) + '\n')
+    os.replace(tmp, out)
+
+
 def read_attributes(path):
     rows = {}
     for n, line in lines(path):
@@ -254,10 +262,7 @@ def write(out, attributes, classes, lists, texts):
     for i, text in enumerate(texts):
         w.append('    %s,  // %d' % ('nullptr' if text is None else c_string(text), i))
     w.append('};')
-    tmp = out + '.tmp'
-    with open(tmp, 'w', encoding='ascii') as f:
-        f.write('\n'.join(w) + '\n')
-    os.replace(tmp, out)
+    write_lines(out, w)
 
 
 def main():

@@ -59,6 +59,7 @@ constexpr ERRORCODE CH2_REM_VALUE_UNKNOWN = 0x1000811Au;
 constexpr ERRORCODE CH2_REM_NO_PORT_DIRECTORY = 0x10008126u;
 constexpr ERRORCODE CH2_REM_NO_MORE_PORT_TABLES = 0x10008127u;
 constexpr ERRORCODE CH2_REM_TEXT_INDEX_FULL = 0x10008128u;
+constexpr ERRORCODE CH2_REM_ID_NOT_FOUND = 0x1000812Bu;
 
 // The class of a status: its top four bits.
 constexpr U32 CH2_CLASS(ERRORCODE status) { return status >> 28; }
@@ -445,6 +446,85 @@ SINT ch2_PointWithoutFilter(const MAPCONTEXT2 *pMap, FEATURECONTEXT2 *pFeature);
 SINT ch2_CheckPointAgainstRect(SLONG x, SLONG y, SLONG left, SLONG bottom, SLONG right, SLONG top);
 // The same in Mercator metres, in all-around form when left lies east of right.
 SINT ch2_CheckPointAgainstRectInMeter(SLONG x, SLONG y, SLONG left, SLONG bottom, SLONG right, SLONG top);
+
+// ---------------------------------------------------------------------------
+// Nearest-object search (Ch2Srch).
+
+// What a new search looks for, set by the caller.
+typedef struct tag_SEARCHCRITERIA2 {
+  UCHAR ucS57Type;                // object class; 0 any
+  ULONG ulUNIQID;                 // the uniqid attribute; 0 any
+  USHORT usVALFLAG;               // 0 rejects records 44 and 45, 1 records 40 to 42, other values none
+  SLONG lLatitudeCoordinates;     // the search position, Mercator y
+  SLONG lLongitudeCoordinates;    // ... and x
+  DOUBLE fMaxDistance;            // points (nautical miles) and lines (pixels) farther are not kept; 0 keeps all
+} SEARCHCRITERIA2;
+
+constexpr SINT CH2_SEARCH_RESULTS = 10;  // results of one pass
+
+// One search, owned by the caller and kept between its calls.
+typedef struct tag_SEARCHCONTEXT2 {
+  UCHAR ucValidString[6];  // "VALID" once a search has begun
+  SEARCHCRITERIA2 sCriteria;
+  FEATURECONTEXT2 sNearestTable[CH2_SEARCH_RESULTS];  // the pass's results, nearest first
+  DOUBLE fDistanceTable[CH2_SEARCH_RESULTS];
+  DOUBLE fMaxDist;     // the largest distance of the previous pass
+  SINT iNearestCount;  // results in the table
+  SINT iNearestIdx;    // the next one to hand out
+  SINT iSameDistNum;   // results handed out in earlier passes
+  SINT iSameDistIdx;   // results of earlier passes met again in this one
+} SEARCHCONTEXT2;
+
+// Searches for several object ids at once (ch2_FindPointByMultipeIDsInArea):
+// the area and the ids in, one result slot per feature found out.
+constexpr SINT CH2_ID_SEARCH_RESULTS = 10;
+typedef struct tag_SEARCHIDRESULT2 {
+  ULONG ulId;
+  MAPHEADER2 sMapHeader;  // the map the feature was found in
+  FEATURECONTEXT2 sFeature;
+} SEARCHIDRESULT2;
+typedef struct tag_SEARCHIDTABLE2 {
+  SLONG slX1, slY1, slX2, slY2;  // the area, Mercator metres
+  SINT iNumOfIds;
+  const ULONG *pulIds;
+  SINT iNumOfResults;
+  SEARCHIDRESULT2 sResult[CH2_ID_SEARCH_RESULTS];
+} SEARCHIDTABLE2;
+
+// The nearest point features, one per call: newSearch 1 for the first call,
+// 0 for the later ones; filter 1 walks with the view and zoom filters;
+// allLayers non-zero searches every layer, 0 only those switched on; a layer
+// code other than 0 only layers of that code. CH2_OK with the result copied
+// into *pOut, CH2_REM_NO_MORE_FEATURES when none is left,
+// CH2_ERR_SEARCH_CONTEXT for a later call on a context never begun.
+ERRORCODE ch2_FindPoint(MAPCONTEXT2 *pMap, UCHAR layerCode, FEATURECONTEXT2 *pOut, SEARCHCONTEXT2 *pSearch,
+                        SINT newSearch, SINT filter, SINT allLayers);
+// The nearest line features (mode 0: those whose box holds the position,
+// measured to their points and segments; other modes: every line, measured
+// to its points), in screen pixels.
+ERRORCODE ch2_FindLine(MAPCONTEXT2 *pMap, UCHAR layerCode, FEATURECONTEXT2 *pOut, SEARCHCONTEXT2 *pSearch,
+                       SINT newSearch, SINT filter, SINT allLayers, SINT mode);
+// The area features containing the position (mode other than 1), or, mode
+// 1, the nearest one by its box.
+ERRORCODE ch2_FindArea(MAPCONTEXT2 *pMap, UCHAR layerCode, FEATURECONTEXT2 *pOut, SEARCHCONTEXT2 *pSearch,
+                       SINT newSearch, SINT filter, SINT allLayers, SINT mode);
+// The feature whose uniqid attribute is the id, in any map of the chart in
+// the directory: CH2_OK with the map and feature contexts on it, or
+// CH2_REM_ID_NOT_FOUND.
+ERRORCODE ch2_FindPointByID(SINT chartId, const MAPDIRECTORY2 *pDirectory, ULONG id, MAPCONTEXT2 *pMap,
+                            FEATURECONTEXT2 *pOut);
+// The same over the maps that overlap the area, for features in it.
+ERRORCODE ch2_FindPointByIDInArea(SINT chartId, SLONG x1, SLONG y1, SLONG x2, SLONG y2,
+                                  const MAPDIRECTORY2 *pDirectory, ULONG id, MAPCONTEXT2 *pMap,
+                                  FEATURECONTEXT2 *pOut);
+// Every feature in the area whose id is one of the table's, into its result
+// slots: CH2_OK when one was found, else CH2_REM_ID_NOT_FOUND.
+ERRORCODE ch2_FindPointByMultipeIDsInArea(SINT chartId, const MAPDIRECTORY2 *pDirectory, MAPCONTEXT2 *pMap,
+                                          SEARCHIDTABLE2 *pTable);
+// A box against a rectangle in Mercator metres: 2 both corners inside, 1 not
+// both beyond one side (or a box across the 180th meridian), else 0.
+SINT ch2_CheckBoundingBoxesInMeters(SLONG x1, SLONG y1, SLONG x2, SLONG y2, SLONG left, SLONG bottom, SLONG right,
+                                    SLONG top);
 
 // ---------------------------------------------------------------------------
 // Coordinate runs (Ch2Vect).

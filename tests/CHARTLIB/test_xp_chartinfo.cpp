@@ -1,0 +1,90 @@
+// The host tool velmar-chartinfo on a card of the writer's sample chart: the
+// objects near a position with their sentences, and its answers to a wrong
+// command line or a card without charts.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "CHARTLIB/nv_math.h"
+#include "chartgen.h"
+
+namespace {
+
+struct RUN {
+  int status = -1;
+  std::string out;
+};
+
+RUN RunTool(const std::string &arguments) {
+  RUN r;
+  const std::string command = std::string(VELMAR_CHARTINFO) + " " + arguments + " 2>&1";
+  FILE *p = popen(command.c_str(), "r");
+  if (p == nullptr) return r;
+  char buffer[4096];
+  size_t n = 0;
+  while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) r.out.append(buffer, n);
+  const int status = pclose(p);
+  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return r;
+}
+
+class XpChartInfo : public testing::Test {
+ protected:
+  void SetUp() override {
+    char dir[] = "/tmp/velmar-chartinfo-test-XXXXXX";
+    card_ = mkdtemp(dir);
+    std::filesystem::create_directories(card_ + "/RODUVIDI/CHARTS");
+    ASSERT_TRUE(
+        chartgen::WriteFile(card_ + "/RODUVIDI/CHARTS/SAMPLE.NV2", chartgen::BuildChart(chartgen::SampleChart())));
+  }
+  void TearDown() override { std::filesystem::remove_all(card_); }
+
+  // The degrees of a place in the sample's map (Mercator metres from its
+  // lower left corner).
+  static std::string Position(int dx, int dy) {
+    const chartgen::MapHeader m = chartgen::FixtureMap();
+    const POINT metres{m.left + dx, m.bottom + dy};
+    POSITION p{};
+    EXPECT_EQ(nv_MeterToDegr(&metres, &p), NV_OK);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.6f %.6f", p.lat, p.lon);
+    return text;
+  }
+
+  std::string card_;
+};
+
+TEST_F(XpChartInfo, ListsTheObjectsNearAPositionWithTheirSentences) {
+  const RUN r = RunTool(card_ + " " + Position(25000, 25000) + " 3");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_NE(r.out.find("SAMPLE.NV2 map 0"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("point BOYLAT (Lateral buoy)"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("    Red lateral buoy (can, i.e. cylindrical shape) \"Red One\" having red flashing light with "
+                       "a period of 4 seconds and a range of 3 miles.\n"),
+            std::string::npos)
+      << r.out;
+  EXPECT_NE(r.out.find("area LNDARE"), std::string::npos) << r.out;
+  EXPECT_NE(r.out.find("point MORFAC"), std::string::npos) << r.out;
+  // A small radius keeps the buoy at the position and leaves the mooring out.
+  const RUN near = RunTool(card_ + " " + Position(25000, 25000) + " 0.1");
+  EXPECT_NE(near.out.find("point BOYLAT"), std::string::npos) << near.out;
+  EXPECT_EQ(near.out.find("MORFAC"), std::string::npos) << near.out;
+}
+
+TEST_F(XpChartInfo, AWrongCommandLineOrACardWithoutCharts) {
+  EXPECT_EQ(RunTool(card_ + " 50.6").status, 2);
+  EXPECT_EQ(RunTool(card_ + " north 1 2").status, 2);
+  EXPECT_EQ(RunTool(card_ + " 50 1 -2").status, 2);
+  const RUN none = RunTool("/tmp " + Position(25000, 25000) + " 1");
+  EXPECT_EQ(none.status, 1);
+  EXPECT_NE(none.out.find("has no RODUVIDI/CHARTS"), std::string::npos) << none.out;
+  const RUN outside = RunTool(card_ + " 10 10 1");
+  EXPECT_EQ(outside.status, 0);
+  EXPECT_NE(outside.out.find("no map of the card holds the position"), std::string::npos) << outside.out;
+}
+
+}  // namespace
