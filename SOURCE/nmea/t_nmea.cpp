@@ -421,7 +421,6 @@ void vHandlePortStateMachine(NMEA_PORT_INFO *p) {
       } else if (p->nDataTimeout > 10) {
         if (++p->nWarmStarts < 3) {
           T_NMEA_vInitializeGPS(NMEA_RESET_HOT, p);
-          p->nDataTimeout = 0;
         } else {
           T_NMEA_pInitPortInfo(p->eSourceID);
         }

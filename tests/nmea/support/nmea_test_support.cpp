@@ -147,7 +147,9 @@ void SirfReceiver::OnSentence(const std::string &s) {
   if (s.rfind("$PSRF101,", 0) == 0) Say("PSRFTXT,Version GSW3.2.4");
   if (s.rfind("$PSRF100,0,", 0) == 0) {
     bBinary = true;
-    SayRaw(SirfFrame(std::string("\x02", 1) + std::string(40, '\0')));  // measured navigation data
+    std::string geodetic(91, '\0');  // geodetic navigation data
+    geodetic[0] = 41;
+    SayRaw(SirfFrame(geodetic));
   }
 }
 
