@@ -6,7 +6,6 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "LSVC/l_mutex.h"
 #include "LSVC/l_queue.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
@@ -346,9 +345,7 @@ void T_NMEA_vGPSDetected(NMEA_PORT_INFO *p) {
     if (p->pSerialInfo != nullptr && p->pSerialInfo->u8Port < 4)
       nmea::s_aPortStatusArray[p->pSerialInfo->u8Port].bLocked = TRUE;
   }
-  L_MUTEX_LockWait(RES_AIS_TARGETS);
   T_NMEA_vAisRecompute();
-  L_MUTEX_Unlock(RES_AIS_TARGETS);
 }
 
 void T_NMEA_vRegenerateGPSSourcePriorityMenu(void) {

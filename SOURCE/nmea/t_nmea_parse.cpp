@@ -18,6 +18,7 @@
 #include "nav/u_geomag.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "view/u_view.h"
 #include "t_nmea_fields.h"
 #include "t_nmea_private.h"
 
@@ -42,17 +43,31 @@ BOOLEAN s_bAisMenuSetup = FALSE;
 // The magnetic variation is a slowly varying field: it is computed again only
 // when the position moves by more than a hundredth of a degree or a day
 // passes, which keeps the parser cheap at several sentences a second.
+// The time of a position not given: 'IDTM' when it is needed.
+constexpr U32 TIME_OF_STORE = 0xFFFFFFFFu;
+
 struct MAGVAR_CACHE {
   bool bValid = false;
   double lat = 0.0, lon = 0.0;
   U32 u32Day = 0;
+  U32 u32CheckedMs = 0;
   double dVar = 0.0;
 } s_magCache;
 
 double dVariation(double lat, double lon, U32 u32Time) {
+  const bool bNear =
+      s_magCache.bValid && std::fabs(lat - s_magCache.lat) <= 0.01 && std::fabs(lon - s_magCache.lon) <= 0.01;
+  // The store's clock is asked only when the position alone does not settle it.
+  if (u32Time == TIME_OF_STORE) {
+    if (bNear &&
+        H_TICK_u32ElapsedTime(s_magCache.u32CheckedMs, H_TICK_u32ReadFreeRunningTimerInMilliSeconds()) < 60000u)
+      return s_magCache.dVar;
+    u32Time = 0;
+    H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
+  }
   const U32 u32Day = u32Time / 86400u;
-  if (!s_magCache.bValid || std::fabs(lat - s_magCache.lat) > 0.01 || std::fabs(lon - s_magCache.lon) > 0.01 ||
-      u32Day != s_magCache.u32Day) {
+  s_magCache.u32CheckedMs = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+  if (!bNear || u32Day != s_magCache.u32Day) {
     s_magCache.dVar = dMagneticVariation(0.0, lat, lon, u32Time);
     s_magCache.lat = lat;
     s_magCache.lon = lon;
@@ -106,11 +121,7 @@ bool bReadLatLon(char **pp, double *pLat, double *pLon) {
          std::fabs(*pLon) <= 180.0;
 }
 
-U32 u32CurrentTime(void) {
-  U32 t = 0;
-  H_DATABASE_bFetchU32(FCID("IDTM"), &t, nullptr, nullptr);
-  return t;
-}
+U32 u32CurrentTime(void) { return TIME_OF_STORE; }
 
 // A field that must end with a comma; false at the end of the sentence.
 bool bFieldNumber(char **pp, double *pd, bool *pbPresent) {
@@ -391,7 +402,8 @@ void T_NMEA_vParseRMC(char *p, NMEA_PORT_INFO *pPort) {
   nmea::vWriteU32(FCID("ITME"), u32Time, prio, D_DATETIME);
   nmea::vWriteU32(FCID("IDTM"), u32Time, prio, D_DATETIME);
   L_UTILS_vSetSysDate(u32Time);
-  if (T_NAV_bIsMyChartView(UNKNOWN_VIEW) || T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW)) L_SEMA_Signal(SEMA_VIEW_UPDATE);
+  const LAYER_ID eView = U_VIEW_eCurrentView();
+  if (T_NAV_bIsMyChartView(eView) || T_NAV_bIsMyBirdsEyeView(eView)) L_SEMA_Signal(SEMA_VIEW_UPDATE);
   g.Time = u32Time;
   nmea::vSendGatewayData(pPort, GW_RMC_Data, &g, sizeof g);
 }
@@ -483,10 +495,9 @@ void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort) {
     }
     BOOLEAN bAis = FALSE, bValid = FALSE;
     if (H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, &bValid, nullptr) && bAis) {
-      const U32 u32Time = u32CurrentTime();
-      L_MUTEX_LockWait(RES_AIS_TARGETS);
-      if (T_NMEA_eAisDecode(text, u32Time) == 0x80000000u) T_NMEA_vAisRecompute();
-      L_MUTEX_Unlock(RES_AIS_TARGETS);
+      U32 u32Time = 0;
+      H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
+      T_NMEA_vAisDecodeAndRecompute(text, u32Time);
       return;
     }
   } else if (bIsAisType(addr, "VDO") || bIsAisType(addr, "BBM") || bIsAisType(addr, "ABM")) {

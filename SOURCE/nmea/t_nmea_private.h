@@ -343,6 +343,7 @@ void T_NMEA_vRequestNetworkDetail(BOOLEAN bDetail);
 void T_NMEA_vStopNetworkSharing(void);
 void T_NMEA_vOutputPass(void);
 void T_NMEA_vRegisterDiagnosticView(void);
-ERRORCODE T_NMEA_eAisDecode(const char *pcSentence, U32 u32Time);
+// The AIS decoder and the collision values, each under the AIS target lock.
+void T_NMEA_vAisDecodeAndRecompute(const char *pcSentence, U32 u32Time);
 void T_NMEA_vSetupAisMenus(void);
 void T_NMEA_vAisRecompute(void);

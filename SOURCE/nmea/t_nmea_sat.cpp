@@ -1,5 +1,6 @@
 // Satellites: the fix mode and satellites used from GSA, one packed record per
 // satellite slot from GSV, and the fix type they give with the fix indicator.
+#include <cstdlib>
 #include <cstring>
 
 #include "LSVC/l_clock.h"
@@ -29,8 +30,12 @@ int *pSatsInUse(NMEA_PORT_INFO *pPort) {
 
 // A number field, 0 when empty or not a number.
 int nValue(const char *f) {
-  double d = 0.0;
-  return nmeafield::bNumber(f, &d) ? static_cast<int>(d) : 0;
+  if (f == nullptr || *f == '\0') return 0;
+  char *end = nullptr;
+  const long v = std::strtol(f, &end, 10);
+  if (*end == '\0') return v > 999 || v < -999 ? 1000 : static_cast<int>(v);
+  double d = 0.0;  // a decimal value, rare
+  return nmeafield::bNumber(f, &d) && d > -1000.0 && d < 1000.0 ? static_cast<int>(d) : 0;
 }
 
 // Whether the port may write the satellite slots now (the port heard last
