@@ -22,6 +22,7 @@
 #include "system_state.h"
 #include "t_nmea_private.h"
 #include "texts/text_tables.h"
+#include "u_post.h"
 
 namespace {
 
@@ -75,14 +76,7 @@ BOOLEAN bFetchBool(FOURCHARID id, BOOLEAN *pb) {
 
 template <class MSG>
 BOOLEAN bPostToSelf(CMD_ID cmd, const MSG &fill) {
-  auto *p = static_cast<MSG *>(H_MEMORY_pvMalloc(sizeof(MSG)));
-  std::memcpy(static_cast<void *>(p), &fill, sizeof(MSG));
-  p->Header.Cmd = cmd;
-  if (L_MBOX_Send(M_NMEA, &p->Header.msghdr, NORMAL_PRIORITY, 0) != 0) {
-    H_MEMORY_vFree(p);
-    return FALSE;
-  }
-  return TRUE;
+  return nmeapost::bPost(M_NMEA, cmd, fill);
 }
 
 void vDefaultBool(FOURCHARID id, BOOLEAN b, U32 prio, const char *const *text = nullptr) {
@@ -121,10 +115,13 @@ void vRealSetChannelRate(U8 u8Port, U32 u32Rate) {
   m->uart = u8Port;
   // Synchronous: the rate is in force before the next byte is queued. The
   // serial task answers at once; a wait bounded at 2 s keeps this task alive
-  // should it not.
-  if (L_MBOX_SendWaitTicks(static_cast<MBOX>(u32Mbox), &m->Header.msghdr, NORMAL_PRIORITY, SEMA_BAUDRATE_CHANGED,
-                           2000) != 0)
+  // should it not, and the request is then left to it (it releases it later).
+  const S32 rc =
+      L_MBOX_SendWaitTicks(static_cast<MBOX>(u32Mbox), &m->Header.msghdr, NORMAL_PRIORITY, SEMA_BAUDRATE_CHANGED, 2000);
+  if (rc != 0 && rc != -lsMBOX_INVALID) {
     log_me("NMEA: channel %u did not take the rate %u in time", u8Port, u32Rate);
+    return;
+  }
   H_MEMORY_vFree(m);
 }
 

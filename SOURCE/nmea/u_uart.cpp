@@ -11,6 +11,7 @@
 #include "database/h_database.h"
 #include "nmea/t_nmea.h"
 #include "runtime/h_memory.h"
+#include "u_post.h"
 
 namespace {
 
@@ -27,15 +28,7 @@ MBOX mboxUart(void) {
 template <class MSG>
 BOOLEAN bPost(CMD_ID cmd, const MSG &fill) {
   const MBOX mbox = mboxUart();
-  if (mbox == 0) return FALSE;
-  auto *p = static_cast<MSG *>(H_MEMORY_pvMalloc(sizeof(MSG)));
-  std::memcpy(static_cast<void *>(p), &fill, sizeof(MSG));
-  p->Header.Cmd = cmd;
-  if (L_MBOX_Send(mbox, &p->Header.msghdr, NORMAL_PRIORITY, 0) != 0) {
-    H_MEMORY_vFree(p);
-    return FALSE;
-  }
-  return TRUE;
+  return mbox == 0 ? FALSE : nmeapost::bPost(mbox, cmd, fill);
 }
 
 }  // namespace
