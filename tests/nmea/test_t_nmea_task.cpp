@@ -272,3 +272,38 @@ TEST_F(Task, ClientRequestsArriveInTheTasksMailbox) {
   EXPECT_EQ(reset->eNMEAReset, NMEA_RESET_COLD);
   H_MEMORY_vDumpMail(reset);
 }
+
+// NMEA output on with the external GPS on channel 0: the receiver moves to
+// 4800 baud with the diagnostic sentence set; off: back to 38400, the port
+// noted at the chart set (so the reconfiguration that follows finds nothing
+// to change).
+TEST_F(Task, NmeaOutputMovesTheGpsOnChannel0To4800AndBack) {
+  UbloxReceiver gps;
+  Attach(0, &gps);
+  T_NMEA_vInit();
+  NMEA_PORT_INFO *p = nmea::pPortOfSource(ID_EXTERNAL_GPS);
+  p->eGPSType = GPS_TYPE_UBLOX;
+  Drain(M_NMEA);
+  auto handleMailbox = [] {
+    while (RTXCMSG *m = L_MBOX_Receive(M_NMEA)) Message(reinterpret_cast<GENERIC_MESSAGE *>(m));
+  };
+  H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), TRUE, P_NORMAL);
+  handleMailbox();  // the store's notice, then the reconfiguration it asks for
+  EXPECT_TRUE(nmea::s_sbNmeaOutOn);
+  EXPECT_EQ(rates.back().second, 4800u);
+  EXPECT_FALSE(gps.Sentences("$PUBX,41,1,0007,0003,4800,0*").empty());
+  EXPECT_EQ(gps.RateOf("GSV"), 8);
+
+  H_DATABASE_bUpdateValueBoolean(FCID("SNOE"), FALSE, P_NORMAL);
+  handleMailbox();
+  EXPECT_FALSE(nmea::s_sbNmeaOutOn);
+  EXPECT_EQ(rates.back().second, 38400u);
+  EXPECT_EQ(p->eSentenceRate, NMEA_SENTENCE_RATE_CHART);
+  EXPECT_FALSE(gps.Sentences("$PUBX,41,1,0007,0003,38400,0*").empty());
+  // Nothing reconfigures the sentences after the move back.
+  const auto &h = gps.Heard();
+  size_t last = 0;
+  for (size_t i = 0; i < h.size(); ++i)
+    if (h[i].text == "RATE 38400") last = i;
+  for (size_t i = last; i < h.size(); ++i) EXPECT_NE(h[i].text.rfind("$PUBX,40,", 0), 0u) << h[i].text;
+}
