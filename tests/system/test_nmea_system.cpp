@@ -1,0 +1,206 @@
+// A GPS on the unit's first serial port: a replayed log of a moving boat
+// (velmar-nmealog) written into "/dev/ttyS0" through the pseudo-terminals of
+// velmar-pty makes the navigation task of a unit in the normal-run state
+// record the current track in "cr_track/track.2"; the recorded points are the
+// log's positions in Mercator metres, spaced by the recording rule. Killed and
+// started again, the unit restores the track and goes on after a break.
+#include <fcntl.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CHARTLIB/nv_math.h"
+#include "system_unit.h"
+
+namespace {
+
+constexpr int kSetsPerSecond = 4;  // the log's seconds arrive four times as fast
+constexpr int kFirstRun = 48, kSecondRun = 48;
+constexpr double kMinSpacingM = 4.8;  // the smaller of the two default spacings (5 m, 16 ft)
+
+struct TRACK_POINT {
+  POINT pt;
+  bool bAfterGap;
+};
+
+std::vector<unsigned char> ReadBytes(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The points of a current-track ring file: a start point (x, y, depth), then
+// steps (dx, dy, depth); a break is two marker steps before the next step.
+std::vector<TRACK_POINT> DecodeRing(const std::vector<unsigned char> &b) {
+  std::vector<TRACK_POINT> out;
+  if (b.size() < 10) return out;
+  auto u16 = [&](size_t i) { return static_cast<uint16_t>(b[i] | (b[i + 1] << 8)); };
+  auto s16 = [&](size_t i) { return static_cast<int16_t>(u16(i)); };
+  POINT pt{static_cast<S32>(u16(0) | (u16(2) << 16)), static_cast<S32>(u16(4) | (u16(6) << 16))};
+  out.push_back({pt, false});
+  bool gap = false;
+  for (size_t i = 10; i + 6 <= b.size(); i += 6) {
+    const int16_t dx = s16(i), dy = s16(i + 2);
+    if (dx == 0x7FFF && dy == 0x7FFF) continue;
+    if (dx == -0x8000 && dy == -0x8000) {
+      gap = true;
+      continue;
+    }
+    pt.x += dx;
+    pt.y += dy;
+    out.push_back({pt, gap});
+    gap = false;
+  }
+  return out;
+}
+
+class NmeaSystem : public systemtest::SystemUnitTest {
+ protected:
+  NmeaSystem() : SystemUnitTest(VELMAR_EXE, "nmea", "nmea-shots", 100) {}
+
+  void SetUp() override {
+    SystemUnitTest::SetUp();
+    pty_ = fork();
+    if (pty_ == 0) {
+      if (!freopen("/dev/null", "w", stdout)) _exit(98);
+      execl((build_ + "/velmar-pty").c_str(), "velmar-pty", root_.c_str(), static_cast<char *>(nullptr));
+      _exit(97);
+    }
+    const std::string in = root_ + "/tmp/serial/ttyS0.in";
+    struct stat st {};
+    for (int i = 0; i < 500 && (stat(in.c_str(), &st) != 0 || stat((root_ + "/dev/ttyS0").c_str(), &st) != 0); ++i)
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    feed_ = open(in.c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(feed_, 0) << "velmar-pty did not make " << in;
+  }
+
+  void TearDown() override {
+    if (feed_ >= 0) close(feed_);
+    if (pty_ > 0) {
+      kill(pty_, SIGTERM);
+      waitpid(pty_, nullptr, 0);
+    }
+    SystemUnitTest::TearDown();
+  }
+
+  // The log's sentences of seconds [from, from + n), one second per line group.
+  std::vector<std::string> Log(int from, int n) {
+    const std::string cmd =
+        build_ + "/velmar-nmealog --from " + std::to_string(from) + " --seconds " + std::to_string(n);
+    FILE *p = popen(cmd.c_str(), "r");
+    std::vector<std::string> sets;
+    if (p == nullptr) return sets;
+    char line[256];
+    std::string set;
+    int lines = 0;
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      set += line;
+      if (++lines % 6 == 0) {
+        sets.push_back(set);
+        set.clear();
+      }
+    }
+    pclose(p);
+    return sets;
+  }
+
+  // The positions of the log's GGA sentences in Mercator metres.
+  static std::vector<POINT> Positions(const std::vector<std::string> &sets) {
+    std::vector<POINT> out;
+    for (const std::string &s : sets) {
+      int latD = 0, lonD = 0;
+      double latM = 0, lonM = 0;
+      char ns = 0, ew = 0;
+      if (std::sscanf(s.c_str(), "$GPGGA,%*[^,],%2d%lf,%c,%3d%lf,%c", &latD, &latM, &ns, &lonD, &lonM, &ew) != 6)
+        continue;
+      POSITION pos{(latD + latM / 60.0) * (ns == 'S' ? -1 : 1), (lonD + lonM / 60.0) * (ew == 'W' ? -1 : 1)};
+      POINT pt{};
+      if (nv_DegrToMeter(&pos, &pt) == 0x80000000u) out.push_back(pt);
+    }
+    return out;
+  }
+
+  void Feed(const std::vector<std::string> &sets) {
+    for (const std::string &s : sets) {
+      ASSERT_EQ(write(feed_, s.data(), s.size()), static_cast<ssize_t>(s.size()));
+      std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kSetsPerSecond));
+    }
+  }
+
+  void BootToNormalState() {
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+    Press(KEY_ESC);
+    ASSERT_TRUE(WaitForLog("STARTUP: system state 3")) << Log();
+    ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  }
+
+  std::string Log() const { return SystemUnitTest::Log(); }
+
+  pid_t pty_ = -1;
+  int feed_ = -1;
+};
+
+}  // namespace
+
+TEST_F(NmeaSystem, ReplayedGpsLogIsRecordedAsTheCurrentTrackAndGoesOnAfterARestart) {
+  const std::vector<std::string> first = Log(0, kFirstRun);
+  const std::vector<std::string> second = Log(kFirstRun, kSecondRun);
+  ASSERT_EQ(first.size(), static_cast<size_t>(kFirstRun));
+  std::vector<POINT> logged = Positions(first);
+  const std::vector<POINT> logged2 = Positions(second);
+  logged.insert(logged.end(), logged2.begin(), logged2.end());
+
+  BootToNormalState();
+  Feed(first);
+  ASSERT_TRUE(WaitForLog("NMEA: GPS detected on source 6")) << Log();
+  const std::string ring = DataFile("cr_track/track.2");
+  const std::vector<TRACK_POINT> before = DecodeRing(ReadBytes(ring));
+  ASSERT_GE(before.size(), 5u) << "track.2 holds too few points; log:\n" << Log();
+
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+  pid_ = -1;
+  BootToNormalState();
+  Feed(second);
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+
+  const std::vector<TRACK_POINT> track = DecodeRing(ReadBytes(ring));
+  ASSERT_GT(track.size(), before.size());
+  // The points recorded before the restart are still the track's first ones.
+  for (size_t i = 0; i < before.size(); ++i) {
+    EXPECT_EQ(track[i].pt.x, before[i].pt.x) << i;
+    EXPECT_EQ(track[i].pt.y, before[i].pt.y) << i;
+  }
+  int gaps = 0, afterGap = 0;
+  for (size_t i = 0; i < track.size(); ++i) {
+    const POINT p = track[i].pt;
+    bool matched = false;
+    for (const POINT &l : logged) matched = matched || (std::abs(l.x - p.x) <= 1 && std::abs(l.y - p.y) <= 1);
+    EXPECT_TRUE(matched) << "point " << i << " (" << p.x << ", " << p.y << ") is no position of the log";
+    if (track[i].bAfterGap) {
+      ++gaps;
+      continue;
+    }
+    if (gaps > 0) ++afterGap;
+    if (i == 0) continue;
+    // Mercator metres back to true metres at this latitude.
+    const double secant = 1.0 / std::cos(48.12 * M_PI / 180.0);
+    const double d = std::hypot(p.x - track[i - 1].pt.x, p.y - track[i - 1].pt.y) / secant;
+    EXPECT_GE(d, kMinSpacingM) << "points " << i - 1 << " and " << i << " closer than the spacing";
+  }
+  EXPECT_EQ(gaps, 1) << "one break where the unit was off";
+  EXPECT_GE(afterGap, 3) << "the track goes on after the break";
+}
