@@ -328,9 +328,12 @@ float T_NMEA_fUpdateHeading_RMC(BOOLEAN bCOGValid, float fCourseOvrGnd, float fS
 void T_NMEA_vCalulateMovingAvgSOGAndCOG(float fSpeed, U8 u8Samples, U32 u32Index, float *pfSamples, float *pfResult) {
   if (u8Samples == 0) return;
   pfSamples[u32Index % u8Samples] = fSpeed;
+  // Until the window is full only the samples taken count: slots never
+  // filled are no speed of 0, and a boat under way would read slow at start.
+  const U32 u32Taken = u32Index < u8Samples ? u32Index + 1 : u8Samples;
   float sum = 0.0f;
-  for (U8 i = 0; i < u8Samples; ++i) sum += pfSamples[i];
-  *pfResult = sum / static_cast<float>(u8Samples);
+  for (U32 i = 0; i < u32Taken; ++i) sum += pfSamples[i];
+  *pfResult = sum / static_cast<float>(u32Taken);
 }
 
 void T_NMEA_vParseRMC(char *p, NMEA_PORT_INFO *pPort) {

@@ -180,8 +180,8 @@ TEST_F(Parse, ExternalGpsRepeatedPositionAtACrawlIsStandingStill) {
   T_NMEA_vParseSentence(first, p);
   char second[] = "GPRMC,123520,A,4807.038,N,01131.000,E,0.0972,270.0,140626,,";  // 0.05 m/s
   T_NMEA_vParseSentence(second, p);
-  // Two samples: 5 kn and 0, averaged over ten; the second write is the even index.
-  EXPECT_NEAR(FloatOf("ISOG"), 5.0f * 0.514444f / 10.0f, 1e-3f);
+  // Two samples: 5 kn and 0, averaged over the two taken; the second write is the even index.
+  EXPECT_NEAR(FloatOf("ISOG"), 5.0f * 0.514444f / 2.0f, 1e-3f);
   EXPECT_FLOAT_EQ(FloatOf("IHDG"), 90.0f);  // course of the previous RMC held
 }
 
@@ -197,18 +197,22 @@ TEST_F(Parse, AveragedSpeedReachesTheStoreOnEverySecondRmcOfTheCurrentSource) {
     seen.push_back(Has("ISOG") ? FloatOf("ISOG") : -1.0f);
   }
   EXPECT_FLOAT_EQ(seen[0], -1.0f);  // index 1 after the first: odd, not written
-  EXPECT_NEAR(seen[1], 2 * 10.0f * 0.514444f / 10.0f, 1e-3f);
+  EXPECT_NEAR(seen[1], 10.0f * 0.514444f, 1e-3f);
   EXPECT_FLOAT_EQ(seen[2], -1.0f);
-  EXPECT_NEAR(seen[3], 4 * 10.0f * 0.514444f / 10.0f, 1e-3f);
+  EXPECT_NEAR(seen[3], 10.0f * 0.514444f, 1e-3f);
 }
 
-TEST_F(Parse, MovingAverageCountsMissingSamplesAsZero) {
+TEST_F(Parse, MovingAverageCountsOnlyTheSamplesTaken) {
   float samples[10] = {};
   float r = 0.0f;
   T_NMEA_vCalulateMovingAvgSOGAndCOG(5.0f, 10, 0, samples, &r);
-  EXPECT_FLOAT_EQ(r, 0.5f);
-  for (U32 i = 1; i < 12; ++i) T_NMEA_vCalulateMovingAvgSOGAndCOG(2.0f, 10, i, samples, &r);
-  EXPECT_FLOAT_EQ(r, 2.0f);
+  EXPECT_FLOAT_EQ(r, 5.0f);
+  T_NMEA_vCalulateMovingAvgSOGAndCOG(2.0f, 10, 1, samples, &r);
+  EXPECT_FLOAT_EQ(r, 3.5f);
+  for (U32 i = 2; i < 10; ++i) T_NMEA_vCalulateMovingAvgSOGAndCOG(2.0f, 10, i, samples, &r);
+  EXPECT_FLOAT_EQ(r, 2.3f);  // the full window: one 5 and nine 2
+  T_NMEA_vCalulateMovingAvgSOGAndCOG(2.0f, 10, 10, samples, &r);
+  EXPECT_FLOAT_EQ(r, 2.0f);  // the 5 has left it
 }
 
 // HDG: a deviation letter other than E or W writes the magnetic heading but
