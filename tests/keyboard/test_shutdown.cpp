@@ -3,6 +3,7 @@
 // tasks report on standard error which shut-down message they got, in order.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -61,17 +62,20 @@ class Shutdown : public ::testing::Test {
                                     nullptr, DB_TIMEOUT_NEVER);
   }
   // A stand-in task on its own mailbox: reports each message on standard
-  // error, waits ackDelayMs, runs then() and acknowledges.
-  static void StartTask(TASK task, const char *id, int ackDelayMs = 0, std::function<void()> then = {}) {
+  // error, waits ackDelayMs (and for before() to return), runs then() and
+  // acknowledges.
+  static void StartTask(TASK task, const char *id, int ackDelayMs = 0, std::function<void()> then = {},
+                        std::function<void()> before = {}) {
     const MBOX mbox = task;
     Publish(id, mbox);
     const std::string name(id);
-    TEST_s32StartTask(task, [mbox, name, ackDelayMs, then] {
+    TEST_s32StartTask(task, [mbox, name, ackDelayMs, then, before] {
       for (;;) {
         RTXCMSG *p = L_MBOX_ReceiveWait(mbox);
         if (p == nullptr) continue;
         const auto *m = reinterpret_cast<const GENERIC_MESSAGE *>(p);
         if (ackDelayMs > 0) L_CLOCK_Sleep(ackDelayMs);
+        if (before) before();
         fprintf(stderr, "%s got %d\n", name.c_str(), static_cast<int>(m->Cmd));
         if (then) then();
         H_MEMORY_vDumpMail(p);
@@ -225,12 +229,18 @@ TEST_F(Shutdown, PowerHeldThreeSecondsStopsTheUnitInOrder) {
 }
 
 // A spared task that answers late must not end the wait for the next one:
-// the display task is still waited for (and so answers) before the end.
+// the display task is still waited for (and so answers) before the end. The
+// display task answers 100 ms after the late answer, which comes 100 ms into
+// its 500 ms wait, so a loaded machine has 300 ms to spare.
 TEST_F(Shutdown, LateAnswerIsNotTakenForTheNextTask) {
   EXPECT_EXIT(
       {
-        StartTask(51, "TMSG", 700);
-        StartTask(50, "TDSP", 350);
+        static std::atomic<bool> lateAnswered{false};
+        StartTask(51, "TMSG", 600, [] { lateAnswered = true; });
+        StartTask(50, "TDSP", 0, {}, [] {
+          for (int i = 0; i < 200 && !lateAnswered; ++i) L_CLOCK_Sleep(5);
+          L_CLOCK_Sleep(100);  // a late answer taken for this one would end the wait before this
+        });
         T_KEYBOARD_vShutdown(RESET);
       },
       ::testing::ExitedWithCode(10), "TMSG got 1\nTDSP got 1\n");
