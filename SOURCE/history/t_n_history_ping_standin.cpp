@@ -23,3 +23,8 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void) {
   H_DATABASE_bFetchFloat(FCID("YSLD"), &f, nullptr, nullptr);
   return f;
 }
+
+// No column pipeline, 360 picture or playback scrolling yet.
+void T_N_HISTORY_vAddColumns(S32, BEAM, U8) {}
+void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
+void T_N_HISTORY_vSetReverseScroll(BOOLEAN, BOOLEAN) {}
