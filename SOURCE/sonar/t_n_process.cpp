@@ -13,6 +13,7 @@
 #include "card/t_mmc.h"
 #include "card/t_mmc_record.h"
 #include "fcid.h"
+#include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"

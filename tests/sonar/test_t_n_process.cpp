@@ -13,6 +13,7 @@
 #include "fcid.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
+#include "history/s_tsu.h"
 #include "sonar/s_depth.h"
 #include "sonar/t_n_process.h"
 #include "sonar_test.h"

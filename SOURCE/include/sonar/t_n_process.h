@@ -5,7 +5,6 @@
 // the down beams is published as 'IDEP'.
 #pragma once
 
-#include "history/s_tsu.h"
 #include "sonar/s_sonar.h"
 #include "types.h"
 
@@ -36,18 +35,19 @@ typedef enum tag_ACCUMULATOR_STATUS : U32 {
   ACCUMULATOR_HAD_NO_NEW_DATA = 2,
 } ACCUMULATOR_STATUS;
 
+// A column of the history's column store (its header names the fields).
+struct tag_TSU_STORE_COLUMN;
+
 // Hands the accumulated column of a beam (0-3) over: into the column store
 // and the display, zoom and down-looking columns that are given (null: that
 // output is skipped; a display column needs a store column), and swaps the
 // halves. With bForceResample the last column is handed over again.
-ACCUMULATOR_STATUS T_N_PROCESS_eGetDataForDisplay(BEAM Beam, TSU_STORE_COLUMN *pTsuStore, U8 *pu8DisplayDestination,
-                                                  U32 u32InputOffset, U32 u32InputSamplesToUse, U8 *pu8ZoomDestination,
-                                                  U32 u32ZoomInputOffset, U32 u32ZoomInputSamplesToUse,
-                                                  U8 *pu8PlumbvueDestination, U32 u32PlumbvueInputOffset,
-                                                  U32 u32PlumbvueInputSamplesToUse, FISH_TARGET_LIST *pFishTargetList,
-                                                  U32 u32SizeOfDisplayDestination, U32 u32SizeOfZoomDestination,
-                                                  U32 u32SizeOfPlumbvueDestination, BOOLEAN bForceResample,
-                                                  BOOLEAN *pbNoiseTooHigh);
+ACCUMULATOR_STATUS T_N_PROCESS_eGetDataForDisplay(
+    BEAM Beam, struct tag_TSU_STORE_COLUMN *pTsuStore, U8 *pu8DisplayDestination, U32 u32InputOffset,
+    U32 u32InputSamplesToUse, U8 *pu8ZoomDestination, U32 u32ZoomInputOffset, U32 u32ZoomInputSamplesToUse,
+    U8 *pu8PlumbvueDestination, U32 u32PlumbvueInputOffset, U32 u32PlumbvueInputSamplesToUse,
+    FISH_TARGET_LIST *pFishTargetList, U32 u32SizeOfDisplayDestination, U32 u32SizeOfZoomDestination,
+    U32 u32SizeOfPlumbvueDestination, BOOLEAN bForceResample, BOOLEAN *pbNoiseTooHigh);
 // The newest ping of a beam resampled from u32InputOffset into the destination.
 void T_N_PROCESS_vGetRtsDataForDisplay(BEAM Beam, U8 *pu8DisplayDestination, U32 u32InputOffset,
                                        U32 u32InputSamplesToUse, U32 u32SizeOfDestination);
