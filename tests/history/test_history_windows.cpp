@@ -365,6 +365,31 @@ TEST_F(HistoryWindows, RingsAndColumnStores) {
   EXPECT_EQ(TSUStore[1].u32NextFreeColumn, 0u);
 }
 
+COLOR BlendEveryOther(COLOR c, U32 sample, BOOLEAN noise) {
+  if (noise) return 0;
+  return sample % 2 == 0 ? static_cast<COLOR>(c + 1) : BackGroundColor;
+}
+
+TEST_F(HistoryWindows, BlendingLeavesTheBackgroundAndTheRingStill) {
+  View(35);
+  SONAR_HISTORY &h = SonarViewInfo.Window[0].ScreenHistory;
+  h.u16NextFreeColumn = 10;
+  std::vector<COLOR> col(480, 500), blend(11, 900);
+  vDrawColumnInHistory(col.data(), &h, 479, 0);
+  h.u16NextFreeColumn = 10;
+  // Pixels 479 .. 469 over samples 100 .. 120: two samples per pixel, all even.
+  vBlendColumnInHistory(blend.data(), &h, 479, 469, 100, 120, BlendEveryOther, FALSE);
+  EXPECT_EQ(h.u16NextFreeColumn, 10);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 0), 901);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 10), 901);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 11), 500);
+  // Odd samples give the background: the picture below stays.
+  vBlendColumnInHistory(blend.data(), &h, 479, 469, 101, 111, BlendEveryOther, FALSE);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 0), 901);
+  vClearColumnInHistory(&h, 479, 0);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 479), BackGroundColor);
+}
+
 using HistoryWindowsDeath = HistoryWindows;
 TEST_F(HistoryWindowsDeath, CopyTooWideIsFatal) {
   View(35);

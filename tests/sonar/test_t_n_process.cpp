@@ -409,6 +409,64 @@ TEST_F(Process, BeamSelectionAndPlaybackModes) {
   EXPECT_FALSE(g_sProcess.bReverseScroll);
 }
 
+TEST_F(Process, NoiseCutOffFollowsTheNoise) {
+  U32Item("YSNF", 25);
+  U32Item("SSZC", 5);
+  PING_DESCRIPTOR d = Ping(100, 0);
+  std::vector<U8> raw(100, 40);
+  d.pu8RawSonarData = raw.data();
+  d.Beam = 1;
+  d.u8NoiseLevel = 10;
+  d.u8PeakNoiseLevel = 60;
+  U32 cutoff = 0;
+  // Target 10 + 25 x 0.02 x 50 = 35; steps of at most 20 at 0.15 (a wide noise band).
+  vFilterSonarData(&d, &cutoff);
+  EXPECT_FLOAT_EQ(T_N_PROCESS_fNoiseCutoff(1), 3.0f);
+  EXPECT_EQ(cutoff, 5u) << "at least the lowest cut-off";
+  vFilterSonarData(&d, &cutoff);
+  EXPECT_FLOAT_EQ(T_N_PROCESS_fNoiseCutoff(1), 6.0f);
+  EXPECT_EQ(cutoff, 6u);
+  EXPECT_TRUE(g_sProcess.bExpAverageSelect) << "the filter switches the averaging on";
+  // Falling noise: slowly (0.04).
+  d.u8NoiseLevel = d.u8PeakNoiseLevel = 0;
+  vFilterSonarData(&d, &cutoff);
+  EXPECT_FLOAT_EQ(T_N_PROCESS_fNoiseCutoff(1), 6.0f - 6.0f * 0.04f);
+  // Each beam and the short transmit keep their own.
+  EXPECT_EQ(T_N_PROCESS_fNoiseCutoff(0), 0.0f);
+  d.Beam = BEAM_NONE;
+  d.u8NoiseLevel = 10;
+  d.u8PeakNoiseLevel = 60;
+  vFilterSonarData(&d, &cutoff);
+  EXPECT_FLOAT_EQ(T_N_PROCESS_fNoiseCutoff(PROCESS_SLOT_SHORT_TX), 3.0f);
+  // The filter off: no running cut-off, only the lowest, and no averaging.
+  U32Item("YSNF", 0);
+  d.Beam = 1;
+  vFilterSonarData(&d, &cutoff);
+  EXPECT_EQ(T_N_PROCESS_fNoiseCutoff(1), 0.0f);
+  EXPECT_EQ(cutoff, 5u);
+  EXPECT_FALSE(g_sProcess.bExpAverageSelect);
+}
+
+TEST_F(Process, PingPeriodOfThe200kHzBeam) {
+  U32 expect[] = {1000, 100, 100, 100, 300};
+  U32 now = 1000;
+  const U32 gaps[] = {0, 100, 100, 150, 300};
+  for (int i = 0; i < 5; ++i) {
+    now += gaps[i];
+    s_u32TestNow = now;
+    PING_DESCRIPTOR *p = Take(1, 500);
+    Send(p);
+    EXPECT_EQ(Item("CSPT"), expect[i]) << i;
+  }
+}
+
+TEST_F(Process, RecordingThatCannotOpenIsSwitchedOff) {
+  U32Item("CSRE", 1);
+  NewData("CSRE", 1);
+  EXPECT_FALSE(g_sProcess.bRecordSonarActive);
+  EXPECT_EQ(Item("CSRE"), 0u);
+}
+
 TEST_F(Process, ShutDownOnlyReturnsDescriptors) {
   const S32 free0 = FreeDescriptors();
   auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
