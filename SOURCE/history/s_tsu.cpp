@@ -11,6 +11,7 @@
 #include "graphics/g_bmp.h"
 #include "history/t_n_history_view.h"
 #include "runtime/u_reset.h"
+#include "view/t_view.h"
 
 BEAM_INFO s_sBeamInfo[DISPLAY_BEAMS];
 FULL_SCREEN_TSU TSUStore[4];
@@ -156,6 +157,51 @@ void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32Destinat
   if (width > k && c != 0) {
     const U32 rest = std::min(width - k, W - c);
     for (U32 j = 0; j < rest; ++j) copy(W - rest + j, u32XOffset + 1 - width + j);
+  }
+}
+
+void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
+                                 const POINT *pShallowYoungest) {
+  if (pBmp == nullptr || pWindow == nullptr || pDeepOldest == nullptr || pShallowYoungest == nullptr) return;
+  const SONAR_HISTORY &h = pWindow->ScreenHistory;
+  if (h.pBmp == nullptr) return;
+  const U32 W = s_u32Columns(&h);
+  const U32 H = S_TSU_u32FullScreenHeight(&h);
+  const S32 dx = pShallowYoungest->x < pDeepOldest->x ? 1 : -1;
+  const S32 dy = pShallowYoungest->y < pDeepOldest->y ? 1 : -1;
+  U32 column = h.u16NextFreeColumn % W == 0 ? W - 1 : h.u16NextFreeColumn % W - 1;
+  // The head of the 360 sonar serving the side images shows only while it sweeps sideways.
+  const bool blank = s_bSweepingUsedAsSide != FALSE;
+  const bool contour = s_bTerrainMode && db_u32SideBeamView == SIDE_BEAM_BOTH;
+  const U32 lastRow = contour && H / 2 >= 3 ? H / 2 - 3 : H - 1;
+  auto sample = [&](U32 row) -> COLOR {
+    if (blank) return gCOLOR_pcolColorTable[32];
+    const U32 r = std::min({row, lastRow, H - 1});
+    return *s_pPixel(h.pBmp, column, r);
+  };
+  auto older = [&] { column = column == 0 ? W - 1 : column - 1; };
+  if (!pWindow->bVerticalScroll) {
+    for (S32 x = pShallowYoungest->x;; x += dx) {
+      U32 row = 0;
+      for (S32 y = pShallowYoungest->y;; y += dy, ++row) {
+        if (T_VIEW_bViewUpdateCancelled()) return;
+        G_PIXEL_vPut(pBmp, x, y, sample(row));
+        if (y == pDeepOldest->y) break;
+      }
+      older();
+      if (x == pDeepOldest->x) break;
+    }
+    return;
+  }
+  for (S32 y = pShallowYoungest->y;; y += dy) {
+    if (T_VIEW_bViewUpdateCancelled()) return;
+    U32 row = 0;
+    for (S32 x = pShallowYoungest->x;; x += dx, ++row) {
+      G_PIXEL_vPut(pBmp, x, y, sample(row));
+      if (x == pDeepOldest->x) break;
+    }
+    older();
+    if (y == pDeepOldest->y) break;
   }
 }
 

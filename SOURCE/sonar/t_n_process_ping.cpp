@@ -346,6 +346,15 @@ void T_N_PROCESS_vProcessPing(PING_DESCRIPTOR *P) {
     s_vReturn(P);
     return;
   }
+  // The first ping of each beam, so that a run shows what reached processing.
+  static bool s_bSeen[PROCESS_SLOTS] = {};
+  const int slot = T_N_PROCESS_nSlot(P->Beam);
+  if (!s_bSeen[slot]) {
+    s_bSeen[slot] = true;
+    log_me("T_N_PROCESS: first ping of beam %u: %u Hz, %u cycles, %u samples, noise %u peak %u", P->Beam,
+           P->u32TransmitFrequencyHertz, P->u8TransmitCycles, P->u32NumberOfSamples, P->u8NoiseLevel,
+           P->u8PeakNoiseLevel);
+  }
   if (s.bRecordSonarActive) T_MMC_vSaveRawDataToMMC(P);
   if (s.bPrepareForPlayback && P->u32PingIndex != 0) {
     T_N_HISTORY_vPrepareForPlayback();

@@ -390,6 +390,43 @@ TEST_F(HistoryWindows, BlendingLeavesTheBackgroundAndTheRingStill) {
   EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 479), BackGroundColor);
 }
 
+TEST_F(HistoryWindows, GenericCopyInAnyOrientation) {
+  View(35);
+  SONAR_HISTORY &h = SonarViewInfo.Window[0].ScreenHistory;
+  h.u16NextFreeColumn = 0;
+  std::vector<COLOR> col(480);
+  for (U32 c = 0; c < 3; ++c) {
+    for (U32 i = 0; i < 480; ++i) col[i] = static_cast<COLOR>(1000 * (c + 1) + i);
+    vDrawColumnInHistory(col.data(), &h, 479, 0);
+  }
+  // Newest column at the right, shallow at the top: the picture as usual.
+  PAGE p;
+  POINT deep{100, 10}, young{102, 14};
+  vCopyHistoryToBitmapGeneric(p.b, &SonarViewInfo.Window[0], &deep, &young);
+  EXPECT_EQ(p.at(102, 14), 3000) << "the newest column's shallowest sample";
+  EXPECT_EQ(p.at(102, 13), 3001);
+  EXPECT_EQ(p.at(100, 10), 1004) << "the oldest column's deepest sample here";
+  EXPECT_EQ(p.at(103, 14), 7);
+  // Turned: the newest at the left, deepest at the top.
+  PAGE q;
+  POINT deep2{202, 14}, young2{200, 10};
+  vCopyHistoryToBitmapGeneric(q.b, &SonarViewInfo.Window[0], &deep2, &young2);
+  EXPECT_EQ(q.at(200, 10), 3000);
+  EXPECT_EQ(q.at(202, 14), 1004);
+  // A vertical window: a column per row.
+  View(40);
+  SONAR_HISTORY &v = SonarViewInfo.Window[1].ScreenHistory;
+  v.u16NextFreeColumn = 0;
+  std::vector<COLOR> vc(800, 0);
+  for (U32 i = 0; i < 800; ++i) vc[i] = static_cast<COLOR>(5000 + i);
+  vDrawColumnInHistory(vc.data(), &v, 799, 0);
+  PAGE r;
+  POINT vd{305, 200}, vy{300, 201};
+  vCopyHistoryToBitmapGeneric(r.b, &SonarViewInfo.Window[1], &vd, &vy);
+  EXPECT_EQ(r.at(300, 201), 5000);
+  EXPECT_EQ(r.at(305, 201), 5005);
+}
+
 using HistoryWindowsDeath = HistoryWindows;
 TEST_F(HistoryWindowsDeath, CopyTooWideIsFatal) {
   View(35);

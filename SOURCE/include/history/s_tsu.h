@@ -103,6 +103,14 @@ U32 S_TSU_u32FullScreenHeight(const SONAR_HISTORY *pHistory);
 // The newest u32DestinationWidthInPixels columns, the newest at x = u32XOffset.
 void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32DestinationWidthInPixels, U32 u32XOffset);
 
+struct tag_SONAR_WINDOW;
+// The window's history into the rectangle between two points of pBmp (logical,
+// origin bottom-left): the newest column's shallowest sample lands at
+// pShallowYoungest, the oldest column's deepest at pDeepOldest, in any of the
+// four orientations. Stops when the view's drawing is cancelled.
+void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const struct tag_SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
+                                 const POINT *pShallowYoungest);
+
 // ---- Column-store helpers ---------------------------------------------------------------------
 void S_TSU_vCopyTsuColumn(TSU_STORE_COLUMN *DestColumn, const TSU_STORE_COLUMN *SrcColumn);
 void S_TSU_vResetColumn(TSU_STORE_COLUMN *pTsuColumn);
