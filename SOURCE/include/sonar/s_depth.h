@@ -84,6 +84,9 @@ U8 S_DEPTH_u8GetMinimumSlopeValue(U32 *pu32NextSlopeChangeIndex, U32 u32SamplesS
 // when none is); 11 for a unit other than feet, metres and fathoms.
 U16 S_DEPTH_u16SelectDepthRange(U16 u16DepthInAnyUnits, UNIT_TYPE uUnits);
 
+// The speed of sound of the depth conversions (m/s; 1463 when unset).
+U32 S_DEPTH_u32SpeedOfSound(void);
+
 // The index of the first candidate inside the tracker's window, 0 on a
 // re-lock to a much stronger echo, or 255; moves the tracker.
 U8 S_DEPTHALGORITHMS_u8WindowTest(const TARGETCANDIDATE *pCandidates, U32 u32Candidates,
