@@ -467,6 +467,28 @@ TEST_F(Process, RecordingThatCannotOpenIsSwitchedOff) {
   EXPECT_EQ(Item("CSRE"), 0u);
 }
 
+TEST_F(Process, PlaybackBackwardsWritesNoDepthItems) {
+  g_sProcess.u32SystemState = STATE_PLAYBACK;
+  g_sProcess.bReverseScroll = TRUE;
+  H_DATABASE_vDeleteEntry(FCID("IDE2"));
+  H_DATABASE_vDeleteEntry(FCID("IDEP"));
+  for (int i = 0; i < 3; ++i) {
+    s_u32TestNow += 100;
+    PING_DESCRIPTOR *p = Take(1, 3000);
+    for (U32 k = 600; k < 640; ++k) p->pu8RawSonarData[k] = 250;
+    Send(p);
+  }
+  EXPECT_EQ(Item("IDE2"), 0xDEADu);
+  EXPECT_EQ(Item("IDEP"), 0xDEADu);
+  // Forwards the same pings publish.
+  g_sProcess.bReverseScroll = FALSE;
+  s_u32TestNow += 1000;
+  PING_DESCRIPTOR *p = Take(1, 3000);
+  for (U32 k = 600; k < 640; ++k) p->pu8RawSonarData[k] = 250;
+  Send(p);
+  EXPECT_NE(Item("IDE2"), 0xDEADu);
+}
+
 TEST_F(Process, ShutDownOnlyReturnsDescriptors) {
   const S32 free0 = FreeDescriptors();
   auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
