@@ -302,6 +302,7 @@ void T_N_PROCESS_vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
 
 void T_N_PROCESS_vResetState(void) {
   g_sProcess = PROCESS_STATE{};
+  std::fill(std::begin(bNoiseTooHighFlag), std::end(bNoiseTooHighFlag), FALSE);
   vInitializeAccumulators();
   std::memset(s_au8SharpenRing, 0, sizeof s_au8SharpenRing);
   s_as32SharpenLine[0] = s_as32SharpenLine[1] = 0;
@@ -447,6 +448,7 @@ void vPlaceInAccumulator(BEAM Beam, const PING_DESCRIPTOR *pPing, const FISH_TAR
     a.u32SmoothedDepthInSamples = dep;
   else if (dep != 0)
     a.u32SmoothedDepthInSamples = (dep + 7 * a.u32SmoothedDepthInSamples) >> 3;
+  if (bNoiseTooHighFlag[Beam]) a.bNoiseTooHigh[u] = TRUE;
   if (pFish != nullptr) S_FISHID_vMergeFishTargetLists(&a.FishTargetList, pFish);
   if (a.u32TimeStamp == 0) a.u32TimeStamp = pPing->u32TimeStampMilliSeconds;
   if (a.u32PingIndex == 0) a.u32PingIndex = pPing->u32PingIndex;
@@ -465,6 +467,7 @@ void vOverwriteAccumulator(BEAM Beam, const PING_DESCRIPTOR *pPing) {
   a.Location = pPing->Location;
   a.fDepthMetres = pPing->fDepthMetres;
   a.u32DepthInSamples = a.u32SmoothedDepthInSamples = T_N_PROCESS_u32DepthToSamples(pPing->fDepthMetres);
+  if (bNoiseTooHighFlag[Beam]) a.bNoiseTooHigh[u] = TRUE;
   a.u32TimeStamp = pPing->u32TimeStampMilliSeconds;
   a.u32PingIndex = pPing->u32PingIndex;
 }

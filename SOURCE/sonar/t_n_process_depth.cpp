@@ -121,6 +121,35 @@ void T_N_PROCESS_vUpdateDepthInDatabase(float fDepthInMetres) {
   S_DEPTHALARM_vCompareNewDepthAgainstAlarmSetPoint(DEPTH_SOURCE_LOCAL_DEPTH, v, s.fDepthAlarm);
 }
 
-void T_N_PROCESS_vUpdateNoiseTooHighFlags(BEAM, U8) {
-  // No caller on this unit: the noise flags of the columns stay clear.
+namespace {
+
+float s_afDampedNoise[NOISE_FLAG_BEAMS];
+U32 s_au32NoiseMs[NOISE_FLAG_BEAMS];
+
+}  // namespace
+
+BOOLEAN bNoiseTooHighFlag[NOISE_FLAG_BEAMS];
+
+// Nothing on this unit measures the noise, so the flags stay clear; the rule
+// is kept for a caller that does.
+void T_N_PROCESS_vUpdateNoiseTooHighFlags(BEAM Beam, U8 u8NoiseMeasure) {
+  if (Beam >= NOISE_FLAG_BEAMS) return;
+  const U32 now = T_N_PROCESS_u32NowMs();
+  const U32 ms = now - s_au32NoiseMs[Beam];
+  float &v = s_afDampedNoise[Beam];
+  if (u8NoiseMeasure > v) {
+    v = u8NoiseMeasure;
+    s_au32NoiseMs[Beam] = now;
+  } else if (ms == 0) {
+    v = v * 5.0f / 6.0f;
+  } else {
+    const float a = 500.0f / static_cast<float>(ms);
+    v = v * a / (a + 1.0f);
+    s_au32NoiseMs[Beam] = now;
+  }
+  const float threshold = Beam == 0 ? 145.0f : 255.0f;
+  if (v >= threshold + 25.0f)
+    bNoiseTooHighFlag[Beam] = TRUE;
+  else if (v <= threshold)
+    bNoiseTooHighFlag[Beam] = FALSE;
 }

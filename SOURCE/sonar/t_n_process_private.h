@@ -93,6 +93,10 @@ void vPlaceInAccumulator(BEAM Beam, const PING_DESCRIPTOR *pPing, const FISH_TAR
 void vOverwriteAccumulator(BEAM Beam, const PING_DESCRIPTOR *pPing);
 void T_N_PROCESS_vSetPlaybackMode(U32 u32NewMode);
 
+// The noise-too-high flags of beams 0-5 (set by T_N_PROCESS_vUpdateNoiseTooHighFlags).
+constexpr U32 NOISE_FLAG_BEAMS = 6;
+extern BOOLEAN bNoiseTooHighFlag[NOISE_FLAG_BEAMS];
+
 // The depth choice.
 float fSelectBestDepth(void);
 // Round-trip samples of a depth at the speed of sound: ((U32)(2e6 d / c) + 13) / 26.

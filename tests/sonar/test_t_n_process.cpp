@@ -489,6 +489,29 @@ TEST_F(Process, PlaybackBackwardsWritesNoDepthItems) {
   EXPECT_NE(Item("IDE2"), 0xDEADu);
 }
 
+TEST_F(Process, NoiseTooHighFlagsTheColumn) {
+  // Beam 0: the flag sets at 145 + 25 and clears at 145 or below.
+  T_N_PROCESS_vUpdateNoiseTooHighFlags(0, 160);
+  EXPECT_FALSE(bNoiseTooHighFlag[0]);
+  T_N_PROCESS_vUpdateNoiseTooHighFlags(0, 200);
+  EXPECT_TRUE(bNoiseTooHighFlag[0]);
+  std::vector<U8> s(10, 1);
+  PING_DESCRIPTOR d = Ping(10, 0);
+  vPlaceInAccumulator(0, &d, nullptr, s.data());
+  BOOLEAN noise = FALSE;
+  T_N_PROCESS_eGetDataForDisplay(0, nullptr, nullptr, 0, 0, nullptr, 0, 0, nullptr, 0, 0, nullptr, 0, 0, 0, FALSE,
+                                 &noise);
+  EXPECT_TRUE(noise) << "the column carries the flag";
+  // Decay: 500 ms later the damped value halves (a = 1).
+  s_u32TestNow += 500;
+  T_N_PROCESS_vUpdateNoiseTooHighFlags(0, 0);
+  EXPECT_FALSE(bNoiseTooHighFlag[0]) << "100 is below the threshold";
+  // The other beams never reach 255 + 25.
+  T_N_PROCESS_vUpdateNoiseTooHighFlags(1, 255);
+  EXPECT_FALSE(bNoiseTooHighFlag[1]);
+  T_N_PROCESS_vUpdateNoiseTooHighFlags(9, 255);
+}
+
 TEST_F(Process, ShutDownOnlyReturnsDescriptors) {
   const S32 free0 = FreeDescriptors();
   auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
