@@ -15,6 +15,7 @@
 #include "runtime/h_memory.h"
 #include "history/s_tsu.h"
 #include "sonar/s_depth.h"
+#include "sonar/s_filter.h"
 #include "sonar/t_n_process.h"
 #include "sonar_test.h"
 #include "system_state.h"
@@ -180,6 +181,43 @@ TEST_F(Process, HandOverFillsStoreColumnsAndSwaps) {
   EXPECT_EQ(rts[9], s[4999]);
   T_N_PROCESS_vGetRtsDataForDisplay(1, rts.data(), 60000, 10, 10);
   EXPECT_EQ(rts[0], 0) << "an offset past the ping";
+}
+
+TEST_F(Process, ImagingColumnsAreSharpenedAndStartAtTheBottomInContourMode) {
+  std::vector<U8> store(TSU_DATA_LENGTH);
+  TSU_STORE_COLUMN col{};
+  col.au8Data = store.data();
+  col.u32TSUDataLength = TSU_DATA_LENGTH;
+  g_sProcess.u32MSSState = 2;  // the 360 head serves the side images: beams 2 and 3 are imaging
+  std::vector<U8> flat(800, 100), spike(800, 100), out(800);
+  spike[400] = 140;
+  auto column = [&](const std::vector<U8> &samples) {
+    PING_DESCRIPTOR d = Ping(800, 0, 2.0f);
+    std::memcpy(d.pu8GainCorrectedData, samples.data(), 800);
+    vOverwriteAccumulator(2, &d);
+    BOOLEAN noise = FALSE;
+    return T_N_PROCESS_eGetDataForDisplay(2, &col, out.data(), 0, 800, nullptr, 0, 0, nullptr, 0, 0, nullptr, 800, 0, 0,
+                                          FALSE, &noise);
+  };
+  // Without the filter the column is the ping's.
+  EXPECT_EQ(column(spike), ACCUMULATOR_HAD_NEW_DATA);
+  EXPECT_EQ(out[400], 140);
+  // With it, one row later and sharpened.
+  NewData("SSSL", SHARP_FILTER_1L);
+  column(flat);
+  column(flat);
+  column(spike);
+  EXPECT_EQ(out[400], 90) << "the previous (flat) row, darkened by the spike below it";
+  column(flat);
+  EXPECT_EQ(out[400], 180);
+  // Contour mode: the column starts at the bottom (2 m: 105 samples).
+  NewData("SSSL", 0);
+  NewData("FVTM", 1);
+  std::vector<U8> ramp(800);
+  for (U32 i = 0; i < 800; ++i) ramp[i] = static_cast<U8>(i % 250);
+  column(ramp);
+  const U32 bottom = T_N_PROCESS_u32DepthToSamples(2.0f);
+  EXPECT_EQ(out[0], ramp[bottom]);
 }
 
 std::vector<std::pair<S32, BEAM>> g_emitted;
