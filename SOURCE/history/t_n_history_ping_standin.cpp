@@ -1,6 +1,6 @@
 // What the ping task asks of the sonar history while the history is not built:
 // its own side images, the short transmit wanted, the scroll direction of the
-// playback modes, and the lower range as set.
+// playback modes.
 #include "database/h_database.h"
 #include "history/t_n_history.h"
 #include "view/t_view.h"
@@ -18,8 +18,7 @@ BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseS
   return bReverseScroll;
 }
 
-float T_N_HISTORY_fGetLowerRangeForDisplay(void) {
-  float f = 0.0f;
-  H_DATABASE_bFetchFloat(FCID("YSLD"), &f, nullptr, nullptr);
-  return f;
-}
+// No column pipeline, 360 picture or playback scrolling yet.
+void T_N_HISTORY_vAddColumns(S32, BEAM, U8) {}
+void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
+void T_N_HISTORY_vSetReverseScroll(BOOLEAN, BOOLEAN) {}

@@ -2,12 +2,15 @@
 // cursor views; no zoom windows, no 360 cursor, nobody to tell of tones.
 #include <initializer_list>
 
+#include "LSVC/l_sema.h"
 #include "database/h_database.h"
+#include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
+#include "sema_id.h"
 
 namespace {
 
@@ -64,11 +67,14 @@ void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps) {
 }
 void T_N_HISTORY_vPrepareForPlayback(void) {}
 
-// Its tasks: nothing to run yet, so each ends at once; but the ping task
-// waits for the history's mailbox, so the history task publishes it and
-// answers every message by releasing it.
+// Its tasks: nothing to run yet but the start: the ping task waits for the
+// history's mailbox and the processing task for its pictures, so the history
+// task publishes the one, sets up the other and tells the processing task,
+// then answers every message by releasing it.
 void T_N_HISTORY_vMain(void) {
   H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  S_TSU_vInitialiseHistories();
+  L_SEMA_Signal(SEMA_TNHIST_WAIT);
   for (;;) {
     if (RTXCMSG *p = L_MBOX_ReceiveWait(M_HISTORY)) H_MEMORY_vDumpMail(p);
   }

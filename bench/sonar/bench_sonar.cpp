@@ -1,7 +1,9 @@
 // The ping path per ping: the transceiver model making a side-scan echo block
-// of three channels beside a copy of the block's bytes, and one channel of
+// of three channels beside a copy of the block's bytes, one channel of
 // 55,000 samples taken out of the interleaved block beside a copy of the
-// same number of bytes.
+// same number of bytes, and the processing chain of one side-scan ping of
+// 55,000 samples on each of its three channels beside a copy of their
+// samples, with its ratio to the time the transceiver takes to receive them.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -15,7 +17,12 @@
 #include "Platform/dd_sonar.h"
 #include "Platform/sonar_model.h"
 #include "sonar/s_coproc.h"
+#include "LSVC/l_queue.h"
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "fcid.h"
 #include "t_n_ping_private.h"
+#include "t_n_process_private.h"
 
 namespace {
 
@@ -92,6 +99,79 @@ void BM_CopyChannel(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * SONAR_MAX_SAMPLES);
 }
 BENCHMARK(BM_CopyChannel);
+
+// Receiving 55,050 samples (noise and echo) takes 26 us each.
+constexpr double kReceiveSeconds = 55050 * 26e-6;
+
+// Three descriptors of the pool with a side-scan ping: a bottom at 40 m under
+// the boat, seabed and noise on the imaging channels.
+void FillSideScan(PING_DESCRIPTOR *p[3]) {
+  for (int c = 0; c < 3; ++c) {
+    if (L_QUEUE_Get(Q_PING, &p[c]) != 0) std::abort();
+    PING_DESCRIPTOR &d = *p[c];
+    U8 *raw = d.pu8RawSonarData;
+    U8 *tvg = d.pu8GainCorrectedData;
+    d = PING_DESCRIPTOR{};
+    d.pu8RawSonarData = raw;
+    d.pu8GainCorrectedData = tvg;
+    d.Beam = static_cast<BEAM>(c + 1);
+    d.u8Transducer = 10;
+    d.u8TransmitCycles = 12;
+    d.u32NumberOfSamples = SONAR_MAX_SAMPLES;
+    d.u32SamplePeriodMicroSeconds = 26;
+    d.u32TransmitFrequencyHertz = c == 0 ? 200000 : 455000;
+    d.u8NoiseLevel = 7;
+    d.u8PeakNoiseLevel = 20;
+    d.bIsLocal = TRUE;
+    for (U32 i = 0; i < SONAR_MAX_SAMPLES; ++i) raw[i] = static_cast<U8>(150 + (i * 2654435761u >> 27));
+    if (c == 0)
+      for (U32 i = 2100; i < 2200; ++i) raw[i] = 250;
+  }
+}
+
+void ProcessingSetUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  OpenModel();
+  H_DATABASE_vInit();
+  U_CONVERT_vInitialiseConversionUtility();
+  vInitialisePingDescriptorQueue();
+  T_N_PROCESS_vResetState();
+  T_N_PROCESS_vStart();
+  for (const char *id : {"YST1", "YST3"})
+    H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), 10, P_NORMAL, D_UNKNOWN, nullptr,
+                                    DB_TIMEOUT_NEVER);
+}
+
+void BM_ProcessSideScanPing(benchmark::State &state) {
+  ProcessingSetUp();
+  PING_DESCRIPTOR *p[3];
+  U32 ts = 1000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    FillSideScan(p);
+    for (PING_DESCRIPTOR *d : p) d->u32TimeStampMilliSeconds = ts;
+    ts += 1431;
+    state.ResumeTiming();
+    for (PING_DESCRIPTOR *d : p) T_N_PROCESS_vProcessPing(d);
+  }
+  // The seconds of receiving per second of processing: at least 20.
+  state.counters["x_real_time"] =
+      benchmark::Counter(kReceiveSeconds * static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * SONAR_MAX_SAMPLES);
+}
+BENCHMARK(BM_ProcessSideScanPing)->Unit(benchmark::kMillisecond);
+
+void BM_CopySideScanPing(benchmark::State &state) {
+  std::vector<U8> from(3 * SONAR_MAX_SAMPLES, 9), to(3 * SONAR_MAX_SAMPLES);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), to.size());
+    benchmark::ClobberMemory();
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * SONAR_MAX_SAMPLES);
+}
+BENCHMARK(BM_CopySideScanPing)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 
 #include "graphics/g_bitmap.h"
 #include "layer_id.h"
+#include "sonar/s_sonar.h"
 #include "types.h"
 #include "view/u_view.h"
 
@@ -34,6 +35,13 @@ BOOLEAN T_N_HISTORY_bGetNon360FVOrQuadViewLastVisited(void);
 void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable);
 BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll);
 float T_N_HISTORY_fGetLowerRangeForDisplay(void);
+
+// The processing task's calls after each ping: k new history columns of a
+// beam; a ping of the 360 head (its step, beam, position and direction bit);
+// the scroll direction of a playback.
+void T_N_HISTORY_vAddColumns(S32 s32NewColumns, BEAM Beam, U8 u8Transducer);
+void T_N_HISTORY_vProcessPPISonar(S32 s32Step, BEAM Beam, U32 u32Position, BOOLEAN bDirection);
+void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverse, BOOLEAN bEndFill);
 
 // Entries in the task table: the sonar history task and the 360 sonar's control, updater and
 // broadcast tasks.

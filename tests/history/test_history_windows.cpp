@@ -1,0 +1,438 @@
+// The sonar history's rings and column stores, and its windows: the layout of
+// every view, damaged split settings, the beams pinged in playback, window
+// 0's range in units and samples, the automatic and side-looking ranges, and
+// the depth lines and scale drawn into a page whose pixels are checked (the
+// colour table's entry i is the colour i, so a pixel names its entry).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "fcid.h"
+#include "gfx_assets/g_fonts.h"
+#include "graphics/g_bmp.h"
+#include "history/s_tsu.h"
+#include "history/t_n_history.h"
+#include "history/t_n_history_view.h"
+#include "system_state.h"
+
+namespace {
+
+U32 s_u32Now = 0;
+U32 Now() { return s_u32Now; }
+
+class HistoryWindows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    U_CONVERT_vInitialiseConversionUtility();
+    g_u32SpeedOfSoundInWater = 1463;
+    for (U32 i = 0; i < 256; ++i) gCOLOR_pcolColorTable[i] = static_cast<COLOR>(i);
+    BackGroundColor = 0;
+    s_bReverseScroll = FALSE;
+    S_TSU_vInitialiseHistories();
+    db_u32SideBeamView = SIDE_BEAM_BOTH;
+    s_beamSelect = 1;
+    SonarViewInfo.unitsDepth = U_METRES;
+    T_N_HISTORY_pfNowMs = Now;
+    s_u32Now = 1000;
+  }
+  static void View(S32 v) {
+    CurrentView = static_cast<LAYER_ID>(v);
+    vSetupSonarWindows();
+  }
+  static const SONAR_WINDOW &Win(U32 i) { return SonarViewInfo.Window[i]; }
+  // The page a draw function gets, filled with colour 7.
+  struct PAGE {
+    BITMAP *b = G_BUFFERS_pCreateFullScreenBitmap();
+    PAGE() { G_BMP_vSet(b, 7); }
+    ~PAGE() { G_BUFFERS_vFreeFullScreenBitmap(b); }
+    COLOR at(S32 x, S32 y) const { return G_PIXEL_colorGetPhysicalPixel(b, x, 479 - y); }
+  };
+};
+
+TEST_F(HistoryWindows, LayoutOfEveryView) {
+  U32 half = 0;  // a pane of w pixels: each side image w / 2 - 2
+  H_DATABASE_bUpdateEverythingU32(FCID("SZDS"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  struct WIN {
+    BEAM beam;
+    U32 height;
+    bool vertical;
+  };
+  struct CASE {
+    S32 view;
+    BEAM rts;
+    std::vector<std::pair<U32, WIN>> windows;
+  };
+  const U32 right50 = 800 - 320 - 163;  // the right pane at 50 %
+  half = right50 / 2 - 2;
+  const std::vector<CASE> cases = {
+      {33, 255, {{0, {5, 480, false}}}},
+      {35, 1, {{0, {1, 480, false}}}},
+      {104, 1, {{0, {1, 480, false}}}},
+      {39, 5, {{0, {5, 480, false}}}},
+      {40, 255, {{0, {5, 480, false}}, {1, {2, half, true}}, {2, {3, half, true}}}},
+      {41, 1, {{0, {1, 480, false}}, {1, {5, 480, false}}}},
+      {42, 255, {{0, {1, 240, false}}, {3, {5, 240, false}}, {1, {2, half, true}}, {2, {3, half, true}}}},
+      {46, 255, {{0, {1, 239, false}}, {1, {2, 318, true}}, {2, {3, 318, true}}}},
+      {47, 255, {{0, {1, 240, false}}, {1, {2, 398, true}}, {2, {3, 399, true}}}},
+      {50, 255, {{0, {1, 480, false}}, {1, {1, 480, false}}}},
+      {51, 255, {{0, {1, 480, false}}, {1, {0, 480, false}}}},
+      {52, 1, {{0, {1, 480, false}}, {1, {2, (right50 - 0) / 2 - 2, true}}, {2, {3, half, true}}}},
+      {56, 255, {{0, {1, 240, false}}, {1, {2, 318, true}}, {2, {3, 319, true}}, {4, {3, 319, true}}}},
+      {57, 1, {{0, {1, 480, false}}, {4, {3, 480, false}}}},
+      {60, 1, {{0, {1, 480, false}}}},
+      {12, 255, {}},
+  };
+  for (const CASE &c : cases) {
+    H_DATABASE_bUpdateEverythingU32(FCID("SZS2"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("SZDZ"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    View(c.view);
+    EXPECT_EQ(SonarViewInfo.RTSBeam, c.rts) << c.view;
+    U32 csrb = 0;
+    H_DATABASE_bFetchU32(FCID("CSRB"), &csrb, nullptr, nullptr);
+    EXPECT_EQ(csrb, c.rts) << c.view;
+    std::vector<bool> seen(HISTORY_WINDOWS, false);
+    for (const auto &[i, w] : c.windows) {
+      seen[i] = true;
+      EXPECT_EQ(Win(i).Beam, w.beam) << c.view << " window " << i;
+      EXPECT_EQ(Win(i).u32HistoryHeight, w.height) << c.view << " window " << i;
+      EXPECT_EQ(Win(i).bVerticalScroll != FALSE, w.vertical) << c.view << " window " << i;
+      const BITMAP *b = Win(i).ScreenHistory.pBmp;
+      EXPECT_EQ(b->pixels_wide, w.vertical ? 480 : 800) << c.view << " window " << i;
+      EXPECT_EQ(b->pixels_high_full_screen, c.view == 42 && (i == 0 || i == 3) ? 240 : w.vertical ? 800 : 480);
+    }
+    for (U32 i = 0; i < HISTORY_WINDOWS; ++i) {
+      if (!seen[i]) {
+        EXPECT_EQ(Win(i).Beam, BEAM_NONE) << c.view << " window " << i;
+      }
+    }
+  }
+  // The beams' main windows and the zoom window.
+  View(50);
+  EXPECT_EQ(s_sBeamInfo[1].pMain, &SonarViewInfo.Window[0]);
+  EXPECT_EQ(s_sBeamInfo[1].pZoom, &SonarViewInfo.Window[1]);
+  // Both down beams chosen: the strip shows the 200 kHz beam.
+  s_beamSelect = 4;
+  View(35);
+  EXPECT_EQ(SonarViewInfo.RTSBeam, 1);
+  EXPECT_EQ(Win(0).Beam, 4);
+}
+
+TEST_F(HistoryWindows, SidePairsAndDamagedSplits) {
+  H_DATABASE_bUpdateEverythingU32(FCID("SZS2"), 50, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  db_u32SideBeamView = SIDE_BEAM_LEFT;
+  View(52);
+  const U32 w = 800 - 320 - 163;
+  EXPECT_EQ(Win(1).Beam, 2);
+  EXPECT_EQ(Win(1).u32HistoryHeight, w) << "the whole pane";
+  EXPECT_EQ(Win(2).Beam, BEAM_NONE);
+  EXPECT_EQ(Win(2).u32HistoryHeight, w / 2 - 2) << "still gets its height";
+  // View 51 with a down-looking transducer among the three selected.
+  s_db_TransducerSelectArray[2] = 15;
+  View(51);
+  EXPECT_EQ(Win(1).Beam, 2);
+  s_db_TransducerSelectArray[2] = 0;
+  // A damaged settings file: a split far beyond 100 % or a wrapped negative.
+  db_u32SideBeamView = SIDE_BEAM_BOTH;
+  for (U32 bad : {1000u, 0xFFFFFFF0u}) {
+    for (const char *id : {"SZCS", "SZDS", "SZDZ", "SZS2"})
+      H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), bad, P_NORMAL, D_UNKNOWN, nullptr,
+                                      DB_TIMEOUT_NEVER);
+    for (S32 v : {38, 40, 42, 52}) {
+      View(v);
+      for (U32 i = 1; i <= 2; ++i) {
+        const BITMAP *b = Win(i).ScreenHistory.pBmp;
+        EXPECT_LE(Win(i).u32HistoryHeight, static_cast<U32>(b->pixels_high_full_screen)) << v << " " << bad;
+      }
+    }
+  }
+}
+
+TEST_F(HistoryWindows, RangesInUnitsAndSamplesAndTheTwinWindows) {
+  View(41);
+  SonarViewInfo.Window[0].fUpperDisplayedMetres = 2.0f;
+  SonarViewInfo.Window[0].fLowerDisplayedMetres = 30.0f;
+  SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = FALSE;
+  SonarViewInfo.Window[1].bTriggerTotalScreenUpdate = FALSE;
+  bForceResample = FALSE;
+  vCalculateDisplayedDepthRanges(FALSE);
+  EXPECT_EQ(Win(0).u32UpperDigits, 2u);
+  EXPECT_EQ(Win(0).u32LowerDigits, 30u);
+  EXPECT_EQ(Win(0).u32LowerSample, (static_cast<U32>(30 * 2000000.0 / 1463) + 13) / 26);
+  EXPECT_EQ(Win(1).u32LowerDigits, 30u) << "view 41: window 1 follows";
+  EXPECT_EQ(Win(1).u32UpperSample, Win(0).u32UpperSample);
+  EXPECT_TRUE(Win(0).bTriggerTotalScreenUpdate);
+  EXPECT_TRUE(Win(1).bTriggerTotalScreenUpdate);
+  EXPECT_TRUE(bForceResample);
+  float csld = 0;
+  H_DATABASE_bFetchFloat(FCID("CSLD"), &csld, nullptr, nullptr);
+  EXPECT_EQ(csld, 30.0f);
+  // No change: nothing flagged.
+  SonarViewInfo.Window[0].bTriggerTotalScreenUpdate = FALSE;
+  vCalculateDisplayedDepthRanges(FALSE);
+  EXPECT_FALSE(Win(0).bTriggerTotalScreenUpdate);
+  EXPECT_EQ(u32DepthToPixel(&Win(0), 16.0f, 480), 240u);
+  EXPECT_EQ(u32DepthToPixel(&Win(0), 1.0f, 480), 0u);
+  EXPECT_EQ(u32DepthToPixel(&Win(0), 31.0f, 480), 480u);
+  // Feet.
+  EXPECT_EQ(u32CalculateSamples(100, U_FEET), (static_cast<U32>(30.48 * 2000000.0 / 1463) + 13) / 26);
+}
+
+TEST_F(HistoryWindows, AutomaticRangeKeepsADeeperBottomForFiveSeconds) {
+  View(35);
+  SonarViewInfo.Window[0].fUpperDisplayedMetres = 0.0f;
+  s_fCurrentDepth = 30.0f;
+  vAutoSelectLowerDepthRange();
+  EXPECT_EQ(Win(0).fLowerDisplayedMetres, 40.0f);
+  s_fCurrentDepth = 10.0f;
+  for (U32 t : {1000u, 3000u, 6000u}) {
+    s_u32Now = t;
+    vAutoSelectLowerDepthRange();
+    EXPECT_EQ(Win(0).fLowerDisplayedMetres, 40.0f) << t;
+  }
+  s_u32Now = 11000;  // 10 s: the remembered depth is half way back to 10 m
+  vAutoSelectLowerDepthRange();
+  EXPECT_EQ(Win(0).fLowerDisplayedMetres, 25.0f);
+  s_u32Now = 60000;
+  vAutoSelectLowerDepthRange();
+  EXPECT_EQ(Win(0).fLowerDisplayedMetres, 15.0f);
+  // The ping task's lower range: the automatic one while the setting asks for it.
+  H_DATABASE_bUpdateEverythingFloat(FCID("YSLD"), 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+  EXPECT_EQ(T_N_HISTORY_fGetLowerRangeForDisplay(), 15.0f);
+  H_DATABASE_bUpdateEverythingFloat(FCID("YSLD"), 60.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+  EXPECT_EQ(T_N_HISTORY_fGetLowerRangeForDisplay(), 60.0f);
+}
+
+TEST_F(HistoryWindows, AutomaticSideRange) {
+  View(52);
+  SonarViewInfo.Window[0].fLowerDisplayedMetres = 1.0f;  // the down range below the 2-D default
+  struct {
+    double feet;
+    double want;                                                     // feet
+  } cases[] = {{8, 50}, {30, 120}, {12, 60}, {45, 150}, {90, 240}};  // each 2 m or more from the last
+  for (const auto &c : cases) {
+    s_fCurrentDepth = static_cast<float>(c.feet * 0.3048);
+    vSetSideBeamRange(FALSE);
+    EXPECT_NEAR(Win(1).fLowerDisplayedMetres, c.want * 0.3048, 0.01) << c.feet;
+    EXPECT_EQ(Win(2).fLowerDisplayedMetres, Win(1).fLowerDisplayedMetres);
+    float csir = 0;
+    H_DATABASE_bFetchFloat(FCID("CSIR"), &csir, nullptr, nullptr);
+    EXPECT_EQ(csir, Win(1).fLowerDisplayedMetres);
+  }
+  // 12 ft (3.66 m): five times the depth, 18.29 m.
+  s_fCurrentDepth = static_cast<float>(12 * 0.3048);
+  vSetSideBeamRange(FALSE);
+  s_fCurrentDepth = 30.0f;
+  vSetSideBeamRange(FALSE);
+  s_fCurrentDepth = static_cast<float>(12 * 0.3048);
+  vSetSideBeamRange(FALSE);
+  EXPECT_NEAR(Win(1).fLowerDisplayedMetres, 18.29, 0.01);
+  // Less than 2 m of change keeps the range of the remembered depth.
+  s_fCurrentDepth += 1.5f;
+  vSetSideBeamRange(FALSE);
+  EXPECT_NEAR(Win(1).fLowerDisplayedMetres, 18.29, 0.01);
+  EXPECT_EQ(Win(1).u32UpperDigits, 0u);
+  EXPECT_EQ(Win(1).u32LowerDigits, 18u);
+  // A side-looking transducer: the set side range, by hand.
+  s_db_TransducerSelectArray[1] = 10;
+  H_DATABASE_bUpdateEverythingFloat(FCID("SSDR"), 45.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+  vSetSideBeamRange(TRUE);
+  EXPECT_EQ(Win(1).fLowerDisplayedMetres, 45.0f);
+  EXPECT_TRUE(Win(1).bManualDepthRange);
+  s_db_TransducerSelectArray[1] = 0;
+}
+
+TEST_F(HistoryWindows, PlaybackPingsTheRecordedBeams) {
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_PLAYBACK, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  s_u32ReadBeamPingMask = 0x5;
+  View(52);
+  vSelectPingMode();
+  EXPECT_TRUE(s_sBeamInfo[0].bPinging);
+  EXPECT_FALSE(s_sBeamInfo[1].bPinging);
+  EXPECT_TRUE(s_sBeamInfo[2].bPinging);
+  EXPECT_FALSE(s_sBeamInfo[3].bPinging);
+}
+
+TEST_F(HistoryWindows, DepthLinesAndLabels) {
+  PAGE p;
+  vDrawDepthLines(p.b, 3, 200, 700, 480, 0, 0, 10);
+  // Labelled 7.5, 5 and 2.5 at y 120, 240 and 360.
+  const char *labels[3] = {"7.5", "5", "2.5"};
+  const S32 ys[3] = {120, 240, 360};
+  for (int i = 0; i < 3; ++i) {
+    const S32 w =
+        static_cast<S32>(G_STRING_u32GetWidth(std_11x14_font_def_ptr, reinterpret_cast<const BYTE *>(labels[i])));
+    EXPECT_EQ(p.at(200, ys[i]), 130) << labels[i];
+    EXPECT_EQ(p.at(700 - w - 1, ys[i]), 130) << labels[i];
+    EXPECT_EQ(p.at(199, ys[i]), 7) << labels[i];
+    EXPECT_NE(p.at(700 - w + 1, ys[i] - 8), 7) << "the label's box";
+    EXPECT_EQ(p.at(300, ys[i] + 1), 7);
+  }
+  char t[16];
+  for (const auto &[tenths, text] :
+       std::vector<std::pair<U32, std::string>>{{75, "7.5"}, {120, "12"}, {125, "12.5"}, {5, "0.5"}, {3750, "375"}}) {
+    T_N_HISTORY_vDepthLabel(tenths, t, sizeof t);
+    EXPECT_EQ(std::string(t), text);
+  }
+  // 0-500: whole units, 375, 250 and 125.
+  PAGE q;
+  vDrawDepthLines(q.b, 3, 200, 700, 480, 0, 0, 500);
+  for (S32 y : {120, 240, 360}) EXPECT_EQ(q.at(300, y), 130) << y;
+  // Nothing for no lines or an inverted range.
+  PAGE e;
+  vDrawDepthLines(e.b, 0, 200, 700, 480, 0, 0, 10);
+  vDrawDepthLines(e.b, 3, 200, 700, 480, 0, 10, 10);
+  for (S32 y : {120, 240, 360}) EXPECT_EQ(e.at(300, y), 7);
+  // The white lines over the down-looking picture.
+  PAGE wl;
+  vDrawDepthLinesWhite(wl.b, 3, 200, 700, 480, 0, 0, 10);
+  EXPECT_EQ(wl.at(300, 240), 35);
+}
+
+TEST_F(HistoryWindows, DepthScale) {
+  PAGE p;
+  vDrawDepthScale(p.b, 600, 0, 40, 480, 0, FALSE, FALSE);
+  EXPECT_EQ(p.at(600, 100), 128) << "the divider";
+  EXPECT_EQ(p.at(599, 100), 131);
+  EXPECT_EQ(p.at(598, 100), 128);
+  const S32 w40 = static_cast<S32>(G_STRING_u32GetWidth(f15x21_font_def_ptr, reinterpret_cast<const BYTE *>("40")));
+  EXPECT_NE(p.at(600 - 3 - w40, 1), 7) << "the lower label's box, moved left of the divider";
+  EXPECT_EQ(p.at(600 - 3 - w40 - 1, 1), 7);
+  // At x 799 no divider, and the labels stay at 799 - width.
+  PAGE q;
+  vDrawDepthScale(q.b, 799, 0, 40, 480, 0, TRUE, FALSE);
+  EXPECT_NE(q.at(799 - w40, 1), 7);
+  EXPECT_EQ(q.at(799 - w40 - 1, 30), 7);
+  EXPECT_EQ(q.at(799, 200), 7) << "no divider";
+  // The manual mark just left of the lower number.
+  bool mark = false;
+  for (S32 x = 799 - w40 - 14; x < 799 - w40; ++x)
+    for (S32 y = 0; y < 13; ++y) mark = mark || q.at(x, y) != 7;
+  EXPECT_TRUE(mark);
+}
+
+TEST_F(HistoryWindows, RingsAndColumnStores) {
+  View(35);
+  SONAR_HISTORY &h = SonarViewInfo.Window[0].ScreenHistory;
+  h.u16NextFreeColumn = 0;
+  std::vector<COLOR> col(480, 0);
+  for (U32 i = 0; i < 480; ++i) col[i] = static_cast<COLOR>(1000 + i);
+  vDrawColumnInHistory(col.data(), &h, 479, 0);
+  EXPECT_EQ(h.u16NextFreeColumn, 1);
+  vDuplicateColumnInHistory(&h, 0, 0);
+  EXPECT_EQ(h.u16NextFreeColumn, 2);
+  // The newest column lands at the offset, older ones to its left.
+  PAGE p;
+  vCopyHistoryToBitmap(p.b, &h, 2, 700);
+  EXPECT_EQ(p.at(700, 479), 1000) << "memory row 0";
+  EXPECT_EQ(p.at(699, 0), 1479);
+  // With the write position at 0 the newest column is the ring's last.
+  h.u16NextFreeColumn = 799;
+  vDrawColumnInHistory(col.data(), &h, 479, 240);
+  EXPECT_EQ(h.u16NextFreeColumn, 0);
+  PAGE q;
+  vCopyHistoryToBitmap(q.b, &h, 1, 500);
+  EXPECT_EQ(q.at(500, 479), 1000);
+  EXPECT_EQ(q.at(500, 0), BackGroundColor) << "below the column's pixels";
+  // Reverse scrolling writes leftwards.
+  s_bReverseScroll = TRUE;
+  h.u16NextFreeColumn = 5;
+  EXPECT_EQ(u16GetFreeColumn(&h, TRUE), 4);
+  EXPECT_EQ(u16GetFreeColumn(&h, FALSE), 6);
+  s_bReverseScroll = FALSE;
+  // Column stores: every column has its own 2,048-byte buffer.
+  for (U32 b = 0; b < 4; ++b) EXPECT_EQ(TSUStore[b].aTsuStore[819].u32TSUDataLength, TSU_DATA_LENGTH);
+  TSU_STORE_COLUMN &c = TSUStore[1].aTsuStore[3];
+  c.Location = {TRUE, 11, 22};
+  c.fDepthMetres = 9.0f;
+  c.au8Data[5] = 77;
+  S_TSU_vCopyTsuColumn(&TSUStore[1].aTsuStore[4], &c);
+  EXPECT_NE(TSUStore[1].aTsuStore[4].au8Data, c.au8Data);
+  EXPECT_EQ(TSUStore[1].aTsuStore[4].au8Data[5], 77);
+  S_TSU_vResetColumn(&c);
+  EXPECT_FALSE(c.Location.bPositionValid);
+  EXPECT_EQ(c.Location.s32LongitudeMM, 11) << "coordinates stay";
+  EXPECT_EQ(c.au8Data[5], 0);
+  TSUStore[1].u32NextFreeColumn = 5;
+  EXPECT_EQ(fLookbackForDepth(&TSUStore[1], 5), 9.0f);
+  TSUStore[1].aTsuStore[4].fDepthMetres = 0.0f;
+  EXPECT_EQ(fLookbackForDepth(&TSUStore[1], 5), 0.0f);
+  vResetTotalScreenUpdateStore(&TSUStore[1]);
+  EXPECT_EQ(TSUStore[1].u32NextFreeColumn, 0u);
+}
+
+COLOR BlendEveryOther(COLOR c, U32 sample, BOOLEAN noise) {
+  if (noise) return 0;
+  return sample % 2 == 0 ? static_cast<COLOR>(c + 1) : BackGroundColor;
+}
+
+TEST_F(HistoryWindows, BlendingLeavesTheBackgroundAndTheRingStill) {
+  View(35);
+  SONAR_HISTORY &h = SonarViewInfo.Window[0].ScreenHistory;
+  h.u16NextFreeColumn = 10;
+  std::vector<COLOR> col(480, 500), blend(11, 900);
+  vDrawColumnInHistory(col.data(), &h, 479, 0);
+  h.u16NextFreeColumn = 10;
+  // Pixels 479 .. 469 over samples 100 .. 120: two samples per pixel, all even.
+  vBlendColumnInHistory(blend.data(), &h, 479, 469, 100, 120, BlendEveryOther, FALSE);
+  EXPECT_EQ(h.u16NextFreeColumn, 10);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 0), 901);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 10), 901);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 11), 500);
+  // Odd samples give the background: the picture below stays.
+  vBlendColumnInHistory(blend.data(), &h, 479, 469, 101, 111, BlendEveryOther, FALSE);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 0), 901);
+  vClearColumnInHistory(&h, 479, 0);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(h.pBmp, 10, 479), BackGroundColor);
+}
+
+TEST_F(HistoryWindows, GenericCopyInAnyOrientation) {
+  View(35);
+  SONAR_HISTORY &h = SonarViewInfo.Window[0].ScreenHistory;
+  h.u16NextFreeColumn = 0;
+  std::vector<COLOR> col(480);
+  for (U32 c = 0; c < 3; ++c) {
+    for (U32 i = 0; i < 480; ++i) col[i] = static_cast<COLOR>(1000 * (c + 1) + i);
+    vDrawColumnInHistory(col.data(), &h, 479, 0);
+  }
+  // Newest column at the right, shallow at the top: the picture as usual.
+  PAGE p;
+  POINT deep{100, 10}, young{102, 14};
+  vCopyHistoryToBitmapGeneric(p.b, &SonarViewInfo.Window[0], &deep, &young);
+  EXPECT_EQ(p.at(102, 14), 3000) << "the newest column's shallowest sample";
+  EXPECT_EQ(p.at(102, 13), 3001);
+  EXPECT_EQ(p.at(100, 10), 1004) << "the oldest column's deepest sample here";
+  EXPECT_EQ(p.at(103, 14), 7);
+  // Turned: the newest at the left, deepest at the top.
+  PAGE q;
+  POINT deep2{202, 14}, young2{200, 10};
+  vCopyHistoryToBitmapGeneric(q.b, &SonarViewInfo.Window[0], &deep2, &young2);
+  EXPECT_EQ(q.at(200, 10), 3000);
+  EXPECT_EQ(q.at(202, 14), 1004);
+  // A vertical window: a column per row.
+  View(40);
+  SONAR_HISTORY &v = SonarViewInfo.Window[1].ScreenHistory;
+  v.u16NextFreeColumn = 0;
+  std::vector<COLOR> vc(800, 0);
+  for (U32 i = 0; i < 800; ++i) vc[i] = static_cast<COLOR>(5000 + i);
+  vDrawColumnInHistory(vc.data(), &v, 799, 0);
+  PAGE r;
+  POINT vd{305, 200}, vy{300, 201};
+  vCopyHistoryToBitmapGeneric(r.b, &SonarViewInfo.Window[1], &vd, &vy);
+  EXPECT_EQ(r.at(300, 201), 5000);
+  EXPECT_EQ(r.at(305, 201), 5005);
+}
+
+using HistoryWindowsDeath = HistoryWindows;
+TEST_F(HistoryWindowsDeath, CopyTooWideIsFatal) {
+  View(35);
+  PAGE p;
+  EXPECT_DEATH(vCopyHistoryToBitmap(p.b, &SonarViewInfo.Window[0].ScreenHistory, 0, 10), "");
+  EXPECT_DEATH(vCopyHistoryToBitmap(p.b, &SonarViewInfo.Window[0].ScreenHistory, 20, 10), "");
+}
+
+}  // namespace
