@@ -4,11 +4,25 @@
 #include "korvel/t_korvel.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 #include "runtime/h_memory.h"
 #include "util/u_sha1.h"
 
 BOOLEAN T_KORVEL_bIsHoldfixActive(void) { return FALSE; }
 BOOLEAN T_KORVEL_bIsNavigationPaused(void) { return FALSE; }
+
+// Nothing reported: every point is (0, 0), bearing and distance 0.
+namespace {
+void s_vNoReport(POINT *pPoint, const char *pcWhat) {
+  log_me("autopilot %s asked for, none reported (no autopilot link yet)", pcWhat);
+  if (pPoint != nullptr) *pPoint = POINT{0, 0};
+}
+}  // namespace
+void T_KORVEL_vGetWakelineCurrentPt(POINT *pPoint) { s_vNoReport(pPoint, "current point"); }
+void T_KORVEL_vGetWakelineTargetPt(POINT *pPoint) { s_vNoReport(pPoint, "target point"); }
+void T_KORVEL_vGetWakelineOriginPt(POINT *pPoint) { s_vNoReport(pPoint, "leg origin"); }
+U32 T_KORVEL_u32GetKorvelBearingDeg(void) { return 0; }
+U32 T_KORVEL_u32GetKorvelRemainDistFt(void) { return 0; }
 U16 T_KORVEL_u16GetHoldfixIndex(void) { return 0xFFFF; }
 void T_KORVEL_vGetActiveStr(char *pacDestStr) {
   if (pacDestStr != nullptr) pacDestStr[0] = '\0';

@@ -1,7 +1,8 @@
-// The navigation task's marks and waypoint slots while it is not built: a mark
-// goes nowhere and has no position, no waypoint has a slot, and no view is a
-// chart.
+// The navigation task's marks while they are not built: a mark goes nowhere
+// and has no position, and no view is a chart. A waypoint's slot is the
+// store's.
 #include "nav/t_nav_mark.h"
+#include "nav/t_nav_twr.h"
 
 void T_NAV_vHandleMark(void) {}
 
@@ -10,7 +11,9 @@ void T_NAV_vHandleNamedMarkWithIcon(const char * /*sName*/, U32 /*u32Icon*/, POI
   if (pbValid != nullptr) *pbValid = FALSE;
 }
 
-WAYPOINT *T_NAV_pGetWaypoint(U32 /*nWaypoint*/) { return nullptr; }
+WAYPOINT *T_NAV_pGetWaypoint(U32 nWaypoint) {
+  return nWaypoint > 0xFFFF ? nullptr : T_NAV_pGetWaypoint(static_cast<U16>(nWaypoint));
+}
 
 BOOLEAN T_NAV_bIsMyChartView(LAYER_ID /*eView*/) { return FALSE; }
 BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID /*eView*/) { return FALSE; }

@@ -357,8 +357,10 @@ BOOLEAN T_NAV_GROUP_DATA_bIsValidGroupNavData(U16 u16ItemId) {
       return r != nullptr && r->nCount <= NAV_ROUTE_POINTS && r->u32DateTime != 0 ? TRUE : FALSE;
     }
     case LINK_OWN_TRACK: {
+      // A track saved while the clock was unknown has date 0 but points: it
+      // must be filed like any other, or the next collection deletes it.
       const TRACK_HEADER *h = T_NAV_pGetTrackHeader(u32TrackIndex(u16ItemId));
-      return h != nullptr && h->u32DateTime != 0 && h->sName[0] != '\0' ? TRUE : FALSE;
+      return h != nullptr && (h->u32DateTime != 0 || h->u16Count != 0) && h->sName[0] != '\0' ? TRUE : FALSE;
     }
     case LINK_OTHER_TRACK:
       return TRUE;

@@ -4,6 +4,10 @@
 #include "navgroup/t_nav_group.h"
 
 void T_NAV_GROUP_vShutdown(void) {}
+void T_NAV_GROUP_vReset(U32 /*u32Priority*/) {}
+// No pop-up note to count down, no visibility table to fill.
+void T_NAV_vHandleUpdateNAVUITimer(void) {}
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 /*u16GroupId*/, U16 /*u16ItemId*/) {}
 char *T_NAV_GROUP_pGetDefaultWaypointName(void) { return nullptr; }
 void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}

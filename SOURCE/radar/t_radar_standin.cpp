@@ -2,6 +2,7 @@
 // on a radar being fitted; there are no readout boxes, and tuning is never
 // allowed. Its sub-menus are never registered, so their titles match nothing.
 #include "LSVC/l_task.h"
+#include "LSVC/l_utils.h"
 #include "radar/t_radar.h"
 
 namespace {
@@ -34,6 +35,8 @@ BOOLEAN T_RADAR_bIsMyRadarSplitView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
 S32 T_RADAR_s32CalculateSplitPosition(S32 s32ViewWidth, S32 s32PositionPercent) {
   return (s32ViewWidth - 160) * s32PositionPercent / 100 + 160;
 }
+// No radar view draws a cursor yet.
+void T_RADAR_vUpdateCursorPosition(void) { log_me("radar cursor update (no radar view yet)"); }
 // No readout boxes: the column is 0 high.
 S32 T_RADAR_vDrawReadoutInfoBox(BITMAP *, S32, S32) { return 0; }
 void T_RADAR_vSetReadoutBoxDrawing(void) {}

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -366,6 +367,19 @@ TEST_F(Groups, ValidityOfItemIdsAsATable) {
   const U16 index = T_NAV_u16RouteAdd(&r);
   const U16 fish = NewGroup("FISH", root);
   const U16 reserved = T_NAV_nAllocGroupSlot(FALSE);
+  // Own saved tracks: one dated, one saved without a clock (date 0, points),
+  // one without points or date, one without a name.
+  const U16 unit = T_NAV_TWR_u16GetUnitID();
+  const auto track = [&](U32 slot, U16 count, U32 date, const char *name) {
+    TRACK_HEADER *h = T_NAV_pGetTrackHeader(slot);
+    *h = TRACK_HEADER{};
+    h->u16Count = count;
+    h->u32DateTime = date;
+    std::strncpy(h->sName, name, sizeof h->sName);
+    return U_NAV_TWR_u16TrackId(slot, unit);
+  };
+  const U16 dated = track(0, 5, 1000, "TRACK"), clockless = track(1, 5, 0, "02"), empty = track(2, 0, 0, "03"),
+            unnamed = track(3, 5, 1000, "");
   struct {
     U16 id;
     bool valid;
@@ -379,7 +393,11 @@ TEST_F(Groups, ValidityOfItemIdsAsATable) {
       {U_NAV_TWR_u16RouteId(index), true},
       {U_NAV_TWR_u16RouteId(index + 1), false},
       {0x8000 | 0x0400 | 3, true},  // another unit's saved track
-      {0x4C07, false},              // an empty autopilot-track slot
+      {dated, true},
+      {clockless, true},
+      {empty, false},
+      {unnamed, false},
+      {0x4C07, false},  // an empty autopilot-track slot
   };
   for (const auto &c : cases) {
     EXPECT_EQ(T_NAV_GROUP_DATA_bIsValidGroupNavData(c.id) != FALSE, c.valid) << std::hex << c.id;

@@ -8,6 +8,8 @@
 void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn);
 // The chart layers refresh their items (after a chart profile switch).
 void T_CHART_LAYER_vSetupDatabaseItems(BOOLEAN bForce);
+// Every chart image is stale: the chart task renders all panes again.
+void T_CHART_vReRenderAll(void);
 
 // Entries in the task table: the chart task, the chart information task and the pilot-book page
 // task.

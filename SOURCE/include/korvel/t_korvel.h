@@ -17,6 +17,14 @@ typedef enum tag_KORVEL_AUTO_MODES : U32 {
 } KORVEL_AUTO_MODES;
 
 BOOLEAN T_KORVEL_bIsHoldfixActive(void);
+// As last reported by the autopilot while it follows an autopilot track: its
+// current, target and leg-origin points (Mercator metres), the bearing to the
+// target (whole degrees) and the distance left (feet).
+void T_KORVEL_vGetWakelineCurrentPt(POINT *pPoint);
+void T_KORVEL_vGetWakelineTargetPt(POINT *pPoint);
+void T_KORVEL_vGetWakelineOriginPt(POINT *pPoint);
+U32 T_KORVEL_u32GetKorvelBearingDeg(void);
+U32 T_KORVEL_u32GetKorvelRemainDistFt(void);
 BOOLEAN T_KORVEL_bIsNavigationPaused(void);
 U16 T_KORVEL_u16GetHoldfixIndex(void);
 // At most 12 characters of the autopilot's active name text.

@@ -5,6 +5,12 @@
 
 // Takes the manager window down when it is up.
 void T_NAV_GROUP_vShutdown(void);
+// On a reset to defaults (with the priority of the defaults): closes the manager.
+void T_NAV_GROUP_vReset(U32 u32Priority);
+// Once a second from the navigation task: counts down the manager's pop-up note.
+void T_NAV_vHandleUpdateNAVUITimer(void);
+// Recomputes which waypoints lie in visible groups (walking from the root).
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
 // Removes every link to the item from the group and, recursively, from its
 // subgroups and routes.
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16GroupId, U16 u16ItemId);

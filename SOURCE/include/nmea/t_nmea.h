@@ -2,6 +2,7 @@
 // by the task table, and the AIS target pool that other modules read.
 #pragma once
 
+#include "LSVC/l_svc.h"
 #include "types.h"
 
 void T_UART_vMain(void);
@@ -90,3 +91,11 @@ typedef struct tag_ais_DeviceInfo {
 // TRUE and the pool slot for an index below the pool's target count, FALSE
 // past the end. The caller holds the AIS target lock.
 BOOLEAN T_NMEA_bScanAisPoints(S32 nIndex, ais_DeviceInfo **ppAisInfo);
+// The AIS target lock (taken inside RES_NAV_DATA).
+constexpr MUTEX RES_AIS_TARGETS = 68;
+// TRUE after removing the target from the pool and the navigation's target
+// list when 960 s or more of 'IDTM' passed since it was last received.
+BOOLEAN T_NMEA_bAisCheckTimeout(S32 nIndex, ais_DeviceInfo *pAisInfo);
+// TRUE when the target comes within the closest-approach limits ('SCPA',
+// 'STCP'); FALSE without a valid boat position.
+BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *pAisInfo);

@@ -13,6 +13,9 @@
 BOOLEAN T_RADAR_bIsMyRadarView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_RADAR_bIsMyRadarInfoView(LAYER_ID eView);
 BOOLEAN T_RADAR_bIsMyRadarSplitView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// With the cursor on and a radar pane current, the radar view recomputes its
+// cursor from the cursor items.
+void T_RADAR_vUpdateCursorPosition(void);
 S32 T_RADAR_s32CalculateSplitPosition(S32 s32ViewWidth, S32 s32PositionPercent);
 S32 T_RADAR_vDrawReadoutInfoBox(BITMAP *pBitmap, S32 x, S32 y);
 void T_RADAR_vSetReadoutBoxDrawing(void);

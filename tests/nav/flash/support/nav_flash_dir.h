@@ -11,14 +11,11 @@
 #include "database/h_database.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/u_nav.h"
+#include "nav_data_dir.h"
 #include "nav_store_fixture.h"
 #include "ring_record.h"
 #include "system_state.h"
 
-// The data directory (VELMAR_CWD, under a board root VELMAR_ROOT of its own).
-const std::string &NAVF_sDataDir();
-// "<data directory>/<relative>".
-std::string NAVF_sPath(const std::string &relative);
 std::vector<U8> NAVF_vecRead(const std::string &relative);
 void NAVF_vWrite(const std::string &relative, const std::vector<U8> &bytes);
 bool NAVF_bExists(const std::string &relative);

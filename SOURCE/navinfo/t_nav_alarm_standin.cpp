@@ -1,0 +1,56 @@
+// The navigation alarms and dialogs while they are not built: nothing is shown,
+// but every request goes to the log (the alarm conditions only when they
+// change, since they come every second), and the resets default the one
+// setting of the dialogs, the waypoint sort order.
+#include <atomic>
+
+#include "LSVC/l_utils.h"
+#include "database/h_database.h"
+#include "navinfo/t_nav_alarm.h"
+
+namespace {
+
+// The last conditions logged: off course, drift, past waypoint, arrival, in bits.
+std::atomic<U32> s_u32LastConditions{0};
+std::atomic<U32> s_u32LastKorvelConditions{0};
+
+const char *s_pcText(const char *(*pText)[NUMBER_OF_LANGUAGES]) {
+  return (pText != nullptr && (*pText)[0] != nullptr) ? (*pText)[0] : "";
+}
+
+}  // namespace
+
+void T_NAV_ALARM_vInit(void) {}
+
+void T_NAV_vUpdateAlarms(BOOLEAN bOffCourse, BOOLEAN bDrift, BOOLEAN bPastWaypoint, BOOLEAN bArrival,
+                         NAV_ARRIVAL_FUNCTION * /*pfnArrival*/) {
+  const U32 u32Now = (bOffCourse ? 1u : 0u) | (bDrift ? 2u : 0u) | (bPastWaypoint ? 4u : 0u) | (bArrival ? 8u : 0u);
+  if (s_u32LastConditions.exchange(u32Now) == u32Now) return;
+  log_me("navigation alarms (not shown): off course %d, drift %d, past waypoint %d, arrival %d", bOffCourse ? 1 : 0,
+         bDrift ? 1 : 0, bPastWaypoint ? 1 : 0, bArrival ? 1 : 0);
+}
+
+void T_NAV_vUpdateKorvelAlarms(BOOLEAN bArrival, BOOLEAN bOffCourse) {
+  const U32 u32Now = (bArrival ? 1u : 0u) | (bOffCourse ? 2u : 0u);
+  if (s_u32LastKorvelConditions.exchange(u32Now) == u32Now) return;
+  log_me("autopilot alarms (not shown): arrival %d, off course %d", bArrival ? 1 : 0, bOffCourse ? 1 : 0);
+}
+
+void T_NAV_vUpdateAisAlarm(BOOLEAN bAlarm, ais_DeviceInfo *pTarget) {
+  if (bAlarm && pTarget != nullptr)
+    log_me("AIS alarm (not shown): MMSI %u", static_cast<unsigned>(pTarget->aisInfo.MMSI));
+}
+
+void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]) {
+  log_me("navigation error (not shown): %s", s_pcText(pMessageText));
+}
+
+void T_NAV_CONF_vReset(U32 /*u32Priority*/) {}
+// The waypoint lists of the dialogs sort by name after a reset.
+void T_NAV_EDIT_vReset(U32 u32Priority) {
+  H_DATABASE_bUpdateEverythingU32(FCID("SNWS"), 0, u32Priority, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+}
+void T_NAV_INFO_vReset(U32 /*u32Priority*/) {}
+void T_NAV_EDIT_vUpdateWyptStateTable(void) { log_me("waypoint edit dialog: share field (no dialog yet)"); }
+void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) { log_me("current-track appearance dialog (not built yet)"); }
+void T_NAV_EDIT_vTrackDefaultsSetup(void) { log_me("new-track defaults dialog (not built yet)"); }
