@@ -3,7 +3,9 @@
 // palettes, auto zoom, the course-up heading, shut-down, run system and a
 // card change, the defaults, the chart-source selector, and its fatal
 // start-up errors.
+#include <atomic>
 #include <cstring>
+#include <type_traits>
 
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
@@ -308,4 +310,19 @@ TEST_F(ChartTask, NoTimerForTheTickIsFatal) {
         T_CHART_vStart();
       },
       ::testing::ExitedWithCode(10), "No Timers");
+}
+
+// The flags the view task's draw functions read while the chart task writes
+// them are atomic, so that a draw function never acts on a torn or stale
+// value the compiler kept in a register.
+TEST(ChartFlags, SharedWithTheViewThreadAreAtomic) {
+  static_assert(std::is_same_v<decltype(chart::s_bChartsAvailable), std::atomic<BOOLEAN>>);
+  static_assert(std::is_same_v<decltype(chart::s_bUpdateAutoZoomScale), std::atomic<BOOLEAN>>);
+  static_assert(std::is_same_v<decltype(chart::s_bHasChartInPopupWindow), std::atomic<BOOLEAN>>);
+  static_assert(std::is_same_v<decltype(chart::s_bDetailedRenderingInProgress), std::atomic<BOOLEAN>>);
+  static_assert(std::is_same_v<decltype(CHART_BITMAP_STATE::bInvalidateSavedBitmap), std::atomic<BOOLEAN>>);
+  static_assert(std::is_same_v<decltype(CHART_BITMAP_STATE::eSavedBitmapState), std::atomic<RENDERING_STATE>>);
+  static_assert(std::is_same_v<decltype(CHART_BITMAP_STATE::bBitmapUpdateAvailable), std::atomic<BOOLEAN>>);
+  EXPECT_TRUE(std::atomic<BOOLEAN>::is_always_lock_free);
+  EXPECT_TRUE(std::atomic<RENDERING_STATE>::is_always_lock_free);
 }
