@@ -233,7 +233,7 @@ void T_CHART_vSetupCharts(U32 nLanguage, BOOLEAN bQuickpane) {
   for (;;) {
     s_nNumCharts = T_CHART_READB_nInitCharts(s_ChartList, s_MapDirectory);
     T_CHART_vRegisterChartSelectMenuItem();
-    vWriteU32(FCID("IPEN"), U_CHART_CACHE_bSetupPlatinumCharts());
+    H_DATABASE_bUpdateValueBoolean(FCID("IPEN"), U_CHART_CACHE_bSetupPlatinumCharts(), P_NORMAL);
     bool bRestart = false;
     for (S32 j = 0; j < s_nNumCharts; ++j) {
       if (s_ChartList[j].iChartId < 0) continue;
@@ -260,7 +260,7 @@ void T_CHART_vSetupCharts(U32 nLanguage, BOOLEAN bQuickpane) {
 }
 
 void T_CHART_vReloadCharts(U32 nLanguage, BOOLEAN bQuickpane) {
-  vWriteU32(FCID("IPEN"), FALSE);
+  H_DATABASE_bUpdateValueBoolean(FCID("IPEN"), FALSE, P_NORMAL);
   s_bChartsAvailable = FALSE;
   U_CHART_CACHE_vCloseAllChartFiles();
   vClearTables();

@@ -167,3 +167,49 @@ TEST_F(ChartMap, ConversionsRoundTrip) {
   EXPECT_NEAR(back.x, start.x, 2);
   EXPECT_NEAR(back.y, start.y, 2);
 }
+
+// Whether a new rendering is worth it: not when no map serves the view, but
+// when there is no image yet, when the existing image does not cover a view
+// the chosen map covers, or is turned more than 5 degrees away; otherwise
+// only when the chosen map is more suitable than the existing image's.
+TEST_F(ChartMap, IsARenderingWorthIt) {
+  Insert(0);
+  WriteCell(0, "H.NV2", {MapAround(kLat, kLon, 15000, 1)});
+  Setup();
+  T_CHART_vInvalidateChartImages();
+  CHART_IMAGE existing{};
+  struct CASE {
+    const char *what;
+    bool outside;
+    bool withExisting;
+    BOOLEAN existingCovers;
+    S32 existingRotation, existingSuitability;
+    bool suitable;
+  };
+  for (const CASE &c : {CASE{"no map serves the view", true, true, TRUE, 0, -100, true},
+                        CASE{"no image yet", false, false, TRUE, 0, 0, false},
+                        CASE{"the image does not cover", false, true, FALSE, 0, 100, false},
+                        CASE{"turned 6 degrees", false, true, TRUE, 6, 100, false},
+                        CASE{"turned 5 degrees, as suitable", false, true, TRUE, 5, 0, true},
+                        CASE{"less suitable", false, true, TRUE, 0, -1, false}}) {
+    existing.nChartRotation = c.existingRotation;
+    existing.nSuitability = c.existingSuitability;
+    POINT centre = c.outside ? Mercator(10.0, 20.0) : Mercator(kLat, kLon), rel{};
+    S32 suitability = 0;
+    BOOLEAN covered = FALSE, result = 2;
+    CHART_IMAGE *pNew = T_CHART_pGetUnusedChartImage();
+    T_CHART_vInitializeMapContext(&pNew->MapContext, CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT);
+    InChartTask([&] {
+      U_CHART_CACHE_nRecoveryPoint([&] {
+        result = T_CHART_bIsChartImageSuitableAt(12, 0, &centre, &rel, pNew, c.withExisting ? &existing : nullptr,
+                                                 &suitability, &covered, c.existingCovers);
+      });
+    });
+    EXPECT_EQ(result != FALSE, c.suitable) << c.what;
+    if (!c.outside) {
+      EXPECT_EQ(suitability, 0) << c.what;
+      EXPECT_TRUE(covered) << c.what;
+    }
+    T_CHART_vReturnUnusedChartImage(pNew);
+  }
+}
