@@ -84,6 +84,19 @@ void vPublishName(U32 slot, bool bFound) {
                                           nullptr, DB_TIMEOUT_NEVER);
 }
 
+// The name a slot's scan ended with, logged when it changed since the last scan.
+void vLogName(U32 slot, const char *pcName) {
+  static char s_acLogged[2][12];
+  const char *pcNow = pcName != nullptr ? pcName : "";
+  if (std::strncmp(s_acLogged[slot], pcNow, sizeof s_acLogged[slot]) == 0) return;
+  std::snprintf(s_acLogged[slot], sizeof s_acLogged[slot], "%s", pcNow);
+  if (pcNow[0] != '\0') {
+    log_me("chart: the card in slot %u is %s", static_cast<unsigned>(slot), pcNow);
+  } else {
+    log_me("chart: no chart card name in slot %u", static_cast<unsigned>(slot));
+  }
+}
+
 enum class LOAD { kLoaded, kFailed, kNoRoom };
 
 // Loads the map directory of the file open under the entry into memory of the
@@ -171,12 +184,14 @@ void vScanSlot(U32 slot, CHARTCONFIG2 *pList, MAPDIRECTORY2 **ppDirs, S32 *pnUse
     // An empty slot has no chart name: a card taken out must not leave its
     // name behind.
     vPublishName(slot, false);
+    vLogName(slot, nullptr);
     return;
   }
   if (U_CHART_GENERIC_bHasLakeChartData(slot, DEPTHLOOM_BASE)) {
     s_aChartDeviceType[slot].bChart = TRUE;
-    H_DATABASE_bUpdateEverythingVoidPointer(kName[slot], U_CHART_GENERIC_pcChartCardName(slot), P_NORMAL, D_POINTER,
-                                            nullptr, DB_TIMEOUT_NEVER);
+    char *pcName = U_CHART_GENERIC_pcChartCardName(slot);
+    H_DATABASE_bUpdateEverythingVoidPointer(kName[slot], pcName, P_NORMAL, D_POINTER, nullptr, DB_TIMEOUT_NEVER);
+    vLogName(slot, pcName);
     return;
   }
   char root[32];
@@ -198,6 +213,7 @@ void vScanSlot(U32 slot, CHARTCONFIG2 *pList, MAPDIRECTORY2 **ppDirs, S32 *pnUse
   VELMAR_DIR *pDir = FS_OpenDir(L_PATH_Board(folder.c_str()).c_str());
   if (pDir == nullptr) {
     vPublishName(slot, bNameFound);
+    vLogName(slot, bNameFound ? cFirstChartName[slot] : nullptr);
     return;
   }
   S32 nTaken = 0;
@@ -227,6 +243,7 @@ void vScanSlot(U32 slot, CHARTCONFIG2 *pList, MAPDIRECTORY2 **ppDirs, S32 *pnUse
   }
   FS_CloseDir(pDir);
   vPublishName(slot, bNameFound);
+  vLogName(slot, bNameFound ? cFirstChartName[slot] : nullptr);
 }
 
 }  // namespace
