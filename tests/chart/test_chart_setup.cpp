@@ -133,3 +133,22 @@ TEST_F(ChartSetup, FileThatKeepsFailingIsLeftOutAfterOneRestart) {
   EXPECT_EQ(good, 1);
   EXPECT_EQ(absent, 1);
 }
+
+// Text resources that no longer fit beside the chart images leave their file
+// out of the chart set (logged, the file closed) instead of resetting the
+// unit; the image left stays.
+TEST_F(ChartSetup, TablesThatDoNotFitAreLeftOut) {
+  Insert(0);
+  WriteCell(0, "A.NV2");
+  // One image and about 30 KB: room for a map directory, none for texts.
+  for (int i = 0; i < CHART_IMAGE_COUNT - 1; ++i) ASSERT_NE(chart::pvTryMalloc(CHART_IMAGE_BYTES - 4096), nullptr);
+  ASSERT_NE(chart::pvTryMalloc(23 * 4096 - 30000), nullptr);
+  ASSERT_LT(30000u, sizeof(RESOURCECONTEXT2));
+  InChartTask([] { T_CHART_vSetupCharts(0, FALSE); });
+  ASSERT_EQ(T_CHART_nNumCharts(), 1);
+  EXPECT_EQ(chart::s_ChartList[0].iChartId, -1);
+  EXPECT_EQ(chart::s_pResourceContext[0], nullptr);
+  EXPECT_EQ(chart::s_MapDirectory[0], nullptr);
+  EXPECT_EQ(T_CHART_nChartImageCount(), 1);
+  EXPECT_EQ(Name(0), "A");
+}
