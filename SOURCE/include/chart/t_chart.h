@@ -1,6 +1,5 @@
 // The chart task's calls that other modules make: the lake-chart
-// demonstration display, the chart layers' settings, the chart images, the
-// chart set and the chart task's memory.
+// demonstration display and the chart layers' settings.
 #pragma once
 
 #include "types.h"
@@ -22,9 +21,9 @@ void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
 // The own-depth-chart folder count of card slot 0 or 1 (0 for any other slot).
 U32 T_CHART_vGetDepthloomMask(U32 nDevice);
 
-// Memory carved from the top of the chart-image store (fewer images remain);
-// never given back singly. A request that would leave no image is a fatal
-// error only outside a chart set-up (the set-up leaves the file out instead).
+// Memory carved from the top of the chart-image store (fewer images remain),
+// never given back singly; a request reaching below the store's start is a
+// fatal error.
 void *T_CHART_pvMalloc(U32 nBytes);
 // The start of the chart-image store, lent as scratch memory to the internal
 // storage updater once the chart task has ended.
