@@ -403,6 +403,7 @@ void T_CHART_vHandleNewData(const MESSAGE_NEW_DATA *pMsg, BOOLEAN bInCheckpoint)
     s_ActiveSide = static_cast<SPLIT_WINDOW_TYPE>(value);
     if (eCurrentView() == CHART_PLUS_CHART_VIEW_PRIORITY && s_bSlotLeftInserted && s_bSlotRightInserted &&
         s_u32DepthloomDevice0TotalFolders == 0 && s_u32DepthloomDevice1TotalFolders == 0) {
+      vStale(bInCheckpoint);
       T_CHART_vSwitchDualMMC(s_ActiveSide);
     }
   } else if (id == FCID("CACR")) {
@@ -418,8 +419,12 @@ void T_CHART_vHandleNewData(const MESSAGE_NEW_DATA *pMsg, BOOLEAN bInCheckpoint)
     T_CHART_vReloadCharts(u32Language(), TRUE);
     vStale(bInCheckpoint);
   } else if (id == FCID("CCAB") || id == FCID("CARB")) {
+    // A data set opened anew must not be drawn from by a rendering that began
+    // with the old one.
+    vStale(bInCheckpoint);
     vBaseLayerChanged(value, id == FCID("CARB") ? TRUE : FALSE);
   } else if (id == FCID("CCAO") || id == FCID("CARO")) {
+    vStale(bInCheckpoint);
     vOverlayChanged(value, id == FCID("CARO") ? TRUE : FALSE);
   } else if (id == FCID("CALT") || id == FCID("CART")) {
     (id == FCID("CART") ? s_u8DepthloomUserDataAlphaR : s_u8DepthloomUserDataAlpha) =

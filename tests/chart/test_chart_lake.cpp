@@ -236,3 +236,21 @@ TEST_F(ChartLake, RightPaneAndSplitSides) {
   React("CACR", 1);
   EXPECT_EQ(U("CARB"), 1u);
 }
+
+// A depth-chart layer or split side that opens another data set ends a
+// rendering in progress, which must not go on drawing from the data set
+// replaced under it.
+TEST_F(ChartLake, ReopeningADataSetEndsTheRenderingInProgress) {
+  chart::s_bSlotLeftInserted = chart::s_bSlotRightInserted = TRUE;
+  H_DATABASE_bUpdateValueU32(CVEW, CHART_PLUS_CHART_VIEW_PRIORITY, P_NORMAL);
+  for (const char *id : {"CCAB", "CARB", "CCAO", "CARO", "CVAS"}) {
+    chart::s_bAbortDetailedRender = FALSE;
+    MESSAGE_NEW_DATA m{};
+    m.Header.Cmd = CMD_ID_NEW_DATA;
+    m.FourCharId = FCID(id[0], id[1], id[2], id[3]);
+    m.dbValue.u32Val = 2;
+    m.bValid = TRUE;
+    T_CHART_vHandleNewData(&m, TRUE);
+    EXPECT_TRUE(chart::s_bAbortDetailedRender) << id;
+  }
+}
