@@ -69,6 +69,12 @@ class ChartBoard : public ::testing::Test {
   }
 
   static void Write(const std::string &path, const std::vector<uint8_t> &bytes) {
+    if (bytes.empty()) {  // an empty file: nothing for the writer to write
+      FILE *f = std::fopen(path.c_str(), "wb");
+      ASSERT_NE(f, nullptr) << path;
+      std::fclose(f);
+      return;
+    }
     ASSERT_TRUE(chartgen::WriteFile(path, bytes)) << path;
   }
   // A chart cell of the given maps on the card in the slot.

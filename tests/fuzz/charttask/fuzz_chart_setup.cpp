@@ -5,6 +5,7 @@
 // within its limits, a card name of at most 8 upper-case characters, at least
 // one chart image, and every map choice answering without a fault.
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -53,7 +54,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int i = 0; i < files; ++i) {
     const std::string name = NameFrom(data, size / 2, &at) + kExtensions[i % 8];
     const std::string path = (i == 0 ? runner.root() + "/mnt/mmc0/" : folder + "/") + name;
-    chartgen::WriteFile(path, i == 0 ? std::vector<uint8_t>{} : cell);
+    if (i == 0) {  // the card's root file that names it is empty
+      if (FILE *f = std::fopen(path.c_str(), "wb")) std::fclose(f);
+    } else {
+      chartgen::WriteFile(path, cell);
+    }
   }
   H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
   runner.Run(cell, [](SINT) {
