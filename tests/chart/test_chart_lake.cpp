@@ -11,6 +11,8 @@
 
 #include "chart/u_chart_generic.h"
 #include "chart_board.h"
+#include "menu/u_menu.h"
+#include "navinfo/t_nav_infobox.h"
 #include "cmd_id.h"
 #include "fcid.h"
 #include "graphics/g_bitmap.h"
@@ -58,6 +60,30 @@ void U_CHART_GENERIC_vGetDeviceAndFolderPath(const char *path, U32 *slot, U32 *f
   *folder = path[0] != '\0' && path[1] == 'A' ? static_cast<U32>(path[2] - '0') : 0;
 }
 void U_CHART_GENERIC_vGetCurrentPathName(char *out) { std::memcpy(out, g_glue.path, 8); }
+
+// The menu and the navigation notes, recording.
+namespace {
+struct SELECTOR {
+  MENU_TEXT_TABLE name = nullptr;
+  FOURCHARID id = 0;
+  std::vector<U32> values;
+  std::vector<std::string> labels;
+} g_selector;
+std::vector<std::string> g_notes;
+}  // namespace
+
+BOOLEAN U_MENU_bRegisterMainSelectorMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TABLE, MENU_PRIORITY, FOURCHARID id,
+                                         U32 n, MENU_TEXT_LIST pList, const U32 *pValues, MENU_USER_LEVEL) {
+  g_selector = SELECTOR{pMenuName, id, {}, {}};
+  for (U32 i = 0; i < n; ++i) {
+    g_selector.values.push_back(pValues[i]);
+    g_selector.labels.push_back((*pList[i])[0]);
+  }
+  return TRUE;
+}
+void T_NAV_vSetNavUINote(const char *(*pMessageText)[NUMBER_OF_LANGUAGES], char *, BOOLEAN) {
+  g_notes.push_back((*pMessageText)[0]);
+}
 
 namespace {
 
@@ -252,5 +278,55 @@ TEST_F(ChartLake, ReopeningADataSetEndsTheRenderingInProgress) {
     m.bValid = TRUE;
     T_CHART_vHandleNewData(&m, TRUE);
     EXPECT_TRUE(chart::s_bAbortDetailedRender) << id;
+  }
+}
+
+// The chart-source selector offers what the cards hold, in order; a stored
+// source whose card is gone goes back to automatic with a note.
+TEST_F(ChartLake, ChartSourceSelector) {
+  struct CASE {
+    const char *cards[2];  // the cell on each card, null: no card
+    bool bathyveil;
+    U32 stored;
+    std::vector<std::string> labels;
+    std::vector<U32> values;
+    bool note;
+  };
+  const CASE cases[] = {
+      {{nullptr, nullptr}, false, 4, {"Auto"}, {0}, true},
+      {{"A.NV2", nullptr}, false, 2, {"Auto", "Gridum", "Left Chart Card"}, {0, 1, 2}, false},
+      {{"A.NV2", "B.NV3"},
+       true,
+       5,
+       {"Auto", "Bathyveil", "Left Chart Card", "Right Chart Card", "Right FishN'Chip Card"},
+       {0, 1, 2, 4, 5},
+       false},
+      {{nullptr, "B.NV2"}, false, 3, {"Auto", "Gridum", "Right Chart Card"}, {0, 1, 4}, true},
+  };
+  for (const CASE &c : cases) {
+    for (int slot = 0; slot < 2; ++slot) {
+      Remove(slot);
+      std::filesystem::remove_all(Card(slot));
+      if (c.cards[slot] != nullptr) {
+        Insert(slot);
+        WriteCell(slot, c.cards[slot]);
+        if (slot == 1 && std::string(c.cards[1]) == "B.NV3") WriteCell(slot, "C.NV2");
+      }
+    }
+    U_CHART_CACHE_vCloseAllChartFiles();
+    T_CHART_vFreeAll();
+    Scan();
+    chart::s_bBathyveil = c.bathyveil ? TRUE : FALSE;
+    H_DATABASE_bUpdateValueU32(FCID("SCSL"), c.stored, P_NORMAL);
+    g_notes.clear();
+    T_CHART_vRegisterChartSelectMenuItem();
+    EXPECT_EQ(g_selector.id, FCID("SCSL"));
+    EXPECT_EQ(g_selector.labels, c.labels) << c.stored;
+    EXPECT_EQ(g_selector.values, c.values) << c.stored;
+    EXPECT_EQ(g_notes.size(), c.note ? 1u : 0u) << c.stored;
+    if (c.note) {
+      EXPECT_EQ(g_notes[0], "Selected Chart Card not found. Switching to Auto Chart Select.");
+      EXPECT_EQ(U("SCSL"), 0u);
+    }
   }
 }
