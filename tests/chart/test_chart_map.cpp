@@ -213,3 +213,34 @@ TEST_F(ChartMap, IsARenderingWorthIt) {
     T_CHART_vReturnUnusedChartImage(pNew);
   }
 }
+
+// The map context other tasks ask for: at the main chart's scale, with the
+// text resources of the chosen chart file (at scale 25 the harbour map only
+// contains the view's centre); none at scale 7 or without a scale.
+TEST_F(ChartMap, CurrentMapContextForOtherTasks) {
+  Insert(0);
+  WriteCell(0, "H.NV2", {MapAround(kLat, kLon, 15000, 1)});
+  Setup();
+  POINT start = Mercator(kLat, kLon);
+  struct CASE {
+    S32 scale;  // -1: no scale item
+    bool found;
+  };
+  for (const CASE &c : {CASE{-1, false}, CASE{7, false}, CASE{12, true}, CASE{25, true}}) {
+    H_DATABASE_vInit();
+    if (c.scale >= 0) H_DATABASE_bUpdateValueU32(FCID("SNCS"), static_cast<U32>(c.scale), P_NORMAL);
+    MAPCONTEXT2 map{};
+    RESOURCECONTEXT2 *pResources = nullptr;
+    BOOLEAN b = 2;
+    InChartTask([&] {
+      U_CHART_CACHE_nRecoveryPoint(
+          [&] { b = T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &start, &map, &pResources); });
+    });
+    EXPECT_EQ(b != FALSE, c.found) << c.scale;
+    if (c.found) {
+      EXPECT_EQ(map.sMapHeader.usMapCode, 1);
+      ASSERT_NE(pResources, nullptr);
+      EXPECT_EQ(pResources->iChartDeviceId, map.sMapHeader.iChartDeviceId);
+    }
+  }
+}
