@@ -109,30 +109,33 @@ void vOpenBase(U32 slot, U32 BaseLayeridx, char *BaseChartPath) {
 
 }  // namespace
 
+namespace {
+
+// The chart settings' defaults, in the order they are written: plain values,
+// and depths in feet on domestic models, else in metres.
+struct DEFAULT_VALUE {
+  const char *id;
+  U32 value;
+};
+constexpr DEFAULT_VALUE kDefaults[] = {{"SCMB", 1}, {"SCLG", FALSE}, {"SCSS", TRUE}, {"SCDL", 3}, {"SCOT", 0},
+                                       {"SCON", 0}, {"SCSN", 1},     {"SCCL", 1},    {"SCDC", 4}, {"IPCG", 0},
+                                       {"CCAB", 1}, {"CCAO", 0},     {"CALT", 50},   {"CACR", 1}, {"CARB", 1},
+                                       {"CARO", 0}, {"CART", 50}};
+struct DEFAULT_DEPTH {
+  const char *id;
+  double feet, metres;
+};
+constexpr DEFAULT_DEPTH kDepths[] = {
+    {"SCSD", 15.0, 5.0}, {"SCHD", 0.0, 0.0}, {"SCHR", 5.0, 2.0}, {"SCHZ", 0.0, 0.0}, {"SCLO", 0.0, 0.0}};
+
+FOURCHARID fcid(const char *s) { return FCID(s[0], s[1], s[2], s[3]); }
+
+}  // namespace
+
 void T_CHART_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   const U32 p = bForceFactoryDefaults ? P_NORMAL : P_DEFAULT_SETTING;
-  vWriteDefault(FCID("SCMB"), 1, p);
-  vWriteDefault(FCID("SCLG"), FALSE, p);
-  vWriteDefault(FCID("SCSS"), TRUE, p);
-  vWriteDefault(FCID("SCDL"), 3, p);
-  vWriteDepth(FCID("SCSD"), 15.0, 5.0, p);
-  vWriteDefault(FCID("SCOT"), 0, p);
-  vWriteDefault(FCID("SCON"), 0, p);
-  vWriteDefault(FCID("SCSN"), 1, p);
-  vWriteDepth(FCID("SCHD"), 0.0, 0.0, p);
-  vWriteDepth(FCID("SCHR"), 5.0, 2.0, p);
-  vWriteDepth(FCID("SCHZ"), 0.0, 0.0, p);
-  vWriteDepth(FCID("SCLO"), 0.0, 0.0, p);
-  vWriteDefault(FCID("SCCL"), 1, p);
-  vWriteDefault(FCID("SCDC"), 4, p);
-  vWriteDefault(FCID("IPCG"), 0, p);
-  vWriteDefault(FCID("CCAB"), 1, p);
-  vWriteDefault(FCID("CCAO"), 0, p);
-  vWriteDefault(FCID("CALT"), 50, p);
-  vWriteDefault(FCID("CACR"), 1, p);
-  vWriteDefault(FCID("CARB"), 1, p);
-  vWriteDefault(FCID("CARO"), 0, p);
-  vWriteDefault(FCID("CART"), 50, p);
+  for (const DEFAULT_VALUE &d : kDefaults) vWriteDefault(fcid(d.id), d.value, p);
+  for (const DEFAULT_DEPTH &d : kDepths) vWriteDepth(fcid(d.id), d.feet, d.metres, p);
   T_CHART_LAYER_vSetupDatabaseItems(bForceFactoryDefaults);
   vWriteDefault(FCID("SCSL"), CHART_SELECT_AUTO, p);
 }
