@@ -437,3 +437,7 @@ U32 U_CHART_CACHE_u32FreeBlocks(void) {
 const FILE_CONTROL *U_CHART_CACHE_psFileControl(U32 u32ChartId) {
   return u32ChartId < CHART_FILE_COUNT ? &s_sFileControl[u32ChartId] : nullptr;
 }
+
+FILE_CONTROL *U_CHART_CACHE_psChartSetEntry(U32 u32ChartId) {
+  return u32ChartId < CHART_FILE_COUNT ? &s_sFileControl[u32ChartId] : nullptr;
+}

@@ -75,3 +75,7 @@ U32 U_CHART_CACHE_u32BlocksInOrder(const CACHE_BLOCK **ppOut, U32 max);
 U32 U_CHART_CACHE_u32FreeBlocks(void);
 // The entry of a chart id (null beyond the table).
 const FILE_CONTROL *U_CHART_CACHE_psFileControl(U32 u32ChartId);
+// The entry of a chart id for the grouping into chart sets, which writes the
+// sibling fields (null beyond the table). Only the chart task calls it, after
+// the scan and while no file is opened or closed.
+FILE_CONTROL *U_CHART_CACHE_psChartSetEntry(U32 u32ChartId);

@@ -11,6 +11,24 @@ void T_CHART_LAYER_vSetupDatabaseItems(BOOLEAN bForce);
 // Every chart image is stale: the chart task renders all panes again.
 void T_CHART_vReRenderAll(void);
 
+// TRUE once a chart set-up has completed, FALSE while the chart set is rebuilt.
+BOOLEAN T_CHART_bChartsAreLoaded(void);
+// TRUE while a detailed rendering runs; TRUE when it has been told to stop.
+BOOLEAN T_CHART_bRendering(void);
+BOOLEAN T_CHART_bAbortDetailedRender(void);
+// The waypoint manager's chart preview on or off.
+void T_CHART_vEnableChartInPopupWindow(BOOLEAN bEnable);
+// The own-depth-chart folder count of card slot 0 or 1 (0 for any other slot).
+U32 T_CHART_vGetDepthloomMask(U32 nDevice);
+
+// Memory carved from the top of the chart-image store (fewer images remain),
+// never given back singly; a request reaching below the store's start is a
+// fatal error.
+void *T_CHART_pvMalloc(U32 nBytes);
+// The start of the chart-image store, lent as scratch memory to the internal
+// storage updater once the chart task has ended.
+void *T_CHART_vpAlloc(void);
+
 // Entries in the task table: the chart task, the chart information task and the pilot-book page
 // task.
 void T_CHART_vMain(void);

@@ -19,6 +19,7 @@
 typedef S32 SINT;
 typedef U32 UINT32;
 typedef U8 UCHAR;
+typedef S32 BOOL;
 
 // Lock 20: the file table, the blocks, their order, the free pool and the hint.
 constexpr S32 RES_CHART_CACHE = 20;
@@ -114,3 +115,37 @@ SINT ch2_ReadByte(CHARTCONTEXT2 *pContext);                               // 0 t
 SINT ch2_ReadWord(CHARTCONTEXT2 *pContext);                               // 0 to 65,535
 UINT32 ch2_ReadLong(CHARTCONTEXT2 *pContext);                             // 32 bits, byte 0 lowest
 void ch2_ReadBlock(UCHAR *pBuffer, SINT count, CHARTCONTEXT2 *pContext);  // count bytes (none for count <= 0)
+
+// ---------------------------------------------------------------------------
+// Chart sets: the open files of one chart (a chart cell with its port,
+// port-services, panoramic-photo and aerial-photo files, named alike on one
+// card) know each other's chart ids. The queries take no lock: they read
+// fields that do not change while the file is open.
+
+// Groups the open files, from id 0 up to the first free entry: each card file
+// whose name has a '.' takes, per type, the last open card file whose name
+// before its first '.' is the same (letters compared without regard to case);
+// a file of the internal storage or without a '.' is its own chart cell. TRUE
+// when any open file is not a chart cell (a chart set with ports or photos).
+BOOLEAN U_CHART_CACHE_bSetupPlatinumCharts(void);
+// The type of an open file (CHART_FILETYPE_UNKNOWN for an id that names none).
+CHART_FILETYPE U_CHART_CACHE_eGetChartFileType(S32 s32ChartId);
+// The card slot of an open file (0 for the internal storage and for an id
+// that names none).
+S32 U_CHART_CACHE_s32GetChartDevice(S32 s32ChartId);
+// The chart id of a sibling of the given type, -1 when there is none.
+S32 U_CHART_CACHE_s32GetNV2ChartId(S32 s32ChartId);
+S32 U_CHART_CACHE_s32GetBP2ChartId(S32 s32ChartId);
+S32 U_CHART_CACHE_s32GetPSGChartId(S32 s32ChartId);
+S32 U_CHART_CACHE_s32GetPPChartId(S32 s32ChartId);
+S32 U_CHART_CACHE_s32GetAPChartId(S32 s32ChartId);
+// Copies the file's name without its folders (at most 255 bytes with the
+// terminator; an empty text for an id that names none); TRUE.
+BOOLEAN U_CHART_CACHE_bGetChartFilename(S32 s32ChartId, char *pcBuffer);
+// The path of an aerial photo of the chart file's card: the card's root,
+// "RODUVIDI/CHARTS/TOPDOWN/" and the photo name, allocated with
+// H_MEMORY_pvMalloc (the caller frees it); null for an id that names none.
+char *U_CHART_CACHE_pComposeAerialPhotoName(S32 s32ChartId, const char *pcPhotoName);
+// The aerial-photo index's callback: TRUE when the photo file exists (it can
+// be opened for reading).
+BOOL ap_CheckFile(SINT iChartId, const char *pcRelativePath);

@@ -1,0 +1,38 @@
+// The lake-chart card glue while it is not built: no card holds lake-chart
+// data or own-depth-chart folders, nothing is ever open. The point-of-sale
+// demonstration flag is kept in 'IPCG' as the chart settings expect.
+#include <cstdio>
+#include <cstring>
+
+#include "chart/t_chart.h"
+#include "chart/u_chart_generic.h"
+#include "database/h_database.h"
+#include "LSVC/l_utils.h"
+
+BOOLEAN U_CHART_GENERIC_bHasLakeChartData(U32 /*u32Slot*/, DEPTHLOOM_PATH_TYPE /*eFolder*/) { return FALSE; }
+void U_CHART_GENERIC_vChartCardOpen(U32 /*u32Slot*/, DEPTHLOOM_PATH_TYPE /*eFolder*/, U32 /*nMapX*/, U32 /*nMapY*/) {}
+void U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(U32 /*u32Slot*/, DEPTHLOOM_PATH_TYPE /*eFolder*/, U32 /*nMapX*/,
+                                                        U32 /*nMapY*/) {}
+void U_CHART_GENERIC_vChartCardClose(void) {}
+BOOLEAN U_CHART_GENERIC_bIsChartCardOpen(void) { return FALSE; }
+
+char *U_CHART_GENERIC_pcChartCardName(U32 u32Slot) {
+  static char s_acNames[2][12];
+  return u32Slot < 2 ? s_acNames[u32Slot] : nullptr;
+}
+
+U32 U_CHART_GENERIC_vScanDepthloomFolders(U32 /*u32Slot*/) { return 0; }
+void U_CHART_GENERIC_vGetFolderPathID(U32 /*u32Folder*/, char *pcOut) { pcOut[0] = '\0'; }
+
+void U_CHART_GENERIC_vGetDeviceAndFolderPath(const char *pcPath, U32 *pu32Slot, U32 *pu32Folder) {
+  *pu32Slot = (pcPath != nullptr && pcPath[0] == '1') ? 1 : 0;
+  *pu32Folder = DEPTHLOOM_BASE;
+}
+
+void U_CHART_GENERIC_vGetCurrentPathName(char *pcOut) { std::memset(pcOut, 0, 8); }
+double U_CHART_GENERIC_fScaleAdjustment(void) { return 1.0; }
+
+void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn) {
+  log_me("chart: lake-chart demonstration %s (no lake-chart glue in this build)", bOn ? "on" : "off");
+  H_DATABASE_bUpdateValueU32(FCID("IPCG"), bOn ? 1 : 0, P_NORMAL);
+}

@@ -1,0 +1,34 @@
+// The lake-chart card glue as the chart task calls it: whether a card or one
+// of its own-depth-chart folders holds a lake-chart data set, opening and
+// closing the one open data set, the folders found on a card and the paths
+// that name a data set.
+#pragma once
+
+#include "types.h"
+
+// The folders of a card that may hold a lake-chart data set; the row index
+// of the folder table.
+typedef enum : U32 {
+  DEPTHLOOM_BASE = 0,  // the card root
+  DEPTHLOOM_SAT = 1,
+  DEPTHLOOM_SAT_LAND = 37,
+  DEPTHLOOM_SAT_CONTOUR = 38,
+  MAX_DEPTHLOOM_DIR = 63,
+} DEPTHLOOM_PATH_TYPE;
+
+BOOLEAN U_CHART_GENERIC_bHasLakeChartData(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder);
+void U_CHART_GENERIC_vChartCardOpen(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY);
+void U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY);
+void U_CHART_GENERIC_vChartCardClose(void);
+BOOLEAN U_CHART_GENERIC_bIsChartCardOpen(void);
+// The lake card's name (at most 10 characters), "" when it has none; null
+// for a slot above 1.
+char *U_CHART_GENERIC_pcChartCardName(U32 u32Slot);
+// Records the slot's own-depth-chart folders; the count stored.
+U32 U_CHART_GENERIC_vScanDepthloomFolders(U32 u32Slot);
+void U_CHART_GENERIC_vGetFolderPathID(U32 u32Folder, char *pcOut);
+void U_CHART_GENERIC_vGetDeviceAndFolderPath(const char *pcPath, U32 *pu32Slot, U32 *pu32Folder);
+// The open data set as text (8 characters): slot digit and folder id.
+void U_CHART_GENERIC_vGetCurrentPathName(char *pcOut);
+// The scale correction of the open lake chart (1.0 without one).
+double U_CHART_GENERIC_fScaleAdjustment(void);
