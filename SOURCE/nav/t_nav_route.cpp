@@ -321,7 +321,11 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex) {
   U32 u32State = 0;
   if (bHasU32(FCID("CCST"), &u32State) && u32State == STATE_PLAYBACK) return FALSE;
   L_MUTEX_HOLD hold(RES_NAV_DATA);
-  if (nIndex > 0xFFFF || nIndex == NAV_NO_ITEM || T_NAV_pGetWaypoint(static_cast<U16>(nIndex)) == nullptr) return FALSE;
+  // A free slot is no waypoint: navigating to it would head for its zeroes.
+  const WAYPOINT *pWaypoint = nIndex < NAV_NO_ITEM ? T_NAV_pGetWaypoint(static_cast<U16>(nIndex)) : nullptr;
+  if (pWaypoint == nullptr || pWaypoint->u8Status < WAYPOINT_STATUS_WAYPOINT ||
+      pWaypoint->u8Status > WAYPOINT_STATUS_MOB)
+    return FALSE;
   const U32 n = u32Count();
   if (n == 0) {
     S32 y = 0, x = 0;
