@@ -97,7 +97,7 @@ void vDeleteTemporaryPoints(void) {
 // The question, or the end at once (the prompt rule).
 void vPromptRule(BOOLEAN bConfirm, NAV_COMPLETE_FUNCTION *pComplete) {
   U32 u32State = 0;
-  const bool bState = bHasU32(FCID("CCST"), &u32State) && u32State != STATE_POINT_OF_SALE;
+  const bool bState = bValidU32(FCID("CCST"), &u32State) && u32State != STATE_POINT_OF_SALE;
   s_pEndNavigationComplete = pComplete;
   if (bConfirm && u32Count() >= 3 && bState) {
     T_NAV_CONF_vSetup(&NAV_Save_Current_Route, T_NAV_vSaveRouteAndEndNavigation, T_NAV_vEndNavigationOnly);
