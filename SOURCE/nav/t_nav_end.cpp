@@ -314,7 +314,7 @@ void T_NAV_vOnArrival(void (*pComplete)(void)) {
   const U32 n = u32Count();
   if (bHasTarget && k != 0 && k + 1 < n) {
     ++k;
-    ++s_nRoutePointTarget;
+    if (s_nRoutePointTarget < NAV_ROUTE_LEG_POINTS) ++s_nRoutePointTarget;
     vWriteU32(FCID("INIP"), k);
     vWriteU32(FCID("IOWP"), s_CurrentRoute.anWaypoint[k - 1]);
     S32 x = 0, y = 0;
