@@ -104,8 +104,7 @@ void T_NAV_vStartMOB(void) {
     WAYPOINT wp{};
     wp.u8Status = WAYPOINT_STATUS_MOB;
     wp.u8Icon = MOB_ICON;
-    float fDepth = 0.0f;
-    if (H_DATABASE_bFetchFloat(FCID("IDEP"), &fDepth, nullptr, nullptr)) wp.u16Depth = T_NAV_u16GetDepth();
+    wp.u16Depth = T_NAV_u16GetDepth();
     S32 s = 0;
     if (H_DATABASE_bFetchS32(FCID("ILON"), &s, nullptr, nullptr)) wp.pt.x = s;
     if (H_DATABASE_bFetchS32(FCID("ILAT"), &s, nullptr, nullptr)) wp.pt.y = s;

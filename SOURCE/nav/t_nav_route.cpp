@@ -6,7 +6,6 @@
 // chosen point), the reversal under way, and the updates that the autopilot
 // link and the linked unit drive in their own threads.
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 
 #include "LSVC/l_mutex.h"
@@ -60,22 +59,10 @@ bool bBoat(POINT *pBoat) {
   *pBoat = POINT{x, y};
   return true;
 }
-void vWriteU32(FOURCHARID id, U32 u32) {
-  if (!H_DATABASE_bUpdateValueU32(id, u32, P_NORMAL))
-    H_DATABASE_bUpdateEverythingU32(id, u32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-void vWriteS32(FOURCHARID id, S32 s32) {
-  if (!H_DATABASE_bUpdateValueS32(id, s32, P_NORMAL))
-    H_DATABASE_bUpdateEverythingS32(id, s32, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-void vWriteFloat(FOURCHARID id, float f) {
-  if (!H_DATABASE_bUpdateValueFloat(id, f, P_NORMAL))
-    H_DATABASE_bUpdateEverythingFloat(id, f, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
-}
-void vWriteBool(FOURCHARID id, BOOLEAN b) {
-  if (!H_DATABASE_bUpdateValueBoolean(id, b, P_NORMAL))
-    H_DATABASE_bUpdateEverythingBoolean(id, b, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
+void vWriteU32(FOURCHARID id, U32 u32) { H_DATABASE_bUpdateValueU32(id, u32, P_NORMAL); }
+void vWriteS32(FOURCHARID id, S32 s32) { H_DATABASE_bUpdateValueS32(id, s32, P_NORMAL); }
+void vWriteFloat(FOURCHARID id, float f) { H_DATABASE_bUpdateValueFloat(id, f, P_NORMAL); }
+void vWriteBool(FOURCHARID id, BOOLEAN b) { H_DATABASE_bUpdateValueBoolean(id, b, P_NORMAL); }
 void vClick(bool bAccepted) { L_SEMA_Signal(bAccepted ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 void vRedraw(void) { L_SEMA_Signal(SEMA_VIEW_UPDATE); }
 
@@ -162,16 +149,6 @@ using namespace navtask;
 
 namespace {
 
-// The largest depth a point records, in metres (65,535 cm).
-constexpr float MAX_POINT_DEPTH_M = 655.35f;
-
-// 'IDEP' in centimetres for a new point, 0 without a depth.
-U16 u16PointDepth(void) {
-  float f = 0.0f;
-  if (!H_DATABASE_bFetchFloat(FCID("IDEP"), &f, nullptr, nullptr) || !(f > 0.0f)) return 0;
-  return static_cast<U16>(std::lround(std::min(f, MAX_POINT_DEPTH_M) * 100.0f));
-}
-
 U32 u32Count(void) { return std::min<U32>(s_CurrentRoute.nCount, NAV_ROUTE_POINTS); }
 
 void vSetCount(U32 n) { s_CurrentRoute.nCount = std::min<U32>(n, NAV_ROUTE_POINTS); }
@@ -246,7 +223,7 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT *ptOrigin) {
     WAYPOINT wp{};
     wp.u8Status = WAYPOINT_STATUS_TEMPORARY;
     wp.u8Icon = 0;
-    wp.u16Depth = u16PointDepth();
+    wp.u16Depth = T_NAV_u16GetDepth();
     wp.u32DateTime = 0;
     wp.pt = origin;
     const char *pcStart = NAV_Start_Name[nCurrentLanguage()];
@@ -258,7 +235,7 @@ BOOLEAN T_NAV_bStartRouteWithWayptOrigin(U32 nIndex, POINT *ptOrigin) {
   if (s_s16RouteStartWPIndex == -1) {
     s_RouteStartWaypoint.u8Status = WAYPOINT_STATUS_TEMPORARY;
     s_RouteStartWaypoint.u8Icon = FLAG_ICON;
-    s_RouteStartWaypoint.u16Depth = u16PointDepth();
+    s_RouteStartWaypoint.u16Depth = T_NAV_u16GetDepth();
     s_RouteStartWaypoint.pt = origin;
     std::memset(s_RouteStartWaypoint.sName, 0, sizeof s_RouteStartWaypoint.sName);
     std::memcpy(s_RouteStartWaypoint.sName, "BEGIN", 5);

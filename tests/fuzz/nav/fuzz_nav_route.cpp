@@ -38,11 +38,7 @@ void Setup() {
   H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_SIMULATION, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
 }
 
-void PutU32(const char *id, U32 u) {
-  if (!H_DATABASE_bUpdateValueU32(FCID(id[0], id[1], id[2], id[3]), u, P_NORMAL))
-    H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), u, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
-}
+void PutU32(const char *id, U32 u) { H_DATABASE_bUpdateValueU32(FCID(id[0], id[1], id[2], id[3]), u, P_NORMAL); }
 
 // A route as another device could describe it: any count, any ids (mostly
 // of the first waypoint slots, so that some exist).

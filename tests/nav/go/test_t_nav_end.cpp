@@ -273,6 +273,12 @@ TEST_F(EndNav, ArrivalAdvancesToTheNextPoint) {
   EXPECT_FALSE(navtask::s_bRecalculate);
   EXPECT_FALSE(navtask::s_bStartedRouteInMiddle);
   EXPECT_FALSE(U32Of("IARO"));
+  // Later writes are plain values: the items keep the types of the start.
+  DB_ATTRIBUTES attributes{};
+  H_DATABASE_bFetchU32(FCID("IDWP"), nullptr, nullptr, &attributes);
+  EXPECT_EQ(attributes.DataType, D_WAYPOINT);
+  H_DATABASE_bFetchU32(FCID("ITRK"), nullptr, nullptr, &attributes);
+  EXPECT_EQ(attributes.DataType, D_HEADING);
 }
 
 TEST_F(EndNav, ArrivalAtTheLastPoint) {

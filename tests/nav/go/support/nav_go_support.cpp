@@ -71,50 +71,10 @@ void NavGo::TearDown() {
   twr::vResetAll();
 }
 
-void NavGo::SetState(SYSTEM_STATE eState) {
-  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), eState, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
-}
-
 void NavGo::Gps(POINT ptBoat, U32 u32Time) {
   H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), ptBoat.y, P_NORMAL, D_POSITION_LAT_MM, nullptr, 4);
   H_DATABASE_bUpdateEverythingS32(FCID("ILON"), ptBoat.x, P_NORMAL, D_POSITION_LON_MM, nullptr, 4);
   if (u32Time != 0) H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Time, P_NORMAL, D_DATETIME, nullptr, 4);
-}
-
-namespace {
-FOURCHARID Id(const char *id) { return FCID(id[0], id[1], id[2], id[3]); }
-}  // namespace
-
-void NavGo::SetU32(const char *id, U32 u) {
-  if (!H_DATABASE_bUpdateValueU32(Id(id), u, P_NORMAL))
-    H_DATABASE_bUpdateEverythingU32(Id(id), u, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-void NavGo::SetS32(const char *id, S32 s) {
-  if (!H_DATABASE_bUpdateValueS32(Id(id), s, P_NORMAL))
-    H_DATABASE_bUpdateEverythingS32(Id(id), s, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-void NavGo::SetFloat(const char *id, float f) {
-  if (!H_DATABASE_bUpdateValueFloat(Id(id), f, P_NORMAL))
-    H_DATABASE_bUpdateEverythingFloat(Id(id), f, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
-}
-void NavGo::SetBool(const char *id, bool b) {
-  if (!H_DATABASE_bUpdateValueBoolean(Id(id), b ? TRUE : FALSE, P_NORMAL))
-    H_DATABASE_bUpdateEverythingBoolean(Id(id), b ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-bool NavGo::Has(const char *id) {
-  U32 u = 0;
-  return H_DATABASE_bFetchU32(Id(id), &u, nullptr, nullptr) != FALSE;
-}
-U32 NavGo::U32Of(const char *id) {
-  U32 u = 0xBADBADu;
-  EXPECT_TRUE(H_DATABASE_bFetchU32(Id(id), &u, nullptr, nullptr)) << id;
-  return u;
-}
-S32 NavGo::S32Of(const char *id) { return static_cast<S32>(U32Of(id)); }
-float NavGo::FloatOf(const char *id) {
-  float f = -12345.0f;
-  EXPECT_TRUE(H_DATABASE_bFetchFloat(Id(id), &f, nullptr, nullptr)) << id;
-  return f;
 }
 
 void NavGo::Cursor(POINT pt, U32 u32Waypoint) {
@@ -122,20 +82,6 @@ void NavGo::Cursor(POINT pt, U32 u32Waypoint) {
   SetS32("ICLT", pt.y);
   SetS32("ICLN", pt.x);
   SetU32("ICWP", u32Waypoint);
-}
-
-U16 NavGo::PutWaypoint(U32 slot, POINT pt, const char *name, U8 u8Status, U8 u8Icon) {
-  WAYPOINT &w = twr::s_Waypoint[0][slot];
-  w = WAYPOINT{};
-  w.u8Status = u8Status;
-  w.u8Icon = u8Icon;
-  w.u32DateTime = 1000;
-  w.pt = pt;
-  std::memcpy(w.sName, name, strnlen(name, sizeof w.sName));
-  if (twr::s_nMaxUsedWaypointIndex[0] < static_cast<S32>(slot) + 1) {
-    twr::s_nMaxUsedWaypointIndex[0] = static_cast<S32>(slot) + 1;
-  }
-  return U_NAV_TWR_u16WaypointId(0, slot);
 }
 
 void NavGo::PutRoute(U32 slot, std::initializer_list<U16> ids, const char *name, U32 u32Date) {

@@ -16,6 +16,7 @@
 #include "nav/t_nav.h"
 #include "nav/t_nav_route.h"
 #include "nav/u_nav_twr.h"
+#include "nav_items.h"
 #include "sema_id.h"
 #include "system_state.h"
 #include "t_nav_route_private.h"
@@ -48,27 +49,15 @@ struct GO_WORLD {
 };
 GO_WORLD &GO_tWorld();
 
-class NavGo : public ::testing::Test {
+class NavGo : public NavItems {
  protected:
   void SetUp() override;
   void TearDown() override;
 
  public:
-  static void SetState(SYSTEM_STATE eState);
   static void Gps(POINT ptBoat, U32 u32Time = 1700000000);
-  static void SetU32(const char *id, U32 u);
-  static void SetS32(const char *id, S32 s);
-  static void SetFloat(const char *id, float f);
-  static void SetBool(const char *id, bool b);
-  static bool Has(const char *id);
-  static U32 U32Of(const char *id);
-  static S32 S32Of(const char *id);
-  static float FloatOf(const char *id);
   // The cursor at a position, active, on a waypoint (0xFFFF none).
   static void Cursor(POINT pt, U32 u32Waypoint = NAV_NO_ITEM);
-  // A waypoint in the own table at a slot (status 1 unless given); its id.
-  static U16 PutWaypoint(U32 slot, POINT pt, const char *name = "WP", U8 u8Status = WAYPOINT_STATUS_WAYPOINT,
-                         U8 u8Icon = 0);
   // A saved route in a slot through these waypoint ids.
   static void PutRoute(U32 slot, std::initializer_list<U16> ids, const char *name = "ROUTE", U32 u32Date = 1000);
   // The current route's points.
