@@ -264,6 +264,10 @@ void T_NAV_vHandleGoTo_Waypoint(U32 nCursorWaypoint, BOOLEAN bSignalKeyClick) {
     if (!s_bSonarCursorView) T_NAV_vUpdateCursorWaypoint(id);
   }
   const bool bAccepted = bGoToWaypoint(id);
+  if (!bAccepted && nCursorWaypoint == NAV_NO_ITEM && T_NAV_bDeleteTemporaryWaypoint(static_cast<U16>(id))) {
+    // The point made for a refused go-to would stay in the table, in no route.
+    if (T_NAV_nCursorWaypoint() == id) T_NAV_vUpdateCursorWaypoint(NAV_NO_ITEM);
+  }
   if (bSignalKeyClick) vClick(bAccepted);
 }
 

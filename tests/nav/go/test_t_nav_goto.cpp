@@ -52,6 +52,19 @@ TEST_F(GoTo, RefusalsGiveTheirTextAndTheRefusedClick) {
          w.u16TrackNearCursor = 4;
        },
        "note", &NAV_Too_Far_For_Autopilot, 3},
+      {"no waypoint slot for the cursor point",
+       [](GO_WORLD &) {
+         NavGo::Cursor(kCursor);
+         for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot)
+           NavGo::PutWaypoint(slot, POINT{1, static_cast<S32>(slot)});
+       },
+       "error", &NAV_Out_Of_Waypoint_Memory, 0},
+      {"the current route refuses the point (playback)",
+       [](GO_WORLD &) {
+         NavGo::Cursor(kCursor);
+         NavGo::SetState(STATE_PLAYBACK);
+       },
+       "", nullptr, 0},
       {"a track under the cursor, autopilot navigation off",
        [](GO_WORLD &w) {
          NavGo::Cursor(kCursor);
@@ -108,6 +121,16 @@ TEST_F(GoTo, TheCursorPositionBecomesATemporaryTarget) {
   EXPECT_EQ(p->pt.y, kCursor.y);
   EXPECT_EQ(U32Of("ICWP"), target) << "the new waypoint is the cursor waypoint";
   EXPECT_EQ(GO_tLast("link add to route").a, target);
+}
+
+TEST_F(GoTo, ARefusedGoToOfThePositionLeavesNoPointBehind) {
+  Cursor(kCursor);
+  SetState(STATE_PLAYBACK);
+  const S32 nBefore = T_NAV_TWR_nGetWaypointCount();
+  T_NAV_vHandleGoTo();
+  EXPECT_TRUE(Refused());
+  EXPECT_EQ(T_NAV_TWR_nGetWaypointCount(), nBefore);
+  EXPECT_EQ(U32Of("ICWP"), NAV_NO_ITEM);
 }
 
 TEST_F(GoTo, ASonarCursorAlwaysGoesToThePosition) {
