@@ -149,6 +149,25 @@ TEST_F(CurrentRoute, AnotherUnitsWaypointIsReachedThroughALocalCopy) {
   EXPECT_EQ(T_NAV_pGetWaypoint(target)->pt.x, kBoat.x + 700);
 }
 
+TEST_F(CurrentRoute, AStartWhoseTargetFindsNoSlotLeavesNoStartPointBehind) {
+  for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) PutWaypoint(slot, POINT{7, static_cast<S32>(slot)});
+  twr::s_Waypoint[0][100] = WAYPOINT{};  // one slot for the start point, none for the target's copy
+  T_NAV_TWR_bDisableShareLockSeperator(TRUE);
+  WAYPOINT &peer = twr::s_Waypoint[3][0];
+  peer = WAYPOINT{};
+  peer.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  peer.pt = POINT{kBoat.x + 50, kBoat.y};
+  twr::s_nMaxUsedWaypointIndex[3] = 1;
+  const S32 nBefore = T_NAV_TWR_nGetWaypointCount();
+  EXPECT_FALSE(T_NAV_bWaypointToCurrentRoute(U_NAV_TWR_u16WaypointId(3, 0)));
+  EXPECT_EQ(GO_tLast("error").p, &NAV_Out_Of_Waypoint_Memory);
+  EXPECT_EQ(T_NAV_TWR_nGetWaypointCount(), nBefore);
+  EXPECT_EQ(twr::s_Waypoint[0][100].u8Status, WAYPOINT_STATUS_FREE);
+  EXPECT_EQ(navtask::s_s16RouteStartWPIndex, -1);
+  EXPECT_TRUE(Route().empty());
+  T_NAV_TWR_bDisableShareLockSeperator(FALSE);
+}
+
 TEST_F(CurrentRoute, TheTravelTakesItsPointsInEachDirection) {
   struct Case {
     U16 u16Start;
