@@ -19,14 +19,29 @@ using systemtest::IsSplash;
 class NavMobSystem : public systemtest::SystemUnitTest {
  protected:
   NavMobSystem() : SystemUnitTest(VELMAR_EXE, "navmob", "nav-shots", 100) {}
-  // The files of "wpts", waited for (polls 100 ms apart) until there are n.
-  int WaypointFiles(int n, int nPolls = 100) {
+  // The files of "wpts" that hold a man-overboard mark (its name), waited
+  // for (polls 100 ms apart) until there are n. The group tree's own slots
+  // are files there too, written while the unit starts.
+  // A key pressed until the screen changes (a press before the keyboard
+  // task reads the key device is not seen).
+  void PressUntilTheScreenChanges(U16 code) {
+    const systemtest::Screen before = Shot();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Press(code);
+      const systemtest::Screen after =
+          ShotWhen([&before](const systemtest::Screen &x) { return !x.empty() && x.px != before.px; }, "", 5);
+      if (!after.empty() && after.px != before.px) return;
+    }
+    ADD_FAILURE() << "key " << code << " changed nothing on the screen";
+  }
+  int MarkFiles(int n, int nPolls = 100) {
     const std::filesystem::path dir = DataFile("wpts");
     int count = 0;
     for (int i = 0; i < nPolls; ++i) {
       count = 0;
       std::error_code ec;
-      for (const auto &e : std::filesystem::directory_iterator(dir, ec)) count += e.is_regular_file() ? 1 : 0;
+      for (const auto &e : std::filesystem::directory_iterator(dir, ec))
+        count += systemtest::ReadFile(e.path()).find("MOB") != std::string::npos ? 1 : 0;
       if (count >= n) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
@@ -39,25 +54,21 @@ class NavMobSystem : public systemtest::SystemUnitTest {
 TEST_F(NavMobSystem, HoldingGoToMarksAManOverboardOnce) {
   Start({"nodisclaimer"});
   ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
-  Press(KEY_M);
-  Press(KEY_DOWN);
+  // The start-up menu, "Simulator", chosen.
+  PressUntilTheScreenChanges(KEY_M);
+  PressUntilTheScreenChanges(KEY_DOWN);
   Press(KEY_RIGHT);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
   ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
-  // The group tree's own slots are there from the start.
-  const int nBefore = WaypointFiles(0);
+  EXPECT_EQ(MarkFiles(0), 0);
 
   Hold(KEY_G, 2000);
   ASSERT_TRUE(WaitForLog("MOB navigation started")) << Log();
-  ASSERT_EQ(WaypointFiles(nBefore + 1), nBefore + 1) << Log();
-  int nMarks = 0;
-  for (const auto &e : std::filesystem::directory_iterator(DataFile("wpts")))
-    nMarks += systemtest::ReadFile(e.path()).find("MOB") != std::string::npos ? 1 : 0;
-  EXPECT_EQ(nMarks, 1) << "the mark's file carries its name";
+  EXPECT_EQ(MarkFiles(1), 1) << Log();
 
   // The long press is served half a second before the key is let go.
   Hold(KEY_G, 2000);
-  EXPECT_EQ(WaypointFiles(nBefore + 2, 10), nBefore + 1) << "no second mark while one runs";
+  EXPECT_EQ(MarkFiles(2, 10), 1) << "no second mark while one runs";
   const std::string log = Log();
   EXPECT_EQ(log.find("MOB navigation started"), log.rfind("MOB navigation started"));
 }
