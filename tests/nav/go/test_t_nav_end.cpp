@@ -235,6 +235,32 @@ TEST_F(EndNav, SavingWithoutARouteSlotIsRefused) {
   EXPECT_EQ(GO_nCount("error"), 0);
 }
 
+TEST_F(EndNav, SavingAPointThatCannotBeCopiedStoresNoRoute) {
+  Cursor(POINT{kBoat.x + 10, kBoat.y + 10});
+  T_NAV_vHandleGoTo_Waypoint(NAV_NO_ITEM, TRUE);
+  const U16 temporary = static_cast<U16>(U32Of("IDWP"));
+  WAYPOINT &peer = twr::s_Waypoint[2][0];
+  peer = WAYPOINT{};
+  peer.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  peer.pt = POINT{kBoat.x - 600, kBoat.y};
+  twr::s_nMaxUsedWaypointIndex[2] = 1;
+  navtask::s_CurrentRoute.anWaypoint[navtask::s_CurrentRoute.nCount++] = U_NAV_TWR_u16WaypointId(2, 0);
+  for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) {
+    if (twr::s_Waypoint[0][slot].u8Status == WAYPOINT_STATUS_FREE) PutWaypoint(slot, POINT{3, static_cast<S32>(slot)});
+  }
+  T_NAV_TWR_bDisableShareLockSeperator(TRUE);
+  T_NAV_vSaveCurrentRoute();
+  EXPECT_EQ(GO_tLast("error").p, &NAV_Out_Of_Waypoint_Memory);
+  EXPECT_TRUE(Refused());
+  for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+    if (i != 1) {
+      EXPECT_EQ(T_NAV_pGetRoute(static_cast<U16>(i))->nCount, 0u) << i;
+    }
+  }
+  EXPECT_EQ(T_NAV_pGetWaypoint(temporary)->u8Status, WAYPOINT_STATUS_WAYPOINT) << "made permanent before the refusal";
+  T_NAV_TWR_bDisableShareLockSeperator(FALSE);
+}
+
 TEST_F(EndNav, YesSavesAndEnds) {
   Travel();
   SetBool("IPNE", true);
