@@ -26,6 +26,9 @@ BOOLEAN T_N_HISTORY_bIsSweepingView(LAYER_ID eView) {
   return (eView >= SONAR_PPI_DISPLAY_VIEW_PRIORITY && eView <= SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) ? TRUE : FALSE;
 }
 
+// No imaging view is drawn yet.
+BOOLEAN T_N_HISTORY_bInFlankvueView(void) { return FALSE; }
+
 BOOLEAN T_N_HISTORY_bIsMyCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
   const LAYER_ID v = eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView;
   const SPLIT_WINDOW_TYPE s = eSplit == UNKNOWN_SPLIT ? U_VIEW_eCurrentSplit() : eSplit;

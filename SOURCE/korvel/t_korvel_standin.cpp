@@ -35,12 +35,15 @@ BOOLEAN U_NAV_KORVEL_bIsKorvelNavigationEnabled(void) {
 
 namespace {
 
-void s_vSendKorvelCommand(U32 u32SubCommand) {
+void s_vSendKorvelCommand(U32 u32SubCommand, U32 u32P0 = 0, U32 u32P1 = 0, U32 u32P2 = 0) {
   auto *pMsg = static_cast<MSG_KORVEL_COMMAND *>(H_MEMORY_pvMallocNoWait(sizeof(MSG_KORVEL_COMMAND)));
   if (pMsg == nullptr) return;
   *pMsg = MSG_KORVEL_COMMAND{};
   pMsg->header.Cmd = CMD_ID_KORVEL;
   pMsg->u32SubCommand = u32SubCommand;
+  pMsg->au32Parameters[0] = u32P0;
+  pMsg->au32Parameters[1] = u32P1;
+  pMsg->au32Parameters[2] = u32P2;
   if (L_MBOX_Send(M_KORVEL, &pMsg->header.msghdr, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vDumpMail(&pMsg->header.msghdr);
 }
 
@@ -49,6 +52,45 @@ void s_vSendKorvelCommand(U32 u32SubCommand) {
 void U_KORVEL_vStowMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_STOW); }
 void U_KORVEL_vDeployMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_DEPLOY); }
 void U_KORVEL_vPauseMotor(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_PAUSE); }
+void U_KORVEL_vGotoWaypoint(U32 u32WaypointId, BOOLEAN bHoldPosition) {
+  s_vSendKorvelCommand(KORVEL_SUBCMD_GOTO_WAYPOINT, u32WaypointId, bHoldPosition ? KORVEL_HOLD_POSITION_FLAG : 0);
+}
+void U_KORVEL_vFollowRoute(U32 u32RouteIndex, BOOLEAN bTowardsStart) {
+  s_vSendKorvelCommand(KORVEL_SUBCMD_FOLLOW_ROUTE, u32RouteIndex, 0, bTowardsStart ? 1 : 0);
+}
+void U_KORVEL_vFollowRouteFromPt(U32 u32RouteIndex, U32 u32RoutePoint, BOOLEAN bTowardsStart) {
+  s_vSendKorvelCommand(KORVEL_SUBCMD_FOLLOW_ROUTE, u32RouteIndex, u32RoutePoint, bTowardsStart ? 1 : 0);
+}
+void U_KORVEL_vReverseRoute(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_REVERSE); }
+void U_KORVEL_vSkipNextRoutePt(void) { s_vSendKorvelCommand(KORVEL_SUBCMD_SKIP_ROUTE_POINT); }
+void U_KORVEL_vSendCommandOneParam(U32 u32Command, U32 u32Parameter) {
+  s_vSendKorvelCommand(KORVEL_SUBCMD_ONE_PARAM, u32Command, u32Parameter);
+}
+// Nothing is navigated or followed without an autopilot.
+void U_KORVEL_vStopGoto(void) {}
+void U_KORVEL_vFollowWakeline(U32 /*u32Index*/, BOOLEAN /*bToStart*/) {}
+void U_NAV_KORVEL_vFollowContour_1(void) { log_me("autopilot: no contour to follow (no autopilot link yet)"); }
+void U_NAV_KORVEL_vFollowContour_2(void) { log_me("autopilot: no contour to follow (no autopilot link yet)"); }
+
+// Without an autopilot no track or waypoint is known to be close to it; the
+// cursor is close when its distance from the boat is below 0.25 statute mile.
+namespace {
+constexpr float KORVEL_NAV_RANGE_M = 402.336f;
+}  // namespace
+BOOLEAN U_NAV_KORVEL_bIsWakelineCloseForKorvelNav(U32 /*u32Index*/) { return FALSE; }
+BOOLEAN U_NAV_KORVEL_bIsWaypointCloseForKorvelNav(U32 /*u32WaypointId*/) { return FALSE; }
+BOOLEAN U_NAV_KORVEL_bIsCursorPointCloseForKorvelNav(void) {
+  float fDistance = 0.0f;
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchFloat(FCID("ICBD"), &fDistance, &bValid, nullptr) && bValid &&
+                 fDistance < KORVEL_NAV_RANGE_M
+             ? TRUE
+             : FALSE;
+}
+BOOLEAN U_NAV_KORVEL_bIsKorvelConnectedBefore(void) {
+  BOOLEAN bConnected = FALSE;
+  return H_DATABASE_bFetchBoolean(FCID("SIUF"), &bConnected, nullptr, nullptr) && bConnected ? TRUE : FALSE;
+}
 // No autopilot: it holds nothing to erase, nothing to delete and follows
 // nothing; the lists handed over are freed.
 void U_KORVEL_vDeleteAllTWR(void) {}

@@ -16,6 +16,7 @@
 #include "mbox_id.h"
 #include "menu/u_menu.h"
 #include "nav/t_nav_nvram_movinand.h"
+#include "nav/t_nav_route.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group.h"
 #include "navinfo/t_nav_alarm.h"
@@ -25,7 +26,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
-#include "t_nav_private.h"
+#include "t_nav_route_private.h"
 #include "texts/text_tables.h"
 
 namespace navtask {
@@ -109,41 +110,7 @@ void s_vRegisterInfoMenus(void) {
   U_MENU_bRegisterInfoActionMenu(&NAV_View_Snapshot, &NAV_Waypoint_Info, MENU_SNAPSHOT_INFO, T_NAV_vViewSnapshot, FALSE,
                                  M_BASIC);
 
-  U_MENU_bRegisterInfoMenu(&NAV_GoTo_Menu);
-  struct ACTION {
-    MENU_TEXT_TABLE pName;
-    MENU_PRIORITY ePriority;
-    M_ACTION_FUNCTION *pfn;
-  };
-  const ACTION actions[] = {
-      {&NAV_Go_To_Point, MENU_GO_TO_WAYPOINT, T_NAV_vGoToWaypointInMenu},
-      {&NAV_Forward_From_Point, MENU_FORWARD_FROM_POINT, T_NAV_vForwardFromPoint0},
-      {&NAV_Reverse_From_Point, MENU_REVERSE_FROM_POINT, T_NAV_vReverseFromPoint0},
-      {&NAV_Travel_Forward, MENU_TRAVEL_FORWARD, T_NAV_vTravelForwardRoute0},
-      {&NAV_Travel_Reverse, MENU_TRAVEL_REVERSE, T_NAV_vTravelReverseRoute0},
-  };
-  for (const ACTION &a : actions)
-    U_MENU_bRegisterInfoActionMenu(a.pName, &NAV_GoTo_Menu, a.ePriority, a.pfn, FALSE, M_BASIC);
-
-  // Kept for the life of the registrations.
-  static const MENU_TEXT_TABLE s_apFourChoices[] = {&NAV_Forward_From_Point, &NAV_Reverse_From_Point,
-                                                    &NAV_Travel_Forward, &NAV_Travel_Reverse};
-  static M_ACTION_FUNCTION *const s_apfnSlots[5][4] = {
-      {T_NAV_vForwardFromPoint0, T_NAV_vReverseFromPoint0, T_NAV_vTravelForwardRoute0, T_NAV_vTravelReverseRoute0},
-      {T_NAV_vForwardFromPoint1, T_NAV_vReverseFromPoint1, T_NAV_vTravelForwardRoute1, T_NAV_vTravelReverseRoute1},
-      {T_NAV_vForwardFromPoint2, T_NAV_vReverseFromPoint2, T_NAV_vTravelForwardRoute2, T_NAV_vTravelReverseRoute2},
-      {T_NAV_vForwardFromPoint3, T_NAV_vReverseFromPoint3, T_NAV_vTravelForwardRoute3, T_NAV_vTravelReverseRoute3},
-      {T_NAV_vForwardFromPoint4, T_NAV_vReverseFromPoint4, T_NAV_vTravelForwardRoute4, T_NAV_vTravelReverseRoute4},
-  };
-  static const BOOLEAN s_abNoConfirm[4] = {FALSE, FALSE, FALSE, FALSE};
-  for (U32 k = 0; k < 5; ++k) {
-    const FOURCHARID id = FCID('I', 'R', 'T', static_cast<char>('0' + k));
-    const auto ePriority = static_cast<MENU_PRIORITY>(MENU_GOTO_ROUTE0 + k);
-    U_MENU_bRegisterInfoActionListMenu(&NAV_Route, &NAV_GoTo_Menu, ePriority, s_apFourChoices, s_apfnSlots[k], 4,
-                                       M_BASIC, id, s_abNoConfirm);
-    U_MENU_bRegisterInfoActionListMenu(&NAV_Route, &NAV_GoTo_Menu, ePriority, s_apFourChoices, s_apfnSlots[k], 2,
-                                       M_BASIC, id, s_abNoConfirm);
-  }
+  T_NAV_vRegisterGoToMenuItems();
 }
 
 }  // namespace
@@ -425,6 +392,7 @@ void navtask::vResetState(void) {
   s_pNetworkDestinations = nullptr;
   s_clkAutoZoom = s_pUpdateHideStatusTimer = s_pUpdateTimer = nullptr;
   s_pEndNavigationComplete = nullptr;
+  vResetRouteState();
 
   s_fDistTraveled = -1.0f;
   s_ptPreviousBoat = POINT{};

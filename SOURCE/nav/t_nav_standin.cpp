@@ -1,12 +1,15 @@
 // The parts of the navigation task that are not built yet: keys, data-store
-// reactions, autopilot events, man-overboard, go-to and routes with their
-// arrival and end, the cursor, the information and snapshot menus, "Format
-// Nav Directories", target and grid and the navigation menus. Nothing can
-// start a navigation, so each answers as an idle navigation would; it still
-// knows which views are its chart cursor views.
+// reactions, autopilot events, the cursor, the information and snapshot
+// menus, "Format Nav Directories", target and grid and the navigation menus.
+// Each answers as an idle one would; it still knows which views are its chart
+// cursor views, and dropping the target takes it and its item away.
 #include <initializer_list>
 
+#include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
+#include "menu/u_menu.h"
+#include "sema_id.h"
+#include "texts/text_tables.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
 #include "runtime/h_memory.h"
@@ -36,48 +39,25 @@ void T_NAV_KORVEL_vExecuteKorvelCmd(NAV_KORVEL_DATA_MSG *pMsg) {
 }
 void T_NAV_KORVEL_vHandleNavTimer(void) {}
 
-// No man-overboard, no navigation to end or advance: a completion function
-// handed over runs at once, as after an end.
-void T_NAV_vStartMOB(void) { log_me("navigation: man overboard not available yet"); }
-void T_NAV_vEndNavigationNow(void) {
-  if (navtask::s_pEndNavigationComplete != nullptr) navtask::s_pEndNavigationComplete();
-}
-void T_NAV_vOnArrival(void (*pComplete)(void)) {
-  if (pComplete != nullptr) pComplete();
-}
-
-// No cursor readouts, information page, snapshot or go-to yet.
+// No cursor readouts, information page or snapshot yet.
 void T_NAV_vUpdateCursorDistAndBearing(POINT * /*pptBoatMM*/, POINT * /*pptCursorMM*/) {}
 void T_NAV_vHandleInfo(void) {}
 void T_NAV_vViewSnapshot(void) {}
-void T_NAV_vGoToWaypointInMenu(void) {}
-void T_NAV_vForwardFromPoint0(void) {}
-void T_NAV_vForwardFromPoint1(void) {}
-void T_NAV_vForwardFromPoint2(void) {}
-void T_NAV_vForwardFromPoint3(void) {}
-void T_NAV_vForwardFromPoint4(void) {}
-void T_NAV_vReverseFromPoint0(void) {}
-void T_NAV_vReverseFromPoint1(void) {}
-void T_NAV_vReverseFromPoint2(void) {}
-void T_NAV_vReverseFromPoint3(void) {}
-void T_NAV_vReverseFromPoint4(void) {}
-void T_NAV_vTravelForwardRoute0(void) {}
-void T_NAV_vTravelForwardRoute1(void) {}
-void T_NAV_vTravelForwardRoute2(void) {}
-void T_NAV_vTravelForwardRoute3(void) {}
-void T_NAV_vTravelForwardRoute4(void) {}
-void T_NAV_vTravelReverseRoute0(void) {}
-void T_NAV_vTravelReverseRoute1(void) {}
-void T_NAV_vTravelReverseRoute2(void) {}
-void T_NAV_vTravelReverseRoute3(void) {}
-void T_NAV_vTravelReverseRoute4(void) {}
 void T_NAV_vWipeNav(void) { log_me("navigation: Format Nav Directories not available yet"); }
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
 void T_NAV_vUpdateCursorWaypoint(U32 /*nCursorWaypoint*/) {}
-void T_NAV_vRemoveTargetNow(void) {}
+// The target goes with its item from the sixteen navigation panes.
+void T_NAV_vRemoveTargetNow(void) {
+  H_DATABASE_bUpdateValueU32(FCID("ITWP"), NAV_NO_ITEM, P_NORMAL);
+  for (const navtask::VIEW_AND_SPLIT &v : navtask::s_aNavViews)
+    U_MENU_bUnregisterHotMenuItem(&NAV_Remove_Target, v.eView, v.eSplit);
+}
+void T_NAV_vRemoveTarget(void) {
+  T_NAV_vRemoveTargetNow();
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
 void T_NAV_vRemoveGridNow(void) {}
 void T_NAV_vUnregister_Last_Waypoint_Menu(void) {}
-void T_NAV_vUnregister_Last_Saved_Route_Menu(void) {}
 void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 

@@ -11,6 +11,13 @@ U16 U_MESHLANE_u16SendRouteSave(U16 /*index*/, const ROUTE* /*pRoute*/) { return
 U16 U_MESHLANE_u16SendStorageUpdate(void) { return 0; }
 U16 U_MESHLANE_u16SendStorageRequest(void) { return 0; }
 U16 U_MESHLANE_u16SendDeleteSharedNavData(void) { return 0; }
+U16 U_MESHLANE_u16SendAddToTravelRoute(U16 /*u16WaypointId*/) { return 0; }
+U16 U_MESHLANE_u16SendTravelRoute(U16 /*u16RouteIndex*/, BOOLEAN /*bReverse*/) { return 0; }
+U16 U_MESHLANE_u16SendCurrentRoute(const ROUTE* /*pRoute*/, BOOLEAN /*bReverse*/) { return 0; }
+U16 U_MESHLANE_u16SendStopNavigation(void) { return 0; }
+U16 U_MESHLANE_u16SendSkipWaypoint(void) { return 0; }
+U16 U_MESHLANE_u16SendMOBStart(U16 /*u16WaypointId*/) { return 0; }
+U16 U_MESHLANE_u16SendMOBCancel(void) { return 0; }
 
 // Changes made while not synchronised are counted even without a link.
 void U_MESHLANE_vIncOfflineOperation(void) {

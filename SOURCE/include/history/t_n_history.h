@@ -16,6 +16,8 @@ BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION *psW
                                       S32 *pTopOffset);
 BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *pPoint);
 BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void);
+// TRUE when the current view and side show side-looking imaging.
+BOOLEAN T_N_HISTORY_bInFlankvueView(void);
 // TRUE for the three 360 sweep views (layers 56 to 58).
 BOOLEAN T_N_HISTORY_bIsSweepingView(LAYER_ID eView);
 // A fish alarm starts only after the previous sound: FALSE when a pulse

@@ -46,6 +46,37 @@ typedef struct tag_MSG_KORVEL_COMMAND {
 void U_KORVEL_vStowMotor(void);
 void U_KORVEL_vDeployMotor(void);
 void U_KORVEL_vPauseMotor(void);
+// Navigation handed to the autopilot: go to a waypoint (holding position
+// there), go along a saved route (from one of its points), reverse, skip the
+// next route point, stop, follow an autopilot track from its start or end;
+// one inner command with its parameter (sub-command 54).
+constexpr U32 KORVEL_SUBCMD_GOTO_WAYPOINT = 1;
+constexpr U32 KORVEL_SUBCMD_FOLLOW_ROUTE = 4;
+constexpr U32 KORVEL_SUBCMD_SKIP_ROUTE_POINT = 6;
+constexpr U32 KORVEL_SUBCMD_REVERSE = 11;
+constexpr U32 KORVEL_SUBCMD_ONE_PARAM = 54;
+constexpr U32 KORVEL_HOLD_POSITION_FLAG = 256;
+// The inner command that confirms (0x80000) or drops (0) the autopilot's route.
+constexpr U32 KR_CMD_CLR_ROUTE_CONFIRM = 45;
+void U_KORVEL_vGotoWaypoint(U32 u32WaypointId, BOOLEAN bHoldPosition);
+void U_KORVEL_vFollowRoute(U32 u32RouteIndex, BOOLEAN bTowardsStart);
+void U_KORVEL_vFollowRouteFromPt(U32 u32RouteIndex, U32 u32RoutePoint, BOOLEAN bTowardsStart);
+void U_KORVEL_vReverseRoute(void);
+void U_KORVEL_vSkipNextRoutePt(void);
+void U_KORVEL_vSendCommandOneParam(U32 u32Command, U32 u32Parameter);
+void U_KORVEL_vStopGoto(void);
+void U_KORVEL_vFollowWakeline(U32 u32Index, BOOLEAN bToStart);
+// Whether a place is within 0.25 statute mile of the boat for the autopilot:
+// an autopilot track (its kept closest distance), a waypoint, the cursor.
+BOOLEAN U_NAV_KORVEL_bIsWakelineCloseForKorvelNav(U32 u32Index);
+BOOLEAN U_NAV_KORVEL_bIsWaypointCloseForKorvelNav(U32 u32WaypointId);
+BOOLEAN U_NAV_KORVEL_bIsCursorPointCloseForKorvelNav(void);
+// 'SIUF': an autopilot has ever been connected to this unit.
+BOOLEAN U_NAV_KORVEL_bIsKorvelConnectedBefore(void);
+// Contour following from the contour's first or second end (a command 90
+// to the navigation task).
+void U_NAV_KORVEL_vFollowContour_1(void);
+void U_NAV_KORVEL_vFollowContour_2(void);
 // Asks the autopilot to erase all its waypoints, routes and tracks.
 void U_KORVEL_vDeleteAllTWR(void);
 // Hands the autopilot the waypoint slots and autopilot-track indexes whose

@@ -148,6 +148,8 @@ void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
 void T_NAV_vUpdateCursorWaypoint(U32 nCursorWaypoint);
 // Drop the target and the grid waypoint silently.
 void T_NAV_vRemoveTargetNow(void);
+// "Remove Target": the same with the accepted click.
+void T_NAV_vRemoveTarget(void);
 void T_NAV_vRemoveGridNow(void);
 // Navigation menus that follow the stored items.
 void T_NAV_vUnregister_Last_Waypoint_Menu(void);

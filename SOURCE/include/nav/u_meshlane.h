@@ -18,6 +18,16 @@ U16 U_MESHLANE_u16SendStorageRequest(void);
 // Asks the linked unit to delete its shared data; the link's completion code
 // (0 when this unit takes no part in the link).
 U16 U_MESHLANE_u16SendDeleteSharedNavData(void);
+// Navigation events for the linked unit: a point added to the current route,
+// a route travelled (or the rest of the current route), navigation stopped,
+// the target skipped, a man overboard started at a waypoint and cancelled.
+U16 U_MESHLANE_u16SendAddToTravelRoute(U16 u16WaypointId);
+U16 U_MESHLANE_u16SendTravelRoute(U16 u16RouteIndex, BOOLEAN bReverse);
+U16 U_MESHLANE_u16SendCurrentRoute(const ROUTE *pRoute, BOOLEAN bReverse);
+U16 U_MESHLANE_u16SendStopNavigation(void);
+U16 U_MESHLANE_u16SendSkipWaypoint(void);
+U16 U_MESHLANE_u16SendMOBStart(U16 u16WaypointId);
+U16 U_MESHLANE_u16SendMOBCancel(void);
 // The count of changes not yet synchronised ('SGNC'): raised always, lowered
 // (not below 0) only while this unit takes part in the link.
 void U_MESHLANE_vIncOfflineOperation(void);

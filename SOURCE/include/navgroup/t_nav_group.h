@@ -16,6 +16,10 @@ void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void);
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16GroupId, U16 u16ItemId);
 // The default name of a new waypoint, in a static buffer; null when there is none.
 char *T_NAV_GROUP_pGetDefaultWaypointName(void);
+// "RT%03d" of the first free shared route slot plus one; null when none is free.
+char *T_NAV_GROUP_pGetDefaultRouteName(void);
+// Opens the route edit dialog for that saved route; FALSE when it cannot.
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex);
 // Marks the waypoint slot as lying in a visible group.
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
 // The item to highlight when the manager's list is next shown.

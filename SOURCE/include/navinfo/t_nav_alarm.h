@@ -4,6 +4,7 @@
 #pragma once
 
 #include "database/h_database.h"
+#include "nav/u_nav_twr.h"
 #include "nmea/t_nmea.h"
 #include "types.h"
 
@@ -27,6 +28,20 @@ void T_NAV_vUpdateAisAlarm(BOOLEAN bAlarm, ais_DeviceInfo *pTarget);
 // Shows the text as a navigation error (the previous one cleared first).
 void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]);
 
+// The Yes/No confirmation queue: a statement (its address identifies it)
+// with the functions of Yes and No (No may be null); removal of every queued
+// one with that statement.
+void T_NAV_CONF_vSetup(const char *(*pStatement)[NUMBER_OF_LANGUAGES], void (*pfnYes)(void), void (*pfnNo)(void));
+void T_NAV_CONF_vRemoveAllMatching(const char *(*pStatement)[NUMBER_OF_LANGUAGES]);
+// Closes an open navigation edit dialog.
+void T_NAV_EDIT_vResetState(void);
+// The list of points (waypoints, routes, and autopilot tracks with their
+// ends) to choose one from; pfnSelect gets the chosen entry. FALSE when the
+// list is empty.
+BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pfnSelect)(ST_POINT_TYPE_INDEX *),
+                                        const char *(*pConfirmText)[NUMBER_OF_LANGUAGES],
+                                        const char *(*pTitle)[NUMBER_OF_LANGUAGES], BOOLEAN bOtherUnits,
+                                        BOOLEAN bWakelineEnds);
 // The dialogs' resets (with the data-store priority of their defaults) and set-ups.
 void T_NAV_CONF_vReset(U32 u32Priority);
 void T_NAV_EDIT_vReset(U32 u32Priority);

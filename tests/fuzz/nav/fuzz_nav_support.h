@@ -33,6 +33,11 @@ struct FUZZ_READER {
     Take(&w, 2);
     return w;
   }
+  U32 Long() {
+    U32 u = 0;
+    Take(&u, sizeof u);
+    return u;
+  }
 };
 
 // The data directory "<root>/usr/velmar" of a fresh board root in /tmp.

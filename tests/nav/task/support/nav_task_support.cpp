@@ -62,58 +62,12 @@ void NavTask::TearDown() {
   twr::vResetAll();
 }
 
-void NavTask::SetState(SYSTEM_STATE eState) {
-  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), eState, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
-}
-
 void NavTask::Gps(POINT ptBoat, float fSog, float fCog, U32 u32Time) {
   H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), ptBoat.y, P_NORMAL, D_POSITION_LAT_MM, nullptr, 4);
   H_DATABASE_bUpdateEverythingS32(FCID("ILON"), ptBoat.x, P_NORMAL, D_POSITION_LON_MM, nullptr, 4);
   H_DATABASE_bUpdateEverythingFloat(FCID("ISOG"), fSog, P_NORMAL, D_SPEED, nullptr, 4);
   H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), fCog, P_NORMAL, D_HEADING, nullptr, 4);
   if (u32Time != 0) H_DATABASE_bUpdateEverythingU32(FCID("IDTM"), u32Time, P_NORMAL, D_DATETIME, nullptr, 4);
-}
-
-void NavTask::SetU32(const char *id, U32 u) {
-  H_DATABASE_bUpdateValueU32(FCID(id[0], id[1], id[2], id[3]), u, P_NORMAL);
-}
-void NavTask::SetS32(const char *id, S32 s) {
-  H_DATABASE_bUpdateValueS32(FCID(id[0], id[1], id[2], id[3]), s, P_NORMAL);
-}
-void NavTask::SetFloat(const char *id, float f) {
-  H_DATABASE_bUpdateValueFloat(FCID(id[0], id[1], id[2], id[3]), f, P_NORMAL);
-}
-void NavTask::SetBool(const char *id, bool b) {
-  H_DATABASE_bUpdateValueBoolean(FCID(id[0], id[1], id[2], id[3]), b ? TRUE : FALSE, P_NORMAL);
-}
-bool NavTask::Has(const char *id) {
-  U32 u = 0;
-  return H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr) != FALSE;
-}
-U32 NavTask::U32Of(const char *id) {
-  U32 u = 0xBADBADu;
-  EXPECT_TRUE(H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr)) << id;
-  return u;
-}
-S32 NavTask::S32Of(const char *id) { return static_cast<S32>(U32Of(id)); }
-float NavTask::FloatOf(const char *id) {
-  float f = -12345.0f;
-  EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID(id[0], id[1], id[2], id[3]), &f, nullptr, nullptr)) << id;
-  return f;
-}
-bool NavTask::BoolOf(const char *id) { return U32Of(id) != 0; }
-
-U16 NavTask::PutWaypoint(U32 slot, POINT pt, const char *name) {
-  WAYPOINT &w = twr::s_Waypoint[0][slot];
-  w = WAYPOINT{};
-  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
-  w.u32DateTime = 1000;
-  w.pt = pt;
-  std::memcpy(w.sName, name, strnlen(name, sizeof w.sName));
-  if (twr::s_nMaxUsedWaypointIndex[0] < static_cast<S32>(slot) + 1) {
-    twr::s_nMaxUsedWaypointIndex[0] = static_cast<S32>(slot) + 1;
-  }
-  return U_NAV_TWR_u16WaypointId(0, slot);
 }
 
 void NavTask::Navigate(std::initializer_list<U16> ids, U32 nTarget, float fTrack) {

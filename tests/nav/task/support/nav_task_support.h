@@ -14,6 +14,7 @@
 #include "nav/t_nav.h"
 #include "nav/u_nav_twr.h"
 #include "nav_data_dir.h"
+#include "nav_items.h"
 #include "nmea/t_nmea.h"
 #include "sema_id.h"
 #include "system_state.h"
@@ -52,26 +53,14 @@ void NAVT_vSetKnownPeers(std::vector<U32> peers);
 
 // A fresh store, empty navigation folders, empty tables, the task's state as
 // at program start, the conversions set up and the stand-ins' records empty.
-class NavTask : public ::testing::Test {
+class NavTask : public NavItems {
  protected:
   void SetUp() override;
   void TearDown() override;
 
  public:
-  static void SetState(SYSTEM_STATE eState);
   // A GPS's writes: the position and, when given, speed, course and time.
   static void Gps(POINT ptBoat, float fSog = 0.0f, float fCog = 0.0f, U32 u32Time = 0);
-  static void SetU32(const char *id, U32 u);
-  static void SetS32(const char *id, S32 s);
-  static void SetFloat(const char *id, float f);
-  static void SetBool(const char *id, bool b);
-  static bool Has(const char *id);
-  static U32 U32Of(const char *id);
-  static S32 S32Of(const char *id);
-  static float FloatOf(const char *id);
-  static bool BoolOf(const char *id);
-  // A waypoint in the own table (status 1) at a slot; its id.
-  static U16 PutWaypoint(U32 slot, POINT pt, const char *name = "WP");
   // A navigation along the current route through these waypoint ids (point 0
   // the origin) towards point nTarget, with 'IDWP', 'IOWP' and 'ITRK'.
   static void Navigate(std::initializer_list<U16> ids, U32 nTarget, float fTrack);
