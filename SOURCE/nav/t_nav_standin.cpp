@@ -2,10 +2,7 @@
 // reactions, autopilot events, man-overboard, go-to and routes with their
 // arrival and end, the cursor, the information and snapshot menus, "Format
 // Nav Directories", target and grid and the navigation menus. Nothing can
-// start a navigation, so each answers as an idle navigation would; it still
-// knows which views are its chart cursor views.
-#include <initializer_list>
-
+// start a navigation, so each answers as an idle navigation would.
 #include "LSVC/l_utils.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
@@ -78,32 +75,7 @@ void T_NAV_vRemoveTargetNow(void) {}
 void T_NAV_vRemoveGridNow(void) {}
 void T_NAV_vUnregister_Last_Waypoint_Menu(void) {}
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void) {}
-void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
-
-namespace {
-
-LAYER_ID s_eView(LAYER_ID eView) { return eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView; }
-SPLIT_WINDOW_TYPE s_eSplit(SPLIT_WINDOW_TYPE eSplit) {
-  return eSplit == UNKNOWN_SPLIT ? U_VIEW_eCurrentSplit() : eSplit;
-}
-bool s_bIn(LAYER_ID e, std::initializer_list<int> views) {
-  for (int v : views)
-    if (e == v) return true;
-  return false;
-}
-
-}  // namespace
-
-// The views whose cursor the chart handles.
-BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
-  const LAYER_ID v = s_eView(eView);
-  const SPLIT_WINDOW_TYPE s = s_eSplit(eSplit);
-  if (s_bIn(v, {28, 26, 105, 106})) return TRUE;
-  if (s == SPLIT_RIGHT_WINDOW && s_bIn(v, {35, 104, 38, 33, 25})) return TRUE;
-  if (s == SPLIT_LEFT_WINDOW && s_bIn(v, {29, 66, 58})) return TRUE;
-  return FALSE;
-}
 
 // No navigation data: nothing to export, nothing is imported.
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
