@@ -248,7 +248,8 @@ void T_NAV_vHandleGPSDetected(void) {
   vRegisterQuickpanes();
   T_NAV_vUpdateCursorToWaypointMenuRegistration();
   if (!s_bNavAndChartTabsRegistered) {
-    U_MENU_bRegisterTab(&NAV_Tab_Nav, NAV_TAB_PRIORITY, &NavTab_icon, M_BASIC);
+    log_me("navigation: position source detected, navigation menus registered");
+    U_MENU_bRegisterTab(&NAV_Tab_Nav, NAV_TAB_PRIORITY, &NavigationTab_icon, M_BASIC);
     U_MENU_bRegisterTab(&NAV_Tab_Chart, CHART_TAB_PRIORITY, &ChartTab_icon, M_BASIC);
   }
   vRegisterChartTab();

@@ -300,7 +300,7 @@ def misc():
     cv.circle(12, 12, 10.5, '4', 'B')
     cv.poly([(12, 3), (15, 12), (12, 21), (9, 12)], 'B')
     cv.poly([(12, 3), (15, 12), (9, 12)], '5')
-    out.append(cv.text('NavTab_icon'))
+    out.append(cv.text('NavigationTab_icon'))
     cv = Canvas(24, 24)
     cv.poly([(1, 4), (8, 2), (16, 4), (23, 2), (23, 20), (16, 22), (8, 20), (1, 22)], 'D', 'B')
     cv.rect(7.5, 2.5, 8.5, 20.5, 'B')
