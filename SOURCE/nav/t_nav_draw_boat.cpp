@@ -21,7 +21,7 @@ namespace {
 
 constexpr COLOR HEADING_LINE_COLOR = 0x9192;
 constexpr float STATIONARY_SPEED = 0.25f;
-constexpr U32 GPS_TYPE_COMPASS = 5;
+constexpr U32 RECEIVER_WITH_COMPASS = 5;
 
 // Three sizes of nine directions, 0 to 80 degrees; other quadrants are turned.
 const ICON *const pBoatIcon[27] = {
@@ -211,7 +211,7 @@ void T_NAV_vRenderBoat(NAV_VIEW_INFO *pNVI) {
     vLine(pNVI, boat, pNVI->CenterOffset);
   }
   const float fSog = fRead(FCID("ISOG"), 0.0f);
-  const bool bCompass = u32Read(FCID("GPSC"), 0) == GPS_TYPE_COMPASS;
+  const bool bCompass = u32Read(FCID("GPSC"), 0) == RECEIVER_WITH_COMPASS;
   const float fCompass = fRead(FCID("IHDC"), 0.0f);
   s_bHeadingLine = bRead(FCID("SNHL")) ? TRUE : FALSE;
   const S32 x = boat.x, y = boat.y;

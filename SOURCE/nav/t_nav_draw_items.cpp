@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "LSVC/l_mutex.h"
 #include "info/t_info.h"
@@ -374,6 +375,30 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
   vPen(pNVI, STD_PEN, 1);
 }
 
+namespace {
+
+// Saved tracks as last read from flash, by slot, with the header they were
+// read under: a redraw reads a file again only when its header has changed
+// (the track was replaced, deleted or saved anew).
+struct CACHED_TRACK {
+  TRACK_HEADER tHeader{};
+  std::unique_ptr<TRACK> pTrack;
+};
+CACHED_TRACK s_aSavedTracks[NAV_TRACK_SLOTS];
+
+TRACK *pCachedTrack(S32 nIndex, const TRACK_HEADER *pHeader) {
+  CACHED_TRACK &c = s_aSavedTracks[nIndex];
+  if (c.pTrack != nullptr && std::memcmp(&c.tHeader, pHeader, sizeof(TRACK_HEADER)) == 0) return c.pTrack.get();
+  if (c.pTrack == nullptr) c.pTrack = std::make_unique<TRACK>();
+  const TRACK *pLoaded = T_NAV_NVRAM_pLoadTrack(nIndex);
+  std::memcpy(c.pTrack.get(), pLoaded, sizeof(TRACK));
+  T_NAV_NVRAM_vReleaseTrack();
+  c.tHeader = *pHeader;
+  return c.pTrack.get();
+}
+
+}  // namespace
+
 void T_NAV_vRenderSavedTracks(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
   if (pNVI == nullptr || pNVI->pBitmap == nullptr || bPOSMode()) return;
   const S32 nLimit = T_NAV_nClipLimitMM(pNVI, bRadar);
@@ -381,10 +406,9 @@ void T_NAV_vRenderSavedTracks(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
   S32 nIndex = -1;
   TRACK_HEADER *pHeader = nullptr;
   while (T_NAV_bScanVisibleTracks(&pNVI->ptCenterMM, nLimit, &nIndex, &pHeader)) {
-    TRACK *pTrack = T_NAV_NVRAM_pLoadTrack(nIndex);
-    T_NAV_vRenderTrack(pTrack, pNVI, FALSE, T_NAV_nGetTrackStyle(static_cast<U32>(nIndex)),
+    if (nIndex < 0 || nIndex >= static_cast<S32>(NAV_TRACK_SLOTS) || pHeader == nullptr) break;
+    T_NAV_vRenderTrack(pCachedTrack(nIndex, pHeader), pNVI, FALSE, T_NAV_nGetTrackStyle(static_cast<U32>(nIndex)),
                        T_NAV_nGetTrackColor(static_cast<U32>(nIndex)), bRadar);
-    T_NAV_NVRAM_vReleaseTrack();
   }
 }
 
