@@ -293,13 +293,19 @@ void T_NAV_vRenderRouteForPopupWindow(ROUTE *pRoute, NAV_VIEW_INFO *pNVI, BOOLEA
   vPen(pNVI, STD_PEN, 1);
 }
 
-COLOR T_NAV_nColorByDepth(U16 u16DepthCm) {
-  const float E = fRead(FCID("SNTN"), 0.0f) * 100.0f;
+namespace {
+// The colour by depth with the range (centimetres) and palette read once a track.
+COLOR nColorByDepth(U16 u16DepthCm, float E, U32 nPalette) {
   if (E > 0.0f && static_cast<float>(u16DepthCm) <= E) {
     const U32 F = 255u - static_cast<U32>(std::trunc(static_cast<float>(u16DepthCm) * 255.0f / E));
     return static_cast<COLOR>((F >> 2) << 5);
   }
-  return u32Read(FCID("SPAL"), 0) == 1 ? 0 : 0xFFE0;
+  return nPalette == 1 ? 0 : 0xFFE0;
+}
+}  // namespace
+
+COLOR T_NAV_nColorByDepth(U16 u16DepthCm) {
+  return nColorByDepth(u16DepthCm, fRead(FCID("SNTN"), 0.0f) * 100.0f, u32Read(FCID("SPAL"), 0));
 }
 
 void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrack, U32 u32Style, U32 u32Color,
@@ -319,6 +325,7 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     u32Color = 15;
   if (bPOSMode()) return;
   const bool bLine = u32Style != TRACK_STYLE_BREADCRUMBS;
+  const float fDepthRange = u32Style == TRACK_STYLE_COLOR_BY_DEPTH ? fRead(FCID("SNTN"), 0.0f) * 100.0f : 0.0f;
   GR_CONTEXT *gc = &pNVI->GrContext;
   if (bLine) {
     vPen(pNVI, STD_PEN, 1);
@@ -327,29 +334,43 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     if (u32Style == TRACK_STYLE_WIDE_LINE || u32Style == TRACK_STYLE_COLOR_BY_DEPTH) vPen(pNVI, BRUSH, 2);
   }
   bool bPrevVisible = false, bLastNormal = false;
-  POINT dot{-1000, -1000};
+  POINT dot{-1000, -1000}, pen{-1000, -1000}, pending{};
+  bool bPending = false;
+  auto flush = [&] {
+    if (bPending) gr_DrawAbsLine(gc, pending.x, pending.y);
+    bPending = false;
+  };
   U16 it = 0, depth = 0;
   POINT pt{};
   for (TRACKPOINT_TYPE e; (e = U_NAV_eScanTrack(pTrack, &it, &pt, &depth)) != TRACKPOINT_INVALID;) {
     const POINT rel = T_NAV_ptRelative(pNVI, pt);
     if (!bInside(rel, L)) {
+      flush();
       bPrevVisible = false;
       continue;
     }
     const POINT px = ptProject(pNVI, rel, bRadar);
     const bool bNormal = e == TRACKPOINT_NORMAL;
     if (bLine) {
-      if (bPrevVisible) {
+      if (bPrevVisible && bNormal) {
         if (u32Style == TRACK_STYLE_COLOR_BY_DEPTH) {
-          gCOLOR_pcolColorTable[NAV_DEPTH_COLOR_ENTRY] = T_NAV_nColorByDepth(depth);
+          gCOLOR_pcolColorTable[NAV_DEPTH_COLOR_ENTRY] = nColorByDepth(depth, fDepthRange, nPalette);
           vRasterColor(pNVI, RASTER_DEPTH_COLOR);
         }
-        if (bNormal)
+        // Points within a pixel of the pen are joined in one line to the last
+        // of them: the same picture for a fraction of the segments.
+        if (std::abs(px.x - pen.x) <= 1 && std::abs(px.y - pen.y) <= 1) {
+          pending = px;
+          bPending = true;
+        } else {
           gr_DrawAbsLine(gc, px.x, px.y);
-        else
-          gr_SetAbsPenPos(gc, px.x, px.y);
+          pen = px;
+          bPending = false;
+        }
       } else {
+        flush();
         gr_SetAbsPenPos(gc, px.x, px.y);
+        pen = px;
       }
       bPrevVisible = bNormal;
       bLastNormal = bNormal;
@@ -361,6 +382,7 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
     }
   }
   if (!bLine) return;
+  flush();
   if (bCurrentTrack && bPrevVisible && !navtask::s_bFTCNavOn) {
     const POINT rel = T_NAV_ptRelative(pNVI, pNVI->ptBoatMM);
     if (bInside(rel, L)) {

@@ -111,35 +111,34 @@ Pane &Store() {
   return *pPane;
 }
 
-// Every point the pass draws, projected and summed, nothing drawn.
+// Every point the pass draws, read where it lies (tables, the current track's
+// ring, the saved tracks in memory) and projected to its pixel; nothing drawn.
 void ProjectOnly(benchmark::State &state) {
   Pane &p = Store();
-  std::vector<POINT> points;
-  for (const WAYPOINT &w : twr::s_Waypoint[1]) points.push_back(w.pt);
-  for (const ROUTE &r : twr::s_Route)
-    for (U32 i = 0; i < r.nCount; ++i) points.push_back(T_NAV_pGetWaypoint(r.anWaypoint[i])->pt);
-  auto pTrack = std::make_unique<TRACK>();
-  for (S32 t = -1; t < static_cast<S32>(NAV_TRACK_SLOTS); ++t) {
-    const TRACK *pFrom = &navtask::s_CurrentTrack;
-    if (t >= 0) {
-      *pTrack = *T_NAV_NVRAM_pLoadTrack(t);
-      T_NAV_NVRAM_vReleaseTrack();
-      pFrom = pTrack.get();
-    }
+  std::vector<std::unique_ptr<TRACK>> saved;
+  for (U32 t = 0; t < NAV_TRACK_SLOTS; ++t) {
+    saved.push_back(std::make_unique<TRACK>(*T_NAV_NVRAM_pLoadTrack(static_cast<S32>(t))));
+    T_NAV_NVRAM_vReleaseTrack();
+  }
+  auto project = [&](POINT pt, S64 &sum) {
+    POINT rel = T_NAV_ptRelative(&p.nvi, pt);
+    U_NAV_vConvertMMToPixel(&rel, &p.nvi.RotContext, &p.nvi.CenterOffset, p.nvi.nPixelsPerMMM);
+    sum += rel.x + rel.y;
+  };
+  auto walk = [&](const TRACK *pTrack, S64 &sum) {
     U16 it = 0, depth = 0;
     POINT pt{};
-    while (U_NAV_eScanTrack(pFrom, &it, &pt, &depth) != TRACKPOINT_INVALID) points.push_back(pt);
-  }
+    while (U_NAV_eScanTrack(pTrack, &it, &pt, &depth) != TRACKPOINT_INVALID) project(pt, sum);
+  };
   for (auto _ : state) {
     S64 sum = 0;
-    for (POINT pt : points) {
-      POINT rel = T_NAV_ptRelative(&p.nvi, pt);
-      U_NAV_vConvertMMToPixel(&rel, &p.nvi.RotContext, &p.nvi.CenterOffset, p.nvi.nPixelsPerMMM);
-      sum += rel.x + rel.y;
-    }
+    for (const WAYPOINT &w : twr::s_Waypoint[1]) project(w.pt, sum);
+    for (const ROUTE &r : twr::s_Route)
+      for (U32 i = 0; i < r.nCount; ++i) project(T_NAV_pGetWaypoint(r.anWaypoint[i])->pt, sum);
+    walk(&navtask::s_CurrentTrack, sum);
+    for (const auto &pTrack : saved) walk(pTrack.get(), sum);
     benchmark::DoNotOptimize(sum);
   }
-  state.counters["points"] = static_cast<double>(points.size());
 }
 
 // The saved tracks as the chart view draws them, then the overlay.
