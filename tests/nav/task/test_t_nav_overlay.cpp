@@ -14,6 +14,7 @@
 #include "nav/t_nav_overlay.h"
 #include "nav/u_nav.h"
 #include "nav_task_support.h"
+#include "navgroup/t_nav_group_data.h"
 #include "t_nav_draw.h"
 #include "t_nav_twr_private.h"
 #include "test_surface.h"
@@ -327,6 +328,33 @@ TEST_F(NavOverlay, ChartPaneScreen) {
   T_NAV_vRenderWaypointGrid(&n, FALSE);
   T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
   CheckScreen(s.bm, "nav", "chart_overlay");
+}
+
+}  // namespace
+
+namespace {
+
+// A duplicate is drawn in place of its twin when the twin lies in no visible
+// group, and suppressed when the twin is shown; the decision is per waypoint.
+TEST_F(NavOverlay, DuplicateWaypointsStandInForTwinsInNoVisibleGroup) {
+  for (bool bTwinFiled : {false, true}) {
+    SetUp();
+    const U16 twin = PutWaypoint(0, POINT{-100, 0}, "A");
+    Remote(0, POINT{100, 0}, "A");
+    const U16 dup = U_NAV_TWR_u16WaypointId(1, 0);
+    twr::s_bWaypointDuplicateTable[dup] = TRUE;
+    twr::s_nWaypointDuplicateTable[dup] = twin;
+    if (bTwinFiled) {
+      ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
+      ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), twin));
+    }
+    Surface s(400, 100, kBackground);
+    NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {200, 50}, 12);
+    T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
+    EXPECT_EQ(s.At(100, 50) != kBackground, bTwinFiled) << "the twin";
+    EXPECT_EQ(s.At(300, 50) != kBackground, !bTwinFiled) << "the duplicate";
+    TearDown();
+  }
 }
 
 }  // namespace
