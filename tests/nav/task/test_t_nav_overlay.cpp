@@ -358,3 +358,42 @@ TEST_F(NavOverlay, DuplicateWaypointsStandInForTwinsInNoVisibleGroup) {
 }
 
 }  // namespace
+
+namespace {
+
+// Near the top edge a flag hangs down, near the right edge its cloth runs to
+// the left, in the top right corner both.
+TEST_F(NavOverlay, ProximityFlagsFlipAtTheEdges) {
+  const COLOR kCloth = gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 8];
+  struct Case {
+    POINT at;
+    bool bDown, bLeft;
+  } cases[] = {{{40, 40}, false, false}, {{40, 170}, true, false}, {{170, 40}, false, true}, {{170, 170}, true, true}};
+  for (const Case &c : cases) {
+    Surface s(200, 200, kBackground);
+    NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {100, 100});
+    POINT pt = c.at;
+    T_NAV_vDrawProximityFlag(&n, &pt, 100.0f);
+    const Extent e = s.Bounds(kCloth);
+    ASSERT_FALSE(e.Empty()) << c.at.x << "," << c.at.y;
+    EXPECT_EQ(e.top < c.at.y, c.bDown) << c.at.x << "," << c.at.y << " " << e;
+    EXPECT_EQ(e.right < c.at.x, c.bLeft) << c.at.x << "," << c.at.y << " " << e;
+  }
+}
+
+// Casting rings around a waypoint at zoom step 12, none at 13 or without a radius.
+TEST_F(NavOverlay, CastingRingsUpToStep12) {
+  const COLOR kRing = gCOLOR_pcolColorTable[39];
+  for (S32 nStep : {12, 13}) {
+    for (float fRadius : {0.0f, 10.0f}) {
+      SetFloat("SNCR", fRadius);
+      Surface s(100, 100, kBackground);
+      NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {50, 50}, nStep);
+      POINT centre{50, 50};
+      T_NAV_vDrawCastingRings(&n, &centre);
+      EXPECT_EQ(s.Count(kRing) > 0, nStep == 12 && fRadius > 0.0f) << "step " << nStep << " radius " << fRadius;
+    }
+  }
+}
+
+}  // namespace
