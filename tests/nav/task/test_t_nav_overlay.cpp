@@ -397,3 +397,48 @@ TEST_F(NavOverlay, CastingRingsUpToStep12) {
 }
 
 }  // namespace
+
+namespace {
+
+// A waypoint qualifies for its flag at up to 15 m/s and zoom step 16.
+TEST_F(NavOverlay, ProximityCandidatesBySpeedAndZoom) {
+  SetBool("SNWP", true);
+  const COLOR kCloth = gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 8];
+  struct Case {
+    float fSpeed;
+    S32 nStep;
+    bool bFlag;
+  } cases[] = {{15.0f, 16, true}, {15.1f, 16, false}, {15.0f, 17, false}, {0.0f, 8, true}};
+  for (const Case &c : cases) {
+    SetFloat("ISPD", c.fSpeed);
+    Remote(0, POINT{-150, -100});
+    Surface s(400, 300, kBackground);
+    NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {200, 150}, c.nStep);
+    T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
+    EXPECT_EQ(s.Count(kCloth) > 0, c.bFlag) << c.fSpeed << " m/s, step " << c.nStep;
+  }
+}
+
+// The orientation label: "N-up", "H-up" with a compass heading else "COG",
+// "C-up", and none for another orientation, whose north indicator remains.
+TEST_F(NavOverlay, OrientationLabelByChartOrientation) {
+  SetBool("SNUP", true);
+  auto black = [&](U32 nOrientation, bool bCompass) {
+    SetU32("SCOR", nOrientation);
+    if (bCompass) SetFloat("IHDC", 10.0f);
+    Surface s(800, 480, kBackground);
+    NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {5000, 5000}, {400, 240});
+    n.ptBoatMM = POINT{0, 0};
+    T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
+    EXPECT_GT(s.Count(gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 3]), 100) << "the indicator's box";
+    return s.Count(0x0000);
+  };
+  const int nNone = black(3, false);
+  const int nNorth = black(0, false), nCog = black(1, false), nCourse = black(2, false), nHeading = black(1, true);
+  EXPECT_GT(nNorth, nNone);
+  EXPECT_GT(nCog, nNone);
+  EXPECT_GT(nCourse, nNone);
+  EXPECT_NE(nHeading, nCog) << "H-up with a compass, COG without";
+}
+
+}  // namespace
