@@ -18,7 +18,8 @@ struct Registered {
   U32 nChoices;
 };
 std::vector<Registered> s_tabs, s_selectors, s_quickpanes;
-bool s_bDomestic = false;
+// A model of each class ('SMDL').
+constexpr U32 kDomesticModel = 290, kInternationalModel = 291;
 
 int CountOn(const std::vector<Registered> &v, const void *pTab) {
   return static_cast<int>(std::count_if(v.begin(), v.end(), [&](const Registered &r) { return r.pTab == pTab; }));
@@ -31,7 +32,6 @@ class NavMenus : public NavTask {
     s_tabs.clear();
     s_selectors.clear();
     s_quickpanes.clear();
-    s_bDomestic = false;
     NAVT_vClearCalls();
   }
 };
@@ -41,7 +41,7 @@ class NavMenus : public NavTask {
 TEST_F(NavMenus, SetupItemsByModel) {
   for (bool bDomestic : {false, true}) {
     SetUp();
-    s_bDomestic = bDomestic;
+    SetU32("SMDL", bDomestic ? kDomesticModel : kInternationalModel);
     T_NAV_vHandleGPSDetected();
     const int nSelectors = CountOn(s_selectors, &Startup_Tab_Setup);
     EXPECT_EQ(nSelectors, bDomestic ? 3 : 5) << (bDomestic ? "domestic" : "international");
@@ -112,7 +112,7 @@ TEST_F(NavMenus, CursorToFollowsTheWaypoints) {
 
 }  // namespace
 
-// The menu and model calls these tests look at.
+// The menu calls these tests look at.
 BOOLEAN U_MENU_bRegisterTab(MENU_TEXT_TABLE pTabName, TAB_PRIORITY, const ICON *, MENU_USER_LEVEL) {
   s_tabs.push_back({pTabName, nullptr, 0});
   return TRUE;
@@ -126,4 +126,3 @@ BOOLEAN U_MENU_bRegisterQuickpaneMenu(LAYER_ID, SPLIT_WINDOW_TYPE) {
   s_quickpanes.push_back({nullptr, nullptr, 0});
   return TRUE;
 }
-BOOLEAN MODEL_bDomesticModel(void) { return s_bDomestic ? TRUE : FALSE; }
