@@ -65,6 +65,9 @@ struct MARK_TEXT {
 };
 MARK_TEXT tMarkText(S32 nChartScale, int i, float fSog);
 
+// The distance text of a proximity flag, by the distance unit ('SUDS').
+void vFlagText(float WP_Dist, char (&sText)[16]);
+
 // The north indicator's box corner and its label's anchor.
 void vNupBoxPlace(const NAV_VIEW_INFO *pNVI, POINT *pCorner, POINT *pLabel);
 

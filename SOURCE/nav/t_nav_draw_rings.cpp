@@ -324,41 +324,44 @@ void T_NAV_vDrawCastingRings(NAV_VIEW_INFO *pNVI, POINT *pt) {
   G_CIRCLE_vDraw(pNVI->pBitmap, colEntry(39), pt, n + 1);
 }
 
-void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist) {
-  char sText[16];
+void navdraw::vFlagText(float WP_Dist, char (&sText)[16]) {
   const U32 nUnit = u32Read(FCID("SUDS"), 0);
   auto conv = [&](UNIT_TYPE u) { return static_cast<float>(dConvertFromInternal(WP_Dist, D_DISTANCE, u)); };
+  // The short unit below 1,000 of it, else the long one.
+  bool bShort = false;
+  UNIT_TYPE eShort = U_METRES, eLong = U_KM;
+  const char *pShort = "m", *pLong = "km";
   switch (nUnit) {
     case U_STAT_MILES:
-      if (WP_Dist * 3.2808333290409095 < 1000.0)
-        std::snprintf(sText, sizeof sText, "%3.0fft", conv(U_FEET));
-      else
-        std::snprintf(sText, sizeof sText, "%.2fsm", conv(U_STAT_MILES));
+      bShort = WP_Dist * 3.2808333290409095 < 1000.0;
+      eShort = U_FEET, pShort = "ft", eLong = U_STAT_MILES, pLong = "sm";
       break;
     case U_NAUT_MILES_FT:
-      if (WP_Dist * 3.775515267229085 < 1000.0)
-        std::snprintf(sText, sizeof sText, "%3.0fft", conv(U_FEET));
-      else
-        std::snprintf(sText, sizeof sText, "%.2fnm", conv(U_NAUT_MILES));
+      bShort = WP_Dist * 3.775515267229085 < 1000.0;
+      eShort = U_FEET, pShort = "ft", eLong = U_NAUT_MILES, pLong = "nm";
       break;
     case U_NAUT_MILES_M:
-      if (WP_Dist < 1000.0f)
-        std::snprintf(sText, sizeof sText, "%3.0fm", conv(U_METRES));
-      else
-        std::snprintf(sText, sizeof sText, "%.2fnm", conv(U_NAUT_MILES));
+      bShort = WP_Dist < 1000.0f;
+      eLong = U_NAUT_MILES, pLong = "nm";
       break;
     case U_KM:
-      if (WP_Dist < 1000.0f) {
-        std::snprintf(sText, sizeof sText, "%3.0fm", conv(U_METRES));
-        break;
-      }
-      [[fallthrough]];
+      bShort = WP_Dist < 1000.0f;
+      break;
     default:
-      std::snprintf(sText, sizeof sText, "%.2fkm", conv(U_KM));
       break;
   }
-  // At most 9 characters fit on the cloth; longer distances show ">9999".
-  if (std::strlen(sText) > 9) std::snprintf(sText, sizeof sText, ">9999");
+  if (bShort)
+    std::snprintf(sText, sizeof sText, "%3.0f%s", conv(eShort), pShort);
+  else
+    std::snprintf(sText, sizeof sText, "%.2f%s", conv(eLong), pLong);
+  // At most nine characters fit the cloth: 10,000 miles or kilometres and
+  // more read as ">9999" with the unit.
+  if (std::strlen(sText) > 9) std::snprintf(sText, sizeof sText, ">9999%s", pLong);
+}
+
+void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist) {
+  char sText[16];
+  navdraw::vFlagText(WP_Dist, sText);
   const S32 tw = static_cast<S32>(u32TextWidth(std_11x14_font_def_ptr, sText));
   const U32 W = static_cast<U32>(tw + 30);
   const S32 N = tw > 15 ? (tw - 15 + 4) / 5 : 0;

@@ -442,3 +442,28 @@ TEST_F(NavOverlay, OrientationLabelByChartOrientation) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NavOverlay, ProximityFlagTextsByDistanceUnit) {
+  struct Case {
+    U32 nUnits;
+    float fMetres;
+    const char *pText;
+  } cases[] = {{U_NAUT_MILES_FT, 250.0f, "820ft"},
+               {U_NAUT_MILES_FT, 300.0f, "0.16nm"},
+               {U_STAT_MILES, 100.0f, "328ft"},
+               {U_KM, 999.0f, "999m"},
+               {U_KM, 1000.0f, "1.00km"},
+               {U_NAUT_MILES_M, 1852.0f, "1.00nm"},
+               {77, 20.0f, "0.02km"},
+               {U_KM, 2.0e7f, ">9999km"}};
+  for (const Case &c : cases) {
+    SetU32("SUDS", c.nUnits);
+    char sText[16];
+    navdraw::vFlagText(c.fMetres, sText);
+    EXPECT_STREQ(sText, c.pText) << c.nUnits << " " << c.fMetres;
+  }
+}
+
+}  // namespace
