@@ -129,6 +129,88 @@ void vRenderOrientationText(NAV_VIEW_INFO *pNVI) {
   vText(pNVI->pBitmap, color, at, std_11x14_font_def_ptr, pText);
 }
 
+// The ground the perspective pane of the chart-plus-bird's-eye view shows,
+// outlined on the chart pane. Only the highway projection is drawn here: the
+// 3-D renderer's geometry is not available, so with it nothing is outlined.
+NAV_VIEW_INFO NVI_3D;
+
+void vRender3DViewOutline(NAV_VIEW_INFO *pNVI) {
+  const S32 nRight = s32Read(FCID("IBCR"), 0);
+  NVI_3D = NAV_VIEW_INFO{};
+  NVI_3D.bPlatinumRender = bRead(FCID("IBP3")) ? TRUE : FALSE;
+  if (NVI_3D.bPlatinumRender) return;
+  NVI_3D.CenterOffset = POINT{s32Read(FCID("IBCX"), 0), s32Read(FCID("IBCY"), 0)};
+  NVI_3D.nEyeOffsetMM = s32Read(FCID("IBEO"), 0);
+  NVI_3D.nPixelsPerMMM = s32Read(FCID("IBPM"), 0);
+  gr_ResetRotationContext(&NVI_3D.RotContext);
+  NVI_3D.nHorizonMM = 4 * NVI_3D.nEyeOffsetMM;
+  if (NVI_3D.nEyeOffsetMM <= 0 || NVI_3D.nPixelsPerMMM <= 0) return;
+  POINT ref = pNVI->ptBoatMM;
+  float fHeading = pNVI->fBoatHeading;
+  if (T_NAV_bIsMyBirdsEyeCursorView(UNKNOWN_VIEW, UNKNOWN_SPLIT) && bRead(FCID("ICAC"))) {
+    ref = POINT{s32Read(FCID("ICLN"), 0), s32Read(FCID("ICLT"), 0)};
+    fHeading = fRead(FCID("ICHD"), 0.0f);
+  }
+  const POINT rel = T_NAV_ptRelative(pNVI, ref);
+  GP_ROTCONTEXT R{};
+  gr_ResetRotationContext(&R);
+  auto project = [&](POINT pt) {
+    POINT turned{};
+    U_NAV_vRotatePoint(&R, &pt, &turned);
+    U_NAV_vConvertMMToHighwayViewPixel(&turned, 0, &NVI_3D.RotContext, &NVI_3D.CenterOffset, NVI_3D.nPixelsPerMMM,
+                                       NVI_3D.nEyeOffsetMM);
+    return turned;
+  };
+  // The ground point seen at the pane's bottom right corner.
+  S32 step = NVI_3D.nEyeOffsetMM / 2, x = step, y = -step;
+  for (;;) {
+    const POINT px = project(POINT{x, y});
+    step /= 2;
+    if (px.x < nRight) x += step;
+    if (px.x > nRight) x -= step;
+    if (px.y < 0) y += step;
+    if (px.y > 0) y -= step;
+    if ((px.x == nRight && px.y == 0) || step == 0) break;
+  }
+  // The angle of the horizon's corner, 1 to 63 degrees.
+  const S64 H = NVI_3D.nHorizonMM;
+  auto horizon = [&](S32 a) {
+    return POINT{static_cast<S32>((H * U_NAV_nIntSin(a) + 0x8000) >> 16),
+                 static_cast<S32>((H * U_NAV_nIntCos(a) + 0x8000) >> 16)};
+  };
+  S32 a = 32;
+  S32 px = project(horizon(a)).x;
+  if (px != nRight) {
+    a = px < nRight ? 48 : 16;
+    for (S32 d : {8, 4, 2, 1}) {
+      px = project(horizon(a)).x;
+      if (px == nRight) break;
+      a += px < nRight ? d : -d;
+    }
+  }
+  const S32 k = a / 8;
+  POINT pts[2 * 7 + 6];
+  S32 n = 0;
+  pts[n++] = POINT{-x, y};
+  pts[n++] = POINT{x, y};
+  pts[n++] = horizon(a);
+  for (S32 t = 8 * k; t >= -8 * k; t -= 8) pts[n++] = horizon(t);
+  const POINT corner = horizon(a);
+  pts[n++] = POINT{-corner.x, corner.y};
+  pts[n++] = POINT{-x, y};
+  gr_ResetRotationContext(&R);
+  gr_SetRotationAngle(&R, -fHeading);
+  for (S32 i = 0; i < n; ++i) {
+    POINT turned{};
+    U_NAV_vRotatePoint(&R, &pts[i], &turned);
+    pts[i] = POINT{turned.x + rel.x, turned.y + rel.y};
+  }
+  vRasterColor(pNVI, 32);
+  vPen(pNVI, BRUSH, 2);
+  T_NAV_vRenderPolyLineMM(pts, n, pNVI, FALSE);
+  vPen(pNVI, STD_PEN, 1);
+}
+
 }  // namespace
 
 POINT T_NAV_ptRelative(const NAV_VIEW_INFO *pNVI, POINT pt) {
@@ -200,6 +282,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     }
     T_NAV_vRenderWaypointTarget(pNVI, FALSE);
     T_NAV_vRenderWaypointGrid(pNVI, FALSE);
+    if (U_VIEW_eCurrentView() == CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY && bRead(FCID("SPVO"))) vRender3DViewOutline(pNVI);
     T_NAV_vRenderAlarmLimits(pNVI, FALSE);
     T_NAV_vRenderRoute(&navtask::s_CurrentRoute, pNVI, FALSE);
     T_NAV_vRenderTrack(&navtask::s_CurrentTrack, pNVI, TRUE, u32Read(FCID("SNCP"), TRACK_STYLE_WIDE_LINE),

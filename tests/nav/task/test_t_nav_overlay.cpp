@@ -467,3 +467,35 @@ TEST_F(NavOverlay, ProximityFlagTextsByDistanceUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+// The perspective pane's ground is outlined on the chart pane of the
+// chart-plus-bird's-eye view only, and only while the setting asks for it.
+TEST_F(NavOverlay, PerspectiveOutlineOnlyInTheChartPlusBirdsEyeView) {
+  const COLOR kOutline = gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE + 32];
+  SetS32("IBCR", 399);
+  SetS32("IBCX", 200);
+  SetS32("IBCY", 200);
+  SetS32("IBEO", 100);
+  SetS32("IBPM", 1 << 20);
+  struct Case {
+    LAYER_ID eView;
+    bool bSetting, bDrawn;
+  } cases[] = {{CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, true, true},
+               {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, false, false},
+               {CHART_VIEW_PRIORITY, true, false}};
+  for (const Case &c : cases) {
+    SetU32("CVEW", c.eView);
+    SetBool("SPVO", c.bSetting);
+    Surface s(1000, 1000, kBackground);
+    NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {500, 500});
+    T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
+    EXPECT_EQ(s.Count(kOutline) > 100, c.bDrawn) << "view " << c.eView << " setting " << c.bSetting;
+    if (c.bDrawn) {
+      EXPECT_GT(s.Bounds(kOutline).top, 600) << "the outline lies ahead of the boat";
+    }
+  }
+}
+
+}  // namespace
