@@ -1,5 +1,5 @@
 // The navigation task's marks while they are not built: a mark goes nowhere
-// and has no position, and no view is a chart. A waypoint's slot is the
+// and has no position. A waypoint's slot is the
 // store's.
 #include "nav/t_nav_mark.h"
 #include "nav/t_nav_twr.h"
@@ -14,6 +14,3 @@ void T_NAV_vHandleNamedMarkWithIcon(const char * /*sName*/, U32 /*u32Icon*/, POI
 WAYPOINT *T_NAV_pGetWaypoint(U32 nWaypoint) {
   return nWaypoint > 0xFFFF ? nullptr : T_NAV_pGetWaypoint(static_cast<U16>(nWaypoint));
 }
-
-BOOLEAN T_NAV_bIsMyChartView(LAYER_ID /*eView*/) { return FALSE; }
-BOOLEAN T_NAV_bIsMyBirdsEyeView(LAYER_ID /*eView*/) { return FALSE; }

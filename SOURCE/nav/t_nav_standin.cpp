@@ -1,10 +1,7 @@
 // The parts of the navigation task that are not built yet: keys, data-store
 // reactions, autopilot events, the cursor, the information and snapshot
-// menus, "Format Nav Directories", target and grid and the navigation menus.
-// Each answers as an idle one would; it still knows which views are its chart
-// cursor views, and dropping the target takes it and its item away.
-#include <initializer_list>
-
+// menus, "Format Nav Directories", target and grid. Each answers as an idle
+// one would; dropping the target takes it and its item away.
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "menu/u_menu.h"
@@ -58,32 +55,7 @@ void T_NAV_vRemoveTarget(void) {
 }
 void T_NAV_vRemoveGridNow(void) {}
 void T_NAV_vUnregister_Last_Waypoint_Menu(void) {}
-void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
-
-namespace {
-
-LAYER_ID s_eView(LAYER_ID eView) { return eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView; }
-SPLIT_WINDOW_TYPE s_eSplit(SPLIT_WINDOW_TYPE eSplit) {
-  return eSplit == UNKNOWN_SPLIT ? U_VIEW_eCurrentSplit() : eSplit;
-}
-bool s_bIn(LAYER_ID e, std::initializer_list<int> views) {
-  for (int v : views)
-    if (e == v) return true;
-  return false;
-}
-
-}  // namespace
-
-// The views whose cursor the chart handles.
-BOOLEAN T_NAV_bIsMyChartCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
-  const LAYER_ID v = s_eView(eView);
-  const SPLIT_WINDOW_TYPE s = s_eSplit(eSplit);
-  if (s_bIn(v, {28, 26, 105, 106})) return TRUE;
-  if (s == SPLIT_RIGHT_WINDOW && s_bIn(v, {35, 104, 38, 33, 25})) return TRUE;
-  if (s == SPLIT_LEFT_WINDOW && s_bIn(v, {29, 66, 58})) return TRUE;
-  return FALSE;
-}
 
 // No navigation data: nothing to export, nothing is imported.
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
