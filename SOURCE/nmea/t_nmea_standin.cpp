@@ -1,6 +1,6 @@
 // NMEA 0183, GPS and AIS while they are not built: no serial channels are
-// served and no sentences read, so both tasks end at once and the AIS pool is
-// empty.
+// served and no sentences read, so both tasks end at once and no AIS sentence
+// reaches the pool.
 #include "LSVC/l_task.h"
 #include "nmea/t_nmea.h"
 #include "texts/text_tables.h"
@@ -12,7 +12,6 @@ void T_NMEA_vMain(void) { L_TASK_Terminate(0); }
 U32 T_NMEA_u32GetExternalIPFI(void) { return 0; }
 U32 T_NMEA_u32GetInternalIPFI(void) { return 0; }
 U32 T_NMEA_u32GetExternalDataTimeout(void) { return 0; }
-BOOLEAN T_NMEA_bScanAisPoints(S32 /*nIndex*/, ais_DeviceInfo** /*ppAisInfo*/) { return FALSE; }
 
 const char *const *T_NMEA_pFixTypeFromEnum(U32 fixEnum) {
   switch (fixEnum) {
