@@ -59,6 +59,11 @@ void T_NAV_vUpdateAisAlarm(BOOLEAN bAlarm, ais_DeviceInfo *pTarget) {
 
 // No target list is open while the dialogs are not built.
 void T_NAV_vDeleteTargetListIndex(U32 /*nMMSI*/, S32 /*nIndex*/) {}
+BOOLEAN T_NAV_vAisTargetListSetup(void) {
+  log_me("AIS target list (not built yet)");
+  return FALSE;
+}
+void T_NAV_EDIT_vAisLimitsSetUp(void) { log_me("CPA limits editor (not built yet)"); }
 
 void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]) {
   log_me("navigation error (not shown): %s", s_pcText(pMessageText));

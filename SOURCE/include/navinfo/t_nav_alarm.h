@@ -29,6 +29,10 @@ void T_NAV_vUpdateAisAlarm(BOOLEAN bAlarm, ais_DeviceInfo *pTarget);
 // An AIS target left the pool (its MMSI and former index): an open target
 // list showing it moves to a neighbour. The caller holds RES_AIS_TARGETS.
 void T_NAV_vDeleteTargetListIndex(U32 nMMSI, S32 nIndex);
+// Opens the AIS target list while 'SAIS' is on and targets exist; TRUE when it opened.
+BOOLEAN T_NAV_vAisTargetListSetup(void);
+// Opens the "CPA Limits" editor ('SCPA', 'STCP').
+void T_NAV_EDIT_vAisLimitsSetUp(void);
 // Shows the text as a navigation error (the previous one cleared first).
 void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]);
 
