@@ -10,8 +10,10 @@
 #include "CHARTLIB/nv_math.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "LSVC/l_sema.h"
 #include "gfx_assets/g_icondata.h"
 #include "nav/t_nav_ais_draw.h"
+#include "sema_id.h"
 #include "test_surface.h"
 
 namespace {
@@ -293,4 +295,34 @@ TEST_F(AisDraw, SceneOfTargets) {
   ferry.bAisAlarmActive = TRUE;
   for (const ais_DeviceInfo *d : {&cargo, &tug, &yacht, &ferry}) T_NAV_vRenderAisTarget(d, &v, FALSE);
   CheckScreen(pane.bm, "ais", "ais_scene");
+}
+
+// The radar pane's pass draws the pool's targets only while 'SAIS' is on.
+TEST_F(AisDraw, RadarPassFollowsTheSetting) {
+  ais_InitStruct(T_NMEA_pGetAisPool());
+  aisTargetINFO t = Target(70, 0).aisInfo;
+  ais_InsertTarget(T_NMEA_pGetAisPool(), &t, 0);
+  m_view.fPixelsPerMM = 0.1f;
+  m_surface.Fill(BACKGROUND);
+  T_NAV_vDrawRadarAisOverlay(&m_view);
+  for (U16 p : Pixels()) ASSERT_EQ(p, BACKGROUND);
+  SetBool("SAIS", true);
+  T_NAV_vDrawRadarAisOverlay(&m_view);
+  EXPECT_NE(Pixels()[static_cast<size_t>(H - 1 - CENTRE_PX.y) * W + CENTRE_PX.x + 3], BACKGROUND);
+  ais_InitStruct(T_NMEA_pGetAisPool());
+}
+
+// "Target List" clicks good only when the list opens (it cannot yet);
+// "CPA Limits" always does.
+TEST_F(AisDraw, MenuActionsClick) {
+  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+  L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
+  T_NAV_vAisTargetList();
+  EXPECT_EQ(L_SEMA_Signal(SEMA_KEYCLICK_BAD), -3);  // already signalled
+  EXPECT_EQ(L_SEMA_Signal(SEMA_KEYCLICK_GOOD), 0);
+  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+  T_NAV_vAisCPALimit();
+  EXPECT_EQ(L_SEMA_Signal(SEMA_KEYCLICK_GOOD), -3);
+  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+  L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
 }
