@@ -146,11 +146,12 @@ ERRORCODE ais_DecodeVDM(AISPOOL *pool, U32 *pu32FragmentCount, U32 *pu32Fragment
       pTime == nullptr)
     return AIS_ERR_NULL;
   ais_manager::aisDataVDM data;
-  unsigned count = 0;
-  unsigned number = 0;
+  // The fragment count and number are written only when the first four fields are sound.
+  unsigned count = *pu32FragmentCount;
+  unsigned number = *pu32FragmentNumber;
   ERRORCODE status = ais_manager::AIS_rSharedManager().ais_DecodeSentence(sentence, count, number, data, u32Port);
-  *pu32FragmentCount = data.fragmentCount;
-  *pu32FragmentNumber = data.fragmentNumber;
+  *pu32FragmentCount = count;
+  *pu32FragmentNumber = number;
   AISMessage *message = data.message;
   if (status != AIS_OK || message == nullptr || data.fragmentCount != data.fragmentNumber) {
     AIS_vDestroyMessage(message);

@@ -186,6 +186,16 @@ TEST(AisAssembly, SentencesBeyondTheLimitOrTooShortAreRefused) {
   EXPECT_EQ(p.pool.NumOfTargets, 0u);
   U32 count = 0, number = 0, t = 0;
   EXPECT_EQ(ais_DecodeVDM(&p.pool, &count, &number, nullptr, &t), AIS_ERR_NULL);
+  // The fragment count and number come back only from sound first fields.
+  char good[] = "AIVDM,2,1,3,A,55M:IfP2,0*00";
+  EXPECT_EQ(ais_DecodeVDM(&p.pool, &count, &number, good, &t), AIS_OK);
+  EXPECT_EQ(count, 2u);
+  EXPECT_EQ(number, 1u);
+  char bad[] = "AIVDM,0,1,3,A,55M:IfP2,0*00";
+  count = number = 7;
+  EXPECT_EQ(ais_DecodeVDM(&p.pool, &count, &number, bad, &t), AIS_REM_REFUSED);
+  EXPECT_EQ(count, 7u);
+  EXPECT_EQ(number, 7u);
 }
 
 TEST(AisAssembly, TypesNotDecodedChangeNothing) {
