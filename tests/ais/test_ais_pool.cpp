@@ -3,6 +3,7 @@
 // danger test and the ship-type texts. The navigation dialogs' target list is
 // a recording double here.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
@@ -254,4 +255,44 @@ TEST_F(AisPool, AlarmFlagsOfTheNavigationSide) {
   T_NAV_vUpdateAisAlarm(FALSE, &slot);
   EXPECT_FALSE(slot.bAisAlarmActive);
   EXPECT_FALSE(slot.bAisAlarmCleared);
+}
+
+TEST_F(AisPool, CopiesAndDeadReckoning) {
+  aisTargetINFO a = Target(5, 1, 2, 3, 4);
+  std::strcpy(a.Name, "ALPHA");
+  aisTargetINFO b = Target(6);
+  EXPECT_EQ(ais_CopyTarget(&b, &a), AIS_OK);
+  EXPECT_EQ(b.MMSI, 5u);
+  EXPECT_STREQ(b.Name, "ALPHA");
+  a.validTarget = FALSE;
+  a.MMSI = 9;
+  EXPECT_EQ(ais_CopyTarget(&b, &a), AIS_OK);
+  EXPECT_FALSE(b.validTarget);
+  EXPECT_EQ(b.MMSI, 5u);  // nothing else copied from an invalid record
+  Insert(Target(7), 70);
+  static AISPOOL copy;
+  EXPECT_EQ(ais_CopyData(&Pool(), &copy), AIS_OK);
+  EXPECT_EQ(copy.NumOfTargets, 1u);
+  EXPECT_EQ(copy.TargetStruct[0].ReceiveLastTime, 70);
+  EXPECT_EQ(ais_ResetABM(&copy, nullptr, nullptr, nullptr), AIS_OK);
+  EXPECT_EQ(copy.NumOfTargets, 0u);
+  // Ten knots for six minutes: one nautical mile, 1,852 m, times the scale at the equator.
+  const POINT from = {0, 0};
+  POINT to = {0, 0};
+  T_NMEA_vCalFuturePos(&from, 10, 90, 6, &to);
+  EXPECT_EQ(to.y, 0);
+  EXPECT_NEAR(to.x, 1852 * 1019 / 1024, 2);
+}
+
+// The library's own assessment from the relative motion: a target ahead
+// closing head-on comes close; one behind moving away keeps its distance.
+TEST_F(AisPool, LibraryAssessment) {
+  const double nm = 1.0 / 60.0;
+  Insert(Target(1, nm, 0, 10, 180), 0);
+  Insert(Target(2, -nm, 0, 10, 180), 0);
+  EXPECT_EQ(ais_Calculate_CollisionValue(0, 10, POSITION{0, 0}, &Pool()), AIS_OK);
+  EXPECT_NEAR(Pool().TargetStruct[0].aisInfo.CPA, 0, 0.01);
+  EXPECT_NEAR(Pool().TargetStruct[0].aisInfo.TCPA, 3, 0.1);
+  EXPECT_NEAR(Pool().TargetStruct[1].aisInfo.CPA, 1, 0.01);
+  EXPECT_EQ(Pool().TargetStruct[1].aisInfo.TCPA, 0);
 }
