@@ -250,7 +250,7 @@ TEST_F(AisPool, AlarmFlagsOfTheNavigationSide) {
   ais_DeviceInfo &slot = Pool().TargetStruct[0];
   T_NAV_vUpdateAisAlarm(TRUE, &slot);
   EXPECT_TRUE(slot.bAisAlarmActive);
-  EXPECT_STREQ(slot.sAlarmString, "AIS Alarm for <21100");
+  EXPECT_STREQ(slot.sAlarmString, "AIS Alarm for <211000001>");
   slot.bAisAlarmCleared = TRUE;  // the user acknowledged it
   T_NAV_vUpdateAisAlarm(FALSE, &slot);
   EXPECT_FALSE(slot.bAisAlarmActive);

@@ -115,7 +115,9 @@ typedef struct tag_ais_DeviceInfo {
   UT_TIMEOFS ReceiveLastTime;  // 'IDTM' at the last reception
   BOOL bAisAlarmActive;
   BOOL bAisAlarmCleared;
-  char sAlarmString[21];
+  // The alarm text "AIS Alarm for <MMSI>" in the current language: room for the
+  // whole MMSI (21 characters would cut it).
+  char sAlarmString[48];
 } ais_DeviceInfo;
 
 constexpr U32 AIS_POOL_SIZE = 150;
