@@ -134,6 +134,8 @@ void T_NMEA_vAisCalculateCollisionValue(void) {
   const S32 hOwn = static_cast<S32>(std::lrintf(fHeading));
   for (U32 i = 0; i < s_aAisDB.NumOfTargets; ++i) {
     aisTargetINFO &t = s_aAisDB.TargetStruct[i].aisInfo;
+    // A target known only from its static data has no place to approach from yet.
+    if (!t.validityFlag[SHIPPOS_FLAG_INDEX]) continue;
     const POINT p = ptTarget(t);
     const float vA = static_cast<float>(t.Sog * MM_PER_KNOT_MINUTE_1024 * U_NAV_u16ScalingMMPerKm(p.y));
     const S32 hTgt = static_cast<S32>(std::lrint(t.Cog));
@@ -167,6 +169,7 @@ void T_NMEA_vAisCalculateCollisionValue(void) {
 BOOLEAN T_NMEA_bAisHasAlarm(ais_DeviceInfo *pAisInfo) {
   if (pAisInfo == nullptr) return FALSE;
   const aisTargetINFO &t = pAisInfo->aisInfo;
+  if (!t.validityFlag[SHIPPOS_FLAG_INDEX]) return FALSE;
   const POINT p = ptTarget(t);
   bool bHeading = false;
   const float fHeading = fOwnHeading(&bHeading);

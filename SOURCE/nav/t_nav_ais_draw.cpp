@@ -157,7 +157,9 @@ void T_NAV_vRenderAisTarget(const ais_DeviceInfo *pAisInfo, AIS_DRAW_VIEW *pView
   const POSITION pos = {t.Latitude, t.Longitude};
   POINT mm = {0, 0};
   POINT rel = {0, 0};
-  if (nv_DegrToMeter(&pos, &mm) != NV_OK || !bRelative(pView, mm, L, rel)) return;
+  // A target known only from its static data is not drawn at 0 N 0 E.
+  if (!t.validityFlag[SHIPPOS_FLAG_INDEX] || nv_DegrToMeter(&pos, &mm) != NV_OK || !bRelative(pView, mm, L, rel))
+    return;
   const POINT at = ptPixel(pView, rel, bRadar);
   float fIsog = 0;
   H_DATABASE_bFetchFloat(FCID("ISOG"), &fIsog, nullptr, nullptr);

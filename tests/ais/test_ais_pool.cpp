@@ -47,6 +47,7 @@ class AisPool : public ::testing::Test {
     t.Longitude = lon;
     t.Sog = sog;
     t.Cog = cog;
+    t.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE;
     return t;
   }
   void Insert(aisTargetINFO t, U32 time) { ais_InsertTarget(&Pool(), &t, time); }
@@ -295,4 +296,18 @@ TEST_F(AisPool, LibraryAssessment) {
   EXPECT_NEAR(Pool().TargetStruct[0].aisInfo.TCPA, 3, 0.1);
   EXPECT_NEAR(Pool().TargetStruct[1].aisInfo.CPA, 1, 0.01);
   EXPECT_EQ(Pool().TargetStruct[1].aisInfo.TCPA, 0);
+}
+
+// A target known only from its static data (no position yet) is not measured
+// against the boat and is never a danger, even with the boat at 0 N 0 E.
+TEST_F(AisPool, TargetsWithoutAPositionAreNoDanger) {
+  Own(0, 0, 0, 10);
+  Limits(1.0f, 30);
+  aisTargetINFO t = Target(1, 0, 0, 10, 180);
+  t.validityFlag[SHIPPOS_FLAG_INDEX] = FALSE;
+  Insert(t, 0);
+  Pool().TargetStruct[0].aisInfo.CPA = 5;
+  T_NMEA_vAisCalculateCollisionValue();
+  EXPECT_EQ(Pool().TargetStruct[0].aisInfo.CPA, 5);
+  EXPECT_FALSE(T_NMEA_bAisHasAlarm(&Pool().TargetStruct[0]));
 }

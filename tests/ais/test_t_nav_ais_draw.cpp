@@ -232,9 +232,14 @@ TEST_F(AisDraw, LabelsUpToZoomStep17) {
   EXPECT_EQ(count(), 0);
 }
 
-TEST_F(AisDraw, TargetsBeyondThePaneAreSkipped) {
+TEST_F(AisDraw, TargetsBeyondThePaneOrWithoutAPositionAreSkipped) {
   ais_DeviceInfo d = Target(70, 0);
   d.aisInfo.Longitude = 0.08;  // 8,900 m east: beyond 800 pixels of 10 m
+  Draw(d);
+  for (U16 p : Pixels()) ASSERT_EQ(p, BACKGROUND);
+  // Known only from its static data: not drawn at 0 N 0 E, the pane's centre here.
+  d = Target(70, 0);
+  d.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = FALSE;
   Draw(d);
   for (U16 p : Pixels()) ASSERT_EQ(p, BACKGROUND);
 }
