@@ -210,7 +210,16 @@ class StartupTask : public ::testing::Test {
 
 TEST_F(StartupTask, InitialisationStartsTheTasksInOrderAndPreparesTheSplash) {
   Init();
-  EXPECT_EQ(Copy(g_seen.started), (std::vector<TASK>{4, 5, 6, 14, 8, 15}));
+  // The start-up waits for the display, view, keyboard and menu tasks in turn;
+  // the view-key and settings tasks are started without a wait, so their
+  // threads may run in either order around the ones after them.
+  std::vector<TASK> started = Copy(g_seen.started);
+  std::vector<TASK> waited;
+  for (TASK t : started)
+    if (t != 6 && t != 14) waited.push_back(t);
+  EXPECT_EQ(waited, (std::vector<TASK>{4, 5, 8, 15}));
+  std::sort(started.begin(), started.end());
+  EXPECT_EQ(started, (std::vector<TASK>{4, 5, 6, 8, 14, 15}));
   EXPECT_EQ(U32Of("TTAR"), 17u);
   EXPECT_EQ(U32Of("CCST"), static_cast<U32>(STATE_STARTUP));
   EXPECT_EQ(U32Of("ITXD"), 1u);
