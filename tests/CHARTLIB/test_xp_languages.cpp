@@ -16,27 +16,13 @@
 
 namespace {
 
+using xp_objects::Latin1;
 using xp_objects::OBJECT;
 using xp_objects::Sentence;
 using xp_objects::Slot;
 
 enum : U32 { kBay = 50, kLong };
 const std::string kLongName(1010, 'N');
-
-// The ISO 8859-1 bytes of a UTF-8 text of Latin-1 letters.
-std::string L1(const std::string &utf8) {
-  std::string out;
-  for (size_t i = 0; i < utf8.size(); ++i) {
-    const auto c = static_cast<unsigned char>(utf8[i]);
-    if (c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      EXPECT_TRUE((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) << utf8;
-      out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
-    }
-  }
-  return out;
-}
 
 const char *Name(U32 language) {
   switch (language) {
@@ -106,7 +92,7 @@ struct SlotCase {
 void CheckSlots(std::vector<SlotCase> cases) {
   for (SlotCase &c : cases) {
     xp_Init(c.language, nullptr, nullptr, nullptr, PL_METERS);
-    EXPECT_EQ(Slot(c.slot, c.object.d), L1(c.utf8)) << Name(c.language) << " slot " << c.slot;
+    EXPECT_EQ(Slot(c.slot, c.object.d), Latin1(c.utf8)) << Name(c.language) << " slot " << c.slot;
   }
 }
 
@@ -311,7 +297,7 @@ TEST_F(XpLanguages, NamesLightsWithoutCharacteristicAndCharacteristicsAboveTwent
            {XP_ITALIAN, 4, group, "luce alternata a gruppi rossa di periodo 2.5 secondi"},
        }) {
     Language(c.language);
-    EXPECT_EQ(Slot(c.slot, c.object.d), L1(c.utf8)) << Name(c.language) << " slot " << c.slot;
+    EXPECT_EQ(Slot(c.slot, c.object.d), Latin1(c.utf8)) << Name(c.language) << " slot " << c.slot;
   }
 }
 
@@ -370,7 +356,7 @@ TEST_F(XpLanguages, ValuesOutsideTheirListsAreLeftOutInEveryLanguage) {
     for (size_t i = 0; i < 4; ++i) {
       Language(languages[i]);
       OBJECT o = c.object;
-      EXPECT_EQ(Slot(c.slot, o.d), L1(c.utf8[i])) << c.what << " in " << Name(languages[i]);
+      EXPECT_EQ(Slot(c.slot, o.d), Latin1(c.utf8[i])) << c.what << " in " << Name(languages[i]);
     }
   }
 }
@@ -429,7 +415,7 @@ TEST_F(XpLanguages, SentencesOfAStructureWithItsEquipment) {
            {XP_ITALIAN, beacon, "Meda laterale verde con luce fissa verde e segnale da nebbia a sirena."},
        }) {
     Language(c.language);
-    EXPECT_EQ(Sentence(c.object.d), L1(c.utf8)) << Name(c.language);
+    EXPECT_EQ(Sentence(c.object.d), Latin1(c.utf8)) << Name(c.language);
   }
 }
 
