@@ -5,12 +5,20 @@
 // engine languages, and the checks of the word tables.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "CHARTLIB/xp_tables.h"
 #include "pl_cells.h"
+#include "temp_dir.h"
 #include "xp_objects.h"
 #include "xp_phrase.h"
 
@@ -428,6 +436,134 @@ TEST(XpDisplayLanguages, TheEngineLanguageOfEachDisplayLanguage) {
   for (U32 display = 0; display < expected.size(); ++display)
     EXPECT_EQ(xp_TextLanguageOfDisplayLanguage(display), expected[display]) << display;
   for (U32 display : {22u, 255u, 0xFFFFFFFFu}) EXPECT_EQ(xp_TextLanguageOfDisplayLanguage(display), 0u) << display;
+}
+
+// The word tables of the five languages side by side.
+struct TABLES {
+  const char *const *ppWords, *const *ppAttributeNames, *const *ppSystemTexts;
+};
+const TABLES kTables[] = {
+    {xp_EnglishTable, xp_EnglishAttributeTable, xp_EnglishSystemTextResourcesTable},
+    {xp_FrenchTable, xp_FrenchAttributeTable, xp_FrenchSystemTextResourcesTable},
+    {xp_SpanishTable, xp_SpanishAttributeTable, xp_SpanishSystemTextResourcesTable},
+    {xp_GermanTable, xp_GermanAttributeTable, xp_GermanSystemTextResourcesTable},
+    {xp_ItalianTable, xp_ItalianAttributeTable, xp_ItalianSystemTextResourcesTable},
+};
+
+TEST(XpWordTables, EachLanguageHas198WordsWithTextWhereEnglishHasOne) {
+  const std::vector<S32> unread = {2, 143, 144, 145, 146, 147, 148, 149, 198};
+  for (U32 language = XP_FRENCH; language <= XP_ITALIAN; ++language) {
+    const TABLES &t = kTables[language];
+    xp_Init(language, nullptr, nullptr, nullptr, PL_METERS);
+    for (S32 n = 1; n <= XP_WORDS; ++n) {
+      ASSERT_NE(t.ppWords[n - 1], nullptr) << Name(language) << " word " << n;
+      EXPECT_EQ(xp_GetLangString(n), t.ppWords[n - 1]);
+      const size_t english = std::strlen(xp_EnglishTable[n - 1]), own = std::strlen(t.ppWords[n - 1]);
+      EXPECT_LE(own, 49u) << Name(language) << " word " << n;
+      if (english > 0) {
+        EXPECT_GT(own, 0u) << Name(language) << " word " << n;
+      }
+      if (std::find(unread.begin(), unread.end(), n) != unread.end()) {
+        EXPECT_STREQ(t.ppWords[n - 1], xp_EnglishTable[n - 1]) << Name(language) << " word " << n;
+      }
+    }
+    EXPECT_STREQ(xp_GetLangString(XP_WORDS + 1), "");
+    for (S32 n = 1; n <= XP_ATTRIBUTE_NAMES; ++n) {
+      if (xp_EnglishAttributeTable[n - 1][0] != 0) {
+        EXPECT_NE(t.ppAttributeNames[n - 1][0], 0) << n;
+      }
+    }
+    for (S32 n = 1; n <= XP_SYSTEM_TEXTS; ++n) {
+      if (xp_EnglishSystemTextResourcesTable[n - 1][0] != 0) {
+        EXPECT_NE(t.ppSystemTexts[n - 1][0], 0) << n;
+      }
+    }
+  }
+  // The words that agree with their noun differ where the noun does.
+  EXPECT_STRNE(xp_FrenchTable[15], xp_FrenchTable[41]);    // "blanc", "blanche"
+  EXPECT_STRNE(xp_GermanTable[25], xp_GermanTable[77]);    // "orange", "oranges"
+  EXPECT_STRNE(xp_ItalianTable[23], xp_ItalianTable[75]);  // "ambra", "ambrata"
+  EXPECT_STREQ(xp_SpanishTable[15], xp_SpanishTable[80]);  // "blanca" in every list
+}
+
+// Every constructor of every language over objects whose every attribute it
+// reads takes every value 0 to 255, under every class: no word number is
+// asked for outside the table (the fixture's end checks), and every phrase
+// ends within its buffer.
+TEST_F(XpLanguages, NoConstructorAsksForAWordOutsideTheTable) {
+  const auto object = [](U8 objectClass, U8 v) {
+    OBJECT o;
+    const std::vector<U8> colours(XP_LIST_VALUES, v);
+    o.ClassCode(objectClass).List("COLOUR", colours).Enum("BOYSHP", v).Enum("BCNSHP", v).Enum("CATCAM", v);
+    o.Text("OBJNAM", v);
+    o.d.unObjValue[1].unAttributeValue.sList.iNoInList = v;  // a count beyond the 15 kept
+    o.Class("LIGHTS").List("COLOUR", colours).Enum("LITCHR", v).Real("SIGPER", v * 1.5, 10).Real("VALNMR", v / 7.0, 7);
+    o.Class("FOGSIG").Enum("CATFOG", v).Class("TOPMAR").List("COLOUR", colours).Enum("TOPSHP", v);
+    o.Class("DAYMAR").List("COLOUR", colours).Text("OBJNAM", v);
+    return o;
+  };
+  const std::vector<U8> classes = {5, 6, 7, 8, 9, 11, 12, 13, 14, 15, 16, 40, 56, 71, 143};
+  const std::vector<U8> values = {0, 1, 7, 13, 14, 33, kLong, 255};
+  for (U32 language = XP_ENGLISH; language <= XP_ITALIAN; ++language) {
+    Language(language);
+    const auto describe = [&](U8 objectClass, U8 v) {
+      OBJECT o = object(objectClass, v);
+      for (int slot = 0; slot < XP_PHRASE_SLOTS; ++slot) {
+        char text[XP_TEXT_BYTES];
+        std::memset(text, 0, sizeof text);
+        pfPhraseConstr[slot](&o.d, text);
+        ASSERT_LT(strnlen(text, sizeof text), sizeof text) << Name(language) << " slot " << slot;
+      }
+    };
+    for (U8 objectClass : classes)
+      for (int v = 0; v < 256; ++v) describe(objectClass, static_cast<U8>(v));
+    for (int objectClass = 0; objectClass < 256; ++objectClass)
+      for (U8 v : values) describe(static_cast<U8>(objectClass), v);
+    EXPECT_EQ(xp::WordsAskedOutsideTable().load(), 0u) << Name(language);
+  }
+}
+
+// The table build runs over a copy of the catalogue: a character outside
+// ISO 8859-1 or a word a language lacks fails it with the place named, and
+// no table is written.
+TEST(XpWordTables, TheTableBuildRefusesWhatTheTablesCannotHold) {
+  namespace fs = std::filesystem;
+  const std::string dir = testsupport::MakeProcessTempDir("xptables");
+  ASSERT_FALSE(dir.empty());
+  const auto build = [&](const std::string &from, const std::string &to, std::string *pOut) {
+    fs::remove_all(dir + "/tables");
+    fs::copy(VELMAR_CHART_TABLES, dir + "/tables");
+    const std::string words = dir + "/tables/xp_words.txt";
+    std::ifstream in(words, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos) text.replace(at, from.size(), to);
+    std::ofstream(words, std::ios::binary) << text;
+    fs::remove(dir + "/out.cpp");
+    const std::string command =
+        std::string("python3 ") + VELMAR_XPTABLES + " --tables " + dir + "/tables --out " + dir + "/out.cpp 2>&1";
+    FILE *p = popen(command.c_str(), "r");
+    char buffer[1024];
+    size_t n = 0;
+    pOut->clear();
+    while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) pOut->append(buffer, n);
+    const int status = pclose(p);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  };
+  std::string out;
+  EXPECT_EQ(build("= fr \"feu\"\n", "= fr \"feu\"\n", &out), 0) << out;
+  EXPECT_TRUE(fs::exists(dir + "/out.cpp"));
+  EXPECT_EQ(build("= fr \"feu\"\n", "= fr \"c\u0153ur\"\n", &out), 1) << out;  // the ligature oe
+  EXPECT_NE(out.find("xp_words.txt:"), std::string::npos) << out;
+  EXPECT_NE(out.find("(U+0153), a character outside ISO 8859-1"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir + "/out.cpp"));
+  EXPECT_EQ(build("= it \"luce\"\n", "", &out), 1) << out;
+  EXPECT_NE(out.find("word 3 has no text in it"), std::string::npos) << out;
+  EXPECT_EQ(build("= de \"Sekunden\"\n", "= de \"" + std::string(50, 'S') + "\"\n", &out), 1) << out;
+  EXPECT_NE(out.find("word 5 in de is longer than 49 bytes"), std::string::npos) << out;
+  EXPECT_FALSE(fs::exists(dir + "/out.cpp"));
 }
 
 }  // namespace
