@@ -309,6 +309,19 @@ TEST_F(XpLanguages, NamesLightsWithoutCharacteristicAndCharacteristicsAboveTwent
   }
 }
 
+TEST_F(XpLanguages, SlotsReplaceTheirBufferButTheFogSignalWithoutKindInEveryLanguage) {
+  OBJECT fog = Fog(-1);
+  for (U32 language : {XP_FRENCH, XP_SPANISH, XP_GERMAN, XP_ITALIAN}) {
+    Language(language);
+    EXPECT_EQ(Slot(9, fog.d, "kept as it was"), "kept as it was") << Name(language);
+    for (int slot : {0, 14, 15, 16, 19, 20, 21}) {
+      const std::string alone = Slot(slot, fog.d);
+      EXPECT_FALSE(alone.empty()) << Name(language) << " slot " << slot;
+      EXPECT_EQ(Slot(slot, fog.d, "some text"), alone) << Name(language) << " slot " << slot;
+    }
+  }
+}
+
 // Values outside their lists would pick words of other lists or none: the
 // piece is left out in every language, and a German light whose
 // characteristic is left out keeps its noun.
