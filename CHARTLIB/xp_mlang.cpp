@@ -83,6 +83,46 @@ ERRORCODE xp_SetLanguage(U32 language) {
   return CH2_OK;
 }
 
+U32 xp_TextLanguageOfDisplayLanguage(U32 displayLanguage) {
+  // Display languages as the unit's text tables number them.
+  enum : U32 {
+    kDanish = 1,
+    kDutch,
+    kFinnish,
+    kFrench,
+    kGerman,
+    kGreek,
+    kItalian = 8,
+    kNorwegian,
+    kSpanish = 12,
+    kSwedish
+  };
+  switch (displayLanguage) {
+    case kFrench:
+      return XP_FRENCH;
+    case kSpanish:
+      return XP_SPANISH;
+    case kGerman:
+      return XP_GERMAN;
+    case kItalian:
+      return XP_ITALIAN;
+    case kDanish:
+      return 5;
+    case kDutch:
+      return 6;
+    case kNorwegian:
+      return 7;
+    case kFinnish:
+      return 8;
+    case kSwedish:
+      return 9;
+    case kGreek:
+      return 10;
+    default:
+      return XP_ENGLISH;
+  }
+}
+
 ERRORCODE xp_SetLngTable(const char *const *ppTable) {
   g_state.ppWords = ppTable;
   return CH2_OK;

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "CHARTLIB/nv_math.h"
 #include "chartgen.h"
@@ -73,6 +74,32 @@ TEST_F(XpChartInfo, ListsTheObjectsNearAPositionWithTheirSentences) {
   const RUN near = RunTool(card_ + " " + Position(25000, 25000) + " 0.1");
   EXPECT_NE(near.out.find("point BOYLAT"), std::string::npos) << near.out;
   EXPECT_EQ(near.out.find("MORFAC"), std::string::npos) << near.out;
+}
+
+// The tool prints the sentences as UTF-8.
+TEST_F(XpChartInfo, TheSentencesInTheLanguageAsked) {
+  struct Case {
+    const char *language;
+    const char *utf8;
+  };
+  for (const Case &c : std::vector<Case>{
+           {"1",
+            "Bouée latérale (forme: cylindrique) rouge \"Red One\" ayant un feu à éclats rouge avec une période de "
+            "4 secondes et une portée de 3 milles."},
+           {"2",
+            "Boya lateral (forma: cilíndrica) roja \"Red One\" habiente una luz de destellos roja con periodo de 4 "
+            "segundos y alcance de 3 millas."},
+           {"3",
+            "Rote Lateralboje (Form: zylindrisch) \"Red One\" mit rotem Blitzfeuer alle 4 Sekunden sichtbar auf 3 "
+            "Meilen."},
+           {"4",
+            "Boa laterale (forma cilindrica) rossa \"Red One\" con luce lampeggiante rossa di periodo 4 secondi e "
+            "portata 3 miglia."},
+       }) {
+    const RUN r = RunTool(card_ + " " + Position(25000, 25000) + " 3 " + c.language);
+    EXPECT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("    " + std::string(c.utf8) + "\n"), std::string::npos) << c.language << r.out;
+  }
 }
 
 TEST_F(XpChartInfo, AWrongCommandLineOrACardWithoutCharts) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "CHARTLIB/xp_tables.h"
+#include "database/h_database.h"
 #include "pl_cells.h"
 #include "pl_point_scene.h"
 #include "pl_points.h"
@@ -387,10 +388,12 @@ class XpScene : public testing::Test {
   }
   void TearDown() override { xp_Init(XP_ENGLISH, nullptr, nullptr, nullptr, PL_METERS); }
 
-  // The points nearest a place of the scene, loaded; their sentences.
-  std::vector<std::string> Inspect(double x, double y, SINT results) {
+  // The points nearest a place of the scene (or the areas that hold it),
+  // loaded; their sentences in the language.
+  std::vector<std::string> Inspect(double x, double y, SINT results, U32 language = XP_ENGLISH,
+                                   S32 kind = XP_SEARCH_POINTS) {
     XP_INSPECTION hold;
-    xp_Init(XP_ENGLISH, resources_.get(), nullptr, nullptr, PL_METERS);
+    xp_Init(language, resources_.get(), nullptr, nullptr, PL_METERS);
     xp_reset_objectinfo_list(list_.get());
     const auto [mx, my] = pl_points::Metres(pl_point_scene::Map(), x, y);
     SEARCHCONTEXT2 &search = list_->sSearchCtx;
@@ -398,8 +401,12 @@ class XpScene : public testing::Test {
     search.sCriteria.lLongitudeCoordinates = mx;
     search.sCriteria.lLatitudeCoordinates = my;
     for (SINT i = 0; i < results; ++i) {
-      if (ch2_FindPoint(&map_, 0, &list_->sFeatureCtx, &search, i == 0 ? 1 : 0, 0, 1) != CH2_OK) break;
-      EXPECT_EQ(xp_load_object_info(&map_, list_.get(), XP_SEARCH_POINTS), CH2_OK);
+      const SINT first = i == 0 ? 1 : 0;
+      const ERRORCODE found = kind == XP_SEARCH_AREAS
+                                  ? ch2_FindArea(&map_, 0, &list_->sFeatureCtx, &search, first, 0, 1, 0)
+                                  : ch2_FindPoint(&map_, 0, &list_->sFeatureCtx, &search, first, 0, 1);
+      if (found != CH2_OK) break;
+      EXPECT_EQ(xp_load_object_info(&map_, list_.get(), kind), CH2_OK);
     }
     std::vector<std::string> sentences;
     for (SINT i = 0; i < list_->sObjsInfo.iMaxLines; ++i)
@@ -441,6 +448,123 @@ TEST_F(XpScene, TheWestCardinalAndARockAndAWreck) {
             "West cardinal buoy. Black topmark; shape:two cones, point to point.");
   EXPECT_EQ(Inspect(-60, -120, 1).at(0), "Rocks (awash).");
   EXPECT_EQ(Inspect(650, 170, 1).at(0), "Wreck (dangerous wreck).");
+}
+
+// The places of the card's objects and what they are in each language. The
+// lights of the scene have no characteristic, so they are plain lights; the
+// classes that no phrase builds take the system texts, which these languages
+// have only for a few rows.
+struct GOLDEN {
+  const char *what;
+  double x, y;
+  S32 kind;
+  std::vector<const char *> utf8;  // English, French, Spanish, German, Italian
+};
+
+const std::vector<GOLDEN> &Goldens() {
+  using namespace pl_point_scene;
+  static const std::vector<GOLDEN> goldens = {
+      {"the red can with its topmark and light",
+       kRedCanX,
+       kRedCanY,
+       XP_SEARCH_POINTS,
+       {"Red lateral buoy (can, i.e. cylindrical shape) having light. Red topmark; shape: cylinder (can).",
+        "Bouée latérale (forme: cylindrique) rouge ayant un feu. Voyant rouge; forme: cylindrique.",
+        "Boya lateral (forma: cilíndrica) roja habiente una luz. Marca de tope roja; forma: cilíndrica.",
+        "Rote Lateralboje (Form: zylindrisch) mit Feuer. Rotes Toppzeichen;Zylinderform.",
+        "Boa laterale (forma cilindrica) rossa con luce. Miraglio rosso; forma: cilindrica."}},
+      {"the green cone with its topmark and light",
+       kGreenConeX,
+       kGreenConeY,
+       XP_SEARCH_POINTS,
+       {"Green lateral buoy (nun, i.e.conical shape) having light. Green topmark; shape: cone, point up.",
+        "Bouée latérale (forme: conique) verte ayant un feu. Voyant vert; forme: cône, pointe en haut.",
+        "Boya lateral (forma: cónica) verde habiente una luz. Marca de tope verde; forma: cono con punta hacia "
+        "arriba.",
+        "Grüne Lateralboje (Form: konisch) mit Feuer. Grünes Toppzeichen;Spitzform: Spitze nach oben.",
+        "Boa laterale (forma conica) verde con luce. Miraglio verde; forma: cono con punta verso l'alto."}},
+      {"the red-green-red buoy with its light",
+       215,
+       60,
+       XP_SEARCH_POINTS,
+       {"Red-green-red lateral buoy (shape: spherical) having light.",
+        "Bouée latérale (forme: sphérique) rouge-verte-rouge ayant un feu.",
+        "Boya lateral (forma: esférica) roja-verde-roja habiente una luz.",
+        "Rote-grüne-rote Lateralboje (Rundform) mit Feuer.",
+        "Boa laterale (forma sferica) rossa-verde-rossa con luce."}},
+      {"the sector light's tower with its fog signal",
+       kSectorLightX,
+       kSectorLightY,
+       XP_SEARCH_POINTS,
+       {"Special purpose or general beacon having light and fog signal.",
+        "Special purpose or general beacon ayant un feu et un signal de brume.",
+        "Special purpose or general beacon habiente una luz y tipo de señal de niebla.",
+        "Special purpose or general beacon mit Feuer mit Nebelsignal.",
+        "Special purpose or general beacon con luce e segnale da nebbia."}},
+      {"the west cardinal with its topmark",
+       kWestCardinalX,
+       kWestCardinalY,
+       XP_SEARCH_POINTS,
+       {"West cardinal buoy. Black topmark; shape:two cones, point to point.",
+        "Bouée cardinale Ouest. Voyant noir; forme: deux cônes, pointe contre pointe.",
+        "Boya cardinal oeste. Marca de tope negra; forma: dos conos, punta contra punta.",
+        "West KardinalBoje. Schwarzes Toppzeichen;mit zwei Spitzen: Spitze zu Spitze.",
+        "Boa cardinale ovest. Miraglio nero; forma: dueconi, punta contro punta."}},
+      {"the lateral beacon with its light",
+       -105,
+       -60,
+       XP_SEARCH_POINTS,
+       {"Green lateral beacon having light.", "Balise latérale verte ayant un feu.",
+        "Baliza lateral verde habiente una luz.", "Grüne Lateralbake mit Feuer.", "Meda laterale verde con luce."}},
+      {"a wreck",
+       650,
+       170,
+       XP_SEARCH_POINTS,
+       {"Wreck (dangerous wreck).", "Wreck (dangerous wreck).", "Wreck (dangerous wreck).", "Wreck (dangerous wreck).",
+        "Wreck (dangerous wreck)."}},
+      {"the depth area of the shoal",
+       pl_scene::kShoalX,
+       pl_scene::kShoalY,
+       XP_SEARCH_AREAS,
+       {"Depth area.", "Depth area.", "Depth area.", "Depth area.", "Depth area."}},
+  };
+  return goldens;
+}
+
+TEST_F(XpScene, TheCardsObjectsInEveryLanguage) {
+  for (U32 language = XP_ENGLISH; language <= XP_ITALIAN; ++language) {
+    for (const GOLDEN &g : Goldens()) {
+      const std::vector<std::string> sentences = Inspect(g.x, g.y, 6, language, g.kind);
+      ASSERT_FALSE(sentences.empty()) << g.what;
+      EXPECT_EQ(sentences[0], xp_objects::Latin1(g.utf8[language])) << g.what << " in language " << language;
+    }
+  }
+}
+
+// The information page takes the display language ('SLNG') into the engine
+// before each inspection: the next description after a change is in the new
+// language, with nothing started again.
+TEST_F(XpScene, ChangingTheDisplayLanguageChangesTheNextDescription) {
+  H_DATABASE_vInit();
+  const GOLDEN &can = Goldens()[0];
+  struct Step {
+    U32 display;
+    U32 language;
+  };
+  // French, Spanish, German, Italian, English, Danish (described in English), French again.
+  for (const Step &step : std::vector<Step>{{4, XP_FRENCH},
+                                            {12, XP_SPANISH},
+                                            {5, XP_GERMAN},
+                                            {8, XP_ITALIAN},
+                                            {0, XP_ENGLISH},
+                                            {1, XP_ENGLISH},
+                                            {4, XP_FRENCH}}) {
+    H_DATABASE_bUpdateEverythingU32(FCID("SLNG"), step.display, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    const U32 language = xp_TextLanguageOfDisplayLanguage(static_cast<U32>(nCurrentLanguage()));
+    const std::vector<std::string> sentences = Inspect(can.x, can.y, 6, language);
+    ASSERT_FALSE(sentences.empty());
+    EXPECT_EQ(sentences[0], xp_objects::Latin1(can.utf8[step.language])) << "display language " << step.display;
+  }
 }
 
 }  // namespace

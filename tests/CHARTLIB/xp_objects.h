@@ -69,6 +69,22 @@ class OBJECT {
   }
 };
 
+// The ISO 8859-1 bytes of a UTF-8 text of Latin-1 letters (the tests write
+// their expected texts in UTF-8).
+inline std::string Latin1(const std::string &utf8) {
+  std::string out;
+  for (size_t i = 0; i < utf8.size(); ++i) {
+    const auto c = static_cast<unsigned char>(utf8[i]);
+    if (c < 0x80) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    EXPECT_TRUE((c == 0xC2 || c == 0xC3) && i + 1 < utf8.size()) << "not a Latin-1 letter in " << utf8;
+    out += static_cast<char>(((c & 0x03) << 6) | (static_cast<unsigned char>(utf8[++i]) & 0x3F));
+  }
+  return out;
+}
+
 // The object's sentence.
 inline std::string Sentence(XP_OBJ_DESCR &object) {
   char text[XP_TEXT_BYTES];

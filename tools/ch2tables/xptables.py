@@ -7,8 +7,10 @@ DIR holds the chart engine's table sources: attributes.txt and
 value_texts.txt (shared with ch2tables.py), classes.txt, and the catalogue of
 the object descriptions in UTF-8: xp_words.txt (the phrase words),
 xp_attribute_names.txt, xp_system_texts.txt, xp_unit_labels.txt and
-xp_point_layers.txt. Every text becomes ISO 8859-1 bytes; a language without
-its own text takes the English one.
+xp_point_layers.txt. Every text becomes ISO 8859-1 bytes (a character outside
+ISO 8859-1 fails the build); a language without its own text takes the
+English one, which among the phrase words only those that nothing reads may
+do.
 
 The code tables are made from the system texts' keys: the text numbers of
 the enumerated and list attributes (codes 1 to 226) run in blocks from 3 on,
@@ -27,6 +29,9 @@ import ch2tables  # noqa: E402
 LANGUAGES = ['en', 'fr', 'es', 'de', 'it']
 NAMES = {'en': 'English', 'fr': 'French', 'es': 'Spanish', 'de': 'German', 'it': 'Italian'}
 WORDS = 198
+# The phrase words that no constructor reads: the English text serves.
+UNREAD_WORDS = {2, 143, 144, 145, 146, 147, 148, 149, 198}
+WORD_BYTES = 49
 ATTRIBUTE_NAMES = 228
 SYSTEM_TEXTS = 1512
 CODES = 1686
@@ -44,6 +49,14 @@ class TableError(Exception):
     pass
 
 
+def latin1(path, n, text):
+    """The text, when every character of it is one of ISO 8859-1."""
+    for c in text:
+        if ord(c) > 0xFF:
+            raise TableError('%s:%d: "%s" has %s (U+%04X), a character outside ISO 8859-1' % (path, n, text, c, ord(c)))
+    return text
+
+
 def read_rows(path, count):
     """[(key, {language: text})] for rows 1 to count, in order."""
     rows = []
@@ -53,21 +66,30 @@ def read_rows(path, count):
             language, text = other.groups()
             if not rows or language not in LANGUAGES[1:] or language in rows[-1][1]:
                 raise TableError('%s:%d: a language line belongs under a row, once per language' % (path, n))
-            rows[-1][1][language] = text
+            rows[-1][1][language] = latin1(path, n, text)
             continue
         row = ROW.match(line)
         if not row or int(row.group(1)) != len(rows) + 1:
             raise TableError('%s:%d: not row %d' % (path, n, len(rows) + 1))
-        rows.append((row.group(2), {'en': row.group(3)}))
+        rows.append((row.group(2), {'en': latin1(path, n, row.group(3))}))
     if len(rows) != count:
         raise TableError('%s: %d rows, not %d' % (path, len(rows), count))
-    for key, texts in rows:
-        for text in texts.values():
-            try:
-                text.encode('latin-1')
-            except UnicodeEncodeError:
-                raise TableError('%s: "%s" has a character outside ISO 8859-1' % (path, text))
     return rows
+
+
+def check_words(path, words):
+    """Every phrase word that the constructors read is given in each language
+    (the rows nothing reads keep the English text), and no word is longer
+    than the 49 bytes a constructor copies."""
+    for number, (_, texts) in enumerate(words, 1):
+        missing = [language for language in LANGUAGES if language not in texts]
+        if number not in UNREAD_WORDS and missing:
+            raise TableError('%s: word %d has no text in %s' % (path, number, ', '.join(missing)))
+        if number in UNREAD_WORDS and len(texts) > 1:
+            raise TableError('%s: word %d is read by nothing and keeps the English text' % (path, number))
+        for language, text in texts.items():
+            if len(text.encode('latin-1')) > WORD_BYTES:
+                raise TableError('%s: word %d in %s is longer than %d bytes' % (path, number, language, WORD_BYTES))
 
 
 def language_table(rows, language):
@@ -137,7 +159,7 @@ def read_simple(path, count):
         row = ROW.match(line)
         if not row or row.group(2) or int(row.group(1)) != len(out):
             raise TableError('%s:%d: not entry %d' % (path, n, len(out)))
-        out[len(out)] = row.group(3)
+        out[len(out)] = latin1(path, n, row.group(3))
     if len(out) != count:
         raise TableError('%s: %d entries, not %d' % (path, len(out), count))
     return [out[i] for i in range(count)]
@@ -226,6 +248,7 @@ def main():
         blocks = ch2tables.read_value_texts(t('value_texts.txt'))
         classes = ch2tables.read_classes(t('classes.txt'))
         words = read_rows(t('xp_words.txt'), WORDS)
+        check_words(t('xp_words.txt'), words)
         attribute_names = read_rows(t('xp_attribute_names.txt'), ATTRIBUTE_NAMES)
         for number, (key, _) in enumerate(attribute_names, 1):
             wanted = attributes[number - 1]['acronym'] if 2 <= number <= LAST_ATTRIBUTE + 1 else '-'

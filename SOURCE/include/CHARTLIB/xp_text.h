@@ -164,6 +164,13 @@ ERRORCODE xp_GetNaturalLanguageString(XP_OBJ_DESCR *pObject, char *pcText, BOOL 
 // Languages and texts.
 
 ERRORCODE xp_SetLanguage(U32 language);
+// The language number to pass to xp_Init for a display language of the unit
+// (setting 'SLNG': 0 English, 1 Danish, 2 Dutch, 3 Finnish, 4 French, 5
+// German, 6 Greek, 8 Italian, 9 Norwegian, 12 Spanish, 13 Swedish ...):
+// French 1, Spanish 2, German 3, Italian 4; Danish 5, Dutch 6, Norwegian 7,
+// Finnish 8, Swedish 9 and Greek 10, which the engine describes in English;
+// 0 (English) for every other.
+U32 xp_TextLanguageOfDisplayLanguage(U32 displayLanguage);
 ERRORCODE xp_SetLngTable(const char *const *ppTable);
 ERRORCODE xp_SetLngAttributeTable(const char *const *ppTable);
 ERRORCODE xp_SetLngSystemTextResourcesTable(const char *const *ppTable);
@@ -229,9 +236,10 @@ ERRORCODE xp_IdentifyTextStringRule(U8 objectClass, XP_OBJ_DESCR *pObject, char 
 // The sentence of a master with its equipment.
 ERRORCODE xp_GetNaturalLanguageString_MasterSlaveObject(XP_OBJ_DESCR *pObject, char *pcText);
 
-// The current language's phrase constructors, and each language's.
+// The current language's phrase constructors, and each language's (arrays
+// of XP_PHRASE_SLOTS constructors, entry N for slot N).
 extern const XP_PHRASE_CONSTRUCTOR *pfPhraseConstr;
-extern const XP_PHRASE_CONSTRUCTOR Eng_PhraseConstr[XP_PHRASE_SLOTS];
+extern const XP_PHRASE_CONSTRUCTOR *const Eng_PhraseConstr;
 extern const XP_PHRASE_CONSTRUCTOR *const Fre_PhraseConstr;
 extern const XP_PHRASE_CONSTRUCTOR *const Spa_PhraseConstr;
 extern const XP_PHRASE_CONSTRUCTOR *const Ger_PhraseConstr;

@@ -6,7 +6,8 @@
 // detailed listing into buffers of exactly 1,024 bytes; and a mutated chart
 // of navaid groups and other points loaded into the object list through the
 // chart block cache and described likewise. Nothing may be read outside a
-// table or written past a buffer.
+// table or written past a buffer, and no phrase constructor of any language
+// may ask for a word number outside its table.
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -15,6 +16,7 @@
 #include "CHARTLIB/xp_tables.h"
 #include "CHARTLIB/xp_text.h"
 #include "chart_cell_fuzz.h"
+#include "xp_phrase.h"
 
 namespace {
 
@@ -44,6 +46,7 @@ void vDescribe(XP_OBJ_DESCR *pObject) {
     pfPhraseConstr[slot](pObject, phrase.get());
     if (strnlen(phrase.get(), XP_TEXT_BYTES) >= XP_TEXT_BYTES) std::abort();
   }
+  if (xp::WordsAskedOutsideTable().load() != 0) std::abort();
   for (S32 entry = -1; entry <= pObject->iMaxLines; ++entry) {
     auto line = std::make_unique<char[]>(80);
     xp_GetDetailedLanguageStrings(pObject, entry, line.get(), 80);
@@ -99,12 +102,12 @@ void vDescriptions(BYTES &in) {
   vDescribe(object.get());
 }
 
-// Once per run: every attribute code with every value 0 to 255 in the type
-// its storage letter gives, under classes that go round all 256; and the
-// phrase constructors of every class with each attribute they read at every
-// value, lists of 15 colours of every value included.
-void vSweep() {
-  xp_Init(XP_ENGLISH, nullptr, nullptr, nullptr, PL_FATHOMS);
+// Once per run, in each language: every attribute code with every value 0
+// to 255 in the type its storage letter gives, under classes that go round
+// all 256; and the phrase constructors of every class with each attribute
+// they read at every value, lists of 15 colours of every value included.
+void vSweep(U32 language) {
+  xp_Init(language, nullptr, nullptr, nullptr, PL_FATHOMS);
   auto object = std::make_unique<XP_OBJ_DESCR>();
   auto text = std::make_unique<char[]>(XP_TEXT_BYTES);
   const auto typeOf = [](char letter) -> UCHAR {
@@ -170,10 +173,12 @@ void vSweep() {
         for (int slot = 0; slot < XP_PHRASE_SLOTS; ++slot) {
           text[0] = 0;
           pfPhraseConstr[slot](object.get(), text.get());
+          if (strnlen(text.get(), XP_TEXT_BYTES) >= XP_TEXT_BYTES) std::abort();
         }
       }
     }
   }
+  if (xp::WordsAskedOutsideTable().load() != 0) std::abort();
 }
 
 // The base chart: navaid groups of every master with their equipment
@@ -267,7 +272,7 @@ void vLoaded(const uint8_t *data, size_t size) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const bool bSwept = [] {
-    vSweep();
+    for (U32 language = XP_ENGLISH; language <= XP_ITALIAN; ++language) vSweep(language);
     return true;
   }();
   (void)bSwept;
