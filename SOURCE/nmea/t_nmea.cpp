@@ -179,6 +179,7 @@ void vResetState(void) {
   g_pfnTransmit = vRealTransmit;
   T_NMEA_vResetParser();
   T_NMEA_vResetSatellites();
+  vResetOutput();
 }
 
 PORT_INDEX eGetPortIndex(U32 eSourceID) {
@@ -718,7 +719,7 @@ void T_NMEA_vHandleTimer(SEMA *wait_list) {
       for (PORT_SCAN_STATUS &s : s_aPortStatusArray) s.bLocked = TRUE;
     }
   } else if (--s_nTimeDivider <= 0) {
-    T_NMEA_vOutputPass();
+    T_NMEA_vHandleTransmit();
     s_nTimeDivider = 2;
   }
 }

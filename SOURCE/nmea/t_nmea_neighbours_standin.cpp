@@ -11,7 +11,6 @@ BOOLEAN T_NMEA_bNetworkWantsDetail(U32 /*eSource*/) { return FALSE; }
 void T_NMEA_vSetupNetworkInterface(void) {}
 void T_NMEA_vRequestNetworkDetail(BOOLEAN /*bDetail*/) {}
 void T_NMEA_vStopNetworkSharing(void) {}
-void T_NMEA_vOutputPass(void) {}
 void T_NMEA_vRegisterDiagnosticView(void) {}
 void T_NMEA_vAisDecodeAndRecompute(const char* /*pcSentence*/, U32 /*u32Time*/) {}
 void T_NMEA_vAisRecompute(void) {}

@@ -267,6 +267,9 @@ bool bIsAisType(const char *addr, const char *type) { return bType(addr, type); 
 
 }  // namespace
 
+float nmea::fMagDeviation(void) { return s_fMagDeviation; }
+char nmea::cMagDevDirection(void) { return s_cMagDevDirection; }
+
 void T_NMEA_vResetParser(void) {
   s_CurPos = {0.0, 0.0};
   s_PriorityUsed = P_UNOWNED;
