@@ -402,6 +402,16 @@ void T_NMEA_vNavmanSetupSBAS(NMEA_SERIAL_INFO *pSerialInfo);
 void T_NMEA_vGPSDetected(NMEA_PORT_INFO *pPort);
 void T_NMEA_vRegenerateGPSSourcePriorityMenu(void);
 
+// The handheld remote's dongle and the heading sensor (their sentences,
+// the remote task's requests, the compass commands 81 to 85, menus and reset).
+struct tag_MSG_BLUETOOTH_REMOTE_GENERIC;
+void T_NMEA_vHandleRemoteSentence(const char *pcSentence);
+void T_NMEA_vHandleRemoteTransmit(const struct tag_MSG_BLUETOOTH_REMOTE_GENERIC *pMsg);
+void T_NMEA_vHandleCompassSentence(const char *pcSentence, NMEA_PORT_INFO *pPort);
+void T_NMEA_vHandleCompassCommand(CMD_ID cmd, S32 s32Arg);
+void T_NMEA_vSetupCompassMenus(void);
+void T_NMEA_vResetCompassAndMenu(void);
+
 // Neighbours of the task not built yet (network sharing, sentence output,
 // the GPS status page, the AIS decoder): each answers as idle.
 BOOLEAN T_NMEA_bSendToNetworkDestinations(const char *pcText, U32 eSource);
