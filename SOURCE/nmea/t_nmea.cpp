@@ -21,6 +21,7 @@
 #include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "t_nmea_net.h"
 #include "t_nmea_private.h"
 #include "texts/text_tables.h"
 #include "u_post.h"
@@ -181,6 +182,7 @@ void vResetState(void) {
   T_NMEA_vResetParser();
   T_NMEA_vResetSatellites();
   vResetOutput();
+  vResetNetwork();
 }
 
 PORT_INDEX eGetPortIndex(U32 eSourceID) {
@@ -678,6 +680,19 @@ void T_NMEA_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_COMPASS_TEST_CMD:
     case CMD_ID_COMPASS_MODE_CMD:
       T_NMEA_vHandleCompassCommand(pMsg->Cmd, reinterpret_cast<COMPASS_MSG *>(pMsg)->s32CompassCmd);
+      break;
+    case CMD_ID_GMSG_RECEIVE:
+      U_GMSG_bHandleReceive(reinterpret_cast<MSG_GMSG_RECEIVE *>(pMsg));
+      break;
+    case CMD_ID_GMSG_DISCONNECT:
+    case CMD_ID_CLIENT_MONITOR_TIMEOUT:
+      T_NMEA_bHandlePeerDisconnect(reinterpret_cast<MSG_GMSG_DISCONNECT *>(pMsg), FALSE);
+      break;
+    case CMD_ID_SERVER_MONITOR_TIMEOUT:
+      T_NMEA_bHandlePeerDisconnect(reinterpret_cast<MSG_GMSG_DISCONNECT *>(pMsg), TRUE);
+      break;
+    case CMD_ID_NETWORK_REGISTER_4DATA:
+      T_NMEA_bHandleServerConnection(reinterpret_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(pMsg));
       break;
     case CMD_ID_BLUETOOTH_REMOTE_TX:
       T_NMEA_vHandleRemoteTransmit(reinterpret_cast<MSG_BLUETOOTH_REMOTE_GENERIC *>(pMsg));

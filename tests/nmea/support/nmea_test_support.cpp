@@ -9,6 +9,7 @@
 
 #include "LSVC/l_queue.h"
 #include "database/u_convert.h"
+#include "t_nmea_net.h"
 #include "t_uart_private.h"
 
 namespace {
@@ -21,6 +22,9 @@ void vSetRate(U8 port, U32 rate) {
   NmeaTest::rates.emplace_back(port, rate);
   if (port < 4 && s_receivers[port] != nullptr) s_receivers[port]->Rate(rate);
 }
+
+// The test process is no unit on a network, whatever its host's interfaces.
+BOOLEAN bNoNetwork(void) { return FALSE; }
 
 void vTransmit(U8 port, const char *p, int n) {
   if (port < 4 && s_receivers[port] != nullptr) s_receivers[port]->Bytes(p, n);
@@ -173,6 +177,7 @@ void NmeaTest::SetUp() {
   nmea::g_pfnSleepMs = vSleep;
   nmea::g_pfnSetChannelRate = vSetRate;
   nmea::g_pfnTransmit = vTransmit;
+  nmea::g_pfnNetAddressReady = bNoNetwork;
   for (FakeReceiver *&r : s_receivers) r = nullptr;
   u32SleptMs = 0;
   rates.clear();
