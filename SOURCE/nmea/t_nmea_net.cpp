@@ -164,7 +164,7 @@ const GMSG_MAP_INFO s_NMEA_MsgMapInfo[6] = {
 
 namespace nmea {
 
-BOOLEAN (*g_pfnNetSend)
+BOOLEAN(*g_pfnNetSend)
 (BOOLEAN bWait, GMSG_ADDRESS *pTo, GMSG_ID_TYPE id, const G_DATA_TYPE *pType, void *pData) = bRealSend;
 BOOLEAN (*g_pfnNetDisconnect)(GMSG_ADDRESS *pPeer) = bRealDisconnect;
 BOOLEAN (*g_pfnNetAddressReady)(void) = bRealAddressReady;
