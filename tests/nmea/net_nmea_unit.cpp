@@ -40,6 +40,7 @@
 #include "network/t_slp_client.h"
 #include "network/u_server_monitor.h"
 #include "runtime/h_memory.h"
+#include "store_priority.h"
 #include "system_state.h"
 #include "t_nmea_net.h"
 #include "t_nmea_private.h"
@@ -81,19 +82,6 @@ void Pump(long ms) {
   }
 }
 
-U32 Priority(FOURCHARID f) {
-  DB_DATA_TYPE v;
-  if (!H_DATABASE_bFetch(f, &v, nullptr, nullptr)) return P_UNOWNED;
-  for (U32 p = P_UNOWNED; p-- > 0;) {
-    DB_DATA_TYPE other;
-    other.u32Val = v.u32Val ^ 0x5A5A5A5Au;
-    if (!H_DATABASE_bUpdateValue(f, other, p)) {
-      H_DATABASE_bUpdateValue(f, v, p);
-      return p;
-    }
-  }
-  return P_UNOWNED;
-}
 
 void Register(BOOLEAN bRegister, U32 ip) {
   auto *m = static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
@@ -152,7 +140,7 @@ int main() {
     } else if (cmd == "lat") {
       S32 v = 0;
       H_DATABASE_bFetchS32(FCID("ILAT"), &v, nullptr, nullptr);
-      std::cout << "lat " << v << " " << Priority(FCID("ILAT")) << std::endl;
+      std::cout << "lat " << v << " " << StorePriorityOf(FCID("ILAT")) << std::endl;
       continue;
     } else if (cmd == "gsv") {
       std::cout << "gsv " << g_gsvRate << std::endl;
