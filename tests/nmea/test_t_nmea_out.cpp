@@ -292,3 +292,27 @@ TEST_F(Output, ChecksumTrailerIsAddedAfterTheStar) {
   T_NMEA_vAppendChecksum(c);
   EXPECT_STREQ(c, "no start*");
 }
+
+TEST_F(Output, WaypointNamesAreCutToElevenCharacters) {
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  w.pt = {1282080, 6094667};
+  std::memcpy(w.sName, "TWELVE_CHARS", 12);
+  const U16 id = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+  ASSERT_NE(id, 0xFFFF);
+  Boat();
+  Nav();
+  SetU32("IOWP", id);
+  SetU32("IDWP", id);
+  const std::vector<std::string> apb = Fields("APB");
+  ASSERT_EQ(apb.size(), 15u);
+  EXPECT_EQ(apb[10], "TWELVE_CHAR");
+  const std::vector<std::string> rmb = Fields("RMB");
+  ASSERT_EQ(rmb.size(), 14u);
+  EXPECT_EQ(rmb[4], "TWELVE_CHAR");
+  EXPECT_EQ(rmb[5], "TWELVE_CHAR");
+  EXPECT_EQ(rmb[6] + "," + rmb[7] + "," + rmb[8] + "," + rmb[9] + ",", "4807.0381,N,01131.0000,E,");
+  const std::vector<std::string> bwr = Fields("BWR");
+  ASSERT_EQ(bwr.size(), 13u);
+  EXPECT_EQ(bwr[12], "TWELVE_CHAR");
+}
