@@ -47,6 +47,13 @@ void vPut(BITMAP *b, COLOR c, S32 x, S32 y, const FONT_DEF *f, const char *t) {
 
 void vBox(BITMAP *b, S32 x, S32 y, S32 w, S32 h) { T_INFO_vDrawInfoBar(b, w, h, x, y, IBS_GRAY_ROUNDED_BORDER); }
 
+// A value text cut to its 20-byte buffer.
+void vCopyValue(char *pcValue, const char *pcText) {
+  const size_t n = strnlen(pcText, VALUE_TEXT - 1);
+  std::memcpy(pcValue, pcText, n);
+  pcValue[n] = '\0';
+}
+
 bool bFetch(FOURCHARID id, DB_DATA_TYPE *v, BOOLEAN *pbValid) { return H_DATABASE_bFetch(id, v, pbValid, nullptr); }
 
 // The two 360-degree tables of where a neighbouring label may stand.
@@ -383,7 +390,7 @@ void vDrawRightColumn(BITMAP *b, S32 H) {
           UNIT_TYPE u = H_DATABASE_CurrentUnits(D_DISTANCE);
           char text[64] = "";
           T_INFO_vFormatDistance(v.fVal, &u, text);
-          std::snprintf(value, sizeof value, "%s", text);
+          vCopyValue(value, text);
           vValue(b, y, value, pcUnit(D_DISTANCE, &u));
         }
         break;
@@ -391,7 +398,7 @@ void vDrawRightColumn(BITMAP *b, S32 H) {
         if (bFetch(FCID("IALT"), &v, nullptr)) {
           char text[64] = "";
           T_INFO_vFormatDepth(v.fVal, H_DATABASE_CurrentUnits(D_DEPTH), text, FALSE);
-          std::snprintf(value, sizeof value, "%s", text);
+          vCopyValue(value, text);
           vValue(b, y, value, pcUnit(D_DEPTH));
         }
         break;
