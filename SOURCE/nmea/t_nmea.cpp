@@ -16,10 +16,12 @@
 #include "mbox_id.h"
 #include "menu/menu_priority.h"
 #include "menu/u_menu.h"
+#include "nmea/t_nmea_remote.h"
 #include "nmea/u_uart.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "t_nmea_net.h"
 #include "t_nmea_private.h"
 #include "texts/text_tables.h"
 #include "u_post.h"
@@ -179,6 +181,8 @@ void vResetState(void) {
   g_pfnTransmit = vRealTransmit;
   T_NMEA_vResetParser();
   T_NMEA_vResetSatellites();
+  vResetOutput();
+  vResetNetwork();
 }
 
 PORT_INDEX eGetPortIndex(U32 eSourceID) {
@@ -578,6 +582,9 @@ void T_NMEA_vHandleNewData(FOURCHARID id, U32 u32Value, BOOLEAN /*bValid*/) {
   } else if (id == FCID("GPSE") || id == FCID("GPSG") || id == FCID("GPSX") || id == FCID("GPSR") ||
              id == FCID("SFEF")) {
     T_NMEA_vRegenerateGPSSourcePriorityMenu();
+  } else if (id == FCID("CHDR")) {
+    const S32 rate = static_cast<S32>(u32Value);
+    if (rate >= 1 && rate <= 10) T_NMEA_vHandleCompassCommand(CMD_ID_COMPASS_HDG_RATE, rate);
   } else if (id == FCID("IERD")) {
     T_NMEA_vSetupNetworkInterface();
   } else if (id == CVEW) {
@@ -667,6 +674,29 @@ void T_NMEA_vHandleMessage(GENERIC_MESSAGE *pMsg) {
         if (bSerial(p) && p->eGPSType != GPS_TYPE_DISCONNECTED) T_NMEA_vSetupSentences(p, view);
       break;
     }
+    case CMD_ID_COMPASS_HDG_RATE:
+    case CMD_ID_COMPASS_BAUD_RATE:
+    case CMD_ID_COMPASS_PNR_RATE:
+    case CMD_ID_COMPASS_TEST_CMD:
+    case CMD_ID_COMPASS_MODE_CMD:
+      T_NMEA_vHandleCompassCommand(pMsg->Cmd, reinterpret_cast<COMPASS_MSG *>(pMsg)->s32CompassCmd);
+      break;
+    case CMD_ID_GMSG_RECEIVE:
+      U_GMSG_bHandleReceive(reinterpret_cast<MSG_GMSG_RECEIVE *>(pMsg));
+      break;
+    case CMD_ID_GMSG_DISCONNECT:
+    case CMD_ID_CLIENT_MONITOR_TIMEOUT:
+      T_NMEA_bHandlePeerDisconnect(reinterpret_cast<MSG_GMSG_DISCONNECT *>(pMsg), FALSE);
+      break;
+    case CMD_ID_SERVER_MONITOR_TIMEOUT:
+      T_NMEA_bHandlePeerDisconnect(reinterpret_cast<MSG_GMSG_DISCONNECT *>(pMsg), TRUE);
+      break;
+    case CMD_ID_NETWORK_REGISTER_4DATA:
+      T_NMEA_bHandleServerConnection(reinterpret_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(pMsg));
+      break;
+    case CMD_ID_BLUETOOTH_REMOTE_TX:
+      T_NMEA_vHandleRemoteTransmit(reinterpret_cast<MSG_BLUETOOTH_REMOTE_GENERIC *>(pMsg));
+      break;
     case CMD_ID_NMEA_GPS_RESET: {
       auto *m = reinterpret_cast<GPS_RESET_MSG *>(pMsg);
       NMEA_PORT_INFO *p = pPortOfSource(m->eSourceID);
@@ -718,7 +748,7 @@ void T_NMEA_vHandleTimer(SEMA *wait_list) {
       for (PORT_SCAN_STATUS &s : s_aPortStatusArray) s.bLocked = TRUE;
     }
   } else if (--s_nTimeDivider <= 0) {
-    T_NMEA_vOutputPass();
+    T_NMEA_vHandleTransmit();
     s_nTimeDivider = 2;
   }
 }

@@ -15,6 +15,7 @@
 #include "menu/menu_priority.h"
 #include "menu/u_menu.h"
 #include "network/t_ethernet.h"
+#include "nmea/t_nmea_remote.h"
 #include "nmea/u_uart.h"
 #include "sema_id.h"
 #include "system_state.h"
@@ -214,7 +215,7 @@ void T_NMEA_vSetupSentences(NMEA_PORT_INFO *p, S32 eView) {
   } else if (p->eGPSType == GPS_TYPE_UBLOX) {
     T_NMEA_vSetupUBloxSentences(p);
   } else if (p->eGPSType == GPS_TYPE_COMPASS) {
-    (void)s32CompassMode;  // the heading sensor's modes are not driven yet
+    T_NMEA_vSetCompassMode(s32CompassMode);
   }
 }
 

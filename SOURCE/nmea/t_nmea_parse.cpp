@@ -267,6 +267,9 @@ bool bIsAisType(const char *addr, const char *type) { return bType(addr, type); 
 
 }  // namespace
 
+float nmea::fMagDeviation(void) { return s_fMagDeviation; }
+char nmea::cMagDevDirection(void) { return s_cMagDevDirection; }
+
 void T_NMEA_vResetParser(void) {
   s_CurPos = {0.0, 0.0};
   s_PriorityUsed = P_UNOWNED;
@@ -483,7 +486,10 @@ void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort) {
   if (char *comma = std::strchr(addr, ',')) *comma = '\0';
   if (std::strncmp(addr, "PQVL", 4) == 0) {
     const int n = std::atoi(addr + 4);
-    if ((n >= 100 && n <= 103) || n == 125) return;  // the handheld remote's dongle: not read yet
+    if ((n >= 100 && n <= 103) || n == 125) {
+      T_NMEA_vHandleRemoteSentence(text);
+      return;
+    }
   }
   if (pPort->ePortType == NMEA_PORT_TYPE_SERIAL || pPort->ePortType == NMEA_PORT_TYPE_GATEWAY)
     T_NMEA_bSendToNetworkDestinations(text, pPort->eSourceID);
@@ -542,7 +548,7 @@ void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort) {
   } else if (std::strncmp(addr, "PQVL", 4) == 0) {
     const int n = std::atoi(addr + 4);
     if (n != 151 && n != 160) return;
-    // The heading sensor's sentences are not read yet.
+    T_NMEA_vHandleCompassSentence(text, pPort);
   }
   T_NMEA_vGPSDetected(pPort);
 }

@@ -229,6 +229,68 @@ typedef struct tag_NMEA_NETWORK_MESSAGE {
   char *cpMessage;  // owned by the receiver
 } NMEA_NETWORK_MESSAGE;
 
+// ---- NMEA 0183 output -------------------------------------------------------------------
+
+constexpr size_t NMEA_POSITION_TEXT = 26;
+
+// One output pass's values, gathered afresh from the store.
+typedef struct tag_NMEA_OUT_DATA {
+  BOOLEAN bNMEAOutEnabled;
+  BOOLEAN bGPSOutEnabled;
+  BOOLEAN bGPSValid;
+  char sPosition[NMEA_POSITION_TEXT];
+  char sTime[8];
+  char sDate[8];
+  U32 nFixIndicator;
+  float fHeading;
+  float fMagneticVariation;
+  float fSpeed;
+  S32 nLocalTimeZone;
+  BOOLEAN bNavOutEnabled;
+  BOOLEAN bNavValid;
+  BOOLEAN bACE;
+  BOOLEAN bPPD;
+  char sOrigName[12];
+  char sDestName[12];
+  char sDestPosition[NMEA_POSITION_TEXT];
+  float fTRK;
+  float fBRG;
+  float fXTE;
+  float fDTG;
+  float fDCV;
+  BOOLEAN bDepthValid;
+  float fDepth;
+  float fDepthOffset;
+  BOOLEAN bTempValid;
+  float fTemp;
+  float fHeadingTrue;
+  float fMagneticSensorHeading;
+  // The store held 'IMGV', 'IHDC', 'IHDM' at all (their fields stay empty
+  // until it does).
+  BOOLEAN bMagVarHeld;
+  BOOLEAN bHeadingTrueHeld;
+  BOOLEAN bSensorHeadingHeld;
+} NMEA_OUT_DATA;
+
+void T_NMEA_vHandleTransmit(void);
+void T_NMEA_vFetchData(NMEA_OUT_DATA *pData);
+// "DDMM.MMMM,N,DDDMM.MMMM,E," (NMEA_POSITION_TEXT bytes with the terminator).
+void T_NMEA_vPrintPosition(POSITION pos, char *pcText);
+// Completes a sentence ending in '*' with its checksum, CR LF and the terminator.
+void T_NMEA_vAppendChecksum(char *pcSentence);
+void T_NMEA_vTransmitDPT(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitHDG(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitHDT(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitGLL(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitVTG(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitGGA(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitZDA(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitAPB(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitBWR(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitMTW(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitRMB(NMEA_OUT_DATA *pData);
+void T_NMEA_vTransmitRMC(NMEA_OUT_DATA *pData);
+
 // ---- Task state shared between its modules ----------------------------------------------
 
 namespace nmea {
@@ -257,6 +319,12 @@ extern void (*g_pfnTransmit)(U8 u8Port, const char *pcData, int nSize);
 
 // Everything back to the start of the program (records freed).
 void vResetState(void);
+// The output phase (0 to 3) and its reset.
+int s_nOutputPhase(void);
+void vResetOutput(void);
+// The deviation of the last HDG received and its letter ('\0' before any).
+float fMagDeviation(void);
+char cMagDevDirection(void);
 
 // Source → port index (PORT_INDEX_INVALID for a source without a port).
 PORT_INDEX eGetPortIndex(U32 eSourceID);
@@ -334,6 +402,16 @@ void T_NMEA_vNavmanSetupSBAS(NMEA_SERIAL_INFO *pSerialInfo);
 void T_NMEA_vGPSDetected(NMEA_PORT_INFO *pPort);
 void T_NMEA_vRegenerateGPSSourcePriorityMenu(void);
 
+// The handheld remote's dongle and the heading sensor (their sentences,
+// the remote task's requests, the compass commands 81 to 85, menus and reset).
+struct tag_MSG_BLUETOOTH_REMOTE_GENERIC;
+void T_NMEA_vHandleRemoteSentence(const char *pcSentence);
+void T_NMEA_vHandleRemoteTransmit(const struct tag_MSG_BLUETOOTH_REMOTE_GENERIC *pMsg);
+void T_NMEA_vHandleCompassSentence(const char *pcSentence, NMEA_PORT_INFO *pPort);
+void T_NMEA_vHandleCompassCommand(CMD_ID cmd, S32 s32Arg);
+void T_NMEA_vSetupCompassMenus(void);
+void T_NMEA_vResetCompassAndMenu(void);
+
 // Neighbours of the task not built yet (network sharing, sentence output,
 // the GPS status page, the AIS decoder): each answers as idle.
 BOOLEAN T_NMEA_bSendToNetworkDestinations(const char *pcText, U32 eSource);
@@ -341,7 +419,6 @@ BOOLEAN T_NMEA_bNetworkWantsDetail(U32 eSource);
 void T_NMEA_vSetupNetworkInterface(void);
 void T_NMEA_vRequestNetworkDetail(BOOLEAN bDetail);
 void T_NMEA_vStopNetworkSharing(void);
-void T_NMEA_vOutputPass(void);
 void T_NMEA_vRegisterDiagnosticView(void);
 // The AIS decoder and the collision values, each under the AIS target lock.
 void T_NMEA_vAisDecodeAndRecompute(const char *pcSentence, U32 u32Time);

@@ -204,3 +204,19 @@ TEST_F(NmeaSystem, ReplayedGpsLogIsRecordedAsTheCurrentTrackAndGoesOnAfterAResta
   EXPECT_EQ(gaps, 1) << "one break where the unit was off";
   EXPECT_GE(afterGap, 3) << "the track goes on after the break";
 }
+
+// The heading sensor and the remote's dongle of tests/nmea/accessory_fake.py
+// on the first serial port: the dongle's hello is acknowledged with its own
+// checksum digits and the identified sensor is asked for its heading rate.
+TEST_F(NmeaSystem, TheRemotesDongleIsAcknowledgedAndTheHeadingSensorSetUp) {
+  BootToNormalState();
+  const std::string cmd = std::string("python3 ") + NMEA_FAKES + "/accessory_fake.py " + root_ + " 40";
+  FILE *p = popen(cmd.c_str(), "r");
+  ASSERT_NE(p, nullptr);
+  std::string out;
+  char line[256];
+  while (std::fgets(line, sizeof line, p) != nullptr) out += line;
+  EXPECT_EQ(pclose(p), 0) << out << Log();
+  EXPECT_NE(out.find("hello acknowledged"), std::string::npos) << out;
+  EXPECT_NE(out.find("compass set up"), std::string::npos) << out;
+}

@@ -9,6 +9,8 @@
 
 #include "LSVC/l_queue.h"
 #include "database/u_convert.h"
+#include "store_priority.h"
+#include "t_nmea_net.h"
 #include "t_uart_private.h"
 
 namespace {
@@ -21,6 +23,9 @@ void vSetRate(U8 port, U32 rate) {
   NmeaTest::rates.emplace_back(port, rate);
   if (port < 4 && s_receivers[port] != nullptr) s_receivers[port]->Rate(rate);
 }
+
+// The test process is no unit on a network, whatever its host's interfaces.
+BOOLEAN bNoNetwork(void) { return FALSE; }
 
 void vTransmit(U8 port, const char *p, int n) {
   if (port < 4 && s_receivers[port] != nullptr) s_receivers[port]->Bytes(p, n);
@@ -173,6 +178,7 @@ void NmeaTest::SetUp() {
   nmea::g_pfnSleepMs = vSleep;
   nmea::g_pfnSetChannelRate = vSetRate;
   nmea::g_pfnTransmit = vTransmit;
+  nmea::g_pfnNetAddressReady = bNoNetwork;
   for (FakeReceiver *&r : s_receivers) r = nullptr;
   u32SleptMs = 0;
   rates.clear();
@@ -241,19 +247,4 @@ U32 NmeaTest::TimeoutOf(const char *id) {
   return a.u32TimeOut;
 }
 
-// The priority the item was written with: the worst priority whose write of
-// another value is taken (the value is put back at that priority).
-U32 NmeaTest::PriorityOf(const char *id) {
-  const FOURCHARID f = FCID(id[0], id[1], id[2], id[3]);
-  DB_DATA_TYPE v;
-  if (!H_DATABASE_bFetch(f, &v, nullptr, nullptr)) return P_UNOWNED;
-  for (U32 p = P_UNOWNED; p-- > 0;) {
-    DB_DATA_TYPE other;
-    other.u32Val = v.u32Val ^ 0x5A5A5A5Au;
-    if (!H_DATABASE_bUpdateValue(f, other, p)) {
-      H_DATABASE_bUpdateValue(f, v, p);
-      return p;
-    }
-  }
-  return P_UNOWNED;
-}
+U32 NmeaTest::PriorityOf(const char *id) { return StorePriorityOf(FCID(id[0], id[1], id[2], id[3])); }
