@@ -13,6 +13,7 @@
 #include "CHARTLIB/xp_text.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
+#include "LSVC/l_svc.h"
 #include "LSVC/l_utils.h"
 #include "chart/t_chart_layer.h"
 #include "chart/u_chart_generic.h"
@@ -326,13 +327,19 @@ void T_CHART_vBlendImages(BITMAP *pOut, const BITMAP *pBase, const BITMAP *pOver
   }
 }
 
+// Signalled with nobody waiting: a look that does not wait, for the
+// checkpoint runs thousands of times in a rendering.
+static bool bSignalled(SEMA s) {
+  return L_SEMA_GetWaitingTaskID(s) == -lsSEMA_DONE && L_SEMA_WaitTicks(s, 0) == 0;
+}
+
 BOOL T_CHART_bCheckpointDetailed(void) {
   if (s_pfnCheckpointProbe != nullptr) s_pfnCheckpointProbe();
-  if (L_SEMA_GetWaitingTaskID(SEMA_MBOX_CHART) < 0 && L_SEMA_WaitTicks(SEMA_MBOX_CHART, 0) == 0) {
+  if (bSignalled(SEMA_MBOX_CHART)) {
     T_CHART_vHandleMail(TRUE);
     if (s_bAbortDetailedRender.exchange(FALSE)) return TRUE;
   }
-  if (L_SEMA_WaitTicks(SEMA_CHART_SLEEP, 0) == 0) {
+  if (bSignalled(SEMA_CHART_SLEEP)) {
     // The view thread draws with the chart library meanwhile; it answers on 124.
     return L_SEMA_WaitTicks(SEMA_CHART_AWAKE, s_nPauseTimeoutMs) == 0 ? FALSE : TRUE;
   }
