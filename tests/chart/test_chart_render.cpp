@@ -19,6 +19,7 @@
 #include "graphics/g_bitmap.h"
 #include "graphics/g_bmp.h"
 #include "harbour.h"
+#include "porttable.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "screen_compare.h"
@@ -193,4 +194,29 @@ TEST_F(ChartRender, ApprovedPictures) {
     ASSERT_TRUE(Newest()->bRenderComplete) << c.name;
     screentest::CheckScreen(Pixels(Newest()), CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT, "chart", c.name);
   }
+}
+
+// The icons of the ports and stations of the cell's port table, after the
+// complete image: the stations' tiles at scale 18, none at 19.
+TEST_F(ChartRender, PortIcons) {
+  chartgen::PortTable ports = chartgen::SamplePortTable();
+  for (size_t i = 0; i < ports.sites.size(); ++i) {
+    ports.sites[i].x = harbour::CentreX() - 60 + 10 * static_cast<int32_t>(i);
+    ports.sites[i].y = harbour::CentreY() - 40 + 8 * static_cast<int32_t>(i);
+  }
+  chartgen::Chart c = harbour::Chart();
+  c.portDirectory = std::vector<uint32_t>{};
+  c.portTables = {chartgen::BuildPortBlock(ports)};
+  Write(ChartFolder(0) + "/HARBOUR.NV2", chartgen::BuildChart(c));
+  Setup();
+  Boat();
+  const auto tiles = [](const std::vector<COLOR> &pixels) {
+    return std::count(pixels.begin(), pixels.end(), static_cast<COLOR>(0x2B5B));
+  };
+  ASSERT_TRUE(Render(18));
+  ASSERT_NE(Newest(), nullptr);
+  EXPECT_GT(tiles(Pixels(Newest())), 100);
+  ASSERT_TRUE(Render(19));
+  ASSERT_NE(Newest(), nullptr);
+  EXPECT_EQ(tiles(Pixels(Newest())), 0);
 }
