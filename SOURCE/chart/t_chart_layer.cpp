@@ -22,7 +22,7 @@ using namespace chart;
 
 namespace {
 
-constexpr FOURCHARID kSLAY = FCID("SLAY");
+constexpr FOURCHARID kSLAY = SLAY;
 constexpr U8 kCreekBedsRow = 16;
 constexpr U8 kSeabedTextsRow = 17;
 constexpr U32 kMenuRows = 27;  // row 27 has no menu entry
