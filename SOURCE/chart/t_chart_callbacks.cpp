@@ -72,17 +72,17 @@ void vBlendPhotos(U32 u32Spot) {
 // One photo of a batch into the work buffer: the part inside the search
 // area, placed about the view's centre. Photos without a size are skipped
 // and the destination is clipped to the buffer.
-void vDrawPhoto(const AP_TOPDOWN_INFO &p, const S32 area[4], bool bRotated, S32 nPhotoChartId) {
+bool bDrawPhoto(const AP_TOPDOWN_INFO &p, const S32 area[4], bool bRotated, S32 nPhotoChartId) {
   const S64 pl = p.sAreaCovered.sLowerLeft.ilongitude, pb = p.sAreaCovered.sLowerLeft.ilatitude;
   const S64 pr = p.sAreaCovered.sUpperRight.ilongitude, pt = p.sAreaCovered.sUpperRight.ilatitude;
   const S64 pw = pr - pl, ph = pt - pb;
   if (pw <= 0 || ph <= 0 || p.usXResolution == 0 || p.usYResolution == 0) {
     log_me("chart: photo %.40s has no size, skipped", reinterpret_cast<const char *>(p.ucFilePath));
-    return;
+    return false;
   }
   const S64 l = std::max<S64>(pl, area[0]), b = std::max<S64>(pb, area[1]);
   const S64 r = std::min<S64>(pr, area[2]), t = std::min<S64>(pt, area[3]);
-  if (l >= r || b >= t) return;
+  if (l >= r || b >= t) return false;
   const POINT origin = bRotated ? POINT{kRotW / 2, kRotH / 2} : s_pNVI->CenterOffset;
   const S32 bufW = bRotated ? kRotW : CHART_IMAGE_WIDTH, bufH = bRotated ? kRotH : CHART_IMAGE_HEIGHT;
   POINT lb{T_CHART_nWrapX(l - s_pNVI->ptOffsetCenterMM.x), static_cast<S32>(b - s_pNVI->ptOffsetCenterMM.y)};
@@ -92,11 +92,11 @@ void vDrawPhoto(const AP_TOPDOWN_INFO &p, const S32 area[4], bool bRotated, S32 
   IIT_RECT src{static_cast<S32>(p.usXResolution * (l - pl) / pw), static_cast<S32>(p.usYResolution * (pt - t) / ph),
                static_cast<S32>(p.usXResolution * (r - l) / pw), static_cast<S32>(p.usYResolution * (t - b) / ph)};
   IIT_RECT dst{lb.x, bufH - rt.y, rt.x - lb.x, rt.y - lb.y};
-  if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return;
+  if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return false;
   // Clip to the buffer, the source shrinking in proportion.
   const S64 x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
   const S64 x1 = std::min<S64>(bufW, S64{dst.x} + dst.w), y1 = std::min<S64>(bufH, S64{dst.y} + dst.h);
-  if (x0 >= x1 || y0 >= y1) return;
+  if (x0 >= x1 || y0 >= y1) return false;
   const IIT_RECT srcClipped{static_cast<S32>(src.x + (x0 - dst.x) * src.w / dst.w),
                             static_cast<S32>(src.y + (y0 - dst.y) * src.h / dst.h),
                             std::max<S32>(1, static_cast<S32>((x1 - x0) * src.w / dst.w)),
@@ -104,16 +104,19 @@ void vDrawPhoto(const AP_TOPDOWN_INFO &p, const S32 area[4], bool bRotated, S32 
   const IIT_RECT dstClipped{static_cast<S32>(x0), static_cast<S32>(y0), static_cast<S32>(x1 - x0),
                             static_cast<S32>(y1 - y0)};
   char *pcName = U_CHART_CACHE_pComposeAerialPhotoName(nPhotoChartId, reinterpret_cast<const char *>(p.ucFilePath));
-  if (pcName == nullptr) return;
+  if (pcName == nullptr) return false;
+  S32 status = 0;
   {
     L_MUTEX_HOLD lock(RES_IMAGERY);
-    s_pfnReadPhotoRegion(pcName, &srcClipped, bRotated ? s_aPhotoRotateBuffer : s_aPhotoFinalBuffer, bufW, bufH,
-                         &dstClipped);
+    status = s_pfnReadPhotoRegion(pcName, &srcClipped, bRotated ? s_aPhotoRotateBuffer : s_aPhotoFinalBuffer, bufW,
+                                  bufH, &dstClipped);
   }
   H_MEMORY_vFree(pcName);
+  return status == 0;
 }
 
-// The photo search and drawing: TRUE when a photo was found.
+// The photo search and drawing: TRUE when a photo was found and drawn into
+// the work buffer (the imagery toolkit may refuse every one).
 bool bDrawAerialPhotos(S32 nPhotoChartId) {
   U32 u32Orientation = 0;
   H_DATABASE_bFetchU32(FCID("SCOR"), &u32Orientation, nullptr, nullptr);
@@ -140,7 +143,7 @@ bool bDrawAerialPhotos(S32 nPhotoChartId) {
     std::fill(std::begin(s_aPhotoFinalBuffer), std::end(s_aPhotoFinalBuffer), gCOLOR_pcolColorTable[kRotatedFillEntry]);
   }
   static constexpr double kRetry[] = {1.0, 0.5, 2.0, 0.25, 4.0, 0.125, 8.0};
-  bool bFound = false;
+  bool bFound = false, bDrawn = false;
   for (double factor : kRetry) {
     AP_SECTIONCONTEXT section{};
     BOOL bRestart = TRUE;
@@ -151,18 +154,19 @@ bool bDrawAerialPhotos(S32 nPhotoChartId) {
       bRestart = FALSE;
       if (e != CH2_OK && e != AP_REM_NO_PHOTO && e != AP_REM_MORE_PHOTOS) break;
       for (U16 i = 0; i < s_ApTopDownInfo.iNoOfPhotos && i < AP_MAX_PHOTOS; ++i) {
-        vDrawPhoto(s_ApTopDownInfo.sAp_TopDown_Info[i], area, bRotated, nPhotoChartId);
+        if (bDrawPhoto(s_ApTopDownInfo.sAp_TopDown_Info[i], area, bRotated, nPhotoChartId)) bDrawn = true;
         bFound = true;
       }
       if (e != AP_REM_MORE_PHOTOS) break;
     }
     if (bFound) break;
   }
-  if (!bFound) return false;
+  if (!bDrawn) return false;
   if (bRotated) {
     L_MUTEX_HOLD lock(RES_IMAGERY);
-    itlRotateImage(s_aPhotoRotateBuffer, kRotW, kRotH, kRotW / 2, kRotH / 2, s_aPhotoFinalBuffer, CHART_IMAGE_WIDTH,
-                   CHART_IMAGE_HEIGHT, CHART_IMAGE_WIDTH / 2, CHART_IMAGE_HEIGHT / 2, s_pNVI->nChartRotation);
+    return itlRotateImage(s_aPhotoRotateBuffer, kRotW, kRotH, kRotW / 2, kRotH / 2, s_aPhotoFinalBuffer,
+                          CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT, CHART_IMAGE_WIDTH / 2, CHART_IMAGE_HEIGHT / 2,
+                          s_pNVI->nChartRotation) == 0;
   }
   return true;
 }

@@ -236,3 +236,24 @@ TEST_F(ChartPhotos, DrawnUnderTheChart) {
   for (size_t i = 0; i < photo.size(); ++i) blended += photo[i] == T_CHART_u16MixPixel(plain[i], kPhotoColour, 153);
   EXPECT_GT(blended, photo.size() / 2);
 }
+
+// Without the imagery toolkit (its stand-in refuses every photo) the chart
+// stays as it is, north up and turned.
+TEST_F(ChartPhotos, NoToolkitNoChange) {
+  chart::s_eOverlayStyle = PLATINUM_OVERLAY_LAND_AND_WATER;
+  H_DATABASE_bUpdateValueBoolean(FCID("IPEN"), TRUE, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SPOT"), 60, P_NORMAL);
+  for (U32 orientation : {0u, 1u}) {
+    H_DATABASE_bUpdateValueU32(FCID("SCOR"), orientation, P_NORMAL);
+    Boat(30.0f);
+    std::filesystem::remove(ChartFolder(0) + "/HARBOUR.AP");
+    Setup();
+    T_CHART_vInvalidateChartImages();
+    ASSERT_TRUE(Render(14));
+    const std::vector<COLOR> plain = Pixels(Newest());
+    WriteIndex({Photo("S.JPG", 0, 0, 3000, 0, 30)});
+    T_CHART_vInvalidateChartImages();
+    ASSERT_TRUE(Render(14));
+    EXPECT_TRUE(Pixels(Newest()) == plain) << orientation;
+  }
+}
