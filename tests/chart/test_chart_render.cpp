@@ -220,3 +220,61 @@ TEST_F(ChartRender, PortIcons) {
   ASSERT_NE(Newest(), nullptr);
   EXPECT_EQ(tiles(Pixels(Newest())), 0);
 }
+
+// A pop-up image is found again by the reuse test (pane key 0).
+TEST_F(ChartRender, PopupReused) {
+  Boat();
+  chart::s_ChartInPopupWindowCenterMM = POINT{harbour::CentreX(), harbour::CentreY()};
+  const auto popup = [] {
+    chart::s_pChartImage = nullptr;
+    InChartTask([] { T_CHART_bBackgroundRender(14, CHART_TYPE_POPUP, TRUE); });
+    return chart::s_pChartImage;
+  };
+  CHART_IMAGE *p = popup();
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(p->Chart_Type, 0);
+  EXPECT_TRUE(p->bRenderComplete);
+  EXPECT_EQ(popup(), nullptr);
+}
+
+// A map of area layers only is not presentable before it is complete.
+TEST_F(ChartRender, AreasOnlyPublishedAtTheEnd) {
+  chartgen::Chart c = harbour::Chart();
+  auto &layers = c.maps[0].layers;
+  layers.erase(std::remove_if(layers.begin(), layers.end(),
+                              [](const chartgen::LayerItem &item) {
+                                const auto *l = std::get_if<chartgen::Layer>(&item);
+                                return l != nullptr && (l->code & 3) != 2;
+                              }),
+               layers.end());
+  Write(ChartFolder(0) + "/HARBOUR.NV2", chartgen::BuildChart(c));
+  Setup();
+  Boat();
+  static bool s_bSeenEarly;
+  s_bSeenEarly = false;
+  chart::s_pfnCheckpointProbe = [] {
+    if (chart::s_pChartImage != nullptr && chart::s_pChartImage->nChartScale != 7) s_bSeenEarly = true;
+  };
+  ASSERT_TRUE(Render(14));
+  EXPECT_FALSE(s_bSeenEarly);
+  ASSERT_NE(Newest(), nullptr);
+  EXPECT_EQ(Newest()->nChartScale, 14);
+  EXPECT_TRUE(Newest()->bRenderComplete);
+}
+
+// A declutter draws the coastline alone; after it the full set again.
+TEST_F(ChartRender, Declutter) {
+  Boat();
+  H_DATABASE_bUpdateValueU32(FCID("SCDL"), 1, P_NORMAL);
+  ASSERT_TRUE(Render(14));
+  const std::vector<COLOR> full = Pixels(Newest());
+  T_CHART_vChartDeclutter();
+  T_CHART_vInvalidateChartImages();
+  ASSERT_TRUE(Render(14));
+  const std::vector<COLOR> coast = Pixels(Newest());
+  EXPECT_GT(Drawn(full), Drawn(coast));
+  T_CHART_vChartDeclutterHandleZoom();
+  T_CHART_vInvalidateChartImages();
+  ASSERT_TRUE(Render(14));
+  EXPECT_TRUE(Pixels(Newest()) == full);
+}
