@@ -250,17 +250,17 @@ void T_CHART_vOneSecondTick(void) {
   }
   U32 u32Scale = 0;
   if (s_bHasChartInPopupWindow && H_DATABASE_bFetchU32(FCID("INCN"), &u32Scale, nullptr, nullptr)) {
-    T_CHART_bBackgroundRender(FCID("INCN"), CHART_TYPE_POPUP, TRUE);
+    T_CHART_bBackgroundRender(u32Scale, CHART_TYPE_POPUP, TRUE);
     return;
   }
   if (H_DATABASE_bFetchU32(FCID("SNCS"), &u32Scale, nullptr, nullptr)) {
-    T_CHART_bBackgroundRender(FCID("SNCS"), CHART_TYPE_MAIN, TRUE);
+    T_CHART_bBackgroundRender(u32Scale, CHART_TYPE_MAIN, TRUE);
   }
   if (H_DATABASE_bFetchU32(FCID("SNCL"), &u32Scale, nullptr, nullptr)) {
-    T_CHART_bBackgroundRender(FCID("SNCL"), CHART_TYPE_LEFT, TRUE);
+    T_CHART_bBackgroundRender(u32Scale, CHART_TYPE_LEFT, TRUE);
   }
   if (H_DATABASE_bFetchU32(FCID("SNCW"), &u32Scale, nullptr, nullptr)) {
-    T_CHART_bBackgroundRender(FCID("SNCW"), CHART_TYPE_WEATHER, FALSE);
+    T_CHART_bBackgroundRender(u32Scale, CHART_TYPE_WEATHER, FALSE);
   }
 }
 
@@ -457,4 +457,8 @@ void chart::vResetState(void) {
     p->eSavedBitmapState = SBS_NONE;
   }
   s_nNumCharts = 0;
+  s_bChartDeclutterEnable = FALSE;
+  vResetLayerState();
+  vResetOrientState();
+  vResetRenderState();
 }

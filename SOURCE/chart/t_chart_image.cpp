@@ -133,8 +133,11 @@ void T_CHART_vReturnUnusedChartImage(CHART_IMAGE *p) {
   s_pUnused = p;
 }
 
+U32 chart::s_u32ImageGeneration = 0;
+
 void T_CHART_vInvalidateChartImages(void) {
   ImageLock lock;
+  ++chart::s_u32ImageGeneration;
   vChainAllUnused();
 }
 

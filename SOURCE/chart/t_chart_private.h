@@ -7,7 +7,10 @@
 #include <atomic>
 
 #include "chart/t_chart.h"
+#include "CHARTLIB/plt_pres.h"
 #include "chart/t_chart_data.h"
+#include "chart/t_chart_orient.h"
+#include "imagery/iit_toolkit.h"
 #include "database/h_database.h"
 #include "LSVC/l_timer.h"
 #include "view/u_view.h"
@@ -144,7 +147,53 @@ void T_CHART_vResetDepthloomDB(U32 nDevice, BOOLEAN bQuickpane);
 // ---- Chart set-up ----
 void T_CHART_vLoadLeftOrRightCard(U32 nDevice, U32 DepthloomIndex, BOOLEAN bQuickpane);
 
-// ---- Rendering (its own issue; a stand-in here) ----
-BOOLEAN T_CHART_bBackgroundRender(FOURCHARID ScaleId, CHART_TYPE eChartType, BOOLEAN bChartView);
-// The speed-range crossing test of auto zoom on 'ISOG'.
-BOOLEAN T_CHART_bCrossSpeedRange(void);
+// ---- Rendering ----
+constexpr S32 CHART_FILL_WORDS = 24576;  // a 1024 x 768 one-bit mask
+constexpr S32 CHART_MAX_Y_MM = 15433198;
+
+namespace chart {
+// The image being rendered and its view record, read by the layer callbacks.
+extern CHART_IMAGE *s_pChartImage;
+extern CHART_VIEW_INFO *s_pNVI;
+extern GL_POLYFILL s_PolyFill_Chart;
+extern U32 s_VSMem_Chart[CHART_FILL_WORDS];
+extern U32 s_VSMem_Inverse[CHART_FILL_WORDS];
+// How long a pause of the renderer waits for the view thread (ms).
+extern S32 s_nPauseTimeoutMs;
+// Called at every checkpoint (benchmarks measure the stretches between).
+extern void (*s_pfnCheckpointProbe)(void);
+// The aerial-photo transparency of the rendering (percent; 100 = no photos).
+extern S32 s_nPhotoTransparency;
+// Counts every forgetting of the image cache: a failed request is tried
+// again once it moved on.
+extern U32 s_u32ImageGeneration;
+// The photo region reader (the imagery toolkit; tests put a seam here).
+extern S32 (*s_pfnReadPhotoRegion)(const char *, const IIT_RECT *, COLOR *, S32, S32, const IIT_RECT *);
+// The layer drawer of the layer loop (the chart engine's; tests put a seam
+// here to meet the engine's errors, which chart data alone hardly raises).
+typedef ERRORCODE (*CHART_LAYER_DRAWER)(PLTK_WINDOWINFO *, MAPCONTEXT2 *, RESOURCECONTEXT2 *, PLT_CONSTDBASE *, BOOL,
+                                        PL_DRAW_FLAGS *);
+extern CHART_LAYER_DRAWER s_pfnDrawLayer;
+void vResetLayerState(void);
+void vResetOrientState(void);
+void vResetRenderState(void);
+}  // namespace chart
+
+BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType, BOOLEAN bChartView);
+ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 *pResourceContext,
+                                     CHART_VIEW_INFO *pNVI, BOOLEAN bChartView);
+BOOL T_CHART_bCheckpointDetailed(void);
+// o over b at alpha (0..256) per RGB565 channel / the same, but 0xF81F
+// (the overlay's transparent colour) passes b.
+COLOR T_CHART_u16MixPixel(COLOR o, COLOR b, U32 alpha);
+COLOR T_CHART_u16BlendPixel(COLOR o, COLOR b, U32 alpha);
+void T_CHART_vBlendImages(BITMAP *pOut, const BITMAP *pBase, const BITMAP *pOverlay, U32 alpha);
+// The layer-code callbacks and the port icons.
+void T_CHART_vLayerCodeCallbackDrawAerialPhotos(void *pChartWinInfo, UCHAR ucLayerCode);
+void T_CHART_vLayerCodeCallbackFillUnfilledAreas(void *pChartWinInfo, UCHAR ucLayerCode);
+void T_CHART_vLayerCodeCallbackLatLonLines(void *pChartWinInfo, UCHAR ucLayerCode);
+void T_CHART_vLayerCodeCallbackHidden(void *pChartWinInfo, UCHAR ucLayerCode);
+ERRORCODE T_CHART_eRenderBluePageInfo(CHART_VIEW_INFO *pNVI);
+// The map borders and the latitude/longitude grid of the chart view.
+void T_CHART_vRenderMapBorders(MAPDIRECTORY2 **pMapDirectory, CHART_VIEW_INFO *pNVI);
+void T_CHART_vRenderLatLonLines(CHART_VIEW_INFO *pNVI, BOOLEAN bHasCartography);

@@ -33,9 +33,6 @@ bool bRead(FOURCHARID id) {
 
 }  // namespace
 
-// Plain water has nothing to declutter.
-void T_CHART_vChartDeclutter(void) {}
-
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
   if (pBitmap == nullptr || psWindowSpec == nullptr) return;
   const WINDOW_LOCATION &w = psWindowSpec->drawWindow;

@@ -36,3 +36,6 @@ void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn) {
   log_me("chart: lake-chart demonstration %s (no lake-chart glue in this build)", bOn ? "on" : "off");
   H_DATABASE_bUpdateValueU32(FCID("IPCG"), bOn ? 1 : 0, P_NORMAL);
 }
+
+// Nothing is ever open, so there is nothing to draw.
+U32 U_CHART_GENERIC_eRenderChart(tag_CHART_VIEW_INFO * /*pNVI*/) { return 0x80000000u; }

@@ -28,6 +28,7 @@ constexpr FOURCHARID SLNG = FCID("SLNG");  // language
 constexpr FOURCHARID SMDL = FCID("SMDL");  // model
 constexpr FOURCHARID SPAL = FCID("SPAL");  // colour palette
 constexpr FOURCHARID SSEN = FCID("SSEN");  // sonar enabled
+constexpr FOURCHARID SLAY = FCID("SLAY");  // chart layer rows shown (a bit per row)
 
 // Sonar.
 constexpr FOURCHARID ENPM = FCID("ENPM");  // sonar types taken from the network

@@ -1,6 +1,7 @@
 #include "h_profile.h"
 
 #include "chart/t_chart.h"
+#include "fcid.h"
 
 #include <initializer_list>
 
@@ -8,7 +9,7 @@ namespace {
 
 constexpr FOURCHARID FCID_SUPS = FCID("SUPS");
 constexpr FOURCHARID FCID_SUPC = FCID("SUPC");
-constexpr FOURCHARID FCID_SLAY = FCID("SLAY");
+constexpr FOURCHARID FCID_SLAY = SLAY;
 constexpr U32 SONAR_FIRST_ENTRY = 21;
 constexpr U32 CHART_FIRST_ENTRY = 1;
 

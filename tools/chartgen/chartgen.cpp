@@ -957,3 +957,57 @@ Chart SampleChart() {
 }
 
 }  // namespace chartgen
+
+namespace chartgen {
+
+namespace {
+
+Record PhotoRecord(const Photo &p) {
+  MapHeader m;
+  m.left = p.left;
+  m.bottom = p.bottom;
+  m.right = p.right;
+  m.top = p.top;
+  m.resolutionX = p.resolutionX;
+  m.resolutionY = p.resolutionY;
+  m.rangeUpper = p.rangeUpper;
+  m.rangeLower = p.rangeLower;
+  Record r;
+  r.type = 17;
+  r.body = MapHeaderBody(m);
+  r.body.push_back(p.blocks);
+  r.body.insert(r.body.end(), static_cast<size_t>(p.blocks) * 16, 0xA5);
+  r.body.push_back(static_cast<uint8_t>(p.path.size()));
+  r.body.insert(r.body.end(), p.path.begin(), p.path.end());
+  return r;
+}
+
+}  // namespace
+
+std::vector<uint8_t> BuildPhotoIndex(const std::vector<Photo> &loose, const std::vector<PhotoGroup> &groups) {
+  CellWriter w;
+  w.PatchLong(4, kPhotoSignature);
+  Record header;
+  header.type = 16;
+  header.body.assign(130, 0);
+  w.Add(header);
+  Record first;
+  first.type = 4;
+  PutLong(first.body, 0);
+  const uint32_t firstAt = w.Add(first);
+  w.PatchLong(BodyAddress(w.Bytes(), firstAt), w.Size());
+  for (const Photo &p : loose) w.Add(PhotoRecord(p));
+  for (const PhotoGroup &g : groups) {
+    Record box;
+    box.type = 19;
+    for (int32_t v : {g.x1, g.y1, g.x2, g.y2}) PutLong(box.body, static_cast<uint32_t>(v));
+    PutLong(box.body, 0);
+    const uint32_t boxAt = w.Add(box);
+    for (const Photo &p : g.photos) w.Add(PhotoRecord(p));
+    w.PatchLong(BodyAddress(w.Bytes(), boxAt) + 16, w.Size());
+  }
+  w.AddLink(kChainEnd);
+  return w.Bytes();
+}
+
+}  // namespace chartgen

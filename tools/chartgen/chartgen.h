@@ -287,3 +287,30 @@ std::vector<uint8_t> BuildChart(const Chart &chart, ChartLayout *layout = nullpt
 Chart SampleChart();
 
 }  // namespace chartgen
+
+namespace chartgen {
+
+// ---------------------------------------------------------------------------
+// Aerial-photo indexes: the record chain with the photo-index signature, an
+// index header, a record giving the first photo's address, then photos and
+// group boxes (each box holds its photos and gives the address after them).
+
+constexpr uint32_t kPhotoSignature = 0x1103EF70u;
+
+struct Photo {
+  int32_t left = 0, bottom = 0, right = 0, top = 0;  // Mercator metres
+  int32_t resolutionX = 0, resolutionY = 0;          // pixels
+  int32_t rangeLower = 0, rangeUpper = 0;            // zoom levels
+  std::string path;                                  // relative to the TOPDOWN folder
+  uint8_t blocks = 0;                                // 16-byte blocks passed over
+};
+
+struct PhotoGroup {
+  int32_t x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  std::vector<Photo> photos;
+};
+
+// Loose photos first, then the groups.
+std::vector<uint8_t> BuildPhotoIndex(const std::vector<Photo> &loose, const std::vector<PhotoGroup> &groups = {});
+
+}  // namespace chartgen

@@ -32,3 +32,8 @@ void U_CHART_GENERIC_vGetDeviceAndFolderPath(const char *pcPath, U32 *pu32Slot, 
 void U_CHART_GENERIC_vGetCurrentPathName(char *pcOut);
 // The scale correction of the open lake chart (1.0 without one).
 double U_CHART_GENERIC_fScaleAdjustment(void);
+
+struct tag_CHART_VIEW_INFO;
+// Renders the open lake-chart data set into the view's image: 0x80000000, or
+// a chart-library status.
+U32 U_CHART_GENERIC_eRenderChart(tag_CHART_VIEW_INFO *pNVI);
