@@ -98,6 +98,7 @@ struct SCENE {
   float clutterDepth = 0.0f, clutterLevel = 0.0f;
   float seabedNear = 0.0f, seabedFar = 0.0f;
   bool pacing = true;
+  U32 stop = 0;  // reads are empty after this many echo blocks (0: never)
   std::vector<BOTTOM_POINT> bottom;
   std::vector<FISH> fish;
   std::vector<OBJECT> objects;
@@ -171,6 +172,9 @@ std::string s_sApply(SCENE &sc, const std::vector<std::string> &w) {
   } else if (k == "loop") {
     if (!nums(1, {{{0, PINGS}}})) return "wants a number of pings";
     sc.loop = static_cast<U32>(v[0]);
+  } else if (k == "stop") {
+    if (!nums(1, {{{1, PINGS}}})) return "wants a number of pings";
+    sc.stop = static_cast<U32>(v[0]);
   } else if (k == "transducer") {
     if (!onOff(&sc.transducer)) return "wants on or off";
   } else if (k == "pacing") {
@@ -598,6 +602,7 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
       bEmpty = bEmpty || f.kind == FAULT_EMPTY;
       if (f.kind == FAULT_SHORT) shortRead = f.bytes;
     }
+    bEmpty = bEmpty || (sc.stop != 0 && m.u32Pings >= sc.stop);
     if (bFail) {
       s_vTrace(m, "read %u fails\n", m.u32Reads);
       errno = EIO;
