@@ -37,12 +37,12 @@ U32 s_u32Read(const char *i, U32 whenAbsent) {
   return v;
 }
 
-S8 s_s8Clamp(S32 v) { return static_cast<S8>(std::clamp(v, -128, 127)); }
+S8 s_s8Clamp(S64 v) { return static_cast<S8>(std::clamp<S64>(v, -128, 127)); }
 
 bool s_bSideLooking(U32 t) { return t == 5 || t == 9 || t == 10 || t == 16; }
 
 void s_vSideGains() {
-  const S8 g = s_db_TransducerSelectArray[1] == 2 ? s_s8Clamp(5 * db_s32SidebeamSensitivity) : 0;
+  const S8 g = s_db_TransducerSelectArray[1] == 2 ? s_s8Clamp(5 * static_cast<S64>(db_s32SidebeamSensitivity)) : 0;
   s_sBeamInfo[2].s8Gain = s_sBeamInfo[3].s8Gain = g;
 }
 

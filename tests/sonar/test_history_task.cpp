@@ -148,4 +148,22 @@ TEST_F(HistoryTask, ABadImagingPaletteOrDepthUnitIsLoggedAndTheOneInUseKept) {
   EXPECT_FLOAT_EQ(SonarViewInfo.fMinDepthRangeDifference, 3.0f);
 }
 
+// The quad-beam transducer's side balance: five steps of gain a step, any
+// stored value kept within the gain's range.
+TEST_F(HistoryTask, TheSideBalanceOfAnySizeStaysWithinTheGain) {
+  s_db_TransducerSelectArray[1] = 2;
+  struct CASE {
+    S32 balance;
+    S8 gain;
+  };
+  for (const CASE &c : std::vector<CASE>{{3, 15}, {-20, -100}, {546144502, 127}, {-2000000000, -128}}) {
+    Message("SSS4", static_cast<U32>(c.balance));
+    EXPECT_EQ(s_sBeamInfo[2].s8Gain, c.gain) << c.balance;
+    EXPECT_EQ(s_sBeamInfo[3].s8Gain, c.gain) << c.balance;
+  }
+  s_db_TransducerSelectArray[1] = 10;
+  Message("SSS4", 3);
+  EXPECT_EQ(s_sBeamInfo[2].s8Gain, 0) << "only the quad-beam transducer";
+}
+
 }  // namespace
