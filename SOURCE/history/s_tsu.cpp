@@ -16,7 +16,7 @@
 BEAM_INFO s_sBeamInfo[DISPLAY_BEAMS];
 FULL_SCREEN_TSU TSUStore[4];
 COLOR BackGroundColor = 0;
-BOOLEAN s_bReverseScroll = FALSE;
+std::atomic<BOOLEAN> s_bReverseScroll{FALSE};
 
 namespace {
 

@@ -1,16 +1,15 @@
-// The sonar history while it is not built: it still knows which views are its
-// cursor views; no zoom windows, no 360 cursor, nobody to tell of tones.
+// The parts of the sonar history that later work builds: the cursor (it knows
+// which views are its cursor views, and is never active), the view keys, the
+// zoom view's ranges, the imaging zoom windows, the whole-picture redraw
+// (pictures fill column by column), the 360 head's control and picture, the
+// temperature chart and amplitude strip, and the playback time stamps.
 #include <initializer_list>
 
-#include "LSVC/l_sema.h"
 #include "database/h_database.h"
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
-#include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
-#include "mbox_id.h"
-#include "runtime/h_memory.h"
-#include "sema_id.h"
+#include "t_n_history_private.h"
 
 namespace {
 
@@ -61,27 +60,26 @@ BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZo
 }
 BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
 BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
-void T_N_HISTORY_vUpdateToneState(BOOLEAN) {}
 
 // No history yet: every column edge is at time 0, and there is nothing to clear.
 void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps) {
   if (ps32TimeStamps == nullptr) return;
   for (int i = 0; i < 4; ++i) ps32TimeStamps[i] = 0;
 }
-void T_N_HISTORY_vPrepareForPlayback(void) {}
 
-// Its tasks: nothing to run yet but the start: the ping task waits for the
-// history's mailbox and the processing task for its pictures, so the history
-// task publishes the one, sets up the other and tells the processing task,
-// then answers every message by releasing it.
-void T_N_HISTORY_vMain(void) {
-  H_DATABASE_bUpdateEverythingU32(FCID("TSMG"), M_HISTORY, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-  S_TSU_vInitialiseHistories();
-  L_SEMA_Signal(SEMA_TNHIST_WAIT);
-  for (;;) {
-    if (RTXCMSG *p = L_MBOX_ReceiveWait(M_HISTORY)) H_MEMORY_vDumpMail(p);
-  }
-}
+std::atomic<BOOLEAN> s_bCursorActive{FALSE};
+void vMakeCursorInactive(void) { s_bCursorActive = FALSE; }
+void vUpdateCursorDepthHorizScroll(void) {}
+void vCheckKeyRegistration(LAYER_ID, SPLIT_WINDOW_TYPE) {}
+void vHandleKeys(MSG_KEY_CHANGE *) {}
+void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}
+void T_N_HISTORY_vHandleSweepSemaphore(SEMA) {}
+void vSetupZoomRange(BOOLEAN) {}
+void vTotalScreenUpdate(SONAR_WINDOW *, U32, U32, POST_PROCESS_MODE, BOOLEAN) {}
+void T_N_HISTORY_vDrawTemperatureChart(BITMAP *, const POINT *, U32, U32) {}
+void vDrawAScopeRTS(BITMAP *, const U8 *, U32, U32) {}
+void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
+
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
 void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
 void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }

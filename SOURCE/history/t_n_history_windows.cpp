@@ -35,7 +35,7 @@ SONAR_VIEW_INFO SonarViewInfo = [] {
   v.u32ChartSpeed = 5;
   return v;
 }();
-LAYER_ID CurrentView = static_cast<LAYER_ID>(-2);
+std::atomic<LAYER_ID> CurrentView{static_cast<LAYER_ID>(-2)};
 BEAM s_beamSelect = 1;
 U32 db_u32SideBeamView = SIDE_BEAM_BOTH;
 U32 s_u32UnZoomedWidth = 400;
@@ -47,7 +47,7 @@ U32 s_u32PVColor = 0;
 BOOLEAN s_bTerrainMode = FALSE;
 U32 s_u32ReadBeamPingMask = 0;
 BOOLEAN s_bSonarDoNotDisplayScale = FALSE;
-BOOLEAN bForceResample = FALSE;
+std::atomic<BOOLEAN> bForceResample{FALSE};
 U32 (*T_N_HISTORY_pfNowMs)(void) = nullptr;
 
 namespace {

@@ -11,5 +11,13 @@ void S_FISHID_vCopyFishTargetList(FISH_TARGET_LIST *pDestination, const FISH_TAR
   if (pDestination != nullptr && pSource != nullptr) *pDestination = *pSource;
 }
 
+// No fish history yet: the pictures' columns carry no fish.
+void S_FISHID_vAddFishTargetListToHistory(BEAM, const FISH_TARGET_LIST *) {}
+void S_FISHID_vAddEmptyFishTargetListToHistory(BEAM) {}
+void S_FISHID_vDuplicateFishTargetListInHistory(BEAM) {}
+void S_FISHID_vInitialiseHistory(BEAM) {}
+void S_FISHID_vSetReverseScroll(BOOLEAN) {}
+void S_FISHID_vCheckAlarm(BEAM, U32) {}
+
 void S_DEPTHALARM_vInitDepthAlarms(void) {}
 void S_DEPTHALARM_vCompareNewDepthAgainstAlarmSetPoint(DEPTH_SOURCE, float, float) {}

@@ -1,22 +1,8 @@
-// The sonar views and menus while they are not built: enabling or removing
-// one changes nothing.
+// The sonar menus and the 360 sweep views while they are not built: enabling
+// or removing one changes nothing.
 #include "s_sonar_enables.h"
 
-void vView2D(BOOLEAN) {}
-void vView2DZoom(BOOLEAN) {}
-void vViewMegaDigits(BOOLEAN) {}
-void vViewOverlayCombo(BOOLEAN) {}
-void vViewTwinrayScreen(BOOLEAN) {}
-void vViewPlumbvue(BOOLEAN) {}
-void vViewPlumbvuePlusFV(BOOLEAN) {}
-void vChartPlusPVView(BOOLEAN) {}
-void vViewDaveZara(BOOLEAN) {}
-void vViewVerticalScroll(BOOLEAN) {}
-void vViewPlumbvuePlusFVPlusSonar(BOOLEAN) {}
-void vViewPlumbvuePlus2D(BOOLEAN) {}
-void vViewSideScan2DCombo(BOOLEAN) {}
 void vViewPPIDisplay(BOOLEAN) {}
-void vViewPPIDisplay2DCombo(BOOLEAN) {}
 void vMenuFishAlarm(BOOLEAN) {}
 void vMenuDepthAlarm(BOOLEAN) {}
 void vMenuFishSensitivity(BOOLEAN) {}

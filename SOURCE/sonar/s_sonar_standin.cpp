@@ -8,6 +8,7 @@ void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
 
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}
+void vMenuJigging(U32, U32) {}
 
 // No echo stream to replay: the descriptor is left as it was.
 float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *) { return 0.0f; }

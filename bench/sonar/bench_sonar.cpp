@@ -3,7 +3,10 @@
 // 55,000 samples taken out of the interleaved block beside a copy of the
 // same number of bytes, and the processing chain of one side-scan ping of
 // 55,000 samples on each of its three channels beside a copy of their
-// samples, with its ratio to the time the transceiver takes to receive them.
+// samples, with its ratio to the time the transceiver takes to receive them;
+// the processing now includes the column pipeline that colours the pictures
+// of the side and 2-D view. Last, drawing the full 2-D view beside a copy of
+// a whole screen (at most 2 ms a drawing).
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -21,6 +24,9 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "fcid.h"
+#include "graphics/g_bmp.h"
+#include "history/t_n_history.h"
+#include "t_n_history_private.h"
 #include "t_n_ping_private.h"
 #include "t_n_process_private.h"
 
@@ -142,6 +148,15 @@ void ProcessingSetUp() {
   for (const char *id : {"YST1", "YST3"})
     H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), 10, P_NORMAL, D_UNKNOWN, nullptr,
                                     DB_TIMEOUT_NEVER);
+  // The pictures of the side and 2-D view, which every ping's columns go into.
+  S_TSU_vInitialiseHistories();
+  s_sBeamInfo[0].pfBlend = colorBlend83;
+  s_sBeamInfo[1].pfBlend = colorBlend200;
+  s_sBeamInfo[2].pfBlend = colorBlendPVLeft;
+  s_sBeamInfo[3].pfBlend = colorBlendPVRight;
+  T_N_HISTORY_v2DTable();
+  T_N_HISTORY_vFlankvueTable();
+  vVerifyAndUpdateWindowSettings(SONAR_SIDESCAN_PLUS_2D_PRIORITY);
 }
 
 void BM_ProcessSideScanPing(benchmark::State &state) {
@@ -172,6 +187,38 @@ void BM_CopySideScanPing(benchmark::State &state) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 3 * SONAR_MAX_SAMPLES);
 }
 BENCHMARK(BM_CopySideScanPing)->Unit(benchmark::kMillisecond);
+
+// The full 2-D view with its strip and colour bar, from a picture filled by
+// the pipeline.
+void BM_DrawFullScreenSonar(benchmark::State &state) {
+  ProcessingSetUp();
+  vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
+  PING_DESCRIPTOR *p[3];
+  for (int i = 0; i < 40; ++i) {
+    FillSideScan(p);
+    for (PING_DESCRIPTOR *d : p) T_N_PROCESS_vProcessPing(d);
+  }
+  BITMAP *page = G_BUFFERS_pCreateFullScreenBitmap();
+  WINDOW_SPECIFICATION spec{};
+  spec.currentLayer = SONAR_VIEW_PRIORITY;
+  spec.drawWindowType = SPLIT_FULL_WINDOW;
+  spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  for (auto _ : state) {
+    T_N_HISTORY_vDrawFullScreenSonar(page, &spec);
+    benchmark::ClobberMemory();
+  }
+  G_BUFFERS_vFreeFullScreenBitmap(page);
+}
+BENCHMARK(BM_DrawFullScreenSonar)->Unit(benchmark::kMillisecond);
+
+void BM_CopyScreen(benchmark::State &state) {
+  std::vector<COLOR> from(800 * 480, 9), to(800 * 480);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), to.size() * sizeof(COLOR));
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_CopyScreen)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -1,15 +1,18 @@
 // The unit's executable under a board root with the transceiver's scene file:
 // it detects the transducer, pings the scene with the side-looking transducer
 // stored in its settings (both down beams and the imaging channels), the
-// transceiver gets the programme, and the pings reach sonar processing.
+// transceiver gets the programme, the pings reach sonar processing, and the
+// 2-D sonar view shows them.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "nvr_files.h"
+#include "screen_compare.h"
 #include "system_unit.h"
 
 namespace {
@@ -57,6 +60,59 @@ TEST_F(SonarSystem, WithoutATransducerTheDetectionSaysSoAndTheUnitDoesNotRunNorm
   // shows its point-of-sale demonstration); it does not run normally.
   ASSERT_TRUE(WaitForLog("STARTUP: system state ", 30)) << Log();
   EXPECT_EQ(Log().find("STARTUP: system state 3"), std::string::npos) << Log();
+}
+
+// The 2-D view of a scene that stops after a number of pings, in a range
+// fixed at 0-80 ft: the bottom at 20 m starts at row 393 of 480 (sample 1052
+// of the 1282 that the window shows), the colour bar holds the 32 colours of
+// the palette, the scale reads 0 and 80. The transceiver keeps its pace and
+// the scene's pings count from the first transmit, which comes with the view,
+// so the pings after the first hundred fill the whole picture (two columns a
+// ping at the fastest chart speed): the picture depends on the ping count alone.
+TEST_F(SonarSystem, TheTwoDViewShowsTheSceneInItsRange) {
+  std::ofstream(root_ + "/dev/sonar0.scene")
+      << "noise 4 8\nstop 460\nclutter 2 70\nsecond 0.45\n"
+         "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
+         "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
+  float lower = 80.0f * 0.3048f;
+  uint32_t lowerBits = 0;
+  std::memcpy(&lowerBits, &lower, 4);
+  // Transducer 1 with its 200 kHz beam, depths in feet, the 2-D view saved,
+  // the quick set-up done.
+  WriteSettings({{slotOf("SLNG"), 0},
+                 {slotOf("SMDL"), 291},
+                 {slotOf("SSTS"), 1},
+                 {slotOf("SSSV"), 1},
+                 {slotOf("SSSP"), 10},
+                 {slotOf("SUDP"), 11},
+                 {slotOf("SSLD"), lowerBits},
+                 {slotOf("SVEW"), 49},
+                 {slotOf("SQCD"), 0}});
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
+  ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
+  // The picture stands still once the scene has stopped: two equal screens in a row.
+  systemtest::Screen last;
+  const systemtest::Screen s = ShotWhen(
+      [&](const systemtest::Screen &now) {
+        const bool same = !last.empty() && now.px == last.px;
+        last = now;
+        return same;
+      },
+      "two_d_view", 20);
+  ASSERT_FALSE(s.empty());
+  // The bottom's first row at x 600 (a 20 m column): row 393 from the top is y 86.
+  const uint16_t water = s.At(600, 300), bottom = s.At(600, 86);
+  EXPECT_NE(bottom, water) << Log();
+  EXPECT_EQ(s.At(600, 87), water) << "the bottom starts one row early";
+  // Colour bar: the strongest colour at the top, the weakest above the background box.
+  EXPECT_EQ(s.At(780, 470), 0xFFE0);
+  EXPECT_EQ(s.At(780, 20), 0x0000);
+  EXPECT_EQ(s.At(780, 5), 0xFFFF);
+  // The scale's digits: text pixels beside the window's right edge at the top and the bottom.
+  EXPECT_GT(s.Count(0x0000, 660, 455, 696, 479), 10);
+  EXPECT_GT(s.Count(0x0000, 660, 0, 696, 22), 10);
+  screentest::CheckScreen(s.px, 800, 480, "sonar", "two_d_view");
 }
 
 }  // namespace

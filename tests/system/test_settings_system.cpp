@@ -76,6 +76,8 @@ class SettingsSystem : public systemtest::SystemUnitTest {
     Press(KEY_ESC);
     ASSERT_TRUE(WaitForLog("STARTUP: system state 3")) << Log();
     ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+    // The sonar history saves the settings once when it has taken the stored view.
+    ASSERT_TRUE(WaitForLog("T_N_HISTORY: sonar history running")) << Log();
   }
 
   // Every line of the log that holds text.

@@ -98,6 +98,7 @@ struct SCENE {
   float clutterDepth = 0.0f, clutterLevel = 0.0f;
   float seabedNear = 0.0f, seabedFar = 0.0f;
   bool pacing = true;
+  U32 stop = 0;  // reads are empty after this many echo blocks (0: never)
   std::vector<BOTTOM_POINT> bottom;
   std::vector<FISH> fish;
   std::vector<OBJECT> objects;
@@ -116,7 +117,11 @@ struct MODEL {
   bool bHaveProgramme = false;
   U32 u32NextSequence = 0;
   U32 u32Programmes = 0;
-  U32 u32Pings = 0;  // echo blocks made: the scene's step
+  U32 u32Pings = 0;  // echo blocks made
+  // Echo blocks made with a programme: the scene's step. Reads before the first
+  // programme hear nothing and move nothing, so the scene's pings count from
+  // the first transmit whenever that comes.
+  U32 u32Steps = 0;
   U32 u32Reads = 0;  // reads since the scene was set, for its scripted faults
   U32 u32ShortRead = 0;
   bool bFailRead = false;
@@ -171,6 +176,9 @@ std::string s_sApply(SCENE &sc, const std::vector<std::string> &w) {
   } else if (k == "loop") {
     if (!nums(1, {{{0, PINGS}}})) return "wants a number of pings";
     sc.loop = static_cast<U32>(v[0]);
+  } else if (k == "stop") {
+    if (!nums(1, {{{1, PINGS}}})) return "wants a number of pings";
+    sc.stop = static_cast<U32>(v[0]);
   } else if (k == "transducer") {
     if (!onOff(&sc.transducer)) return "wants on or off";
   } else if (k == "pacing") {
@@ -598,6 +606,7 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
       bEmpty = bEmpty || f.kind == FAULT_EMPTY;
       if (f.kind == FAULT_SHORT) shortRead = f.bytes;
     }
+    bEmpty = bEmpty || (sc.stop != 0 && m.u32Steps >= sc.stop);
     if (bFail) {
       s_vTrace(m, "read %u fails\n", m.u32Reads);
       errno = EIO;
@@ -622,9 +631,10 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
     const size_t whole = ECHO_OFS_SAMPLES + 3 * static_cast<size_t>(noise + echo) + ECHO_TRAILER_SIZE;
     static U8 block[ECHO_OFS_SAMPLES + 3 * (MAX_NOISE_SAMPLES + MAX_ECHO_SAMPLES) + ECHO_TRAILER_SIZE];
     const U32 ping = m.u32Pings++;
+    const U32 step = m.bHaveProgramme ? m.u32Steps++ : m.u32Steps;
     for (int b = 0; b < 4; ++b) block[b] = static_cast<U8>(ping >> (8 * b));
     std::memcpy(block + ECHO_OFS_SEQUENCE, sequence, TX_SEQUENCE_SIZE);
-    s_vMakeSamples(sc, s_u32Step(sc, ping), sequence, noise, echo, block + ECHO_OFS_SAMPLES);
+    s_vMakeSamples(sc, s_u32Step(sc, step), sequence, noise, echo, block + ECHO_OFS_SAMPLES);
     U8 *words = block + whole - ECHO_TRAILER_SIZE;
     for (int w = 0; w < 3; ++w) {
       const U16 word = sc.adc[w] & 0x3FF;
@@ -670,6 +680,7 @@ BOOLEAN SONAR_MODEL_bSetScene(const char *pcText) {
   s_vUseScene(s_model, std::move(sc));
   s_bSceneSet = true;
   s_model.u32Pings = 0;
+  s_model.u32Steps = 0;
   return ok ? TRUE : FALSE;
 }
 

@@ -6,7 +6,8 @@
 // converter words. The device exists while "dev/sonar0" exists in the board
 // root.
 //
-// The echoes come from a scene, one step per ping, deterministic: a bottom
+// The echoes come from a scene, one step per transmitted ping (a read before
+// the first programme moves nothing), deterministic: a bottom
 // profile with its hardness (level and tail) and a second bottom at twice the
 // depth, fish crossing the beam (arches), surface clutter, seabed, objects
 // and their shadows on the side channels, and seeded noise. Levels are those
@@ -39,6 +40,8 @@
 //                              for PINGS pings, with its shadow behind it
 //   fault READ empty|fail|short BYTES   what read number READ (from 1) does
 //   pacing on|off
+//   stop PINGS                 every read after PINGS transmitted pings is empty (the picture stands still)
+//   stop PINGS                 every read after PINGS echo blocks is empty (a picture that stands still)
 //   trace FILE                 a line per programme and per ping, to FILE in the board root
 //
 // A line that cannot be understood is logged and skipped; the rest applies.

@@ -4,6 +4,8 @@
 // a picture can be redrawn.
 #pragma once
 
+#include <atomic>
+
 #include "graphics/g_bitmap.h"
 #include "sonar/s_sonar.h"
 #include "types.h"
@@ -66,7 +68,7 @@ struct tag_SONAR_WINDOW;
 
 // One beam's display state.
 typedef struct tag_BEAM_INFO {
-  BOOLEAN bPinging;
+  std::atomic<BOOLEAN> bPinging;  // read by the view and processing threads
   BEAM beamBlend;
   BOOLEAN bFishListDirty;
   BLENDING_FUNCTION *pfBlend;
@@ -81,8 +83,8 @@ extern BEAM_INFO s_sBeamInfo[DISPLAY_BEAMS];
 extern FULL_SCREEN_TSU TSUStore[4];
 // The colour that leaves a pixel of a picture unchanged (entry 0 at start).
 extern COLOR BackGroundColor;
-// Playback runs backwards: rings write leftwards.
-extern BOOLEAN s_bReverseScroll;
+// Playback runs backwards: rings write leftwards (read by every thread).
+extern std::atomic<BOOLEAN> s_bReverseScroll;
 
 // Start-up of the histories and stores (the history task's first step).
 void S_TSU_vInitialiseHistories(void);

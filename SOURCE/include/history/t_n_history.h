@@ -2,6 +2,8 @@
 // zoom windows of the imaging views, the 360 sonar's cursor and the tone state.
 #pragma once
 
+#include <atomic>
+
 #include "graphics/g_bitmap.h"
 #include "layer_id.h"
 #include "sonar/s_sonar.h"
@@ -51,3 +53,29 @@ void T_N_HISTORY_vMain(void);
 void T_MSSCONTROL_vMain(void);
 void T_MSS_UPDATER_vMain(void);
 void T_MSSBCAST_vMain(void);
+
+// Set once the pictures exist; draw functions of other views poll it.
+extern std::atomic<BOOLEAN> gbSonarWindowsSetup;
+// The imaging transducer held ('YST3', low byte).
+U8 T_N_HISTORY_u8CurrentFVTransducer(void);
+// The next drawing of the vertical side-scan view empties the side stores.
+void T_N_HISTORY_vClearFVBuffer(void);
+void T_N_HISTORY_vUpdateFVPVMSSiconDataboxOffset(U32 u32Yoffset);
+
+// ---- Draw functions of the sonar views (the view task's thread) -------------------------
+void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The 2-D pane of the split views 35, 41, 52 and 57.
+void T_N_HISTORY_vDrawSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// Two 2-D beams side by side.
+void T_N_HISTORY_vDrawTwinrayView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The 2-D picture inside another view: x 0 .. u32Width - 1 above u32YOffset;
+// the range shown, whole feet.
+void T_N_HISTORY_vDrawSonarOverlay(BITMAP *pBitmap, U32 u32Width, U32 *lowerDepth, U32 *upperDepth, BOOLEAN bExpedite,
+                                   U32 u32YOffset);
+void T_N_HISTORY_vDrawZoomSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vDrawPlumbvue(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vDrawPlumbvueSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vDrawPlumbvueSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vDrawDownAndSidebeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);

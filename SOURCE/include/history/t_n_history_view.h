@@ -9,6 +9,8 @@
 // it, their callers do.
 #pragma once
 
+#include <atomic>
+
 #include "database/h_database.h"
 #include "graphics/g_bitmap.h"
 #include "history/s_tsu.h"
@@ -59,19 +61,21 @@ typedef struct tag_SONAR_VIEW_INFO {
 constexpr U32 SIDE_BEAM_LEFT = 1, SIDE_BEAM_RIGHT = 2, SIDE_BEAM_BOTH = 3;
 
 extern SONAR_VIEW_INFO SonarViewInfo;
-extern LAYER_ID CurrentView;               // the layer shown (none at load)
-extern BEAM s_beamSelect;                  // the 2-D beam choice 0, 1, 2 or 4 (1)
-extern U32 db_u32SideBeamView;             // SIDE_BEAM_* (both)
-extern U32 s_u32UnZoomedWidth;             // the zoom view's unzoomed pane (400)
-extern float s_fCurrentDepth;              // the bottom depth, metres (0)
-extern U8 s_db_TransducerSelectArray[3];   // 2-D, imaging and third transducer (0)
-extern BOOLEAN s_bMSSDeployed;             // the 360 head is deployed
-extern BOOLEAN s_bSweepingUsedAsSide;      // the 360 head serves the side images
-extern U32 s_u32PVColor;                   // the down-looking palette (0)
-extern BOOLEAN s_bTerrainMode;             // contour mode of the side image
-extern U32 s_u32ReadBeamPingMask;          // the beams of a recording played back
-extern BOOLEAN s_bSonarDoNotDisplayScale;  // a narrow pane draws no lines or scale
-extern BOOLEAN bForceResample;             // the next column is resampled from the store
+// The view the windows are set up for (none at load); the view, history and
+// processing threads all read it.
+extern std::atomic<LAYER_ID> CurrentView;
+extern BEAM s_beamSelect;                    // the 2-D beam choice 0, 1, 2 or 4 (1)
+extern U32 db_u32SideBeamView;               // SIDE_BEAM_* (both)
+extern U32 s_u32UnZoomedWidth;               // the zoom view's unzoomed pane (400)
+extern float s_fCurrentDepth;                // the bottom depth, metres (0)
+extern U8 s_db_TransducerSelectArray[3];     // 2-D, imaging and third transducer (0)
+extern BOOLEAN s_bMSSDeployed;               // the 360 head is deployed
+extern BOOLEAN s_bSweepingUsedAsSide;        // the 360 head serves the side images
+extern U32 s_u32PVColor;                     // the down-looking palette (0)
+extern BOOLEAN s_bTerrainMode;               // contour mode of the side image
+extern U32 s_u32ReadBeamPingMask;            // the beams of a recording played back
+extern BOOLEAN s_bSonarDoNotDisplayScale;    // a narrow pane draws no lines or scale
+extern std::atomic<BOOLEAN> bForceResample;  // the next column is resampled from the store
 
 // ---- Depths --------------------------------------------------------------------------
 // The samples (26 us) of the two-way travel to a depth given in display units.
