@@ -1,8 +1,7 @@
-// The parts of the navigation task that are not built yet: keys, data-store
-// reactions, autopilot events, the cursor, the information and snapshot
-// menus, "Format Nav Directories", target and grid and the navigation menus.
-// Each answers as an idle one would; it still knows which views are its chart
-// cursor views, and dropping the target takes it and its item away.
+// The parts of the navigation task that are not built yet: autopilot events,
+// the snapshot menus, "Format Nav Directories" and the navigation menus. Each
+// answers as an idle one would; it still knows which views are its chart
+// cursor views.
 #include <initializer_list>
 
 #include "LSVC/l_sema.h"
@@ -14,14 +13,6 @@
 #include "nav/t_nav_data.h"
 #include "runtime/h_memory.h"
 #include "t_nav_private.h"
-
-// No data-store reaction yet: the notice is released by the task loop.
-void T_NAV_vHandleNewData(MESSAGE_NEW_DATA * /*pMsg*/) {}
-
-// No navigation keys yet; a key press still takes the track memory warning away.
-void T_NAV_vHandleKeys(MSG_KEY_CHANGE *pMsg) {
-  if (pMsg != nullptr && pMsg->state == KEY_DOWN) navtask::vRemoveTrackMemoryWarning();
-}
 
 // No autopilot-track handling yet: the data block handed over is released,
 // with the track copy it carries.
@@ -39,25 +30,10 @@ void T_NAV_KORVEL_vExecuteKorvelCmd(NAV_KORVEL_DATA_MSG *pMsg) {
 }
 void T_NAV_KORVEL_vHandleNavTimer(void) {}
 
-// No cursor readouts, information page or snapshot yet.
-void T_NAV_vUpdateCursorDistAndBearing(POINT * /*pptBoatMM*/, POINT * /*pptCursorMM*/) {}
-void T_NAV_vHandleInfo(void) {}
+// No snapshot view yet.
 void T_NAV_vViewSnapshot(void) {}
 void T_NAV_vWipeNav(void) { log_me("navigation: Format Nav Directories not available yet"); }
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
-void T_NAV_vUpdateCursorWaypoint(U32 /*nCursorWaypoint*/) {}
-// The target goes with its item from the sixteen navigation panes.
-void T_NAV_vRemoveTargetNow(void) {
-  H_DATABASE_bUpdateValueU32(FCID("ITWP"), NAV_NO_ITEM, P_NORMAL);
-  for (const navtask::VIEW_AND_SPLIT &v : navtask::s_aNavViews)
-    U_MENU_bUnregisterHotMenuItem(&NAV_Remove_Target, v.eView, v.eSplit);
-}
-void T_NAV_vRemoveTarget(void) {
-  T_NAV_vRemoveTargetNow();
-  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-}
-void T_NAV_vRemoveGridNow(void) {}
-void T_NAV_vUnregister_Last_Waypoint_Menu(void) {}
 void T_NAV_vUpdateCursorToWaypointMenuRegistration(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 
