@@ -1,7 +1,9 @@
 // A position source was detected, while the navigation menus are not built:
-// no menus, layers or keys are registered, only the one-second navigation
-// timer is started (once), so that the tick runs from now on.
+// no menus or layers are registered, only the MARK and GOTO keys and the
+// one-second navigation timer (once), so that the tick runs from now on.
 #include "LSVC/l_utils.h"
+#include "keyboard/u_keyboard.h"
+#include "mbox_id.h"
 #include "sema_id.h"
 #include "t_nav_private.h"
 
@@ -11,6 +13,8 @@ constexpr S32 NAV_TICK_MS = 1000;
 
 void T_NAV_vHandleGPSDetected(void) {
   navtask::s_b_GPSDetected = TRUE;
+  U_KEYBOARD_bRegisterKeys(M_NAV, KEY_BIT_MARK | KEY_BIT_GOTO, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                           REGISTER_EXCLUSIVE);
   if (navtask::s_pUpdateTimer != nullptr) return;
   navtask::s_pUpdateTimer = L_TIMER_Allocate();
   if (navtask::s_pUpdateTimer == nullptr) {

@@ -1,0 +1,77 @@
+// Marking in the running unit: in the simulation state MARK stores the
+// simulated boat's position as a new waypoint, a file of its own in the data
+// directory's "wpts" folder, and says so in its note.
+#include <gtest/gtest.h>
+#include <linux/input.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "system_unit.h"
+
+namespace {
+
+using systemtest::IsSplash;
+
+class NavMarkSystem : public systemtest::SystemUnitTest {
+ protected:
+  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {}
+  void PressUntilTheScreenChanges(U16 code) {
+    const systemtest::Screen before = Shot();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Press(code);
+      const systemtest::Screen after =
+          ShotWhen([&before](const systemtest::Screen &x) { return !x.empty() && x.px != before.px; }, "", 5);
+      if (!after.empty() && after.px != before.px) return;
+    }
+    ADD_FAILURE() << "key " << code << " changed nothing on the screen";
+  }
+  std::set<std::string> WaypointFiles() {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(DataFile("wpts"), ec))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
+  // The start-up menu, "Simulator", chosen.
+  PressUntilTheScreenChanges(KEY_M);
+  PressUntilTheScreenChanges(KEY_DOWN);
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
+  const std::set<std::string> before = WaypointFiles();
+
+  // EXIT leaves the Quick Setup of a fresh board, which would take the key.
+  // The simulator's position is there from its first tick; a MARK before it
+  // is refused, so MARK is pressed until a mark is reported.
+  bool bMarked = false;
+  for (int attempt = 0; attempt < 5 && !bMarked; ++attempt) {
+    Press(KEY_ESC);
+    Press(KEY_K);
+    bMarked = WaitForLog("Waypoint {XXX} Created", 5);
+  }
+  ASSERT_TRUE(bMarked) << Log();
+  std::set<std::string> added;
+  for (int i = 0; i < 50 && added.empty(); ++i) {
+    for (const std::string &name : WaypointFiles())
+      if (before.count(name) == 0) added.insert(name);
+    if (added.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(added.empty()) << "no new file in wpts";
+  bool bSlotFile = false;  // "wpts/N": the waypoint's slot
+  for (const std::string &name : added)
+    bSlotFile = bSlotFile || name.find_first_not_of("0123456789") == std::string::npos;
+  EXPECT_TRUE(bSlotFile);
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Waypoint {XXX} Created"), log.rfind("Waypoint {XXX} Created")) << "one mark";
+}
