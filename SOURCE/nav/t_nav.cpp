@@ -389,6 +389,7 @@ void navtask::vResetState(void) {
     *p = FALSE;
   }
   s_bNetworkRegistered = FALSE;
+  vResetMenuState();
   if (s_pNetworkDestinations != nullptr) U_NETWORKDEST_pvFree(s_pNetworkDestinations);
   s_pNetworkDestinations = nullptr;
   s_clkAutoZoom = s_pUpdateHideStatusTimer = s_pUpdateTimer = nullptr;

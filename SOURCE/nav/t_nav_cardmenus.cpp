@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "LSVC/l_sema.h"
+#include "chart/t_chart.h"
 #include "chart/t_chart_layer.h"
 #include "menu/u_menu.h"
 #include "nav/t_nav_chart.h"
@@ -13,6 +14,7 @@
 #include "navinfo/t_nav_alarm.h"
 #include "sema_id.h"
 #include "t_nav_cardmenus_private.h"
+#include "t_nav_cursor_private.h"
 #include "t_nav_neighbours.h"
 #include "t_nav_route_private.h"
 #include "texts/text_tables.h"
@@ -67,7 +69,7 @@ void vAppend(CHART_LAYER_LIST *pList, MENU_TEXT_TABLE pText, U32 u32Value) {
 void vRegisterBase(U32 d, U32 u32Quickpane) {
   const CHART_LAYER_LIST &l = s_aBaseLists[d];
   if (u32Quickpane == 0) {
-    U_MENU_bRegisterMainSelectorMenu(&CHART_Base_Layer, &CHART_Tab_Chart, MENU_DEPTHLOOM_BASE_LAYER_MENU, FCID("CCAB"),
+    U_MENU_bRegisterMainSelectorMenu(&CHART_Base_Layer, &NAV_Tab_Chart, MENU_DEPTHLOOM_BASE_LAYER_MENU, FCID("CCAB"),
                                      l.u32Count, l.apTexts, l.au32Values, M_BASIC);
   } else {
     U_MENU_bRegisterHotSelectorMenu(&CHART_Base_Layer, nullptr, MENU_BASE_QUICKPANE_DEPTHLOOM, FCID("CARB"), l.u32Count,
@@ -77,22 +79,22 @@ void vRegisterBase(U32 d, U32 u32Quickpane) {
 
 void vRemoveBase(U32 u32Quickpane) {
   if (u32Quickpane == 0)
-    U_MENU_bUnregisterMainMenuItem(&CHART_Base_Layer, &CHART_Tab_Chart);
+    U_MENU_bUnregisterMainMenuItem(&CHART_Base_Layer, &NAV_Tab_Chart);
   else
     U_MENU_bUnregisterHotMenuItem(&CHART_Base_Layer, QUICKPANE_VIEW, QUICKPANE_SIDE);
 }
 
 void vRegisterMainOverlay(U32 d) {
   const CHART_LAYER_LIST &l = s_aOverlayLists[d];
-  U_MENU_bRegisterMainSelectorMenu(&CHART_Overlay, &CHART_Tab_Chart, MENU_DEPTHLOOM_OVERLAY_LAYER_MENU, FCID("CCAO"),
+  U_MENU_bRegisterMainSelectorMenu(&CHART_Overlay, &NAV_Tab_Chart, MENU_DEPTHLOOM_OVERLAY_LAYER_MENU, FCID("CCAO"),
                                    l.u32Count, l.apTexts, l.au32Values, M_BASIC);
-  U_MENU_bRegisterMainSliderMenu(&CHART_Overlay_Transparency, &CHART_Tab_Chart, MENU_DEPTHLOOM_MAIN_TRANSPARENCY,
+  U_MENU_bRegisterMainSliderMenu(&CHART_Overlay_Transparency, &NAV_Tab_Chart, MENU_DEPTHLOOM_MAIN_TRANSPARENCY,
                                  FCID("CALT"), kTransparency, nullptr, nullptr, nullptr, M_BASIC);
 }
 
 void vRemoveMainOverlay(void) {
-  U_MENU_bUnregisterMainMenuItem(&CHART_Overlay, &CHART_Tab_Chart);
-  U_MENU_bUnregisterMainMenuItem(&CHART_Overlay_Transparency, &CHART_Tab_Chart);
+  U_MENU_bUnregisterMainMenuItem(&CHART_Overlay, &NAV_Tab_Chart);
+  U_MENU_bUnregisterMainMenuItem(&CHART_Overlay_Transparency, &NAV_Tab_Chart);
 }
 
 void vRegisterHotOverlay(U32 d) {
@@ -155,11 +157,27 @@ const CHART_LAYER_LIST *navtask::pOverlayLayerList(U32 u32Device) {
   return u32Device < 2 ? &s_aOverlayLists[u32Device] : nullptr;
 }
 
-void navtask::vRemoveChartCardOverlays(void) {
+void navtask::vStandardChartCardMenus(void) {
+  U_MENU_bUnregisterMainMenuItem(&NAV_Lake_List, &NAV_Tab_Chart);
+  vRemoveBase(0);
   vRemoveMainOverlay();
-  vRemoveHotOverlay();
   s_bRegisteredMainMenu = FALSE;
+  vRemoveHotOverlay();
+  vRemoveBase(1);
   s_bRegisteredQuickpaneMenu = FALSE;
+  vRegisterMapOffsetItem();
+}
+
+void navtask::vLakeChartCardMenus(void) {
+  const U32 m1 = T_CHART_vGetDepthloomMask(1), m0 = T_CHART_vGetDepthloomMask(0);
+  if (m0 != 0 || m1 != 0) {
+    for (U32 u32Quickpane : {0u, 1u}) {
+      T_NAV_vRegisterBaseChartMenuItem(m0, m1, u32Quickpane);
+      T_NAV_vRegisterOverlayChartMenuItem(m0, m1, u32Quickpane);
+    }
+  }
+  T_NAV_vRegisterLakeList();
+  vRemoveMapOffsetItems();
 }
 
 // ---- Registration ---------------------------------------------------------------------------------
@@ -168,14 +186,14 @@ void T_NAV_vRegisterChartDetailMenuItem(void) {
   static const MENU_TEXT_TABLE s_apLevels[] = {&NAV_Detail_Basic, &NAV_Detail_Navigation, &NAV_Detail_Underwater,
                                                &NAV_Detail_All, &NAV_Detail_Custom};
   static const U32 s_au32Levels[] = {0, 1, 2, 3, 4};
-  U_MENU_bUnregisterMainMenuItem(&NAV_Chart_Detail_Level, &CHART_Tab_Chart);
+  U_MENU_bUnregisterMainMenuItem(&NAV_Chart_Detail_Level, &NAV_Tab_Chart);
   U32 u32Source = 0;
   if (bValidU32(FCID("IPCS"), &u32Source) && u32Source == CSM_SHOALMAP) {
     T_CHART_LAYER_vSetupCustomChartLayerMenu(FALSE);
     return;
   }
   const bool bCustom = T_CHART_LAYER_bIsCustomNeeded() != FALSE;
-  U_MENU_bRegisterMainSelectorMenu(&NAV_Chart_Detail_Level, &CHART_Tab_Chart, MENU_CHART_DETAIL_LEVEL, FCID("SCDL"),
+  U_MENU_bRegisterMainSelectorMenu(&NAV_Chart_Detail_Level, &NAV_Tab_Chart, MENU_CHART_DETAIL_LEVEL, FCID("SCDL"),
                                    bCustom ? 5 : 4, s_apLevels, s_au32Levels, M_BASIC);
   U32 u32Level = 0;
   T_CHART_LAYER_vSetupCustomChartLayerMenu(bCustom && bValidU32(FCID("SCDL"), &u32Level) && u32Level == 4 ? TRUE
@@ -257,10 +275,10 @@ void T_NAV_vRegisterOverlayChartMenuItem(U32 TotalFoldersDevice0, U32 TotalFolde
 
 void T_NAV_vRegisterLakeList(void) {
   if (U_CHART_GENERIC_nLakeListGetNumberOfRecords() != 0) {
-    U_MENU_bRegisterMainActionMenu(&NAV_Lake_List, &CHART_Tab_Chart, MENU_CHART_LOCATIONS,
+    U_MENU_bRegisterMainActionMenu(&NAV_Lake_List, &NAV_Tab_Chart, MENU_CHART_LOCATIONS,
                                    T_NAV_vSelectLakeListToCursorTo, FALSE, M_BASIC);
   } else {
-    U_MENU_bUnregisterMainMenuItem(&NAV_Lake_List, &CHART_Tab_Chart);
+    U_MENU_bUnregisterMainMenuItem(&NAV_Lake_List, &NAV_Tab_Chart);
   }
 }
 

@@ -1,5 +1,5 @@
 // The layer lists of the chart card menus, built from a card device's folder
-// mask, and the removal of their overlay items by the standard chart set.
+// mask.
 #pragma once
 
 #include "menu/u_menu.h"
@@ -22,7 +22,5 @@ void vBuildOverlayLayerList(U32 u32Mask, U32 u32Device, CHART_LAYER_LIST *pList)
 // The lists last registered for a device (0 or 1).
 const CHART_LAYER_LIST *pBaseLayerList(U32 u32Device);
 const CHART_LAYER_LIST *pOverlayLayerList(U32 u32Device);
-// The overlay pairs leave the "Chart" tab and the Quickpane; flags cleared.
-void vRemoveChartCardOverlays(void);
 
 }  // namespace navtask

@@ -123,22 +123,6 @@ void vMoveCursor(POINT pt, bool bTakeOffMapOffset) {
   vClick(true);
 }
 
-// The pair "Set Map Offset" / "Clear Map Offset" as the offset now stands.
-void vRegisterMapOffsetItem(void) {
-  S32 y = 0, x = 0;
-  const bool bNone = (!H_DATABASE_bFetchS32(FCID("SCOT"), &y, nullptr, nullptr) || y == 0) &&
-                     (!H_DATABASE_bFetchS32(FCID("SCON"), &x, nullptr, nullptr) || x == 0);
-  U_MENU_bUnregisterMainMenuItem(&NAV_Set_Map_Offset, &CHART_Tab_Chart);
-  U_MENU_bUnregisterMainMenuItem(&NAV_Clear_Map_Offset, &CHART_Tab_Chart);
-  if (bNone) {
-    U_MENU_bRegisterMainActionMenu(&NAV_Set_Map_Offset, &CHART_Tab_Chart, MENU_MAP_OFFSET, T_NAV_vSetMapOffset, TRUE,
-                                   M_ADVANCED);
-  } else {
-    U_MENU_bRegisterMainActionMenu(&NAV_Clear_Map_Offset, &CHART_Tab_Chart, MENU_MAP_OFFSET, T_NAV_vClearMapOffset,
-                                   TRUE, M_ADVANCED);
-  }
-}
-
 void vEditWaypoint(U32 id) {
   if (id > 0xFFFF) return;
   if (T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(static_cast<U16>(id))) vClick(true);
@@ -325,6 +309,25 @@ void T_NAV_vSetMapOffset(void) {
   vRegisterMapOffsetItem();
   T_CHART_vReRenderAll();
   vClick(true);
+}
+
+void navtask::vRegisterMapOffsetItem(void) {
+  S32 y = 0, x = 0;
+  const bool bOffset = H_DATABASE_bFetchS32(FCID("SCOT"), &y, nullptr, nullptr) &&
+                       H_DATABASE_bFetchS32(FCID("SCON"), &x, nullptr, nullptr) && (y != 0 || x != 0);
+  vRemoveMapOffsetItems();
+  if (bOffset) {
+    U_MENU_bRegisterMainActionMenu(&NAV_Clear_Map_Offset, &NAV_Tab_Chart, MENU_MAP_OFFSET, T_NAV_vClearMapOffset, TRUE,
+                                   M_ADVANCED);
+  } else {
+    U_MENU_bRegisterMainActionMenu(&NAV_Set_Map_Offset, &NAV_Tab_Chart, MENU_MAP_OFFSET, T_NAV_vSetMapOffset, TRUE,
+                                   M_ADVANCED);
+  }
+}
+
+void navtask::vRemoveMapOffsetItems(void) {
+  U_MENU_bUnregisterMainMenuItem(&NAV_Set_Map_Offset, &NAV_Tab_Chart);
+  U_MENU_bUnregisterMainMenuItem(&NAV_Clear_Map_Offset, &NAV_Tab_Chart);
 }
 
 void T_NAV_vClearMapOffset(void) {

@@ -7,6 +7,7 @@
 #include <atomic>
 
 #include "card/t_mmc_snapshot.h"
+#include "nav/t_nav_overlay.h"
 #include "t_nav_private.h"
 
 namespace navtask {
@@ -26,6 +27,9 @@ extern std::atomic<BOOLEAN> s_bOpenPilotBook;
 
 // 'ICLT', 'ICLN' and the degrees 'ICTD', 'ICND' (in the map datum) of pt.
 void vPublishCursor(POINT pt);
+// "Set Map Offset" or "Clear Map Offset" as the offset now stands; both away.
+void vRegisterMapOffsetItem(void);
+void vRemoveMapOffsetItems(void);
 // The snapshot preview's layer goes and the preview is forgotten.
 void vCloseSnapshotPreview(void);
 // The current pane: the view, and the side (full for the chart view).
@@ -37,17 +41,18 @@ extern BOOLEAN s_bKeysRegistered;
 extern U32 s_nSnapCount;
 extern POINT s_ptLastSnap;
 
-// ---- The panes and menus of the chart panes (stand-ins until the overlay
-// and the navigation menus bring theirs) ----------------------------------------------------
+// ---- The panes and menus of the chart panes (the navigation menus') -------------------------
 
 // The twelve panes that carry "Cursor To" and the aerial-photo slider.
 constexpr U32 NAV_CHART_VIEW_COUNT = 12;
 extern const VIEW_AND_SPLIT s_aChartViews[NAV_CHART_VIEW_COUNT];
-// The AIS menus are up (written by the NMEA task, read here only).
+// The AIS menus are up (written by the NMEA task).
 extern std::atomic<BOOLEAN> s_bAISMenusRegistered;
-
-// The compass heading line is on ('SNHL').
-BOOLEAN bHeadingLineOn(void);
+// The chart items of the chart cards and the map offset, by chart set: the
+// standard set takes the card items away and offers the map offset; the
+// lake-chart set offers the cards' layers and lake list, and no map offset.
+void vStandardChartCardMenus(void);
+void vLakeChartCardMenus(void);
 
 // Every state of this header, and of the data-store reactions, back to
 // program start (tests).
@@ -55,9 +60,3 @@ void vResetCursorState(void);
 void vResetNewDataState(void);
 
 }  // namespace navtask
-
-// The navigation panes: views 23, 28, 25, 26, 105 and 106 on any side; 29,
-// 66 and 58 on the left; 35, 104, 33 and 38 on the right.
-BOOLEAN T_NAV_bIsMyView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
-// The bird's-eye cursor pane: view 23, or view 25 on the left.
-BOOLEAN T_NAV_bIsMyBirdsEyeCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);

@@ -45,7 +45,5 @@ BOOLEAN T_NAV_vCopyLakeListPoint(U32 nIndex, POINT *pPoint, S32 *pnScale);
 void T_NAV_EDIT_vResetWyptStateTable(void);
 // The autopilot deletes its copy of the waypoint.
 void U_KORVEL_vDeleteWaypoint(const WAYPOINT *pWaypoint);
-// The navigation menus: the waypoint and route items that follow the link,
-// the "Cursor To" item taken away.
+// The navigation menus: the waypoint and route items that follow the link.
 void T_NAV_vRegisterWaypointAndRouteMenuItems(void);
-void T_NAV_vUnregister_CursorTo_Waypoint_Menu(void);

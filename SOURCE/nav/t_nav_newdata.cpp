@@ -258,8 +258,6 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
   }
 }
 
-BOOLEAN navtask::bHeadingLineOn(void) { return s_bHeadingLine; }
-
 void navtask::vResetNewDataState(void) {
   s_u32LocalPingMask = s_u32NetworkPingMask = 0;
   nLastState = 0;

@@ -126,6 +126,12 @@ typedef struct tag_VIEW_AND_SPLIT {
 constexpr U32 NAV_VIEW_COUNT = 16;
 extern const VIEW_AND_SPLIT s_aNavViews[NAV_VIEW_COUNT];
 
+// ---- The overlays ------------------------------------------------------------------------
+
+// Set by the autopilot part while a new heading is proposed: the boat then
+// shows the proposed heading beside the bearing.
+extern std::atomic<BOOLEAN> s_bDisplayAPNewHeadingLine;
+
 // ---- The current track ------------------------------------------------------------------
 
 extern BOOLEAN s_bTrackEnable;
@@ -136,6 +142,8 @@ extern BOOLEAN s_bTrackingMemoryWarning;
 extern BOOLEAN s_bTrackingMemoryWarningDisplayed;
 extern U8 s_u8TrackingMemoryWarningTime;
 
+// The "Current Track" list of the "Nav" tab as tracking is on or off.
+void vRegisterTrackingMenus(void);
 // The recording step of the tick at the boat position P.
 void vTrackStep(POINT P);
 // Takes the memory warning off the screen (a key press while it shows).
@@ -153,6 +161,8 @@ BOOLEAN bRegisterOverlayBitmaps(void);
 
 // ---- Tests -------------------------------------------------------------------------------
 
+// The navigation menus' own state back to program start.
+void vResetMenuState(void);
 // Every state of this header back to its program-start value (timers are
 // forgotten, not released).
 void vResetState(void);

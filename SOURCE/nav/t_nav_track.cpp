@@ -182,6 +182,8 @@ void vEmptyCurrentTrack(void) {
 
 namespace navtask {
 
+void vRegisterTrackingMenus(void) { vRegisterCurrentTrackList(s_bTrackEnable != FALSE); }
+
 const VIEW_AND_SPLIT s_aNavViews[NAV_VIEW_COUNT] = {
     {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
     {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},

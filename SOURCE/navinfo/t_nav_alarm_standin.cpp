@@ -7,10 +7,12 @@
 // confirmation cannot be asked: it is answered No at once, so that what asked
 // still comes to an end.
 #include <atomic>
+#include <cstdio>
 
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "navinfo/t_nav_alarm.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -71,9 +73,31 @@ void T_NAV_vUpdateKorvelAlarms(BOOLEAN bArrival, BOOLEAN bOffCourse) {
 }
 
 void T_NAV_vUpdateAisAlarm(BOOLEAN bAlarm, ais_DeviceInfo *pTarget) {
-  if (bAlarm && pTarget != nullptr)
-    log_me("AIS alarm (not shown): MMSI %u", static_cast<unsigned>(pTarget->aisInfo.MMSI));
+  if (pTarget == nullptr) return;
+  if (bAlarm && !pTarget->bAisAlarmActive) {
+    pTarget->bAisAlarmActive = TRUE;
+    const U32 lang = static_cast<U32>(nCurrentLanguage());
+    const char *text = AIS_Alarm_For[lang < NUMBER_OF_LANGUAGES ? lang : 0];
+    std::snprintf(pTarget->sAlarmString, sizeof pTarget->sAlarmString, "%s <%ld>",
+                  text != nullptr ? text : AIS_Alarm_For[0], static_cast<long>(pTarget->aisInfo.MMSI));
+    log_me("alarm 46 raised (not shown): %s", pTarget->sAlarmString);
+  } else if (!bAlarm && pTarget->bAisAlarmActive) {
+    pTarget->bAisAlarmActive = FALSE;
+    if (pTarget->bAisAlarmCleared) {
+      pTarget->bAisAlarmCleared = FALSE;
+    } else {
+      log_me("alarm 46 cleared (not shown): MMSI %u", static_cast<unsigned>(pTarget->aisInfo.MMSI));
+    }
+  }
 }
+
+// No target list is open while the dialogs are not built.
+void T_NAV_vDeleteTargetListIndex(U32 /*nMMSI*/, S32 /*nIndex*/) {}
+BOOLEAN T_NAV_vAisTargetListSetup(void) {
+  log_me("AIS target list (not built yet)");
+  return FALSE;
+}
+void T_NAV_EDIT_vAisLimitsSetUp(void) { log_me("CPA limits editor (not built yet)"); }
 
 void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]) {
   log_me("navigation error (not shown): %s", s_pcText(pMessageText));

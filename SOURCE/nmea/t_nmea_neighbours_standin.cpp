@@ -16,4 +16,3 @@ void T_NMEA_vRegisterDiagnosticView(void) {}
 void T_NMEA_vAisDecodeAndRecompute(const char* /*pcSentence*/, U32 /*u32Time*/) {}
 void T_NMEA_vAisRecompute(void) {}
 void T_NMEA_vSetupAisMenus(void) { log_me("NMEA: AIS sentences seen; the AIS decoder is not built"); }
-BOOLEAN T_NMEA_bScanAisPoints(S32 /*nIndex*/, ais_DeviceInfo** /*ppAisInfo*/) { return FALSE; }

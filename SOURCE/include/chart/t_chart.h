@@ -3,6 +3,7 @@
 #pragma once
 
 #include "types.h"
+#include "view/u_view.h"
 
 // The lake-chart demonstration display on (TRUE) or off.
 void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn);
@@ -28,6 +29,12 @@ void *T_CHART_pvMalloc(U32 nBytes);
 // The start of the chart-image store, lent as scratch memory to the internal
 // storage updater once the chart task has ended.
 void *T_CHART_vpAlloc(void);
+
+// The chart view's draw function (a layer of the view task).
+void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+
+// "Chart Declutter": the chart's temporary declutter (10 s).
+void T_CHART_vChartDeclutter(void);
 
 // Entries in the task table: the chart task, the chart information task and the pilot-book page
 // task.

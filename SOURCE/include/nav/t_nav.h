@@ -155,6 +155,15 @@ void T_NAV_vRemoveGridNow(void);
 void T_NAV_vUnregister_Last_Waypoint_Menu(void);
 void T_NAV_vUnregister_Last_Saved_Route_Menu(void);
 void T_NAV_vUpdateCursorToWaypointMenuRegistration(void);
+void T_NAV_vUnregister_CursorTo_Waypoint_Menu(void);
+// The "Cursor To" actions: a waypoint, or any point of the navigation data.
+void T_NAV_vSelectWaypointToCursorTo(void);
+void T_NAV_vSelectTWRPointToCursorTo(void);
+// "Off Course Alarm" and "Arrival Alarm" of the "Alarms" tab; bRemove takes
+// them away (while the autopilot owns those alarms).
+void T_NAV_vRegisterArrivalAlarms(BOOLEAN bRemove);
+// The AIS menu on the "Accessories" tab, at the first AIS data (NMEA task).
+void T_NAV_vSetupAISMenuItems(void);
 // Takes a route being deleted out of the quick-access menu (ending its travel).
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE *pRoute);
 

@@ -1,11 +1,12 @@
 // What the chart task asks of the navigation task: the chart menus it
 // registers again when the cards or the chart source change, the contour
 // choice that a lake-chart card change drops, and which chart pane carries
-// the cursor.
+// the cursor (T_NAV_bIsMyChartPlusChartLeftView, the overlay's).
 #pragma once
 
 #include "layer_id.h"
 #include "view/u_view.h"
+#include "nav/t_nav_overlay.h"
 
 // Registers the "Chart Detail Level" item (and its custom layer menu) again.
 void T_NAV_vRegisterChartDetailMenuItem(void);
@@ -14,5 +15,3 @@ void T_NAV_vRegisterLakeList(void);
 // Before a lake-chart card is (re)opened: drops the contour chosen for contour
 // following.
 void T_NAV_KORVEL_vOnShoalmapCardOpen(void);
-// The left window of the chart-plus-chart views (UNKNOWN_VIEW: the current view and side).
-BOOLEAN T_NAV_bIsMyChartPlusChartLeftView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSide);

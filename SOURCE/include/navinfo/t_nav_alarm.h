@@ -23,8 +23,17 @@ void T_NAV_vUpdateAlarms(BOOLEAN bOffCourse, BOOLEAN bDrift, BOOLEAN bPastWaypoi
                          NAV_ARRIVAL_FUNCTION *pfnArrival);
 // The autopilot's arrival (29) and off-course (26) alarms.
 void T_NAV_vUpdateKorvelAlarms(BOOLEAN bArrival, BOOLEAN bOffCourse);
-// The AIS closest-approach alarm (46) of one target.
+// The AIS closest-approach alarm (46) of one target: raised once while
+// bAlarm holds (bAisAlarmActive set, sAlarmString named), ended when it stops
+// (cleared unless the user acknowledged it). The caller holds RES_AIS_TARGETS.
 void T_NAV_vUpdateAisAlarm(BOOLEAN bAlarm, ais_DeviceInfo *pTarget);
+// An AIS target left the pool (its MMSI and former index): an open target
+// list showing it moves to a neighbour. The caller holds RES_AIS_TARGETS.
+void T_NAV_vDeleteTargetListIndex(U32 nMMSI, S32 nIndex);
+// Opens the AIS target list while 'SAIS' is on and targets exist; TRUE when it opened.
+BOOLEAN T_NAV_vAisTargetListSetup(void);
+// Opens the "CPA Limits" editor ('SCPA', 'STCP').
+void T_NAV_EDIT_vAisLimitsSetUp(void);
 // Shows the text as a navigation error (the previous one cleared first).
 void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]);
 
