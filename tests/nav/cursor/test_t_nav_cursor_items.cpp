@@ -372,6 +372,29 @@ TEST_F(CursorItems, OneEntryListsRemoveTheirItems) {
   EXPECT_EQ(PaneCount("hot remove", &CHART_Overlay), 1);
 }
 
+TEST_F(CursorItems, TheLakeChartSetOffersTheCardsLayersAndTheStandardSetTakesThemAway) {
+  CUR_tWorld().au32FolderMasks[0] = kDefault | kSatellite;
+  SetU32("CSD0", 1);
+  navtask::vLakeChartCardMenus();
+  EXPECT_EQ(PaneCount("main selector", &CHART_Base_Layer), 1);
+  EXPECT_EQ(PaneCount("main selector", &CHART_Overlay), 1);
+  const CURSOR_CALL hot = CUR_tLast("hot selector");
+  EXPECT_EQ(hot.p, &CHART_Overlay);
+  EXPECT_EQ(hot.view, CHART_PLUS_CHART_VIEW_PRIORITY);
+  EXPECT_EQ(hot.side, SPLIT_RIGHT_WINDOW);
+  EXPECT_EQ(PaneCount("hot selector", &CHART_Base_Layer), 1);
+  EXPECT_EQ(PaneCount("main remove", &NAV_Set_Map_Offset), 1) << "no map offset on lake charts";
+  EXPECT_EQ(CUR_nCount("main action"), 0) << "no lake list without records";
+  CUR_vClearCalls();
+  navtask::vStandardChartCardMenus();
+  for (const void *p : {static_cast<const void *>(&CHART_Base_Layer), static_cast<const void *>(&CHART_Overlay),
+                        static_cast<const void *>(&CHART_Overlay_Transparency)}) {
+    EXPECT_EQ(PaneCount("main remove", p), 1);
+    EXPECT_EQ(PaneCount("hot remove", p), 1);
+  }
+  EXPECT_EQ(CUR_tLast("main action").p, &NAV_Set_Map_Offset);
+}
+
 TEST_F(CursorItems, TheCustomDetailSubMenuFollowsTheDetailLevel) {
   CUR_tWorld().bCustomLayersNeeded = true;
   SetU32("SCDL", 4);

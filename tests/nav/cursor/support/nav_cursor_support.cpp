@@ -240,6 +240,7 @@ void U_MENU_vClearMenus(void) { Add({"menus cleared"}); }
 
 // ---- The chart, the card, the manager ------------------------------------------------------------
 
+U32 T_CHART_vGetDepthloomMask(U32 nDevice) { return nDevice < 2 ? s_world.au32FolderMasks[nDevice] : 0; }
 BOOLEAN U_CHART_GENERIC_bIsChartCardOpen(void) { return s_world.bChartCardOpen ? TRUE : FALSE; }
 void T_CHART_vReRenderAll(void) { Add({"chart rendered"}); }
 void T_CHART_vChartDeclutterHandleZoom(void) { Add({"declutter"}); }

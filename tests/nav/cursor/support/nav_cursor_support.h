@@ -41,6 +41,7 @@ struct CURSOR_WORLD {
   SPLIT_WINDOW_TYPE eSplit = SPLIT_FULL_WINDOW;
   bool bMssView = false, bSonarCursorView = false, bRadarView = false;
   bool bChartCardOpen = false, bCustomLayersNeeded = false, bWaypointClose = true;
+  U32 au32FolderMasks[2] = {0, 0};  // the own-depth-chart folders of card devices 0 and 1
 };
 CURSOR_WORLD &CUR_tWorld();
 
