@@ -1,6 +1,7 @@
-// Marking in the running unit: in the simulation state MARK stores the
-// simulated boat's position as a new waypoint, a file of its own in the data
-// directory's "wpts" folder, and says so in its note.
+// Marking in the running unit: in the simulation state, on the chart view,
+// MARK stores the simulated boat's position as a new waypoint, a file of its
+// own in the data directory's "wpts" folder, says so in its note, and the
+// waypoint is drawn under the boat at the pane's centre.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
@@ -15,6 +16,18 @@
 namespace {
 
 using systemtest::IsSplash;
+using systemtest::Screen;
+
+constexpr uint16_t kWater = 0xB6DF;
+// The chart view: plain water over most of the screen, no split line.
+bool IsFullChart(const Screen &s) {
+  if (s.empty() || s.Count(kWater, 0, 0, 799, 479) <= 150000) return false;
+  for (int x = 200; x < 600; ++x)
+    if (s.Count(0x0000, x, 0, x, 479) > 400) return false;
+  return true;
+}
+// Pixels around the pane's centre (the boat) that are not water.
+int NotWaterAtTheBoat(const Screen &s) { return 61 * 61 - s.Count(kWater, 370, 210, 430, 270); }
 
 class NavMarkSystem : public systemtest::SystemUnitTest {
  protected:
@@ -49,22 +62,35 @@ TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
   Press(KEY_RIGHT);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
   ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
-  const std::set<std::string> before = WaypointFiles();
+  const std::set<std::string> files = WaypointFiles();
 
-  // EXIT leaves the Quick Setup of a fresh board, which would take the key.
+  // EXIT leaves the Quick Setup of a fresh board, which would take the keys;
+  // VIEW then chooses the chart view.
+  Press(KEY_ESC);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Screen s = Shot();
+  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+    Press(KEY_V);
+    s = ShotWhen(IsFullChart, "", 2);
+  }
+  ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
+  const Screen before = Shot("nav-mark-before.png");
+
   // The simulator's position is there from its first tick; a MARK before it
   // is refused, so MARK is pressed until a mark is reported.
   bool bMarked = false;
   for (int attempt = 0; attempt < 5 && !bMarked; ++attempt) {
-    Press(KEY_ESC);
     Press(KEY_K);
     bMarked = WaitForLog("Waypoint {XXX} Created", 5);
   }
   ASSERT_TRUE(bMarked) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Screen after = Shot("nav-mark-after.png");
+  EXPECT_GT(NotWaterAtTheBoat(after), NotWaterAtTheBoat(before) + 20) << "no waypoint drawn at the boat";
   std::set<std::string> added;
   for (int i = 0; i < 50 && added.empty(); ++i) {
     for (const std::string &name : WaypointFiles())
-      if (before.count(name) == 0) added.insert(name);
+      if (files.count(name) == 0) added.insert(name);
     if (added.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   }
   ASSERT_FALSE(added.empty()) << "no new file in wpts";
