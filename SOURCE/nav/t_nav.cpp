@@ -26,6 +26,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "t_nav_cursor_private.h"
 #include "t_nav_route_private.h"
 #include "texts/text_tables.h"
 
@@ -420,4 +421,7 @@ void navtask::vResetState(void) {
   s_nTrackTickCounter = 0;
   s_bTrackingMemoryWarning = s_bTrackingMemoryWarningDisplayed = FALSE;
   s_u8TrackingMemoryWarningTime = 0;
+
+  vResetCursorState();
+  vResetNewDataState();
 }

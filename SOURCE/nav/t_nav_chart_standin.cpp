@@ -1,7 +1,5 @@
-// The navigation task's chart menus and chart panes while they are not built:
-// no chart items to register, no contour to drop.
+// The contour chosen for contour following while it is not built: there is
+// none to drop when a lake-chart card changes.
 #include "nav/t_nav_chart.h"
 
-void T_NAV_vRegisterChartDetailMenuItem(void) {}
-void T_NAV_vRegisterLakeList(void) {}
 void T_NAV_KORVEL_vOnShoalmapCardOpen(void) {}

@@ -83,14 +83,8 @@ void vDeleteTemporaryPoints(void) {
     const U16 id = s_CurrentRoute.anWaypoint[i];
     if (id == NAV_NO_ITEM || !T_NAV_bDeleteTemporaryWaypoint(id)) continue;
     if (id == u32Cursor) T_NAV_vUpdateCursorWaypoint(NAV_NO_ITEM);
-    if (id == u32Target) {
-      vWriteU32(FCID("ITWP"), NAV_NO_ITEM);
-      vUnregisterFromNavPanes(&NAV_Remove_Target);
-    }
-    if (id == u32Grid) {
-      vWriteU32(FCID("IGWP"), NAV_NO_ITEM);
-      vUnregisterFromNavPanes(&NAV_Remove_Grid);
-    }
+    if (id == u32Target) T_NAV_vRemoveTargetNow();
+    if (id == u32Grid) T_NAV_vRemoveGridNow();
   }
 }
 

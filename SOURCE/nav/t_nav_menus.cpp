@@ -11,27 +11,19 @@
 #include "gfx_assets/g_icondata.h"
 #include "info/t_info.h"
 #include "menu/u_menu.h"
+#include "nav/t_nav_chart.h"
 #include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
 #include "sema_id.h"
+#include "t_nav_cursor_private.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
 #include "texts/text_tables.h"
 
 using namespace navtask;
-using navdraw::bRead;
-
-namespace {
-
-constexpr S32 NAV_TICK_MS = 1000;
-
-bool s_bNavAndChartTabsRegistered = false;
-MENU_TEXT_TABLE s_pCursorToWaypointMenuName = nullptr;
-bool s_bAISMenusRegistered = false;
 
 // The panes that carry "Cursor To".
-constexpr U32 NAV_CHART_VIEW_COUNT = 12;
-const VIEW_AND_SPLIT s_aChartViews[NAV_CHART_VIEW_COUNT] = {
+const VIEW_AND_SPLIT navtask::s_aChartViews[NAV_CHART_VIEW_COUNT] = {
     {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
     {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
     {CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
@@ -45,6 +37,16 @@ const VIEW_AND_SPLIT s_aChartViews[NAV_CHART_VIEW_COUNT] = {
     {RADAR_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
     {SONAR_PPI_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
 };
+std::atomic<BOOLEAN> navtask::s_bAISMenusRegistered{FALSE};
+
+using navdraw::bRead;
+
+namespace {
+
+constexpr S32 NAV_TICK_MS = 1000;
+
+bool s_bNavAndChartTabsRegistered = false;
+MENU_TEXT_TABLE s_pCursorToWaypointMenuName = nullptr;
 
 #include "t_nav_menu_tables.inc"
 
@@ -171,6 +173,7 @@ void vRegisterStandardChartSet(void) {
   static const U32 au32Borders[] = {0, 1, 2};
   U_MENU_bRegisterMainSliderMenu(&NAV_Shaded_Depth, &NAV_Tab_Chart, MENU_SHADED_DEPTH, FCID("SCSD"), s_aShadedDepth,
                                  &ALARM_Off, nullptr, nullptr, M_BASIC);
+  T_NAV_vRegisterChartDetailMenuItem();
   U_MENU_bRegisterMainSelectorMenu(&NAV_Map_Borders, &NAV_Tab_Chart, MENU_MAP_BORDERS, FCID("SCMB"), 3, apBorders,
                                    au32Borders, M_BASIC);
   vHiddenVisible(&NAV_Lat_Lon_Grid, &NAV_Tab_Chart, MENU_LAT_LON_GRID, FCID("SCLG"));
@@ -178,16 +181,19 @@ void vRegisterStandardChartSet(void) {
   vHiddenVisible(&NAV_Navaids_On_Birds_Eye, &NAV_Tab_Chart, MENU_NAVAIDS_ON_BIRDS_EYE_VIEW, FCID("SCSN"));
   U_MENU_bRegisterMainActionMenu(&NAV_Set_Simulation_Position_Menu, &NAV_Tab_Chart, MENU_SET_SIMULATION_POSITION,
                                  T_NAV_vSetBoatSimulationStartPosition, TRUE, M_ADVANCED);
+  vStandardChartCardMenus();
 }
 
 void vRegisterLakeChartSet(void) {
   U_MENU_bUnregisterMainMenuItem(&NAV_Shaded_Depth, &NAV_Tab_Chart);
+  T_NAV_vRegisterChartDetailMenuItem();
   U_MENU_bUnregisterMainMenuItem(&NAV_Map_Borders, &NAV_Tab_Chart);
   U_MENU_bUnregisterMainMenuItem(&NAV_Spot_Soundings, &NAV_Tab_Chart);
   vHiddenVisible(&NAV_Lat_Lon_Grid, &NAV_Tab_Chart, MENU_LAT_LON_GRID, FCID("SCLG"));
   vHiddenVisible(&NAV_Navaids_On_Birds_Eye, &NAV_Tab_Chart, MENU_NAVAIDS_ON_BIRDS_EYE_VIEW, FCID("SCSN"));
   U_MENU_bRegisterMainActionMenu(&NAV_Set_Simulation_Position_Menu, &NAV_Tab_Chart, MENU_SET_SIMULATION_POSITION,
                                  T_NAV_vSetBoatSimulationStartPosition, TRUE, M_ADVANCED);
+  vLakeChartCardMenus();
 }
 
 void vFcid(FOURCHARID id, FOURCHARID value, MENU_TEXT_TABLE pText) {
@@ -333,11 +339,11 @@ void T_NAV_vSetupAISMenuItems(void) {
                                     s_aCourseLine, &ALARM_Off, &NAV_60_00, nullptr, M_BASIC);
   U_MENU_bRegisterSubMenuSelectorMenu(&NAV_MMSI_Label, &NAV_AIS, nullptr, MENU_AIS_LABEL_OPTION, FCID("SLBL"), 2,
                                       s_apHiddenVisible, s_au32ZeroOne, M_BASIC);
-  s_bAISMenusRegistered = true;
+  s_bAISMenusRegistered = TRUE;
 }
 
 void navtask::vResetMenuState(void) {
   s_bNavAndChartTabsRegistered = false;
   s_pCursorToWaypointMenuName = nullptr;
-  s_bAISMenusRegistered = false;
+  s_bAISMenusRegistered = FALSE;
 }

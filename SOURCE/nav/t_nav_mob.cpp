@@ -12,6 +12,7 @@
 #include "LSVC/l_utils.h"
 #include "gfx_assets/g_icondata.h"
 #include "korvel/t_korvel.h"
+#include "nav/t_nav_cursor.h"
 #include "nav/t_nav_twr.h"
 #include "nav/u_meshlane.h"
 #include "navgroup/t_nav_group.h"
@@ -64,26 +65,6 @@ void vWriteMOBPosition(POINT pt) {
                                     DB_TIMEOUT_NEVER);
 }
 
-// The target step: the man-overboard waypoint becomes the target, a grid
-// waypoint goes (without a click), otherwise the accepted click.
-void vMakeTarget(U16 id) {
-  H_DATABASE_bUpdateEverythingU32(FCID("ITWP"), id, P_NORMAL, D_WAYPOINT, nullptr, DB_TIMEOUT_NEVER);
-  vRegisterOnNavPanes(&NAV_Remove_Target, &quickpane_remove_target_icon, MENU_REMOVE_TARGET, T_NAV_vRemoveTarget,
-                      FALSE);
-  U32 u32Grid = NAV_NO_ITEM;
-  if (bHasU32(FCID("IGWP"), &u32Grid) && u32Grid != NAV_NO_ITEM) {
-    vWriteU32(FCID("IGWP"), NAV_NO_ITEM);
-    vUnregisterFromNavPanes(&NAV_Remove_Grid);
-  } else {
-    vClick(true);
-  }
-}
-
-void vDropTarget(void) {
-  vWriteU32(FCID("ITWP"), NAV_NO_ITEM);
-  vUnregisterFromNavPanes(&NAV_Remove_Target);
-}
-
 void vEndAtOnce(void) {
   s_pEndNavigationComplete = nullptr;
   T_NAV_vEndNavigationNow();
@@ -126,7 +107,7 @@ void T_NAV_vStartMOB(void) {
     }
     T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), id > MAX_LINKED_WAYPOINT_ID ? NAV_NO_ITEM : id);
     U_MESHLANE_u16SendStorageUpdate();
-    vMakeTarget(id);
+    T_NAV_vAddWaypointTarget(id);
     vWriteMOBPosition(ptWaypoint(id));
     s_bUpdateHideStatus = TRUE;
     U_MESHLANE_u16SendMOBStart(id);
@@ -175,7 +156,7 @@ void T_NAV_vInitiateMOB(U16 u16MOBIndex) {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     vEndAtOnce();
     s_u16MOBWaypoint = u16MOBIndex;
-    vMakeTarget(u16MOBIndex);
+    T_NAV_vAddWaypointTarget(u16MOBIndex);
     const WAYPOINT *pWaypoint = u16MOBIndex != NAV_NO_ITEM ? T_NAV_pGetWaypoint(u16MOBIndex) : nullptr;
     if (pWaypoint != nullptr) {
       const WAYPOINT mark = *pWaypoint;
@@ -197,7 +178,7 @@ void T_NAV_vInitiateMOB(U16 u16MOBIndex) {
 void T_NAV_vStopMOB(void) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   vEndAtOnce();
-  vDropTarget();
+  T_NAV_vRemoveTargetNow();
   s_u16MOBWaypoint = NAV_NO_ITEM;
 }
 
@@ -210,7 +191,7 @@ void T_NAV_vCancelMOB(void) {
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     vEndAtOnce();
-    vDropTarget();
+    T_NAV_vRemoveTargetNow();
     s_u16MOBWaypoint = NAV_NO_ITEM;
   }
   vClick(true);

@@ -202,10 +202,8 @@ void T_NAV_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   vRestartAutoZoomTimer();
 
   s_u16MOBWaypoint = NAV_NO_ITEM;
-  H_DATABASE_bUpdateValueU32(FCID("IGWP"), NAV_NO_ITEM, P_NORMAL);
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&NAV_Remove_Grid, v.eView, v.eSplit);
-  H_DATABASE_bUpdateValueU32(FCID("ITWP"), NAV_NO_ITEM, P_NORMAL);
-  for (const VIEW_AND_SPLIT &v : s_aNavViews) U_MENU_bUnregisterHotMenuItem(&NAV_Remove_Target, v.eView, v.eSplit);
+  T_NAV_vRemoveGridNow();
+  T_NAV_vRemoveTargetNow();
 
   vViews(p);
   vChartKeyItems();

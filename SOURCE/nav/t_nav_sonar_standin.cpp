@@ -4,3 +4,4 @@
 
 void T_NAV_vEnableSonar360Displays(BOOLEAN /*bEnable*/) {}
 void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN /*bEnable*/, U32 /*u32Transducer*/) {}
+void T_NAV_vEnableSonar2DDisplays(BOOLEAN /*bEnable*/) {}

@@ -1,7 +1,6 @@
-// The parts of the navigation task that are not built yet: keys, data-store
-// reactions, autopilot events, the cursor, the information and snapshot
-// menus, "Format Nav Directories", target and grid. Each answers as an idle
-// one would; dropping the target takes it and its item away.
+// The parts of the navigation task that are not built yet: autopilot events,
+// the snapshot menus and "Format Nav Directories". Each answers as an idle
+// one would.
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "menu/u_menu.h"
@@ -11,14 +10,6 @@
 #include "nav/t_nav_data.h"
 #include "runtime/h_memory.h"
 #include "t_nav_private.h"
-
-// No data-store reaction yet: the notice is released by the task loop.
-void T_NAV_vHandleNewData(MESSAGE_NEW_DATA * /*pMsg*/) {}
-
-// No navigation keys yet; a key press still takes the track memory warning away.
-void T_NAV_vHandleKeys(MSG_KEY_CHANGE *pMsg) {
-  if (pMsg != nullptr && pMsg->state == KEY_DOWN) navtask::vRemoveTrackMemoryWarning();
-}
 
 // No autopilot-track handling yet: the data block handed over is released,
 // with the track copy it carries.
@@ -36,25 +27,10 @@ void T_NAV_KORVEL_vExecuteKorvelCmd(NAV_KORVEL_DATA_MSG *pMsg) {
 }
 void T_NAV_KORVEL_vHandleNavTimer(void) {}
 
-// No cursor readouts, information page or snapshot yet.
-void T_NAV_vUpdateCursorDistAndBearing(POINT * /*pptBoatMM*/, POINT * /*pptCursorMM*/) {}
-void T_NAV_vHandleInfo(void) {}
+// No snapshot view yet.
 void T_NAV_vViewSnapshot(void) {}
 void T_NAV_vWipeNav(void) { log_me("navigation: Format Nav Directories not available yet"); }
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
-void T_NAV_vUpdateCursorWaypoint(U32 /*nCursorWaypoint*/) {}
-// The target goes with its item from the sixteen navigation panes.
-void T_NAV_vRemoveTargetNow(void) {
-  H_DATABASE_bUpdateValueU32(FCID("ITWP"), NAV_NO_ITEM, P_NORMAL);
-  for (const navtask::VIEW_AND_SPLIT &v : navtask::s_aNavViews)
-    U_MENU_bUnregisterHotMenuItem(&NAV_Remove_Target, v.eView, v.eSplit);
-}
-void T_NAV_vRemoveTarget(void) {
-  T_NAV_vRemoveTargetNow();
-  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
-}
-void T_NAV_vRemoveGridNow(void) {}
-void T_NAV_vUnregister_Last_Waypoint_Menu(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 
 // No navigation data: nothing to export, nothing is imported.

@@ -18,6 +18,10 @@ U16 U_MESHLANE_u16SendStopNavigation(void) { return 0; }
 U16 U_MESHLANE_u16SendSkipWaypoint(void) { return 0; }
 U16 U_MESHLANE_u16SendMOBStart(U16 /*u16WaypointId*/) { return 0; }
 U16 U_MESHLANE_u16SendMOBCancel(void) { return 0; }
+U16 U_MESHLANE_u16SendTargetWaypoint(U16 /*u16WaypointId*/) { return 0; }
+U16 U_MESHLANE_u16SendGridWaypoint(U16 /*u16WaypointId*/) { return 0; }
+U16 U_MESHLANE_u16SendTargetCancel(void) { return 0; }
+U16 U_MESHLANE_u16SendGridCancel(void) { return 0; }
 
 // Changes made while not synchronised are counted even without a link.
 void U_MESHLANE_vIncOfflineOperation(void) {

@@ -12,3 +12,6 @@ void T_NAV_vEnableSonar360Displays(BOOLEAN bEnable);
 // and side-looking and of chart and down-looking imaging; with FALSE, outside
 // the simulation and point-of-sale states, removes them.
 void T_NAV_vEnableSonarAdvancedDisplays(BOOLEAN bEnable, U32 u32Transducer);
+// With TRUE registers once the split views of chart and 2-D sonar; with
+// FALSE removes them.
+void T_NAV_vEnableSonar2DDisplays(BOOLEAN bEnable);

@@ -28,6 +28,12 @@ U16 U_MESHLANE_u16SendStopNavigation(void);
 U16 U_MESHLANE_u16SendSkipWaypoint(void);
 U16 U_MESHLANE_u16SendMOBStart(U16 u16WaypointId);
 U16 U_MESHLANE_u16SendMOBCancel(void);
+// The target or grid waypoint (request 39 or 40, a shared waypoint only) and
+// their cancels (navigation commands 3 and 2).
+U16 U_MESHLANE_u16SendTargetWaypoint(U16 u16WaypointId);
+U16 U_MESHLANE_u16SendGridWaypoint(U16 u16WaypointId);
+U16 U_MESHLANE_u16SendTargetCancel(void);
+U16 U_MESHLANE_u16SendGridCancel(void);
 // The count of changes not yet synchronised ('SGNC'): raised always, lowered
 // (not below 0) only while this unit takes part in the link.
 void U_MESHLANE_vIncOfflineOperation(void);

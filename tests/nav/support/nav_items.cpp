@@ -1,12 +1,30 @@
 #include "nav_items.h"
 
 #include <cstring>
+#include <filesystem>
+
+#include "database/u_convert.h"
+#include "nav/t_nav_nvram_movinand.h"
+#include "nav_data_dir.h"
+#include "t_nav_private.h"
 
 #include "t_nav_twr_private.h"
 
 namespace {
 FOURCHARID Id(const char *id) { return FCID(id[0], id[1], id[2], id[3]); }
 }  // namespace
+
+void NavItems::FreshStore() {
+  H_DATABASE_vInit();
+  U_CONVERT_vInitialiseConversionUtility();
+  std::filesystem::remove_all(NAVF_sDataDir());
+  std::filesystem::create_directories(NAVF_sDataDir());
+  SetState(STATE_NORMAL_RUN);
+  twr::vResetAll();
+  T_NAV_NVRAM_vInit();
+  navtask::vResetState();
+  T_NAV_vSetDefaultSettings(FALSE);
+}
 
 void NavItems::SetState(SYSTEM_STATE eState) {
   H_DATABASE_bUpdateEverythingU32(FCID("CCST"), eState, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);

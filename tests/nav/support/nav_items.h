@@ -1,6 +1,6 @@
 // The navigation task's tests' common ground: data-store items written and
-// read by their four-character names, the system state, and waypoints put
-// straight into the own table.
+// read by their four-character names, the system state, waypoints put
+// straight into the own table, and a fresh store for each test.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +11,10 @@
 
 class NavItems : public ::testing::Test {
  public:
+  // An empty data store and navigation tables, an empty data directory, the
+  // normal-run state, the flash files set up and the task at program start
+  // with its default settings.
+  static void FreshStore();
   static void SetState(SYSTEM_STATE eState);
   // A value written with priority 2 (a missing item is made).
   static void SetU32(const char *id, U32 u);

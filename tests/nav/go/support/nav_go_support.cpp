@@ -46,15 +46,7 @@ GO_WORLD &GO_tWorld() { return s_world; }
 // ---- The fixture ----------------------------------------------------------------------------------
 
 void NavGo::SetUp() {
-  H_DATABASE_vInit();
-  U_CONVERT_vInitialiseConversionUtility();
-  std::filesystem::remove_all(NAVF_sDataDir());
-  std::filesystem::create_directories(NAVF_sDataDir());
-  SetState(STATE_NORMAL_RUN);
-  twr::vResetAll();
-  T_NAV_NVRAM_vInit();
-  navtask::vResetState();
-  T_NAV_vSetDefaultSettings(FALSE);
+  FreshStore();
   T_NAV_ALARM_vInit();
   H_DATABASE_bUpdateEverythingU32(FCID("INIP"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingS32(FCID("CCRT"), -1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);

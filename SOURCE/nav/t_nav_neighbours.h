@@ -1,0 +1,48 @@
+// What the cursor, the navigation keys, the marks and the chart card menus ask
+// of neighbours that do not offer it yet: the navigation dialogs' key
+// handlers, the weather pane, the manager's icon chooser and edit dialog, the
+// chart's information and card questions, the lake list,
+// the autopilot's waypoint deletion and the navigation menus' own items. Each
+// answers as the idle neighbour would (t_nav_neighbours_standin.cpp).
+#pragma once
+
+#include "chart/t_chart_layer.h"
+#include "database/h_database.h"
+#include "keyboard/u_keyboard.h"
+#include "layer_id.h"
+#include "nav/u_nav_twr.h"
+#include "types.h"
+#include "view/u_view.h"
+
+typedef const char *(*NAV_TEXT)[NUMBER_OF_LANGUAGES];
+
+// The navigation dialogs and the manager: TRUE when they used the key.
+BOOLEAN T_NAV_CONF_bHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_EDIT_bHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The weather cursor pane: view 105, or view 106 on the right.
+BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+void T_NAV_WEATHER_vHandleXMWeatherInfo(void);
+// The manager: the icon chooser before a mark, the autopilot track's
+// information, the waypoint edit dialog (FALSE: not opened), new data.
+void T_NAV_GROUP_vSelectWaypointIconForMark(void);
+void T_NAV_GROUP_vSelectedWakelineInfo(U32 u32Track, U32 u32Mode);
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 u16Waypoint);
+void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
+// The chart (its declutter and custom layer set are the chart layers', in
+// chart/t_chart_layer.h): the information at a point, whether a card
+// device's folder mask holds a folder kind, the lake list's size.
+void T_CHART_INFO_vHandlePortInfoMenu(POINT *pptCursorMM, double dLatDeg, double dLonDeg);
+BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row);
+U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void);
+// The lake list to choose from (FALSE when empty) and one lake's point and
+// chart scale (FALSE when there is no such record).
+BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(void (*pfnSelect)(U32), NAV_TEXT pConfirm, NAV_TEXT pTitle);
+BOOLEAN T_NAV_vCopyLakeListPoint(U32 nIndex, POINT *pPoint, S32 *pnScale);
+// The waypoint edit dialog without the share field.
+void T_NAV_EDIT_vResetWyptStateTable(void);
+// The autopilot deletes its copy of the waypoint.
+void U_KORVEL_vDeleteWaypoint(const WAYPOINT *pWaypoint);
+// The navigation menus: the waypoint and route items that follow the link.
+void T_NAV_vRegisterWaypointAndRouteMenuItems(void);

@@ -1,0 +1,103 @@
+// Marking in the running unit: in the simulation state, on the chart view,
+// MARK stores the simulated boat's position as a new waypoint, a file of its
+// own in the data directory's "wpts" folder, says so in its note, and the
+// waypoint is drawn under the boat at the pane's centre.
+#include <gtest/gtest.h>
+#include <linux/input.h>
+
+#include <chrono>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <thread>
+
+#include "system_unit.h"
+
+namespace {
+
+using systemtest::IsSplash;
+using systemtest::Screen;
+
+constexpr uint16_t kWater = 0xB6DF;
+// The chart view: plain water over most of the screen, no split line.
+bool IsFullChart(const Screen &s) {
+  if (s.empty() || s.Count(kWater, 0, 0, 799, 479) <= 150000) return false;
+  for (int x = 200; x < 600; ++x)
+    if (s.Count(0x0000, x, 0, x, 479) > 400) return false;
+  return true;
+}
+// Pixels around the pane's centre (the boat) that are not water.
+int NotWaterAtTheBoat(const Screen &s) { return 61 * 61 - s.Count(kWater, 370, 210, 430, 270); }
+
+class NavMarkSystem : public systemtest::SystemUnitTest {
+ protected:
+  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {}
+  void PressUntilTheScreenChanges(U16 code) {
+    const systemtest::Screen before = Shot();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Press(code);
+      const systemtest::Screen after =
+          ShotWhen([&before](const systemtest::Screen &x) { return !x.empty() && x.px != before.px; }, "", 5);
+      if (!after.empty() && after.px != before.px) return;
+    }
+    ADD_FAILURE() << "key " << code << " changed nothing on the screen";
+  }
+  std::set<std::string> WaypointFiles() {
+    std::set<std::string> names;
+    std::error_code ec;
+    for (const auto &e : std::filesystem::directory_iterator(DataFile("wpts"), ec))
+      names.insert(e.path().filename().string());
+    return names;
+  }
+};
+
+}  // namespace
+
+TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
+  // The start-up menu, "Simulator", chosen.
+  PressUntilTheScreenChanges(KEY_M);
+  PressUntilTheScreenChanges(KEY_DOWN);
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
+  const std::set<std::string> files = WaypointFiles();
+
+  // EXIT leaves the Quick Setup of a fresh board, which would take the keys;
+  // VIEW then chooses the chart view.
+  Press(KEY_ESC);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Screen s = Shot();
+  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+    Press(KEY_V);
+    s = ShotWhen(IsFullChart, "", 2);
+  }
+  ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
+  const Screen before = Shot("nav-mark-before.png");
+
+  // The simulator's position is there from its first tick; a MARK before it
+  // is refused, so MARK is pressed until a mark is reported.
+  bool bMarked = false;
+  for (int attempt = 0; attempt < 5 && !bMarked; ++attempt) {
+    Press(KEY_K);
+    bMarked = WaitForLog("Waypoint {XXX} Created", 5);
+  }
+  ASSERT_TRUE(bMarked) << Log();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const Screen after = Shot("nav-mark-after.png");
+  EXPECT_GT(NotWaterAtTheBoat(after), NotWaterAtTheBoat(before) + 20) << "no waypoint drawn at the boat";
+  std::set<std::string> added;
+  for (int i = 0; i < 50 && added.empty(); ++i) {
+    for (const std::string &name : WaypointFiles())
+      if (files.count(name) == 0) added.insert(name);
+    if (added.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(added.empty()) << "no new file in wpts";
+  bool bSlotFile = false;  // "wpts/N": the waypoint's slot
+  for (const std::string &name : added)
+    bSlotFile = bSlotFile || name.find_first_not_of("0123456789") == std::string::npos;
+  EXPECT_TRUE(bSlotFile);
+  const std::string log = Log();
+  EXPECT_EQ(log.find("Waypoint {XXX} Created"), log.rfind("Waypoint {XXX} Created")) << "one mark";
+}
