@@ -13,6 +13,3 @@ void T_NMEA_vRequestNetworkDetail(BOOLEAN /*bDetail*/) {}
 void T_NMEA_vStopNetworkSharing(void) {}
 void T_NMEA_vOutputPass(void) {}
 void T_NMEA_vRegisterDiagnosticView(void) {}
-void T_NMEA_vAisDecodeAndRecompute(const char* /*pcSentence*/, U32 /*u32Time*/) {}
-void T_NMEA_vAisRecompute(void) {}
-void T_NMEA_vSetupAisMenus(void) { log_me("NMEA: AIS sentences seen; the AIS decoder is not built"); }
