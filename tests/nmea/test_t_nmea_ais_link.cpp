@@ -1,8 +1,8 @@
-// The NMEA task's road into the AIS decoder: VDM sentences heard on two ports
-// are assembled apart and merged into the pool, the collision values follow
-// every accepted sentence and every GPS detection, nothing is decoded while
-// AIS is off, and the decoding and the recomputing wait for the AIS target
-// lock that the drawers and the navigation tick hold.
+// The NMEA task's road into the AIS decoder: the AIS menu set up once, VDM
+// sentences heard on two ports assembled apart and merged into the pool, the
+// collision values following every accepted sentence and every GPS detection,
+// nothing decoded while AIS is off, and the decoding and the recomputing
+// waiting for the AIS target lock that the drawers and the navigation tick hold.
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -11,7 +11,13 @@
 #include "../ais/support/ais_encoder.h"
 #include "CHARTLIB/nv_math.h"
 #include "LSVC/l_mutex.h"
+#include "LSVC/l_mbox.h"
 #include "ais/ais_exe.h"
+#include "menu/menu_priority.h"
+#include "menu/u_menu.h"
+#include "mbox_id.h"
+#include "nav/t_nav_ais_draw.h"
+#include "runtime/h_memory.h"
 #include "nmea_test_support.h"
 
 namespace {
@@ -169,4 +175,42 @@ TEST_F(AisLink, DecodingAndRecomputingWaitForTheAisTargetLock) {
   recompute.join();
   EXPECT_NEAR(t.TCPA, 6.0, 0.2);
   EXPECT_GE(t.CPA, 0.0);
+}
+
+// The first AIS sentence, decoded or not, registers the AIS menu: the
+// sub-menu and its five items, the two actions calling the drawer's actions;
+// later sentences register nothing.
+TEST_F(AisLink, TheFirstAisSentenceSetsUpTheAisMenuOnce) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  SetBool("SAIS", false);
+  struct ITEM {
+    MENU_PRIORITY priority;
+    M_ACTION_FUNCTION *pfn;
+  };
+  auto items = [] {
+    std::vector<ITEM> out;
+    while (RTXCMSG *p = L_MBOX_Receive(M_MENU)) {
+      const auto *m = reinterpret_cast<const MSG_ADD_MENU_ITEM *>(p);
+      if (m->header.Cmd == CMD_ID_REGISTER_MENU_ITEM)
+        out.push_back({m->descriptor.menuPriority,
+                       m->descriptor.control == M_ACTION ? m->descriptor.parameters.action.pt2Function : nullptr});
+      H_MEMORY_vDumpMail(p);
+    }
+    return out;
+  };
+  Send(Port(ID_EXTERNAL_AIS), HeadOn());
+  const std::vector<ITEM> got = items();
+  const std::vector<ITEM> want = {{MENU_AIS, nullptr},
+                                  {MENU_AIS_TRACK_OPTION, nullptr},
+                                  {MENU_AIS_CPA_LIMIT, T_NAV_vAisCPALimit},
+                                  {MENU_AIS_TARGET_LIST, T_NAV_vAisTargetList},
+                                  {MENU_AIS_COURSE_LINE, nullptr},
+                                  {MENU_AIS_LABEL_OPTION, nullptr}};
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < want.size(); ++i) {
+    EXPECT_EQ(got[i].priority, want[i].priority) << i;
+    EXPECT_EQ(got[i].pfn, want[i].pfn) << i;
+  }
+  Send(Port(ID_EXTERNAL_AIS2), HeadOn());
+  EXPECT_TRUE(items().empty());
 }
