@@ -11,6 +11,7 @@
 #include "gfx_assets/g_icondata.h"
 #include "info/t_info.h"
 #include "menu/u_menu.h"
+#include "nav/t_nav_ais_draw.h"
 #include "nav/t_nav_chart.h"
 #include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
@@ -335,6 +336,10 @@ void T_NAV_vSetupAISMenuItems(void) {
   U_MENU_bRegisterMainSubMenu(&NAV_AIS, &Startup_Tab_Accessories, MENU_AIS, apChoices, apNames, nullptr, 1, M_BASIC);
   U_MENU_bRegisterSubMenuSelectorMenu(&NAV_Tracking_Target, &NAV_AIS, nullptr, MENU_AIS_TRACK_OPTION, FCID("SAIS"), 2,
                                       s_apOffOn, s_au32ZeroOne, M_BASIC);
+  U_MENU_bRegisterSubMenuActionMenu(&NAV_CPA_Limits, &NAV_AIS, nullptr, MENU_AIS_CPA_LIMIT, T_NAV_vAisCPALimit, FALSE,
+                                    M_BASIC);
+  U_MENU_bRegisterSubMenuActionMenu(&NAV_Target_List, &NAV_AIS, nullptr, MENU_AIS_TARGET_LIST, T_NAV_vAisTargetList,
+                                    FALSE, M_BASIC);
   U_MENU_bRegisterSubMenuSliderMenu(&NAV_Target_Course_Line, &NAV_AIS, nullptr, MENU_AIS_COURSE_LINE, FCID("STCL"),
                                     s_aCourseLine, &ALARM_Off, &NAV_60_00, nullptr, M_BASIC);
   U_MENU_bRegisterSubMenuSelectorMenu(&NAV_MMSI_Label, &NAV_AIS, nullptr, MENU_AIS_LABEL_OPTION, FCID("SLBL"), 2,

@@ -506,7 +506,7 @@ void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort) {
     if (H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, &bValid, nullptr) && bAis) {
       U32 u32Time = 0;
       H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
-      T_NMEA_vAisDecodeAndRecompute(text, u32Time);
+      T_NMEA_vAisDecodeAndRecompute(text, u32Time, pPort->eSourceID);
       return;
     }
   } else if (bIsAisType(addr, "VDO") || bIsAisType(addr, "BBM") || bIsAisType(addr, "ABM")) {

@@ -413,7 +413,7 @@ void T_NMEA_vSetupCompassMenus(void);
 void T_NMEA_vResetCompassAndMenu(void);
 
 // Neighbours of the task not built yet (network sharing, sentence output,
-// the GPS status page, the AIS decoder): each answers as idle.
+// the GPS status page): each answers as idle.
 BOOLEAN T_NMEA_bSendToNetworkDestinations(const char *pcText, U32 eSource);
 BOOLEAN T_NMEA_bNetworkWantsDetail(U32 eSource);
 void T_NMEA_vSetupNetworkInterface(void);
@@ -421,6 +421,8 @@ void T_NMEA_vRequestNetworkDetail(BOOLEAN bDetail);
 void T_NMEA_vStopNetworkSharing(void);
 void T_NMEA_vRegisterDiagnosticView(void);
 // The AIS decoder and the collision values, each under the AIS target lock.
-void T_NMEA_vAisDecodeAndRecompute(const char *pcSentence, U32 u32Time);
+// A VDM sentence (talker first, no '!') heard on a port at 'IDTM' u32Time;
+// u32Port keeps apart the fragments of messages arriving on several ports.
+void T_NMEA_vAisDecodeAndRecompute(const char *pcSentence, U32 u32Time, U32 u32Port);
 void T_NMEA_vSetupAisMenus(void);
 void T_NMEA_vAisRecompute(void);

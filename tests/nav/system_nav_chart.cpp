@@ -46,12 +46,7 @@ class NavChartSystem : public systemtest::SystemUnitTest {
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = kLayout;
-    const nvrfile::Files f = nvrfile::build(slots);
-    std::system(("mkdir -p " + DataDir()).c_str());
-    std::ofstream(DataFile("nvr_entries.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char *>(f.entries.data()), static_cast<std::streamsize>(f.entries.size()));
-    std::ofstream(DataFile("nvr_statbit.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char *>(f.statbit.data()), static_cast<std::streamsize>(f.statbit.size()));
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
 
   // From the splash through the start-up menu into the simulator state.

@@ -9,6 +9,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -72,6 +73,10 @@ void SystemUnitTest::TearDown() {
     kill(pid_, SIGKILL);
     waitpid(pid_, nullptr, 0);
   }
+  if (pty_ > 0) {
+    kill(pty_, SIGTERM);
+    waitpid(pty_, nullptr, 0);
+  }
   if (keys_ >= 0) close(keys_);
   if (!HasFailure()) std::system(("rm -rf " + root_).c_str());
 }
@@ -99,6 +104,23 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     _exit(97);
   }
   return pid;
+}
+
+void SystemUnitTest::StartSerialPorts() {
+  pty_ = fork();
+  if (pty_ == 0) {
+    if (!freopen("/dev/null", "w", stdout)) _exit(98);
+    execl((build_ + "/velmar-pty").c_str(), "velmar-pty", root_.c_str(), static_cast<char *>(nullptr));
+    _exit(97);
+  }
+}
+
+int SystemUnitTest::OpenSerialInput(const std::string &port) {
+  const std::string in = root_ + "/tmp/serial/" + port + ".in";
+  struct stat st {};
+  for (int i = 0; i < 500 && (stat(in.c_str(), &st) != 0 || stat((root_ + "/dev/" + port).c_str(), &st) != 0); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return open(in.c_str(), O_WRONLY | O_CLOEXEC);
 }
 
 void SystemUnitTest::Start(const std::vector<std::string> &args) {

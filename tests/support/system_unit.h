@@ -76,6 +76,12 @@ class SystemUnitTest : public ::testing::Test {
   // Presses keys by name through the key tool, a writer of the key device that
   // comes and goes; the tool's exit status.
   int KeyTool(const std::vector<std::string> &keys);
+  // velmar-pty on this board root: the unit's serial ports as pseudo-terminals
+  // (stopped by TearDown).
+  void StartSerialPorts();
+  // The FIFO that feeds a port ("ttyS0") once velmar-pty has made it; -1 when
+  // it did not.
+  int OpenSerialInput(const std::string &port);
 
   std::string root_, build_;
   // The unit runs without the power to pass over file permissions (as root it
@@ -83,6 +89,7 @@ class SystemUnitTest : public ::testing::Test {
   bool respectFileModes_ = false;
   int keys_ = -1;
   pid_t pid_ = -1;
+  pid_t pty_ = -1;
 
  private:
   std::string exe_, rootName_, shotsDir_;

@@ -71,26 +71,13 @@ class NmeaSystem : public systemtest::SystemUnitTest {
 
   void SetUp() override {
     SystemUnitTest::SetUp();
-    pty_ = fork();
-    if (pty_ == 0) {
-      if (!freopen("/dev/null", "w", stdout)) _exit(98);
-      execl((build_ + "/velmar-pty").c_str(), "velmar-pty", root_.c_str(), static_cast<char *>(nullptr));
-      _exit(97);
-    }
-    const std::string in = root_ + "/tmp/serial/ttyS0.in";
-    struct stat st {};
-    for (int i = 0; i < 500 && (stat(in.c_str(), &st) != 0 || stat((root_ + "/dev/ttyS0").c_str(), &st) != 0); ++i)
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    feed_ = open(in.c_str(), O_WRONLY | O_CLOEXEC);
-    ASSERT_GE(feed_, 0) << "velmar-pty did not make " << in;
+    StartSerialPorts();
+    feed_ = OpenSerialInput("ttyS0");
+    ASSERT_GE(feed_, 0) << "velmar-pty did not make ttyS0";
   }
 
   void TearDown() override {
     if (feed_ >= 0) close(feed_);
-    if (pty_ > 0) {
-      kill(pty_, SIGTERM);
-      waitpid(pty_, nullptr, 0);
-    }
     SystemUnitTest::TearDown();
   }
 
@@ -148,7 +135,6 @@ class NmeaSystem : public systemtest::SystemUnitTest {
 
   std::string Log() const { return SystemUnitTest::Log(); }
 
-  pid_t pty_ = -1;
   int feed_ = -1;
 };
 

@@ -5,7 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "types.h"
@@ -44,6 +47,19 @@ inline Files build(const std::map<uint32_t, uint32_t> &slots) {
     putU32(f.statbit, 4 * w, getU32(f.statbit, 4 * w) | (1u << (slot % 32)));
   }
   return f;
+}
+
+// Both files for the slots written into a data directory (made when missing);
+// FALSE when they could not be written.
+inline bool writeFiles(const std::string &dataDir, const std::map<uint32_t, uint32_t> &slots) {
+  const Files f = build(slots);
+  std::error_code ec;
+  std::filesystem::create_directories(dataDir, ec);
+  std::ofstream entries(dataDir + "/nvr_entries.dat", std::ios::binary);
+  entries.write(reinterpret_cast<const char *>(f.entries.data()), static_cast<std::streamsize>(f.entries.size()));
+  std::ofstream statbit(dataDir + "/nvr_statbit.dat", std::ios::binary);
+  statbit.write(reinterpret_cast<const char *>(f.statbit.data()), static_cast<std::streamsize>(f.statbit.size()));
+  return entries.good() && statbit.good();
 }
 
 inline bool bitSet(const std::vector<unsigned char> &statbit, uint32_t slot) {
