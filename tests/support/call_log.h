@@ -17,6 +17,16 @@ class CallLog {
     std::lock_guard<std::mutex> g(lock_);
     calls_.push_back(std::move(c));
   }
+  // A call naming a text table or function p, with a parameter text s (when
+  // given) and a value a; for Call types with members p, s and a.
+  void AddText(const char *what, const void *p, const char *s = nullptr, unsigned a = 0) {
+    Call c{};
+    c.what = what;
+    c.a = a;
+    c.p = p;
+    if (s != nullptr) c.s = s;
+    Add(std::move(c));
+  }
   // Every call since the last clear, in order.
   std::vector<Call> All() const {
     std::lock_guard<std::mutex> g(lock_);

@@ -30,12 +30,7 @@ testsupport::CallLog<CURSOR_CALL> s_log;
 CURSOR_WORLD s_world;
 
 void Add(CURSOR_CALL c) { s_log.Add(std::move(c)); }
-void AddText(const char *what, const void *p, const char *s = nullptr, U32 a = 0) {
-  CURSOR_CALL c{what, a};
-  c.p = p;
-  if (s != nullptr) c.s = s;
-  Add(c);
-}
+void AddText(const char *what, const void *p, const char *s = nullptr, U32 a = 0) { s_log.AddText(what, p, s, a); }
 CURSOR_CALL Pane(const char *what, const void *p, LAYER_ID view, SPLIT_WINDOW_TYPE side, U32 a = 0) {
   CURSOR_CALL c{what, a};
   c.p = p;

@@ -28,12 +28,7 @@ testsupport::CallLog<GO_CALL> s_log;
 GO_WORLD s_world;
 
 void Add(GO_CALL c) { s_log.Add(std::move(c)); }
-void AddText(const char *what, const void *p, const char *s = nullptr, U32 a = 0) {
-  GO_CALL c{what, a};
-  c.p = p;
-  if (s != nullptr) c.s = s;
-  Add(c);
-}
+void AddText(const char *what, const void *p, const char *s = nullptr, U32 a = 0) { s_log.AddText(what, p, s, a); }
 
 }  // namespace
 
