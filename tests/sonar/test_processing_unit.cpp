@@ -82,7 +82,6 @@ TEST_F(ProcessingUnit, DepthsFollowTheSceneBottom) {
   });
   EXPECT_EQ(off, 0);
   EXPECT_GT(looks, 10);
-  const U64 t1 = L_CLOCK_qwGetTimeInMillis();
   const U32 p1 = SONAR_MODEL_u32Pings();
   ASSERT_GT(p1, p0 + 4);
   EXPECT_GT(SONAR_MODEL_fBottomDepth(p1), SONAR_MODEL_fBottomDepth(0));
@@ -93,8 +92,20 @@ TEST_F(ProcessingUnit, DepthsFollowTheSceneBottom) {
   EXPECT_EQ(a.u32TimeOut, 6u);
   H_DATABASE_bFetch(FCID("IDE2"), nullptr, nullptr, &a);
   EXPECT_EQ(a.u32TimeOut, 2u);
-  // The mean period of the 200 kHz pings: every other ping of the two sequences.
-  const double period = static_cast<double>(t1 - t0) / ((p1 - p0) / 2.0);
+  // The mean period of the 200 kHz pings (every other ping of the two
+  // sequences), timed from one ping's arrival to a later one's so that the
+  // waits between looks do not count as pinging time.
+  auto nextPing = [](U32 after) {
+    TEST_bWaitUntil([after] { return SONAR_MODEL_u32Pings() > after; });
+    return SONAR_MODEL_u32Pings();
+  };
+  const U32 q0 = nextPing(SONAR_MODEL_u32Pings());
+  const U64 s0 = L_CLOCK_qwGetTimeInMillis();
+  U32 q1 = q0;
+  for (int i = 0; i < 40 && q1 < q0 + 12; ++i) q1 = nextPing(q1);
+  const U64 s1 = L_CLOCK_qwGetTimeInMillis();
+  ASSERT_GE(q1, q0 + 12);
+  const double period = static_cast<double>(s1 - s0) / ((q1 - q0) / 2.0);
   EXPECT_NEAR(static_cast<double>(Item("CSPT")), period, period * 0.3);
 }
 
