@@ -111,19 +111,6 @@ void vConvert(U32 u32Type, U8 *p, bool bToHost) {
   }
 }
 
-// Older tracks (count, first entry, date, first and last point, a ring of
-// pairs, the name) and older routes (word, date, 20 ids, the name), from
-// their big-endian forms.
-void vOldTrackToHost(U8 *p, U32 u32Ring) {
-  vSwap16(p, 2);
-  vSwap32(p + 4, 5);
-  vSwap16(p + 24, 2 * std::min<U32>(u16Host16(p), u32Ring));
-}
-void vOldRouteToHost(U8 *p) {
-  vSwap32(p, 2);
-  vSwap16(p + 8, std::min<U32>(u32Host32(p) & 0x3FFFFFFF, 20));
-}
-
 bool bSamePoint(POINT a, POINT b) { return a.x == b.x && a.y == b.y; }
 
 }  // namespace
@@ -140,16 +127,6 @@ void T_NAV_DATA_vBigEndianToHost(NAV_DATA_STRUCTURE_HEADER *pHeader, U8 *pu8Body
   const bool bKnown = pHeader->u8Type >= NAV_FILE_TRACK && pHeader->u8Type <= NAV_FILE_WAKELINE;
   const bool bCurrent =
       pHeader->u8Version == u8Current || (pHeader->u8Type == NAV_FILE_WAYPOINT && pHeader->u8Version == 2);
-  if (bKnown && !bCurrent && pu8Body != nullptr) {
-    if (pHeader->u8Type == NAV_FILE_TRACK && (pHeader->u8Version == 1 || pHeader->u8Version == 2)) {
-      vOldTrackToHost(pu8Body, pHeader->u8Version == 1 ? 699 : 1999);
-      return;
-    }
-    if (pHeader->u8Type == NAV_FILE_ROUTE && (pHeader->u8Version == 1 || pHeader->u8Version == 2)) {
-      vOldRouteToHost(pu8Body);
-      return;
-    }
-  }
   if (!bKnown || !bCurrent) {
     log_me("navigation record of type %u version %u not read", pHeader->u8Type, pHeader->u8Version);
     pHeader->u8Type = 0;

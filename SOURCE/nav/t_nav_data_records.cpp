@@ -91,6 +91,27 @@ void vOldToTrack(const OLD_TRACK *pSource, TRACK *pTrack) {
   }
 }
 
+// Older tracks (count, first entry, date, first and last point, a ring of
+// pairs, the name) from their big-endian form; the pairs at array positions
+// 0 to count - 1 are the converted ones.
+void vOldTrackToHost(U8 *p, U32 u32Ring) {
+  auto swap = [](U8 *q, size_t n) { std::reverse(q, q + n); };
+  swap(p, 2);
+  swap(p + 2, 2);
+  for (int i = 0; i < 5; ++i) swap(p + 4 + 4 * i, 4);
+  const U32 u32Pairs = std::min<U32>(static_cast<U32>(p[0] | (p[1] << 8)), u32Ring);
+  for (U32 i = 0; i < 2 * u32Pairs; ++i) swap(p + 24 + 2 * i, 2);
+}
+
+void vOldRouteToHost(U8 *p) {
+  auto swap = [](U8 *q, size_t n) { std::reverse(q, q + n); };
+  swap(p, 4);
+  swap(p + 4, 4);
+  const U32 u32Ids =
+      std::min<U32>(static_cast<U32>(p[0] | (p[1] << 8) | (p[2] << 16) | ((p[3] & 0x3F) << 24)), NAV_ROUTE_V1_POINTS);
+  for (U32 i = 0; i < u32Ids; ++i) swap(p + 8 + 2 * i, 2);
+}
+
 bool bRefuse(const char *pcWhy, const NAV_DATA_STRUCTURE_HEADER *pHeader, U32 u32Value) {
   log_me("navigation record of type %u at index %u refused: %s %u", pHeader->u8Type, pHeader->u16Index, pcWhy,
          u32Value);
@@ -180,7 +201,13 @@ void *T_NAV_DATA_pvReadItem(FILE *pFile, NAV_DATA_STRUCTURE_HEADER *pHeader) {
     *pHeader = tHost;
     return nullptr;
   }
-  T_NAV_DATA_vBigEndianToHost(pHeader, pu8Body);
+  if (tHost.u8Type == NAV_FILE_TRACK && tHost.u8Version == 2) {
+    // The current reader of record bodies knows no older layout.
+    *pHeader = tHost;
+    vOldTrackToHost(pu8Body, NAV_TRACK_V2_RING);
+  } else {
+    T_NAV_DATA_vBigEndianToHost(pHeader, pu8Body);
+  }
   if (pHeader->u8Type == NAV_FILE_TRACK && pHeader->u8Version == 2) {
     const auto *pOld = reinterpret_cast<const TRACK_V2 *>(pu8Body);
     auto *pTrack = static_cast<TRACK *>(
@@ -199,6 +226,29 @@ void *T_NAV_DATA_pvReadItem(FILE *pFile, NAV_DATA_STRUCTURE_HEADER *pHeader) {
     return nullptr;
   }
   return pu8Body;
+}
+
+BOOLEAN T_NAV_DATA_bRecordToHost(U8 *pu8Record, U32 u32Length) {
+  if (pu8Record == nullptr || u32Length < NAV_DATA_HEADER_SIZE) return FALSE;
+  auto *pHeader = reinterpret_cast<NAV_DATA_STRUCTURE_HEADER *>(pu8Record);
+  vHeaderToHost(pHeader);
+  const S32 nBody = static_cast<S32>(u32Length - NAV_DATA_HEADER_SIZE);
+  U8 *pu8Body = pu8Record + NAV_DATA_HEADER_SIZE;
+  const U8 u8Type = pHeader->u8Type, u8Version = pHeader->u8Version;
+  if (!bInTable(s_aAccepted, u8Type, u8Version, nBody) && !bInTable(s_aAcceptedLink, u8Type, u8Version, nBody)) {
+    log_me("PC link: record of type %u version %u and %d bytes not accepted", u8Type, u8Version, nBody);
+    return FALSE;
+  }
+  if (u8Type == NAV_FILE_ROUTE && u8Version != NAV_FILE_VERSION) {
+    vOldRouteToHost(pu8Body);
+    return TRUE;
+  }
+  if (u8Type == NAV_FILE_TRACK && u8Version != NAV_FILE_VERSION) {
+    vOldTrackToHost(pu8Body, u8Version == 1 ? NAV_TRACK_V1_RING : NAV_TRACK_V2_RING);
+    return TRUE;
+  }
+  T_NAV_DATA_vGNDBigEndianToHost(u8Version, u8Type, pu8Body);
+  return TRUE;
 }
 
 S32 T_NAV_DATA_nConvertRecord(NAV_DATA_STRUCTURE_HEADER *pDestHeader, U8 *pu8DestBody, const U8 *pu8Source,

@@ -32,8 +32,7 @@ void T_NAV_DATA_vGNDHostToBigEndian(U32 u32Type, U8 *pu8Body);
 void T_NAV_DATA_vGNDBigEndianToHost(U32 u32Version, U32 u32Type, U8 *pu8Body);
 // A whole record (header then body) from its big-endian form: the header is
 // converted, then the body when its type and version are the current ones
-// (3 for types 1 to 3, 1 for type 4; version 2 of a waypoint slot too) or
-// the older track and route layouts (versions 1 and 2, in their own layout);
+// (3 for types 1 to 3, 1 for type 4; version 2 of a waypoint slot too);
 // any other record gets u8Type 0.
 void T_NAV_DATA_vBigEndianToHost(NAV_DATA_STRUCTURE_HEADER *pHeader, U8 *pu8Body);
 

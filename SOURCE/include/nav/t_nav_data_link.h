@@ -27,3 +27,34 @@ typedef struct tag_NAV_DATA_REASSEMBLY {
 // starts a new record at its first byte.
 void T_NAV_DATA_vReassembleBlock(NAV_DATA_REASSEMBLY *pState, const U8 *pu8Block, U32 u32BlockLength,
                                  NAV_DATA_RECORD_SINK pfnSink, void *pParam);
+
+// ---- Sending -------------------------------------------------------------------------
+
+// The parts of a stream of records, in their order.
+typedef enum tag_FILL_BUFFER_STATE {
+  FBS_DONE = 0,
+  FBS_TRACKS = 1,
+  FBS_WAYPOINTS = 2,
+  FBS_ROUTES = 3,
+  FBS_WAKELINES = 4
+} FILL_BUFFER_STATE;
+
+// Starts a stream at the part given: a staging buffer for one record, and one
+// level of RES_NAV_DATA taken (waiting), which the fill call that returns 0
+// gives back. One stream runs at a time.
+void T_NAV_DATA_vFillBufferStart(FILL_BUFFER_STATE eFirst);
+// Starts the PC-link send: the stream from the saved tracks on.
+void T_NAV_DATA_vFillBufferInit(void);
+// The next part of the stream of the own tables into a buffer of
+// NAV_DATA_LINK_BLOCK bytes: saved tracks in use, then waypoint and group
+// slots (temporary waypoints never), then routes in use, each record in its
+// big-endian form. Returns the bytes written, NAV_DATA_LINK_BLOCK except in the
+// last part; 0 once the stream is finished, and that call ends the stream.
+U32 T_NAV_DATA_u32FillBufferSegment(U8 *pu8Buffer, void *pParam);
+// The same without group slots: waypoints only, an icon above 30 sent as 0
+// and the hidden flag cleared.
+U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8 *pu8Buffer, void *pParam);
+// The same from a data space (waypoint slots and routes).
+U32 T_NAV_DATA_u32FillSelectedBufferSegment(NAV_DATA_SPACE *pData, U8 *pu8Buffer);
+// Ends a stream before its end (the PC gave up): as a finished one is ended.
+void T_NAV_DATA_vFillBufferAbandon(void);

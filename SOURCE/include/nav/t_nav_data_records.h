@@ -98,6 +98,12 @@ void *T_NAV_DATA_pvReadItem(FILE *pFile, NAV_DATA_STRUCTURE_HEADER *pHeader);
 void vConvertV2ToV3Track(const TRACK_V2 *pSource, TRACK *pTrack);
 void vConvertV1ToV3Track(const TRACK_V1 *pSource, TRACK *pTrack);
 
+// A whole record as the PC link brings it (header then body, big-endian,
+// u32Length bytes) to host order in its own layout, older tracks and routes
+// included; FALSE, and the body left alone, when its type, version and length
+// are not of a record the link carries.
+BOOLEAN T_NAV_DATA_bRecordToHost(U8 *pu8Record, U32 u32Length);
+
 // Brings a record of any version the PC link carries (host order, header then
 // body, nSourceLength bytes in all; older tracks and routes included) to the
 // current version: the destination header gets the source's type, index and

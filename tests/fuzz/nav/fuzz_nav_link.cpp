@@ -17,11 +17,7 @@ void Sink(U8 *p, U32 n, void * /*param*/) {
   if (n < NAV_DATA_HEADER_SIZE || n > NAV_DATA_TRACK_RECORD_SIZE) std::abort();
   const U32 u32Size = (U32(p[2]) << 8) | p[3];
   if (u32Size != 0 ? n != u32Size : (p[0] != 1 || p[1] != 3 || n != NAV_DATA_TRACK_RECORD_SIZE)) std::abort();
-  NAV_DATA_STRUCTURE_HEADER h;
-  std::memcpy(&h, p, sizeof h);
-  T_NAV_DATA_vBigEndianToHost(&h, p + NAV_DATA_HEADER_SIZE);
-  if (h.u8Type == 0) return;
-  std::memcpy(p, &h, sizeof h);
+  if (T_NAV_DATA_bRecordToHost(p, n) == FALSE) return;
   static std::vector<U8> dest(sizeof(TRACK));
   NAV_DATA_STRUCTURE_HEADER d;
   if (T_NAV_DATA_nConvertRecord(&d, dest.data(), p, S32(n)) >= 0 && T_NAV_DATA_bRecordInRange(&d, dest.data()) == FALSE)

@@ -238,7 +238,7 @@ OLD OldTrack(U32 ring) {
   old.aDelta[ring - 1] = TRACK_DELTA_PAIR{10, -10};
   old.aDelta[0] = TRACK_DELTA_PAIR{10, -10};
   old.aDelta[1] = TRACK_DELTA_PAIR{10, -10};
-  old.aDelta[2] = TRACK_DELTA_PAIR{99, 99};  // not in use
+  old.aDelta[2] = TRACK_DELTA_PAIR{99, 99};          // not in use
   old.aDelta[3] = TRACK_DELTA_PAIR{0x0102, 0x0304};  // not in use, converted with the first four
   return old;
 }
@@ -324,6 +324,43 @@ TEST(NavDataRecords, OlderRoutesGainThirtyEmptyPointsAndKeepTheDestinationFlags)
   ROUTE dest{};
   NAV_DATA_STRUCTURE_HEADER h{};
   EXPECT_EQ(T_NAV_DATA_nConvertRecord(&h, reinterpret_cast<U8 *>(&dest), v.data(), static_cast<S32>(v.size())), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(NavDataRecords, LinkRecordsOfEveryLayoutComeToHostOrder) {
+  // An older route as the PC link carries it: word, date and the ids in use big-endian.
+  ROUTE_V1 old{};
+  old.nCount = 2;
+  old.u32DateTime = 0x01020304;
+  old.anWaypoint[0] = 0x0A0B;
+  old.anWaypoint[1] = 0x0C0D;
+  old.anWaypoint[2] = 0x0E0F;  // not in use: left as it is
+  std::vector<U8> v(8 + sizeof old);
+  const U8 head[8] = {3, 1, 0, 76, 0, 4, 0, 0};
+  std::memcpy(v.data(), head, 8);
+  std::memcpy(v.data() + 8, &old, sizeof old);
+  std::vector<U8> be = v;
+  std::reverse(be.begin() + 8, be.begin() + 12);
+  std::reverse(be.begin() + 12, be.begin() + 16);
+  std::reverse(be.begin() + 16, be.begin() + 18);
+  std::reverse(be.begin() + 18, be.begin() + 20);
+  ASSERT_TRUE(T_NAV_DATA_bRecordToHost(be.data(), static_cast<U32>(be.size())));
+  EXPECT_EQ(std::memcmp(be.data() + 8, &old, sizeof old), 0);
+  EXPECT_EQ(be[2], 76);  // the size in host order
+  EXPECT_EQ(be[4], 4);  // the index in host order
+  // A current waypoint, and records of a length their layout does not have.
+  std::vector<U8> w = Record(2, 3, 36, 5, PikeHole());
+  T_NAV_DATA_vHostToBigEndian(w.data());
+  ASSERT_TRUE(T_NAV_DATA_bRecordToHost(w.data(), static_cast<U32>(w.size())));
+  const WAYPOINT pike = PikeHole();
+  EXPECT_EQ(std::memcmp(w.data() + 8, &pike, sizeof pike), 0);
+  EXPECT_FALSE(T_NAV_DATA_bRecordToHost(w.data(), 30));
+  std::vector<U8> shortTrack(8 + 100, 0);
+  shortTrack[0] = 1, shortTrack[1] = 2;
+  EXPECT_FALSE(T_NAV_DATA_bRecordToHost(shortTrack.data(), static_cast<U32>(shortTrack.size())));
 }
 
 }  // namespace
