@@ -58,3 +58,21 @@ U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8 *pu8Buffer, void *pParam);
 U32 T_NAV_DATA_u32FillSelectedBufferSegment(NAV_DATA_SPACE *pData, U8 *pu8Buffer);
 // Ends a stream before its end (the PC gave up): as a finished one is ended.
 void T_NAV_DATA_vFillBufferAbandon(void);
+
+// ---- Receiving -----------------------------------------------------------------------
+
+// Starts a receive: RES_NAV_DATA is held until T_NAV_DATA_vSaveBufferFree.
+// The records received are kept aside; the unit's data stays as it is until
+// the transfer is known to have ended normally.
+void T_NAV_DATA_vSaveBufferInit(void);
+// One block received (NAV_DATA_LINK_BLOCK bytes); u32Count 0 (the end of the
+// transfer, whatever its outcome) does nothing.
+void T_NAV_DATA_vSaveBufferSegment(U32 u32Count, U8 *pu8Buffer, void *pParam);
+// The transfer ended normally: the ending replaces the unit's data with the
+// records received.
+void T_NAV_DATA_vSaveBufferCommit(void);
+// Ends a receive. After a commit with at least one whole record, every
+// navigation item of the unit is deleted and the records received are stored
+// in the slots they name; otherwise (cancelled, given up, nothing received)
+// the unit keeps its data. A record still open is dropped.
+void T_NAV_DATA_vSaveBufferFree(void);

@@ -6,7 +6,11 @@
 #include <string>
 #include <vector>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "LSVC/l_mutex.h"
+#include "LSVC/l_utils.h"
 #include "nav/t_nav_data_link.h"
 #include "store_fixture.h"
 
@@ -134,6 +138,105 @@ TEST_F(StoreStream, AnAbandonedSendIsClosedLikeAFinishedOne) {
   // A new send starts from the beginning.
   const auto blocks = Send(T_NAV_DATA_u32FillBufferSegment);
   EXPECT_EQ(blocks.size(), 129u);
+}
+
+// ---- Receiving ------------------------------------------------------------------------------
+
+class StoreReceive : public StoreStream {
+ protected:
+  void SetUp() override {
+    StoreStream::SetUp();
+    twr::s_pfnPause = [](U32) {};  // the wait for the linked unit's deletion
+    // What the PC sends: 3 waypoints, a route over them and a track.
+    for (U16 i = 0; i < 3; ++i) {
+      WAYPOINT w = MakeWaypoint(("PC" + std::to_string(i)).c_str(), 500 * i, 70, WAYPOINT_STATUS_WAYPOINT);
+      Put(2, 36, static_cast<U16>(20 + i), &w, sizeof w);
+    }
+    const ROUTE r = MakeRoute("PC ROUTE", {20, 21, 22});
+    Put(3, 136, 4, &r, sizeof r);
+    auto t = MakeTrack(100, 200, 50);
+    Put(1, 0, 6, t.get(), sizeof(TRACK));
+    for (auto &b : Send(T_NAV_DATA_u32FillBufferSegment)) {
+      b.resize(NAV_DATA_LINK_BLOCK, 0);
+      m_blocks.push_back(b);
+    }
+    m_pcWaypoints = Bytes(twr::s_Waypoint[0], sizeof twr::s_Waypoint[0]);
+    m_pcRoutes = Bytes(twr::s_Route, sizeof twr::s_Route);
+    // The unit's own data before the transfer.
+    T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+    WAYPOINT own = MakeWaypoint("OWN", 9, 9, WAYPOINT_STATUS_WAYPOINT);
+    Put(2, 36, 700, &own, sizeof own);
+    m_ownWaypoints = Bytes(twr::s_Waypoint[0], sizeof twr::s_Waypoint[0]);
+  }
+  void Receive(size_t nBlocks, bool bCommit) {
+    T_NAV_DATA_vSaveBufferInit();
+    for (size_t i = 0; i < nBlocks && i < m_blocks.size(); ++i)
+      T_NAV_DATA_vSaveBufferSegment(NAV_DATA_LINK_BLOCK, m_blocks[i].data(), nullptr);
+    T_NAV_DATA_vSaveBufferSegment(0, nullptr, nullptr);
+    if (bCommit) T_NAV_DATA_vSaveBufferCommit();
+    T_NAV_DATA_vSaveBufferFree();
+  }
+  void TearDown() override {
+    twr::s_pfnPause = twr::vSleep;
+    StoreStream::TearDown();
+  }
+  std::vector<std::vector<U8>> m_blocks;
+  std::vector<U8> m_pcWaypoints, m_pcRoutes, m_ownWaypoints;
+};
+
+TEST_F(StoreReceive, ATransferEndedNormallyReplacesTheStore) {
+  Receive(m_blocks.size(), true);
+  // A deleted slot is only marked free.
+  for (size_t i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+    const bool bUsed = (m_pcWaypoints[28 * i] & 0x3F) != 0;
+    EXPECT_EQ(Bytes(&twr::s_Waypoint[0][i], bUsed ? 28 : 1), Bytes(m_pcWaypoints.data() + 28 * i, bUsed ? 28 : 1)) << i;
+  }
+  EXPECT_EQ(Bytes(twr::s_Route, sizeof twr::s_Route), m_pcRoutes);
+  EXPECT_EQ(twr::s_TrackHeader[6].u16Count, 50);
+  EXPECT_TRUE(LockFree());
+  EXPECT_FALSE(std::filesystem::exists(std::string(L_UTILS_cpGetPathnamePtr()) + "/navlink.tmp"));
+}
+
+TEST_F(StoreReceive, ACancelledOrEmptyTransferKeepsTheUnitsData) {
+  struct Case {
+    const char *what;
+    size_t blocks;
+    bool commit;
+  } cases[] = {{"cancelled in the track", 100, false},
+               {"cancelled after the last block", 10000, false},
+               {"no block at all", 0, true}};
+  for (const Case &c : cases) {
+    Receive(c.blocks, c.commit);
+    EXPECT_EQ(Bytes(twr::s_Waypoint[0], sizeof twr::s_Waypoint[0]), m_ownWaypoints) << c.what;
+    EXPECT_EQ(twr::s_TrackHeader[6].u16Count, 0) << c.what;
+    EXPECT_TRUE(LockFree()) << c.what;
+  }
+}
+
+TEST_F(StoreReceive, AnOlderRouteArrivesAsACurrentOne) {
+  ROUTE_V1 old{};
+  old.nCount = 2;
+  old.u32DateTime = 4242;
+  old.anWaypoint[0] = 20;
+  old.anWaypoint[1] = 21;
+  std::memcpy(old.sName, "OLD", 3);
+  std::vector<U8> block(NAV_DATA_LINK_BLOCK, 0);
+  const U8 head[8] = {3, 1, 0, 76, 0, 9, 0, 0};
+  std::memcpy(block.data(), head, 8);
+  std::memcpy(block.data() + 8, &old, sizeof old);
+  std::reverse(block.begin() + 8, block.begin() + 12);
+  std::reverse(block.begin() + 12, block.begin() + 16);
+  std::reverse(block.begin() + 16, block.begin() + 18);
+  std::reverse(block.begin() + 18, block.begin() + 20);
+  T_NAV_DATA_vSaveBufferInit();
+  T_NAV_DATA_vSaveBufferSegment(NAV_DATA_LINK_BLOCK, block.data(), nullptr);
+  T_NAV_DATA_vSaveBufferCommit();
+  T_NAV_DATA_vSaveBufferFree();
+  EXPECT_EQ(twr::s_Route[9].nCount, 2u);
+  EXPECT_EQ(twr::s_Route[9].u32DateTime, 4242u);
+  EXPECT_EQ(twr::s_Route[9].anWaypoint[1], 21);
+  EXPECT_EQ(twr::s_Route[9].anWaypoint[2], 0);
+  EXPECT_EQ(twr::s_Waypoint[0][700].u8Status, 0) << "the unit's data was replaced";
 }
 
 }  // namespace
