@@ -33,8 +33,7 @@ void T_NAV_vWipeNav(void) { log_me("navigation: Format Nav Directories not avail
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 
-// No navigation data: nothing to export, nothing is imported.
-void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
+// No selection export and no import yet.
 void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
 void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
 // Records of older file versions are not repaired yet: they are read as they

@@ -117,3 +117,17 @@ S32 T_NAV_DATA_nConvertRecord(NAV_DATA_STRUCTURE_HEADER *pDestHeader, U8 *pu8Des
 // A waypoint of an older version whose icon 31 stood for the autopilot's
 // hold-position point (its name begins with "HX") gets that icon's current number.
 void T_NAV_DATA_vRepairHoldfixIcon(WAYPOINT *pWaypoint);
+
+// ---- Export ----------------------------------------------------------------------------
+
+// Writes the export files into a folder (a path of this machine): DATA.VWR
+// with the waypoint and group slots and the routes, one NNN.VT per saved
+// track, DATA.VWL with the autopilot tracks; all the unit's data, or with a
+// data space the selection it holds (its tracks and autopilot tracks read
+// from the unit's own). The files are written aside first and take the place
+// of the folder's earlier entries (those not beginning with '.') only when
+// every one was written; a failed export leaves the folder as it was. The
+// caller holds RES_NAV_DATA.
+BOOLEAN T_NAV_DATA_bExportToFolder(const char *pcFolder, NAV_DATA_SPACE *pSelection);
+// Removes every entry of the folder whose name does not begin with '.'.
+void T_NAV_DATA_vExportCleanup(const char *pcFolder);
