@@ -12,6 +12,7 @@
 
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_path.h"
+#include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "card/t_mmc.h"
 #include "nav/t_nav_data_link.h"
@@ -19,7 +20,12 @@
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_infobox.h"
+#include "dialog/u_dialog.h"
+#include "gfx_assets/g_fonts.h"
+#include "layer_id.h"
 #include "runtime/h_memory.h"
+#include "sema_id.h"
+#include "view/u_view.h"
 #include "texts/text_tables.h"
 
 namespace fs = std::filesystem;
@@ -27,6 +33,7 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char *STAGING = ".export";
+constexpr U16 SAVING_DIALOG_WIDTH = 533;
 
 // A file written whole, or removed.
 class EXPORT_FILE {
@@ -181,6 +188,12 @@ BOOLEAN T_NAV_DATA_bExportToFolder(const char *pcFolder, NAV_DATA_SPACE *pSelect
   return bOk ? TRUE : FALSE;
 }
 
+void T_NAV_DATA_vDrawSavingMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
+  if (pBitmap == nullptr) return;
+  U_DIALOG_vDrawDialog(pBitmap, NAV_DATA_Saving_To_Card[nCurrentLanguage()], std_11x14_font_def_ptr, 2,
+                       SAVING_DIALOG_WIDTH, nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+}
+
 void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {
   char acName[] = NAV_DATA_FOLDER;
   char *apcDirs[] = {acName, nullptr};
@@ -189,11 +202,15 @@ void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {
     T_NAV_vSetNavUINote(&NAV_DATA_Export_Failed, nullptr, FALSE);
     return;
   }
+  U_VIEW_bRegisterLayer(T_NAV_DATA_vDrawSavingMessage, NAV_DATA_LOAD_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr,
+                        nullptr, nullptr);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
   BOOLEAN bOk = FALSE;
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     bOk = T_NAV_DATA_bExportToFolder(L_PATH_Board(pcPath).c_str(), nullptr);
   }
   H_MEMORY_vFree(pcPath);
+  U_VIEW_bUnRegisterLayer(NAV_DATA_LOAD_MESSAGE_LAYER);
   T_NAV_vSetNavUINote(bOk ? &NAV_DATA_Export_Done : &NAV_DATA_Export_Failed, nullptr, FALSE);
 }

@@ -8,8 +8,10 @@
 
 #include "nav/t_nav_data.h"
 #include "nav/t_nav_nvram_movinand.h"
+#include "graphics/g_bitmap.h"
 #include "nav/u_nav_twr.h"
 #include "types.h"
+#include "view/u_view.h"
 
 // The folder of exported navigation data on a card, and its files.
 #define NAV_DATA_FOLDER "VELMAR"
@@ -129,5 +131,7 @@ void T_NAV_DATA_vRepairHoldfixIcon(WAYPOINT *pWaypoint);
 // every one was written; a failed export leaves the folder as it was. The
 // caller holds RES_NAV_DATA.
 BOOLEAN T_NAV_DATA_bExportToFolder(const char *pcFolder, NAV_DATA_SPACE *pSelection);
+// The dialog shown while an export runs (NAV_DATA_LOAD_MESSAGE_LAYER).
+void T_NAV_DATA_vDrawSavingMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // Removes every entry of the folder whose name does not begin with '.'.
 void T_NAV_DATA_vExportCleanup(const char *pcFolder);
