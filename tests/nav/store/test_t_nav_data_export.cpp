@@ -149,4 +149,39 @@ TEST_F(StoreExport, AnExportThatFailsHalfWayKeepsTheEarlierOne) {
   EXPECT_EQ(ReadAll(m_card / "007.VT"), vt);
 }
 
+// What an independent reader of the files finds: the same items as the tables.
+std::string Reader(const fs::path &folder) {
+  const std::string cmd = std::string("python3 ") + NAV_EXPORT_READER + " " + folder.string();
+  FILE *p = popen(cmd.c_str(), "r");
+  std::string out;
+  char buf[4096];
+  size_t n = 0;
+  while (p != nullptr && (n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = p != nullptr ? pclose(p) : -1;
+  EXPECT_EQ(status, 0) << out;
+  return out;
+}
+
+TEST_F(StoreExport, AnIndependentReaderFindsTheTables) {
+  ASSERT_TRUE(Export());
+  const std::string out = Reader(m_card);
+  EXPECT_NE(out.find("wpt 5 1 3 1234 1781440519 1282080 6094667 PIKE_HOLE\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("wpt 6 1 "), std::string::npos) << out;
+  EXPECT_EQ(out.find("wpt 9 "), std::string::npos) << "temporary waypoint";
+  EXPECT_NE(out.find("rte 2 3 1000 THREE 5,6,5\n"), std::string::npos) << out;
+  // The track's header and the sum of its steps, as the flash file holds them.
+  TRACK *t = T_NAV_NVRAM_pLoadTrack(7);
+  S64 sx = 0, sy = 0;
+  for (U32 i = 0; i < t->sHeader.u16Count && i < NAV_TRACK_RING; ++i) sx += t->aDelta[i].x, sy += t->aDelta[i].y;
+  char line[256];
+  std::snprintf(line, sizeof line, "trk 007.VT 7 %u %u %u %d %d %d %d %s %lld %lld\n", t->sHeader.u16Count,
+                t->sHeader.u16FirstDelta, t->sHeader.u32DateTime, t->sHeader.ptFirst.x, t->sHeader.ptFirst.y,
+                t->sHeader.ptLast.x, t->sHeader.ptLast.y, "", static_cast<long long>(sx), static_cast<long long>(sy));
+  T_NAV_NVRAM_vReleaseTrack();
+  EXPECT_NE(out.find(line), std::string::npos) << line << out;
+  const WAKELINE_HEADER &w = T_NAV_pGetWakeline(3)->tHeader;
+  std::snprintf(line, sizeof line, "apt 3 20 1000 AUTO %llu", static_cast<unsigned long long>(w.u64UID));
+  EXPECT_NE(out.find(line), std::string::npos) << line << out;
+}
+
 }  // namespace
