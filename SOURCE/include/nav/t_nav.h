@@ -140,6 +140,16 @@ void T_NAV_vTravelReverseRoute1(void);
 void T_NAV_vTravelReverseRoute2(void);
 void T_NAV_vTravelReverseRoute3(void);
 void T_NAV_vTravelReverseRoute4(void);
+// The busy notice around work on many items (the manager's operations on a
+// selection): shown, with the busy flag, before the work starts.
+void T_NAV_vStartBusy(void);
+void T_NAV_vStopBusy(void);
+void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// Deleting every saved track, waypoint and route: the default-name counters
+// start again; refused with a note while navigating (on a route or an
+// autopilot track), else asked first; the "Yes" deletes under the busy notice.
+void T_NAV_vDeleteAllNavData(void);
+void T_NAV_vDoDeleteAllNavData(void);
 // "Format Nav Directories": asks first; the "Yes" shows the format notice,
 // erases and recreates the navigation directories of the internal flash and
 // ends the process with status 5, after which the unit restarts.

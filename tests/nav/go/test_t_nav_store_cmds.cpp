@@ -27,6 +27,11 @@ class StoreCommands : public NavGo {
     s_nRestartStatus = -1;
     navcmds::s_pfnPause = [](U32) {};
     navcmds::s_pfnRestart = [](int nStatus) { s_nRestartStatus = nStatus; };
+    twr::s_pfnPause = [](U32) {};  // the wait for the linked unit's deletion
+  }
+  void TearDown() override {
+    twr::s_pfnPause = twr::vSleep;
+    NavGo::TearDown();
   }
 };
 
@@ -61,6 +66,37 @@ TEST_F(StoreCommands, FormattingEmptiesTheNavigationDirectoriesAndRestartsWithSt
   EXPECT_EQ(s_nRestartStatus, 5);
   ASSERT_TRUE(fs::is_directory(wpts));
   EXPECT_TRUE(fs::is_empty(wpts));
+}
+
+TEST_F(StoreCommands, DeleteAllIsRefusedDuringNavigationButResetsTheNameCounters) {
+  PutWaypoint(12, POINT{100, 200}, "STAYS");
+  SetS32("SGID", 7);
+  SetS32("SWID", 9);
+  SetU32("INIP", 3);
+  T_NAV_vDeleteAllNavData();
+  EXPECT_EQ(S32Of("SGID"), 1);
+  EXPECT_EQ(S32Of("SWID"), 0);
+  EXPECT_EQ(GO_tLast("note").p, &NAV_DATA_Delete_All_In_Use);
+  EXPECT_EQ(GO_nCount("question"), 0);
+  EXPECT_EQ(twr::s_Waypoint[0][12].u8Status, WAYPOINT_STATUS_WAYPOINT);
+}
+
+TEST_F(StoreCommands, DeleteAllAsksThenDeletesUnderTheBusyNotice) {
+  PutWaypoint(12, POINT{100, 200}, "GOES");
+  SetU32("INIP", 0);
+  SetS32("SWID", 9);
+  T_NAV_vDeleteAllNavData();
+  ASSERT_EQ(GO_nCount("question"), 1);
+  EXPECT_EQ(GO_tLast("question").p, &NAV_DATA_Delete_All_Statement);
+  EXPECT_EQ(GO_tLast("question").list[0], reinterpret_cast<const void *>(T_NAV_vDoDeleteAllNavData));
+  static bool s_bBusyDuringPause = false;
+  navcmds::s_pfnPause = [](U32) { s_bBusyDuringPause = T_NAV_bIsBusyNotice() != FALSE; };
+  SetS32("SWID", 9);
+  T_NAV_vDoDeleteAllNavData();
+  EXPECT_TRUE(s_bBusyDuringPause);
+  EXPECT_FALSE(T_NAV_bIsBusyNotice());
+  EXPECT_EQ(S32Of("SWID"), 0);
+  EXPECT_EQ(twr::s_Waypoint[0][12].u8Status, WAYPOINT_STATUS_FREE);
 }
 
 }  // namespace
