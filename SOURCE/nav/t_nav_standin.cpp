@@ -31,10 +31,5 @@ void T_NAV_vViewSnapshot(void) {}
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 
-// No selection export and no import yet.
+// No selection export yet.
 void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
-void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
-// Records of older file versions are not repaired yet: they are read as they
-// are, so none is noted for rewriting.
-void T_NAV_DATA_vFixBadHoldfixIcon(U16 /*u16Slot*/, U8 /*u8FileVersion*/, WAYPOINT * /*pWaypoint*/) {}
-void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT * /*pWaypoints*/) {}

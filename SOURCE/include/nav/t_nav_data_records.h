@@ -120,6 +120,14 @@ S32 T_NAV_DATA_nConvertRecord(NAV_DATA_STRUCTURE_HEADER *pDestHeader, U8 *pu8Des
 // hold-position point (its name begins with "HX") gets that icon's current number.
 void T_NAV_DATA_vRepairHoldfixIcon(WAYPOINT *pWaypoint);
 
+// ---- Import ----------------------------------------------------------------------------
+
+// The import from a folder (a path of this machine) holding exported files:
+// read into the card-import set, merged, closing note.
+void T_NAV_DATA_vImportFromFolder(const char *pcFolder);
+// The dialog shown while an import reads the card (NAV_DATA_LOAD_MESSAGE_LAYER).
+void T_NAV_DATA_vDrawLoadingMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+
 // ---- Export ----------------------------------------------------------------------------
 
 // Writes the export files into a folder (a path of this machine): DATA.VWR
