@@ -3,22 +3,27 @@
 // written, so that a card pulled or full half-way keeps the earlier export.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
 #include <system_error>
 #include <thread>
+#include <vector>
 
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "card/t_mmc.h"
+#include "nav/t_nav.h"
 #include "nav/t_nav_data_link.h"
 #include "nav/t_nav_data_records.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
+#include "navgroup/t_nav_group.h"
+#include "navgroup/t_nav_group_data.h"
 #include "navinfo/t_nav_infobox.h"
 #include "dialog/u_dialog.h"
 #include "gfx_assets/g_fonts.h"
@@ -194,7 +199,11 @@ void T_NAV_DATA_vDrawSavingMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER
                        SAVING_DIALOG_WIDTH, nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
 }
 
-void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {
+namespace {
+
+// Writes the folder "VELMAR" of a usable card under the saving dialog: all
+// data, or the manager's selection copied with its groups.
+void vExportToCard(bool bSelection) {
   char acName[] = NAV_DATA_FOLDER;
   char *apcDirs[] = {acName, nullptr};
   char *pcPath = T_MMC_pcDeviceMakeDirectory(apcDirs, nullptr);
@@ -208,9 +217,177 @@ void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {
   BOOLEAN bOk = FALSE;
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    bOk = T_NAV_DATA_bExportToFolder(L_PATH_Board(pcPath).c_str(), nullptr);
+    NAV_DATA_SPACE *pData = nullptr;
+    if (bSelection) {
+      T_NAV_vInitializeNavDataBuffer();
+      pData = T_NAV_nGetSelectNavDataSpace();
+      T_NAV_DATA_vCopySelectedBufferSegment(pData);
+      T_NAV_GROUP_vReturnToBrowseState();
+    }
+    bOk = T_NAV_DATA_bExportToFolder(L_PATH_Board(pcPath).c_str(), pData);
+    if (bSelection) T_NAV_vFreeNavDataBuffer();
   }
   H_MEMORY_vFree(pcPath);
   U_VIEW_bUnRegisterLayer(NAV_DATA_LOAD_MESSAGE_LAYER);
   T_NAV_vSetNavUINote(bOk ? &NAV_DATA_Export_Done : &NAV_DATA_Export_Failed, nullptr, FALSE);
+}
+
+}  // namespace
+
+void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) { vExportToCard(false); }
+
+void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) { vExportToCard(true); }
+
+// ---- The selection ---------------------------------------------------------------------------
+
+namespace {
+
+// A copy of an own waypoint (status 1 or 3) for the selection, shared; its
+// slot in the data space (an equal one already there is taken), or 0xFFFF.
+U16 u16CopyWaypoint(NAV_DATA_SPACE *pData, U16 id, bool bReuse) {
+  const WAYPOINT *p = T_NAV_pGetWaypoint(id);
+  if (p == nullptr || (p->u8Status != WAYPOINT_STATUS_WAYPOINT && p->u8Status != WAYPOINT_STATUS_MOB)) {
+    return NAV_NO_ITEM;
+  }
+  WAYPOINT copy = *p;
+  copy.bWpNotShared = 0;
+  if (bReuse) {
+    const U16 u16Found = T_NAV_TWR_u16FindWaypointEX(pData, &copy);
+    if (u16Found != NAV_NO_ITEM) return u16Found;
+  }
+  return T_NAV_u16WaypointAddEX(pData, &copy, TRUE);
+}
+
+void vCopyItem(NAV_DATA_SPACE *pData, U16 id, U16 u16Target) {
+  const NAV_ITEM_REF ref = T_NAV_TWR_tDecodeItemId(id);
+  switch (ref.eKind) {
+    case NAV_ITEM_WAYPOINT: {
+      if (ref.u8Space != 0) return;
+      const U16 u16Copy = u16CopyWaypoint(pData, id, false);
+      if (u16Copy != NAV_NO_ITEM) T_NAV_GROUP_DATA_bAddLinkEX(pData, u16Target, u16Copy);
+      return;
+    }
+    case NAV_ITEM_GROUP:
+      T_NAV_DATA_vCopySelectedGroupBufferSegment(pData, id, u16Target);
+      return;
+    case NAV_ITEM_ROUTE: {
+      const ROUTE *pRoute = T_NAV_pGetRoute(ref.u16Index);
+      if (pRoute == nullptr || pRoute->nCount > NAV_ROUTE_POINTS) return;
+      const ROUTE own = *pRoute;
+      ROUTE copy{};
+      copy.bHide = own.bHide;
+      copy.u32DateTime = own.u32DateTime;
+      std::memcpy(copy.sName, own.sName, NAV_ROUTE_NAME_LEN);
+      std::fill(std::begin(copy.anWaypoint), std::end(copy.anWaypoint), NAV_NO_ITEM);
+      const U16 u16Index = T_NAV_u16RouteAddEX(pData, &copy);
+      if (u16Index == NAV_NO_ITEM) return;
+      const U16 u16RouteId = U_NAV_TWR_u16RouteId(u16Index);
+      T_NAV_GROUP_DATA_bAddLinkEX(pData, u16Target, u16RouteId);
+      for (U32 p = 0; p < own.nCount; ++p) {
+        const U16 u16Point = u16CopyWaypoint(pData, own.anWaypoint[p], true);
+        if (u16Point != NAV_NO_ITEM) T_NAV_GROUP_DATA_bRouteAddLinkEX(pData, u16RouteId, u16Point);
+      }
+      return;
+    }
+    case NAV_ITEM_TRACK: {
+      const TRACK_HEADER *pHeader = T_NAV_pGetTrackHeader(ref.u16Index);
+      if (pHeader == nullptr || pHeader->u16Count == 0) return;
+      auto *pTrack = static_cast<TRACK *>(H_MEMORY_pvMalloc(sizeof(TRACK)));
+      if (pTrack == nullptr) return;
+      pTrack->sHeader = *pHeader;
+      char acName[NAV_TRACK_NAME_LEN + 1] = {};
+      std::memcpy(acName, pHeader->sName, NAV_TRACK_NAME_LEN);
+      const U16 u16Slot = T_NAV_nAddTrackEX(pData, pTrack, pHeader->u32DateTime, acName, FALSE, ref.u16Index);
+      H_MEMORY_vFree(pTrack);
+      if (u16Slot != NAV_NO_ITEM) T_NAV_GROUP_DATA_bAddLinkEX(pData, u16Target, id);
+      return;
+    }
+    case NAV_ITEM_WAKELINE: {
+      WAKELINE_HEADER *pOwn = T_NAV_pGetWakelineHeader(ref.u16Index);
+      if (pOwn == nullptr || pOwn->nCount == 0) return;
+      // The export reads the points from the own track this names.
+      pOwn->u32MMCToWakelineId = ref.u16Index;
+      WAKELINE_HEADER copy = *pOwn;
+      log_me("Adding Wakeline %d to NavDataStore", ref.u16Index);
+      const U16 u16Slot = T_NAV_nAddWakelineHeaderEX(pData, &copy, FALSE);
+      if (u16Slot != NAV_NO_ITEM) T_NAV_GROUP_DATA_bAddLinkEX(pData, u16Target, U_NAV_TWR_u16WakelineId(u16Slot));
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+// Groups nested deeper than this are not followed (a loop in a damaged tree).
+constexpr U32 MAX_COPY_DEPTH = 64;
+U32 s_u32CopyDepth = 0;
+
+}  // namespace
+
+void T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE *pData, U16 u16SourceGroupId, U16 u16TargetGroupId) {
+  const GROUP_SLOT *pSource = T_NAV_pGetGroupSlot(u16SourceGroupId);
+  if (pData == nullptr || pSource == nullptr || pSource->tHeader.u8Status != GROUP_STATUS_HEADER ||
+      s_u32CopyDepth >= MAX_COPY_DEPTH) {
+    return;
+  }
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const GROUP_HEADER source = pSource->tHeader;
+  GROUP_HEADER h = T_NAV_DATA_tGroupHeaderLike(source, u16TargetGroupId, false);
+  const U16 u16New = T_NAV_GROUP_DATA_nNewGroupEX(pData, &h);
+  if (u16New == NAV_NO_ITEM) return;
+  T_NAV_GROUP_DATA_bAddLinkEX(pData, u16TargetGroupId, u16New);
+  ++s_u32CopyDepth;
+  std::vector<U16> bodies;
+  for (U16 b = source.u16FirstBodyIndex;
+       b != NAV_NO_ITEM && std::find(bodies.begin(), bodies.end(), b) == bodies.end();) {
+    bodies.push_back(b);
+    const GROUP_SLOT *pBody = T_NAV_pGetGroupSlot(b);
+    if (pBody == nullptr || pBody->tBody.u8Status != GROUP_STATUS_BODY) break;
+    const GROUP_BODY body = pBody->tBody;
+    for (U16 item : body.u16Item) {
+      if (item != NAV_NO_ITEM) vCopyItem(pData, item, u16New);
+    }
+    b = body.u16NextIndex;
+  }
+  --s_u32CopyDepth;
+}
+
+void T_NAV_DATA_vCopySelectionInto(NAV_DATA_SPACE *pData, const SELECT_EXPORT_DATA *pSelection) {
+  if (pData == nullptr || pData->pWaypoint == nullptr || pSelection == nullptr) return;
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  // A new root with its shared chain and the empty locked chain from slot 2999.
+  GROUP_HEADER root{};
+  root.u8Status = GROUP_STATUS_HEADER;
+  root.u8Icon = 1;
+  root.u16ParentIndex = NAV_NO_ITEM;
+  root.u16FirstBodyIndex = NAV_NO_ITEM;
+  const char *pcHome = Group_Home[nCurrentLanguage()];
+  std::memcpy(root.sName, pcHome, strnlen(pcHome, NAV_GROUP_NAME_LEN));
+  const U16 u16Root = T_NAV_GROUP_DATA_nNewGroupEX(pData, &root);
+  if (u16Root == NAV_NO_ITEM) return;
+  GROUP_SLOT body{};
+  body.tBody.u8Status = GROUP_STATUS_BODY;
+  body.tBody.u16NextIndex = NAV_NO_ITEM;
+  std::fill(std::begin(body.tBody.u16Item), std::end(body.tBody.u16Item), NAV_NO_ITEM);
+  GROUP_SLOT locked = body;
+  locked.tBody.bWpNotShared = 1;
+  T_NAV_bSetGroupSlotEX(pData, U_NAV_TWR_u16GroupId(NAV_WAYPOINT_SLOTS - 1), &locked);
+  const U16 u16Body = T_NAV_nAllocGroupSlotEX(pData, FALSE);
+  if (u16Body != NAV_NO_ITEM) {
+    body.tBody.u16NextIndex = NAV_ROOT_SEPARATOR_ID;
+    T_NAV_bSetGroupSlotEX(pData, u16Body, &body);
+    T_NAV_pGetGroupSlotEX(pData, u16Root)->tHeader.u16FirstBodyIndex = u16Body;
+  }
+  const U32 u32Count = std::min<U32>(pSelection->SelectedExportCount, NAV_WAYPOINT_SLOTS);
+  for (U32 i = 0; i < u32Count; ++i) vCopyItem(pData, pSelection->SelectedExportIDs[i], u16Root);
+  T_NAV_vActivateUpdateHideStatus();
+}
+
+void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE *pData) {
+  auto *pSelection = static_cast<SELECT_EXPORT_DATA *>(H_MEMORY_pvMalloc(sizeof(SELECT_EXPORT_DATA)));
+  if (pSelection == nullptr) return;
+  pSelection->SelectedExportCount = 0;
+  T_NAV_GROUP_vExportSelectedDataItems(pSelection);
+  T_NAV_DATA_vCopySelectionInto(pData, pSelection);
+  H_MEMORY_vFree(pSelection);
 }

@@ -439,15 +439,7 @@ class MERGE {
     const GROUP_HEADER imported = pSlot->tHeader;
     U16 u16Group = T_NAV_u16FindInGroup(FIND_GROUPHEADER_IN_GROUP, &imported, u16Parent);
     if (u16Group == NAV_NO_ITEM) {
-      GROUP_HEADER g{};
-      g.u8Status = GROUP_STATUS_HEADER;
-      g.bHide = imported.bHide;
-      g.bWpNotShared = imported.bWpNotShared;
-      g.u8Icon = imported.u8Icon;
-      g.u32DateTime = imported.u32DateTime;
-      g.u16ParentIndex = u16Parent;
-      g.u16FirstBodyIndex = NAV_NO_ITEM;
-      std::memcpy(g.sName, imported.sName, NAV_GROUP_NAME_LEN);
+      GROUP_HEADER g = T_NAV_DATA_tGroupHeaderLike(imported, u16Parent, true);
       u16Group = T_NAV_GROUP_DATA_nNewGroup(&g);
       if (u16Group == NAV_NO_ITEM) {
         s_bOutOfMemoryForLoading = true;

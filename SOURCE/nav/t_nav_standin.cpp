@@ -31,5 +31,3 @@ void T_NAV_vViewSnapshot(void) {}
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 
-// No selection export yet.
-void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}

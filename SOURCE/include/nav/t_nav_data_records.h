@@ -122,6 +122,21 @@ void T_NAV_DATA_vRepairHoldfixIcon(WAYPOINT *pWaypoint);
 
 // ---- Import ----------------------------------------------------------------------------
 
+// A new group's header made after another: its name, icon, date and hidden
+// flag (and its locked flag when kept), under the parent, without a body yet.
+inline GROUP_HEADER T_NAV_DATA_tGroupHeaderLike(const GROUP_HEADER &source, U16 u16Parent, bool bKeepLocked) {
+  GROUP_HEADER h{};
+  h.u8Status = GROUP_STATUS_HEADER;
+  h.bHide = source.bHide;
+  h.bWpNotShared = bKeepLocked ? source.bWpNotShared : 0;
+  h.u8Icon = source.u8Icon;
+  h.u32DateTime = source.u32DateTime;
+  h.u16ParentIndex = u16Parent;
+  h.u16FirstBodyIndex = NAV_NO_ITEM;
+  for (U32 i = 0; i < NAV_GROUP_NAME_LEN; ++i) h.sName[i] = source.sName[i];
+  return h;
+}
+
 // The import from a folder (a path of this machine) holding exported files:
 // read into the card-import set, merged, closing note.
 void T_NAV_DATA_vImportFromFolder(const char *pcFolder);
@@ -141,5 +156,14 @@ void T_NAV_DATA_vDrawLoadingMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
 BOOLEAN T_NAV_DATA_bExportToFolder(const char *pcFolder, NAV_DATA_SPACE *pSelection);
 // The dialog shown while an export runs (NAV_DATA_LOAD_MESSAGE_LAYER).
 void T_NAV_DATA_vDrawSavingMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The selection's copy with its groups in a data space: a new root ("Home")
+// holding the selected waypoints (shared), groups with everything below
+// them, routes with their waypoints, saved tracks (at their own slots) and
+// autopilot tracks (naming their own slot for the export to read).
+void T_NAV_DATA_vCopySelectionInto(NAV_DATA_SPACE *pData, const SELECT_EXPORT_DATA *pSelection);
+// The same with the selection the manager holds.
+void T_NAV_DATA_vCopySelectedBufferSegment(NAV_DATA_SPACE *pData);
+// An own group with everything below it, copied under a group of the data space.
+void T_NAV_DATA_vCopySelectedGroupBufferSegment(NAV_DATA_SPACE *pData, U16 u16SourceGroupId, U16 u16TargetGroupId);
 // Removes every entry of the folder whose name does not begin with '.'.
 void T_NAV_DATA_vExportCleanup(const char *pcFolder);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -353,6 +354,100 @@ TEST_F(StoreImport, OlderWaypointFilesAreRepairedAndWrittenAgainAtStart) {
   }
   Restart();
   EXPECT_EQ(twr::s_Waypoint[0][slots[0]].u8Icon, KORVEL_HOLDFIX_ICON);
+}
+
+TEST_F(StoreImport, ASelectionGoesOutWithItsGroupsAndComesBackAlone) {
+  const U16 lake = NewGroup("LAKE", root());
+  const U16 bay = NewGroup("BAY", lake);
+  auto Add = [&](const char *name, S32 x, U16 group) {
+    WAYPOINT w = MakeWaypoint(name, x, 500, WAYPOINT_STATUS_WAYPOINT, false, 1700000000 + x);
+    const U16 id = T_NAV_u16WaypointAdd(&w, TRUE, FALSE);
+    EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(group, id));
+    return id;
+  };
+  const U16 inLake = Add("IN LAKE", 10, lake);
+  Add("IN BAY", 20, bay);
+  const U16 single = Add("SINGLE", 30, root());
+  Add("NOT CHOSEN", 40, root());
+  const U16 p1 = Add("P1", 50, root()), p2 = Add("P2", 60, root());
+  ROUTE r = MakeRoute("CHOSEN ROUTE", {p1, p2, inLake}, false, 1700000100);
+  const U16 route = T_NAV_u16RouteAdd(&r);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root(), U_NAV_TWR_u16RouteId(route)));
+  auto track = MakeTrack(7000, 8000, 120);
+  const U16 t = T_NAV_nAddTrack(track.get(), 1700000200, "CHOSEN TRACK", TRUE);
+  auto other = MakeTrack(9000, 8000, 30);
+  ASSERT_NE(T_NAV_nAddTrack(other.get(), 1700000300, "OTHER TRACK", TRUE), NAV_NO_ITEM);
+  WAKELINE k = Wakeline("CHOSEN AUTO", 12, 0x600000000042ull);
+  const U16 kSlot = T_NAV_u16SaveWakelineFromKorvel(&k);
+  WAKELINE k2 = Wakeline("OTHER AUTO", 5, 0x600000000043ull);
+  ASSERT_NE(T_NAV_u16SaveWakelineFromKorvel(&k2), NAV_NO_ITEM);
+
+  SELECT_EXPORT_DATA selection{};
+  for (U16 id :
+       {lake, single, U_NAV_TWR_u16RouteId(route), U_NAV_TWR_u16TrackId(t, unit()), U_NAV_TWR_u16WakelineId(kSlot)}) {
+    selection.SelectedExportIDs[selection.SelectedExportCount++] = id;
+  }
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    T_NAV_vInitializeNavDataBuffer();
+    NAV_DATA_SPACE *pData = T_NAV_nGetSelectNavDataSpace();
+    T_NAV_DATA_vCopySelectionInto(pData, &selection);
+    ASSERT_TRUE(T_NAV_DATA_bExportToFolder(m_card.c_str(), pData));
+    T_NAV_vFreeNavDataBuffer();
+  }
+  // The chosen track keeps its slot number in its file name.
+  char vt[16];
+  std::snprintf(vt, sizeof vt, "%03u.VT", t);
+  EXPECT_TRUE(fs::exists(m_card / vt));
+  EXPECT_EQ(std::distance(fs::directory_iterator(m_card), fs::directory_iterator{}), 3);
+
+  T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+  Import();
+  EXPECT_EQ(navimport::s_sLastNote, "Loaded 1 tracks, 5 waypoints, 1 routes, 2 groups and 1 wakelines");
+  const std::string tables = Tables();
+  EXPECT_NE(tables.find("G(LAKE 0{G(BAY 0{W(IN BAY "), std::string::npos) << tables;
+  EXPECT_NE(tables.find("R(CHOSEN ROUTE 0 1700000100: P1 P2 IN LAKE)"), std::string::npos) << tables;
+  EXPECT_NE(tables.find("T(CHOSEN TRACK "), std::string::npos) << tables;
+  EXPECT_NE(tables.find("K(CHOSEN AUTO "), std::string::npos) << tables;
+  EXPECT_NE(tables.find("W(SINGLE "), std::string::npos) << tables;
+  EXPECT_EQ(tables.find("NOT CHOSEN"), std::string::npos) << tables;
+  EXPECT_EQ(tables.find("OTHER"), std::string::npos) << tables;
+}
+
+TEST_F(StoreImport, AnAutopilotTrackWithoutUidGetsOneBeforeItIsCompared) {
+  WAKELINE k = Wakeline("NO UID", 9, 0x600000000077ull);
+  ASSERT_NE(T_NAV_u16SaveWakelineFromKorvel(&k), NAV_NO_ITEM);
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    ASSERT_TRUE(T_NAV_DATA_bExportToFolder(m_card.c_str(), nullptr));
+  }
+  // The UID (body offset 64) cleared on the card.
+  std::fstream vwl(m_card / "DATA.VWL", std::ios::in | std::ios::out | std::ios::binary);
+  ASSERT_TRUE(vwl.is_open());
+  vwl.seekp(72);
+  const char zero[8] = {};
+  vwl.write(zero, sizeof zero);
+  vwl.close();
+  T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+  NAVD_vClear();
+  Import();
+  EXPECT_EQ(navimport::s_sLastNote, "Loaded 0 tracks, 0 waypoints, 0 routes and 1 wakelines.");
+  ASSERT_NE(T_NAV_pGetWakeline(0)->tHeader.nCount, 0u);
+  EXPECT_NE(T_NAV_pGetWakeline(0)->tHeader.u64UID, 0u);
+}
+
+TEST_F(StoreImport, FullOwnTablesStopTheMergeWithANote) {
+  // Shared routes until no slot takes another.
+  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+    ROUTE r = MakeRoute(("FULL" + std::to_string(i)).c_str(), {}, false, 1600000000 + i);
+    if (T_NAV_u16RouteAdd(&r) == NAV_NO_ITEM) break;
+  }
+  ASSERT_EQ(T_NAV_u16FindAvailableRoute(FALSE), NAV_NO_ITEM);
+  Generate("old-card");
+  Import();
+  const std::string &note = navimport::s_sLastNote;
+  EXPECT_NE(note.find("Not enough memory to load all nav data."), std::string::npos) << note;
+  EXPECT_EQ(note.rfind("Loaded ", 0), 0u) << "what did load is still told: " << note;
 }
 
 TEST(NavDataSplit, TheTemplateIsCutAtEachHash) {
