@@ -1,5 +1,5 @@
-// The notices of work on the whole navigation store: exporting to a card,
-// the busy notice and the format notice.
+// The notices of work on the whole navigation store: exporting to and
+// loading from a card, the busy notice and the format notice.
 #include <gtest/gtest.h>
 
 #include "nav/t_nav.h"
@@ -12,6 +12,12 @@ TEST(NavDataDialogs, SavingToTheCardScreen) {
   Surface s(800, 480, 0x2945);
   T_NAV_DATA_vDrawSavingMessage(&s.bm, nullptr);
   CheckScreen(s.bm, "nav", "nav_data_saving");
+}
+
+TEST(NavDataDialogs, LoadingFromTheCardScreen) {
+  Surface s(800, 480, 0x2945);
+  T_NAV_DATA_vDrawLoadingMessage(&s.bm, nullptr);
+  CheckScreen(s.bm, "nav", "nav_data_loading");
 }
 
 TEST(NavDataDialogs, BusyAndFormatNoticeScreens) {
