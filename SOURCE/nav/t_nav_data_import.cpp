@@ -436,6 +436,16 @@ class MERGE {
   STEP eSubGroup(U16 item, U16 u16Parent, U32 u32Depth) {
     const GROUP_SLOT *pSlot = T_NAV_pGetGroupSlotFromMMC(item);
     if (pSlot == nullptr || pSlot->tHeader.u8Status != GROUP_STATUS_HEADER) return STEP::GO_ON;
+    // A group inside itself, or a tree of more groups than a table holds,
+    // comes from a damaged card.
+    if (std::find(m_path.begin(), m_path.end(), item) != m_path.end()) {
+      log_me("import: group %04x of the card lies inside itself", item);
+      return STEP::GO_ON;
+    }
+    if (++m_u32Groups > NAV_WAYPOINT_SLOTS) {
+      log_me("import: the card's group tree is larger than a table");
+      return STEP::STOP;
+    }
     const GROUP_HEADER imported = pSlot->tHeader;
     U16 u16Group = T_NAV_u16FindInGroup(FIND_GROUPHEADER_IN_GROUP, &imported, u16Parent);
     if (u16Group == NAV_NO_ITEM) {
@@ -448,7 +458,10 @@ class MERGE {
       vLinkCounted(u16Parent, u16Group, s_nGroupsLoadedFromMMC);
       vRaiseGroupNameCounter();
     }
-    return eGroup(&imported, u16Group, u32Depth + 1);
+    m_path.push_back(item);
+    const STEP e = eGroup(&imported, u16Group, u32Depth + 1);
+    m_path.pop_back();
+    return e;
   }
 
   STEP eRoute(U16 u16Index, U16 u16Parent) {
@@ -569,6 +582,8 @@ class MERGE {
   }
 
   NAV_DATA_SPACE m_space;
+  std::vector<U16> m_path;  // the card's groups being merged, outermost first
+  U32 m_u32Groups = 0;
 };
 
 // The closing text with each '#' replaced by its number in order.

@@ -13,6 +13,8 @@ standard library: the fixture writer of the import tests.
                  x = k % 7 - 3, y = 2 + k % 3
   bad-card DIR   DATA.VWR with a waypoint, a route that claims 51 points and
                  then a waypoint that a reader must no longer reach
+  loop-card DIR  DATA.VWR whose root holds the group "LOOP", whose body
+                 holds the waypoint "INSIDE" and the group itself 11 times
 """
 import os
 import struct
@@ -84,11 +86,31 @@ def bad_card(folder):
         f.write(header(2, 3, 36, 1) + waypoint(1, 2, 0, 1500000001, 30, 40, 'AFTER'))
 
 
+def group_header(icon, date, parent, first_body, text):
+    return struct.pack('>BBHIHHHH', 16, icon, 0, date, parent, 0, first_body, 0) + name(text, 12)
+
+
+def group_body(next_body, items):
+    items = list(items) + [0xFFFF] * (12 - len(items))
+    return struct.pack('>BBH', 17, 0, next_body) + b''.join(struct.pack('>H', v) for v in items)
+
+
+def loop_card(folder):
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, 'DATA.VWR'), 'wb') as f:
+        f.write(header(2, 3, 36, 0) + group_header(1, 0, 0xFFFF, 0xC001, 'Home'))
+        f.write(header(2, 3, 36, 1) + group_body(0xFFFF, [0xC002]))
+        f.write(header(2, 3, 36, 2) + group_header(2, 1500000000, 0xC000, 0xC003, 'LOOP'))
+        f.write(header(2, 3, 36, 3) + group_body(0xFFFF, [0x0004] + [0xC002] * 11))
+        f.write(header(2, 3, 36, 4) + waypoint(1, 2, 0, 1500000000, 10, 20, 'INSIDE'))
+
+
 def main(argv):
-    if len(argv) != 3 or argv[1] not in ('old-card', 'bad-card'):
+    writers = {'old-card': old_card, 'bad-card': bad_card, 'loop-card': loop_card}
+    if len(argv) != 3 or argv[1] not in writers:
         sys.stderr.write(__doc__)
         return 2
-    (old_card if argv[1] == 'old-card' else bad_card)(argv[2])
+    writers[argv[1]](argv[2])
     return 0
 
 

@@ -450,6 +450,14 @@ TEST_F(StoreImport, FullOwnTablesStopTheMergeWithANote) {
   EXPECT_EQ(note.rfind("Loaded ", 0), 0u) << "what did load is still told: " << note;
 }
 
+TEST_F(StoreImport, AGroupInsideItselfOnTheCardIsMergedOnce) {
+  Generate("loop-card");
+  Import();
+  EXPECT_EQ(navimport::s_sLastNote, "Loaded 0 tracks, 1 waypoints 0 routes and 1 groups.");
+  const std::string tables = Tables();
+  EXPECT_NE(tables.find("G(LOOP 0{W(INSIDE "), std::string::npos) << tables;
+}
+
 TEST(NavDataSplit, TheTemplateIsCutAtEachHash) {
   char t[] = "Loaded # tracks, # waypoints.";
   char *pieces[4] = {};
