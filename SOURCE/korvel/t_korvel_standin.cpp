@@ -27,6 +27,8 @@ U16 T_KORVEL_u16GetHoldfixIndex(void) { return 0xFFFF; }
 void T_KORVEL_vGetActiveStr(char *pacDestStr) {
   if (pacDestStr != nullptr) pacDestStr[0] = '\0';
 }
+// No autopilot link yet: it follows no track.
+BOOLEAN U_NAV_KORVEL_bIsWakelineNavActive(void) { return FALSE; }
 BOOLEAN U_NAV_KORVEL_bIsKorvelNavigationEnabled(void) {
   BOOLEAN bValue = FALSE;
   if (!H_DATABASE_bFetchBoolean(FCID("IPNE"), &bValue, nullptr, nullptr)) return FALSE;

@@ -1,6 +1,5 @@
-// The parts of the navigation task that are not built yet: autopilot events,
-// the snapshot menus and "Format Nav Directories". Each answers as an idle
-// one would.
+// The parts of the navigation task that are not built yet: autopilot events
+// and the snapshot menus. Each answers as an idle one would.
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "menu/u_menu.h"
@@ -29,15 +28,6 @@ void T_NAV_KORVEL_vHandleNavTimer(void) {}
 
 // No snapshot view yet.
 void T_NAV_vViewSnapshot(void) {}
-void T_NAV_vWipeNav(void) { log_me("navigation: Format Nav Directories not available yet"); }
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 
-// No navigation data: nothing to export, nothing is imported.
-void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void) {}
-void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void) {}
-void T_NAV_DATA_vImportFromMMC(int /*nSlot*/) {}
-// Records of older file versions are not repaired yet: they are read as they
-// are, so none is noted for rewriting.
-void T_NAV_DATA_vFixBadHoldfixIcon(U16 /*u16Slot*/, U8 /*u8FileVersion*/, WAYPOINT * /*pWaypoint*/) {}
-void T_NAV_DATA_vRewriteFlaggedWaypoints(WAYPOINT * /*pWaypoints*/) {}

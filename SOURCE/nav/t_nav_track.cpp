@@ -3,6 +3,7 @@
 // in the normal-run state, the memory warning before the ring overwrites its
 // oldest points, and the user's commands: start and stop tracking, save the
 // track as a saved track, clear it, and its two dialogs.
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -49,7 +50,8 @@ constexpr U32 KORVEL_CONTOUR_MODE_VALUE = 9;
 constexpr S64 WARNING_SECONDS_LEFT = 600;
 constexpr U8 WARNING_STEPS_SHOWN = 10;
 constexpr float DEFAULT_SPACING_M = 5.0f;
-constexpr U16 WARNING_DIALOG_WIDTH = 533;
+// The track-memory warning's box: the text's width and this.
+constexpr U32 WARNING_TEXT_MARGIN = 14;
 
 bool bFetchU32(FOURCHARID id, U32 *p) { return H_DATABASE_bFetchU32(id, p, nullptr, nullptr) != FALSE; }
 
@@ -336,6 +338,14 @@ void T_NAV_vTrackDefaults(void) {
 
 void T_NAV_vTrackMemoryWarning(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER /*psWindowSpec*/) {
   if (pBitmap == nullptr) return;
-  U_DIALOG_vDrawDialog(pBitmap, NAV_Track_Memory_Warning[nCurrentLanguage()], std_11x14_font_def_ptr, 2,
-                       WARNING_DIALOG_WIDTH, nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+  const char *pcText = NAV_Track_Memory_Warning[nCurrentLanguage()];
+  // As wide as the text, but never wider than the pane less a pixel each side.
+  const U32 u32Wanted =
+      G_STRING_u32GetWidth(std_11x14_font_def_ptr, reinterpret_cast<const BYTE *>(pcText)) + WARNING_TEXT_MARGIN;
+  const U32 u32Pane = static_cast<U32>(std::max<S32>(pBitmap->pixels_wide, 2));
+  const U16 u16Width = static_cast<U16>(u32Wanted < u32Pane ? u32Wanted : u32Pane - 2);
+  // Centred on the pane itself: a box nearly as wide as the pane has no room
+  // for the usual shift to the right.
+  U_DIALOG_vDrawDialog(pBitmap, pcText, std_11x14_font_def_ptr, 2, u16Width, nullptr, nullptr, JUSTIFICATION_CENTER,
+                       JUSTIFICATION_SCREEN_CENTER);
 }

@@ -39,3 +39,8 @@ U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN /*bDestinationLocked*/, U16 /*u
   return u16ItemId;
 }
 void T_NAV_GROUP_vRefreshDirectory(void) {}
+// Nothing is ever selected without the window.
+void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
+  if (pSelection != nullptr) pSelection->SelectedExportCount = 0;
+}
+void T_NAV_GROUP_vReturnToBrowseState(void) {}

@@ -12,6 +12,8 @@ S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void);
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);
 // TRUE while the gateway accessory is found on the accessory bus.
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
+// TRUE when this unit takes part in the link's shared navigation data.
+BOOLEAN T_GATEWAY_NAV_bIsParticipating(void);
 // When this unit takes part in the link: shows the synchronisation view and
 // deletes all data on the linked unit.
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void);

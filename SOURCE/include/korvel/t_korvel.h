@@ -31,6 +31,8 @@ U16 T_KORVEL_u16GetHoldfixIndex(void);
 void T_KORVEL_vGetActiveStr(char *pacDestStr);
 // The value of 'IPNE' (FALSE when unreadable).
 BOOLEAN U_NAV_KORVEL_bIsKorvelNavigationEnabled(void);
+// TRUE while the autopilot follows one of its tracks.
+BOOLEAN U_NAV_KORVEL_bIsWakelineNavActive(void);
 
 // Each posts one autopilot command (CMD_ID_KORVEL, sub-command 56 stow, 57
 // deploy, 58 pause) to the autopilot link's mailbox with priority 3; nothing is

@@ -140,8 +140,28 @@ void T_NAV_vTravelReverseRoute1(void);
 void T_NAV_vTravelReverseRoute2(void);
 void T_NAV_vTravelReverseRoute3(void);
 void T_NAV_vTravelReverseRoute4(void);
-// "Format Nav Directories".
+// The busy notice around work on many items (the manager's operations on a
+// selection): shown, with the busy flag, before the work starts.
+void T_NAV_vStartBusy(void);
+void T_NAV_vStopBusy(void);
+void T_NAV_vBusyNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// Deleting every saved track, waypoint and route: the default-name counters
+// start again; refused with a note while navigating (on a route or an
+// autopilot track), else asked first; the "Yes" deletes under the busy notice.
+void T_NAV_vDeleteAllNavData(void);
+void T_NAV_vDoDeleteAllNavData(void);
+// "Format Nav Directories": asks first; the "Yes" shows the format notice,
+// erases and recreates the navigation directories of the internal flash and
+// ends the process with status 5, after which the unit restarts.
 void T_NAV_vWipeNav(void);
+void T_NAV_vWipeFlash(void);
+void T_NAV_vBusyFormatNoticeDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// Exporting to a card: all navigation data (asked first; the "Yes" drops
+// every other queued copy of the question and asks the card task), or the
+// items selected in the manager.
+void T_NAV_vExportAllNavData(void);
+void T_NAV_vDoExportAllNavData(void);
+void T_NAV_vExportSelectNavData(void);
 // Removes the snapshot preview, when one is shown.
 void T_NAV_vUnRegisterSnapshotPreviewLayer(void);
 // The waypoint under the chart cursor ('ICWP'); 0xFFFF for none.

@@ -10,6 +10,25 @@ void T_NAV_DATA_vExportAllTracksWaypointsRoutes(void);
 void T_NAV_DATA_vExportSelectedTracksWaypointsRoutes(void);
 // Asks the user whether to import the navigation data found on the slot's card.
 void T_NAV_DATA_vImportFromMMC(int nSlot);
+// The import (the question's "Yes"): the card's records are read into the
+// card-import set and merged into the unit's tables; a closing note tells
+// what was loaded ("No new nav data found." when nothing was new).
+void T_NAV_DATA_vDoImportFromMMC(void);
+// The merge of the import set with its closing note / of one of its groups
+// (null: the whole set without groups) into an own group.
+void T_NAV_DATA_vInsertFromRootToUnit(void);
+void T_NAV_DATA_vInsertNewToUnit(GROUP_HEADER *pGroup, U16 u16ParentId);
+// Copies the card's track whose header equals the given one (the track is
+// left alone when none does).
+void T_NAV_DATA_vGetTrackFromMMCByTrackHeader(S32 s32CardIndex, TRACK_HEADER *pHeader, TRACK *pTrack);
+// Splits the template in place at each '#' (within nMaxMessage characters,
+// at most nMaxStrings pieces); the number of pieces.
+int T_NAV_DATA_nSplitString(char *pcTemplate, char **ppcPieces, int nMaxMessage, int nMaxStrings);
+// TRUE while an import runs; the loading indicator's step (1, 2, 3); its end,
+// which gives back the keys the import took.
+BOOLEAN T_NAV_DATA_vGetMMCLoading(void);
+S32 T_NAV_DATA_vDisplayMMCLoading(void);
+void T_NAV_DATA_vStopDisplayMMCLoading(void);
 
 // The 8-byte head of every record in export files and the PC-link stream;
 // big-endian there, host order once converted.

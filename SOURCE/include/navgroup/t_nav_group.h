@@ -1,6 +1,7 @@
 // The waypoint, route and track manager's calls that other modules make.
 #pragma once
 
+#include "nav/u_nav_twr.h"
 #include "types.h"
 
 // Takes the manager window down when it is up.
@@ -36,3 +37,7 @@ void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 u32Seconds);
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN bDestinationLocked, U16 u16ParentId, U16 u16ItemId);
 // Reads the shown folder again after the navigation data changed.
 void T_NAV_GROUP_vRefreshDirectory(void);
+// The items the user selected for an export: their number and ids.
+void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection);
+// Leaves the selection mode for browsing the current group again.
+void T_NAV_GROUP_vReturnToBrowseState(void);

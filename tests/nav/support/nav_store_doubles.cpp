@@ -183,6 +183,11 @@ void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId) { Add("group highlight", u1
 BOOLEAN T_NAV_GROUP_vWindowExist(void) { return s_bManagerOpen ? TRUE : FALSE; }
 void T_NAV_GROUP_vRefreshData(void) { Add("manager refresh"); }
 void T_NAV_GROUP_vRefreshDirectory(void) { Add("manager refresh directory"); }
+// Nothing selected for an export.
+void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
+  if (pSelection != nullptr) pSelection->SelectedExportCount = 0;
+}
+void T_NAV_GROUP_vReturnToBrowseState(void) { Add("manager browse"); }
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 u32Seconds) {
   NAV_CALL call;
   call.what = "manager note";

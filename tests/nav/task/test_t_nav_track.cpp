@@ -2,6 +2,7 @@
 // following and its break mark, memory and ring files by state, a busy lock,
 // playing back backwards, the memory warning and its screen, and the user's
 // commands (start, stop, save, clear and the two dialogs).
+#include <algorithm>
 #include <filesystem>
 #include <thread>
 
@@ -254,6 +255,23 @@ TEST_F(NavTrack, MemoryWarningScreen) {
   Surface s(800, 480, 0x2945);
   T_NAV_vTrackMemoryWarning(&s.bm, nullptr);
   CheckScreen(s.bm, "nav", "track_memory_warning");
+}
+
+// The text is wider than any pane: the box takes the pane less a pixel on
+// each side, centred in it, so its left edge is at 1 and its right at pane - 2.
+TEST_F(NavTrack, AMemoryWarningWiderThanThePaneIsTwoPixelsNarrower) {
+  for (U32 width : {800u, 399u, 250u}) {
+    Surface s(width, 480, 0x2945);
+    T_NAV_vTrackMemoryWarning(&s.bm, nullptr);
+    S32 left = S32(width), right = -1;
+    for (S32 y = 0; y < 480; ++y) {
+      for (S32 x = 0; x < S32(width); ++x) {
+        if (s.At(x, y) != 0x2945) left = std::min(left, x), right = std::max(right, x);
+      }
+    }
+    EXPECT_EQ(left, 1) << width;
+    EXPECT_EQ(right, S32(width) - 2) << width;
+  }
 }
 
 TEST_F(NavTrack, SaveNamesTheTrackByTheClockAndEmptiesIt) {

@@ -227,6 +227,11 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex) {
 }
 BOOLEAN T_NAV_GROUP_vWindowExist(void) { return s_world.bManagerOpen ? 1 : 0; }
 void T_NAV_GROUP_vRefreshDirectory(void) { Add({"manager refresh"}); }
+// Nothing selected for an export.
+void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
+  if (pSelection != nullptr) pSelection->SelectedExportCount = 0;
+}
+void T_NAV_GROUP_vReturnToBrowseState(void) { Add({"manager browse"}); }
 U16 T_NAV_nNearByCursorWakeline(void) { return s_world.u16TrackNearCursor; }
 void T_NAV_vUpdateCursorWakeline(U32 u32Track) { Add({"cursor track", u32Track}); }
 void *navtask::pFindContourAtCursor(POINT ptCursor, S32 *pnPath) {

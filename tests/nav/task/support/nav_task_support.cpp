@@ -220,6 +220,11 @@ void T_NAV_vHandleUpdateNAVUITimer(void) { Add({"manager timer", NavTask::Has("K
 void T_NAV_KORVEL_vHandleNavTimer(void) { Add({"contour timer", NavTask::Has("KZHD") ? 1u : 0u}); }
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { Add({"hide status"}); }
 void T_NAV_GROUP_vShutdown(void) { Add({"manager shutdown"}); }
+// Nothing selected for an export.
+void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
+  if (pSelection != nullptr) pSelection->SelectedExportCount = 0;
+}
+void T_NAV_GROUP_vReturnToBrowseState(void) { Add({"manager browse"}); }
 void T_NAV_vStartMOB(void) { Add({"start MOB"}); }
 int T_NAV_NETWORK_nGetPeer(U32 u32IpAddress) {
   for (size_t i = 0; i < s_vecKnownPeers.size(); ++i) {
