@@ -83,3 +83,6 @@ void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
 void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
 void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }
+
+// The 360 head's control is not built yet: there is no head to retract.
+void T_N_HISTORY_vRetractAction(void) {}

@@ -13,6 +13,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "runtime/h_memory.h"
+#include "s_alarm_post.h"
 #include "tone/t_tone.h"
 
 namespace {
@@ -31,12 +32,6 @@ U32 s_u32Now() {
   return pfn != nullptr ? pfn() : H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
 }
 
-const char *s_pcText(const char *const *pTable) {
-  const int n = nCurrentLanguage();
-  const char *p = n >= 0 && n < static_cast<int>(NUMBER_OF_LANGUAGES) ? pTable[n] : nullptr;
-  return p != nullptr ? p : pTable[0];
-}
-
 void vAlarmCancelledCallback(void) { s_bAlarmActive[DEPTH_SOURCE_LOCAL_DEPTH] = DEPTH_ALARM_MANUALLY_CANCELLED; }
 void vRemoteAlarmCancelledCallback(void) { s_bAlarmActive[DEPTH_SOURCE_REMOTE_DEPTH] = DEPTH_ALARM_MANUALLY_CANCELLED; }
 
@@ -45,20 +40,26 @@ void vRemoteAlarmCancelledCallback(void) { s_bAlarmActive[DEPTH_SOURCE_REMOTE_DE
 const TONE_BURST g_tDepthAlarmTone = {1, 2, {{{3500.0f, 2500.0f, 1500.0f}, 400, 50}}, 0};
 const TONE_BURST g_tDepthAlarmReminderTone = {1, 1, {{{3500.0f, 2500.0f, 1500.0f}, 400, 1500}}, 0};
 
-// The set or clear mail of a source; nothing when the alarm task is not
-// registered yet.
+// The set or clear mail of a source.
 void vPostDepthAlarmMessage(DEPTH_SOURCE eSource, DEPTH_ALARM_STATE eState, const char **pAlarmMsg) {
+  const bool bLocal = eSource == DEPTH_SOURCE_LOCAL_DEPTH;
+  const char *const *pTable = pAlarmMsg != nullptr ? pAlarmMsg : bLocal ? s_DepthAlarmText : s_RemoteDepthAlarmText;
+  S_ALARM_vPost(bLocal ? DEPTH_ALARM : REMOTE_DEPTH_ALARM, eState == DEPTH_ALARM_ACTIVE, S_ALARM_pcText(pTable),
+                &g_tDepthAlarmTone, &g_tDepthAlarmReminderTone,
+                bLocal ? vAlarmCancelledCallback : vRemoteAlarmCancelledCallback, NORMAL_PRIORITY);
+}
+
+void S_ALARM_vPost(ALARM_PRIORITY Priority, bool bSet, const char *pcText, const TONE_BURST *pInitialTone,
+                   const TONE_BURST *pReminderTone, ALARM_CALLBACK *pfnCancel, PRIORITY clearPriority) {
   U32 u32Mbox = 0;
   if (!H_DATABASE_bFetchU32(FCID("TALR"), &u32Mbox, nullptr, nullptr)) return;
-  const bool bLocal = eSource == DEPTH_SOURCE_LOCAL_DEPTH;
-  const ALARM_PRIORITY Priority = bLocal ? DEPTH_ALARM : REMOTE_DEPTH_ALARM;
-  if (eState != DEPTH_ALARM_ACTIVE) {
+  if (!bSet) {
     auto *p = static_cast<ALARM_CLEAR_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(ALARM_CLEAR_MESSAGE)));
     if (p == nullptr) return;
     std::memset(static_cast<void *>(p), 0, sizeof(*p));
     p->header.Cmd = CMD_ID_CLEAR_ALARM;
     p->Priority = Priority;
-    if (L_MBOX_Send(static_cast<MBOX>(u32Mbox), &p->header.msghdr, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(p);
+    if (L_MBOX_Send(static_cast<MBOX>(u32Mbox), &p->header.msghdr, clearPriority, 0) != 0) H_MEMORY_vFree(p);
     return;
   }
   auto *p = static_cast<ALARM_SET_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(ALARM_SET_MESSAGE)));
@@ -67,13 +68,19 @@ void vPostDepthAlarmMessage(DEPTH_SOURCE eSource, DEPTH_ALARM_STATE eState, cons
   p->header.Cmd = CMD_ID_SET_ALARM;
   p->Priority = Priority;
   p->bExtended = FALSE;
-  p->pMessageString = s_pcText(pAlarmMsg != nullptr ? pAlarmMsg : bLocal ? s_DepthAlarmText : s_RemoteDepthAlarmText);
+  p->pMessageString = pcText;
   p->InitialToneID = TONE_USE_CUSTOM;
-  p->pInitialCustomTone = &g_tDepthAlarmTone;
+  p->pInitialCustomTone = pInitialTone;
   p->ReminderToneID = TONE_USE_CUSTOM;
-  p->pReminderCustomTone = &g_tDepthAlarmReminderTone;
-  p->pFunctionAlarmCancel = bLocal ? vAlarmCancelledCallback : vRemoteAlarmCancelledCallback;
+  p->pReminderCustomTone = pReminderTone;
+  p->pFunctionAlarmCancel = pfnCancel;
   if (L_MBOX_Send(static_cast<MBOX>(u32Mbox), &p->header.msghdr, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(p);
+}
+
+const char *S_ALARM_pcText(const char *const *pTable) {
+  const int n = nCurrentLanguage();
+  const char *p = n >= 0 && n < static_cast<int>(NUMBER_OF_LANGUAGES) ? pTable[n] : nullptr;
+  return p != nullptr ? p : pTable[0];
 }
 
 void S_DEPTHALARM_vInitDepthAlarms(void) {}

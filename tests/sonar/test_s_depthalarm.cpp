@@ -20,14 +20,6 @@ namespace {
 U32 s_u32Clock = 0;
 U32 s_u32TestNow() { return s_u32Clock; }
 
-struct MAIL {
-  U32 cmd;
-  ALARM_PRIORITY priority;
-  std::string text;
-  ALARM_CALLBACK *pCancel;
-  const TONE_BURST *pTone;
-};
-
 constexpr float kFoot = 0.3048f;
 
 class DepthAlarm : public SonarTest {
@@ -44,26 +36,13 @@ class DepthAlarm : public SonarTest {
     S_DEPTHALARM_vResetForTest(nullptr);
     SonarTest::TearDown();
   }
-  static std::vector<MAIL> Mails() {
-    std::vector<MAIL> out;
-    while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
-      auto *g = reinterpret_cast<GENERIC_MESSAGE *>(p);
-      MAIL m{g->Cmd, MOST_SERIOUS_ALARM, "", nullptr, nullptr};
-      if (g->Cmd == CMD_ID_SET_ALARM) {
-        auto *s = reinterpret_cast<ALARM_SET_MESSAGE *>(p);
-        m.priority = s->Priority;
-        m.text = s->pMessageString != nullptr ? s->pMessageString : "";
-        m.pCancel = s->pFunctionAlarmCancel;
-        m.pTone = s->pInitialCustomTone;
-        EXPECT_EQ(s->InitialToneID, TONE_USE_CUSTOM);
-        EXPECT_NE(s->pReminderCustomTone, nullptr);
-      } else {
-        m.priority = reinterpret_cast<ALARM_CLEAR_MESSAGE *>(p)->Priority;
+  static std::vector<ALARM_MAIL> Mails() {
+    std::vector<ALARM_MAIL> m = AlarmMails();
+    for (const ALARM_MAIL &x : m)
+      if (x.cmd == CMD_ID_SET_ALARM) {
+        EXPECT_TRUE(x.pTone != nullptr && x.pReminder != nullptr);
       }
-      H_MEMORY_vDumpMail(p);
-      out.push_back(m);
-    }
-    return out;
+    return m;
   }
   static void Depth(float d, float setPoint = 10.0f, DEPTH_SOURCE src = DEPTH_SOURCE_LOCAL_DEPTH) {
     S_DEPTHALARM_vCompareNewDepthAgainstAlarmSetPoint(src, d, setPoint);
@@ -74,7 +53,7 @@ TEST_F(DepthAlarm, RisingBottomRaisesTheAlarmWithItsTones) {
   Depth(12.0f);
   EXPECT_TRUE(Mails().empty());
   Depth(9.5f);
-  std::vector<MAIL> m = Mails();
+  std::vector<ALARM_MAIL> m = Mails();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].cmd, CMD_ID_SET_ALARM);
   EXPECT_EQ(m[0].priority, DEPTH_ALARM);
@@ -105,7 +84,7 @@ TEST_F(DepthAlarm, TenFeetAndFiveSecondsClearIt) {
   // After 5 s beyond it clears.
   s_u32Clock += 1001;
   Depth(10.0f + 1.0f * kFoot);
-  std::vector<MAIL> m = Mails();
+  std::vector<ALARM_MAIL> m = Mails();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].cmd, CMD_ID_CLEAR_ALARM);
   EXPECT_EQ(m[0].priority, DEPTH_ALARM);
@@ -120,7 +99,7 @@ TEST_F(DepthAlarm, TenFeetAndFiveSecondsClearIt) {
 
 TEST_F(DepthAlarm, AcknowledgedAlarmReArmsOnceDeeper) {
   Depth(9.0f);
-  std::vector<MAIL> m = Mails();
+  std::vector<ALARM_MAIL> m = Mails();
   ASSERT_EQ(m.size(), 1u);
   ASSERT_NE(m[0].pCancel, nullptr);
   m[0].pCancel();
@@ -140,7 +119,7 @@ TEST_F(DepthAlarm, SetPointOffAndOtherUnitClear) {
   Depth(9.0f);
   Mails();
   Depth(9.0f, 0.0f);
-  std::vector<MAIL> m = Mails();
+  std::vector<ALARM_MAIL> m = Mails();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0].cmd, CMD_ID_CLEAR_ALARM);
   Depth(9.0f, 0.0f);

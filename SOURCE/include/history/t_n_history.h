@@ -30,6 +30,8 @@ void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete);
 // (four values), and the clearing of the history before a playback.
 void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps);
 void T_N_HISTORY_vPrepareForPlayback(void);
+// The answer to the speed alarm: the 360 head is pulled in.
+void T_N_HISTORY_vRetractAction(void);
 
 // The ping task's questions: the last imaging view did not take its side
 // images from the 360 head; the short transmit wanted; the scroll direction a
