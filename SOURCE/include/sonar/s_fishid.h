@@ -9,6 +9,8 @@
 #pragma once
 
 #include "LSVC/l_mutex.h"
+#include "database/h_database.h"
+#include "graphics/g_bitmap.h"
 #include "sonar/s_sonar.h"
 
 constexpr MUTEX RES_FISHID = 6;
@@ -61,3 +63,28 @@ void S_FISHID_vCheckAlarm(BEAM Beam, FISH_SIZE_ALARM AlarmSize);
 // other way round the rings.
 void S_FISHID_vSetReverseScroll(BOOLEAN bReverseScroll);
 BOOLEAN S_FISHID_bReverseScroll(void);
+
+// ---- Fish symbols ---------------------------------------------------------------------
+// Drawn by the sonar views in the view task's thread, under lock 6, only
+// inside the given area (a copy of the bitmap with a narrowed clip). 2-D fish
+// get a label of their depth (or, in bottom lock, their height above the
+// bottom) in DepthUnits.
+
+// The scrolling view: the newest column at NewestColumn, older ones towards
+// OldestColumn; depths between the two sample counts fill BottomPixel ..
+// TopPixel; bSlanted draws each older column one pixel lower.
+void S_FISHID_vDrawStandardFishHistory(const BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory,
+                                       PIXEL OldestColumn, PIXEL NewestColumn, PIXEL BottomPixel, PIXEL TopPixel,
+                                       U32 u32UpperSamples, U32 u32LowerSamples, UNIT_TYPE DepthUnits,
+                                       COLOR NumberColor, BOOLEAN bSlanted);
+// The bottom-lock view: each column's depths measured from its smoothed bottom
+// in the column store.
+struct tag_FULL_SCREEN_TSU;
+void S_FISHID_vDrawBottomLockFishHistory(const BITMAP *pBmp, const FISH_TARGET_HISTORY *pTargetHistory,
+                                         const struct tag_FULL_SCREEN_TSU *pTSUStore, PIXEL LeftHandEdgePixel,
+                                         PIXEL RightHandEdgePixel, U32 u32DisplayHeight, U32 u32UpperSamples,
+                                         U32 u32LowerSamples, UNIT_TYPE DepthUnits, COLOR NumberColor);
+// The vertical-scroll view: columns as rows from the shallow, young corner.
+void S_FISHID_vDrawVerticalFishHistory(const FISH_TARGET_HISTORY *pTargetHistory, const BITMAP *pBmp,
+                                       const POINT *pDeepestOldest, const POINT *pShallowestYoungest,
+                                       U32 u32LowerSamples, UNIT_TYPE DepthUnits, BOOLEAN bSpanviewActive);
