@@ -17,6 +17,8 @@
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
+#include "sonar/s_fishid.h"
+#include "gfx_assets/g_icon.h"
 #include "system_state.h"
 
 namespace {
@@ -433,6 +435,54 @@ TEST_F(HistoryWindowsDeath, CopyTooWideIsFatal) {
   PAGE p;
   EXPECT_DEATH(vCopyHistoryToBitmap(p.b, &SonarViewInfo.Window[0].ScreenHistory, 0, 10), "");
   EXPECT_DEATH(vCopyHistoryToBitmap(p.b, &SonarViewInfo.Window[0].ScreenHistory, 20, 10), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Fish symbols over a sonar window: the window's beam, both down beams in the
+// blended window, and none with the symbols off.
+TEST_F(HistoryWindows, FishSymbolsOfTheWindowsBeams) {
+  static const COLOR palette[16] = {0x0000, 0x424A, 0x8C94, 0xB5B4, 0xFFFF, 0xF800, 0xFC80, 0xFEC0,
+                                    0xFFEA, 0x0360, 0x07E0, 0x000A, 0x2254, 0x037F, 0x6C9F, 0x8EDF};
+  G_ICON_vSetIconPalette(palette);
+  S_FISHID_vSetReverseScroll(FALSE);
+  for (BEAM b : {BEAM_LOW_FREQUENCY, BEAM_200KHZ}) {
+    S_FISHID_vInitialiseHistory(b);
+    FISH_TARGET_LIST l{};
+    l.bSimulatedFishList = TRUE;
+    l.u8NumberOfTargets = 1;
+    l.target[0].u32DepthInSamples = b == BEAM_200KHZ ? 480 : 240;
+    l.target[0].beam = b;
+    S_FISHID_vAddFishTargetListToHistory(b, &l);
+  }
+  SONAR_WINDOW w{};
+  w.u32UpperSample = 0;
+  w.u32LowerSample = 960;
+  auto yellow = [](const PAGE &p, S32 y) {
+    int n = 0;
+    for (S32 x = 780; x < 800; ++x)
+      for (S32 k = y; k < y + 10; ++k) n += p.at(x, k) == 0xFEC0;
+    return n;
+  };
+  for (BEAM beam : {BEAM_200KHZ, static_cast<BEAM>(4)}) {
+    w.Beam = beam;
+    PAGE p;
+    vDrawSonarWindow(p.b, &w, 0, 793, 480, U_METRES, 0, TRUE, FALSE);
+    EXPECT_GT(yellow(p, 241), 10) << "beam 1's fish, window beam " << int{beam};
+    PAGE off;
+    vDrawSonarWindow(off.b, &w, 0, 793, 480, U_METRES, 0, FALSE, FALSE);
+    EXPECT_EQ(yellow(off, 241), 0);
+  }
+  // Beam 0's fish (hollow, white outline) only in the blended window.
+  w.Beam = 4;
+  PAGE p;
+  vDrawSonarWindow(p.b, &w, 0, 793, 480, U_METRES, 0, TRUE, FALSE);
+  int white = 0;
+  for (S32 x = 780; x < 800; ++x)
+    for (S32 k = 361; k < 371; ++k) white += p.at(x, k) == 0xFFFF;
+  EXPECT_GT(white, 10);
 }
 
 }  // namespace
