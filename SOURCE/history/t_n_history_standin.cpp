@@ -2,7 +2,7 @@
 // which views are its cursor views, and is never active), the view keys, the
 // zoom view's ranges, the imaging zoom windows, the whole-picture redraw
 // (pictures fill column by column), the 360 head's control and picture, the
-// temperature chart and amplitude strip, and the playback time stamps.
+// temperature chart and amplitude strip.
 #include <initializer_list>
 
 #include "database/h_database.h"
@@ -61,11 +61,6 @@ BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZo
 BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
 BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
 
-// No history yet: every column edge is at time 0, and there is nothing to clear.
-void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps) {
-  if (ps32TimeStamps == nullptr) return;
-  for (int i = 0; i < 4; ++i) ps32TimeStamps[i] = 0;
-}
 
 std::atomic<BOOLEAN> s_bCursorActive{FALSE};
 void vMakeCursorInactive(void) { s_bCursorActive = FALSE; }

@@ -486,3 +486,39 @@ TEST_F(HistoryWindows, FishSymbolsOfTheWindowsBeams) {
 }
 
 }  // namespace
+
+namespace {
+
+// The stamps of the columns written last: forwards below the write position
+// (819 from an empty store), in reverse above it (0 from 819), 0 for a column
+// without a ping.
+TEST_F(HistoryWindows, PlaybackTimeStampsOfTheScrollingEdge) {
+  for (BEAM b = 0; b < 4; ++b) {
+    FULL_SCREEN_TSU *p = s_sBeamInfo[b].pTSUStore;
+    ASSERT_NE(p, nullptr);
+    for (U32 c : {0u, 5u, 7u, 819u}) {
+      p->aTsuStore[c].u32TimeStamp = 1000 * b + c + 1;
+      p->aTsuStore[c].u32SamplesInStore = 10;
+    }
+  }
+  s_sBeamInfo[0].pTSUStore->u32NextFreeColumn = 6;
+  s_sBeamInfo[1].pTSUStore->u32NextFreeColumn = 0;
+  s_sBeamInfo[2].pTSUStore->u32NextFreeColumn = 819;
+  s_sBeamInfo[3].pTSUStore->u32NextFreeColumn = 6;
+  s_sBeamInfo[3].pTSUStore->aTsuStore[5].u32SamplesInStore = 0;
+  U32 fwd[4], rev[4];
+  T_N_HISTORY_vLookupColumnPingTimeStamps(FALSE, fwd);
+  T_N_HISTORY_vLookupColumnPingTimeStamps(TRUE, rev);
+  EXPECT_EQ(fwd[0], 6u);
+  EXPECT_EQ(fwd[1], 1820u);
+  EXPECT_EQ(fwd[3], 0u) << "an emptied column";
+  EXPECT_EQ(rev[0], 8u);
+  EXPECT_EQ(rev[2], 2001u) << "in reverse from 819: column 0";
+  s_bReverseScroll = TRUE;
+  S32 cur[4];
+  T_N_HISTORY_vLookupColumnPingTimeStamps(cur);
+  EXPECT_EQ(cur[0], 8);
+  s_bReverseScroll = FALSE;
+}
+
+}  // namespace
