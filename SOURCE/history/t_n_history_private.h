@@ -111,6 +111,8 @@ void vScaleDaveZaraColumnData(U8 *pu8ReturnData, U32 nLength);
 extern float fTemperatureReading[800];
 extern float fMinTemperatureReading, fMaxTemperatureReading;
 extern U32 u32TemperatureRange;
+// The temperature chart's scale in display degrees.
+extern S32 s32UpperRange, s32LowerRange;
 
 // ---- Later work, standing in -------------------------------------------------------------
 extern std::atomic<BOOLEAN> s_bCursorActive;

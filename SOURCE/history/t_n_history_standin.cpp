@@ -1,8 +1,7 @@
 // The parts of the sonar history that later work builds: the cursor (it knows
 // which views are its cursor views, and is never active), the view keys, the
 // zoom view's ranges, the imaging zoom windows, the whole-picture redraw
-// (pictures fill column by column), the 360 head's control and picture, the
-// temperature chart and amplitude strip.
+// (pictures fill column by column) and the 360 head's control and picture.
 #include <initializer_list>
 
 #include "database/h_database.h"
@@ -71,8 +70,6 @@ void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}
 void T_N_HISTORY_vHandleSweepSemaphore(SEMA) {}
 void vSetupZoomRange(BOOLEAN) {}
 void vTotalScreenUpdate(SONAR_WINDOW *, U32, U32, POST_PROCESS_MODE, BOOLEAN) {}
-void T_N_HISTORY_vDrawTemperatureChart(BITMAP *, const POINT *, U32, U32) {}
-void vDrawAScopeRTS(BITMAP *, const U8 *, U32, U32) {}
 void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
 
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }

@@ -20,6 +20,7 @@
 #include "sonar/s_fishid.h"
 #include "gfx_assets/g_icon.h"
 #include "system_state.h"
+#include "t_n_history_private.h"
 
 namespace {
 
@@ -519,6 +520,74 @@ TEST_F(HistoryWindows, PlaybackTimeStampsOfTheScrollingEdge) {
   T_N_HISTORY_vLookupColumnPingTimeStamps(cur);
   EXPECT_EQ(cur[0], 8);
   s_bReverseScroll = FALSE;
+}
+
+}  // namespace
+
+namespace {
+
+// The temperature chart: the scale's bounds from the history's span, the
+// readings' dots and bars, no reading drawn for -300, nothing before the first
+// reading; and the A-scope's line lengths in both full scales.
+TEST_F(HistoryWindows, TemperatureChartScaleAndReadings) {
+  PAGE blank;
+  bInitialTemperatureCycle = TRUE;
+  POINT at = {0, 387};
+  T_N_HISTORY_vDrawTemperatureChart(blank.b, &at, 800, 40);
+  EXPECT_EQ(blank.at(20, 387), 7) << "nothing before the first reading";
+
+  bInitialTemperatureCycle = FALSE;
+  H_DATABASE_bUpdateEverythingU32(FCID("SUTE"), U_CELSIUS, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_EQ(H_DATABASE_CurrentUnits(D_TEMPERATURE), U_CELSIUS);
+  for (U32 n = 0; n < 800; ++n) fTemperatureReading[n] = n < 100 ? 14.5f + 0.01f * static_cast<float>(n) : -300.0f;
+  fTemperatureReading[0] = 15.0f;
+  fMinTemperatureReading = 14.5f;
+  fMaxTemperatureReading = 15.5f;
+  s32UpperRange = s32LowerRange = 0;
+  PAGE p;
+  T_N_HISTORY_vDrawTemperatureChart(p.b, &at, 800, 40);
+  EXPECT_EQ(s32LowerRange, 10);
+  EXPECT_EQ(s32UpperRange, 20);
+  // 15.0 degrees: y = 387 + 5 + 4 x 50 / 10 = 412.
+  EXPECT_EQ(p.at(799, 412), 128);
+  for (S32 y = 408; y < 412; ++y) EXPECT_EQ(p.at(799, y), 131) << y;
+  EXPECT_EQ(p.at(799, 407), 128);
+  for (S32 y = 380; y < 440; ++y) EXPECT_EQ(p.at(599, y), 7) << "no reading at " << y;
+  EXPECT_EQ(p.at(2, 387), 131) << "the scale's foot";
+  EXPECT_EQ(p.at(11, 427), 131) << "the scale's top";
+
+  // A history wider than the range recentres on the newest reading.
+  fMinTemperatureReading = 0.0f;
+  fMaxTemperatureReading = 30.0f;
+  fTemperatureReading[0] = 25.0f;
+  T_N_HISTORY_vDrawTemperatureChart(p.b, &at, 800, 40);
+  EXPECT_EQ(s32LowerRange, 20);
+  EXPECT_EQ(s32UpperRange, 30);
+}
+
+TEST_F(HistoryWindows, AScopeLineLengths) {
+  U8 samples[480] = {};
+  samples[0] = 128;
+  samples[10] = 180;
+  for (BOOLEAN tvg : {FALSE, TRUE}) {
+    s_bSelectTvgView = tvg;
+    PAGE p;
+    vDrawAScopeRTS(p.b, samples, 700, 100);
+    auto length = [&](S32 y) {
+      S32 last = 700;
+      for (S32 x = 700; x < 800; ++x)
+        if (p.at(x, y) == 131) last = x;
+      return last - 700;
+    };
+    EXPECT_EQ(p.at(700, 200), 128) << "the strip is filled";
+    EXPECT_EQ(p.at(699, 200), 7);
+    if (tvg) {
+      EXPECT_EQ(length(469), 99) << "180 reaches the full width";
+    } else {
+      EXPECT_EQ(length(479), 50);
+    }
+  }
+  s_bSelectTvgView = TRUE;
 }
 
 }  // namespace
