@@ -1,7 +1,7 @@
 // The parts of the sonar history that later work builds: the cursor (it knows
 // which views are its cursor views, and is never active), the view keys, the
-// zoom view's ranges, the imaging zoom windows, the whole-picture redraw
-// (pictures fill column by column) and the 360 head's control and picture.
+// zoom view's ranges, the imaging zoom windows and the 360 head's control and
+// picture.
 #include <initializer_list>
 
 #include "database/h_database.h"
@@ -69,7 +69,6 @@ void vHandleKeys(MSG_KEY_CHANGE *) {}
 void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}
 void T_N_HISTORY_vHandleSweepSemaphore(SEMA) {}
 void vSetupZoomRange(BOOLEAN) {}
-void vTotalScreenUpdate(SONAR_WINDOW *, U32, U32, POST_PROCESS_MODE, BOOLEAN) {}
 void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
 
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }

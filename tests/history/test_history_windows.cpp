@@ -5,7 +5,9 @@
 // colour table's entry i is the colour i, so a pixel names its entry).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,8 @@
 #include "sonar/s_fishid.h"
 #include "gfx_assets/g_icon.h"
 #include "system_state.h"
+#include "t_view_private.h"
+#include "view/t_view.h"
 #include "t_n_history_private.h"
 
 namespace {
@@ -588,6 +592,65 @@ TEST_F(HistoryWindows, AScopeLineLengths) {
     }
   }
   s_bSelectTvgView = TRUE;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole-picture redraw of a single-beam window from its column store: the
+// newest columns are coloured again at once, none for width 0, the whole ring
+// in reverse, and a view change ends it after 16 columns.
+TEST_F(HistoryWindows, WholePictureRedrawFromTheStore) {
+  View(SONAR_VIEW_PRIORITY);
+  SONAR_WINDOW w = Win(0);
+  w.Beam = BEAM_200KHZ;
+  w.u32UpperSample = 0;
+  w.u32LowerSample = 960;
+  ASSERT_NE(w.ScreenHistory.pBmp, nullptr);
+  const U32 H = S_TSU_u32FullScreenHeight(&w.ScreenHistory);
+  ASSERT_GT(H, 100u);
+  FULL_SCREEN_TSU *store = s_sBeamInfo[BEAM_200KHZ].pTSUStore;
+  ASSERT_NE(store, nullptr);
+  for (TSU_STORE_COLUMN &c : store->aTsuStore) {
+    c.u8SampleFactor = 1;
+    c.u32SamplesInStore = 960;
+    std::memset(c.au8Data, 200, std::min<U32>(960, c.u32TSUDataLength));
+  }
+  const BITMAP *ring = w.ScreenHistory.pBmp;
+  const U32 cols = static_cast<U32>(ring->pixels_wide);
+  auto mark = [&] {
+    for (U32 x = 0; x < cols; ++x)
+      for (U32 y = 0; y < H; ++y)
+        reinterpret_cast<COLOR *>(ring->pBuffer)[static_cast<size_t>(y) * ring->__u32PixelWidthOfBuffer + x] = 0x1234;
+  };
+  auto redrawn = [&] {
+    U32 n = 0;
+    for (U32 x = 0; x < cols; ++x)
+      n += reinterpret_cast<COLOR *>(ring->pBuffer)[static_cast<size_t>(H / 2) * ring->__u32PixelWidthOfBuffer + x] !=
+           0x1234;
+    return n;
+  };
+  mark();
+  vTotalScreenUpdate(&w, H, 0, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 0u) << "width 0";
+  vTotalScreenUpdate(&w, H, 300, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 300u);
+  mark();
+  s_bReverseScroll = TRUE;
+  vTotalScreenUpdate(&w, H, 300, POST_PROCESS_NONE, FALSE);
+  s_bReverseScroll = FALSE;
+  EXPECT_EQ(redrawn(), std::min<U32>(cols, TSU_COLUMNS)) << "the whole ring in reverse";
+  // A column never written keeps its pixels.
+  mark();
+  store->aTsuStore[(store->u32NextFreeColumn + TSU_COLUMNS - 1) % TSU_COLUMNS].u8SampleFactor = 0;
+  vTotalScreenUpdate(&w, H, 10, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 9u);
+  // A view change meanwhile: 16 columns, then the redraw ends.
+  mark();
+  T_VIEW_vViewSwitched();
+  vTotalScreenUpdate(&w, H, 800, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 16u);
 }
 
 }  // namespace
