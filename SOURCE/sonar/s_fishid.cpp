@@ -414,7 +414,8 @@ void S_FISHID_vScanForFish(FISH_TARGET_LIST *pList, PING_DESCRIPTOR *pPing, U32 
   if (u32WaterType != 0 && pPing->Beam == BEAM_LOW_FREQUENCY && fDepth >= 30.0f)
     fDepth = std::max(0.8f * fDepth, 30.0f);
   const float fUs = fDepth * 2000000.0f / static_cast<float>(s_u32SpeedOfSound());
-  const U32 u32DepthUs = fUs > 0.0f ? static_cast<U32>(fUs) : 0u;
+  // A depth beyond any ping searches the whole ping; none (or not a number) nothing.
+  const U32 u32DepthUs = fUs > 0.0f ? (fUs < 4.0e9f ? static_cast<U32>(fUs) : 4000000000u) : 0u;
 
   L_MUTEX_HOLD hold(RES_FISHID);
   vExtractFishFromReturnIntoList(pPing, &s_PotentialFish, u32DepthUs, u32WaterType, u32Sensitivity);

@@ -33,7 +33,7 @@ const ICON *s_pIcon(const ICON *const (&table)[4][3], const FISH_TARGET &f) {
 // its text's lower edge at y; a negative height keeps its sign.
 void s_vLabel(BITMAP *pBmp, S32 s32Samples, PIXEL x, PIXEL y, UNIT_TYPE DepthUnits, COLOR NumberColor) {
   const float fMetres =
-      static_cast<float>(g_u32SpeedOfSoundInWater.load()) * 5e-7f * static_cast<float>(s32Samples * 26);
+      static_cast<float>(g_u32SpeedOfSoundInWater.load()) * 5e-7f * static_cast<float>(s32Samples) * 26.0f;
   const double d = dGenericConvert(fMetres, U_METRES, DepthUnits);
   char acText[24];
   std::snprintf(acText, sizeof acText, d < 9.95 && d > -9.95 ? "%.1f" : "%.0f", d);
