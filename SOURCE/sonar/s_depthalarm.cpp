@@ -8,6 +8,7 @@
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "accessory/t_gateway.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
@@ -32,8 +33,40 @@ U32 s_u32Now() {
   return pfn != nullptr ? pfn() : H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
 }
 
-void vAlarmCancelledCallback(void) { s_bAlarmActive[DEPTH_SOURCE_LOCAL_DEPTH] = DEPTH_ALARM_MANUALLY_CANCELLED; }
-void vRemoteAlarmCancelledCallback(void) { s_bAlarmActive[DEPTH_SOURCE_REMOTE_DEPTH] = DEPTH_ALARM_MANUALLY_CANCELLED; }
+// Tells the second unit that the user acknowledged an alarm, so that it
+// silences its copy. Only while the gateway task has its mailbox: without the
+// link nobody would take (and free) the mail.
+void vTellGateway(GATEWAY_DATA_IDS eType) {
+  U32 u32Mbox = 0;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID("TX03"), &u32Mbox, &bValid, nullptr) || !bValid) return;
+  auto *pData = static_cast<U8 *>(H_MEMORY_pvMalloc(1));
+  auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GATEWAY_DATA_MESSAGE)));
+  if (pData == nullptr || m == nullptr) {
+    H_MEMORY_vFree(pData);
+    H_MEMORY_vFree(m);
+    return;
+  }
+  *pData = 1;
+  std::memset(static_cast<void *>(m), 0, sizeof *m);
+  m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+  m->datatype = eType;
+  m->datasrc = ID_INVALID;
+  m->gwdata = pData;
+  if (L_MBOX_Send(static_cast<MBOX>(u32Mbox), &m->Header.msghdr, NORMAL_PRIORITY, 0) != 0) {
+    H_MEMORY_vFree(pData);
+    H_MEMORY_vFree(m);
+  }
+}
+
+void vAlarmCancelledCallback(void) {
+  s_bAlarmActive[DEPTH_SOURCE_LOCAL_DEPTH] = DEPTH_ALARM_MANUALLY_CANCELLED;
+  vTellGateway(GW_DP_Cancel_Depth_Alarm);
+}
+void vRemoteAlarmCancelledCallback(void) {
+  s_bAlarmActive[DEPTH_SOURCE_REMOTE_DEPTH] = DEPTH_ALARM_MANUALLY_CANCELLED;
+  vTellGateway(GW_DP_Cancel_Remote_Depth_Alarm);
+}
 
 }  // namespace
 

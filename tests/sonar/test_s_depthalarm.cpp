@@ -4,9 +4,11 @@
 // acknowledgements.
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "accessory/t_gateway.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "mbox_id.h"
@@ -143,6 +145,52 @@ TEST_F(DepthAlarm, WithoutTheAlarmTaskTheStateStillChanges) {
   Depth(9.0f);
   EXPECT_EQ(S_DEPTHALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH), DEPTH_ALARM_ACTIVE);
   EXPECT_TRUE(Mails().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// The acknowledgement on this unit tells the second unit through the gateway
+// task (this unit's alarm, or its alarm on the other unit's depth); one that
+// comes from the other unit is not sent back.
+TEST_F(DepthAlarm, AcknowledgementsGoToTheGateway) {
+  auto gatewayMails = [] {
+    std::vector<std::pair<U32, U32>> out;
+    while (RTXCMSG *p = L_MBOX_Receive(M_GATEWAY)) {
+      auto *m = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+      EXPECT_EQ(m->Header.Cmd, CMD_ID_GATEWAY_DATA);
+      EXPECT_EQ(m->datasrc, ID_INVALID);
+      EXPECT_NE(m->gwdata, nullptr);
+      out.emplace_back(m->datatype, m->gwdata != nullptr ? *static_cast<U8 *>(m->gwdata) : 0u);
+      H_MEMORY_vFree(m->gwdata);
+      H_MEMORY_vFree(m);
+    }
+    return out;
+  };
+  // Without the gateway task nothing is sent, and the alarm is acknowledged all the same.
+  Depth(9.0f);
+  std::vector<ALARM_MAIL> m = Mails();
+  ASSERT_EQ(m.size(), 1u);
+  m[0].pCancel();
+  EXPECT_EQ(S_DEPTHALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH), DEPTH_ALARM_MANUALLY_CANCELLED);
+  EXPECT_TRUE(gatewayMails().empty());
+
+  U32Item("TX03", M_GATEWAY);
+  Depth(11.0f);
+  Depth(9.0f);
+  Depth(9.0f, 10.0f, DEPTH_SOURCE_REMOTE_DEPTH);
+  m = Mails();
+  ASSERT_EQ(m.size(), 2u);
+  m[0].pCancel();
+  m[1].pCancel();
+  EXPECT_EQ(gatewayMails(), (std::vector<std::pair<U32, U32>>{{GW_DP_Cancel_Depth_Alarm, 1u},
+                                                             {GW_DP_Cancel_Remote_Depth_Alarm, 1u}}));
+  EXPECT_EQ(S_DEPTHALARM_eState(DEPTH_SOURCE_REMOTE_DEPTH), DEPTH_ALARM_MANUALLY_CANCELLED);
+
+  S_DEPTHALARM_vRemotelyCancelledDepthAlarm();
+  S_DEPTHALARM_vRemotelyCancelledRemoteDepthAlarm();
+  EXPECT_TRUE(gatewayMails().empty()) << "nothing goes back";
 }
 
 }  // namespace
