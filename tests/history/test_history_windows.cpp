@@ -20,6 +20,7 @@
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
 #include "sonar/s_fishid.h"
+#include "sonar/s_speedalarm.h"
 #include "gfx_assets/g_icon.h"
 #include "system_state.h"
 #include "t_view_private.h"
@@ -651,6 +652,47 @@ TEST_F(HistoryWindows, WholePictureRedrawFromTheStore) {
   T_VIEW_vViewSwitched();
   vTotalScreenUpdate(&w, H, 800, POST_PROCESS_NONE, FALSE);
   EXPECT_EQ(redrawn(), 16u);
+}
+
+}  // namespace
+
+namespace {
+
+U32 s_u32SpeedClock = 0;
+U32 s_u32SpeedNow() { return s_u32SpeedClock; }
+
+// The 360 speed alarm's input: speeds are compared only while the head is
+// deployed; a set point above the speed (or off) is compared at once, one below
+// it only when its 5-s delay has passed, and no speed report is compared
+// meanwhile.
+TEST_F(HistoryWindows, SpeedAlarmInputWhileDeployed) {
+  s_u32SpeedClock = 50000;
+  S_SPEEDALARM_vResetForTest(s_u32SpeedNow);
+  const float mph = static_cast<float>(dConvertToInternal(1.0, D_SPEED, U_MPH));
+  auto state = [] { return S_SPEEDALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH); };
+  s_bMSSDeployed = FALSE;
+  T_N_HISTORY_vSpeedAlarmSetPoint(8 * mph);
+  T_N_HISTORY_vSpeedReport(10 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED) << "a head not deployed has no speed alarm";
+
+  s_bMSSDeployed = TRUE;
+  T_N_HISTORY_vSpeedAlarmSetPoint(12 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED);
+  T_N_HISTORY_vSpeedReport(13 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_ACTIVE);
+  T_N_HISTORY_vSpeedReport(5 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED);
+
+  T_N_HISTORY_vSpeedAlarmSetPoint(4 * mph);
+  T_N_HISTORY_vSpeedReport(6 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED) << "waiting for the set point to settle";
+  T_N_HISTORY_vSpeedAlarmDelayElapsed();
+  EXPECT_EQ(state(), DEPTH_ALARM_ACTIVE);
+  T_N_HISTORY_vSpeedAlarmSetPoint(0.05f);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED) << "switched off at once";
+
+  s_bMSSDeployed = FALSE;
+  S_SPEEDALARM_vResetForTest(nullptr);
 }
 
 }  // namespace
