@@ -34,23 +34,21 @@ class SonarSystem : public systemtest::SystemUnitTest {
   }
 
   // The scene that stops after 460 pings (bottom, four fish), with transducer 1
-  // and its 200 kHz beam in a range fixed at 0-80 ft, depths in feet, the 2-D
+  // and its 200 kHz beam in a range fixed at 0-80 ft (or chosen automatically), depths in feet, the 2-D
   // view saved and the quick set-up done, plus the settings given; the unit
   // runs until the scene has stopped.
-  void StartTheStoppingScene(std::map<uint32_t, uint32_t> more,
-                             const char *fish =
-                                 "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\n"
-                                 "fish 420 5 150 0.2\n") {
+  void StartTheStoppingScene(std::map<uint32_t, uint32_t> more, int stop = 460, bool automaticRange = false) {
     std::ofstream(root_ + "/dev/sonar0.scene")
-        << "noise 4 8\nstop 460\nclutter 2 70\nsecond 0.45\n"
-           "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
-        << fish;
+        << "noise 4 8\nstop " << stop << "\nclutter 2 70\nsecond 0.45\n"
+        << "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
+           "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
     float lower = 80.0f * 0.3048f;
     uint32_t lowerBits = 0;
     std::memcpy(&lowerBits, &lower, 4);
     std::map<uint32_t, uint32_t> slots = {{slotOf("SLNG"), 0},         {slotOf("SMDL"), 291}, {slotOf("SSTS"), 1},
                                           {slotOf("SSSV"), 1},         {slotOf("SSSP"), 10},  {slotOf("SUDP"), 11},
                                           {slotOf("SSLD"), lowerBits}, {slotOf("SVEW"), 49},  {slotOf("SQCD"), 0}};
+    if (automaticRange) slots.erase(slotOf("SSLD"));
     for (const auto &[slot, v] : more) slots[slot] = v;
     WriteSettings(slots);
     Start({"nodisclaimer"});
@@ -151,6 +149,39 @@ TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
   EXPECT_GE(byFrequency[1390], 6) << heard;
   EXPECT_EQ(byFrequency[1390] % 2, 0) << heard;
   screentest::CheckScreen(s.px, 800, 480, "sonar", "fish_symbols");
+}
+
+}  // namespace
+
+namespace {
+
+// An automatic range change redraws the whole picture at once from the stored
+// columns. Before: the shallow bottom (9 m, then sloping down) in the range
+// chosen for it. After: the bottom at 20 m has brought in a deeper range, and
+// the older columns are drawn in it too. How many columns the picture holds
+// and when the switch comes depend on the unit's pace, so both pictures are
+// checked by their pixels (and kept among the shots).
+TEST_F(SonarSystem, BeforeARangeChangeTheShallowBottomHasItsRange) {
+  StartTheStoppingScene({}, 215, true);
+  const systemtest::Screen before = StillScreen("range_change_before");
+  ASSERT_FALSE(before.empty());
+  // The range chosen for the 9-m bottom is 0-60 ft: at x 600 the bottom starts
+  // at row 237 of 480 from the top (sample 474 of the 962 shown), y 242.
+  const uint16_t water = before.At(600, 400);
+  EXPECT_EQ(before.At(600, 250), water);
+  EXPECT_NE(before.At(600, 238), water);
+}
+
+TEST_F(SonarSystem, ARangeChangeRedrawsTheWholePicture) {
+  StartTheStoppingScene({}, 460, true);
+  const systemtest::Screen after = StillScreen("range_change_after");
+  ASSERT_FALSE(after.empty());
+  // The older columns, drawn in the shallow range before, are drawn in the new
+  // one too: at x 100 the 9-m bottom starts at row 177 of 480 from the top
+  // (sample 474 of the 1282 shown), y 302.
+  const uint16_t water = after.At(100, 400);
+  EXPECT_EQ(after.At(100, 310), water);
+  EXPECT_NE(after.At(100, 296), water);
 }
 
 }  // namespace
