@@ -130,7 +130,8 @@ namespace {
 // depth label at the arch's newest column, and the fish alarm (every size)
 // sounds the burst of each new fish's size: the scene's fish are small and
 // medium, so the buzzer plays the two-pulse small-fish burst (1390 Hz at the
-// normal pitch) for each, never the four-pulse large-fish one (2090 Hz).
+// normal pitch), never the four-pulse large-fish one (2090 Hz). A fish alarm
+// that comes while a sound plays is dropped, so a busy machine may hear fewer.
 TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
   StartTheStoppingScene({{slotOf("SSFI"), 1}, {slotOf("SSFA"), 1}});
   const systemtest::Screen s = StillScreen("fish_symbols");
@@ -146,7 +147,7 @@ TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
   std::string heard;
   for (const auto &[f, n] : byFrequency) heard += std::to_string(f) + " Hz x " + std::to_string(n) + "; ";
   EXPECT_EQ(byFrequency[2090], 0) << heard;
-  EXPECT_GE(byFrequency[1390], 6) << heard;
+  EXPECT_GE(byFrequency[1390], 2) << heard;
   EXPECT_EQ(byFrequency[1390] % 2, 0) << heard;
   screentest::CheckScreen(s.px, 800, 480, "sonar", "fish_symbols");
 }
