@@ -238,7 +238,7 @@ void vHandleAlarmKey(MSG_KEY_CHANGE *pMsg) {
       s_vClick(false);
       return;
     }
-    if (bEast) S_SPEEDALARM_bHandleKeys(pMsg);
+    if (bEast) S_SPEEDALARM_bHandleKeys();
     s_vClick(true);
     bool bCleared = false;
     {
@@ -512,7 +512,7 @@ U32 T_ALARM_u32ActiveAlarms(void) {
 
 // ---- Drawing (view task's thread) -----------------------------------------------------
 
-void T_ALARM_vDrawCurrentAlarm(BITMAP *pBmp, WINDOW_SPECIFICATION *psWindowSpec) {
+void T_ALARM_vDrawCurrentAlarm(BITMAP *pBmp, WINDOW_SPECIFICATION * /*psWindowSpec*/) {
   if (pBmp == nullptr) return;
   ListLock lock;
   const S32 s32Shown = s_CurrentAlarmMessageBeingDisplayed.load();
@@ -520,7 +520,7 @@ void T_ALARM_vDrawCurrentAlarm(BITMAP *pBmp, WINDOW_SPECIFICATION *psWindowSpec)
   const ALARM_SET_MESSAGE *p = pAlarmSetMessageList[s32Shown];
   if (p == nullptr) return;
   if (s32Shown == SPEED_ALARM) {
-    S_SPEEDALARM_vRender(pBmp, psWindowSpec);
+    S_SPEEDALARM_vRender(pBmp);
   } else if (p->pMessageString == nullptr) {
     // nothing to draw (the timer alarm asks its own question)
   } else if (s32Shown >= DATASOURCE_ALARM_ENGINE && s32Shown <= DATASOURCE_ALARM_TANK2) {

@@ -20,6 +20,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "sonar/s_fishid.h"
+#include "sonar/s_speedalarm.h"
 #include "sonar/s_sonar.h"
 #include "sonar/s_transducer.h"
 #include "sonar/t_n_process.h"
@@ -328,8 +329,10 @@ void T_N_HISTORY_vInitialise(void) {
     }
   }
   s_pTransducerSelectionDelay = s_apTimers[0];
+  s_pSweepSpeedAlarmDelay = s_apTimers[3];
   s_u32SupportedBeams = S_TRANSDUCER_u32GetBeamsSupportedByModel();
   S_TSU_vInitialiseHistories();
+  S_SPEEDALARM_vInitSpeedAlarms();
   s_sBeamInfo[0].pfBlend = colorBlend83;
   s_sBeamInfo[1].pfBlend = colorBlend200;
   const U8 t3 = s_db_TransducerSelectArray[1];
@@ -381,6 +384,9 @@ void T_N_HISTORY_vHandleSemaphore(SEMA sSemaphore) {
       break;
     case SEMA_TIMER_TRANSELECTION:
       T_N_HISTORY_vDelayedTransducerEnable();
+      break;
+    case SEMA_TIMER_SWEEP_SPEED_ALARM:
+      T_N_HISTORY_vSpeedAlarmDelayElapsed();
       break;
     case SEMA_MBOX_HISTORY:
     case SEMA_UPDATE_HISTORY:

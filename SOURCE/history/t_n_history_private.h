@@ -89,6 +89,12 @@ extern U8 s_u8FullScreenSensitivity200kHz, s_u8EdgeglowLevel;
 extern BOOLEAN s_bSelectTvgView, bTemperatureOverlay, bInitialTemperatureCycle;
 extern S32 db_s32SidebeamSensitivity, s_s32ZoomBias;
 extern U32 s_FishAlarmSize;
+// The 360 head's speed alarm: the boat's speed and the set point (the data
+// store's speed unit) and the end of the set point's 5-s delay.
+void T_N_HISTORY_vSpeedReport(float fSpeed);
+void T_N_HISTORY_vSpeedAlarmSetPoint(float fSetPoint);
+void T_N_HISTORY_vSpeedAlarmDelayElapsed(void);
+extern TIMER_INFO *s_pSweepSpeedAlarmDelay;
 extern float fCurrentPingDepthMetres;
 extern U32 s_u32SideScanSensitivity, s_u32SideScanGamma, s_u32SideScanContrast, s_u32SideScanFilter;
 extern U32 s_u32PlumbvueSensitivity, s_u32PlumbvueGamma, s_u32PlumbvueContrast, s_u32PlumbvueFilter;
@@ -111,6 +117,8 @@ void vScaleDaveZaraColumnData(U8 *pu8ReturnData, U32 nLength);
 extern float fTemperatureReading[800];
 extern float fMinTemperatureReading, fMaxTemperatureReading;
 extern U32 u32TemperatureRange;
+// The temperature chart's scale in display degrees.
+extern S32 s32UpperRange, s32LowerRange;
 
 // ---- Later work, standing in -------------------------------------------------------------
 extern std::atomic<BOOLEAN> s_bCursorActive;

@@ -432,6 +432,12 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       bTemperatureOverlay = v != 0 ? TRUE : FALSE;
       bInitialTemperatureCycle = TRUE;
       break;
+    case FCID("ISPD"):
+      if (pMessage->bValid) T_N_HISTORY_vSpeedReport(fv);
+      break;
+    case FCID("SSAS"):
+      T_N_HISTORY_vSpeedAlarmSetPoint(fv);
+      break;
     case FCID("IDEP"):
       s_fCurrentDepth = fv;
       vSelectPingMode();

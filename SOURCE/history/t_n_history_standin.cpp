@@ -1,8 +1,7 @@
 // The parts of the sonar history that later work builds: the cursor (it knows
 // which views are its cursor views, and is never active), the view keys, the
-// zoom view's ranges, the imaging zoom windows, the whole-picture redraw
-// (pictures fill column by column), the 360 head's control and picture, the
-// temperature chart and amplitude strip, and the playback time stamps.
+// zoom view's ranges, the imaging zoom windows and the 360 head's control and
+// picture.
 #include <initializer_list>
 
 #include "database/h_database.h"
@@ -61,11 +60,6 @@ BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZo
 BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
 BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
 
-// No history yet: every column edge is at time 0, and there is nothing to clear.
-void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps) {
-  if (ps32TimeStamps == nullptr) return;
-  for (int i = 0; i < 4; ++i) ps32TimeStamps[i] = 0;
-}
 
 std::atomic<BOOLEAN> s_bCursorActive{FALSE};
 void vMakeCursorInactive(void) { s_bCursorActive = FALSE; }
@@ -75,11 +69,11 @@ void vHandleKeys(MSG_KEY_CHANGE *) {}
 void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}
 void T_N_HISTORY_vHandleSweepSemaphore(SEMA) {}
 void vSetupZoomRange(BOOLEAN) {}
-void vTotalScreenUpdate(SONAR_WINDOW *, U32, U32, POST_PROCESS_MODE, BOOLEAN) {}
-void T_N_HISTORY_vDrawTemperatureChart(BITMAP *, const POINT *, U32, U32) {}
-void vDrawAScopeRTS(BITMAP *, const U8 *, U32, U32) {}
 void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
 
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
 void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
 void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }
+
+// The 360 head's control is not built yet: there is no head to retract.
+void T_N_HISTORY_vRetractAction(void) {}

@@ -21,6 +21,7 @@
 #include "info/t_info.h"
 #include "runtime/u_reset.h"
 #include "sonar/s_depth.h"
+#include "sonar/s_fishid.h"
 #include "sonar/s_sonar.h"
 #include "sonar/s_transducer.h"
 #include "system_state.h"
@@ -528,13 +529,22 @@ void vDrawDepthScale(BITMAP *pBitmap, U32 R, U32 U, U32 Lo, U32 H, U32 T, BOOLEA
   }
 }
 
-void vDrawSonarWindow(const BITMAP *pBitmap, const SONAR_WINDOW *pWindow, U32 L, U32 R, U32 H, UNIT_TYPE,
-                      U32 u32DepthLines, BOOLEAN, BOOLEAN bDrawScale) {
+void vDrawSonarWindow(const BITMAP *pBitmap, const SONAR_WINDOW *pWindow, U32 L, U32 R, U32 H, UNIT_TYPE unitsDepth,
+                      U32 u32DepthLines, BOOLEAN bFishID, BOOLEAN bDrawScale) {
   if (pBitmap == nullptr || pWindow == nullptr || R < L) return;
   BITMAP *bmp = const_cast<BITMAP *>(pBitmap);
   SONAR_HISTORY h = pWindow->ScreenHistory;
   if (h.pBmp != nullptr) vCopyHistoryToBitmap(bmp, &h, R - L + 1, R);
-  // Fish symbols are drawn by the fish history, not built yet.
+  if (bFishID) {
+    // The blended 2-D window shows the fish of both down beams.
+    const bool bBlend = pWindow->Beam == 4;
+    for (BEAM b : {bBlend ? BEAM_LOW_FREQUENCY : pWindow->Beam, bBlend ? BEAM_200KHZ : BEAM_NONE}) {
+      if (b == BEAM_NONE) continue;
+      S_FISHID_vDrawStandardFishHistory(bmp, S_FISHID_pGetHistory(b), static_cast<PIXEL>(L), static_cast<PIXEL>(R),
+                                        static_cast<PIXEL>(480 - H), 479, pWindow->u32UpperSample,
+                                        pWindow->u32LowerSample, unitsDepth, s_c(131), FALSE);
+    }
+  }
   if (s_bSonarDoNotDisplayScale && pWindow->Beam != 5) return;
   if (pWindow->Beam == 5)
     vDrawDepthLinesWhite(bmp, u32DepthLines, L, R, H, 0, pWindow->u32UpperDigits, pWindow->u32LowerDigits);

@@ -6,6 +6,7 @@
 
 #include "CHARTLIB/nv_math.h"
 #include "LSVC/l_svc.h"
+#include "accessory/t_gateway.h"
 #include "database/h_database.h"
 #include "nmea/t_nmea.h"
 #include "types.h"
@@ -153,25 +154,6 @@ typedef struct tag_GATEWAY_GPS_DATA {
   HDM_GPS_DATA HDM_Data;
   ROT_GPS_DATA ROT_Data;
 } GATEWAY_GPS_DATA;
-
-typedef enum tag_GATEWAY_DATA_IDS : U32 {
-  GW_GGA_Data = 1,
-  GW_GSA_Data = 2,
-  GW_GSV_Data = 3,
-  GW_RMC_Data = 4,
-  GW_HDG_Data = 53,
-  GW_HDT_Data = 54,
-  GW_HDM_Data = 55,
-  GW_ROT_Data = 56,
-} GATEWAY_DATA_IDS;
-
-typedef struct tag_GATEWAY_DATA_MESSAGE {
-  GENERIC_MESSAGE Header;
-  GATEWAY_DATA_IDS datatype;
-  GPS_SOURCE_ID datasrc;
-  U32 completioncode;
-  void *gwdata;  // the receiver frees it
-} GATEWAY_DATA_MESSAGE;
 
 // ---- The port record --------------------------------------------------------------------
 

@@ -1,10 +1,7 @@
-// The parts of the sonar engine not built yet: no speed alarm, no 360 menus
-// and no replay files for the simulator.
+// The parts of the sonar engine not built yet: no 360 menus and no replay
+// files for the simulator.
 #include "s_synthsim.h"
 #include "sonar/s_sonar.h"
-
-BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }
-void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) {}
 
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}

@@ -389,11 +389,9 @@ void T_N_PROCESS_vSetPlaybackMode(U32 m) {
       if (m == PLAYBACK_MODE_END_FILL) {
         T_N_HISTORY_vSetReverseScroll(r, TRUE);
       } else {
-        S32 stamps[4] = {};
-        T_N_HISTORY_vLookupColumnPingTimeStamps(stamps);
-        U32 u[4];
-        for (int i = 0; i < 4; ++i) u[i] = static_cast<U32>(stamps[i]);
-        T_MMC_vSeekPingsInPlaybackFile(u);
+        U32 stamps[4] = {};
+        T_N_HISTORY_vLookupColumnPingTimeStamps(r, stamps);
+        T_MMC_vSeekPingsInPlaybackFile(stamps);
         T_N_HISTORY_vSetReverseScroll(r, FALSE);
       }
       s.u32RefillAccumulatorBeams = 6;

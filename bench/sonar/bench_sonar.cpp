@@ -6,11 +6,13 @@
 // samples, with its ratio to the time the transceiver takes to receive them;
 // the processing now includes the column pipeline that colours the pictures
 // of the side and 2-D view. Last, drawing the full 2-D view beside a copy of
-// a whole screen (at most 2 ms a drawing).
+// a whole screen (at most 2 ms a drawing), and the whole-picture redraw of
+// the full 2-D window beside the same screen copy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -25,6 +27,7 @@
 #include "database/u_convert.h"
 #include "fcid.h"
 #include "graphics/g_bmp.h"
+#include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "t_n_history_private.h"
 #include "t_n_ping_private.h"
@@ -210,6 +213,30 @@ void BM_DrawFullScreenSonar(benchmark::State &state) {
   G_BUFFERS_vFreeFullScreenBitmap(page);
 }
 BENCHMARK(BM_DrawFullScreenSonar)->Unit(benchmark::kMillisecond);
+
+// The whole-picture redraw of the full 2-D window: 800 columns of 480 rows
+// coloured again from the column stores (at most 10 ms, a tenth of a frame).
+void BM_TotalScreenUpdate(benchmark::State &state) {
+  ProcessingSetUp();
+  vVerifyAndUpdateWindowSettings(SONAR_VIEW_PRIORITY);
+  PING_DESCRIPTOR *p[3];
+  for (int i = 0; i < 40; ++i) {
+    FillSideScan(p);
+    for (PING_DESCRIPTOR *d : p) T_N_PROCESS_vProcessPing(d);
+  }
+  for (FULL_SCREEN_TSU &store : TSUStore)
+    for (TSU_STORE_COLUMN &c : store.aTsuStore)
+      if (c.u8SampleFactor == 0) {
+        c.u8SampleFactor = 1;
+        c.u32SamplesInStore = std::min<U32>(c.u32TSUDataLength, 2000);
+      }
+  SONAR_WINDOW w = SonarViewInfo.Window[0];
+  for (auto _ : state) {
+    vTotalScreenUpdate(&w, 480, 800, POST_PROCESS_BOTTOM_BLACK, FALSE);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_TotalScreenUpdate)->Unit(benchmark::kMillisecond);
 
 void BM_CopyScreen(benchmark::State &state) {
   std::vector<COLOR> from(800 * 480, 9), to(800 * 480);

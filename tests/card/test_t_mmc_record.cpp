@@ -17,6 +17,7 @@
 #include "card/t_mmc_record.h"
 #include "card_oracle.h"
 #include "card_task.h"
+#include "history/s_tsu.h"
 #include "t_mmc_record_task.h"
 
 namespace {
@@ -387,6 +388,8 @@ class Playback : public Recordings {
  protected:
   void SetUp() override {
     Recordings::SetUp();
+    // Turning round reads the picture's column stores.
+    S_TSU_vInitialiseHistories();
     card_ = UseCard();
     std::filesystem::create_directories(card_ + "/RECORD");
     listing_ = cardoracle::Python("rec-write " + card_ + "/RECORD R00007 3");

@@ -5,7 +5,9 @@
 // colour table's entry i is the colour i, so a pixel names its entry).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -17,7 +19,13 @@
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
+#include "sonar/s_fishid.h"
+#include "sonar/s_speedalarm.h"
+#include "gfx_assets/g_icon.h"
 #include "system_state.h"
+#include "t_view_private.h"
+#include "view/t_view.h"
+#include "t_n_history_private.h"
 
 namespace {
 
@@ -433,6 +441,258 @@ TEST_F(HistoryWindowsDeath, CopyTooWideIsFatal) {
   PAGE p;
   EXPECT_DEATH(vCopyHistoryToBitmap(p.b, &SonarViewInfo.Window[0].ScreenHistory, 0, 10), "");
   EXPECT_DEATH(vCopyHistoryToBitmap(p.b, &SonarViewInfo.Window[0].ScreenHistory, 20, 10), "");
+}
+
+}  // namespace
+
+namespace {
+
+// Fish symbols over a sonar window: the window's beam, both down beams in the
+// blended window, and none with the symbols off.
+TEST_F(HistoryWindows, FishSymbolsOfTheWindowsBeams) {
+  static const COLOR palette[16] = {0x0000, 0x424A, 0x8C94, 0xB5B4, 0xFFFF, 0xF800, 0xFC80, 0xFEC0,
+                                    0xFFEA, 0x0360, 0x07E0, 0x000A, 0x2254, 0x037F, 0x6C9F, 0x8EDF};
+  G_ICON_vSetIconPalette(palette);
+  S_FISHID_vSetReverseScroll(FALSE);
+  for (BEAM b : {BEAM_LOW_FREQUENCY, BEAM_200KHZ}) {
+    S_FISHID_vInitialiseHistory(b);
+    FISH_TARGET_LIST l{};
+    l.bSimulatedFishList = TRUE;
+    l.u8NumberOfTargets = 1;
+    l.target[0].u32DepthInSamples = b == BEAM_200KHZ ? 480 : 240;
+    l.target[0].beam = b;
+    S_FISHID_vAddFishTargetListToHistory(b, &l);
+  }
+  SONAR_WINDOW w{};
+  w.u32UpperSample = 0;
+  w.u32LowerSample = 960;
+  auto yellow = [](const PAGE &p, S32 y) {
+    int n = 0;
+    for (S32 x = 780; x < 800; ++x)
+      for (S32 k = y; k < y + 10; ++k) n += p.at(x, k) == 0xFEC0;
+    return n;
+  };
+  for (BEAM beam : {BEAM_200KHZ, static_cast<BEAM>(4)}) {
+    w.Beam = beam;
+    PAGE p;
+    vDrawSonarWindow(p.b, &w, 0, 793, 480, U_METRES, 0, TRUE, FALSE);
+    EXPECT_GT(yellow(p, 241), 10) << "beam 1's fish, window beam " << int{beam};
+    PAGE off;
+    vDrawSonarWindow(off.b, &w, 0, 793, 480, U_METRES, 0, FALSE, FALSE);
+    EXPECT_EQ(yellow(off, 241), 0);
+  }
+  // Beam 0's fish (hollow, white outline) only in the blended window.
+  w.Beam = 4;
+  PAGE p;
+  vDrawSonarWindow(p.b, &w, 0, 793, 480, U_METRES, 0, TRUE, FALSE);
+  int white = 0;
+  for (S32 x = 780; x < 800; ++x)
+    for (S32 k = 361; k < 371; ++k) white += p.at(x, k) == 0xFFFF;
+  EXPECT_GT(white, 10);
+}
+
+}  // namespace
+
+namespace {
+
+// The stamps of the columns written last: forwards below the write position
+// (819 from an empty store), in reverse above it (0 from 819), 0 for a column
+// without a ping.
+TEST_F(HistoryWindows, PlaybackTimeStampsOfTheScrollingEdge) {
+  for (BEAM b = 0; b < 4; ++b) {
+    FULL_SCREEN_TSU *p = s_sBeamInfo[b].pTSUStore;
+    ASSERT_NE(p, nullptr);
+    for (U32 c : {0u, 5u, 7u, 819u}) {
+      p->aTsuStore[c].u32TimeStamp = 1000 * b + c + 1;
+      p->aTsuStore[c].u32SamplesInStore = 10;
+    }
+  }
+  s_sBeamInfo[0].pTSUStore->u32NextFreeColumn = 6;
+  s_sBeamInfo[1].pTSUStore->u32NextFreeColumn = 0;
+  s_sBeamInfo[2].pTSUStore->u32NextFreeColumn = 819;
+  s_sBeamInfo[3].pTSUStore->u32NextFreeColumn = 6;
+  s_sBeamInfo[3].pTSUStore->aTsuStore[5].u32SamplesInStore = 0;
+  U32 fwd[4], rev[4];
+  T_N_HISTORY_vLookupColumnPingTimeStamps(FALSE, fwd);
+  T_N_HISTORY_vLookupColumnPingTimeStamps(TRUE, rev);
+  EXPECT_EQ(fwd[0], 6u);
+  EXPECT_EQ(fwd[1], 1820u);
+  EXPECT_EQ(fwd[3], 0u) << "an emptied column";
+  EXPECT_EQ(rev[0], 8u);
+  EXPECT_EQ(rev[2], 2001u) << "in reverse from 819: column 0";
+  s_bReverseScroll = TRUE;
+  S32 cur[4];
+  T_N_HISTORY_vLookupColumnPingTimeStamps(cur);
+  EXPECT_EQ(cur[0], 8);
+  s_bReverseScroll = FALSE;
+}
+
+}  // namespace
+
+namespace {
+
+// The temperature chart: the scale's bounds from the history's span, the
+// readings' dots and bars, no reading drawn for -300, nothing before the first
+// reading; and the A-scope's line lengths in both full scales.
+TEST_F(HistoryWindows, TemperatureChartScaleAndReadings) {
+  PAGE blank;
+  bInitialTemperatureCycle = TRUE;
+  POINT at = {0, 387};
+  T_N_HISTORY_vDrawTemperatureChart(blank.b, &at, 800, 40);
+  EXPECT_EQ(blank.at(20, 387), 7) << "nothing before the first reading";
+
+  bInitialTemperatureCycle = FALSE;
+  H_DATABASE_bUpdateEverythingU32(FCID("SUTE"), U_CELSIUS, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_EQ(H_DATABASE_CurrentUnits(D_TEMPERATURE), U_CELSIUS);
+  for (U32 n = 0; n < 800; ++n) fTemperatureReading[n] = n < 100 ? 14.5f + 0.01f * static_cast<float>(n) : -300.0f;
+  fTemperatureReading[0] = 15.0f;
+  fMinTemperatureReading = 14.5f;
+  fMaxTemperatureReading = 15.5f;
+  s32UpperRange = s32LowerRange = 0;
+  PAGE p;
+  T_N_HISTORY_vDrawTemperatureChart(p.b, &at, 800, 40);
+  EXPECT_EQ(s32LowerRange, 10);
+  EXPECT_EQ(s32UpperRange, 20);
+  // 15.0 degrees: y = 387 + 5 + 4 x 50 / 10 = 412.
+  EXPECT_EQ(p.at(799, 412), 128);
+  for (S32 y = 408; y < 412; ++y) EXPECT_EQ(p.at(799, y), 131) << y;
+  EXPECT_EQ(p.at(799, 407), 128);
+  for (S32 y = 380; y < 440; ++y) EXPECT_EQ(p.at(599, y), 7) << "no reading at " << y;
+  EXPECT_EQ(p.at(2, 387), 131) << "the scale's foot";
+  EXPECT_EQ(p.at(11, 427), 131) << "the scale's top";
+
+  // A history wider than the range recentres on the newest reading.
+  fMinTemperatureReading = 0.0f;
+  fMaxTemperatureReading = 30.0f;
+  fTemperatureReading[0] = 25.0f;
+  T_N_HISTORY_vDrawTemperatureChart(p.b, &at, 800, 40);
+  EXPECT_EQ(s32LowerRange, 20);
+  EXPECT_EQ(s32UpperRange, 30);
+}
+
+TEST_F(HistoryWindows, AScopeLineLengths) {
+  U8 samples[480] = {};
+  samples[0] = 128;
+  samples[10] = 180;
+  for (BOOLEAN tvg : {FALSE, TRUE}) {
+    s_bSelectTvgView = tvg;
+    PAGE p;
+    vDrawAScopeRTS(p.b, samples, 700, 100);
+    auto length = [&](S32 y) {
+      S32 last = 700;
+      for (S32 x = 700; x < 800; ++x)
+        if (p.at(x, y) == 131) last = x;
+      return last - 700;
+    };
+    EXPECT_EQ(p.at(700, 200), 128) << "the strip is filled";
+    EXPECT_EQ(p.at(699, 200), 7);
+    if (tvg) {
+      EXPECT_EQ(length(469), 99) << "180 reaches the full width";
+    } else {
+      EXPECT_EQ(length(479), 50);
+    }
+  }
+  s_bSelectTvgView = TRUE;
+}
+
+}  // namespace
+
+namespace {
+
+// The whole-picture redraw of a single-beam window from its column store: the
+// newest columns are coloured again at once, none for width 0, the whole ring
+// in reverse, and a view change ends it after 16 columns.
+TEST_F(HistoryWindows, WholePictureRedrawFromTheStore) {
+  View(SONAR_VIEW_PRIORITY);
+  SONAR_WINDOW w = Win(0);
+  w.Beam = BEAM_200KHZ;
+  w.u32UpperSample = 0;
+  w.u32LowerSample = 960;
+  ASSERT_NE(w.ScreenHistory.pBmp, nullptr);
+  const U32 H = S_TSU_u32FullScreenHeight(&w.ScreenHistory);
+  ASSERT_GT(H, 100u);
+  FULL_SCREEN_TSU *store = s_sBeamInfo[BEAM_200KHZ].pTSUStore;
+  ASSERT_NE(store, nullptr);
+  for (TSU_STORE_COLUMN &c : store->aTsuStore) {
+    c.u8SampleFactor = 1;
+    c.u32SamplesInStore = 960;
+    std::memset(c.au8Data, 200, std::min<U32>(960, c.u32TSUDataLength));
+  }
+  const BITMAP *ring = w.ScreenHistory.pBmp;
+  const U32 cols = static_cast<U32>(ring->pixels_wide);
+  auto mark = [&] {
+    for (U32 x = 0; x < cols; ++x)
+      for (U32 y = 0; y < H; ++y)
+        reinterpret_cast<COLOR *>(ring->pBuffer)[static_cast<size_t>(y) * ring->__u32PixelWidthOfBuffer + x] = 0x1234;
+  };
+  auto redrawn = [&] {
+    U32 n = 0;
+    for (U32 x = 0; x < cols; ++x)
+      n += reinterpret_cast<COLOR *>(ring->pBuffer)[static_cast<size_t>(H / 2) * ring->__u32PixelWidthOfBuffer + x] !=
+           0x1234;
+    return n;
+  };
+  mark();
+  vTotalScreenUpdate(&w, H, 0, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 0u) << "width 0";
+  vTotalScreenUpdate(&w, H, 300, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 300u);
+  mark();
+  s_bReverseScroll = TRUE;
+  vTotalScreenUpdate(&w, H, 300, POST_PROCESS_NONE, FALSE);
+  s_bReverseScroll = FALSE;
+  EXPECT_EQ(redrawn(), std::min<U32>(cols, TSU_COLUMNS)) << "the whole ring in reverse";
+  // A column never written keeps its pixels.
+  mark();
+  store->aTsuStore[(store->u32NextFreeColumn + TSU_COLUMNS - 1) % TSU_COLUMNS].u8SampleFactor = 0;
+  vTotalScreenUpdate(&w, H, 10, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 9u);
+  // A view change meanwhile: 16 columns, then the redraw ends.
+  mark();
+  T_VIEW_vViewSwitched();
+  vTotalScreenUpdate(&w, H, 800, POST_PROCESS_NONE, FALSE);
+  EXPECT_EQ(redrawn(), 16u);
+}
+
+}  // namespace
+
+namespace {
+
+U32 s_u32SpeedClock = 0;
+U32 s_u32SpeedNow() { return s_u32SpeedClock; }
+
+// The 360 speed alarm's input: speeds are compared only while the head is
+// deployed; a set point above the speed (or off) is compared at once, one below
+// it only when its 5-s delay has passed, and no speed report is compared
+// meanwhile.
+TEST_F(HistoryWindows, SpeedAlarmInputWhileDeployed) {
+  s_u32SpeedClock = 50000;
+  S_SPEEDALARM_vResetForTest(s_u32SpeedNow);
+  const float mph = static_cast<float>(dConvertToInternal(1.0, D_SPEED, U_MPH));
+  auto state = [] { return S_SPEEDALARM_eState(DEPTH_SOURCE_LOCAL_DEPTH); };
+  s_bMSSDeployed = FALSE;
+  T_N_HISTORY_vSpeedAlarmSetPoint(8 * mph);
+  T_N_HISTORY_vSpeedReport(10 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED) << "a head not deployed has no speed alarm";
+
+  s_bMSSDeployed = TRUE;
+  T_N_HISTORY_vSpeedAlarmSetPoint(12 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED);
+  T_N_HISTORY_vSpeedReport(13 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_ACTIVE);
+  T_N_HISTORY_vSpeedReport(5 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED);
+
+  T_N_HISTORY_vSpeedAlarmSetPoint(4 * mph);
+  T_N_HISTORY_vSpeedReport(6 * mph);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED) << "waiting for the set point to settle";
+  T_N_HISTORY_vSpeedAlarmDelayElapsed();
+  EXPECT_EQ(state(), DEPTH_ALARM_ACTIVE);
+  T_N_HISTORY_vSpeedAlarmSetPoint(0.05f);
+  EXPECT_EQ(state(), DEPTH_ALARM_CLEARED) << "switched off at once";
+
+  s_bMSSDeployed = FALSE;
+  S_SPEEDALARM_vResetForTest(nullptr);
 }
 
 }  // namespace

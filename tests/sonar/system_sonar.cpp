@@ -32,6 +32,41 @@ class SonarSystem : public systemtest::SystemUnitTest {
     std::ofstream(DataFile("nvr_statbit.dat"), std::ios::binary)
         .write(reinterpret_cast<const char *>(f.statbit.data()), static_cast<std::streamsize>(f.statbit.size()));
   }
+
+  // The scene that stops after 460 pings (bottom, four fish), with transducer 1
+  // and its 200 kHz beam in a range fixed at 0-80 ft (or chosen automatically), depths in feet, the 2-D
+  // view saved and the quick set-up done, plus the settings given; the unit
+  // runs until the scene has stopped.
+  void StartTheStoppingScene(std::map<uint32_t, uint32_t> more, int stop = 460, bool automaticRange = false) {
+    std::ofstream(root_ + "/dev/sonar0.scene")
+        << "noise 4 8\nstop " << stop << "\nclutter 2 70\nsecond 0.45\n"
+        << "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
+           "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
+    float lower = 80.0f * 0.3048f;
+    uint32_t lowerBits = 0;
+    std::memcpy(&lowerBits, &lower, 4);
+    std::map<uint32_t, uint32_t> slots = {{slotOf("SLNG"), 0},         {slotOf("SMDL"), 291}, {slotOf("SSTS"), 1},
+                                          {slotOf("SSSV"), 1},         {slotOf("SSSP"), 10},  {slotOf("SUDP"), 11},
+                                          {slotOf("SSLD"), lowerBits}, {slotOf("SVEW"), 49},  {slotOf("SQCD"), 0}};
+    if (automaticRange) slots.erase(slotOf("SSLD"));
+    for (const auto &[slot, v] : more) slots[slot] = v;
+    WriteSettings(slots);
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
+    ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
+  }
+
+  // The screen once it stands still: two equal screens in a row.
+  systemtest::Screen StillScreen(const std::string &keepAs) {
+    systemtest::Screen last;
+    return ShotWhen(
+        [&](const systemtest::Screen &now) {
+          const bool same = !last.empty() && now.px == last.px;
+          last = now;
+          return same;
+        },
+        keepAs, 20);
+  }
 };
 
 TEST_F(SonarSystem, TheUnitPingsTheSceneOfItsBoard) {
@@ -70,36 +105,8 @@ TEST_F(SonarSystem, WithoutATransducerTheDetectionSaysSoAndTheUnitDoesNotRunNorm
 // so the pings after the first hundred fill the whole picture (two columns a
 // ping at the fastest chart speed): the picture depends on the ping count alone.
 TEST_F(SonarSystem, TheTwoDViewShowsTheSceneInItsRange) {
-  std::ofstream(root_ + "/dev/sonar0.scene")
-      << "noise 4 8\nstop 460\nclutter 2 70\nsecond 0.45\n"
-         "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
-         "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
-  float lower = 80.0f * 0.3048f;
-  uint32_t lowerBits = 0;
-  std::memcpy(&lowerBits, &lower, 4);
-  // Transducer 1 with its 200 kHz beam, depths in feet, the 2-D view saved,
-  // the quick set-up done.
-  WriteSettings({{slotOf("SLNG"), 0},
-                 {slotOf("SMDL"), 291},
-                 {slotOf("SSTS"), 1},
-                 {slotOf("SSSV"), 1},
-                 {slotOf("SSSP"), 10},
-                 {slotOf("SUDP"), 11},
-                 {slotOf("SSLD"), lowerBits},
-                 {slotOf("SVEW"), 49},
-                 {slotOf("SQCD"), 0}});
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
-  ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
-  // The picture stands still once the scene has stopped: two equal screens in a row.
-  systemtest::Screen last;
-  const systemtest::Screen s = ShotWhen(
-      [&](const systemtest::Screen &now) {
-        const bool same = !last.empty() && now.px == last.px;
-        last = now;
-        return same;
-      },
-      "two_d_view", 20);
+  StartTheStoppingScene({});
+  const systemtest::Screen s = StillScreen("two_d_view");
   ASSERT_FALSE(s.empty());
   // The bottom's first row at x 600 (a 20 m column): row 393 from the top is y 86.
   const uint16_t water = s.At(600, 300), bottom = s.At(600, 86);
@@ -113,6 +120,69 @@ TEST_F(SonarSystem, TheTwoDViewShowsTheSceneInItsRange) {
   EXPECT_GT(s.Count(0x0000, 660, 455, 696, 479), 10);
   EXPECT_GT(s.Count(0x0000, 660, 0, 696, 22), 10);
   screentest::CheckScreen(s.px, 800, 480, "sonar", "two_d_view");
+}
+
+}  // namespace
+
+namespace {
+
+// With fish symbols on, each of the scene's arches carries one symbol with its
+// depth label at the arch's newest column, and the fish alarm (every size)
+// sounds the burst of each new fish's size: the scene's fish are small and
+// medium, so the buzzer plays the two-pulse small-fish burst (1390 Hz at the
+// normal pitch), never the four-pulse large-fish one (2090 Hz). A fish alarm
+// that comes while a sound plays is dropped, so a busy machine may hear fewer.
+TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
+  StartTheStoppingScene({{slotOf("SSFI"), 1}, {slotOf("SSFA"), 1}});
+  const systemtest::Screen s = StillScreen("fish_symbols");
+  ASSERT_FALSE(s.empty());
+  std::vector<uint32_t> tones;
+  {
+    const std::string raw = systemtest::ReadFile(root_ + "/dev/buzzer0");
+    tones.resize(raw.size() / 4);
+    if (!tones.empty()) std::memcpy(tones.data(), raw.data(), tones.size() * 4);
+  }
+  std::map<uint32_t, int> byFrequency;
+  for (uint32_t f : tones) ++byFrequency[f];
+  std::string heard;
+  for (const auto &[f, n] : byFrequency) heard += std::to_string(f) + " Hz x " + std::to_string(n) + "; ";
+  EXPECT_EQ(byFrequency[2090], 0) << heard;
+  EXPECT_GE(byFrequency[1390], 2) << heard;
+  EXPECT_EQ(byFrequency[1390] % 2, 0) << heard;
+  screentest::CheckScreen(s.px, 800, 480, "sonar", "fish_symbols");
+}
+
+}  // namespace
+
+namespace {
+
+// An automatic range change redraws the whole picture at once from the stored
+// columns. Before: the shallow bottom (9 m, then sloping down) in the range
+// chosen for it. After: the bottom at 20 m has brought in a deeper range, and
+// the older columns are drawn in it too. How many columns the picture holds
+// and when the switch comes depend on the unit's pace, so both pictures are
+// checked by their pixels (and kept among the shots).
+TEST_F(SonarSystem, BeforeARangeChangeTheShallowBottomHasItsRange) {
+  StartTheStoppingScene({}, 215, true);
+  const systemtest::Screen before = StillScreen("range_change_before");
+  ASSERT_FALSE(before.empty());
+  // The range chosen for the 9-m bottom is 0-60 ft: at x 600 the bottom starts
+  // at row 237 of 480 from the top (sample 474 of the 962 shown), y 242.
+  const uint16_t water = before.At(600, 400);
+  EXPECT_EQ(before.At(600, 250), water);
+  EXPECT_NE(before.At(600, 238), water);
+}
+
+TEST_F(SonarSystem, ARangeChangeRedrawsTheWholePicture) {
+  StartTheStoppingScene({}, 460, true);
+  const systemtest::Screen after = StillScreen("range_change_after");
+  ASSERT_FALSE(after.empty());
+  // The older columns, drawn in the shallow range before, are drawn in the new
+  // one too: at x 100 the 9-m bottom starts at row 177 of 480 from the top
+  // (sample 474 of the 1282 shown), y 302.
+  const uint16_t water = after.At(100, 400);
+  EXPECT_EQ(after.At(100, 310), water);
+  EXPECT_NE(after.At(100, 296), water);
 }
 
 }  // namespace

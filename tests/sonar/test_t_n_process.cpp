@@ -32,6 +32,7 @@ class Process : public SonarTest {
   void SetUp() override {
     SonarTest::SetUp();
     T_N_PROCESS_vResetState();
+    S_TSU_vInitialiseHistories();
     MakePool();
     s_u32TestNow = 1000;
     g_sProcess.pfNowMs = TestNow;

@@ -373,8 +373,10 @@ void s_vDownEcho(const SCENE &sc, U32 step, U32 kHz, U32 cycles, std::vector<flo
     s_vBottomEcho(sc, step, 0, lvl, k0, tail, b.level);
     s_vBottomEcho(sc, step, 0, lvl, s_u32Sample(2.0f * b.depth, c), tail, b.level * sc.second);
   }
-  // A pulse lasts cycles / f; a fish echo is at least two samples long.
-  const U32 thick = std::max<U32>(2, kHz != 0 ? cycles * 1000 / kHz / SAMPLE_US : 2);
+  // A pulse lasts cycles / f. A fish echo rises to its peak and falls again
+  // over an odd number of samples (at least five), as the envelope of a real
+  // echo does: the fish scan knows a fish by that symmetry.
+  const U32 half = std::max<U32>(2, (kHz != 0 ? cycles * 1000 / kHz / SAMPLE_US : 0) / 2);
   const float edge = std::tan(s_fHalfBeamDegrees(kHz) * 3.14159265f / 180.0f);
   for (const FISH &f : sc.fish) {
     const float x = (static_cast<float>(step) - static_cast<float>(f.ping)) * f.speed;
@@ -383,7 +385,11 @@ void s_vDownEcho(const SCENE &sc, U32 step, U32 kHz, U32 cycles, std::vector<flo
     // Off the axis the fish is further away: the echo draws an arch.
     const U32 k = s_u32Sample(std::sqrt(f.depth * f.depth + x * x), c);
     const float q = x / halfWidth;
-    s_vRaise(lvl, k, k + thick, f.level * (1.0f - 0.5f * q * q));
+    const float peak = f.level * (1.0f - 0.5f * q * q);
+    for (U32 i = 0; i <= 2 * half; ++i) {
+      const U32 d = i < half ? half - i : i - half;
+      s_vRaise(lvl, k + i, k + i + 1, peak * (1.0f - 0.35f * static_cast<float>(d) / static_cast<float>(half)));
+    }
   }
 }
 

@@ -26,10 +26,14 @@ BOOLEAN T_N_HISTORY_bIsSweepingView(LAYER_ID eView);
 // starts, TRUE when it ends.
 void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete);
 
-// Playback: the time stamps of the columns at the scrolling edge of beams 0-3
-// (four values), and the clearing of the history before a playback.
+// Playback: the ping time stamps of the columns written last in the scroll direction,
+// for beams 0-3 (0 where the column holds no ping).
+void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32TimeStamps);
+// The same in the current scroll direction.
 void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps);
 void T_N_HISTORY_vPrepareForPlayback(void);
+// The answer to the speed alarm: the 360 head is pulled in.
+void T_N_HISTORY_vRetractAction(void);
 
 // The ping task's questions: the last imaging view did not take its side
 // images from the 360 head; the short transmit wanted; the scroll direction a

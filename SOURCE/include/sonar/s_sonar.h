@@ -14,9 +14,7 @@
 #include "types.h"
 #include "view/u_view.h"
 
-// ---- Speed alarm ----------------------------------------------------------------------
-BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *pMsg);
-void S_SPEEDALARM_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+#include "sonar/s_speedalarm.h"
 
 // ---- The ping task's network clients ----------------------------------------------------
 void T_N_PING_vSetClientLost(BOOLEAN bLost);

@@ -92,11 +92,11 @@ void U_DIALOG_vDrawDialogWithConfirm(BITMAP *, const char *pString, const FONT_D
 
 U32 T_TONE_u32CalculateToneLength(TONE_SEQUENCE id, const TONE_BURST *pBurst) { return FAKE_u32ToneLength(id, pBurst); }
 
-BOOLEAN S_SPEEDALARM_bHandleKeys(MSG_KEY_CHANGE *) {
+BOOLEAN S_SPEEDALARM_bHandleKeys(void) {
   FAKE_vAdd({"speedkeys", 0, nullptr, nullptr, {}});
   return TRUE;
 }
-void S_SPEEDALARM_vRender(BITMAP *, WINDOW_SPECIFICATION *) { FAKE_vAdd({"speedrender", 0, nullptr, nullptr, {}}); }
+void S_SPEEDALARM_vRender(BITMAP *) { FAKE_vAdd({"speedrender", 0, nullptr, nullptr, {}}); }
 
 // ---- The fixture -------------------------------------------------------------------------
 

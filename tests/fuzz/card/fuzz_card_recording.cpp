@@ -7,10 +7,14 @@
 #include <vector>
 
 #include "card/t_mmc_record.h"
+#include "history/s_tsu.h"
 #include "fuzz_card_board.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const std::filesystem::path &card = FuzzCard();
+  // Turning round reads the picture's column stores.
+  static const bool s_bStores = (S_TSU_vInitialiseHistories(), true);
+  (void)s_bStores;
   // The first bytes (up to 8 entries) are the index, the rest the beam file;
   // an index entry's offset is kept near the beam file so that records are found.
   const size_t indexBytes = std::min<size_t>(size / 2, 64) / 8 * 8;

@@ -11,26 +11,9 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "fcid.h"
+#include "fuzz_reader.h"
 #include "t_n_ping_private.h"
 #include "t_n_process_private.h"
-
-namespace {
-
-struct READER {
-  const uint8_t *p;
-  size_t n;
-  template <class T>
-  T get() {
-    T v{};
-    const size_t k = n < sizeof v ? n : sizeof v;
-    std::memcpy(&v, p, k);
-    p += k;
-    n -= k;
-    return v;
-  }
-};
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static bool ready = false;

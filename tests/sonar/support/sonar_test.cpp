@@ -10,6 +10,7 @@
 #include "Platform/sonar_model.h"
 #include "database/u_convert.h"
 #include "devices/h_coproc.h"
+#include "cmd_id.h"
 #include "mbox_id.h"
 #include "network/u_ping.h"
 #include "runtime/h_memory.h"
@@ -157,6 +158,27 @@ std::vector<TAKEN_PING> SonarTest::TakePings(std::vector<U32> *pOtherCommands) {
       pOtherCommands->push_back(g->Cmd);
     }
     H_MEMORY_vDumpMail(m);
+  }
+  return out;
+}
+
+std::vector<SonarTest::ALARM_MAIL> SonarTest::AlarmMails() {
+  std::vector<ALARM_MAIL> out;
+  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
+    auto *g = reinterpret_cast<GENERIC_MESSAGE *>(p);
+    ALARM_MAIL m{g->Cmd, MOST_SERIOUS_ALARM, "", nullptr, nullptr, nullptr};
+    if (g->Cmd == CMD_ID_SET_ALARM) {
+      auto *s = reinterpret_cast<ALARM_SET_MESSAGE *>(p);
+      m.priority = s->Priority;
+      m.text = s->pMessageString != nullptr ? s->pMessageString : "";
+      m.pCancel = s->pFunctionAlarmCancel;
+      m.pTone = s->InitialToneID == 0 ? s->pInitialCustomTone : nullptr;
+      m.pReminder = s->ReminderToneID == 0 ? s->pReminderCustomTone : nullptr;
+    } else {
+      m.priority = reinterpret_cast<ALARM_CLEAR_MESSAGE *>(p)->Priority;
+    }
+    H_MEMORY_vDumpMail(p);
+    out.push_back(m);
   }
   return out;
 }

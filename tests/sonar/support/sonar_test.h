@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "alarm/t_alarm.h"
 #include "database/h_database.h"
 #include "sonar/s_coproc.h"
 #include "sonar/s_sonar.h"
@@ -56,6 +57,16 @@ class SonarTest : public ::testing::Test {
   std::vector<TAKEN_PING> TakePings(std::vector<U32> *pOtherCommands = nullptr);
   // Throws away what waits in a mailbox.
   static void Drain(MBOX mbox);
+  // The set and clear mails waiting in the alarm task's mailbox, taken out.
+  struct ALARM_MAIL {
+    U32 cmd;
+    ALARM_PRIORITY priority;
+    std::string text;
+    ALARM_CALLBACK *pCancel;
+    const TONE_BURST *pTone;
+    const TONE_BURST *pReminder;
+  };
+  static std::vector<ALARM_MAIL> AlarmMails();
   // The programmes the transceiver received since its reset.
   static std::vector<std::vector<U8>> Programmes(std::vector<U32> *pPingsBefore = nullptr);
 
