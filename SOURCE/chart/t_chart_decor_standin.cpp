@@ -1,6 +1,24 @@
-// The chart view's decorations while they are not built: the map borders
-// and the latitude/longitude grid draw nothing.
+// The chart view's decorations while they are not built: the map borders,
+// the latitude/longitude grid, the scale bar and the notices draw nothing;
+// the fast map is done at once; the boat's position and heading are taken
+// as they are.
 #include "t_chart_private.h"
+#include "t_chart_view.h"
 
 void T_CHART_vRenderMapBorders(MAPDIRECTORY2** /*pMapDirectory*/, CHART_VIEW_INFO* /*pNVI*/) {}
 void T_CHART_vRenderLatLonLines(CHART_VIEW_INFO* /*pNVI*/, BOOLEAN /*bHasCartography*/) {}
+ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2* /*pMapContext*/, RESOURCECONTEXT2* /*pResourceContext*/,
+                                 NAV_VIEW_INFO* /*pNVI*/, BOOLEAN /*bContinue*/) {
+  return CHART_FAST_MAP_DONE;
+}
+void T_CHART_vRenderChartScale(NAV_VIEW_INFO* /*pNVI*/, S32 /*nXPosition*/, S32 /*nYPosition*/) {}
+void T_CHART_vDrawUpperRightStrings(BITMAP* /*pBitmap*/, WINDOW_SPECIFICATION* /*psWindowSpec*/, S32 /*nWindowWidth*/,
+                                    const CHART_NOTICES* /*pNotices*/) {}
+
+BOOLEAN T_CHART_bCheckErrorConditions(S32* pnBoatLat, S32* pnBoatLon, float* pfBoatHeading) {
+  return H_DATABASE_bFetchS32(FCID("ILAT"), pnBoatLat, nullptr, nullptr) &&
+                 H_DATABASE_bFetchS32(FCID("ILON"), pnBoatLon, nullptr, nullptr) &&
+                 H_DATABASE_bFetchFloat(FCID("IHDG"), pfBoatHeading, nullptr, nullptr)
+             ? TRUE
+             : FALSE;
+}

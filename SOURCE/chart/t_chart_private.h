@@ -177,6 +177,9 @@ extern CHART_LAYER_DRAWER s_pfnDrawLayer;
 void vResetLayerState(void);
 void vResetOrientState(void);
 void vResetRenderState(void);
+// A position moved by (dx, dy): x wrapped across the date line, y held
+// within the Mercator limit.
+POINT ptWrapped(POINT p, S64 dx, S64 dy);
 }  // namespace chart
 
 BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType, BOOLEAN bChartView);

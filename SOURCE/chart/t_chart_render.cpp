@@ -38,6 +38,14 @@ S32 s_nPhotoTransparency = 100;
 CHART_LAYER_DRAWER s_pfnDrawLayer = pltr_DrawLayer;
 }  // namespace chart
 
+POINT chart::ptWrapped(POINT p, S64 dx, S64 dy) {
+  S64 x = static_cast<S64>(p.x) + dx, y = static_cast<S64>(p.y) + dy;
+  if (x > CHART_HALF_WORLD_MM) x -= CHART_WORLD_WIDTH_MM;
+  if (x < -CHART_HALF_WORLD_MM) x += CHART_WORLD_WIDTH_MM;
+  y = std::clamp<S64>(y, -CHART_MAX_Y_MM, CHART_MAX_Y_MM);
+  return POINT{static_cast<S32>(x), static_cast<S32>(y)};
+}
+
 namespace {
 
 constexpr ERRORCODE kAbandoned = 0x8100;
@@ -95,14 +103,6 @@ void vSetUpdateFlags(BOOLEAN bChartView) {
 void vPublishUpdate(BOOLEAN bChartView) {
   vSetUpdateFlags(bChartView);
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
-}
-
-POINT ptWrapped(POINT p, S64 dx, S64 dy) {
-  S64 x = static_cast<S64>(p.x) + dx, y = static_cast<S64>(p.y) + dy;
-  if (x > CHART_HALF_WORLD_MM) x -= CHART_WORLD_WIDTH_MM;
-  if (x < -CHART_HALF_WORLD_MM) x += CHART_WORLD_WIDTH_MM;
-  y = std::clamp<S64>(y, -CHART_MAX_Y_MM, CHART_MAX_Y_MM);
-  return POINT{static_cast<S32>(x), static_cast<S32>(y)};
 }
 
 // The object-text engine's language for the display language.

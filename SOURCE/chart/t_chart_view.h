@@ -4,6 +4,7 @@
 // tells whether the saved picture still fits the view.
 #pragma once
 
+#include "CHARTLIB/ch2_chart.h"
 #include "chart/t_chart_orient.h"
 #include "nav/t_nav_overlay.h"
 #include "types.h"
@@ -19,6 +20,9 @@ void T_CHART_vNavViewOfChart(const CHART_VIEW_INFO *pCVI, NAV_VIEW_INFO *pNVI);
 // lookup reads.
 POINT T_CHART_ptChartViewCenterPixel(const WINDOW_LOCATION *pWindow, S32 nBitmapHeight);
 
+// The chart view shows its column of data boxes on the left.
+BOOLEAN T_CHART_bInfoColumnShown(void);
+
 // The scale that shows both the boat and the destination in a window of
 // nWidth (without the data bar) by nHeight pixels.
 S32 T_CHART_sGetAutoRangeScale(POINT ptBoatMM, POINT ptWaypointMM, S32 nWidth, S32 nHeight);
@@ -26,3 +30,49 @@ S32 T_CHART_sGetAutoRangeScale(POINT ptBoatMM, POINT ptWaypointMM, S32 nWidth, S
 // The saved picture still fits: rotation within 4 degrees, the same scale and
 // the centre less than half a saved pixel away on both axes.
 BOOLEAN T_CHART_bSavedPictureFits(const NAV_VIEW_INFO *pSaved, S32 nChartRotation, S32 nChartScale, POINT ptCenterMM);
+
+// What one chart draw function keeps between drawings: the view of the saved
+// picture, what that picture showed, the window width it was drawn for, the
+// pause it asked of the chart task and its fast map's context.
+struct CHART_DRAW_STATICS {
+  NAV_VIEW_INFO s_NVI;
+  BOOLEAN s_bOverzoom;
+  BOOLEAN s_bNoChart;
+  S32 s_nWindowWidth;
+  BOOLEAN s_bChartTaskSleeping;
+  MAPCONTEXT2 s_FastMapContext;
+};
+
+// The upper-right notices of a chart pane: map offset, chart availability
+// and over-zoom (each a text table or null).
+struct CHART_NOTICES {
+  const char *const *apText[3];
+};
+
+// ---- The decorations drawn around or instead of a cached image ----------------------------
+
+// The boat's position and heading; FALSE when there is none to place a chart by.
+BOOLEAN T_CHART_bCheckErrorConditions(S32 *pnBoatLat, S32 *pnBoatLon, float *pfBoatHeading);
+// The coastline-only map in slices: 0x80000000 done, 0x8100 stopped (call
+// again with bContinue TRUE), small chart-library statuses passed through.
+constexpr ERRORCODE CHART_FAST_MAP_DONE = static_cast<ERRORCODE>(0x80000000u);
+constexpr ERRORCODE CHART_FAST_MAP_STOPPED = 0x8100;
+ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 *pResourceContext, NAV_VIEW_INFO *pNVI,
+                                 BOOLEAN bContinue);
+void T_CHART_vRenderChartScale(NAV_VIEW_INFO *pNVI, S32 nXPosition, S32 nYPosition);
+void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 nWindowWidth,
+                                    const CHART_NOTICES *pNotices);
+
+// ---- The draw functions ------------------------------------------------------------------
+
+// The pane's auto-zoom scale once the speed settled in a new range.
+void T_CHART_vUpdateAutoZoomScale(BOOLEAN bLeftPane);
+// The chart panes' draw function, its statics and the notices of its last
+// drawing (tests look at them).
+void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+namespace chart {
+extern CHART_DRAW_STATICS s_drawChartView;
+extern CHART_NOTICES s_noticesChartView;
+extern BITMAP s_SavedBuffer;
+void vResetViewState(void);
+}  // namespace chart

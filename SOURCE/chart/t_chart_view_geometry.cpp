@@ -5,6 +5,8 @@
 #include <cstdlib>
 
 #include "chart/t_chart_data.h"
+#include "fcid.h"
+#include "info/t_info.h"
 #include "t_chart_view.h"
 
 namespace {
@@ -78,4 +80,11 @@ BOOLEAN T_CHART_bSavedPictureFits(const NAV_VIEW_INFO *pSaved, S32 nChartRotatio
   const S64 dx = static_cast<S64>(ptCenterMM.x) - pSaved->ptCenterMM.x;
   const S64 dy = static_cast<S64>(ptCenterMM.y) - pSaved->ptCenterMM.y;
   return std::llabs(dx) < nHalfPixelMM && std::llabs(dy) < nHalfPixelMM ? TRUE : FALSE;
+}
+
+BOOLEAN T_CHART_bInfoColumnShown(void) {
+  for (const FOURCHARID id : {FCID("SC50"), FCID("SC51"), FCID("SC52"), FCID("SC53"), FCID("SC54")}) {
+    if (T_INFO_bFCIDNonZero(id)) return TRUE;
+  }
+  return FALSE;
 }

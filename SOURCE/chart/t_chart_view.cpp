@@ -1,0 +1,490 @@
+// The chart panes' draw function. It never renders a detailed chart: it
+// shows the newest suitable image the chart task left in the cache, keeps
+// the picture it drew in a saved screen copy so that an unchanged view costs
+// one copy, and while no image covers the view it draws the quick fast map
+// with the chart task paused. Then the notices, the scale bar and the
+// navigation picture go on top.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "chart/u_chart_generic.h"
+#include "fcid.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "menu/t_menu.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_twr.h"
+#include "LSVC/l_mutex.h"
+#include "runtime/h_memory.h"
+#include "t_chart_private.h"
+#include "t_chart_view.h"
+#include "texts/text_tables.h"
+
+using namespace chart;
+
+namespace {
+
+constexpr S32 kScreenWidth = 800, kScreenHeight = 480;
+constexpr S32 kDataBarPixels = 160;
+constexpr S32 kInfoColumnPixels = 156;
+constexpr U32 kBackgroundEntry = 100;
+constexpr S32 kFirstChartScale = 8;
+constexpr float kNoOffsetAngle = -380.0f;
+constexpr S32 kPriority = 2;
+
+alignas(16) COLOR s_aSavedPixels[kScreenWidth * kScreenHeight];
+
+S32 s32Fetch(FOURCHARID id, S32 s32Default, bool *pbHas = nullptr) {
+  S32 s = 0;
+  BOOLEAN bValid = FALSE;
+  const bool bHas = H_DATABASE_bFetchS32(id, &s, &bValid, nullptr) && bValid;
+  if (pbHas != nullptr) *pbHas = bHas;
+  return bHas ? s : s32Default;
+}
+bool bFetchTrue(FOURCHARID id) {
+  BOOLEAN b = FALSE, bValid = FALSE;
+  return H_DATABASE_bFetchBoolean(id, &b, &bValid, nullptr) && bValid && b;
+}
+bool bPresent(FOURCHARID id) {
+  S32 s = 0;
+  return H_DATABASE_bFetchS32(id, &s, nullptr, nullptr);
+}
+void vWriteS32(FOURCHARID id, S32 s) {
+  H_DATABASE_bUpdateEverythingS32(id, s, kPriority, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+void vWriteFloat(FOURCHARID id, float f) { H_DATABASE_bUpdateValueFloat(id, f, kPriority); }
+
+void vClearWindow(BITMAP *pBitmap, const WINDOW_LOCATION &w) {
+  POINT at{w.s32ClipLeft, w.s32ClipBottom};
+  const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1, nHeight = w.s32ClipTop - w.s32ClipBottom + 1;
+  if (nWidth <= 0 || nHeight <= 0) return;
+  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kBackgroundEntry], &at, static_cast<U32>(nWidth),
+                    static_cast<U32>(nHeight));
+}
+
+// The chart task stops at its next checkpoint until it is released: the
+// chart library is not to be used from two threads at once.
+void vPauseChartTask(CHART_DRAW_STATICS &st) {
+  if (st.s_bChartTaskSleeping) return;
+  st.s_bChartTaskSleeping = TRUE;
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  L_SEMA_Signal(SEMA_CHART_SLEEP);
+}
+void vResumeChartTask(CHART_DRAW_STATICS &st) {
+  if (!st.s_bChartTaskSleeping) return;
+  st.s_bChartTaskSleeping = FALSE;
+  L_SEMA_Signal(SEMA_CHART_AWAKE);
+}
+
+// The chart task passes through its loop promptly once a fast map is done.
+void vWakeChartTask(void) {
+  auto *pMsg = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+  if (pMsg == nullptr) return;
+  std::memset(static_cast<void *>(pMsg), 0, sizeof *pMsg);
+  pMsg->Cmd = CMD_ID_CHART_WAKE_UP;
+  if (L_MBOX_Send(M_CHART, &pMsg->msghdr, 3, 0) != 0) H_MEMORY_vFree(pMsg);
+}
+
+S32 s32PixelsPerMMMOfScale(S32 nScale) {
+  return nScale >= 1 && nScale <= 32 ? static_cast<S32>(std::min<S64>(S64{1} << (32 - nScale), INT32_MAX)) : 1;
+}
+
+// Pixels per metre (20 fraction bits) of the chosen map view.
+S32 s32PixelsPerMMMOfMap(const MAPCONTEXT2 &mc) {
+  const MAPHEADER2 &h = mc.sMapHeader;
+  const S64 span = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
+  S64 ppm = span > 0 ? ((static_cast<S64>(h.slResolutionY) << 20) + span / 2) / span : 0;
+  const S32 s = mc.sMapZoom.iScaling;
+  ppm = s >= 0 ? (ppm >> std::min(s, 62)) : (ppm << std::min(-s, 30));
+  return static_cast<S32>(std::clamp<S64>(ppm, 1, INT32_MAX));
+}
+
+void vBindView(NAV_VIEW_INFO &nvi, BITMAP *pPane, const WINDOW_LOCATION &w) {
+  T_NAV_vBindGrContext(&nvi, pPane);
+  gr_SetPatternStatus(&nvi.GrContext, FALSE);
+  gr_SetClipArea(&nvi.GrContext, w.s32ClipLeft, w.s32ClipBottom, w.s32ClipRight - w.s32ClipLeft + 1,
+                 pPane->pixels_high);
+}
+
+void vLatLonGrid(NAV_VIEW_INFO &nvi, BOOLEAN bCartography) {
+  CHART_VIEW_INFO cvi{};
+  T_CHART_vChartViewOfNav(&nvi, &cvi);
+  T_CHART_vRenderLatLonLines(&cvi, bCartography);
+}
+void vMapBorders(NAV_VIEW_INFO &nvi) {
+  CHART_VIEW_INFO cvi{};
+  T_CHART_vChartViewOfNav(&nvi, &cvi);
+  T_CHART_vRenderMapBorders(s_MapDirectory, &cvi);
+}
+
+// The fast-map state advances once the walk is over.
+void vFastMapDone(CHART_BITMAP_STATE &state) {
+  if (state.eSavedBitmapState == SBS_FAST_IN_PROGRESS) state.eSavedBitmapState = SBS_FAST_COMPLETE;
+  if (state.eSavedBitmapState == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) {
+    state.eSavedBitmapState = SBS_PARTIAL_PLUS_FAST_COMPLETE;
+  }
+}
+
+// One slice of the fast map (first or continued) with what follows from it.
+void vFastMapSlice(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO &nvi, BOOLEAN bContinue,
+                   bool bBorders) {
+  const ERRORCODE e = T_CHART_eRenderFastMap(&st.s_FastMapContext, nullptr, &nvi, bContinue);
+  if (e == CHART_FAST_MAP_STOPPED) {
+    L_SEMA_Signal(SEMA_VIEW_UPDATE);
+    return;
+  }
+  if (bBorders) vMapBorders(nvi);
+  vResumeChartTask(st);
+  if (!bContinue) vWakeChartTask();
+  vFastMapDone(state);
+}
+
+// A view without a chart: the grid and the tracks only.
+void vGridOnly(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO &nvi, bool bBorders) {
+  nvi.nPixelsPerMMM = s32PixelsPerMMMOfScale(nvi.nChartScale);
+  vLatLonGrid(nvi, FALSE);
+  if (bBorders) vMapBorders(nvi);
+  T_NAV_vRenderSavedTracks(&nvi, FALSE);
+  st.s_bNoChart = TRUE;
+  st.s_bOverzoom = FALSE;
+  vResumeChartTask(st);
+  state.eSavedBitmapState = SBS_COMPLETE;
+}
+
+// The first slice of a fast map for this picture.
+void vStartFastMap(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO &nvi) {
+  if (!s_bChartsAvailable || nvi.nChartScale < kFirstChartScale) {
+    vGridOnly(st, state, nvi, false);
+    return;
+  }
+  vPauseChartTask(st);
+  T_CHART_vInitializeMapContext(&st.s_FastMapContext, CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT);
+  const ERRORCODE e = T_CHART_eChooseView(CHART_FILETYPE_NV2, nvi.nChartScale, &nvi.ptOffsetCenterMM,
+                                          &st.s_FastMapContext, &nvi.ptCenterRel, 6, nullptr, nullptr, TRUE);
+  const MAPVIEW2 &v = st.s_FastMapContext.sMapView;
+  if (e != CH2_OK || v.sLeftBottomInMM.y == v.sRightTopInMM.y) {
+    vGridOnly(st, state, nvi, true);
+    return;
+  }
+  nvi.nPixelsPerMMM = s32PixelsPerMMMOfMap(st.s_FastMapContext);
+  if (bFetchTrue(FCID("SCLG"))) vLatLonGrid(nvi, FALSE);
+  st.s_bNoChart = FALSE;
+  st.s_bOverzoom = st.s_FastMapContext.sChartView.iScaling < 0 ? TRUE : FALSE;
+  vFastMapSlice(st, state, nvi, FALSE, true);
+}
+
+// The saved picture back on the screen, with the scale and centre pixel it
+// was drawn at.
+void vRestoreSaved(CHART_DRAW_STATICS &st, BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
+                   NAV_VIEW_INFO &nvi) {
+  T_CHART_vCopyBitmap(pBitmap, &s_SavedBuffer, psWindowSpec);
+  nvi.nPixelsPerMMM = st.s_NVI.nPixelsPerMMM;
+  nvi.CenterOffset = st.s_NVI.CenterOffset;
+}
+
+void vSave(CHART_DRAW_STATICS &st, BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, const NAV_VIEW_INFO &nvi,
+           bool bPublish) {
+  if (bPublish) vWriteS32(FCID("ICPM"), nvi.nPixelsPerMMM);
+  T_CHART_vCopyBitmap(&s_SavedBuffer, pBitmap, psWindowSpec);
+  st.s_NVI = nvi;
+}
+
+// The vessel offset moves the centre ahead of the boat.
+void vApplyVesselOffset(NAV_VIEW_INFO &nvi, S32 nDataBar, BOOLEAN bLeft, S32 nPixelsPerMMM, POINT ptMapOffset) {
+  CHART_VIEW_INFO cvi{};
+  T_CHART_vChartViewOfNav(&nvi, &cvi);
+  cvi.nWindowWidth -= nDataBar;
+  float fAngle = 0.0f, fX = 0.0f, fY = 0.0f;
+  const BOOLEAN bTurned = s32Fetch(FCID("SCOR"), 0) != 0 ? TRUE : FALSE;
+  nvi.ptCenterMM = nvi.ptBoatMM;
+  if (T_CHART_bGetVesselOffsetAngle(bTurned, nvi.fBoatHeading, bLeft, &fAngle) &&
+      T_CHART_bGetVesselOffsetMMDistance(&cvi, nPixelsPerMMM, &fX, &fY, bLeft)) {
+    nvi.ptCenterMM = ptWrapped(nvi.ptCenterMM, static_cast<S64>(fX), static_cast<S64>(fY));
+    T_CHART_vUpdateVesselOffset(fX, fY, bLeft);
+    vWriteFloat(bLeft ? FCID("OLLC") : FCID("OMLC"), fAngle);
+  } else {
+    T_CHART_vUpdateVesselOffset(0.0f, 0.0f, bLeft);
+    vWriteFloat(bLeft ? FCID("OLLC") : FCID("OMLC"), kNoOffsetAngle);
+  }
+  vWriteFloat(bLeft ? FCID("OLPC") : FCID("OMPC"), nvi.fBoatHeading);
+  nvi.ptOffsetCenterMM = ptWrapped(nvi.ptCenterMM, ptMapOffset.x, ptMapOffset.y);
+}
+
+}  // namespace
+
+namespace chart {
+CHART_DRAW_STATICS s_drawChartView;
+CHART_NOTICES s_noticesChartView;
+BITMAP s_SavedBuffer;
+
+void vResetViewState(void) {
+  s_drawChartView = CHART_DRAW_STATICS{};
+  s_noticesChartView = CHART_NOTICES{};
+  G_BUFFERS_pCreateBitmap(kScreenWidth, kScreenHeight, &s_SavedBuffer, reinterpret_cast<const U32 *>(s_aSavedPixels));
+}
+}  // namespace chart
+
+void T_CHART_vUpdateAutoZoomScale(BOOLEAN bLeftPane) {
+  if (!bFetchTrue(FCID("SAZM")) || !(bFetchTrue(FCID("IAZR")) || bFetchTrue(FCID("IARO")))) return;
+  const S32 nScale = T_CHART_s32GetAutoZoomScale();
+  if (nScale != 0 && s_bUpdateAutoZoomScale.exchange(FALSE)) {
+    H_DATABASE_bUpdateValueS32(bLeftPane ? FCID("SNCL") : FCID("SNCS"), nScale, kPriority);
+  }
+}
+
+void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr) return;
+  if (s_SavedBuffer.pBuffer == nullptr) vResetViewState();
+  CHART_DRAW_STATICS &st = s_drawChartView;
+  s_noticesChartView = CHART_NOTICES{};
+  const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
+  const LAYER_ID eLayer = psWindowSpec->currentLayer;
+
+  // 1. The pane.
+  const bool bSplit = eLayer == CHART_PLUS_CHART_VIEW_PRIORITY || eLayer == SONAR_PPI_PLUS_CHART_VIEW_PRIORITY;
+  const BOOLEAN bLeft = bSplit && psWindowSpec->drawWindowType == SPLIT_LEFT_WINDOW ? TRUE : FALSE;
+  CHART_BITMAP_STATE &state = bLeft ? s_stateLeft : s_stateMain;
+  const FOURCHARID idScale = bLeft ? FCID("SNCL") : FCID("SNCS");
+
+  // 2. Auto zoom.
+  T_CHART_vUpdateAutoZoomScale(bLeft);
+
+  // 3. The manager's chart preview takes the chart images meanwhile.
+  U32 u32Menu = 0;
+  BOOLEAN bMenuValid = FALSE;
+  const bool bMenu = H_DATABASE_bFetchU32(FCID("CMNU"), &u32Menu, &bMenuValid, nullptr) && bMenuValid;
+  if (s_bHasChartInPopupWindow) {
+    if (!bMenu || u32Menu == MAIN_GRP_MENU) {
+      vClearWindow(pBitmap, w);
+      return;
+    }
+    s_bHasChartInPopupWindow = FALSE;
+  }
+
+  // 4. Nothing to place a chart by.
+  bool bHasScale = false;
+  S32 nScale = s32Fetch(idScale, 0, &bHasScale);
+  NAV_VIEW_INFO nvi{};
+  S32 nBoatLat = 0, nBoatLon = 0;
+  if (!bPresent(FCID("SCOR")) || !bHasScale ||
+      !T_CHART_bCheckErrorConditions(&nBoatLat, &nBoatLon, &nvi.fBoatHeading)) {
+    vClearWindow(pBitmap, w);
+    return;
+  }
+  nvi.ptBoatMM = POINT{nBoatLon, nBoatLat};
+
+  BITMAP pane = *pBitmap;
+  pane.s32ClipLeft = w.s32ClipLeft;
+  pane.s32ClipRight = w.s32ClipRight;
+  pane.s32ClipTop = w.s32ClipTop;
+  pane.s32ClipBottom = w.s32ClipBottom;
+  vBindView(nvi, &pane, w);
+
+  // 5. Cursor.
+  const bool bActiveSide = !(bSplit || eLayer == CHART_PLUS_XMWEATHER_VIEW_PRIORITY) ||
+                           psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
+  bool bLat = false, bLon = false, bHdg = false;
+  const S32 nCursorLat = s32Fetch(FCID("ICLT"), 0, &bLat), nCursorLon = s32Fetch(FCID("ICLN"), 0, &bLon);
+  float fCursorHeading = 0.0f;
+  BOOLEAN bHdgValid = FALSE;
+  bHdg = H_DATABASE_bFetchFloat(FCID("ICHH"), &fCursorHeading, &bHdgValid, nullptr) != FALSE;
+  nvi.bCursorActive = T_NAV_bIsMyChartCursorView(eLayer, psWindowSpec->drawWindowType) && bActiveSide &&
+                              bFetchTrue(FCID("ICAC")) && bLat && bLon && bHdg
+                          ? TRUE
+                          : FALSE;
+  nvi.ptCenterMM = nvi.bCursorActive ? POINT{nCursorLon, nCursorLat} : nvi.ptBoatMM;
+  nvi.fHeading = nvi.bCursorActive ? fCursorHeading : nvi.fBoatHeading;
+
+  // 6. Map offset.
+  bool bOffX = false, bOffY = false;
+  const POINT ptMapOffset{s32Fetch(FCID("SCON"), 0, &bOffX), s32Fetch(FCID("SCOT"), 0, &bOffY)};
+  const bool bMapOffsetActive = ptMapOffset.x != 0 || ptMapOffset.y != 0;
+  nvi.ptOffsetCenterMM = ptWrapped(nvi.ptCenterMM, ptMapOffset.x, ptMapOffset.y);
+
+  // 7. Rotation.
+  S32 nRotation = T_CHART_s32GetChartOrientationAngle(nvi.bCursorActive);
+  if (!nvi.bCursorActive) vWriteFloat(FCID("ICHH"), static_cast<float>(nRotation));
+  if (nRotation > 359) nRotation -= 360;
+  nvi.nChartRotation = nRotation;
+  gr_ResetRotationContext(&nvi.RotContext);
+  gr_SetRotationAngle(&nvi.RotContext, nRotation);
+
+  // 8. Window.
+  const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1;
+  if (nWidth != st.s_nWindowWidth) {
+    st.s_nWindowWidth = nWidth;
+    state.eSavedBitmapState = SBS_NONE;
+  }
+  nvi.nWindowWidth = nWidth;
+  nvi.nWindowHeight = pBitmap->pixels_high;
+
+  // 9. Centre pixel and the image borders.
+  nvi.CenterOffset = T_CHART_ptChartViewCenterPixel(&w, pBitmap->pixels_high);
+  if (nvi.bCursorActive) {
+    vWriteS32(FCID("ICPX"), nvi.CenterOffset.x);
+    vWriteS32(FCID("ICPY"), nvi.CenterOffset.y);
+  }
+
+  // 10. Auto range to the destination.
+  U32 u32Destination = 0xFFFF;
+  H_DATABASE_bFetchU32(FCID("IDWP"), &u32Destination, nullptr, nullptr);
+  if (s32Fetch(FCID("INIP"), 0) != 0 && u32Destination != 0xFFFF && bFetchTrue(FCID("SARS")) &&
+      !bFetchTrue(FCID("ICAC")) && !bFetchTrue(FCID("IARO"))) {
+    bool bWaypoint = false;
+    POINT ptWaypoint{};
+    {
+      L_MUTEX_HOLD lock(RES_NAV_DATA);
+      const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(static_cast<U16>(u32Destination));
+      if (pWaypoint != nullptr) {
+        bWaypoint = true;
+        ptWaypoint = pWaypoint->pt;
+      }
+    }
+    if (bWaypoint) {
+      const S32 nRange =
+          T_CHART_sGetAutoRangeScale(nvi.ptBoatMM, ptWaypoint, nWidth - kDataBarPixels, pBitmap->pixels_high);
+      if (nRange != nScale) {
+        H_DATABASE_bUpdateValueS32(idScale, nRange, kPriority);
+        nScale = s32Fetch(idScale, nRange);
+      }
+    }
+  }
+  nvi.nChartScale = nScale;
+
+  // 11. The info column on the left of the full chart view.
+  const bool bInfoView = (eLayer == CHART_PLUS_CHART_VIEW_PRIORITY && bLeft) || eLayer == CHART_VIEW_PRIORITY;
+  const S32 nDataBar = bInfoView && T_CHART_bInfoColumnShown() ? kInfoColumnPixels : 0;
+
+  // 12. Vessel offset.
+  if (nvi.bCursorActive) {
+    T_CHART_vUpdateVesselOffset(0.0f, 0.0f, bLeft);
+  } else {
+    vApplyVesselOffset(nvi, nDataBar, bLeft, s32PixelsPerMMMOfScale(nScale), ptMapOffset);
+  }
+  const BOOLEAN bHasOffset =
+      !nvi.bCursorActive && (nvi.ptCenterMM.x != nvi.ptBoatMM.x || nvi.ptCenterMM.y != nvi.ptBoatMM.y) ? TRUE : FALSE;
+
+  // 13. Another layer: every saved picture is stale.
+  if (eLayer != s_eView) {
+    s_eView = eLayer;
+    s_stateMain.bInvalidateSavedBitmap = TRUE;
+    s_stateLeft.bInvalidateSavedBitmap = TRUE;
+  }
+
+  // 14. Does the saved picture still fit?
+  if (state.bInvalidateSavedBitmap.exchange(FALSE)) {
+    state.eSavedBitmapState = SBS_NONE;
+  } else if (state.eSavedBitmapState != SBS_NONE) {
+    if (T_CHART_bSavedPictureFits(&st.s_NVI, nvi.nChartRotation, nvi.nChartScale, nvi.ptCenterMM)) {
+      nvi.ptCenterMM = st.s_NVI.ptCenterMM;
+      nvi.ptOffsetCenterMM = st.s_NVI.ptOffsetCenterMM;
+      nvi.ptCenterRel = st.s_NVI.ptCenterRel;
+      nvi.nChartRotation = st.s_NVI.nChartRotation;
+      nvi.RotContext = st.s_NVI.RotContext;
+    } else {
+      state.eSavedBitmapState = SBS_NONE;
+    }
+  }
+
+  // 15. Rebuild or copy back.
+  const RENDERING_STATE eEntry = state.eSavedBitmapState;
+  const bool bComplete =
+      eEntry == SBS_FAST_COMPLETE || eEntry == SBS_PARTIAL_PLUS_FAST_COMPLETE || eEntry == SBS_COMPLETE;
+  const BOOLEAN bLake = U_CHART_GENERIC_bIsChartCardOpen();
+  bool bLoadingLake = false;
+  if (state.bBitmapUpdateAvailable || !bComplete) {
+    // 16. The cached image for the view.
+    state.bBitmapUpdateAvailable = FALSE;
+    BOOLEAN bOverzoom = FALSE, bCovered = FALSE, bImageComplete = FALSE;
+    CHART_IMAGE_VIEW view{};
+    auto lookUp = [&]() {
+      view = CHART_IMAGE_VIEW{&pane,
+                              nvi.ptOffsetCenterMM,
+                              nvi.CenterOffset,
+                              nvi.ptCenterRel,
+                              nvi.nChartRotation,
+                              nvi.nChartScale,
+                              nWidth,
+                              w.s32ClipTop - w.s32ClipBottom + 1,
+                              nvi.RotContext,
+                              nvi.nPixelsPerMMM};
+      return T_CHART_bShowChartImage(&view, w.s32ClipLeft, w.s32ClipBottom, &bOverzoom, &bCovered, &bImageComplete,
+                                     TRUE, bHasOffset, bLeft ? 1u : 0u);
+    };
+    bool bFound = lookUp() != FALSE;
+    if (bFound && bHasOffset && view.nPixelsPerMMM != s32PixelsPerMMMOfScale(nScale)) {
+      // The offset was reckoned at another scale than the image's.
+      vApplyVesselOffset(nvi, nDataBar, bLeft, view.nPixelsPerMMM, ptMapOffset);
+      bFound = lookUp() != FALSE;
+    }
+    if (bFound) {
+      nvi.ptCenterRel = view.ptCenterRel;
+      nvi.nChartRotation = view.nChartRotation;
+      nvi.RotContext = view.RotContext;
+      nvi.nPixelsPerMMM = view.nPixelsPerMMM;
+    }
+    const RENDERING_STATE e = state.eSavedBitmapState;
+    const bool bPartial = e == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS || e == SBS_PARTIAL_PLUS_FAST_COMPLETE;
+    if (bFound && bCovered && !(bPartial && !bImageComplete)) {
+      // 17. The image is the picture.
+      st.s_bOverzoom = bOverzoom;
+      st.s_bNoChart = FALSE;
+      T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+      vResumeChartTask(st);
+      state.eSavedBitmapState = SBS_COMPLETE;
+    } else if (bFound && !bCovered &&
+               (e == SBS_NONE || e == SBS_FAST_COMPLETE || e == SBS_PARTIAL_PLUS_FAST_COMPLETE)) {
+      // 18. Part of the view: the fast map fills in around it.
+      if (bLake) {
+        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+      } else {
+        state.eSavedBitmapState = SBS_PARTIAL_PLUS_FAST_IN_PROGRESS;
+        vStartFastMap(st, state, nvi);
+        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+      }
+    } else if (e != SBS_NONE) {
+      vRestoreSaved(st, pBitmap, psWindowSpec, nvi);
+      if (e == SBS_FAST_IN_PROGRESS || e == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) {
+        // 19. The fast map goes on where the last drawing stopped.
+        vFastMapSlice(st, state, nvi, TRUE, true);
+        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+      }
+    } else {
+      vClearWindow(pBitmap, w);
+      if (bLake) {
+        nvi.nPixelsPerMMM = st.s_NVI.nChartScale == nScale ? st.s_NVI.nPixelsPerMMM : s32PixelsPerMMMOfScale(nScale);
+        if (st.s_NVI.nChartScale == nScale) nvi.CenterOffset = st.s_NVI.CenterOffset;
+        bLoadingLake = true;
+        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+      } else {
+        state.eSavedBitmapState = SBS_FAST_IN_PROGRESS;
+        vStartFastMap(st, state, nvi);
+        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+      }
+    }
+    // 20. Save the picture.
+    const bool bInactiveChartPane = eLayer == CHART_PLUS_CHART_VIEW_PRIORITY && !bActiveSide;
+    vSave(st, pBitmap, psWindowSpec, nvi, !bInactiveChartPane);
+  } else {
+    vRestoreSaved(st, pBitmap, psWindowSpec, nvi);
+  }
+
+  // 21. The notices.
+  CHART_NOTICES &notices = s_noticesChartView;
+  if (bMapOffsetActive) notices.apText[0] = CHART_Map_Offset_Active;
+  if (!s_bChartsAvailable || bLoadingLake) {
+    notices.apText[1] = CHART_Loading_Charts;
+  } else if (st.s_bNoChart) {
+    notices.apText[1] = CHART_No_Chart;
+  }
+  if (st.s_bOverzoom && !bLake && s32Fetch(FCID("IPCG"), 0) == 0) notices.apText[2] = CHART_Overzoom;
+  T_CHART_vDrawUpperRightStrings(pBitmap, psWindowSpec, nWidth, &notices);
+
+  // 22. The navigation picture.
+  const bool bInactiveSplit =
+      (eLayer == CHART_PLUS_CHART_VIEW_PRIORITY || eLayer == SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) && !bActiveSide;
+  T_NAV_vDrawChartOverlay(&nvi, bInactiveSplit ? FALSE : TRUE, bLeft);
+}

@@ -1,0 +1,170 @@
+// The chart pane's draw function driven drawing by drawing on the harbour
+// chart: the saved-picture states (reuse when moved less than half a pixel, a
+// window width change, a covering image, the fast map first and the image
+// later), the blank window while the manager's preview is up or the pane has
+// nothing to place a chart by, and the notices.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "chart_render_board.h"
+#include "graphics/g_bitmap.h"
+#include "menu/t_menu.h"
+#include "t_chart_view.h"
+#include "texts/text_tables.h"
+
+namespace {
+
+constexpr S32 kWidth = 800, kHeight = 480;
+constexpr COLOR kPaint = 0x1234;
+
+class ChartView : public ChartRenderBoard {
+ protected:
+  void SetUp() override {
+    ChartRenderBoard::SetUp();
+    G_BUFFERS_pCreateBitmap(kWidth, kHeight, &screen_, reinterpret_cast<const U32 *>(pixels_.data()));
+    H_DATABASE_bUpdateValueS32(FCID("SNCS"), 14, P_NORMAL);
+    Boat();
+    Full();
+  }
+  void Full() {
+    spec_ = WINDOW_SPECIFICATION{};
+    spec_.currentLayer = CHART_VIEW_PRIORITY;
+    spec_.activeWindow = SPLIT_FULL_WINDOW;
+    spec_.drawWindowType = SPLIT_FULL_WINDOW;
+    spec_.drawWindow = WINDOW_LOCATION{0, kHeight - 1, kWidth - 1, 0};
+  }
+  void Draw() { T_CHART_vDrawChartPane(&screen_, &spec_); }
+  // The screen painted over, so that a drawing that leaves it shows.
+  void Paint() { std::fill(pixels_.begin(), pixels_.end(), kPaint); }
+  COLOR At(S32 x, S32 y) const { return pixels_[static_cast<size_t>(kHeight - 1 - y) * kWidth + x]; }
+  static RENDERING_STATE State() { return chart::s_stateMain.eSavedBitmapState; }
+  static const char *const *Notice(int i) { return chart::s_noticesChartView.apText[i]; }
+  // Pixels of the window that are not the background colour.
+  size_t Drawn() const {
+    const COLOR bg = gCOLOR_pcolColorTable[100];
+    return static_cast<size_t>(std::count_if(pixels_.begin(), pixels_.end(), [&](COLOR c) { return c != bg; }));
+  }
+
+  std::vector<COLOR> pixels_ = std::vector<COLOR>(static_cast<size_t>(kWidth) * kHeight);
+  BITMAP screen_{};
+  WINDOW_SPECIFICATION spec_{};
+};
+
+}  // namespace
+
+// Without a scale, orientation or boat position the window is only filled.
+TEST_F(ChartView, NothingToPlaceAChartBy) {
+  for (const char *missing : {"SNCS", "SCOR", "ILAT", "IHDG"}) {
+    H_DATABASE_vInit();
+    auto set = [&](const char *id, auto write) {
+      if (std::string(id) != missing) write(FCID(id[0], id[1], id[2], id[3]));
+    };
+    set("SNCS", [](FOURCHARID id) { H_DATABASE_bUpdateValueS32(id, 14, P_NORMAL); });
+    set("SCOR", [](FOURCHARID id) { H_DATABASE_bUpdateValueU32(id, 0, P_NORMAL); });
+    set("ILAT", [](FOURCHARID id) { H_DATABASE_bUpdateValueS32(id, harbour::CentreY(), P_NORMAL); });
+    set("ILON", [](FOURCHARID id) { H_DATABASE_bUpdateValueS32(id, harbour::CentreX(), P_NORMAL); });
+    set("IHDG", [](FOURCHARID id) { H_DATABASE_bUpdateValueFloat(id, 0.0f, P_NORMAL); });
+    Paint();
+    Draw();
+    EXPECT_EQ(At(400, 240), gCOLOR_pcolColorTable[100]) << missing;
+    EXPECT_EQ(Drawn(), 0u) << missing;
+    EXPECT_EQ(State(), SBS_NONE) << missing;
+  }
+}
+
+// The manager's preview blanks the chart view while its menu is open; any
+// other menu ends the preview.
+TEST_F(ChartView, PopupPreviewBlanksTheView) {
+  chart::s_bHasChartInPopupWindow = TRUE;
+  H_DATABASE_bUpdateValueU32(FCID("CMNU"), MAIN_GRP_MENU, P_NORMAL);
+  ASSERT_TRUE(Render(14));
+  Paint();
+  Draw();
+  EXPECT_EQ(Drawn(), 0u);
+  EXPECT_EQ(State(), SBS_NONE);
+  EXPECT_TRUE(chart::s_bHasChartInPopupWindow.load());
+  H_DATABASE_bUpdateValueU32(FCID("CMNU"), NO_MENU, P_NORMAL);
+  Draw();
+  EXPECT_FALSE(chart::s_bHasChartInPopupWindow.load());
+  EXPECT_GT(Drawn(), 1000u);
+}
+
+// A covering image is the picture; an unchanged view, or one moved by less
+// than half a pixel, is copied back from the saved picture; half a pixel
+// or more is drawn again.
+TEST_F(ChartView, CoveringImageAndSavedPicture) {
+  ASSERT_TRUE(Render(14));
+  Draw();
+  EXPECT_EQ(State(), SBS_COMPLETE);
+  EXPECT_EQ(Notice(1), nullptr);
+  const std::vector<COLOR> first = pixels_;
+  EXPECT_GT(Drawn(), 1000u);
+  S32 ppm = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ICPM"), &ppm, nullptr, nullptr));
+  EXPECT_EQ(ppm, 1 << 18);  // 4 m a pixel
+
+  Paint();
+  Draw();
+  EXPECT_EQ(pixels_, first) << "the saved picture is copied back";
+
+  Boat(0.0f, 1, -1);  // a quarter pixel
+  Paint();
+  Draw();
+  EXPECT_EQ(pixels_, first);
+  EXPECT_EQ(chart::s_drawChartView.s_NVI.ptCenterMM.x, harbour::CentreX());
+
+  Boat(0.0f, 2, 0);  // half a pixel: drawn anew from the image
+  Draw();
+  EXPECT_EQ(State(), SBS_COMPLETE);
+  EXPECT_EQ(chart::s_drawChartView.s_NVI.ptCenterMM.x, harbour::CentreX() + 2);
+}
+
+// A narrower window (a split) discards the saved picture.
+TEST_F(ChartView, WindowWidthChangeRedraws) {
+  ASSERT_TRUE(Render(14));
+  Draw();
+  ASSERT_EQ(State(), SBS_COMPLETE);
+  spec_.drawWindow.s32ClipLeft = 400;
+  Paint();
+  Draw();
+  EXPECT_EQ(chart::s_drawChartView.s_nWindowWidth, 400);
+  EXPECT_EQ(State(), SBS_COMPLETE);
+  EXPECT_NE(At(600, 240), kPaint);
+  EXPECT_EQ(At(100, 240), kPaint) << "drawn outside its window";
+  EXPECT_EQ(chart::s_drawChartView.s_NVI.CenterOffset.x, 600);
+}
+
+// No image yet: the fast map first; the image the chart task renders later
+// replaces it at the next drawing.
+TEST_F(ChartView, FastMapFirstImageLater) {
+  Draw();
+  EXPECT_EQ(State(), SBS_FAST_COMPLETE);
+  EXPECT_FALSE(chart::s_drawChartView.s_bChartTaskSleeping);
+  Paint();
+  Draw();
+  EXPECT_EQ(State(), SBS_FAST_COMPLETE) << "reused until an image arrives";
+  ASSERT_TRUE(Render(14));
+  EXPECT_TRUE(chart::s_stateMain.bBitmapUpdateAvailable.load());
+  Draw();
+  EXPECT_EQ(State(), SBS_COMPLETE);
+  EXPECT_FALSE(chart::s_stateMain.bBitmapUpdateAvailable.load());
+}
+
+// Scale 7: the grid and tracks only, "No Chart"; while the charts load,
+// "Loading Charts".
+TEST_F(ChartView, NoChartAndLoading) {
+  H_DATABASE_bUpdateValueS32(FCID("SNCS"), 7, P_NORMAL);
+  Draw();
+  EXPECT_EQ(State(), SBS_COMPLETE);
+  EXPECT_TRUE(chart::s_drawChartView.s_bNoChart);
+  EXPECT_EQ(Notice(1), CHART_No_Chart);
+  chart::s_bChartsAvailable = FALSE;
+  H_DATABASE_bUpdateValueS32(FCID("SNCS"), 14, P_NORMAL);
+  Draw();
+  EXPECT_EQ(Notice(1), CHART_Loading_Charts);
+  H_DATABASE_bUpdateValueS32(FCID("SCON"), 100, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("SCOT"), 0, P_NORMAL);
+  Draw();
+  EXPECT_EQ(Notice(0), CHART_Map_Offset_Active);
+}
