@@ -38,6 +38,14 @@ S32 s_nPhotoTransparency = 100;
 CHART_LAYER_DRAWER s_pfnDrawLayer = pltr_DrawLayer;
 }  // namespace chart
 
+S64 chart::s64PixelsPerMMMOfMap(const MAPCONTEXT2 &mc) {
+  const MAPHEADER2 &h = mc.sMapHeader;
+  const S64 span = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
+  const S64 ppm = span > 0 ? ((static_cast<S64>(h.slResolutionY) << 20) + span / 2) / span : 0;
+  const S32 s = mc.sMapZoom.iScaling;
+  return s >= 0 ? (ppm >> std::min(s, 62)) : (ppm << std::min(-s, 30));
+}
+
 POINT chart::ptWrapped(POINT p, S64 dx, S64 dy) {
   S64 x = static_cast<S64>(p.x) + dx, y = static_cast<S64>(p.y) + dy;
   if (x > CHART_HALF_WORLD_MM) x -= CHART_WORLD_WIDTH_MM;
@@ -329,9 +337,7 @@ void T_CHART_vBlendImages(BITMAP *pOut, const BITMAP *pBase, const BITMAP *pOver
 
 // Signalled with nobody waiting: a look that does not wait, for the
 // checkpoint runs thousands of times in a rendering.
-static bool bSignalled(SEMA s) {
-  return L_SEMA_GetWaitingTaskID(s) == -lsSEMA_DONE && L_SEMA_WaitTicks(s, 0) == 0;
-}
+static bool bSignalled(SEMA s) { return L_SEMA_GetWaitingTaskID(s) == -lsSEMA_DONE && L_SEMA_WaitTicks(s, 0) == 0; }
 
 BOOL T_CHART_bCheckpointDetailed(void) {
   if (s_pfnCheckpointProbe != nullptr) s_pfnCheckpointProbe();
@@ -362,11 +368,7 @@ namespace {
 void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapOffset, CHART_TYPE eChartType,
                  BOOLEAN bChartView, const char *pcPath, U8 u8Alpha, U8 u8Pane) {
   const BOOLEAN bLake = U_CHART_GENERIC_bIsChartCardOpen();
-  const MAPHEADER2 &h = pImage->MapContext.sMapHeader;
-  const S64 span = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
-  S64 ppm = span > 0 ? ((static_cast<S64>(h.slResolutionY) << 20) + span / 2) / span : 0;
-  const S32 s = pImage->MapContext.sMapZoom.iScaling;
-  ppm = s >= 0 ? (ppm >> std::min(s, 62)) : (ppm << std::min(-s, 30));
+  S64 ppm = s64PixelsPerMMMOfMap(pImage->MapContext);
   if (bLake) ppm = static_cast<S64>(static_cast<double>(ppm) * U_CHART_GENERIC_fScaleAdjustment());
   pNVI->nPixelsPerMMM = static_cast<S32>(std::clamp<S64>(ppm, 0, INT32_MAX));
   s_bDetailedRenderingInProgress = TRUE;
@@ -391,7 +393,7 @@ void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapO
   s_pNVI = pNVI;
   RESOURCECONTEXT2 *pRes = nullptr;
   for (RESOURCECONTEXT2 *p : s_pResourceContext) {
-    if (p != nullptr && p->iChartDeviceId == h.iChartDeviceId) {
+    if (p != nullptr && p->iChartDeviceId == pImage->MapContext.sMapHeader.iChartDeviceId) {
       pRes = p;
       break;
     }

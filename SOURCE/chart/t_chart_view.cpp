@@ -92,16 +92,6 @@ S32 s32PixelsPerMMMOfScale(S32 nScale) {
   return nScale >= 1 && nScale <= 32 ? static_cast<S32>(std::min<S64>(S64{1} << (32 - nScale), INT32_MAX)) : 1;
 }
 
-// Pixels per metre (20 fraction bits) of the chosen map view.
-S32 s32PixelsPerMMMOfMap(const MAPCONTEXT2 &mc) {
-  const MAPHEADER2 &h = mc.sMapHeader;
-  const S64 span = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
-  S64 ppm = span > 0 ? ((static_cast<S64>(h.slResolutionY) << 20) + span / 2) / span : 0;
-  const S32 s = mc.sMapZoom.iScaling;
-  ppm = s >= 0 ? (ppm >> std::min(s, 62)) : (ppm << std::min(-s, 30));
-  return static_cast<S32>(std::clamp<S64>(ppm, 1, INT32_MAX));
-}
-
 void vBindView(NAV_VIEW_INFO &nvi, BITMAP *pPane, const WINDOW_LOCATION &w) {
   T_NAV_vBindGrContext(&nvi, pPane);
   gr_SetPatternStatus(&nvi.GrContext, FALSE);
@@ -169,7 +159,7 @@ void vStartFastMap(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_I
     vGridOnly(st, state, nvi, true);
     return;
   }
-  nvi.nPixelsPerMMM = s32PixelsPerMMMOfMap(st.s_FastMapContext);
+  nvi.nPixelsPerMMM = static_cast<S32>(std::clamp<S64>(s64PixelsPerMMMOfMap(st.s_FastMapContext), 1, INT32_MAX));
   if (bFetchTrue(FCID("SCLG"))) vLatLonGrid(nvi, FALSE);
   st.s_bNoChart = FALSE;
   st.s_bOverzoom = st.s_FastMapContext.sChartView.iScaling < 0 ? TRUE : FALSE;
