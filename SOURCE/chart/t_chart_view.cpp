@@ -319,10 +319,11 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   }
 
   // 10. Auto range to the destination.
-  U32 u32Destination = 0xFFFF;
+  U32 u32Destination = 0xFFFF, u32Navigating = 0;
   H_DATABASE_bFetchU32(FCID("IDWP"), &u32Destination, nullptr, nullptr);
-  if (s32Fetch(FCID("INIP"), 0) != 0 && u32Destination != 0xFFFF && bFetchTrue(FCID("SARS")) &&
-      !bFetchTrue(FCID("ICAC")) && !bFetchTrue(FCID("IARO"))) {
+  H_DATABASE_bFetchU32(FCID("INIP"), &u32Navigating, nullptr, nullptr);
+  if (u32Navigating != 0 && u32Destination != 0xFFFF && bFetchTrue(FCID("SARS")) && !bFetchTrue(FCID("ICAC")) &&
+      !bFetchTrue(FCID("IARO"))) {
     bool bWaypoint = false;
     POINT ptWaypoint{};
     {

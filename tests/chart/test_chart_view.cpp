@@ -4,12 +4,15 @@
 // later), the blank window while the manager's preview is up or the pane has
 // nothing to place a chart by, and the notices.
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "chart_render_board.h"
 #include "graphics/g_bitmap.h"
+#include "LSVC/l_mutex.h"
 #include "menu/t_menu.h"
+#include "nav/t_nav_twr.h"
 #include "t_chart_view.h"
 #include "texts/text_tables.h"
 
@@ -167,4 +170,34 @@ TEST_F(ChartView, NoChartAndLoading) {
   H_DATABASE_bUpdateValueS32(FCID("SCOT"), 0, P_NORMAL);
   Draw();
   EXPECT_EQ(Notice(0), CHART_Map_Offset_Active);
+}
+
+// Navigating to a destination 1,000 m east in the 800-wide view: scale 14;
+// not while the cursor is up.
+TEST_F(ChartView, AutoRangeToTheDestination) {
+  T_NAV_TWR_vInitWaypointTable(0);
+  WAYPOINT wp{};
+  wp.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  wp.pt = POINT{harbour::CentreX() + 1000, harbour::CentreY()};
+  std::memcpy(wp.sName, "EAST", 4);
+  U16 id = 0;
+  {
+    L_MUTEX_HOLD lock(RES_NAV_DATA);
+    id = T_NAV_nAddWaypoint(&wp, FALSE);
+  }
+  ASSERT_NE(id, NAV_NO_ITEM);
+  H_DATABASE_bUpdateValueU32(FCID("IDWP"), id, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+  H_DATABASE_bUpdateValueBoolean(FCID("SARS"), TRUE, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("SNCS"), 20, P_NORMAL);
+  H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), TRUE, P_NORMAL);
+  Draw();
+  S32 scale = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("SNCS"), &scale, nullptr, nullptr));
+  EXPECT_EQ(scale, 20) << "the cursor holds the scale";
+  H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), FALSE, P_NORMAL);
+  Draw();
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("SNCS"), &scale, nullptr, nullptr));
+  EXPECT_EQ(scale, 14);
+  EXPECT_EQ(chart::s_drawChartView.s_NVI.nChartScale, 14);
 }
