@@ -183,6 +183,8 @@ POINT ptWrapped(POINT p, S64 dx, S64 dy);
 // Pixels per metre (20 fraction bits) of a chosen map view: the map's rows
 // over its height, halved or doubled by the view's zoom.
 S64 s64PixelsPerMMMOfMap(const MAPCONTEXT2 &mc);
+// The point-of-sale demonstration runs.
+bool bPointOfSale(void);
 }  // namespace chart
 
 BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType, BOOLEAN bChartView);

@@ -38,6 +38,11 @@ S32 s_nPhotoTransparency = 100;
 CHART_LAYER_DRAWER s_pfnDrawLayer = pltr_DrawLayer;
 }  // namespace chart
 
+bool chart::bPointOfSale(void) {
+  U32 v = 0;
+  return H_DATABASE_bFetchU32(FCID("IPCG"), &v, nullptr, nullptr) && v != 0;
+}
+
 S64 chart::s64PixelsPerMMMOfMap(const MAPCONTEXT2 &mc) {
   const MAPHEADER2 &h = mc.sMapHeader;
   const S64 span = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
@@ -79,11 +84,6 @@ FOURCHARID id(const char *s) { return FCID(s[0], s[1], s[2], s[3]); }
 bool bFetchU32(const char *s, U32 *p) {
   BOOLEAN bValid = FALSE;
   return H_DATABASE_bFetchU32(id(s), p, &bValid, nullptr) && bValid;
-}
-
-bool bPointOfSale() {
-  U32 v = 0;
-  return H_DATABASE_bFetchU32(FCID("IPCG"), &v, nullptr, nullptr) && v != 0;
 }
 
 bool bHasValue(const char *s) {

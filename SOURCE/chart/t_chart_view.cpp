@@ -95,6 +95,7 @@ S32 s32PixelsPerMMMOfScale(S32 nScale) {
 void vBindView(NAV_VIEW_INFO &nvi, BITMAP *pPane, const WINDOW_LOCATION &w) {
   T_NAV_vBindGrContext(&nvi, pPane);
   gr_SetPatternStatus(&nvi.GrContext, FALSE);
+  gr_SetTranspAttr(&nvi.GrContext, 0, 15);
   gr_SetClipArea(&nvi.GrContext, w.s32ClipLeft, w.s32ClipBottom, w.s32ClipRight - w.s32ClipLeft + 1,
                  pPane->pixels_high);
 }
@@ -471,7 +472,7 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   } else if (st.s_bNoChart) {
     notices.apText[1] = CHART_No_Chart;
   }
-  if (st.s_bOverzoom && !bLake && s32Fetch(FCID("IPCG"), 0) == 0) notices.apText[2] = CHART_Overzoom;
+  if (st.s_bOverzoom && !bLake && !bPointOfSale()) notices.apText[2] = CHART_Overzoom;
   T_CHART_vDrawUpperRightStrings(pBitmap, psWindowSpec, nWidth, &notices);
 
   // 22. The navigation picture.

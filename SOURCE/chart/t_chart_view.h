@@ -5,6 +5,8 @@
 #pragma once
 
 #include "CHARTLIB/ch2_chart.h"
+#include "CHARTLIB/nv_math.h"
+#include "nav/u_datum.h"
 #include "chart/t_chart_orient.h"
 #include "nav/t_nav_overlay.h"
 #include "types.h"
@@ -62,6 +64,14 @@ ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 *pRe
 void T_CHART_vRenderChartScale(NAV_VIEW_INFO *pNVI, S32 nXPosition, S32 nYPosition);
 void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 nWindowWidth,
                                     const CHART_NOTICES *pNotices);
+
+// The latitude/longitude grid's step at the chart scale (degrees; 0 outside
+// the scales 8 to 25), the half side of the square the view's lines reach
+// (metres), and one parallel and meridian of the grid (TRUE when either was
+// drawn).
+double T_CHART_dLatLonStep(S32 nChartScale, BOOLEAN bHasCartography);
+S32 T_CHART_nViewLimitMM(const CHART_VIEW_INFO *pNVI);
+BOOLEAN T_CHART_bRenderLatLonPair(CHART_VIEW_INFO *pNVI, POSITION posStep, S32 nLimitsMM, DATUM_PLANE Datum);
 
 // ---- The draw functions ------------------------------------------------------------------
 

@@ -1,0 +1,116 @@
+// The latitude/longitude grid of the chart panes: a step for every chart
+// scale, finer over vector cartography than without it, lines drawn outward
+// from the grid point at the view's centre until a pair draws nothing, in the
+// map datum the user chose, and coloured by whole degrees and minutes.
+#include <cmath>
+
+#include "CHARTLIB/nv_math.h"
+#include "fcid.h"
+#include "nav/u_datum.h"
+#include "nav/u_nav.h"
+#include "t_chart_private.h"
+#include "t_chart_view.h"
+
+namespace {
+
+constexpr double kSec = 1.0 / 3600.0, kMin = 1.0 / 60.0;
+constexpr S32 kFirstScale = 8, kSteps = 18;
+// By chart scale from 8 (degrees).
+constexpr double kSpacing[kSteps] = {0.5 * kSec, 1 * kSec,  1 * kSec, 2 * kSec, 5 * kSec, 10 * kSec,
+                                     15 * kSec,  30 * kSec, 1 * kMin, 2 * kMin, 5 * kMin, 10 * kMin,
+                                     15 * kMin,  30 * kMin, 1.0,      2.0,      5.0,      10.0};
+constexpr double kSpacingCartography[kSteps] = {1 * kSec, 2 * kSec, 3 * kSec, 6 * kSec, 15 * kSec, 30 * kSec,
+                                                1 * kMin, 2 * kMin, 3 * kMin, 6 * kMin, 15 * kMin, 30 * kMin,
+                                                1.0,      2.0,      3.0,      6.0,      15.0,      30.0};
+constexpr S32 kWholeDegreeColour = 16, kWholeMinuteColour = 17, kOtherColour = 18;
+
+// Within half a second of a multiple of the unit.
+bool bOnMultiple(double dDegrees, double dUnit) {
+  const double r = std::fabs(std::remainder(dDegrees, dUnit));
+  return r <= 0.5 * kSec;
+}
+
+S32 s32LineColour(double dDegrees) {
+  if (bOnMultiple(dDegrees, 1.0)) return kWholeDegreeColour;
+  if (bOnMultiple(dDegrees, kMin)) return kWholeMinuteColour;
+  return kOtherColour;
+}
+
+// A line between two points relative to the view centre (metres).
+void vLine(CHART_VIEW_INFO *pNVI, POINT a, POINT b) {
+  U_NAV_vConvertMMToPixel(&a, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
+  U_NAV_vConvertMMToPixel(&b, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
+  gr_SetAbsPenPos(&pNVI->GrContext, a.x, a.y);
+  gr_ClipAndDrawAbsLine(&pNVI->GrContext, b.x, b.y, TRUE);
+}
+
+}  // namespace
+
+double T_CHART_dLatLonStep(S32 nChartScale, BOOLEAN bHasCartography) {
+  const S32 i = nChartScale - kFirstScale;
+  if (i < 0 || i >= kSteps) return 0.0;
+  return bHasCartography ? kSpacingCartography[i] : kSpacing[i];
+}
+
+S32 T_CHART_nViewLimitMM(const CHART_VIEW_INFO *pNVI) {
+  const BITMAP *b = pNVI->pBitmap;
+  const S64 nPixels = b != nullptr ? std::max(b->pixels_wide, b->pixels_high) : 800;
+  return static_cast<S32>(std::min<S64>((nPixels << 20) / std::max(pNVI->nPixelsPerMMM, 1), CHART_HALF_WORLD_MM));
+}
+
+BOOLEAN T_CHART_bRenderLatLonPair(CHART_VIEW_INFO *pNVI, POSITION posStep, S32 nLimitsMM, DATUM_PLANE Datum) {
+  POSITION wgs{};
+  Datum_2_WGS84(Datum, posStep.lat, posStep.lon, &wgs.lat, &wgs.lon);
+  POINT pt{};
+  if (nv_DegrToMeter(&wgs, &pt) != NV_OK) return FALSE;
+  BOOLEAN bDrawn = FALSE;
+  const S64 dy = static_cast<S64>(pt.y) - pNVI->ptCenterMM.y;
+  S64 dx = static_cast<S64>(pt.x) - pNVI->ptCenterMM.x;
+  if (dx > CHART_HALF_WORLD_MM) dx -= CHART_WORLD_WIDTH_MM;
+  if (dx < -CHART_HALF_WORLD_MM) dx += CHART_WORLD_WIDTH_MM;
+  if (std::llabs(dy) <= nLimitsMM) {
+    gr_SetColor(&pNVI->GrContext, s32LineColour(posStep.lat));
+    vLine(pNVI, POINT{nLimitsMM, static_cast<S32>(dy)}, POINT{-nLimitsMM, static_cast<S32>(dy)});
+    bDrawn = TRUE;
+  }
+  if (std::llabs(dx) <= nLimitsMM) {
+    gr_SetColor(&pNVI->GrContext, s32LineColour(posStep.lon));
+    vLine(pNVI, POINT{static_cast<S32>(dx), nLimitsMM}, POINT{static_cast<S32>(dx), -nLimitsMM});
+    bDrawn = TRUE;
+  }
+  return bDrawn;
+}
+
+void T_CHART_vRenderLatLonLines(CHART_VIEW_INFO *pNVI, BOOLEAN bHasCartography) {
+  if (pNVI == nullptr || chart::bPointOfSale()) return;
+  const S32 nLimit = T_CHART_nViewLimitMM(pNVI);
+  POSITION centre{};
+  if (nv_MeterToDegr(&pNVI->ptCenterMM, &centre) != NV_OK) return;
+  const double dStep = T_CHART_dLatLonStep(pNVI->nChartScale, bHasCartography);
+  if (dStep <= 0.0) return;
+  U32 u32Datum = 0;
+  DATUM_PLANE datum = DATUM_WGS_84;
+  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) {
+    datum = static_cast<DATUM_PLANE>(u32Datum);
+    double lat = 0.0, lon = 0.0;
+    WGS84_2_Datum(centre.lat, centre.lon, &lat, &lon, datum);
+    centre = POSITION{lat, lon};
+  }
+  POSITION start{centre.lat - std::fmod(centre.lat, dStep), centre.lon - std::fmod(centre.lon, dStep)};
+  if (start.lon < -180.0) start.lon += 360.0;
+  // Bounded walks: a step never covers less than a line's worth of the view.
+  constexpr S32 kMaxPairs = 4096;
+  POSITION p = start;
+  for (S32 n = 0; n < kMaxPairs && T_CHART_bRenderLatLonPair(pNVI, p, nLimit, datum); ++n) {
+    p.lat += dStep;
+    p.lon += dStep;
+    if (p.lon > 180.0) p.lon -= 360.0;
+  }
+  p = POSITION{start.lat - dStep, start.lon - dStep};
+  if (p.lon < -180.0) p.lon += 360.0;
+  for (S32 n = 0; n < kMaxPairs && T_CHART_bRenderLatLonPair(pNVI, p, nLimit, datum); ++n) {
+    p.lat -= dStep;
+    p.lon -= dStep;
+    if (p.lon < -180.0) p.lon += 360.0;
+  }
+}
