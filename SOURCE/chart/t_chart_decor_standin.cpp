@@ -1,11 +1,9 @@
-// The chart view's decorations while they are not built: the map borders,
-// the scale bar and the notices draw nothing;
-// the fast map is done at once; the boat's position and heading are taken
-// as they are.
+// The chart view's decorations while they are not built: the scale bar and
+// the notices draw nothing; the fast map is done at once; the boat's
+// position and heading are taken as they are.
 #include "t_chart_private.h"
 #include "t_chart_view.h"
 
-void T_CHART_vRenderMapBorders(MAPDIRECTORY2** /*pMapDirectory*/, CHART_VIEW_INFO* /*pNVI*/) {}
 ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2* /*pMapContext*/, RESOURCECONTEXT2* /*pResourceContext*/,
                                  NAV_VIEW_INFO* /*pNVI*/, BOOLEAN /*bContinue*/) {
   return CHART_FAST_MAP_DONE;

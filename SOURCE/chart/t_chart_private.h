@@ -183,6 +183,9 @@ POINT ptWrapped(POINT p, S64 dx, S64 dy);
 // Pixels per metre (20 fraction bits) of a chosen map view: the map's rows
 // over its height, halved or doubled by the view's zoom.
 S64 s64PixelsPerMMMOfMap(const MAPCONTEXT2 &mc);
+// A chart file of the chosen chart source ('SCSL'; automatic: all but the
+// fishing-chip cards).
+bool bPassesSourceFilter(S32 nChartId, U32 u32Source);
 // The point-of-sale demonstration runs.
 bool bPointOfSale(void);
 }  // namespace chart

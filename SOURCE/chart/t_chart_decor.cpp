@@ -1,10 +1,15 @@
-// The latitude/longitude grid of the chart panes: a step for every chart
-// scale, finer over vector cartography than without it, lines drawn outward
-// from the grid point at the view's centre until a pair draws nothing, in the
-// map datum the user chose, and coloured by whole degrees and minutes.
+// The chart panes' decorations. The latitude/longitude grid: a step for
+// every chart scale, finer over vector cartography than without it, lines
+// drawn outward from the grid point at the view's centre until a pair draws
+// nothing, in the map datum the user chose, and coloured by whole degrees and
+// minutes. The map borders: the outline of every map of the chosen chart
+// source, dashed, of removable cards only or of all.
+#include <algorithm>
 #include <cmath>
 
 #include "CHARTLIB/nv_math.h"
+#include "chart/u_chart_generic.h"
+#include "chartdata/u_chart_cache.h"
 #include "fcid.h"
 #include "nav/u_datum.h"
 #include "nav/u_nav.h"
@@ -22,6 +27,9 @@ constexpr double kSpacing[kSteps] = {0.5 * kSec, 1 * kSec,  1 * kSec, 2 * kSec, 
 constexpr double kSpacingCartography[kSteps] = {1 * kSec, 2 * kSec, 3 * kSec, 6 * kSec, 15 * kSec, 30 * kSec,
                                                 1 * kMin, 2 * kMin, 3 * kMin, 6 * kMin, 15 * kMin, 30 * kMin,
                                                 1.0,      2.0,      3.0,      6.0,      15.0,      30.0};
+constexpr S32 kBorderColour = 24;
+constexpr PTTRNTYPE kBorderPattern = 49;
+constexpr U32 kBordersHidden = 0, kBordersCardsOnly = 1;
 constexpr S32 kWholeDegreeColour = 16, kWholeMinuteColour = 17, kOtherColour = 18;
 
 // Within half a second of a multiple of the unit.
@@ -42,6 +50,21 @@ void vLine(CHART_VIEW_INFO *pNVI, POINT a, POINT b) {
   U_NAV_vConvertMMToPixel(&b, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM);
   gr_SetAbsPenPos(&pNVI->GrContext, a.x, a.y);
   gr_ClipAndDrawAbsLine(&pNVI->GrContext, b.x, b.y, TRUE);
+}
+
+S64 s64WrappedX(S64 dx) {
+  if (dx > CHART_HALF_WORLD_MM) dx -= CHART_WORLD_WIDTH_MM;
+  if (dx < -CHART_HALF_WORLD_MM) dx += CHART_WORLD_WIDTH_MM;
+  return dx;
+}
+
+// One edge of a map (metres from the view centre), when it reaches the
+// square of the view.
+void vEdge(CHART_VIEW_INFO *pNVI, S64 x0, S64 y0, S64 x1, S64 y1, S32 nLimit) {
+  if (std::max(x0, x1) < -nLimit || std::min(x0, x1) > nLimit) return;
+  if (std::max(y0, y1) < -nLimit || std::min(y0, y1) > nLimit) return;
+  auto clamp = [&](S64 v) { return static_cast<S32>(std::clamp<S64>(v, -nLimit, nLimit)); };
+  vLine(pNVI, POINT{clamp(x0), clamp(y0)}, POINT{clamp(x1), clamp(y1)});
 }
 
 }  // namespace
@@ -65,9 +88,7 @@ BOOLEAN T_CHART_bRenderLatLonPair(CHART_VIEW_INFO *pNVI, POSITION posStep, S32 n
   if (nv_DegrToMeter(&wgs, &pt) != NV_OK) return FALSE;
   BOOLEAN bDrawn = FALSE;
   const S64 dy = static_cast<S64>(pt.y) - pNVI->ptCenterMM.y;
-  S64 dx = static_cast<S64>(pt.x) - pNVI->ptCenterMM.x;
-  if (dx > CHART_HALF_WORLD_MM) dx -= CHART_WORLD_WIDTH_MM;
-  if (dx < -CHART_HALF_WORLD_MM) dx += CHART_WORLD_WIDTH_MM;
+  const S64 dx = s64WrappedX(static_cast<S64>(pt.x) - pNVI->ptCenterMM.x);
   if (std::llabs(dy) <= nLimitsMM) {
     gr_SetColor(&pNVI->GrContext, s32LineColour(posStep.lat));
     vLine(pNVI, POINT{nLimitsMM, static_cast<S32>(dy)}, POINT{-nLimitsMM, static_cast<S32>(dy)});
@@ -113,4 +134,39 @@ void T_CHART_vRenderLatLonLines(CHART_VIEW_INFO *pNVI, BOOLEAN bHasCartography) 
     p.lon -= dStep;
     if (p.lon < -180.0) p.lon += 360.0;
   }
+}
+
+void T_CHART_vRenderMapBorders(MAPDIRECTORY2 **pMapDirectory, CHART_VIEW_INFO *pNVI) {
+  using namespace chart;
+  if (pMapDirectory == nullptr || pNVI == nullptr || U_CHART_GENERIC_bIsChartCardOpen()) return;
+  U32 u32Borders = kBordersHidden, u32Source = CHART_SELECT_AUTO;
+  if (!H_DATABASE_bFetchU32(FCID("SCMB"), &u32Borders, nullptr, nullptr) || u32Borders == kBordersHidden) return;
+  H_DATABASE_bFetchU32(FCID("SCSL"), &u32Source, nullptr, nullptr);
+  const S32 nLimit = T_CHART_nViewLimitMM(pNVI);
+  GR_CONTEXT *gc = &pNVI->GrContext;
+  gr_SetColor(gc, kBorderColour);
+  gr_SetPatternType(gc, kBorderPattern);
+  for (S32 j = 0; j < s_nNumCharts && j < CHART_LIST_ENTRIES; ++j) {
+    const MAPDIRECTORY2 *pDir = pMapDirectory[j];
+    const SINT id = s_ChartList[j].iChartId;
+    if (pDir == nullptr || id < 0 || id >= CHART_LIST_ENTRIES) continue;
+    if (U_CHART_CACHE_eGetChartFileType(id) != CHART_FILETYPE_NV2 || !bPassesSourceFilter(id, u32Source)) continue;
+    if (u32Borders == kBordersCardsOnly && !s_bChartDeviceIsRemovable[id]) continue;
+    for (S32 k = 0; k < pDir->iNumOfMaps; ++k) {
+      const MAPHEADER2 &h = pDir->sMapHeader[k];
+      const POINT c = pNVI->ptOffsetCenterMM;
+      const S64 l = s64WrappedX(static_cast<S64>(h.slLeftInMercatorMeters) - c.x);
+      const S64 r = l + (static_cast<S64>(h.slRightInMercatorMeters) - h.slLeftInMercatorMeters);
+      const S64 b = static_cast<S64>(h.slBottomInMercatorMeters) - c.y;
+      const S64 t = static_cast<S64>(h.slTopInMercatorMeters) - c.y;
+      // The dashes start afresh on every map.
+      gr_SetPatternIndex(gc, 0);
+      gr_SetPatternStatus(gc, TRUE);
+      vEdge(pNVI, l, b, r, b, nLimit);
+      vEdge(pNVI, r, b, r, t, nLimit);
+      vEdge(pNVI, r, t, l, t, nLimit);
+      vEdge(pNVI, l, t, l, b, nLimit);
+    }
+  }
+  gr_SetPatternStatus(gc, FALSE);
 }
