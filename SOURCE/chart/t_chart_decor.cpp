@@ -1,4 +1,5 @@
-// The chart panes' decorations. The latitude/longitude grid: a step for
+// The chart panes' decorations. The GPS check: a notice on every change of
+// the receiver's state, never again while it stays. The latitude/longitude grid: a step for
 // every chart scale, finer over vector cartography than without it, lines
 // drawn outward from the grid point at the view's centre until a pair draws
 // nothing, in the map datum the user chose, and coloured by whole degrees and
@@ -13,6 +14,8 @@
 #include "fcid.h"
 #include "nav/u_datum.h"
 #include "nav/u_nav.h"
+#include "navinfo/t_nav_alarm.h"
+#include "texts/text_tables.h"
 #include "t_chart_private.h"
 #include "t_chart_view.h"
 
@@ -169,4 +172,44 @@ void T_CHART_vRenderMapBorders(MAPDIRECTORY2 **pMapDirectory, CHART_VIEW_INFO *p
     }
   }
   gr_SetPatternStatus(gc, FALSE);
+}
+
+namespace chart {
+S32 s_GPSState = GPS_STATE_UNKNOWN;
+void (*s_pfnShowNavError)(const char *(*)[NUMBER_OF_LANGUAGES]) = T_NAV_vSetNavUIError;
+}  // namespace chart
+
+namespace {
+void vGPSState(S32 nState) {
+  using namespace chart;
+  if (s_GPSState == nState) return;
+  s_GPSState = nState;
+  if (nState == GPS_STATE_NO_RECEIVER) s_pfnShowNavError(&CHART_No_GPS_Receiver);
+  if (nState == GPS_STATE_NO_FIX) s_pfnShowNavError(&CHART_No_GPS_Fix);
+  if (nState == GPS_STATE_GOOD) T_NAV_vClearNavUIError();
+}
+}  // namespace
+
+BOOLEAN T_CHART_bCheckErrorConditions(S32 *pnBoatLat, S32 *pnBoatLon, float *pfBoatHeading) {
+  U32 u32Fix = 0;
+  BOOLEAN bFixValid = FALSE, bLatValid = FALSE, bLonValid = FALSE, bHdgValid = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID("IPFI"), &u32Fix, &bFixValid, nullptr)) {
+    vGPSState(GPS_STATE_NO_RECEIVER);
+    return FALSE;
+  }
+  if (!H_DATABASE_bFetchS32(FCID("ILAT"), pnBoatLat, &bLatValid, nullptr) ||
+      !H_DATABASE_bFetchS32(FCID("ILON"), pnBoatLon, &bLonValid, nullptr) ||
+      !H_DATABASE_bFetchFloat(FCID("IHDG"), pfBoatHeading, &bHdgValid, nullptr)) {
+    vGPSState(GPS_STATE_NO_FIX);
+    return FALSE;
+  }
+  // A stale position is still drawn: the notice tells the user it is one.
+  if (!bFixValid) {
+    vGPSState(GPS_STATE_NO_RECEIVER);
+  } else if (u32Fix == 0 || !bLatValid || !bLonValid || !bHdgValid) {
+    vGPSState(GPS_STATE_NO_FIX);
+  } else {
+    vGPSState(GPS_STATE_GOOD);
+  }
+  return TRUE;
 }

@@ -1,6 +1,5 @@
 // The chart view's decorations while they are not built: the scale bar and
-// the notices draw nothing; the fast map is done at once; the boat's
-// position and heading are taken as they are.
+// the notices draw nothing; the fast map is done at once.
 #include "t_chart_private.h"
 #include "t_chart_view.h"
 
@@ -11,11 +10,3 @@ ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2* /*pMapContext*/, RESOURCECONTEXT2*
 void T_CHART_vRenderChartScale(NAV_VIEW_INFO* /*pNVI*/, S32 /*nXPosition*/, S32 /*nYPosition*/) {}
 void T_CHART_vDrawUpperRightStrings(BITMAP* /*pBitmap*/, WINDOW_SPECIFICATION* /*psWindowSpec*/, S32 /*nWindowWidth*/,
                                     const CHART_NOTICES* /*pNotices*/) {}
-
-BOOLEAN T_CHART_bCheckErrorConditions(S32* pnBoatLat, S32* pnBoatLon, float* pfBoatHeading) {
-  return H_DATABASE_bFetchS32(FCID("ILAT"), pnBoatLat, nullptr, nullptr) &&
-                 H_DATABASE_bFetchS32(FCID("ILON"), pnBoatLon, nullptr, nullptr) &&
-                 H_DATABASE_bFetchFloat(FCID("IHDG"), pfBoatHeading, nullptr, nullptr)
-             ? TRUE
-             : FALSE;
-}

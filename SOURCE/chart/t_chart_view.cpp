@@ -214,6 +214,7 @@ BITMAP s_SavedBuffer;
 void vResetViewState(void) {
   s_drawChartView = CHART_DRAW_STATICS{};
   s_noticesChartView = CHART_NOTICES{};
+  s_GPSState = GPS_STATE_UNKNOWN;
   G_BUFFERS_pCreateBitmap(kScreenWidth, kScreenHeight, &s_SavedBuffer, reinterpret_cast<const U32 *>(s_aSavedPixels));
 }
 }  // namespace chart

@@ -53,8 +53,15 @@ struct CHART_NOTICES {
 
 // ---- The decorations drawn around or instead of a cached image ----------------------------
 
-// The boat's position and heading; FALSE when there is none to place a chart by.
+// The boat's position and heading; FALSE when there is none to place a chart
+// by. The GPS state it last reported, and the notice it shows on a change
+// (a seam for the tests).
 BOOLEAN T_CHART_bCheckErrorConditions(S32 *pnBoatLat, S32 *pnBoatLon, float *pfBoatHeading);
+constexpr S32 GPS_STATE_UNKNOWN = 0, GPS_STATE_NO_RECEIVER = 1, GPS_STATE_NO_FIX = 2, GPS_STATE_GOOD = 3;
+namespace chart {
+extern S32 s_GPSState;
+extern void (*s_pfnShowNavError)(const char *(*)[NUMBER_OF_LANGUAGES]);
+}  // namespace chart
 // The coastline-only map in slices: 0x80000000 done, 0x8100 stopped (call
 // again with bContinue TRUE), small chart-library statuses passed through.
 constexpr ERRORCODE CHART_FAST_MAP_DONE = static_cast<ERRORCODE>(0x80000000u);

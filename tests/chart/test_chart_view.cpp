@@ -12,6 +12,7 @@
 #include "graphics/g_bitmap.h"
 #include "LSVC/l_mutex.h"
 #include "menu/t_menu.h"
+#include "navinfo/t_nav_alarm.h"
 #include "nav/t_nav_twr.h"
 #include "t_chart_view.h"
 #include "texts/text_tables.h"
@@ -27,6 +28,7 @@ class ChartView : public ChartRenderBoard {
     ChartRenderBoard::SetUp();
     G_BUFFERS_pCreateBitmap(kWidth, kHeight, &screen_, reinterpret_cast<const U32 *>(pixels_.data()));
     H_DATABASE_bUpdateValueS32(FCID("SNCS"), 14, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("IPFI"), 1, P_NORMAL);
     Boat();
     Full();
   }
@@ -58,12 +60,13 @@ class ChartView : public ChartRenderBoard {
 
 // Without a scale, orientation or boat position the window is only filled.
 TEST_F(ChartView, NothingToPlaceAChartBy) {
-  for (const char *missing : {"SNCS", "SCOR", "ILAT", "IHDG"}) {
+  for (const char *missing : {"SNCS", "SCOR", "ILAT", "IHDG", "IPFI"}) {
     H_DATABASE_vInit();
     auto set = [&](const char *id, auto write) {
       if (std::string(id) != missing) write(FCID(id[0], id[1], id[2], id[3]));
     };
     set("SNCS", [](FOURCHARID id) { H_DATABASE_bUpdateValueS32(id, 14, P_NORMAL); });
+    set("IPFI", [](FOURCHARID id) { H_DATABASE_bUpdateValueU32(id, 1, P_NORMAL); });
     set("SCOR", [](FOURCHARID id) { H_DATABASE_bUpdateValueU32(id, 0, P_NORMAL); });
     set("ILAT", [](FOURCHARID id) { H_DATABASE_bUpdateValueS32(id, harbour::CentreY(), P_NORMAL); });
     set("ILON", [](FOURCHARID id) { H_DATABASE_bUpdateValueS32(id, harbour::CentreX(), P_NORMAL); });
@@ -200,4 +203,36 @@ TEST_F(ChartView, AutoRangeToTheDestination) {
   ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("SNCS"), &scale, nullptr, nullptr));
   EXPECT_EQ(scale, 14);
   EXPECT_EQ(chart::s_drawChartView.s_NVI.nChartScale, 14);
+}
+
+namespace {
+std::vector<const char *(*)[NUMBER_OF_LANGUAGES]> s_shown;
+void vShown(const char *(*p)[NUMBER_OF_LANGUAGES]) { s_shown.push_back(p); }
+}  // namespace
+
+// The GPS notices come once per change of state; a position with fix
+// quality 0 is still placed.
+TEST_F(ChartView, GpsNoticesOnce) {
+  s_shown.clear();
+  chart::s_pfnShowNavError = vShown;
+  S32 lat = 0, lon = 0;
+  float hdg = 0.0f;
+  EXPECT_TRUE(T_CHART_bCheckErrorConditions(&lat, &lon, &hdg));
+  EXPECT_EQ(chart::s_GPSState, GPS_STATE_GOOD);
+  EXPECT_EQ(lon, harbour::CentreX());
+  H_DATABASE_bUpdateValueU32(FCID("IPFI"), 0, P_NORMAL);
+  EXPECT_TRUE(T_CHART_bCheckErrorConditions(&lat, &lon, &hdg));
+  EXPECT_TRUE(T_CHART_bCheckErrorConditions(&lat, &lon, &hdg));
+  EXPECT_EQ(chart::s_GPSState, GPS_STATE_NO_FIX);
+  ASSERT_EQ(s_shown.size(), 1u);
+  EXPECT_EQ(s_shown[0], &CHART_No_GPS_Fix);
+  Draw();
+  EXPECT_EQ(State(), SBS_FAST_COMPLETE) << "drawn all the same";
+  H_DATABASE_vInit();
+  EXPECT_FALSE(T_CHART_bCheckErrorConditions(&lat, &lon, &hdg));
+  EXPECT_FALSE(T_CHART_bCheckErrorConditions(&lat, &lon, &hdg));
+  EXPECT_EQ(chart::s_GPSState, GPS_STATE_NO_RECEIVER);
+  ASSERT_EQ(s_shown.size(), 2u);
+  EXPECT_EQ(s_shown[1], &CHART_No_GPS_Receiver);
+  chart::s_pfnShowNavError = T_NAV_vSetNavUIError;
 }
