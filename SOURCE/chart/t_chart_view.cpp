@@ -122,7 +122,7 @@ void vFastMapDone(CHART_BITMAP_STATE &state) {
 // One slice of the fast map (first or continued) with what follows from it.
 void vFastMapSlice(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO &nvi, BOOLEAN bContinue,
                    bool bBorders) {
-  const ERRORCODE e = T_CHART_eRenderFastMap(&st.s_FastMapContext, nullptr, &nvi, bContinue);
+  const ERRORCODE e = T_CHART_eRenderFastMap(&st.s_FastMapContext, nullptr, &nvi, bContinue, &st.s_FastMapResume);
   if (e == CHART_FAST_MAP_STOPPED) {
     L_SEMA_Signal(SEMA_VIEW_UPDATE);
     return;

@@ -33,6 +33,19 @@ S32 T_CHART_sGetAutoRangeScale(POINT ptBoatMM, POINT ptWaypointMM, S32 nWidth, S
 // the centre less than half a saved pixel away on both axes.
 BOOLEAN T_CHART_bSavedPictureFits(const NAV_VIEW_INFO *pSaved, S32 nChartRotation, S32 nChartScale, POINT ptCenterMM);
 
+// Where a fast map's walk stands between two calls.
+struct CHART_FAST_MAP_RESUME {
+  enum PHASE : S32 { NEXT_LAYER = 0, NEXT_FEATURE = 1, IN_FEATURE = 2, DONE = 3 };
+  PHASE ePhase = NEXT_LAYER;
+  BOOLEAN bFirstLayer = TRUE;
+  BOOLEAN bChecked = FALSE;  // the budget was looked at before this stretch
+  LAYERCONTEXT2 layer{};
+  FEATURECONTEXT2 feature{};
+  VECTORCONTEXT2 vector{};
+  U32 u32Vectors = 0;
+  U64 u64StartMs = 0;
+};
+
 // What one chart draw function keeps between drawings: the view of the saved
 // picture, what that picture showed, the window width it was drawn for, the
 // pause it asked of the chart task and its fast map's context.
@@ -43,6 +56,7 @@ struct CHART_DRAW_STATICS {
   S32 s_nWindowWidth;
   BOOLEAN s_bChartTaskSleeping;
   MAPCONTEXT2 s_FastMapContext;
+  CHART_FAST_MAP_RESUME s_FastMapResume;
 };
 
 // The upper-right notices of a chart pane: map offset, chart availability
@@ -66,8 +80,13 @@ extern void (*s_pfnShowNavError)(const char *(*)[NUMBER_OF_LANGUAGES]);
 // again with bContinue TRUE), small chart-library statuses passed through.
 constexpr ERRORCODE CHART_FAST_MAP_DONE = static_cast<ERRORCODE>(0x80000000u);
 constexpr ERRORCODE CHART_FAST_MAP_STOPPED = 0x8100;
+// The walk's place is kept in the caller's resume state; the clock is a seam
+// for the tests.
 ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 *pResourceContext, NAV_VIEW_INFO *pNVI,
-                                 BOOLEAN bContinue);
+                                 BOOLEAN bContinue, CHART_FAST_MAP_RESUME *pResume);
+namespace chart {
+extern U64 (*s_pfnFastMapClockMs)(void);
+}  // namespace chart
 void T_CHART_vRenderChartScale(NAV_VIEW_INFO *pNVI, S32 nXPosition, S32 nYPosition);
 void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 nWindowWidth,
                                     const CHART_NOTICES *pNotices);

@@ -39,7 +39,11 @@ class ChartView : public ChartRenderBoard {
     spec_.drawWindowType = SPLIT_FULL_WINDOW;
     spec_.drawWindow = WINDOW_LOCATION{0, kHeight - 1, kWidth - 1, 0};
   }
-  void Draw() { T_CHART_vDrawChartPane(&screen_, &spec_); }
+  // In the view task's thread, which has its chart-read recovery point.
+  void Draw() {
+    ASSERT_EQ(TEST_s32StartTask(5, [this] { T_CHART_vDrawChartPane(&screen_, &spec_); }), 0);
+    ASSERT_TRUE(TEST_bWaitTaskEnded(5));
+  }
   // The screen painted over, so that a drawing that leaves it shows.
   void Paint() { std::fill(pixels_.begin(), pixels_.end(), kPaint); }
   COLOR At(S32 x, S32 y) const { return pixels_[static_cast<size_t>(kHeight - 1 - y) * kWidth + x]; }
