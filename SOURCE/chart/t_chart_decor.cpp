@@ -1,4 +1,6 @@
-// The chart panes' decorations. The GPS check: a notice on every change of
+// The chart panes' decorations. The notices stack down from the window's
+// upper-right corner, below the cursor's information box while it is up.
+// The GPS check: a notice on every change of
 // the receiver's state, never again while it stays. The latitude/longitude grid: a step for
 // every chart scale, finer over vector cartography than without it, lines
 // drawn outward from the grid point at the view's centre until a pair draws
@@ -13,6 +15,10 @@
 #include "chartdata/u_chart_cache.h"
 #include "fcid.h"
 #include "nav/u_datum.h"
+#include "gfx_assets/g_fonts.h"
+#include "graphics/g_box.h"
+#include "history/t_n_history.h"
+#include "nav/t_nav.h"
 #include "nav/u_nav.h"
 #include "navinfo/t_nav_alarm.h"
 #include "texts/text_tables.h"
@@ -212,4 +218,43 @@ BOOLEAN T_CHART_bCheckErrorConditions(S32 *pnBoatLat, S32 *pnBoatLon, float *pfB
     vGPSState(GPS_STATE_GOOD);
   }
   return TRUE;
+}
+
+namespace {
+constexpr U32 kNoticeBackground = 100, kNoticeText = 103;
+constexpr S32 kCursorBoxHeight = 49;
+
+const char *pcInLanguage(const char *const *pTable) {
+  const int n = nCurrentLanguage();
+  const char *pc = n >= 0 && n < static_cast<int>(NUMBER_OF_LANGUAGES) ? pTable[n] : nullptr;
+  return pc != nullptr ? pc : pTable[0];
+}
+}  // namespace
+
+void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 nWindowWidth,
+                                    const CHART_NOTICES *pNotices) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr || pNotices == nullptr) return;
+  const FONT_DEF *pFont = std_11x14_font_def_ptr != nullptr ? std_11x14_font_def_ptr : &velmar_11x14_font_def;
+  const S32 nHeight = static_cast<S32>(G_FONTS_u32GetHeight(pFont));
+  const S32 nRight = psWindowSpec->drawWindow.s32ClipLeft + nWindowWidth;
+  S32 nTop = psWindowSpec->drawWindow.s32ClipTop + 1;
+  const LAYER_ID eView = psWindowSpec->currentLayer;
+  const SPLIT_WINDOW_TYPE eSide = psWindowSpec->drawWindowType;
+  U32 u32Cursor = 0;
+  if (H_DATABASE_bFetchU32(FCID("ICAC"), &u32Cursor, nullptr, nullptr) && u32Cursor != 0 &&
+      (T_NAV_bIsMyChartCursorView(eView, eSide) || T_N_HISTORY_bIsMyCursorView(eView, eSide))) {
+    nTop -= kCursorBoxHeight;
+  }
+  for (const char *const *pTable : pNotices->apText) {
+    if (pTable == nullptr) continue;
+    const char *pc = pcInLanguage(pTable);
+    const BYTE *pb = reinterpret_cast<const BYTE *>(pc);
+    const S32 nWidth = static_cast<S32>(G_STRING_u32GetWidth(pFont, pb));
+    POINT box{nRight - nWidth - 1, nTop - nHeight - 1};
+    G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kNoticeBackground], &box, static_cast<U32>(nWidth + 1),
+                      static_cast<U32>(nHeight + 1));
+    POINT at{nRight - nWidth, box.y + static_cast<S32>(G_FONTS_u32GetDescenderHeight(pFont))};
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[kNoticeText], &at, pFont, pb);
+    nTop -= nHeight + 1;
+  }
 }

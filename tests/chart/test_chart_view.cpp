@@ -5,10 +5,12 @@
 // nothing to place a chart by, and the notices.
 #include <algorithm>
 #include <cstring>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "chart_render_board.h"
+#include "gfx_assets/g_fonts.h"
 #include "graphics/g_bitmap.h"
 #include "LSVC/l_mutex.h"
 #include "menu/t_menu.h"
@@ -239,4 +241,43 @@ TEST_F(ChartView, GpsNoticesOnce) {
   ASSERT_EQ(s_shown.size(), 2u);
   EXPECT_EQ(s_shown[1], &CHART_No_GPS_Receiver);
   chart::s_pfnShowNavError = T_NAV_vSetNavUIError;
+}
+
+// The notices stack down from the upper-right corner, right-aligned on
+// boxes of the background colour; below the cursor's box while it is up.
+TEST_F(ChartView, NoticesUpperRight) {
+  gCOLOR_pcolColorTable[100] = 0xFFFF;
+  gCOLOR_pcolColorTable[103] = 0x0000;
+  CHART_NOTICES notices{};
+  notices.apText[0] = CHART_Map_Offset_Active;
+  notices.apText[2] = CHART_Overzoom;
+  auto firstBoxRow = [&]() {
+    for (S32 row = 0; row < kHeight; ++row) {
+      if (pixels_[static_cast<size_t>(row) * kWidth + kWidth - 1] == 0xFFFF) return row;
+    }
+    return -1;
+  };
+  auto textRows = [&]() {
+    std::set<S32> rows;
+    for (S32 row = 0; row < kHeight; ++row) {
+      for (S32 x = kWidth - 200; x < kWidth; ++x) {
+        if (pixels_[static_cast<size_t>(row) * kWidth + x] == 0x0000) rows.insert(row);
+      }
+    }
+    return rows;
+  };
+  Paint();
+  T_CHART_vDrawUpperRightStrings(&screen_, &spec_, kWidth, &notices);
+  EXPECT_EQ(firstBoxRow(), 0);
+  const std::set<S32> rows = textRows();
+  ASSERT_FALSE(rows.empty());
+  const S32 line = static_cast<S32>(G_FONTS_u32GetHeight(std_11x14_font_def_ptr)) + 1;
+  EXPECT_GE(*rows.rbegin(), line) << "two lines";
+  EXPECT_LT(*rows.rbegin(), 2 * line) << "two lines";
+  EXPECT_EQ(At(0, kHeight - 1), kPaint) << "right-aligned";
+
+  H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), TRUE, P_NORMAL);
+  Paint();
+  T_CHART_vDrawUpperRightStrings(&screen_, &spec_, kWidth, &notices);
+  EXPECT_EQ(firstBoxRow(), 49);
 }
