@@ -1,6 +1,7 @@
 // The chart panes' decorations. The notices stack down from the window's
 // upper-right corner, below the cursor's information box while it is up.
-// The GPS check: a notice on every change of
+// The scale bar stands upright at the left of the pane with its label beside
+// it, over see-through boxes. The GPS check: a notice on every change of
 // the receiver's state, never again while it stays. The latitude/longitude grid: a step for
 // every chart scale, finer over vector cartography than without it, lines
 // drawn outward from the grid point at the view's centre until a pair draws
@@ -9,6 +10,7 @@
 // source, dashed, of removable cards only or of all.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include "CHARTLIB/nv_math.h"
 #include "chart/u_chart_generic.h"
@@ -18,6 +20,7 @@
 #include "gfx_assets/g_fonts.h"
 #include "graphics/g_box.h"
 #include "history/t_n_history.h"
+#include "nav/t_nav_overlay.h"
 #include "nav/t_nav.h"
 #include "nav/u_nav.h"
 #include "navinfo/t_nav_alarm.h"
@@ -257,4 +260,60 @@ void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWin
     G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[kNoticeText], &at, pFont, pb);
     nTop -= nHeight + 1;
   }
+}
+
+namespace {
+constexpr U32 kScaleDark = 104, kScaleLight = 105, kScaleShade = 128;
+constexpr U32 kScaleAlphaVector = 0x8C8C56;
+constexpr S32 kTick = 5, kLabelGap = 3, kDataBarLeft = 160;
+
+void vPixels(BITMAP *pBitmap, U32 u32Entry, S32 x, S32 y, S32 w, S32 h) {
+  if (w <= 0 || h <= 0) return;
+  POINT at{x, y};
+  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[u32Entry], &at, static_cast<U32>(w), static_cast<U32>(h));
+}
+void vShade(BITMAP *pBitmap, U8 u8Alpha, S32 x, S32 y, S32 w, S32 h) {
+  if (w <= 0 || h <= 0) return;
+  POINT at{x, y};
+  G_BOX_vDrawFilledAlpha(pBitmap, gCOLOR_pcolColorTable[kScaleShade], &at, static_cast<U32>(w), static_cast<U32>(h),
+                         u8Alpha);
+}
+}  // namespace
+
+S32 T_CHART_nScaleBarPixels(const NAV_VIEW_INFO *pNVI, U32 u32Metres) {
+  const S64 nPixels10 = (static_cast<S64>(pNVI->nPixelsPerMMM) * u32Metres + 512) >> 10;
+  return static_cast<S32>((nPixels10 * U_NAV_u16ScalingMMPerKm(pNVI->ptCenterMM.y) + (S64{1} << 19)) >> 20);
+}
+
+void T_CHART_vRenderChartScale(NAV_VIEW_INFO *pNVI, S32 nXPosition, S32 nYPosition, const FONT_DEF *pFont) {
+  if (pNVI == nullptr || pNVI->pBitmap == nullptr || pFont == nullptr || chart::bPointOfSale()) return;
+  const SCALE_BAR_LENGTHS *pRow = T_NAV_pGetScaleBarLengths(pNVI->nChartScale);
+  if (pRow == nullptr) return;
+  BITMAP *pBitmap = pNVI->pBitmap;
+  const S32 nLength = std::clamp(T_CHART_nScaleBarPixels(pNVI, pRow->nMeters), 2, pBitmap->pixels_high);
+  const S32 y0 = nYPosition - nLength / 2, y1 = y0 + nLength - 1;
+  S32 x = nXPosition;
+  if (x < kDataBarLeft) x += T_CHART_nInfoColumnWidth(y0, y1);
+  const U8 u8Alpha = T_CHART_u8Alpha(kScaleAlphaVector);
+
+  // The bar: a dark line beside a light one, ticks pointing right at both ends.
+  vShade(pBitmap, u8Alpha, x - 1, y0 - 2, kTick + 3, nLength + 4);
+  vPixels(pBitmap, kScaleDark, x, y0, 1, nLength);
+  vPixels(pBitmap, kScaleLight, x + 1, y0 + 1, 1, nLength - 2);
+  vPixels(pBitmap, kScaleDark, x, y1, kTick + 1, 1);
+  vPixels(pBitmap, kScaleLight, x + 1, y1 - 1, kTick, 1);
+  vPixels(pBitmap, kScaleDark, x, y0, kTick + 1, 1);
+  vPixels(pBitmap, kScaleLight, x + 1, y0 + 1, kTick, 1);
+
+  // The label: the value and the unit in the current language.
+  char acLabel[48];
+  const char *pcUnit = pRow->sUnits != nullptr ? pcInLanguage(*pRow->sUnits) : "";
+  std::snprintf(acLabel, sizeof acLabel, "%s %s", pRow->sNumber != nullptr ? pRow->sNumber : "", pcUnit);
+  const BYTE *pb = reinterpret_cast<const BYTE *>(acLabel);
+  const S32 nWidth = static_cast<S32>(G_STRING_u32GetWidth(pFont, pb));
+  const S32 nHeight = static_cast<S32>(G_FONTS_u32GetHeight(pFont));
+  const S32 xText = x + kTick + 1 + kLabelGap, yText = nYPosition - nHeight / 2;
+  vShade(pBitmap, u8Alpha, xText - 1, yText - 1, nWidth + 2, nHeight + 2);
+  POINT at{xText, yText + static_cast<S32>(G_FONTS_u32GetDescenderHeight(pFont))};
+  G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[kScaleDark], &at, pFont, pb);
 }

@@ -111,6 +111,11 @@ void vMapBorders(NAV_VIEW_INFO &nvi) {
   T_CHART_vRenderMapBorders(s_MapDirectory, &cvi);
 }
 
+void vScaleBar(NAV_VIEW_INFO &nvi, const WINDOW_LOCATION &w, const BITMAP *pBitmap) {
+  T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2,
+                            std_11x14_font_def_ptr != nullptr ? std_11x14_font_def_ptr : &velmar_11x14_font_def);
+}
+
 // The fast-map state advances once the walk is over.
 void vFastMapDone(CHART_BITMAP_STATE &state) {
   if (state.eSavedBitmapState == SBS_FAST_IN_PROGRESS) state.eSavedBitmapState = SBS_FAST_COMPLETE;
@@ -425,25 +430,25 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
       // 17. The image is the picture.
       st.s_bOverzoom = bOverzoom;
       st.s_bNoChart = FALSE;
-      T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+      vScaleBar(nvi, w, pBitmap);
       vResumeChartTask(st);
       state.eSavedBitmapState = SBS_COMPLETE;
     } else if (bFound && !bCovered &&
                (e == SBS_NONE || e == SBS_FAST_COMPLETE || e == SBS_PARTIAL_PLUS_FAST_COMPLETE)) {
       // 18. Part of the view: the fast map fills in around it.
       if (bLake) {
-        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+        vScaleBar(nvi, w, pBitmap);
       } else {
         state.eSavedBitmapState = SBS_PARTIAL_PLUS_FAST_IN_PROGRESS;
         vStartFastMap(st, state, nvi);
-        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+        vScaleBar(nvi, w, pBitmap);
       }
     } else if (e != SBS_NONE) {
       vRestoreSaved(st, pBitmap, psWindowSpec, nvi);
       if (e == SBS_FAST_IN_PROGRESS || e == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) {
         // 19. The fast map goes on where the last drawing stopped.
         vFastMapSlice(st, state, nvi, TRUE, true);
-        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+        vScaleBar(nvi, w, pBitmap);
       }
     } else {
       vClearWindow(pBitmap, w);
@@ -451,11 +456,11 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
         nvi.nPixelsPerMMM = st.s_NVI.nChartScale == nScale ? st.s_NVI.nPixelsPerMMM : s32PixelsPerMMMOfScale(nScale);
         if (st.s_NVI.nChartScale == nScale) nvi.CenterOffset = st.s_NVI.CenterOffset;
         bLoadingLake = true;
-        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+        vScaleBar(nvi, w, pBitmap);
       } else {
         state.eSavedBitmapState = SBS_FAST_IN_PROGRESS;
         vStartFastMap(st, state, nvi);
-        T_CHART_vRenderChartScale(&nvi, w.s32ClipLeft + 2, w.s32ClipBottom + pBitmap->pixels_high / 2);
+        vScaleBar(nvi, w, pBitmap);
       }
     }
     // 20. Save the picture.

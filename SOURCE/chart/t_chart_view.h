@@ -6,6 +6,7 @@
 
 #include "CHARTLIB/ch2_chart.h"
 #include "CHARTLIB/nv_math.h"
+#include "gfx_assets/g_fonts.h"
 #include "nav/u_datum.h"
 #include "chart/t_chart_orient.h"
 #include "nav/t_nav_overlay.h"
@@ -22,8 +23,12 @@ void T_CHART_vNavViewOfChart(const CHART_VIEW_INFO *pCVI, NAV_VIEW_INFO *pNVI);
 // lookup reads.
 POINT T_CHART_ptChartViewCenterPixel(const WINDOW_LOCATION *pWindow, S32 nBitmapHeight);
 
-// The chart view shows its column of data boxes on the left.
+// The chart view shows its column of data boxes on the left; its width over
+// a stretch of rows; the transparency of an alpha vector in the current
+// palette. (The data boxes' header and the chart's private one do not mix.)
 BOOLEAN T_CHART_bInfoColumnShown(void);
+S32 T_CHART_nInfoColumnWidth(S32 nMinY, S32 nMaxY);
+U8 T_CHART_u8Alpha(U32 u32AlphaVector);
 
 // The scale that shows both the boat and the destination in a window of
 // nWidth (without the data bar) by nHeight pixels.
@@ -87,7 +92,10 @@ ERRORCODE T_CHART_eRenderFastMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 *pRe
 namespace chart {
 extern U64 (*s_pfnFastMapClockMs)(void);
 }  // namespace chart
-void T_CHART_vRenderChartScale(NAV_VIEW_INFO *pNVI, S32 nXPosition, S32 nYPosition);
+// The scale bar, upright, centred on nYPosition, its label right of it; the
+// bar's length in pixels for a ground length.
+void T_CHART_vRenderChartScale(NAV_VIEW_INFO *pNVI, S32 nXPosition, S32 nYPosition, const FONT_DEF *pFont);
+S32 T_CHART_nScaleBarPixels(const NAV_VIEW_INFO *pNVI, U32 u32Metres);
 void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec, S32 nWindowWidth,
                                     const CHART_NOTICES *pNotices);
 

@@ -88,3 +88,6 @@ BOOLEAN T_CHART_bInfoColumnShown(void) {
   }
   return FALSE;
 }
+
+S32 T_CHART_nInfoColumnWidth(S32 nMinY, S32 nMaxY) { return T_INFO_nBoxWidth_TrackChartView(nMinY, nMaxY); }
+U8 T_CHART_u8Alpha(U32 u32AlphaVector) { return T_INFO_u8ConvertAlphaVector(u32AlphaVector); }

@@ -3,13 +3,16 @@
 // both sides of the date line.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
 #include "database/h_database.h"
+#include "gfx_assets/g_fonts.h"
 #include "graphics/g_bitmap.h"
+#include "nav/t_nav_overlay.h"
 #include "t_chart_private.h"
 #include "t_chart_view.h"
 
@@ -114,4 +117,35 @@ TEST_F(ChartGrid, AcrossTheDateLine) {
   EXPECT_TRUE(bLeft);
   EXPECT_TRUE(bRight);
   EXPECT_TRUE(b180);
+}
+
+// The scale bar at scale 14 (4 m a pixel) on 50° N: the row's ground length
+// stretched by the Mercator scale there, a dark line standing beside a light
+// one with ticks at both ends, its label to the right.
+TEST_F(ChartGrid, ScaleBar) {
+  gCOLOR_pcolColorTable[104] = 0x0001;
+  gCOLOR_pcolColorTable[105] = 0xFFDF;
+  gCOLOR_pcolColorTable[128] = 0x0000;
+  std::fill(pixels_.begin(), pixels_.end(), kPaper);
+  NAV_VIEW_INFO nvi{};
+  T_NAV_vBindGrContext(&nvi, &screen_);
+  POSITION pos{50.0, -1.0};
+  ASSERT_EQ(nv_DegrToMeter(&pos, &nvi.ptCenterMM), NV_OK);
+  nvi.nChartScale = 14;
+  nvi.nPixelsPerMMM = 1 << 18;
+  const SCALE_BAR_LENGTHS *pRow = T_NAV_pGetScaleBarLengths(14);
+  ASSERT_NE(pRow, nullptr);
+  const S32 n = T_CHART_nScaleBarPixels(&nvi, pRow->nMeters);
+  // Ground metres / 4 / cos 50°.
+  EXPECT_NEAR(n, pRow->nMeters / 4.0 / std::cos(50.0 * M_PI / 180.0), 1.5);
+  T_CHART_vRenderChartScale(&nvi, 170, 240, &velmar_11x14_font_def);
+  S32 dark = 0;
+  for (S32 row = 0; row < kHeight; ++row) dark += At(170, row) == 0x0001 ? 1 : 0;
+  EXPECT_EQ(dark, n);
+  EXPECT_EQ(At(175, kHeight - 1 - (240 - n / 2)), 0x0001) << "the lower tick";
+  S32 label = 0;
+  for (S32 x = 179; x < 300; ++x) {
+    for (S32 row = kHeight - 1 - 250; row < kHeight - 1 - 230; ++row) label += At(x, row) == 0x0001 ? 1 : 0;
+  }
+  EXPECT_GT(label, 20) << "the label";
 }
