@@ -34,6 +34,7 @@ constexpr U32 kBackgroundEntry = 100;
 constexpr S32 kFirstChartScale = 8;
 constexpr float kNoOffsetAngle = -380.0f;
 constexpr S32 kPriority = 2;
+constexpr U32 kSeparatorOuter = 35, kSeparatorInner = 32;
 
 alignas(16) COLOR s_aSavedPixels[kScreenWidth * kScreenHeight];
 
@@ -485,4 +486,17 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   const bool bInactiveSplit =
       (eLayer == CHART_PLUS_CHART_VIEW_PRIORITY || eLayer == SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) && !bActiveSide;
   T_NAV_vDrawChartOverlay(&nvi, bInactiveSplit ? FALSE : TRUE, bLeft);
+}
+
+void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 u32Width,
+                               U32 u32Height) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr) return;
+  WINDOW_SPECIFICATION spec = *psWindowSpec;
+  spec.drawWindow.s32ClipRight = static_cast<S32>(u32Width);
+  T_CHART_vDrawChartPane(pBitmap, &spec);
+  // The separator from the view beside it.
+  const S32 nLeft = spec.drawWindow.s32ClipLeft;
+  POINT outer{nLeft - 4, static_cast<S32>(u32Height)}, inner{nLeft - 3, static_cast<S32>(u32Height)};
+  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kSeparatorOuter], &outer, 5, kScreenHeight);
+  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kSeparatorInner], &inner, 3, kScreenHeight);
 }

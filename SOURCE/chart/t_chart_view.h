@@ -114,6 +114,9 @@ void T_CHART_vUpdateAutoZoomScale(BOOLEAN bLeftPane);
 // The chart panes' draw function, its statics and the notices of its last
 // drawing (tests look at them).
 void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The chart pane drawn up to the right edge u32Width, with a separator bar
+// at its left edge from row u32Height up.
+void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 u32Width, U32 u32Height);
 namespace chart {
 extern CHART_DRAW_STATICS s_drawChartView;
 extern CHART_NOTICES s_noticesChartView;

@@ -281,3 +281,21 @@ TEST_F(ChartView, NoticesUpperRight) {
   T_CHART_vDrawUpperRightStrings(&screen_, &spec_, kWidth, &notices);
   EXPECT_EQ(firstBoxRow(), 49);
 }
+
+// The chart as another view's overlay: drawn up to the given right edge, a
+// separator at its left edge.
+TEST_F(ChartView, ChartOverlayWithSeparator) {
+  gCOLOR_pcolColorTable[35] = 0x1111;
+  gCOLOR_pcolColorTable[32] = 0x2222;
+  ASSERT_TRUE(Render(14));
+  spec_.drawWindow.s32ClipLeft = 400;
+  Paint();
+  T_CHART_vDrawChartOverlay(&screen_, &spec_, 599, 0);
+  EXPECT_NE(At(500, 240), kPaint) << "the chart";
+  EXPECT_EQ(At(700, 240), kPaint) << "beyond the right edge";
+  EXPECT_EQ(At(396, 240), 0x1111);
+  EXPECT_EQ(At(397, 240), 0x2222);
+  EXPECT_EQ(At(399, 240), 0x2222);
+  EXPECT_EQ(At(400, 240), 0x1111);
+  EXPECT_EQ(spec_.drawWindow.s32ClipRight, kWidth - 1) << "the caller's window unchanged";
+}
