@@ -115,30 +115,8 @@ void vPublishUpdate(BOOLEAN bChartView) {
 
 // The object-text engine's language for the display language.
 U32 u32TextLanguage() {
-  switch (nCurrentLanguage()) {
-    case 1:
-      return 5;  // Danish
-    case 2:
-      return 6;  // Dutch
-    case 3:
-      return 8;  // Finnish
-    case 4:
-      return 1;  // French
-    case 5:
-      return 3;  // German
-    case 6:
-      return 10;  // Greek
-    case 8:
-      return 4;  // Italian
-    case 9:
-      return 7;  // Norwegian
-    case 12:
-      return 2;  // Spanish
-    case 13:
-      return 9;  // Swedish
-    default:
-      return 0;
-  }
+  const int n = nCurrentLanguage();
+  return xp_TextLanguageOfDisplayLanguage(n >= 0 ? static_cast<U32>(n) : 0u);
 }
 
 PL_DEPTHUNIT eDepthUnit() {
