@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
@@ -65,6 +66,27 @@ void vClearWindow(BITMAP *pBitmap, const WINDOW_LOCATION &w) {
   G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kBackgroundEntry], &at, static_cast<U32>(nWidth),
                     static_cast<U32>(nHeight));
 }
+
+// How one draw function differs in the common steps.
+struct PICTURE_KIND {
+  enum LAKE { LAKE_KEEP_IMAGE, LAKE_BLANK, LAKE_NONE };
+  CHART_DRAW_STATICS *pSt;
+  CHART_BITMAP_STATE *pState;
+  BOOLEAN bChartView;  // the images' key
+  BOOLEAN bHasOffset;
+  U32 nPane;
+  LAKE eLake;     // a lake-chart card open and no image
+  bool bBorders;  // map borders after a finished fast map
+  bool bPublish;  // the pixels per metre published
+  FOURCHARID idPixels;
+  bool bRowCopy;  // the window's rectangle saved and restored, not its columns
+  // The vessel offset again for an image's pixels per metre.
+  std::function<void(S32)> fnOffsetAgain;
+};
+struct PICTURE_OUT {
+  bool bLoadingLake = false;
+  bool bBlank = false;  // nothing more is drawn
+};
 
 // The chart task stops at its next checkpoint until it is released: the
 // chart library is not to be used from two threads at once.
@@ -152,7 +174,7 @@ void vGridOnly(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO 
 }
 
 // The first slice of a fast map for this picture.
-void vStartFastMap(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO &nvi) {
+void vStartFastMap(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO &nvi, bool bBorders) {
   if (!s_bChartsAvailable || nvi.nChartScale < kFirstChartScale) {
     vGridOnly(st, state, nvi, false);
     return;
@@ -170,22 +192,40 @@ void vStartFastMap(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_I
   if (bFetchTrue(FCID("SCLG"))) vLatLonGrid(nvi, FALSE);
   st.s_bNoChart = FALSE;
   st.s_bOverzoom = st.s_FastMapContext.sChartView.iScaling < 0 ? TRUE : FALSE;
-  vFastMapSlice(st, state, nvi, FALSE, true);
+  vFastMapSlice(st, state, nvi, FALSE, bBorders);
+}
+
+// The saved picture back on the screen, with the scale and centre pixel it
+// was drawn at.
+// The window's rectangle of one bitmap into another.
+void vCopyRect(BITMAP *pTo, BITMAP *pFrom, const WINDOW_LOCATION &w) {
+  const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1, nHeight = w.s32ClipTop - w.s32ClipBottom + 1;
+  if (nWidth <= 0 || nHeight <= 0) return;
+  POINT at{w.s32ClipLeft, w.s32ClipBottom};
+  G_BMP_vPlaceLogicalOnLogical(pTo, &at, pFrom, &at, static_cast<U32>(nWidth), static_cast<U32>(nHeight));
 }
 
 // The saved picture back on the screen, with the scale and centre pixel it
 // was drawn at.
 void vRestoreSaved(CHART_DRAW_STATICS &st, BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
-                   NAV_VIEW_INFO &nvi) {
-  T_CHART_vCopyBitmap(pBitmap, &s_SavedBuffer, psWindowSpec);
+                   NAV_VIEW_INFO &nvi, bool bRowCopy) {
+  if (bRowCopy) {
+    vCopyRect(pBitmap, &s_SavedBuffer, psWindowSpec->drawWindow);
+  } else {
+    T_CHART_vCopyBitmap(pBitmap, &s_SavedBuffer, psWindowSpec);
+  }
   nvi.nPixelsPerMMM = st.s_NVI.nPixelsPerMMM;
   nvi.CenterOffset = st.s_NVI.CenterOffset;
 }
 
 void vSave(CHART_DRAW_STATICS &st, BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, const NAV_VIEW_INFO &nvi,
-           bool bPublish) {
-  if (bPublish) vWriteS32(FCID("ICPM"), nvi.nPixelsPerMMM);
-  T_CHART_vCopyBitmap(&s_SavedBuffer, pBitmap, psWindowSpec);
+           bool bPublish, FOURCHARID idPixels, bool bRowCopy) {
+  if (bPublish) vWriteS32(idPixels, nvi.nPixelsPerMMM);
+  if (bRowCopy) {
+    vCopyRect(&s_SavedBuffer, pBitmap, psWindowSpec->drawWindow);
+  } else {
+    T_CHART_vCopyBitmap(&s_SavedBuffer, pBitmap, psWindowSpec);
+  }
   st.s_NVI = nvi;
 }
 
@@ -208,6 +248,119 @@ void vApplyVesselOffset(NAV_VIEW_INFO &nvi, S32 nDataBar, BOOLEAN bLeft, S32 nPi
   }
   vWriteFloat(bLeft ? FCID("OLPC") : FCID("OMPC"), nvi.fBoatHeading);
   nvi.ptOffsetCenterMM = ptWrapped(nvi.ptCenterMM, ptMapOffset.x, ptMapOffset.y);
+}
+
+// Steps 14 to 20 of every chart draw function: the saved picture reused, or
+// the picture rebuilt from a cached image and the fast map, and saved.
+PICTURE_OUT sDrawPicture(const PICTURE_KIND &k, NAV_VIEW_INFO &nvi, BITMAP *pBitmap, BITMAP *pPane,
+                         WINDOW_SPECIFICATION_POINTER psWindowSpec) {
+  const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
+  // 14. Does the saved picture still fit?
+  if (k.pState->bInvalidateSavedBitmap.exchange(FALSE)) {
+    k.pState->eSavedBitmapState = SBS_NONE;
+  } else if (k.pState->eSavedBitmapState != SBS_NONE) {
+    if (T_CHART_bSavedPictureFits(&k.pSt->s_NVI, nvi.nChartRotation, nvi.nChartScale, nvi.ptCenterMM)) {
+      nvi.ptCenterMM = k.pSt->s_NVI.ptCenterMM;
+      nvi.ptOffsetCenterMM = k.pSt->s_NVI.ptOffsetCenterMM;
+      nvi.ptCenterRel = k.pSt->s_NVI.ptCenterRel;
+      nvi.nChartRotation = k.pSt->s_NVI.nChartRotation;
+      nvi.RotContext = k.pSt->s_NVI.RotContext;
+    } else {
+      k.pState->eSavedBitmapState = SBS_NONE;
+    }
+  }
+
+  // 15. Rebuild or copy back.
+  const RENDERING_STATE eEntry = k.pState->eSavedBitmapState;
+  const bool bComplete =
+      eEntry == SBS_FAST_COMPLETE || eEntry == SBS_PARTIAL_PLUS_FAST_COMPLETE || eEntry == SBS_COMPLETE;
+  const BOOLEAN bLake = U_CHART_GENERIC_bIsChartCardOpen();
+  PICTURE_OUT out{};
+  if (k.pState->bBitmapUpdateAvailable || !bComplete) {
+    // 16. The cached image for the view.
+    k.pState->bBitmapUpdateAvailable = FALSE;
+    BOOLEAN bOverzoom = FALSE, bCovered = FALSE, bImageComplete = FALSE;
+    CHART_IMAGE_VIEW view{};
+    auto lookUp = [&]() {
+      view = CHART_IMAGE_VIEW{pPane,
+                              nvi.ptOffsetCenterMM,
+                              nvi.CenterOffset,
+                              nvi.ptCenterRel,
+                              nvi.nChartRotation,
+                              nvi.nChartScale,
+                              w.s32ClipRight - w.s32ClipLeft + 1,
+                              w.s32ClipTop - w.s32ClipBottom + 1,
+                              nvi.RotContext,
+                              nvi.nPixelsPerMMM};
+      return T_CHART_bShowChartImage(&view, w.s32ClipLeft, w.s32ClipBottom, &bOverzoom, &bCovered, &bImageComplete,
+                                     k.bChartView, k.bHasOffset, k.nPane);
+    };
+    bool bFound = lookUp() != FALSE;
+    if (bFound && k.bHasOffset && k.fnOffsetAgain && view.nPixelsPerMMM != nvi.nPixelsPerMMM) {
+      // The offset was reckoned at another scale than the image's.
+      k.fnOffsetAgain(view.nPixelsPerMMM);
+      bFound = lookUp() != FALSE;
+    }
+    if (bFound) {
+      nvi.ptCenterRel = view.ptCenterRel;
+      nvi.nChartRotation = view.nChartRotation;
+      nvi.RotContext = view.RotContext;
+      nvi.nPixelsPerMMM = view.nPixelsPerMMM;
+    }
+    const RENDERING_STATE e = k.pState->eSavedBitmapState;
+    const bool bPartial = e == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS || e == SBS_PARTIAL_PLUS_FAST_COMPLETE;
+    if (bFound && bCovered && !(bPartial && !bImageComplete)) {
+      // 17. The image is the picture.
+      k.pSt->s_bOverzoom = bOverzoom;
+      k.pSt->s_bNoChart = FALSE;
+      vScaleBar(nvi, w, pBitmap);
+      vResumeChartTask(*k.pSt);
+      k.pState->eSavedBitmapState = SBS_COMPLETE;
+    } else if (bFound && !bCovered &&
+               (e == SBS_NONE || e == SBS_FAST_COMPLETE || e == SBS_PARTIAL_PLUS_FAST_COMPLETE)) {
+      // 18. Part of the view: the fast map fills in around it.
+      if (bLake && k.eLake != PICTURE_KIND::LAKE_NONE) {
+        vScaleBar(nvi, w, pBitmap);
+      } else {
+        k.pState->eSavedBitmapState = SBS_PARTIAL_PLUS_FAST_IN_PROGRESS;
+        vStartFastMap(*k.pSt, *k.pState, nvi, k.bBorders);
+        vScaleBar(nvi, w, pBitmap);
+      }
+    } else if (e != SBS_NONE) {
+      vRestoreSaved(*k.pSt, pBitmap, psWindowSpec, nvi, k.bRowCopy);
+      if (e == SBS_FAST_IN_PROGRESS || e == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) {
+        // 19. The fast map goes on where the last drawing stopped.
+        vFastMapSlice(*k.pSt, *k.pState, nvi, TRUE, k.bBorders);
+        vScaleBar(nvi, w, pBitmap);
+      }
+    } else {
+      vClearWindow(pBitmap, w);
+      if (bLake && k.eLake == PICTURE_KIND::LAKE_BLANK) {
+        // The lake-chart picture is awaited: nothing but the background.
+        k.pState->eSavedBitmapState = SBS_FAST_IN_PROGRESS;
+        out.bBlank = true;
+        return out;
+      }
+      if (bLake && k.eLake == PICTURE_KIND::LAKE_KEEP_IMAGE) {
+        const S32 nScale = nvi.nChartScale;
+        const bool bSame = k.pSt->s_NVI.nChartScale == nScale;
+        nvi.nPixelsPerMMM = bSame ? k.pSt->s_NVI.nPixelsPerMMM : s32PixelsPerMMMOfScale(nScale);
+        if (bSame) nvi.CenterOffset = k.pSt->s_NVI.CenterOffset;
+        out.bLoadingLake = true;
+        vScaleBar(nvi, w, pBitmap);
+      } else {
+        k.pState->eSavedBitmapState = SBS_FAST_IN_PROGRESS;
+        vStartFastMap(*k.pSt, *k.pState, nvi, k.bBorders);
+        vScaleBar(nvi, w, pBitmap);
+      }
+    }
+    // 20. Save the picture.
+    vSave(*k.pSt, pBitmap, psWindowSpec, nvi, k.bPublish, k.idPixels, k.bRowCopy);
+  } else {
+    vRestoreSaved(*k.pSt, pBitmap, psWindowSpec, nvi, k.bRowCopy);
+  }
+
+  return out;
 }
 
 }  // namespace
@@ -373,103 +526,21 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
     s_stateLeft.bInvalidateSavedBitmap = TRUE;
   }
 
-  // 14. Does the saved picture still fit?
-  if (state.bInvalidateSavedBitmap.exchange(FALSE)) {
-    state.eSavedBitmapState = SBS_NONE;
-  } else if (state.eSavedBitmapState != SBS_NONE) {
-    if (T_CHART_bSavedPictureFits(&st.s_NVI, nvi.nChartRotation, nvi.nChartScale, nvi.ptCenterMM)) {
-      nvi.ptCenterMM = st.s_NVI.ptCenterMM;
-      nvi.ptOffsetCenterMM = st.s_NVI.ptOffsetCenterMM;
-      nvi.ptCenterRel = st.s_NVI.ptCenterRel;
-      nvi.nChartRotation = st.s_NVI.nChartRotation;
-      nvi.RotContext = st.s_NVI.RotContext;
-    } else {
-      state.eSavedBitmapState = SBS_NONE;
-    }
-  }
-
-  // 15. Rebuild or copy back.
-  const RENDERING_STATE eEntry = state.eSavedBitmapState;
-  const bool bComplete =
-      eEntry == SBS_FAST_COMPLETE || eEntry == SBS_PARTIAL_PLUS_FAST_COMPLETE || eEntry == SBS_COMPLETE;
+  nvi.nPixelsPerMMM = s32PixelsPerMMMOfScale(nScale);  // assumed until an image tells
+  PICTURE_KIND kind{&st,
+                    &state,
+                    TRUE,
+                    bHasOffset,
+                    bLeft ? 1u : 0u,
+                    PICTURE_KIND::LAKE_KEEP_IMAGE,
+                    true,
+                    !(eLayer == CHART_PLUS_CHART_VIEW_PRIORITY && !bActiveSide),
+                    FCID("ICPM"),
+                    false,
+                    [&](S32 nPixelsPerMMM) { vApplyVesselOffset(nvi, nDataBar, bLeft, nPixelsPerMMM, ptMapOffset); }};
+  const PICTURE_OUT out = sDrawPicture(kind, nvi, pBitmap, &pane, psWindowSpec);
   const BOOLEAN bLake = U_CHART_GENERIC_bIsChartCardOpen();
-  bool bLoadingLake = false;
-  if (state.bBitmapUpdateAvailable || !bComplete) {
-    // 16. The cached image for the view.
-    state.bBitmapUpdateAvailable = FALSE;
-    BOOLEAN bOverzoom = FALSE, bCovered = FALSE, bImageComplete = FALSE;
-    CHART_IMAGE_VIEW view{};
-    auto lookUp = [&]() {
-      view = CHART_IMAGE_VIEW{&pane,
-                              nvi.ptOffsetCenterMM,
-                              nvi.CenterOffset,
-                              nvi.ptCenterRel,
-                              nvi.nChartRotation,
-                              nvi.nChartScale,
-                              nWidth,
-                              w.s32ClipTop - w.s32ClipBottom + 1,
-                              nvi.RotContext,
-                              nvi.nPixelsPerMMM};
-      return T_CHART_bShowChartImage(&view, w.s32ClipLeft, w.s32ClipBottom, &bOverzoom, &bCovered, &bImageComplete,
-                                     TRUE, bHasOffset, bLeft ? 1u : 0u);
-    };
-    bool bFound = lookUp() != FALSE;
-    if (bFound && bHasOffset && view.nPixelsPerMMM != s32PixelsPerMMMOfScale(nScale)) {
-      // The offset was reckoned at another scale than the image's.
-      vApplyVesselOffset(nvi, nDataBar, bLeft, view.nPixelsPerMMM, ptMapOffset);
-      bFound = lookUp() != FALSE;
-    }
-    if (bFound) {
-      nvi.ptCenterRel = view.ptCenterRel;
-      nvi.nChartRotation = view.nChartRotation;
-      nvi.RotContext = view.RotContext;
-      nvi.nPixelsPerMMM = view.nPixelsPerMMM;
-    }
-    const RENDERING_STATE e = state.eSavedBitmapState;
-    const bool bPartial = e == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS || e == SBS_PARTIAL_PLUS_FAST_COMPLETE;
-    if (bFound && bCovered && !(bPartial && !bImageComplete)) {
-      // 17. The image is the picture.
-      st.s_bOverzoom = bOverzoom;
-      st.s_bNoChart = FALSE;
-      vScaleBar(nvi, w, pBitmap);
-      vResumeChartTask(st);
-      state.eSavedBitmapState = SBS_COMPLETE;
-    } else if (bFound && !bCovered &&
-               (e == SBS_NONE || e == SBS_FAST_COMPLETE || e == SBS_PARTIAL_PLUS_FAST_COMPLETE)) {
-      // 18. Part of the view: the fast map fills in around it.
-      if (bLake) {
-        vScaleBar(nvi, w, pBitmap);
-      } else {
-        state.eSavedBitmapState = SBS_PARTIAL_PLUS_FAST_IN_PROGRESS;
-        vStartFastMap(st, state, nvi);
-        vScaleBar(nvi, w, pBitmap);
-      }
-    } else if (e != SBS_NONE) {
-      vRestoreSaved(st, pBitmap, psWindowSpec, nvi);
-      if (e == SBS_FAST_IN_PROGRESS || e == SBS_PARTIAL_PLUS_FAST_IN_PROGRESS) {
-        // 19. The fast map goes on where the last drawing stopped.
-        vFastMapSlice(st, state, nvi, TRUE, true);
-        vScaleBar(nvi, w, pBitmap);
-      }
-    } else {
-      vClearWindow(pBitmap, w);
-      if (bLake) {
-        nvi.nPixelsPerMMM = st.s_NVI.nChartScale == nScale ? st.s_NVI.nPixelsPerMMM : s32PixelsPerMMMOfScale(nScale);
-        if (st.s_NVI.nChartScale == nScale) nvi.CenterOffset = st.s_NVI.CenterOffset;
-        bLoadingLake = true;
-        vScaleBar(nvi, w, pBitmap);
-      } else {
-        state.eSavedBitmapState = SBS_FAST_IN_PROGRESS;
-        vStartFastMap(st, state, nvi);
-        vScaleBar(nvi, w, pBitmap);
-      }
-    }
-    // 20. Save the picture.
-    const bool bInactiveChartPane = eLayer == CHART_PLUS_CHART_VIEW_PRIORITY && !bActiveSide;
-    vSave(st, pBitmap, psWindowSpec, nvi, !bInactiveChartPane);
-  } else {
-    vRestoreSaved(st, pBitmap, psWindowSpec, nvi);
-  }
+  const bool bLoadingLake = out.bLoadingLake;
 
   // 21. The notices.
   CHART_NOTICES &notices = s_noticesChartView;
