@@ -139,6 +139,32 @@ void vScaleBar(NAV_VIEW_INFO &nvi, const WINDOW_LOCATION &w, const BITMAP *pBitm
                             std_11x14_font_def_ptr != nullptr ? std_11x14_font_def_ptr : &velmar_11x14_font_def);
 }
 
+// The boat's position into the view and the view bound to the window; the
+// window only filled when the pane lacks what it needs.
+bool bStartView(BITMAP *pBitmap, const WINDOW_LOCATION &w, bool bReady, NAV_VIEW_INFO &nvi, BITMAP &pane) {
+  S32 nBoatLat = 0, nBoatLon = 0;
+  if (!bReady || !T_CHART_bCheckErrorConditions(&nBoatLat, &nBoatLon, &nvi.fBoatHeading)) {
+    vClearWindow(pBitmap, w);
+    return false;
+  }
+  nvi.ptBoatMM = POINT{nBoatLon, nBoatLat};
+  pane = *pBitmap;
+  pane.s32ClipLeft = w.s32ClipLeft;
+  pane.s32ClipRight = w.s32ClipRight;
+  pane.s32ClipTop = w.s32ClipTop;
+  pane.s32ClipBottom = w.s32ClipBottom;
+  vBindView(nvi, &pane, w);
+  return true;
+}
+
+// Another layer drawn: every saved chart picture is stale.
+void vNoteLayer(LAYER_ID eLayer) {
+  if (eLayer == s_eView) return;
+  s_eView = eLayer;
+  s_stateMain.bInvalidateSavedBitmap = TRUE;
+  s_stateLeft.bInvalidateSavedBitmap = TRUE;
+}
+
 // The fast-map state advances once the walk is over.
 void vFastMapDone(CHART_BITMAP_STATE &state) {
   if (state.eSavedBitmapState == SBS_FAST_IN_PROGRESS) state.eSavedBitmapState = SBS_FAST_COMPLETE;
@@ -366,13 +392,13 @@ PICTURE_OUT sDrawPicture(const PICTURE_KIND &k, NAV_VIEW_INFO &nvi, BITMAP *pBit
 }  // namespace
 
 namespace chart {
-CHART_DRAW_STATICS s_drawChartView;
-CHART_NOTICES s_noticesChartView;
+CHART_DRAW_STATICS s_drawChartView, s_drawPopup;
+CHART_NOTICES s_noticesChartView, s_noticesPopup;
 BITMAP s_SavedBuffer;
 
 void vResetViewState(void) {
-  s_drawChartView = CHART_DRAW_STATICS{};
-  s_noticesChartView = CHART_NOTICES{};
+  s_drawChartView = s_drawPopup = CHART_DRAW_STATICS{};
+  s_noticesChartView = s_noticesPopup = CHART_NOTICES{};
   s_GPSState = GPS_STATE_UNKNOWN;
   G_BUFFERS_pCreateBitmap(kScreenWidth, kScreenHeight, &s_SavedBuffer, reinterpret_cast<const U32 *>(s_aSavedPixels));
 }
@@ -419,20 +445,8 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   bool bHasScale = false;
   S32 nScale = s32Fetch(idScale, 0, &bHasScale);
   NAV_VIEW_INFO nvi{};
-  S32 nBoatLat = 0, nBoatLon = 0;
-  if (!bPresent(FCID("SCOR")) || !bHasScale ||
-      !T_CHART_bCheckErrorConditions(&nBoatLat, &nBoatLon, &nvi.fBoatHeading)) {
-    vClearWindow(pBitmap, w);
-    return;
-  }
-  nvi.ptBoatMM = POINT{nBoatLon, nBoatLat};
-
-  BITMAP pane = *pBitmap;
-  pane.s32ClipLeft = w.s32ClipLeft;
-  pane.s32ClipRight = w.s32ClipRight;
-  pane.s32ClipTop = w.s32ClipTop;
-  pane.s32ClipBottom = w.s32ClipBottom;
-  vBindView(nvi, &pane, w);
+  BITMAP pane{};
+  if (!bStartView(pBitmap, w, bPresent(FCID("SCOR")) && bHasScale, nvi, pane)) return;
 
   // 5. Cursor.
   const bool bActiveSide = !(bSplit || eLayer == CHART_PLUS_XMWEATHER_VIEW_PRIORITY) ||
@@ -520,11 +534,7 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
       !nvi.bCursorActive && (nvi.ptCenterMM.x != nvi.ptBoatMM.x || nvi.ptCenterMM.y != nvi.ptBoatMM.y) ? TRUE : FALSE;
 
   // 13. Another layer: every saved picture is stale.
-  if (eLayer != s_eView) {
-    s_eView = eLayer;
-    s_stateMain.bInvalidateSavedBitmap = TRUE;
-    s_stateLeft.bInvalidateSavedBitmap = TRUE;
-  }
+  vNoteLayer(eLayer);
 
   nvi.nPixelsPerMMM = s32PixelsPerMMMOfScale(nScale);  // assumed until an image tells
   PICTURE_KIND kind{&st,
@@ -570,4 +580,64 @@ void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psW
   POINT outer{nLeft - 4, static_cast<S32>(u32Height)}, inner{nLeft - 3, static_cast<S32>(u32Height)};
   G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kSeparatorOuter], &outer, 5, kScreenHeight);
   G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kSeparatorInner], &inner, 3, kScreenHeight);
+}
+
+void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
+                                     POINT *pChartCenterPosition, U16 *pTwrItemsToShow) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr || pChartCenterPosition == nullptr) return;
+  if (!s_bHasChartInPopupWindow) return;
+  if (s_SavedBuffer.pBuffer == nullptr) vResetViewState();
+  CHART_DRAW_STATICS &st = s_drawPopup;
+  CHART_BITMAP_STATE &state = s_stateMain;  // the chart view is not drawn meanwhile
+  s_noticesPopup = CHART_NOTICES{};
+  s_ChartInPopupWindowCenterMM = *pChartCenterPosition;
+  const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
+
+  bool bHasScale = false;
+  const S32 nScale = s32Fetch(FCID("INCN"), 0, &bHasScale);
+  NAV_VIEW_INFO nvi{};
+  BITMAP pane{};
+  if (!bStartView(pBitmap, w, bHasScale, nvi, pane)) return;
+
+  // The preview never carries the cursor nor the vessel offset.
+  nvi.bCursorActive = FALSE;
+  nvi.ptCenterMM = *pChartCenterPosition;
+  nvi.fHeading = nvi.fBoatHeading;
+  const POINT ptMapOffset{s32Fetch(FCID("SCON"), 0), s32Fetch(FCID("SCOT"), 0)};
+  nvi.ptOffsetCenterMM = ptWrapped(nvi.ptCenterMM, ptMapOffset.x, ptMapOffset.y);
+  S32 nRotation = T_CHART_s32GetChartOrientationAngle(FALSE);
+  if (nRotation >= 360) nRotation -= 360;
+  nvi.nChartRotation = nRotation;
+  gr_ResetRotationContext(&nvi.RotContext);
+  gr_SetRotationAngle(&nvi.RotContext, nRotation);
+
+  const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1, nHeight = w.s32ClipTop - w.s32ClipBottom + 1;
+  if (nWidth != st.s_nWindowWidth) {
+    st.s_nWindowWidth = nWidth;
+    state.eSavedBitmapState = SBS_NONE;
+  }
+  nvi.nWindowWidth = nWidth;
+  nvi.nWindowHeight = nHeight;
+  nvi.CenterOffset = POINT{w.s32ClipLeft + nWidth / 2, w.s32ClipBottom + nHeight / 2};
+  s_nBorderPixelsLeft = nvi.CenterOffset.x;
+  s_nBorderPixelsRight = w.s32ClipLeft + nWidth - nvi.CenterOffset.x;
+  s_nBorderPixelsBottom = nvi.CenterOffset.y;
+  s_nBorderPixelsTop = pBitmap->pixels_high - nvi.CenterOffset.y;
+  nvi.nChartScale = nScale;
+  nvi.nPixelsPerMMM = s32PixelsPerMMMOfScale(nScale);
+
+  vNoteLayer(psWindowSpec->currentLayer);
+  const PICTURE_KIND kind{&st, &state, TRUE, FALSE, 0u, PICTURE_KIND::LAKE_NONE, true, true, FCID("ICPM"), true, {}};
+  sDrawPicture(kind, nvi, pBitmap, &pane, psWindowSpec);
+
+  CHART_NOTICES &notices = s_noticesPopup;
+  if (ptMapOffset.x != 0 || ptMapOffset.y != 0) notices.apText[0] = CHART_Map_Offset_Active;
+  if (!s_bChartsAvailable) {
+    notices.apText[1] = CHART_Loading_Charts;
+  } else if (st.s_bNoChart) {
+    notices.apText[1] = CHART_No_Chart;
+  }
+  if (st.s_bOverzoom) notices.apText[2] = CHART_Overzoom;
+  T_CHART_vDrawUpperRightStrings(pBitmap, psWindowSpec, nWidth, &notices);
+  T_NAV_vDrawChartTwrSelected(&nvi, pTwrItemsToShow);
 }

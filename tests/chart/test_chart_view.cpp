@@ -299,3 +299,40 @@ TEST_F(ChartView, ChartOverlayWithSeparator) {
   EXPECT_EQ(At(400, 240), 0x1111);
   EXPECT_EQ(spec_.drawWindow.s32ClipRight, kWidth - 1) << "the caller's window unchanged";
 }
+
+// The manager's preview: only while enabled, inside its window only, centred
+// where the manager asks, never with the cursor or the vessel offset.
+TEST_F(ChartView, PopupPreview) {
+  ASSERT_TRUE(Render(14));
+  H_DATABASE_bUpdateValueS32(FCID("INCN"), 14, P_NORMAL);
+  H_DATABASE_bUpdateValueBoolean(FCID("ICAC"), TRUE, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("ICLT"), harbour::CentreY() + 3000, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("ICLN"), harbour::CentreX() + 3000, P_NORMAL);
+  H_DATABASE_bUpdateValueFloat(FCID("ICHH"), 0.0f, P_NORMAL);
+  spec_.drawWindow = WINDOW_LOCATION{300, 400, 699, 101};
+  POINT centre{harbour::CentreX(), harbour::CentreY()};
+  auto preview = [&] {
+    ASSERT_EQ(TEST_s32StartTask(5, [&] { T_CHART_vDrawChartInPopupWindow(&screen_, &spec_, &centre, nullptr); }), 0);
+    ASSERT_TRUE(TEST_bWaitTaskEnded(5));
+  };
+  Paint();
+  preview();
+  EXPECT_EQ(std::count(pixels_.begin(), pixels_.end(), kPaint), kWidth * kHeight) << "nothing while it is off";
+  chart::s_bHasChartInPopupWindow = TRUE;
+  Paint();
+  preview();
+  EXPECT_EQ(chart::s_ChartInPopupWindowCenterMM.x, centre.x);
+  EXPECT_FALSE(chart::s_drawPopup.s_NVI.bCursorActive);
+  EXPECT_EQ(chart::s_drawPopup.s_NVI.ptCenterMM.x, centre.x);
+  EXPECT_EQ(chart::s_drawPopup.s_NVI.ptCenterMM.y, centre.y);
+  EXPECT_EQ(chart::s_drawPopup.s_NVI.CenterOffset.x, 500);
+  EXPECT_EQ(chart::s_stateMain.eSavedBitmapState, SBS_COMPLETE);
+  EXPECT_NE(At(500, 250), kPaint);
+  EXPECT_EQ(At(250, 250), kPaint) << "left of the window";
+  EXPECT_EQ(At(500, 450), kPaint) << "above the window";
+  // Reused: the window's rectangle comes back from the saved picture.
+  const std::vector<COLOR> first = pixels_;
+  Paint();
+  preview();
+  EXPECT_EQ(pixels_, first);
+}
