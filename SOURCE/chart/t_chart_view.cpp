@@ -157,6 +157,41 @@ bool bStartView(BITMAP *pBitmap, const WINDOW_LOCATION &w, bool bReady, NAV_VIEW
   return true;
 }
 
+// The view's centre: the cursor while the pane carries it and it is up with
+// its position and heading (idHeading), else the boat.
+void vCentre(NAV_VIEW_INFO &nvi, bool bCursorPane, FOURCHARID idHeading) {
+  bool bLat = false, bLon = false;
+  const S32 nCursorLat = s32Fetch(FCID("ICLT"), 0, &bLat), nCursorLon = s32Fetch(FCID("ICLN"), 0, &bLon);
+  float fCursorHeading = 0.0f;
+  const bool bHdg = H_DATABASE_bFetchFloat(idHeading, &fCursorHeading, nullptr, nullptr) != FALSE;
+  nvi.bCursorActive = bCursorPane && bFetchTrue(FCID("ICAC")) && bLat && bLon && bHdg ? TRUE : FALSE;
+  nvi.ptCenterMM = nvi.bCursorActive ? POINT{nCursorLon, nCursorLat} : nvi.ptBoatMM;
+  nvi.fHeading = nvi.bCursorActive ? fCursorHeading : nvi.fBoatHeading;
+}
+
+// The window drawn: a change of its width discards the saved picture.
+void vNoteWindow(CHART_DRAW_STATICS &st, CHART_BITMAP_STATE &state, NAV_VIEW_INFO &nvi, S32 nWidth, S32 nHeight) {
+  if (nWidth != st.s_nWindowWidth) {
+    st.s_nWindowWidth = nWidth;
+    state.eSavedBitmapState = SBS_NONE;
+  }
+  nvi.nWindowWidth = nWidth;
+  nvi.nWindowHeight = nHeight;
+}
+
+// The notices: the map offset, the charts loading or missing, over-zoom
+// where the draw function shows it.
+void vChooseNotices(CHART_NOTICES &notices, const CHART_DRAW_STATICS &st, bool bMapOffset, bool bLoading,
+                    bool bShowOverzoom) {
+  if (bMapOffset) notices.apText[0] = CHART_Map_Offset_Active;
+  if (!s_bChartsAvailable || bLoading) {
+    notices.apText[1] = CHART_Loading_Charts;
+  } else if (st.s_bNoChart) {
+    notices.apText[1] = CHART_No_Chart;
+  }
+  if (st.s_bOverzoom && bShowOverzoom) notices.apText[2] = CHART_Overzoom;
+}
+
 // Another layer drawn: every saved chart picture is stale.
 void vNoteLayer(LAYER_ID eLayer) {
   if (eLayer == s_eView) return;
@@ -392,13 +427,13 @@ PICTURE_OUT sDrawPicture(const PICTURE_KIND &k, NAV_VIEW_INFO &nvi, BITMAP *pBit
 }  // namespace
 
 namespace chart {
-CHART_DRAW_STATICS s_drawChartView, s_drawPopup;
-CHART_NOTICES s_noticesChartView, s_noticesPopup;
+CHART_DRAW_STATICS s_drawChartView, s_drawPopup, s_drawWeather;
+CHART_NOTICES s_noticesChartView, s_noticesPopup, s_noticesWeather;
 BITMAP s_SavedBuffer;
 
 void vResetViewState(void) {
-  s_drawChartView = s_drawPopup = CHART_DRAW_STATICS{};
-  s_noticesChartView = s_noticesPopup = CHART_NOTICES{};
+  s_drawChartView = s_drawPopup = s_drawWeather = CHART_DRAW_STATICS{};
+  s_noticesChartView = s_noticesPopup = s_noticesWeather = CHART_NOTICES{};
   s_GPSState = GPS_STATE_UNKNOWN;
   G_BUFFERS_pCreateBitmap(kScreenWidth, kScreenHeight, &s_SavedBuffer, reinterpret_cast<const U32 *>(s_aSavedPixels));
 }
@@ -451,17 +486,7 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   // 5. Cursor.
   const bool bActiveSide = !(bSplit || eLayer == CHART_PLUS_XMWEATHER_VIEW_PRIORITY) ||
                            psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
-  bool bLat = false, bLon = false, bHdg = false;
-  const S32 nCursorLat = s32Fetch(FCID("ICLT"), 0, &bLat), nCursorLon = s32Fetch(FCID("ICLN"), 0, &bLon);
-  float fCursorHeading = 0.0f;
-  BOOLEAN bHdgValid = FALSE;
-  bHdg = H_DATABASE_bFetchFloat(FCID("ICHH"), &fCursorHeading, &bHdgValid, nullptr) != FALSE;
-  nvi.bCursorActive = T_NAV_bIsMyChartCursorView(eLayer, psWindowSpec->drawWindowType) && bActiveSide &&
-                              bFetchTrue(FCID("ICAC")) && bLat && bLon && bHdg
-                          ? TRUE
-                          : FALSE;
-  nvi.ptCenterMM = nvi.bCursorActive ? POINT{nCursorLon, nCursorLat} : nvi.ptBoatMM;
-  nvi.fHeading = nvi.bCursorActive ? fCursorHeading : nvi.fBoatHeading;
+  vCentre(nvi, T_NAV_bIsMyChartCursorView(eLayer, psWindowSpec->drawWindowType) && bActiveSide, FCID("ICHH"));
 
   // 6. Map offset.
   bool bOffX = false, bOffY = false;
@@ -479,12 +504,7 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
 
   // 8. Window.
   const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1;
-  if (nWidth != st.s_nWindowWidth) {
-    st.s_nWindowWidth = nWidth;
-    state.eSavedBitmapState = SBS_NONE;
-  }
-  nvi.nWindowWidth = nWidth;
-  nvi.nWindowHeight = pBitmap->pixels_high;
+  vNoteWindow(st, state, nvi, nWidth, pBitmap->pixels_high);
 
   // 9. Centre pixel and the image borders.
   nvi.CenterOffset = T_CHART_ptChartViewCenterPixel(&w, pBitmap->pixels_high);
@@ -554,13 +574,7 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
 
   // 21. The notices.
   CHART_NOTICES &notices = s_noticesChartView;
-  if (bMapOffsetActive) notices.apText[0] = CHART_Map_Offset_Active;
-  if (!s_bChartsAvailable || bLoadingLake) {
-    notices.apText[1] = CHART_Loading_Charts;
-  } else if (st.s_bNoChart) {
-    notices.apText[1] = CHART_No_Chart;
-  }
-  if (st.s_bOverzoom && !bLake && !bPointOfSale()) notices.apText[2] = CHART_Overzoom;
+  vChooseNotices(notices, st, bMapOffsetActive, bLoadingLake, !bLake && !bPointOfSale());
   T_CHART_vDrawUpperRightStrings(pBitmap, psWindowSpec, nWidth, &notices);
 
   // 22. The navigation picture.
@@ -612,12 +626,7 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINT
   gr_SetRotationAngle(&nvi.RotContext, nRotation);
 
   const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1, nHeight = w.s32ClipTop - w.s32ClipBottom + 1;
-  if (nWidth != st.s_nWindowWidth) {
-    st.s_nWindowWidth = nWidth;
-    state.eSavedBitmapState = SBS_NONE;
-  }
-  nvi.nWindowWidth = nWidth;
-  nvi.nWindowHeight = nHeight;
+  vNoteWindow(st, state, nvi, nWidth, nHeight);
   nvi.CenterOffset = POINT{w.s32ClipLeft + nWidth / 2, w.s32ClipBottom + nHeight / 2};
   s_nBorderPixelsLeft = nvi.CenterOffset.x;
   s_nBorderPixelsRight = w.s32ClipLeft + nWidth - nvi.CenterOffset.x;
@@ -631,13 +640,70 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINT
   sDrawPicture(kind, nvi, pBitmap, &pane, psWindowSpec);
 
   CHART_NOTICES &notices = s_noticesPopup;
-  if (ptMapOffset.x != 0 || ptMapOffset.y != 0) notices.apText[0] = CHART_Map_Offset_Active;
-  if (!s_bChartsAvailable) {
-    notices.apText[1] = CHART_Loading_Charts;
-  } else if (st.s_bNoChart) {
-    notices.apText[1] = CHART_No_Chart;
-  }
-  if (st.s_bOverzoom) notices.apText[2] = CHART_Overzoom;
+  vChooseNotices(notices, st, ptMapOffset.x != 0 || ptMapOffset.y != 0, false, true);
   T_CHART_vDrawUpperRightStrings(pBitmap, psWindowSpec, nWidth, &notices);
   T_NAV_vDrawChartTwrSelected(&nvi, pTwrItemsToShow);
+}
+
+void T_CHART_vDrawWeatherView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
+  if (pBitmap == nullptr || psWindowSpec == nullptr) return;
+  if (s_SavedBuffer.pBuffer == nullptr) vResetViewState();
+  CHART_DRAW_STATICS &st = s_drawWeather;
+  CHART_BITMAP_STATE &state = s_stateXMWeather;
+  s_noticesWeather = CHART_NOTICES{};
+  const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
+  const LAYER_ID eLayer = psWindowSpec->currentLayer;
+  // The manager's preview takes the chart images meanwhile.
+  if (s_bHasChartInPopupWindow) {
+    vClearWindow(pBitmap, w);
+    return;
+  }
+  bool bHasScale = false;
+  const S32 nScale = s32Fetch(FCID("SNCW"), 0, &bHasScale);
+  NAV_VIEW_INFO nvi{};
+  BITMAP pane{};
+  if (!bStartView(pBitmap, w, bHasScale, nvi, pane)) return;
+
+  // The cursor of the weather pane; in the chart-plus-weather view only on
+  // the active side.
+  const bool bActiveSide =
+      eLayer != CHART_PLUS_XMWEATHER_VIEW_PRIORITY || psWindowSpec->drawWindowType == psWindowSpec->activeWindow;
+  vCentre(nvi, T_NAV_WEATHER_bIsMyWeatherCursorView(eLayer, psWindowSpec->drawWindowType) && bActiveSide, FCID("ICHD"));
+  const POINT ptMapOffset{s32Fetch(FCID("SCON"), 0), s32Fetch(FCID("SCOT"), 0)};
+  nvi.ptOffsetCenterMM = ptWrapped(nvi.ptCenterMM, ptMapOffset.x, ptMapOffset.y);
+  // The weather is always shown north up.
+  nvi.nChartRotation = 0;
+  gr_ResetRotationContext(&nvi.RotContext);
+
+  const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1, nHeight = w.s32ClipTop - w.s32ClipBottom + 1;
+  vNoteWindow(st, state, nvi, nWidth, nHeight);
+  const S32 y = w.s32ClipBottom + nHeight / 2;
+  if (w.s32ClipLeft > kDataBarPixels - 1) {
+    nvi.CenterOffset = POINT{w.s32ClipLeft + nWidth / 2, y};
+    s_nBorderPixelsLeft = nWidth / 2;
+    s_nBorderPixelsRight = w.s32ClipRight - w.s32ClipLeft - nWidth / 2 + 1;
+  } else {
+    nvi.CenterOffset = POINT{(nWidth - kDataBarPixels) / 2 + kDataBarPixels, y};
+    s_nBorderPixelsLeft = nvi.CenterOffset.x - w.s32ClipLeft;
+    s_nBorderPixelsRight = w.s32ClipRight - nvi.CenterOffset.x + 1;
+  }
+  s_nBorderPixelsBottom = y;
+  s_nBorderPixelsTop = pBitmap->pixels_high - y;
+  if (nvi.bCursorActive) {
+    vWriteS32(FCID("ICPX"), nvi.CenterOffset.x);
+    vWriteS32(FCID("ICPY"), nvi.CenterOffset.y);
+  }
+  nvi.nChartScale = nScale;
+  nvi.nPixelsPerMMM = s32PixelsPerMMMOfScale(nScale);
+  vNoteLayer(eLayer);
+
+  const PICTURE_KIND kind{&st,   &state, FALSE,        FALSE, 0u, PICTURE_KIND::LAKE_BLANK,
+                          false, true,   FCID("IWPM"), false, {}};
+  if (sDrawPicture(kind, nvi, pBitmap, &pane, psWindowSpec).bBlank) return;
+
+  CHART_NOTICES &notices = s_noticesWeather;
+  vChooseNotices(notices, st, ptMapOffset.x != 0 || ptMapOffset.y != 0, false,
+                 !U_CHART_GENERIC_bIsChartCardOpen() && !bPointOfSale());
+  T_CHART_vDrawUpperRightStrings(pBitmap, psWindowSpec, nWidth, &notices);
+  T_NAV_WEATHER_vRenderWeatherNavOverlay(&nvi);
 }

@@ -121,9 +121,11 @@ void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psW
 // it lists over it; only while the preview is enabled.
 void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
                                      POINT *pChartCenterPosition, U16 *pTwrItemsToShow);
+// The chart beneath the satellite-weather view: always north up.
+void T_CHART_vDrawWeatherView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 namespace chart {
-extern CHART_DRAW_STATICS s_drawChartView, s_drawPopup;
-extern CHART_NOTICES s_noticesChartView, s_noticesPopup;
+extern CHART_DRAW_STATICS s_drawChartView, s_drawPopup, s_drawWeather;
+extern CHART_NOTICES s_noticesChartView, s_noticesPopup, s_noticesWeather;
 extern BITMAP s_SavedBuffer;
 void vResetViewState(void);
 }  // namespace chart

@@ -336,3 +336,23 @@ TEST_F(ChartView, PopupPreview) {
   preview();
   EXPECT_EQ(pixels_, first);
 }
+
+// The weather view's chart is north up whatever the orientation says, and
+// publishes its own pixels per metre.
+TEST_F(ChartView, WeatherAlwaysNorthUp) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 1, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("SNCW"), 14, P_NORMAL);
+  Boat(90.0f);
+  spec_.currentLayer = XMWEATHER_VIEW_PRIORITY;
+  ASSERT_EQ(TEST_s32StartTask(5, [&] { T_CHART_vDrawWeatherView(&screen_, &spec_); }), 0);
+  ASSERT_TRUE(TEST_bWaitTaskEnded(5));
+  EXPECT_EQ(chart::s_drawWeather.s_NVI.nChartRotation, 0);
+  EXPECT_EQ(chart::s_stateXMWeather.eSavedBitmapState, SBS_FAST_COMPLETE);
+  EXPECT_EQ(chart::s_stateMain.eSavedBitmapState, SBS_NONE) << "the chart view's picture is its own";
+  S32 ppm = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("IWPM"), &ppm, nullptr, nullptr));
+  EXPECT_EQ(ppm, chart::s_drawWeather.s_NVI.nPixelsPerMMM);
+  // The chart view turns with the heading.
+  Draw();
+  EXPECT_EQ(chart::s_drawChartView.s_NVI.nChartRotation, T_CHART_s32GetChartOrientationAngle(FALSE) % 360);
+}
