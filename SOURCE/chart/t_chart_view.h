@@ -117,12 +117,6 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
 // The chart pane drawn up to the right edge u32Width, with a separator bar
 // at its left edge from row u32Height up.
 void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 u32Width, U32 u32Height);
-// The navigation manager's chart preview around a position, with the items
-// it lists over it; only while the preview is enabled.
-void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
-                                     POINT *pChartCenterPosition, U16 *pTwrItemsToShow);
-// The chart beneath the satellite-weather view: always north up.
-void T_CHART_vDrawWeatherView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 namespace chart {
 extern CHART_DRAW_STATICS s_drawChartView, s_drawPopup, s_drawWeather;
 extern CHART_NOTICES s_noticesChartView, s_noticesPopup, s_noticesWeather;
