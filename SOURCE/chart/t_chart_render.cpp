@@ -23,6 +23,7 @@
 #include "nav/t_nav.h"
 #include "sema_id.h"
 #include "t_chart_private.h"
+#include "t_chart_view.h"
 
 using namespace chart;
 
@@ -342,6 +343,16 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 
 
 namespace {
 
+// The saved tracks go into a chart view's image, see-through where they
+// leave the chart.
+void vRenderSavedTracks(CHART_VIEW_INFO *pCVI) {
+  NAV_VIEW_INFO nvi{};
+  T_CHART_vNavViewOfChart(pCVI, &nvi);
+  gr_SetTranspAttr(&nvi.GrContext, 0, 15);
+  T_NAV_vRenderSavedTracks(&nvi, FALSE);
+  gr_SetTranspAttr(&nvi.GrContext, 1, 7);
+}
+
 // Steps 13 to 16 of a pass: key, render and finish the taken image.
 void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapOffset, CHART_TYPE eChartType,
                  BOOLEAN bChartView, const char *pcPath, U8 u8Alpha, U8 u8Pane) {
@@ -383,6 +394,7 @@ void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapO
   const ERRORCODE e = T_CHART_eRenderDetailedMap(&pImage->MapContext, pRes, pNVI, bChartView);
   if (e == CH2_OK) {
     if (bChartView) T_CHART_vRenderMapBorders(s_MapDirectory, pNVI);
+    if (bChartView && eChartType != CHART_TYPE_POPUP) vRenderSavedTracks(pNVI);
     {
       L_MUTEX_HOLD lock(RES_CHART_IMAGES);
       pImage->bRenderComplete = TRUE;
