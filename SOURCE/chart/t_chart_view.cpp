@@ -583,6 +583,11 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
   T_NAV_vDrawChartOverlay(&nvi, bInactiveSplit ? FALSE : TRUE, bLeft);
 }
 
+// The draw function every chart view layer registers.
+void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
+  T_CHART_vDrawChartPane(pBitmap, psWindowSpec);
+}
+
 void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 u32Width,
                                U32 u32Height) {
   if (pBitmap == nullptr || psWindowSpec == nullptr) return;
