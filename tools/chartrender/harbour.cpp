@@ -249,10 +249,19 @@ chartgen::Map MapAt(POINT c, uint16_t code, bool bStart = false) {
                               colour != 4));
     }
   }
+  // The demonstration card's coastline: the land's outlines, which the
+  // chart panes' quick map draws while a detailed image is awaited.
+  std::vector<Feature> coastline;
+  if (bStart) {
+    for (const Feature &land : lands) coastline.push_back(Shape("COALNE", land.runs.front().points));
+  }
   map.layers.insert(map.layers.end(),
                     {MakeLayer(62, std::move(lands)), MakeLayer(37, std::move(contours)),
                      MakeLayer(140, std::move(soundings)), MakeLayer(88, std::move(navaids)), MakeLayer(176, {wreck})});
-  if (!rocks.empty()) map.layers.push_back(MakeLayer(124, std::move(rocks)));
+  if (bStart) {
+    map.layers.emplace_back(std::in_place_index<0>, MakeLayer(124, std::move(rocks)));
+    map.layers.emplace_back(std::in_place_index<0>, MakeLayer(61, std::move(coastline)));
+  }
   return map;
 }
 
