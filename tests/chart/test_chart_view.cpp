@@ -1,7 +1,7 @@
 // The chart pane's draw function driven drawing by drawing on the harbour
 // chart: the saved-picture states (reuse when moved less than half a pixel, a
-// window width change, a covering image, the fast map first and the image
-// later), the blank window while the manager's preview is up or the pane has
+// window width change, a covering image, a partial image with the fast map
+// over it, the fast map first and the image later), the blank window while the manager's preview is up or the pane has
 // nothing to place a chart by, and the notices.
 #include <algorithm>
 #include <cstring>
@@ -161,6 +161,27 @@ TEST_F(ChartView, FastMapFirstImageLater) {
   Draw();
   EXPECT_EQ(State(), SBS_COMPLETE);
   EXPECT_FALSE(chart::s_stateMain.bBitmapUpdateAvailable.load());
+}
+
+// The boat 250 pixels east of the image's centre: the image no longer
+// covers the view, so the fast map goes over it; once the chart task has
+// rendered the new view its image replaces both.
+TEST_F(ChartView, PartialImageWithFastMapThenCovering) {
+  ASSERT_TRUE(Render(14));
+  Draw();
+  ASSERT_EQ(State(), SBS_COMPLETE);
+  Boat(0.0f, 1000, 0);
+  Paint();
+  Draw();
+  EXPECT_EQ(State(), SBS_PARTIAL_PLUS_FAST_COMPLETE);
+  EXPECT_NE(At(300, 240), kPaint) << "the image's part of the view";
+  EXPECT_FALSE(chart::s_drawChartView.s_bChartTaskSleeping);
+  Paint();
+  Draw();
+  EXPECT_EQ(State(), SBS_PARTIAL_PLUS_FAST_COMPLETE) << "reused until an image arrives";
+  ASSERT_TRUE(Render(14));
+  Draw();
+  EXPECT_EQ(State(), SBS_COMPLETE);
 }
 
 // Scale 7: the grid and tracks only, "No Chart"; while the charts load,
