@@ -23,6 +23,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "t_chart_private.h"
+#include "t_chart_view.h"
 #include "texts/text_tables.h"
 
 using namespace chart;
@@ -461,4 +462,5 @@ void chart::vResetState(void) {
   vResetLayerState();
   vResetOrientState();
   vResetRenderState();
+  vResetViewState();
 }

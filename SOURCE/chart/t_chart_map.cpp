@@ -133,6 +133,12 @@ void T_CHART_vConvertRelPixelToMM(MAPCONTEXT2 *pMapContext, POINT *pPoint) {
   ch2_PixelToMeter(pMapContext, &mapPixel, pPoint);
 }
 
+bool chart::bPassesSourceFilter(S32 nChartId, U32 u32Source) {
+  const S32 src = s_eChartSelectFileType[nChartId];
+  if (u32Source == CHART_SELECT_AUTO) return src != CHART_SELECT_BOTTOMFISHNCHIP && src != CHART_SELECT_TOPFISHNCHIP;
+  return static_cast<U32>(src) == u32Source;
+}
+
 ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, POINT *pptCenterMM,
                               MAPCONTEXT2 *pMapContext, POINT *pptCenterRel, S32 nAllowedOverzoomLevels,
                               S32 *pnSuitability, BOOLEAN *pbCovered, BOOLEAN /*bChartView*/) {
@@ -148,14 +154,7 @@ ERRORCODE T_CHART_eChooseView(CHART_FILETYPE eChartFileType, S32 nChartScale, PO
     const SINT id = s_ChartList[j].iChartId;
     if (pDir == nullptr || pScales == nullptr || id < 0 || id >= CHART_LIST_ENTRIES) continue;
     if (U_CHART_CACHE_eGetChartFileType(id) != eChartFileType) continue;
-    if (!bLakeCard && eChartFileType == CHART_FILETYPE_NV2) {
-      const S32 src = s_eChartSelectFileType[id];
-      if (u32Source == CHART_SELECT_AUTO) {
-        if (src == CHART_SELECT_BOTTOMFISHNCHIP || src == CHART_SELECT_TOPFISHNCHIP) continue;
-      } else if (static_cast<U32>(src) != u32Source) {
-        continue;
-      }
-    }
+    if (!bLakeCard && eChartFileType == CHART_FILETYPE_NV2 && !bPassesSourceFilter(id, u32Source)) continue;
     const bool removable = s_bChartDeviceIsRemovable[id] != FALSE;
     for (S32 k = 0; k < pDir->iNumOfMaps; ++k) {
       const MAPHEADER2 &h = pDir->sMapHeader[k];

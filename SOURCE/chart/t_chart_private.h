@@ -177,6 +177,17 @@ extern CHART_LAYER_DRAWER s_pfnDrawLayer;
 void vResetLayerState(void);
 void vResetOrientState(void);
 void vResetRenderState(void);
+// A position moved by (dx, dy): x wrapped across the date line, y held
+// within the Mercator limit.
+POINT ptWrapped(POINT p, S64 dx, S64 dy);
+// Pixels per metre (20 fraction bits) of a chosen map view: the map's rows
+// over its height, halved or doubled by the view's zoom.
+S64 s64PixelsPerMMMOfMap(const MAPCONTEXT2 &mc);
+// A chart file of the chosen chart source ('SCSL'; automatic: all but the
+// fishing-chip cards).
+bool bPassesSourceFilter(S32 nChartId, U32 u32Source);
+// The point-of-sale demonstration runs.
+bool bPointOfSale(void);
 }  // namespace chart
 
 BOOLEAN T_CHART_bBackgroundRender(U32 nChartScale, CHART_TYPE eChartType, BOOLEAN bChartView);

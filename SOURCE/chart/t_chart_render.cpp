@@ -23,6 +23,7 @@
 #include "nav/t_nav.h"
 #include "sema_id.h"
 #include "t_chart_private.h"
+#include "t_chart_view.h"
 
 using namespace chart;
 
@@ -37,6 +38,27 @@ void (*s_pfnCheckpointProbe)(void) = nullptr;
 S32 s_nPhotoTransparency = 100;
 CHART_LAYER_DRAWER s_pfnDrawLayer = pltr_DrawLayer;
 }  // namespace chart
+
+bool chart::bPointOfSale(void) {
+  U32 v = 0;
+  return H_DATABASE_bFetchU32(FCID("IPCG"), &v, nullptr, nullptr) && v != 0;
+}
+
+S64 chart::s64PixelsPerMMMOfMap(const MAPCONTEXT2 &mc) {
+  const MAPHEADER2 &h = mc.sMapHeader;
+  const S64 span = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
+  const S64 ppm = span > 0 ? ((static_cast<S64>(h.slResolutionY) << 20) + span / 2) / span : 0;
+  const S32 s = mc.sMapZoom.iScaling;
+  return s >= 0 ? (ppm >> std::min(s, 62)) : (ppm << std::min(-s, 30));
+}
+
+POINT chart::ptWrapped(POINT p, S64 dx, S64 dy) {
+  S64 x = static_cast<S64>(p.x) + dx, y = static_cast<S64>(p.y) + dy;
+  if (x > CHART_HALF_WORLD_MM) x -= CHART_WORLD_WIDTH_MM;
+  if (x < -CHART_HALF_WORLD_MM) x += CHART_WORLD_WIDTH_MM;
+  y = std::clamp<S64>(y, -CHART_MAX_Y_MM, CHART_MAX_Y_MM);
+  return POINT{static_cast<S32>(x), static_cast<S32>(y)};
+}
 
 namespace {
 
@@ -63,11 +85,6 @@ FOURCHARID id(const char *s) { return FCID(s[0], s[1], s[2], s[3]); }
 bool bFetchU32(const char *s, U32 *p) {
   BOOLEAN bValid = FALSE;
   return H_DATABASE_bFetchU32(id(s), p, &bValid, nullptr) && bValid;
-}
-
-bool bPointOfSale() {
-  U32 v = 0;
-  return H_DATABASE_bFetchU32(FCID("IPCG"), &v, nullptr, nullptr) && v != 0;
 }
 
 bool bHasValue(const char *s) {
@@ -97,40 +114,10 @@ void vPublishUpdate(BOOLEAN bChartView) {
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
-POINT ptWrapped(POINT p, S64 dx, S64 dy) {
-  S64 x = static_cast<S64>(p.x) + dx, y = static_cast<S64>(p.y) + dy;
-  if (x > CHART_HALF_WORLD_MM) x -= CHART_WORLD_WIDTH_MM;
-  if (x < -CHART_HALF_WORLD_MM) x += CHART_WORLD_WIDTH_MM;
-  y = std::clamp<S64>(y, -CHART_MAX_Y_MM, CHART_MAX_Y_MM);
-  return POINT{static_cast<S32>(x), static_cast<S32>(y)};
-}
-
 // The object-text engine's language for the display language.
 U32 u32TextLanguage() {
-  switch (nCurrentLanguage()) {
-    case 1:
-      return 5;  // Danish
-    case 2:
-      return 6;  // Dutch
-    case 3:
-      return 8;  // Finnish
-    case 4:
-      return 1;  // French
-    case 5:
-      return 3;  // German
-    case 6:
-      return 10;  // Greek
-    case 8:
-      return 4;  // Italian
-    case 9:
-      return 7;  // Norwegian
-    case 12:
-      return 2;  // Spanish
-    case 13:
-      return 9;  // Swedish
-    default:
-      return 0;
-  }
+  const int n = nCurrentLanguage();
+  return xp_TextLanguageOfDisplayLanguage(n >= 0 ? static_cast<U32>(n) : 0u);
 }
 
 PL_DEPTHUNIT eDepthUnit() {
@@ -329,9 +316,7 @@ void T_CHART_vBlendImages(BITMAP *pOut, const BITMAP *pBase, const BITMAP *pOver
 
 // Signalled with nobody waiting: a look that does not wait, for the
 // checkpoint runs thousands of times in a rendering.
-static bool bSignalled(SEMA s) {
-  return L_SEMA_GetWaitingTaskID(s) == -lsSEMA_DONE && L_SEMA_WaitTicks(s, 0) == 0;
-}
+static bool bSignalled(SEMA s) { return L_SEMA_GetWaitingTaskID(s) == -lsSEMA_DONE && L_SEMA_WaitTicks(s, 0) == 0; }
 
 BOOL T_CHART_bCheckpointDetailed(void) {
   if (s_pfnCheckpointProbe != nullptr) s_pfnCheckpointProbe();
@@ -358,15 +343,21 @@ ERRORCODE T_CHART_eRenderDetailedMap(MAPCONTEXT2 *pMapContext, RESOURCECONTEXT2 
 
 namespace {
 
+// The saved tracks go into a chart view's image, see-through where they
+// leave the chart.
+void vRenderSavedTracks(CHART_VIEW_INFO *pCVI) {
+  NAV_VIEW_INFO nvi{};
+  T_CHART_vNavViewOfChart(pCVI, &nvi);
+  gr_SetTranspAttr(&nvi.GrContext, 0, 15);
+  T_NAV_vRenderSavedTracks(&nvi, FALSE);
+  gr_SetTranspAttr(&nvi.GrContext, 1, 7);
+}
+
 // Steps 13 to 16 of a pass: key, render and finish the taken image.
 void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapOffset, CHART_TYPE eChartType,
                  BOOLEAN bChartView, const char *pcPath, U8 u8Alpha, U8 u8Pane) {
   const BOOLEAN bLake = U_CHART_GENERIC_bIsChartCardOpen();
-  const MAPHEADER2 &h = pImage->MapContext.sMapHeader;
-  const S64 span = static_cast<S64>(h.slTopInMercatorMeters) - h.slBottomInMercatorMeters;
-  S64 ppm = span > 0 ? ((static_cast<S64>(h.slResolutionY) << 20) + span / 2) / span : 0;
-  const S32 s = pImage->MapContext.sMapZoom.iScaling;
-  ppm = s >= 0 ? (ppm >> std::min(s, 62)) : (ppm << std::min(-s, 30));
+  S64 ppm = s64PixelsPerMMMOfMap(pImage->MapContext);
   if (bLake) ppm = static_cast<S64>(static_cast<double>(ppm) * U_CHART_GENERIC_fScaleAdjustment());
   pNVI->nPixelsPerMMM = static_cast<S32>(std::clamp<S64>(ppm, 0, INT32_MAX));
   s_bDetailedRenderingInProgress = TRUE;
@@ -391,7 +382,7 @@ void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapO
   s_pNVI = pNVI;
   RESOURCECONTEXT2 *pRes = nullptr;
   for (RESOURCECONTEXT2 *p : s_pResourceContext) {
-    if (p != nullptr && p->iChartDeviceId == h.iChartDeviceId) {
+    if (p != nullptr && p->iChartDeviceId == pImage->MapContext.sMapHeader.iChartDeviceId) {
       pRes = p;
       break;
     }
@@ -403,6 +394,7 @@ void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapO
   const ERRORCODE e = T_CHART_eRenderDetailedMap(&pImage->MapContext, pRes, pNVI, bChartView);
   if (e == CH2_OK) {
     if (bChartView) T_CHART_vRenderMapBorders(s_MapDirectory, pNVI);
+    if (bChartView && eChartType != CHART_TYPE_POPUP) vRenderSavedTracks(pNVI);
     {
       L_MUTEX_HOLD lock(RES_CHART_IMAGES);
       pImage->bRenderComplete = TRUE;

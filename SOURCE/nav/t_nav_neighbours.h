@@ -10,6 +10,7 @@
 #include "database/h_database.h"
 #include "keyboard/u_keyboard.h"
 #include "layer_id.h"
+#include "nav/t_nav_overlay.h"
 #include "nav/u_nav_twr.h"
 #include "types.h"
 #include "view/u_view.h"
@@ -21,8 +22,6 @@ BOOLEAN T_NAV_CONF_bHandleKeys(MSG_KEY_CHANGE *pMsg);
 BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE *pMsg);
 BOOLEAN T_NAV_EDIT_bHandleKeys(MSG_KEY_CHANGE *pMsg);
 BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE *pMsg);
-// The weather cursor pane: view 105, or view 106 on the right.
-BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 void T_NAV_WEATHER_vHandleXMWeatherInfo(void);
 // The manager: the icon chooser before a mark, the autopilot track's
 // information, the waypoint edit dialog (FALSE: not opened), new data.

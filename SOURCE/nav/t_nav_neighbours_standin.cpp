@@ -1,8 +1,8 @@
 // The neighbours' answers that the cursor, the navigation keys, the marks and
 // the chart card menus need before their owners offer them, each as the idle
 // neighbour would answer: no navigation dialog or manager takes a key, no
-// weather pane, no icon chooser, no edit dialog opens, the chart has no
-// information at a point and no lake list; a card device's folder mask holds
+// weather pane nor its navigation picture, no icon chooser, no edit dialog
+// opens, the chart has no information at a point and no lake list; a card device's folder mask holds
 // bit n for the folder of row n (the two satellite views are never folders);
 // the autopilot keeps no copy.
 #include "LSVC/l_sema.h"
@@ -25,6 +25,7 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
   return v == 105 || (v == 106 && s == SPLIT_RIGHT_WINDOW) ? TRUE : FALSE;
 }
 void T_NAV_WEATHER_vHandleXMWeatherInfo(void) { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
+void T_NAV_WEATHER_vRenderWeatherNavOverlay(NAV_VIEW_INFO* /*pNVI*/) {}
 
 // Without the chooser the mark takes the default icon at once.
 void T_NAV_GROUP_vSelectWaypointIconForMark(void) { log_me("navigation: no waypoint icon chooser yet"); }

@@ -102,6 +102,7 @@ void T_NAV_EDIT_vAisLimitsSetUp(void) { log_me("CPA limits editor (not built yet
 void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]) {
   log_me("navigation error (not shown): %s", s_pcText(pMessageText));
 }
+void T_NAV_vClearNavUIError(void) {}
 
 void T_NAV_CONF_vReset(U32 /*u32Priority*/) {}
 void T_NAV_CONF_vSetup(const char *(*pStatement)[NUMBER_OF_LANGUAGES], void (*/*pfnYes*/)(void), void (*pfnNo)(void)) {

@@ -49,7 +49,7 @@ inline chartgen::Layer Layer(uint8_t code, const std::vector<chartgen::Feature> 
 
 // Areas in three layers (two depth bands and land), lines in two (contours
 // and overhead cables), all within the view of power 14 round the centre.
-inline std::vector<uint8_t> DenseCell() {
+inline chartgen::Chart DenseChart() {
   std::mt19937 random(52);
   const auto uniform = [&](double a, double b) { return a + (b - a) * (random() % 10000) / 10000.0; };
   std::vector<chartgen::Feature> areas[3];
@@ -88,8 +88,9 @@ inline std::vector<uint8_t> DenseCell() {
   }
   chartgen::Chart chart;
   chart.maps.push_back(map);
-  return chartgen::BuildChart(chart);
+  return chart;
 }
+inline std::vector<uint8_t> DenseCell() { return chartgen::BuildChart(DenseChart()); }
 
 // What the baseline draws: each feature's placed vertices, in drawing order,
 // filled or stroked in its colour.

@@ -21,6 +21,7 @@
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
 #include "chart/t_chart_palette.h"
+#include "chart_bench_board.h"
 #include "chart_dense.h"
 #include "chartdata/u_chart_cache.h"
 #include "chartgen.h"
@@ -35,46 +36,22 @@ using Clock = std::chrono::steady_clock;
 
 // The card with the dense cell, set up as the chart set, the boat at the
 // cell's centre.
-struct Board {
-  std::string root;
-  Board() {
-    char dir[] = "/tmp/velmar-bench-render-XXXXXX";
-    root = mkdtemp(dir);
-    std::filesystem::create_directories(root + "/mnt/mmc0/RODUVIDI/CHARTS");
-    std::filesystem::create_directories(root + "/usr/velmar/RODUVIDI/CHARTS");
-    chartgen::WriteFile(root + "/mnt/mmc0/RODUVIDI/CHARTS/DENSE.NV2", chart_dense::DenseCell());
-    setenv("VELMAR_ROOT", root.c_str(), 1);
-    setenv("VELMAR_CWD", (root + "/usr/velmar").c_str(), 1);
-    L_PATH_vReset();
-    opt_nolog = TRUE;
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    U_CHART_CACHE_vInit();
-    chart::vResetState();
-    T_CHART_vCreateChartImages();
-    T_CHART_vFreeAll();
-    COLOR_vSetColorTableSection(COLOR_RASTER_PALETTE, CHART_CARTOGRAPHY_COLORS, acCartographyPaletteWhiteBackground);
-    gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]);
-    plt_InstallPatternsAndBitmaps();
-    H_DATABASE_bUpdateValueBoolean(FCID("CSD0"), TRUE, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(CVEW, CHART_VIEW_PRIORITY, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
-    const chartgen::MapHeader m = chartgen::FixtureMap();
-    H_DATABASE_bUpdateValueS32(FCID("ILON"), (m.left + m.right) / 2, P_NORMAL);
-    H_DATABASE_bUpdateValueS32(FCID("ILAT"), (m.bottom + m.top) / 2, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 0.0f, P_NORMAL);
-    s_nBorderPixelsLeft = s_nBorderPixelsRight = 400;
-    s_nBorderPixelsBottom = s_nBorderPixelsTop = 240;
-    InTask([] { T_CHART_vReloadCharts(0, FALSE); });
-  }
-  ~Board() {
-    U_CHART_CACHE_vCloseAllChartFiles();
-    std::filesystem::remove_all(root);
-  }
-  // Runs fn in the chart task (chart reads need its recovery point).
-  static void InTask(const std::function<void()> &fn) {
-    if (TEST_s32StartTask(13, fn) == 0) TEST_bWaitTaskEnded(13);
-  }
+struct Board : ChartBenchBoard {
+  Board()
+      : ChartBenchBoard(chart_dense::DenseCell(), [] {
+          COLOR_vSetColorTableSection(COLOR_RASTER_PALETTE, CHART_CARTOGRAPHY_COLORS,
+                                      acCartographyPaletteWhiteBackground);
+          gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]);
+          plt_InstallPatternsAndBitmaps();
+          H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+          const chartgen::MapHeader m = chartgen::FixtureMap();
+          H_DATABASE_bUpdateValueS32(FCID("ILON"), (m.left + m.right) / 2, P_NORMAL);
+          H_DATABASE_bUpdateValueS32(FCID("ILAT"), (m.bottom + m.top) / 2, P_NORMAL);
+          H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 0.0f, P_NORMAL);
+          s_nBorderPixelsLeft = s_nBorderPixelsRight = 400;
+          s_nBorderPixelsBottom = s_nBorderPixelsTop = 240;
+        }) {}
+  static void InTask(const std::function<void()> &fn) { ChartBenchBoard::InTask(13, fn); }
 };
 
 Board &TheBoard() {

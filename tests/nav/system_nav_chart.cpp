@@ -1,7 +1,10 @@
-// The unit in the simulator state with the chart view chosen by VIEW: the boat
-// sails its square at the pane's centre, turned to its heading, with the
-// current track behind it; the position and time boxes change every second;
-// a track saved from the Quickpane is drawn in its own colour after a restart.
+// The unit in the simulator state with the demonstration chart card in slot
+// 0 and the chart view chosen by VIEW: the chart round the boat's start (its
+// channel buoys, a shoal with its contour, soundings) with the boat sailing
+// its square at the pane's centre and the current track behind it; the
+// position and time boxes change every second; two ZOOM INs and the cursor
+// keys move the chart with the cursor; a track saved from the Quickpane is
+// drawn in its own colour after a restart.
 // Screenshots are kept in <build>/nav-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
@@ -25,19 +28,89 @@ namespace {
 using systemtest::IsSplash;
 using systemtest::Screen;
 
-constexpr uint16_t kWater = 0xB6DF;
-// The boat's yellow, the current track's grey and the saved track's dots.
+using systemtest::kChartCentreX;
+using systemtest::kChartCentreY;
+
+// The chart's deep water, the shoal's 0-2 m water, its contours and sounding digits,
+// the lateral buoys' red and green; the boat's yellow, the current track's
+// grey and the saved track's dots.
+constexpr uint16_t kWater = 0xFFFF, kShallow = 0x6FFF, kContour = 0x4A4A, kDigits = 0x0000;
+constexpr uint16_t kRed = 0xF800, kGreen = 0x07E0;
 constexpr uint16_t kBoat = 0xFEC0, kTrack = 0x9495, kSavedTrackDot = 0x4A4A;
 constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
+// Two Mercator metres a pixel: the demonstration chart's channel buoys lie
+// 110 m either side of the start, 120 m north of it.
+constexpr uint32_t kZoomStep = 13;
+constexpr int kBuoysApart = 110;
 
-// The chart view: plain water over most of the screen.
-bool IsChart(const Screen &s) { return s.Count(kWater, 0, 0, 799, 479) > 150000; }
-// The full chart view: no split line down the middle part of the screen.
-bool IsFullChart(const Screen &s) {
-  if (!IsChart(s)) return false;
-  for (int x = 200; x < 600; ++x)
-    if (s.Count(0x0000, x, 0, x, 479) > 400) return false;
-  return true;
+bool IsFullChart(const Screen &s) { return systemtest::IsFullChartView(s); }
+
+struct Spot {
+  double x = 0, y = 0;
+  int n = 0;
+};
+// The centre of the pixels of a colour in a rectangle of the chart pane.
+Spot Centroid(const Screen &s, uint16_t colour, int x0, int y0, int x1, int y1) {
+  Spot c;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (s.At(x, y) == colour) {
+        c.x += x;
+        c.y += y;
+        ++c.n;
+      }
+  if (c.n > 0) {
+    c.x /= c.n;
+    c.y /= c.n;
+  }
+  return c;
+}
+
+// A contour with the 0-2 m colour on one side and deep water on the other
+// within a few pixels along a row.
+int ContourBetweenDepths(const Screen &s) {
+  int n = 0;
+  for (int y = 4; y < 476; ++y)
+    for (int x = 164; x < 795; ++x) {
+      if (s.At(x, y) != kContour) continue;
+      bool bShallowLeft = false, bShallowRight = false, bDeepLeft = false, bDeepRight = false;
+      for (int d = 1; d <= 3; ++d) {
+        bShallowLeft = bShallowLeft || s.At(x - d, y) == kShallow;
+        bShallowRight = bShallowRight || s.At(x + d, y) == kShallow;
+        bDeepLeft = bDeepLeft || s.At(x - d, y) == kWater;
+        bDeepRight = bDeepRight || s.At(x + d, y) == kWater;
+      }
+      n += (bShallowLeft && bDeepRight) || (bDeepLeft && bShallowRight) ? 1 : 0;
+    }
+  return n;
+}
+
+// How far the chart in b lies left of the chart in a (0 to maxShift pixels),
+// matched on the chart's own colours (not the boat's, its track's or the
+// cursor's) away from the cursor box and the notices, the data column, the scale
+// bar's label and the pane's centre;
+// the share of a's chart pixels matched.
+int ShiftLeft(const Screen &a, const Screen &b, int maxShift, double *pShare) {
+  int best = -1;
+  double bestShare = -1;
+  for (int dx = 0; dx <= maxShift; ++dx) {
+    int drawn = 0, same = 0;
+    for (int y = 20; y < 400; ++y)
+      for (int x = 240 + dx; x < 790; ++x) {
+        if (std::abs(x - kChartCentreX) < 40 && std::abs(y - kChartCentreY) < 40) continue;
+        const uint16_t v = a.At(x, y);
+        if (v != kDigits && v != kContour && v != kShallow && v != kRed && v != kGreen) continue;
+        ++drawn;
+        same += b.At(x - dx, y) == v ? 1 : 0;
+      }
+    const double share = drawn > 0 ? static_cast<double>(same) / drawn : 0;
+    if (share > bestShare) {
+      bestShare = share;
+      best = dx;
+    }
+  }
+  *pShare = bestShare;
+  return best;
 }
 
 class NavChartSystem : public systemtest::SystemUnitTest {
@@ -51,6 +124,9 @@ class NavChartSystem : public systemtest::SystemUnitTest {
 
   // From the splash through the start-up menu into the simulator state.
   void StartSimulator(const std::string &shot) {
+    if (!std::filesystem::exists(root_ + "/cards/demo")) {
+      ASSERT_TRUE(InsertDemoCard());
+    }
     Start({"nodisclaimer"});
     ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
     Press(KEY_M);
@@ -76,8 +152,9 @@ class NavChartSystem : public systemtest::SystemUnitTest {
 
 }  // namespace
 
-// The approved picture of the sailing boat, compared with a tolerance: the
-// course, the clock and the length of the track differ a little from run to run.
+// The approved picture, compared with a tolerance: the course, the clock and
+// the length of the track differ a little from run to run, and with them
+// where the boat is on the chart, so the chart may lie a few pixels off.
 void ExpectLike(const Screen &s, const std::string &name) {
   const std::string expected = screentest::EnvOr("VELMAR_SOURCE_DIR", ".") + "/tests/nav/expected/" + name;
   if (screentest::EnvOr("VELMAR_UPDATE_EXPECTED", "0") == "1") {
@@ -89,16 +166,24 @@ void ExpectLike(const Screen &s, const std::string &name) {
   U32 w = 0, h = 0;
   ASSERT_TRUE(screentest::ReadPng565(expected, want, w, h)) << expected;
   ASSERT_EQ(want.size(), s.px.size());
-  size_t differing = 0;
-  for (size_t i = 0; i < want.size(); ++i) differing += want[i] != s.px[i] ? 1 : 0;
-  EXPECT_LT(differing, want.size() / 50) << "more than 2% of the screen differs from " << expected;
+  constexpr int kSlack = 12;
+  size_t fewest = want.size();
+  for (int dy = -kSlack; dy <= kSlack; ++dy)
+    for (int dx = -kSlack; dx <= kSlack; ++dx) {
+      size_t differing = 0;
+      for (int y = kSlack; y < 480 - kSlack; ++y)
+        for (int x = kSlack; x < 800 - kSlack; ++x)
+          differing += want[static_cast<size_t>(y) * 800 + x] != s.px[static_cast<size_t>(y + dy) * 800 + x + dx];
+      fewest = std::min(fewest, differing);
+    }
+  EXPECT_LT(fewest, want.size() / 50) << "more than 2% of the screen differs from " << expected;
 }
 
 TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
-  // Four pixels a metre (zoom step 11), and no first-start quick set-up.
+  // No first-start quick set-up.
   WriteSettings({{nvrfile::slotOf("SLNG"), 0},
                  {nvrfile::slotOf("SMDL"), kDefaultModel},
-                 {nvrfile::slotOf("SNCS"), 11},
+                 {nvrfile::slotOf("SNCS"), kZoomStep},
                  {nvrfile::slotOf("SQCD"), 1}});
   StartSimulator("nav-chart");
   if (IsSkipped()) return;
@@ -114,9 +199,53 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
     for (int x = 0; x <= 158; ++x) nChanged += a.At(x, y) != b.At(x, y) ? 1 : 0;
   EXPECT_GT(nChanged, 0) << "the data box did not change in 1.5 s";
   // The boat at the pane's centre, and its track behind it.
-  EXPECT_GT(b.Count(kBoat, 385, 225, 415, 255), 30) << "no boat at the centre";
-  EXPECT_GT(b.Count(kTrack, 280, 120, 520, 360), 30) << "no current track near the boat";
+  const int cx = kChartCentreX, cy = kChartCentreY;
+  EXPECT_GT(b.Count(kBoat, cx - 15, cy - 15, cx + 15, cy + 15), 30) << "no boat at the centre";
+  EXPECT_GT(b.Count(kTrack, cx - 120, cy - 120, cx + 120, cy + 120), 30) << "no current track near the boat";
+  EXPECT_GE(systemtest::ChartScaleBarX(b), 0) << "no scale bar";
+  // The chart round the start: the shoal's 0-2 m colour inside its contour
+  // and deep water outside it; the channel buoys ahead of the start, red to
+  // port and green to starboard, as far apart as on the chart; the sounding
+  // digits west of the red buoy.
+  EXPECT_GT(ContourBetweenDepths(b), 20) << "no contour between the shoal and deep water";
+  const Spot red = Centroid(b, kRed, 164, 0, 799, 479), green = Centroid(b, kGreen, 164, 0, 799, 479);
+  ASSERT_GT(red.n, 20) << "no red buoy";
+  ASSERT_GT(green.n, 20) << "no green buoy";
+  EXPECT_NEAR(green.x - red.x, kBuoysApart, 3) << "the buoys are not where the chart has them";
+  EXPECT_NEAR(green.y, red.y, 3);
+  EXPECT_GT(red.y, cy) << "the buoys are not ahead of the start";
+  const int sx = static_cast<int>(red.x) - 20, sy = static_cast<int>(red.y) - 30;  // 8.4 m
+  EXPECT_GT(b.Count(kDigits, sx - 10, sy - 8, sx + 10, sy + 8), 10) << "no sounding west of the red buoy";
   ExpectLike(b, "sim_chart.png");
+
+  // Two ZOOM INs: two pixels a metre, the boat still at the centre.
+  Press(KEY_EQUAL);
+  std::this_thread::sleep_for(std::chrono::milliseconds(600));
+  Press(KEY_EQUAL);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const Screen zoomed = Shot("nav-chart-zoomed.png");
+  EXPECT_GT(zoomed.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20), 60) << "no boat at the centre";
+  // 20 steps of the cursor east: the chart follows the cursor, two pixels a
+  // step (a pixel a step, at least a metre), and moves left by as much.
+  Press(KEY_RIGHT);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const Screen first = Shot("nav-chart-cursor-a.png");
+  for (int i = 1; i < 20; ++i) {
+    Press(KEY_RIGHT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+  }
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  const Screen moved = Shot("nav-chart-cursor-b.png");
+  double share = 0;
+  EXPECT_EQ(ShiftLeft(first, moved, 120, &share), 19 * 2) << "the chart did not follow the cursor";
+  EXPECT_GT(share, 0.9);
+  ExpectLike(moved, "sim_chart_cursor.png");
+  // EXIT takes the cursor down: the boat at the centre again.
+  Press(KEY_ESC);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const Screen back = Shot("nav-chart-back.png");
+  EXPECT_GT(back.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20), 60) << "the boat is not back at the centre";
+  EXPECT_GE(systemtest::ChartScaleBarX(back), 0);
 
   // "Save Current Track" from the Quickpane, confirmed.
   Press(KEY_M);
@@ -143,8 +272,10 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   std::this_thread::sleep_for(std::chrono::seconds(4));
   const Screen c = Shot("nav-chart-c.png");
   int nDots = 0;
-  for (int y = 140; y < 340; ++y)
-    for (int x = 300; x < 500; ++x)
-      if (c.At(x, y) == kSavedTrackDot && (std::abs(x - 400) > 14 || std::abs(y - 240) > 14)) ++nDots;
+  // No chart contour lies within 120 m of the start.
+  for (int y = kChartCentreY - 60; y < kChartCentreY + 60; ++y)
+    for (int x = kChartCentreX - 60; x < kChartCentreX + 60; ++x)
+      if (c.At(x, y) == kSavedTrackDot && (std::abs(x - kChartCentreX) > 14 || std::abs(y - kChartCentreY) > 14))
+        ++nDots;
   EXPECT_GE(nDots, 9) << "no saved track near the start";
 }

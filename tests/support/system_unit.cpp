@@ -196,6 +196,33 @@ bool IsSplash(const Screen &s) {
          s.Count(kRowFill, 0, 0, 799, 479) == 0;
 }
 
+bool SystemUnitTest::InsertDemoCard() {
+  const std::string card = root_ + "/cards/demo";
+  const std::string source = std::getenv("VELMAR_SOURCE_DIR");
+  return std::system(("mkdir -p " + card + "/RODUVIDI/CHARTS && " + build_ + "/velmar-chartgen " + card +
+                      "/RODUVIDI/CHARTS/DEMO.NV2 --demo && " + source + "/tools/board/velmar-card " + root_ +
+                      " insert 0 " + card)
+                         .c_str()) == 0;
+}
+
+int ChartScaleBarX(const Screen &s) {
+  if (s.empty()) return -1;
+  constexpr uint16_t kDark = 0x0000, kLight = 0x4A4A;
+  for (int x = 0; x < 200; ++x) {
+    bool bBar = true;
+    for (int y = 230; y <= 250 && bBar; ++y) bBar = s.At(x, y) == kDark && s.At(x + 1, y) == kLight;
+    if (bBar) return x;
+  }
+  return -1;
+}
+
+bool IsFullChartView(const Screen &s) {
+  if (s.empty() || s.Count(0xFFFF, 0, 0, 799, 479) < 150000 || ChartScaleBarX(s) < 0) return false;
+  for (int x = 200; x < 600; ++x)
+    if (s.Count(0x0000, x, 0, x, 479) > 400) return false;
+  return true;
+}
+
 int SystemUnitTest::KeyTool(const std::vector<std::string> &keys) {
   std::string command = build_ + "/velmar-key " + root_;
   for (const std::string &k : keys) command += " " + k;

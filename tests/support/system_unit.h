@@ -76,6 +76,9 @@ class SystemUnitTest : public ::testing::Test {
   // Presses keys by name through the key tool, a writer of the key device that
   // comes and goes; the tool's exit status.
   int KeyTool(const std::vector<std::string> &keys);
+  // The demonstration chart card (velmar-chartgen --demo) in slot 0, as
+  // scripts/run puts it there; before Start. TRUE when it is in.
+  bool InsertDemoCard();
   // velmar-pty on this board root: the unit's serial ports as pseudo-terminals
   // (stopped by TearDown).
   void StartSerialPorts();
@@ -99,5 +102,15 @@ class SystemUnitTest : public ::testing::Test {
 // The splash: the unit graphic's grey frame in the middle and the white
 // "Press MENU" line at the bottom.
 bool IsSplash(const Screen &s);
+
+// The chart pane's scale bar: the column of its dark line, upright through the
+// middle row beside its light line, left of x = 200; -1 without one.
+int ChartScaleBarX(const Screen &s);
+// The full chart view in the day palette: white water (or the background
+// where no chart is) over most of the screen, the scale bar, and no split
+// line down the middle part of the screen.
+bool IsFullChartView(const Screen &s);
+// The pane's centre in the full chart view, right of the data column.
+constexpr int kChartCentreX = 480, kChartCentreY = 240;
 
 }  // namespace systemtest

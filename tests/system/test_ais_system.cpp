@@ -33,12 +33,14 @@ using systemtest::IsSplash;
 using systemtest::Screen;
 using Clock = std::chrono::steady_clock;
 
-constexpr uint16_t kWater = 0xB6DF, kRed = 0xF800;
+// No chart covers the boat's waters: the chart view shows its background
+// (white in the day palette) with the latitude/longitude grid.
+constexpr uint16_t kWater = 0xFFFF, kRed = 0xF800;
 constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
-// Zoom step 16: a pixel is 8 Mercator metres.
-constexpr uint32_t kZoomStep = 16;
+// Zoom step 15: a pixel is 8 Mercator metres.
+constexpr uint32_t kZoomStep = 15;
 constexpr int kMercatorPerPixel = 8;
-constexpr int kCentreX = 400, kCentreY = 240;
+constexpr int kCentreX = systemtest::kChartCentreX, kCentreY = systemtest::kChartCentreY;
 // The boat sets out from here northwards at 5 kn.
 constexpr double kStartLat = 34.2, kStartLon = -77.6;
 constexpr double kBoatKnots = 5.0;
@@ -129,14 +131,7 @@ uint32_t FloatBits(float f) {
   return u;
 }
 
-// The chart view filling the screen: plain water over most of it and no
-// split line down its middle.
-bool IsFullChart(const Screen &s) {
-  if (s.Count(kWater, 0, 0, 799, 479) < 150000) return false;
-  for (int x = 200; x < 600; ++x)
-    if (s.Count(0x0000, x, 0, x, 479) > 400) return false;
-  return true;
-}
+bool IsFullChart(const Screen &s) { return systemtest::IsFullChartView(s); }
 
 int NotWater(const Screen &s, int x, int y, int r) {
   const int n = (2 * r + 1) * (2 * r + 1);

@@ -1,23 +1,28 @@
-// velmar-chartgen FILE [--sample | LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]:
+// velmar-chartgen FILE [--sample | --demo | LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]:
 // writes a chart cell with the given maps (Mercator metres and card-grid
-// units), with the test fixture's map when none is given, or with --sample
-// the fixture map with its layers, features and texts in two languages. Put
-// it in "RODUVIDI/CHARTS/" of a card directory, named NAME.NV2.
+// units), with the test fixture's map when none is given, with --sample
+// the fixture map with its layers, features and texts in two languages, or
+// with --demo the harbour chart round each of the boat simulator's start
+// positions (depths invented). Put it in "RODUVIDI/CHARTS/" of a card
+// directory, named NAME.NV2.
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "chartgen.h"
+#include "harbour.h"
 
 int main(int argc, char **argv) {
   if (argc < 2) {
-    std::fprintf(stderr, "usage: velmar-chartgen FILE [--sample | LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]\n");
+    std::fprintf(stderr, "usage: velmar-chartgen FILE [--sample | --demo | LEFT,BOTTOM,RIGHT,TOP,GRIDX,GRIDY ...]\n");
     return 2;
   }
   std::vector<uint8_t> cell;
   if (argc == 3 && std::strcmp(argv[2], "--sample") == 0) {
     cell = chartgen::BuildChart(chartgen::SampleChart());
+  } else if (argc == 3 && std::strcmp(argv[2], "--demo") == 0) {
+    cell = chartgen::BuildChart(harbour::DemoChart());
   } else {
     std::vector<chartgen::MapHeader> maps;
     for (int i = 2; i < argc; ++i) {

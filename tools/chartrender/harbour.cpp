@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "CHARTLIB/nv_math.h"
 
@@ -19,13 +20,15 @@ using chartgen::GridPoint;
 using chartgen::Layer;
 using chartgen::Value;
 
-POINT Centre() {
-  // The boat simulator's start position.
-  POSITION pos{34.325, -83.95833333333333};
+POINT CentreOf(double dLat, double dLon) {
+  POSITION pos{dLat, dLon};
   POINT c{};
   nv_DegrToMeter(&pos, &c);
   return c;
 }
+
+// The boat simulator's start position without settings.
+POINT Centre() { return CentreOf(34.325, -83.95833333333333); }
 
 GridPoint G(double x, double y) {
   return {static_cast<uint16_t>(std::clamp(std::lround(kHalf + x), 0L, 50000L)),
@@ -93,13 +96,13 @@ Feature Depth(std::vector<GridPoint> ring, uint32_t d1, uint32_t d2) {
   return Shape("DEPARE", std::move(ring), {{a("DRVAL1"), Value::Number(d1)}, {a("DRVAL2"), Value::Number(d2)}});
 }
 
-Feature Point(const char *cls, double x, double y, chartgen::Attributes attributes, bool group = false) {
+Feature Point(POINT c, const char *cls, double x, double y, chartgen::Attributes attributes, bool group = false) {
   Feature f;
   f.type = 40;
   f.group = group;
   f.objectClass = chartgen::ClassCode(cls);
-  f.x = Centre().x + static_cast<int32_t>(x);
-  f.y = Centre().y + static_cast<int32_t>(y);
+  f.x = c.x + static_cast<int32_t>(x);
+  f.y = c.y + static_cast<int32_t>(y);
   f.attributes = std::move(attributes);
   return f;
 }
@@ -113,19 +116,51 @@ Layer MakeLayer(uint8_t code, std::vector<Feature> features, int32_t lower = 0, 
   return layer;
 }
 
-}  // namespace
+// The boat simulator's start on the demonstration card, relative to the
+// harbour's centre: 600 m east and 1,400 m south, so that its square course
+// (1,000 m north, then west, south and east again) keeps to the water below
+// the bay.
+constexpr double kStartX = 600, kStartY = -1400;
 
-int32_t CentreX() { return Centre().x; }
-int32_t CentreY() { return Centre().y; }
+Feature Sounding(POINT c, double x, double y, double metres) {
+  Feature f;
+  f.type = 44;
+  f.objectClass = chartgen::ClassCode("SOUNDG");
+  f.x = c.x + static_cast<int32_t>(x);
+  f.y = c.y + static_cast<int32_t>(y);
+  f.valueWord = static_cast<uint16_t>(std::lround(metres * 10) & 0x3FFF);
+  return f;
+}
 
-chartgen::Chart Chart() {
+// A lateral buoy (red port can or green starboard cone) with its topmark and
+// its flashing light.
+void AddLateralBuoy(POINT c, std::vector<Feature> &navaids, double x, double y, bool port) {
+  const auto a = [](const char *acronym) { return chartgen::AttributeCode(acronym); };
+  const uint8_t colour = port ? 3 : 4;
+  navaids.push_back(Point(c, "BOYLAT", x, y,
+                          {{a("BOYSHP"), Value::Number(port ? 2 : 1)},
+                           {a("CATLAM"), Value::Number(port ? 1 : 2)},
+                           {a("COLOUR"), Value::Bytes({colour})}},
+                          true));
+  navaids.push_back(Point(c, "TOPMAR", x, y,
+                          {{a("TOPSHP"), Value::Number(port ? 3 : 1)}, {a("COLOUR"), Value::Bytes({colour})}}, true));
+  navaids.push_back(Point(
+      c, "LIGHTS", x, y,
+      {{a("COLOUR"), Value::Bytes({colour})}, {a("LITCHR"), Value::Number(2)}, {a("SIGPER"), Value::Number(400)}}));
+}
+
+// The harbour's map round a centre; with bStart the boat simulator's start
+// gets its own surroundings: a pair of channel buoys ahead, a shoal with its
+// contour to the east, an islet to the west, soundings, a wreck and a rock, and the island in the
+// bay a sector light.
+chartgen::Map MapAt(POINT c, uint16_t code, bool bStart = false) {
   const auto a = [](const char *acronym) { return chartgen::AttributeCode(acronym); };
   chartgen::Map map;
-  map.header.code = 1;
-  map.header.left = CentreX() - kHalf;
-  map.header.right = CentreX() + kHalf;
-  map.header.bottom = CentreY() - kHalf;
-  map.header.top = CentreY() + kHalf;
+  map.header.code = code;
+  map.header.left = c.x - kHalf;
+  map.header.right = c.x + kHalf;
+  map.header.bottom = c.y - kHalf;
+  map.header.top = c.y + kHalf;
   map.header.resolutionX = map.header.resolutionY = 2 * kHalf;
 
   // Land north of the coast, with an island in the bay and one offshore.
@@ -153,8 +188,8 @@ chartgen::Chart Chart() {
     Feature f;
     f.type = 44;
     f.objectClass = chartgen::ClassCode("SOUNDG");
-    f.x = CentreX() + static_cast<int32_t>(d[0]);
-    f.y = CentreY() + static_cast<int32_t>(d[1]);
+    f.x = c.x + static_cast<int32_t>(d[0]);
+    f.y = c.y + static_cast<int32_t>(d[1]);
     f.valueWord = static_cast<uint16_t>(std::lround(d[2] * 10) & 0x3FFF);
     soundings.push_back(f);
   }
@@ -163,21 +198,21 @@ chartgen::Chart Chart() {
   const double buoys[][3] = {{-90, -210, 3}, {140, -200, 4}, {-60, 20, 3}, {120, 40, 4}, {-700, -900, 3}};
   for (const auto &b : buoys) {
     const uint8_t colour = b[2] == 3 ? 3 : 4;  // red port, green starboard
-    navaids.push_back(Point("BOYLAT", b[0], b[1],
+    navaids.push_back(Point(c, "BOYLAT", b[0], b[1],
                             {{a("BOYSHP"), Value::Number(b[2] == 3 ? 2 : 1)},
                              {a("CATLAM"), Value::Number(b[2] == 3 ? 1 : 2)},
                              {a("COLOUR"), Value::Bytes({colour})}},
                             true));
     navaids.push_back(Point(
-        "LIGHTS", b[0], b[1],
+        c, "LIGHTS", b[0], b[1],
         {{a("COLOUR"), Value::Bytes({colour})}, {a("LITCHR"), Value::Number(2)}, {a("SIGPER"), Value::Number(400)}}));
   }
   Feature wreck;
   wreck.type = 44;
   wreck.objectClass = chartgen::ClassCode("WRECKS");
   wreck.valueWord = 0x4000 | 6;
-  wreck.x = CentreX() + 300;
-  wreck.y = CentreY() - 80;
+  wreck.x = c.x + 300;
+  wreck.y = c.y - 80;
   wreck.attributes = {{a("CATWRK"), Value::Number(2)}, {a("VALSOU"), Value::Number(600)}};
 
   map.layers = {chartgen::LayerBox{map.header.left, map.header.bottom, map.header.right, map.header.top, 0}};
@@ -186,15 +221,74 @@ chartgen::Chart Chart() {
     map.layers.push_back(MakeLayer(38, {Depth(Band(b[0], b[1]), lower, upper)}, static_cast<int32_t>(lower),
                                    static_cast<int32_t>(upper)));
   }
+  std::vector<Feature> rocks;
+  if (bStart) {
+    const double sx = kStartX, sy = kStartY;
+    lands.push_back(Shape("LNDARE", Blob(sx - 230, sy + 10, 25, 40, 5)));
+    const std::vector<GridPoint> shoal = Blob(sx + 190, sy - 40, 40, 48, 4);
+    map.layers.push_back(MakeLayer(38, {Depth(shoal, 0, 20)}, 0, 20));
+    contours.push_back(Shape("DEPCNT", shoal, {{a("VALDCO"), Value::Number(20u)}}));
+    const double spots[][3] = {{190, -40, 0.8}, {-150, 60, 8.4}, {-140, -80, 9.6}, {60, 150, 7.8},
+                               {0, -150, 10.3}, {230, 90, 8.1},  {-60, 200, 6.9},  {-35, 45, 5.4},
+                               {30, 85, 6.2},   {-20, 20, 5.1},  {50, 60, 5.8}};
+    for (const auto &d : spots) soundings.push_back(Sounding(c, sx + d[0], sy + d[1], d[2]));
+    AddLateralBuoy(c, navaids, sx - 110, sy + 120, true);
+    AddLateralBuoy(c, navaids, sx + 110, sy + 120, false);
+    wreck.x = c.x + static_cast<int32_t>(sx - 170);
+    wreck.y = c.y + static_cast<int32_t>(sy - 40);
+    rocks.push_back(Point(c, "UWTROC", sx - 100, sy - 170, {{a("VALSOU"), Value::Number(180)}}));
+    // A light on the island in the bay: red, white and green sectors for
+    // the way in.
+    for (auto [colour, from, to] :
+         {std::tuple{3u, 18000u, 21000u}, std::tuple{1u, 21000u, 22000u}, std::tuple{4u, 22000u, 25000u}}) {
+      navaids.push_back(Point(c, "LIGHTS", -120, -60,
+                              {{a("COLOUR"), Value::Bytes({static_cast<uint8_t>(colour)})},
+                               {a("LITCHR"), Value::Number(1)},
+                               {a("SECTR1"), Value::Number(from)},
+                               {a("SECTR2"), Value::Number(to)}},
+                              colour != 4));
+    }
+  }
+  // The demonstration card's coastline: the land's outlines, which the
+  // chart panes' quick map draws while a detailed image is awaited.
+  std::vector<Feature> coastline;
+  if (bStart) {
+    for (const Feature &land : lands) coastline.push_back(Shape("COALNE", land.runs.front().points));
+  }
   map.layers.insert(map.layers.end(),
                     {MakeLayer(62, std::move(lands)), MakeLayer(37, std::move(contours)),
                      MakeLayer(140, std::move(soundings)), MakeLayer(88, std::move(navaids)), MakeLayer(176, {wreck})});
+  if (bStart) {
+    map.layers.emplace_back(std::in_place_index<0>, MakeLayer(124, std::move(rocks)));
+    map.layers.emplace_back(std::in_place_index<0>, MakeLayer(61, std::move(coastline)));
+  }
+  return map;
+}
+
+chartgen::Chart ChartOf(std::vector<chartgen::Map> maps) {
   chartgen::Chart chart;
-  chart.maps.push_back(map);
+  chart.maps = std::move(maps);
   chartgen::Language english{"EN", false, {}};
   english.records.push_back({9, 9, {{9, chartgen::Text8("Harbour")}}});
   chart.languages = {english};
   return chart;
+}
+
+}  // namespace
+
+int32_t CentreX() { return Centre().x; }
+int32_t CentreY() { return Centre().y; }
+
+chartgen::Chart Chart() { return ChartOf({MapAt(Centre(), 1)}); }
+
+chartgen::Chart DemoChart() {
+  // The simulator's starts of the international and the domestic unit, and
+  // its start without settings.
+  const auto harbourOf = [](POINT start) {
+    return POINT{start.x - static_cast<int32_t>(kStartX), start.y - static_cast<int32_t>(kStartY)};
+  };
+  return ChartOf({MapAt(harbourOf(CentreOf(50.68093, -1.05296)), 1, true),
+                  MapAt(harbourOf(CentreOf(25.70792, -80.22242)), 2, true), MapAt(harbourOf(Centre()), 3, true)});
 }
 
 std::vector<uint8_t> Cell() { return chartgen::BuildChart(Chart()); }

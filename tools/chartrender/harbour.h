@@ -16,6 +16,9 @@ namespace harbour {
 int32_t CentreX();
 int32_t CentreY();
 chartgen::Chart Chart();
+// The demonstration card's chart: the same harbour round each of the boat
+// simulator's start positions.
+chartgen::Chart DemoChart();
 // The cell's bytes.
 std::vector<uint8_t> Cell();
 

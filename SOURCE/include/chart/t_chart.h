@@ -32,6 +32,12 @@ void *T_CHART_vpAlloc(void);
 
 // The chart view's draw function (a layer of the view task).
 void T_CHART_vDrawChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The chart beneath the satellite-weather view: always north up.
+void T_CHART_vDrawWeatherView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The navigation manager's chart preview around a position, with the items
+// it lists over it; only while the preview is enabled.
+void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
+                                     POINT *pChartCenterPosition, U16 *pTwrItemsToShow);
 
 // "Chart Declutter": the chart's temporary declutter (10 s).
 void T_CHART_vChartDeclutter(void);

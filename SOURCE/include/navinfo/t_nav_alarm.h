@@ -36,6 +36,8 @@ BOOLEAN T_NAV_vAisTargetListSetup(void);
 void T_NAV_EDIT_vAisLimitsSetUp(void);
 // Shows the text as a navigation error (the previous one cleared first).
 void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]);
+// Takes the navigation error down.
+void T_NAV_vClearNavUIError(void);
 
 // The Yes/No confirmation queue: a statement (its address identifies it)
 // with the functions of Yes and No (No may be null); removal of every queued

@@ -1,7 +1,8 @@
 // Marking in the running unit: in the simulation state, on the chart view,
 // MARK stores the simulated boat's position as a new waypoint, a file of its
 // own in the data directory's "wpts" folder, says so in its note, and the
-// waypoint is drawn under the boat at the pane's centre.
+// waypoint is drawn under the boat at the pane's centre, over the
+// demonstration card's chart.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
@@ -18,16 +19,15 @@ namespace {
 using systemtest::IsSplash;
 using systemtest::Screen;
 
-constexpr uint16_t kWater = 0xB6DF;
-// The chart view: plain water over most of the screen, no split line.
-bool IsFullChart(const Screen &s) {
-  if (s.empty() || s.Count(kWater, 0, 0, 799, 479) <= 150000) return false;
-  for (int x = 200; x < 600; ++x)
-    if (s.Count(0x0000, x, 0, x, 479) > 400) return false;
-  return true;
+bool IsFullChart(const Screen &s) { return systemtest::IsFullChartView(s); }
+// The blue heart of the waypoint symbol around the pane's centre (the boat),
+// a colour the chart does not use.
+constexpr uint16_t kWaypointBlue = 0x2254;
+int WaypointAtTheBoat(const Screen &s) {
+  using systemtest::kChartCentreX;
+  using systemtest::kChartCentreY;
+  return s.Count(kWaypointBlue, kChartCentreX - 30, kChartCentreY - 30, kChartCentreX + 30, kChartCentreY + 30);
 }
-// Pixels around the pane's centre (the boat) that are not water.
-int NotWaterAtTheBoat(const Screen &s) { return 61 * 61 - s.Count(kWater, 370, 210, 430, 270); }
 
 class NavMarkSystem : public systemtest::SystemUnitTest {
  protected:
@@ -54,6 +54,7 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
 }  // namespace
 
 TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
+  ASSERT_TRUE(InsertDemoCard());
   Start({"nodisclaimer"});
   ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
   // The start-up menu, "Simulator", chosen.
@@ -86,7 +87,7 @@ TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
   ASSERT_TRUE(bMarked) << Log();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
   const Screen after = Shot("nav-mark-after.png");
-  EXPECT_GT(NotWaterAtTheBoat(after), NotWaterAtTheBoat(before) + 20) << "no waypoint drawn at the boat";
+  EXPECT_GE(WaypointAtTheBoat(after), WaypointAtTheBoat(before) + 8) << "no waypoint drawn at the boat";
   std::set<std::string> added;
   for (int i = 0; i < 50 && added.empty(); ++i) {
     for (const std::string &name : WaypointFiles())
