@@ -4,6 +4,7 @@
 // of two bitmaps; a finished picture is published by swapping the two under
 // lock 43, which is all the view task's draw function ever waits for.
 #include <algorithm>
+#include <atomic>
 #include <cctype>
 #include <climits>
 #include <cstdio>
@@ -55,6 +56,15 @@ U32 HtmlBitmapBuffer1[192000];
 
 HTML_BROWSER_INFO s_HtmlBrowserInfo;
 bool s_bKeysRegistered = false;
+// Whether the active bitmap holds a picture, for the view task's first look
+// without the lock (bActiveBitmapValid itself changes under the lock).
+std::atomic<bool> s_bPictureReady{false};
+
+// The active bitmap holds a picture (or not); the caller holds the draw lock.
+void vSetPictureValid(bool bValid) {
+  s_HtmlBrowserInfo.bActiveBitmapValid = bValid ? TRUE : FALSE;
+  s_bPictureReady = bValid;
+}
 
 COLOR colEntry(U32 u32Index) { return gCOLOR_pcolColorTable[u32Index & 0xFFu]; }
 
@@ -261,18 +271,8 @@ void vSetLinkColours(U32 u32Palette) {
 }
 
 void vSetupBrowser(void) {
-  HTML_BROWSER_INFO &b = s_HtmlBrowserInfo;
-  b.bActiveBitmapValid = FALSE;
-  b.eView = VIEW_CHART_PILOT_BOOK;
-  b.fcidSplitPos = FCID("SZCH");
-  b.eSplit = SPLIT_RIGHT_WINDOW;
-  b.DrawResource = RES_HTML_DRAW;
-  b.eScrollState = SCROLL_STATE_NONE;
-  b.HtmlInactiveBitmap.pBuffer = HtmlBitmapBuffer0;
-  L_MUTEX_LockWait(RES_HTML_DRAW);
-  b.HtmlActiveBitmap.pBuffer = HtmlBitmapBuffer1;
-  L_MUTEX_Unlock(RES_HTML_DRAW);
-  b.bInit = TRUE;
+  T_HTML_vInitBrowser(0, VIEW_CHART_PILOT_BOOK, SPLIT_RIGHT_WINDOW, FCID("SZCH"), RES_HTML_DRAW, HtmlBitmapBuffer0,
+                      HtmlBitmapBuffer1);
 }
 
 // ---- Drawing ----------------------------------------------------------------------------------
@@ -400,6 +400,23 @@ BOOLEAN T_HTML_bIsMyView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
 }
 
 S32 T_HTML_s32MyBrowser(void) { return bInView() ? 0 : -1; }
+
+void T_HTML_vInitBrowser(U32 u32BrowserId, LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit, FOURCHARID fcidSplitPos,
+                         S32 s32Lock, U32 *pu32InactiveBuffer, U32 *pu32ActiveBuffer) {
+  if (u32BrowserId != 0) return;
+  HTML_BROWSER_INFO &b = s_HtmlBrowserInfo;
+  L_MUTEX_LockWait(s32Lock);
+  vSetPictureValid(false);
+  b.HtmlActiveBitmap.pBuffer = pu32ActiveBuffer;
+  L_MUTEX_Unlock(s32Lock);
+  b.eView = eView;
+  b.eSplit = eSplit;
+  b.fcidSplitPos = fcidSplitPos;
+  b.DrawResource = s32Lock;
+  b.eScrollState = SCROLL_STATE_NONE;
+  b.HtmlInactiveBitmap.pBuffer = pu32InactiveBuffer;
+  b.bInit = TRUE;
+}
 
 // ---- Loading ----------------------------------------------------------------------------------
 
@@ -599,6 +616,9 @@ void T_HTML_vHandleKeys(const MSG_KEY_CHANGE *pMsg) {
 
 void T_HTML_vUpdateBrowserGraphicsContext(void) {
   HTML_BROWSER_INFO &b = s_HtmlBrowserInfo;
+  L_MUTEX_LockWait(b.DrawResource);
+  vSetPictureValid(false);
+  L_MUTEX_Unlock(b.DrawResource);
   S32 s32Percent = 50;
   H_DATABASE_bFetchS32(b.fcidSplitPos, &s32Percent, nullptr, nullptr);
   S32 W = 800;
@@ -623,12 +643,11 @@ void T_HTML_vUpdateBrowserGraphicsContext(void) {
   }
   b.s32DrawBitmapWidth = std::clamp<S32>(b.s32DrawBitmapWidth, 2, 800);
   b.s32ScreenBitmapWidth = std::min(W, b.s32DrawBitmapWidth);
-  b.bActiveBitmapValid = FALSE;
   const U32 u32W = static_cast<U32>(b.s32DrawBitmapWidth);
   G_BUFFERS_pCreateBitmap(u32W, HTML_BITMAP_HEIGHT, &b.HtmlInactiveBitmap, b.HtmlInactiveBitmap.pBuffer);
-  L_MUTEX_LockWait(RES_HTML_DRAW);
+  L_MUTEX_LockWait(b.DrawResource);
   G_BUFFERS_pCreateBitmap(u32W, HTML_BITMAP_HEIGHT, &b.HtmlActiveBitmap, b.HtmlActiveBitmap.pBuffer);
-  L_MUTEX_Unlock(RES_HTML_DRAW);
+  L_MUTEX_Unlock(b.DrawResource);
   const S32 stride = static_cast<S32>(b.HtmlInactiveBitmap.__u32PixelWidthOfBuffer);
   auto *pInactive = reinterpret_cast<COLOR *>(b.HtmlInactiveBitmap.pBuffer) + HTML_PAGE_TOP_ROW * stride;
   gr_InitGC(&b.GrContext, PIXELDIM{b.s32DrawBitmapWidth, HTML_PAGE_HEIGHT}, reinterpret_cast<VSCREENPTR>(pInactive));
@@ -647,13 +666,13 @@ void T_HTML_vDrawPage(void) {
   vScrollBar(p, Wd - R - SCROLL_BAR_WIDTH);
   vButtons(p, Wd, L);
   // Publish: the two buffers change places.
-  L_MUTEX_LockWait(RES_HTML_DRAW);
+  L_MUTEX_LockWait(b.DrawResource);
   std::swap(b.HtmlActiveBitmap.pBuffer, b.HtmlInactiveBitmap.pBuffer);
-  b.bActiveBitmapValid = TRUE;
+  vSetPictureValid(true);
   COLOR *pContext = reinterpret_cast<COLOR *>(b.GrContext.vsptr);
   b.GrContext.vsptr = reinterpret_cast<VSCREENPTR>(b.pActiveHtmlBuffer);
   b.pActiveHtmlBuffer = pContext;
-  L_MUTEX_Unlock(RES_HTML_DRAW);
+  L_MUTEX_Unlock(b.DrawResource);
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
@@ -665,17 +684,17 @@ void T_HTML_vDrawHtmlView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindow
   target.s32ClipRight = w.s32ClipRight;
   target.s32ClipTop = w.s32ClipTop;
   target.s32ClipBottom = w.s32ClipBottom;
-  if (!b.bActiveBitmapValid) {
+  if (!s_bPictureReady) {
     vBox(&target, COLOR_PAGE_BACKGROUND, w.s32ClipLeft, w.s32ClipBottom, w.s32ClipRight - w.s32ClipLeft + 1,
          w.s32ClipTop - w.s32ClipBottom + 1);
     return;
   }
-  L_MUTEX_LockWait(RES_HTML_DRAW);
+  L_MUTEX_LockWait(b.DrawResource);
   if (b.bActiveBitmapValid) {
     G_BMP_vCopyRegion(&b.HtmlActiveBitmap, &target, b.s32LeftBitmapMargin == 1 ? 1 : 0, w.s32ClipLeft,
                       static_cast<U32>(b.s32ScreenBitmapWidth));
   }
-  L_MUTEX_Unlock(RES_HTML_DRAW);
+  L_MUTEX_Unlock(b.DrawResource);
 }
 
 // ---- The task ---------------------------------------------------------------------------------

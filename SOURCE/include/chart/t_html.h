@@ -49,6 +49,12 @@ BOOLEAN T_HTML_bIsMyView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 // 0 while the current view is 29 with the right split, else -1.
 S32 T_HTML_s32MyBrowser(void);
 
+// Sets a browser up (only browser 0 exists): its view and side, the id of its
+// split position, the lock of its picture and the pixel memory of its two
+// bitmaps (800 x 480 pixels each), no picture yet.
+void T_HTML_vInitBrowser(U32 u32BrowserId, LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit, FOURCHARID fcidSplitPos,
+                         S32 s32Lock, U32 *pu32InactiveBuffer, U32 *pu32ActiveBuffer);
+
 // The right half of view 29 (a draw function of the view task).
 void T_HTML_vDrawHtmlView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 
