@@ -343,6 +343,27 @@ TEST_F(PilotBook, FallbackToTheIndexOncePerRequest) {
   EXPECT_EQ(Url(), kTop);
 }
 
+// A page whose stored URL ("file:///" and its path) would not fit the 512
+// bytes kept is not shown; one a character shorter is.
+TEST_F(PilotBook, UrlOfThePageOnShowMustFit) {
+  Book();
+  Start();
+  const std::string base = "file:///mnt/mmc0/roduvidi/charts/pb/";
+  const auto pageOf = [&](size_t urlLength) {
+    // Folders of 200 characters, then a file name making the URL that long.
+    std::string rel;
+    while (base.size() + rel.size() + 200 + 1 + 20 < urlLength) rel += std::string(200, 'd') + "/";
+    rel += std::string(urlLength - base.size() - rel.size() - 4, 'f') + ".pbp";
+    Page(rel, "Deep\n");
+    return base + rel;
+  };
+  const std::string fits = pageOf(510), tooLong = pageOf(511);  // stored with one character more
+  Load(fits.c_str(), false);
+  EXPECT_EQ(Url().size(), 511u);
+  Load(tooLong.c_str(), false);
+  EXPECT_EQ(Url().size(), 511u);  // still the page before
+}
+
 // A port's page opens with the line of its comment at the top; the link on the
 // card's own page names it with ".htm" and an anchor.
 TEST_F(PilotBook, PortPageOpensAtItsComment) {
