@@ -382,13 +382,12 @@ BOOLEAN T_CHART_INFO_bHandleAisInfoMenu(const POINT *pptMM) {
   if (U_CHART_CACHE_nRecoveryPoint([&] {
         BOOLEAN bAis = FALSE;
         if (!H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, nullptr, nullptr) || !bAis) return;
-        L_MUTEX_LockWait(RES_AIS_TARGETS);
+        L_MUTEX_HOLD hold(RES_AIS_TARGETS);
         ais_DeviceInfo *pTarget = nullptr;
         if (T_NAV_bFindNearbyAisTarget(pptMM, 0.0, &pTarget) && pTarget != nullptr) {
           T_NAV_vCursorToAisPoint(pTarget);
           bFound = TRUE;
         }
-        L_MUTEX_Unlock(RES_AIS_TARGETS);
       }) != 0) {
     return FALSE;
   }

@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "nav/t_nav_twr.h"
 #include "LSVC/l_sema.h"
 #include "call_log.h"
 #include "CHARTLIB/bp_ports.h"
@@ -52,7 +54,9 @@ struct WORLD {
   bool bPilotBook = false;
   bool bPortPhoto = false;
   bool bPointPhoto = false;
+  bool bAisTarget = false;
 } s_world;
+ais_DeviceInfo s_target;
 
 }  // namespace
 
@@ -81,7 +85,13 @@ void T_NAV_INFO_vOpenPanoramicPhoto(const POINT *pptMM, const POSITION *, BOOLEA
 void T_NAV_INFO_vOpenPilotBook(const POINT *pptMM, const POSITION *) { s_log.Add({"open pilot book", *pptMM}); }
 void T_NAV_INFO_vRedrawGraph(void) { s_log.Add({"redraw graph"}); }
 void T_NAV_INFO_vReset(U32 u32Priority) { s_log.Add({"reset", {}, static_cast<S32>(u32Priority)}); }
-void T_NAV_vCursorToAisPoint(ais_DeviceInfo *) { s_log.Add({"cursor to ais"}); }
+void T_NAV_vCursorToAisPoint(ais_DeviceInfo *p) { s_log.Add({"cursor to ais", {}, 0, 0, p}); }
+BOOLEAN T_NAV_bFindNearbyAisTarget(const POINT *pPosition, FLOAT fMaxDistNM, ais_DeviceInfo **ppAisInfo) {
+  s_log.Add({"find ais", *pPosition, static_cast<S32>(fMaxDistNM), L_MUTEX_GetOwnerTaskID(RES_AIS_TARGETS)});
+  if (!s_world.bAisTarget) return FALSE;
+  *ppAisInfo = &s_target;
+  return TRUE;
+}
 void T_NAV_vSetNavUINote(const char *(*pMessageText)[NUMBER_OF_LANGUAGES], char *, BOOLEAN) {
   s_log.Add({"note", {}, 0, 0, pMessageText});
 }
@@ -124,6 +134,9 @@ class ChartInfo : public ChartBoard {
     s_log.Clear();
     s_world = WORLD{};
     H_DATABASE_bUpdateEverythingU32(FCID("TCIN"), M_CHART_INFO, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    Clear();
+  }
+  static void Clear() {
     for (SEMA s : {SEMA_KEYCLICK_GOOD, SEMA_KEYCLICK_BAD}) L_SEMA_SetPending(s);
   }
   void TearDown() override {
@@ -319,6 +332,31 @@ TEST_F(ChartInfo, NothingFoundGivesTheNoteAndTheRefusedClick) {
   EXPECT_TRUE(clicks.bad);
   EXPECT_EQ(s_log.Last("error").p, static_cast<const void *>(&NAV_GPS_Fix_Required));
   EXPECT_EQ(s_log.Count("note"), 0);
+}
+
+// The nearest AIS target with no distance limit, searched under the AIS
+// lock from the boat plus the chart offset; the cursor goes onto it.
+TEST_F(ChartInfo, NearestTargetVessel) {
+  Boat(0, 0);
+  H_DATABASE_bUpdateValueS32(FCID("SCON"), 30, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("SCOT"), 40, P_NORMAL);
+  H_DATABASE_bUpdateValueBoolean(FCID("SAIS"), TRUE, P_NORMAL);
+  s_world.bAisTarget = true;
+  const CLICKS clicks = Menu(INFO_MENU_NEAREST_VESSEL);
+  EXPECT_TRUE(clicks.good);
+  EXPECT_FALSE(clicks.bad);
+  const CALL find = s_log.Last("find ais");
+  EXPECT_TRUE(find.pt == Harbour(30, 40));
+  EXPECT_EQ(find.a, 0);   // no distance limit
+  EXPECT_EQ(find.b, 32);  // under the AIS lock, held by this task
+  EXPECT_EQ(s_log.Last("cursor to ais").p, static_cast<const void *>(&s_target));
+  EXPECT_EQ(s_log.Count("note"), 0);
+  // No target: the note.
+  s_world.bAisTarget = false;
+  s_log.Clear();
+  Clear();
+  EXPECT_TRUE(Menu(INFO_MENU_NEAREST_VESSEL).bad);
+  EXPECT_EQ(s_log.Last("note").p, static_cast<const void *>(&CHART_INFO_No_Target_Vessel));
 }
 
 // No port table at all: the port note.
