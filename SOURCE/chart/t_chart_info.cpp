@@ -149,9 +149,14 @@ NEAREST sNearestStation(SITE_QUALIFIER eQualifier, const POINT &ptFrom) {
   NEAREST best;
   SINT nBestChart = 0;
   const POSITION posFrom = posDegrees(ptFrom);
+  // The chart task filters the same tables for its port icons while it
+  // renders: the search filters a copy of its own, so neither disturbs the other.
+  static BPTABLE s_Table;
   for (S32 j = 0; j < static_cast<S32>(CHART_FILE_COUNT); ++j) {
-    BPTABLE *pTable = T_CHART_pBluePagesTable(j);
-    if (pTable == nullptr) continue;
+    const BPTABLE *pShared = T_CHART_pBluePagesTable(j);
+    if (pShared == nullptr) continue;
+    s_Table = *pShared;
+    BPTABLE *pTable = &s_Table;
     WALKINFOTABLE walk{};
     if (bp_SetSiteFilters(pTable, eQualifier, ALL_SITES, &walk) != BP_OK) continue;
     SLONG aList[2] = {0, 0};
