@@ -445,6 +445,7 @@ BOOLEAN T_HTML_bLoadPage(U32 u32BrowserId, const char *pcURL, HTML_DEVICE eDevic
   if (u32BrowserId != 0) return FALSE;
   HTML_BROWSER_INFO &b = s_HtmlBrowserInfo;
   if (pcURL == nullptr) {  // reload the page on show
+    if (b.cURL[0] == '\0') return FALSE;
     pcURL = b.cURL;
     eDevice = b.eDevice;
     bRelative = FALSE;
@@ -521,7 +522,7 @@ void T_HTML_vLoadHomepage(void) {
     }
     const HTML_DEVICE eDevice = slot == 0 ? HTML_DEVICE_MMC0 : HTML_DEVICE_MMC1;
     char *pcURL = T_HTML_psMakeURL("file", "", eDevice, kHomePage);
-    char *pcPath = pcLocal(pcURL, nullptr);
+    char *pcPath = pcURL != nullptr ? pcLocal(pcURL, nullptr) : nullptr;
     if (bFileExists(pcPath)) {
       vSendLoad(0, pcURL, eDevice, nullptr, FALSE, FALSE);
       pcURL = nullptr;

@@ -292,6 +292,17 @@ TEST_F(PilotBook, HomePageAndIPPB) {
   EXPECT_EQ(Url(), kTop);  // the page on show stays
 }
 
+// Without a pilot book nothing is loaded, and a refresh (a palette or split
+// change) before any page has been shown loads nothing either.
+TEST_F(PilotBook, NoPilotBookNoPage) {
+  Insert(0);
+  Start();
+  EXPECT_FALSE(IPPB());
+  InTask([] { T_HTML_vRefreshAllBrowsers(); });
+  EXPECT_TRUE(s_page.loads.empty());
+  EXPECT_FALSE(B().bActiveBitmapValid);
+}
+
 // The buttons of a chapter's pages and where they lead.
 TEST_F(PilotBook, ButtonsAndWhereTheyLead) {
   Book();
