@@ -27,6 +27,8 @@
 #include "accessory/t_acc.h"
 #include "card/t_mmc.h"
 #include "chart/t_chart.h"
+#include "chart/t_chart_info.h"
+#include "chart/t_html.h"
 #include "chart3d/t_chart_3d.h"
 #include "history/t_n_history.h"
 #include "korvel/t_korvel.h"

@@ -10,6 +10,7 @@
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_sema.h"
+#include "chart/t_chart_info.h"
 #include "chart/u_chart_generic.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
@@ -521,6 +522,7 @@ void T_NAV_vHandleInfo(void) {
     return;
   }
   vClick(true);
-  POINT pt{x, y};
-  T_CHART_INFO_vHandlePortInfoMenu(&pt, fLat, fLon);
+  const POINT pt{x, y};
+  const POSITION pos{fLat, fLon};
+  T_CHART_INFO_vHandlePortInfoMenu(&pt, &pos);
 }

@@ -7,6 +7,7 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "chart/t_chart.h"
+#include "chart/t_chart_info.h"
 #include "database/u_model.h"
 #include "gfx_assets/g_icondata.h"
 #include "info/t_info.h"
@@ -344,6 +345,7 @@ void T_NAV_vSetupAISMenuItems(void) {
                                     s_aCourseLine, &ALARM_Off, &NAV_60_00, nullptr, M_BASIC);
   U_MENU_bRegisterSubMenuSelectorMenu(&NAV_MMSI_Label, &NAV_AIS, nullptr, MENU_AIS_LABEL_OPTION, FCID("SLBL"), 2,
                                       s_apHiddenVisible, s_au32ZeroOne, M_BASIC);
+  T_CHART_INFO_vAddNearestTargetVessel();
   s_bAISMenusRegistered = TRUE;
 }
 

@@ -30,9 +30,8 @@ void T_NAV_GROUP_vSelectedWakelineInfo(U32 u32Track, U32 u32Mode);
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 u16Waypoint);
 void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
 // The chart (its declutter and custom layer set are the chart layers', in
-// chart/t_chart_layer.h): the information at a point, whether a card
-// device's folder mask holds a folder kind, the lake list's size.
-void T_CHART_INFO_vHandlePortInfoMenu(POINT *pptCursorMM, double dLatDeg, double dLonDeg);
+// chart/t_chart_layer.h): whether a card device's folder mask holds a folder
+// kind, the lake list's size.
 BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row);
 U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void);
 // The lake list to choose from (FALSE when empty) and one lake's point and

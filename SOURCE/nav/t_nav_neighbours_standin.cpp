@@ -2,7 +2,7 @@
 // the chart card menus need before their owners offer them, each as the idle
 // neighbour would answer: no navigation dialog or manager takes a key, no
 // weather pane nor its navigation picture, no icon chooser, no edit dialog
-// opens, the chart has no information at a point and no lake list; a card device's folder mask holds
+// opens, the chart has no lake list; a card device's folder mask holds
 // bit n for the folder of row n (the two satellite views are never folders);
 // the autopilot keeps no copy.
 #include "LSVC/l_sema.h"
@@ -33,7 +33,6 @@ void T_NAV_GROUP_vSelectedWakelineInfo(U32 /*u32Track*/, U32 /*u32Mode*/) {}
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 /*u16Waypoint*/) { return FALSE; }
 void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* /*pMsg*/) {}
 
-void T_CHART_INFO_vHandlePortInfoMenu(POINT* /*pptCursorMM*/, double /*dLatDeg*/, double /*dLonDeg*/) {}
 BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row) {
   if (u32Device > 1 || u32Row >= FOLDER_ROWS || u32Row == ROW_SATELLITE_LAND || u32Row == ROW_SATELLITE_CONTOUR)
     return FALSE;

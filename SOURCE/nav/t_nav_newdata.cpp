@@ -7,6 +7,7 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
 #include "chart/t_chart.h"
+#include "chart/t_html.h"
 #include "gfx_assets/g_icondata.h"
 #include "menu/u_menu.h"
 #include "nav/t_nav_cursor.h"
@@ -188,6 +189,20 @@ void vSonarViewsEnabled(BOOLEAN bEnabled) {
     T_NAV_vEnableSonar360Displays(FALSE);
 }
 
+// The chart + pilot-book view, offered while a card with a pilot book is in:
+// the chart on the left, the viewer's pages on the right.
+void vPilotBookView(bool bShow) {
+  if (!bShow) {
+    for (SPLIT_WINDOW_TYPE e : {SPLIT_LEFT_WINDOW, SPLIT_RIGHT_WINDOW})
+      U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, e);
+    return;
+  }
+  U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, USED_BY_NONE, 0,
+                             FCID("SVCH"), TRUE, nullptr, nullptr, nullptr, SPLIT_LEFT_WINDOW, FCID("SZCH"));
+  U_VIEW_bRegisterLayerSplit(T_HTML_vDrawHtmlView, CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, USED_BY_NONE, 0,
+                             FCID("SVCH"), TRUE, nullptr, nullptr, nullptr, SPLIT_RIGHT_WINDOW, FCID("SZCH"));
+}
+
 // The aerial-photo transparency slider: offered while a card with aerial
 // photos is in use and an overlay is chosen.
 void vAerialTransparency(void) {
@@ -255,6 +270,8 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
     T_NAV_vEnableSonar360Displays(u32 != 0 ? TRUE : FALSE);
   } else if (id == FCID("SPCO") || id == FCID("IPEN")) {
     vAerialTransparency();
+  } else if (id == FCID("IPPB")) {
+    vPilotBookView(u32 != 0);
   }
 }
 

@@ -13,6 +13,7 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_mbox.h"
 #include "ais/ais_exe.h"
+#include "chart/t_chart_info.h"
 #include "menu/menu_priority.h"
 #include "menu/u_menu.h"
 #include "mbox_id.h"
@@ -178,8 +179,8 @@ TEST_F(AisLink, DecodingAndRecomputingWaitForTheAisTargetLock) {
 }
 
 // The first AIS sentence, decoded or not, registers the AIS menu: the
-// sub-menu and its five items, the two actions calling the drawer's actions;
-// later sentences register nothing.
+// sub-menu and its five items, the two actions calling the drawer's actions,
+// and "Nearest Target Vessel" of "Chart Info"; later sentences register nothing.
 TEST_F(AisLink, TheFirstAisSentenceSetsUpTheAisMenuOnce) {
   H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
   SetBool("SAIS", false);
@@ -205,7 +206,8 @@ TEST_F(AisLink, TheFirstAisSentenceSetsUpTheAisMenuOnce) {
                                   {MENU_AIS_CPA_LIMIT, T_NAV_vAisCPALimit},
                                   {MENU_AIS_TARGET_LIST, T_NAV_vAisTargetList},
                                   {MENU_AIS_COURSE_LINE, nullptr},
-                                  {MENU_AIS_LABEL_OPTION, nullptr}};
+                                  {MENU_AIS_LABEL_OPTION, nullptr},
+                                  {MENU_NEAREST_VESSEL, T_CHART_INFO_vChartInfoNearestTargetVessel}};
   ASSERT_EQ(got.size(), want.size());
   for (size_t i = 0; i < want.size(); ++i) {
     EXPECT_EQ(got[i].priority, want[i].priority) << i;

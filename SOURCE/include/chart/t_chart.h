@@ -42,8 +42,6 @@ void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINT
 // "Chart Declutter": the chart's temporary declutter (10 s).
 void T_CHART_vChartDeclutter(void);
 
-// Entries in the task table: the chart task, the chart information task and the pilot-book page
-// task.
+// The chart task's entry in the task table (the chart information task's and
+// the pilot-book viewer's are in chart/t_chart_info.h and chart/t_html.h).
 void T_CHART_vMain(void);
-void T_CHART_INFO_vMain(void);
-void T_HTML_vMain(void);

@@ -6,6 +6,7 @@
 #include "call_log.h"
 #include "card/t_mmc_snapshot.h"
 #include "chart/t_chart.h"
+#include "chart/t_chart_info.h"
 #include "chart/t_chart_layer.h"
 #include "chart/u_chart_generic.h"
 #include "database/u_convert.h"
@@ -241,7 +242,7 @@ void T_CHART_vReRenderAll(void) { Add({"chart rendered"}); }
 void T_CHART_vChartDeclutterHandleZoom(void) { Add({"declutter"}); }
 BOOLEAN T_CHART_LAYER_bIsCustomNeeded(void) { return s_world.bCustomLayersNeeded ? TRUE : FALSE; }
 void T_CHART_LAYER_vSetupCustomChartLayerMenu(BOOLEAN bCustom) { Add({"custom layers", bCustom}); }
-void T_CHART_INFO_vHandlePortInfoMenu(POINT *ppt, double, double) {
+void T_CHART_INFO_vHandlePortInfoMenu(const POINT *ppt, const POSITION *) {
   Add({"port info", static_cast<U32>(ppt->x), static_cast<U32>(ppt->y)});
 }
 THUMBNAIL_HEADER_TYPE *T_MMC_pFindThumbNailInListByLocation(U32) { return nullptr; }
