@@ -445,7 +445,14 @@ void foundLink(HText *, int, int, const char *address, const BOOLEAN *, const ch
 // ---------------------------------------------------------------------------
 // Set-up and loading.
 
+namespace {
+bool s_bLibrary = false;
+}  // namespace
+
 void ht_initHTML(void) {
+  // Once: a second after-filter would delete each request twice.
+  if (s_bLibrary) return;
+  s_bLibrary = true;
   HTProfile_newHTMLNoCacheClient("ShowTags", "1.0");
   HTNet_addAfter(deleteRequest, nullptr, nullptr, HT_ALL, HT_FILTER_LAST);
   HText_registerElementCallback(beginElement, endElement);
@@ -455,7 +462,10 @@ void ht_initHTML(void) {
   HText_registerLinkCallback(foundLink);
 }
 
-void ht_shutdownHTML(void) { HTProfile_delete(); }
+void ht_shutdownHTML(void) {
+  HTProfile_delete();
+  s_bLibrary = false;
+}
 
 void ht_garbageCollect(void) { HTAnchor_deleteAll(nullptr); }
 
