@@ -208,6 +208,10 @@ TEST_F(PageTest, AUrlLongerThanTheContextHoldsIsRefused) {
   EXPECT_EQ(Ctx().tag_list.last_tag, 0);
   EXPECT_NE(log.find("longer than 255"), std::string::npos) << log;
   EXPECT_EQ(ht_parseFile("no/scheme.pbp", &Ctx()), 0);
+  // A file name whose URL would pass 512 bytes is refused before parsing.
+  PIXELDIM window{400, 369};
+  std::string deep = "/mnt/mmc0/" + std::string(600, 'd') + ".pbp";
+  EXPECT_EQ(htk_loadPage(&window, deep.c_str(), page_.get()), HTK_ERR_RANGE);
 }
 
 TEST_F(PageTest, TheCursorStaysInsideTheList) {
