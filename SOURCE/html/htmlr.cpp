@@ -191,6 +191,13 @@ const HT_VALUE *attributeValue(const HT_CONTEXT *ctx, int n) {
   return &e->tag_value.attrib_data.attrib_values[valueIndex(mask, n)];
 }
 
+// The one value of the current marker element of a kind (link or bookmark).
+const HT_VALUE *markerValue(const HT_CONTEXT *ctx, unsigned long mask) {
+  const HT_TAGDATA *e = current(ctx);
+  if (e == nullptr || !(e->tag_value.attrib_data.attributes & mask)) return nullptr;
+  return e->tag_value.attrib_data.attrib_values;
+}
+
 bool ownsValues(DISPLAY_FORMAT f) {
   return f == HT_FMT_TITLE || (f & HT_IMAGE) != 0 || ((f & HT_CONTROL) && (f & (HT_HYPERLINK | HT_BOOKMARK)));
 }
@@ -577,27 +584,23 @@ long ht_getCurrentElementTextLen(const HT_CONTEXT *ctx) {
 }
 
 char *ht_getCurrentElementHLink(const HT_CONTEXT *ctx) {
-  const HT_TAGDATA *e = current(ctx);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & HT_ATTR_HREF)) return nullptr;
-  return e->tag_value.attrib_data.attrib_values != nullptr ? e->tag_value.attrib_data.attrib_values[0].value : nullptr;
+  const HT_VALUE *v = markerValue(ctx, HT_ATTR_HREF);
+  return v != nullptr ? v->value : nullptr;
 }
 
 long ht_getCurrentElementHLinkLen(const HT_CONTEXT *ctx) {
-  const HT_TAGDATA *e = current(ctx);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & HT_ATTR_HREF)) return 0;
-  return e->tag_value.attrib_data.attrib_values != nullptr ? e->tag_value.attrib_data.attrib_values[0].len : 0;
+  const HT_VALUE *v = markerValue(ctx, HT_ATTR_HREF);
+  return v != nullptr ? v->len : 0;
 }
 
 char *ht_getCurrentElementBMark(const HT_CONTEXT *ctx) {
-  const HT_TAGDATA *e = current(ctx);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & HT_ATTR_NAME)) return nullptr;
-  return e->tag_value.attrib_data.attrib_values != nullptr ? e->tag_value.attrib_data.attrib_values[0].value : nullptr;
+  const HT_VALUE *v = markerValue(ctx, HT_ATTR_NAME);
+  return v != nullptr ? v->value : nullptr;
 }
 
 long ht_getCurrentElementBmarkLen(const HT_CONTEXT *ctx) {
-  const HT_TAGDATA *e = current(ctx);
-  if (e == nullptr || !(e->tag_value.attrib_data.attributes & HT_ATTR_NAME)) return 0;
-  return e->tag_value.attrib_data.attrib_values != nullptr ? e->tag_value.attrib_data.attrib_values[0].len : 0;
+  const HT_VALUE *v = markerValue(ctx, HT_ATTR_NAME);
+  return v != nullptr ? v->len : 0;
 }
 
 char *ht_getCurrentImageSrcTxt(const HT_CONTEXT *ctx) {

@@ -23,6 +23,20 @@ void closeFile(HTChannel *channel) {
   }
 }
 
+// Ends one of a channel's streams: aborted when the load was interrupted or
+// timed out, freed otherwise; the channel forgets it.
+BOOL_WWW endStream(HTStream *&stream, int status) {
+  if (stream == nullptr) return NO;
+  HTStream *s = stream;
+  stream = nullptr;
+  if (status == HT_INTERRUPTED || status == HT_TIMEOUT) {
+    s->isa->abort(s, nullptr);
+  } else {
+    s->isa->_free(s);
+  }
+  return YES;
+}
+
 void freeStreams(HTChannel *channel, int status) {
   if (status == HT_IGNORE) return;
   HTChannel_deleteInput(channel, status);
@@ -115,15 +129,7 @@ BOOL_WWW HTChannel_setInput(HTChannel *channel, HTStream *input) {
 HTStream *HTChannel_input(const HTChannel *channel) { return channel != nullptr ? channel->input : nullptr; }
 
 BOOL_WWW HTChannel_deleteInput(HTChannel *channel, int status) {
-  if (channel == nullptr || channel->input == nullptr) return NO;
-  HTStream *input = channel->input;
-  channel->input = nullptr;
-  if (status == HT_INTERRUPTED || status == HT_TIMEOUT) {
-    input->isa->abort(input, nullptr);
-  } else {
-    input->isa->_free(input);
-  }
-  return YES;
+  return channel != nullptr ? endStream(channel->input, status) : NO;
 }
 
 BOOL_WWW HTChannel_setOutput(HTChannel *channel, HTStream *output) {
@@ -135,15 +141,7 @@ BOOL_WWW HTChannel_setOutput(HTChannel *channel, HTStream *output) {
 HTStream *HTChannel_output(const HTChannel *channel) { return channel != nullptr ? channel->output : nullptr; }
 
 BOOL_WWW HTChannel_deleteOutput(HTChannel *channel, int status) {
-  if (channel == nullptr || channel->output == nullptr) return NO;
-  HTStream *output = channel->output;
-  channel->output = nullptr;
-  if (status == HT_INTERRUPTED || status == HT_TIMEOUT) {
-    output->isa->abort(output, nullptr);
-  } else {
-    output->isa->_free(output);
-  }
-  return YES;
+  return channel != nullptr ? endStream(channel->output, status) : NO;
 }
 
 int HTChannel_count(void) {

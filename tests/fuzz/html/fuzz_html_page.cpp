@@ -15,6 +15,7 @@
 #include "LSVC/l_path.h"
 #include "html/htk.h"
 #include "temp_dir.h"
+#include "fuzz_spell.h"
 #include "www/htwww.h"
 
 namespace {
@@ -79,18 +80,13 @@ struct Setup {
   }
 };
 
-std::string Spell(const uint8_t *data, size_t size) {
-  std::string out;
-  for (size_t i = 1; i < size; ++i) out += kPieces[data[i] % (sizeof(kPieces) / sizeof(*kPieces))];
-  return out;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Setup s;
   if (size == 0) return 0;
-  std::string body = (data[0] & 1) ? Spell(data, size) : std::string(reinterpret_cast<const char *>(data), size);
+  std::string body =
+      (data[0] & 1) ? FuzzSpell(data, size, kPieces) : std::string(reinterpret_cast<const char *>(data), size);
   std::ofstream(s.root + s.path, std::ios::binary | std::ios::trunc) << body;
 
   HTML_PAGE_INFO *p = s.page.get();

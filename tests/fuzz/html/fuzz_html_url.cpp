@@ -7,6 +7,7 @@
 #include <string>
 
 #include "html/htk.h"
+#include "fuzz_spell.h"
 #include "www/htwww.h"
 
 namespace {
@@ -15,16 +16,12 @@ const char *const kPieces[] = {
     "#",  "?",     ";",         "a",      "mnt", "mmc0", "%20", "\\",    "http://h", "localhost",
     "pb", "x.pbp", "index.pbp", "cache:", "",    " ",    "\n",  "~",     "@",        "\x80"};
 
-std::string Spell(const uint8_t *data, size_t size) {
-  std::string out;
-  for (size_t i = 1; i < size; ++i) out += kPieces[data[i] % (sizeof(kPieces) / sizeof(*kPieces))];
-  return out;
-}
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size == 0) return 0;
-  std::string text = (data[0] & 1) ? Spell(data, size) : std::string(reinterpret_cast<const char *>(data), size);
+  std::string text =
+      (data[0] & 1) ? FuzzSpell(data, size, kPieces) : std::string(reinterpret_cast<const char *>(data), size);
   // Name and base split at the first newline; a NUL ends either early.
   size_t cut = text.find('\n');
   std::string name = text.substr(0, cut);
