@@ -98,6 +98,13 @@ TEST_F(PageTest, SixHundredLinksAndTheSixHundredFirst) {
   EXPECT_EQ(Di().num_display_elements, 601);  // its text is still shown
 }
 
+TEST_F(PageTest, AnEmptyCommentIsAPlaceNotAMissingText) {
+  ASSERT_EQ(LoadHtml("a<!---->b"), HTK_OK);
+  EXPECT_EQ(Di().num_comments, 1);
+  EXPECT_EQ(Di().comments[0].len, 0);
+  EXPECT_EQ(Di().num_display_elements, 2);
+}
+
 TEST_F(PageTest, CommentsBeyondAHundredAreCounted) {
   std::string page;
   for (int i = 0; i < 101; ++i) page += "<!--c-->x<br>";
