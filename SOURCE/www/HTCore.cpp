@@ -1,14 +1,10 @@
 // Requests, anchors and the HText callback registry.
 #include <cstring>
-#include <string>
 #include <vector>
 
 #include "www_private.h"
 
 namespace {
-struct AnchorRecord {
-  std::string address;
-};
 std::vector<HTAnchor *> s_anchors;
 
 struct HTextCallbacks {
@@ -23,8 +19,9 @@ struct HTextCallbacks {
 HTextCallbacks s_cb;
 }  // namespace
 
+// An anchor: one document's address, from the library allocator.
 struct HTAnchor {
-  AnchorRecord record;
+  char *address;
 };
 
 const char *HTUserProfile_hostName(const HTUserProfile *up) { return up != nullptr ? up->hostName : nullptr; }
@@ -63,22 +60,25 @@ HTAnchor *HTAnchor_findAddress(const char *address) {
   if (address == nullptr) return nullptr;
   // Anchors are named without their fragment: one document, one anchor.
   char *doc = HTParse(address, nullptr, PARSE_VIEW);
-  std::string key = doc;
-  HTMemory_free(doc);
   for (HTAnchor *a : s_anchors) {
-    if (a->record.address == key) return a;
+    if (std::strcmp(a->address, doc) == 0) {
+      HTMemory_free(doc);
+      return a;
+    }
   }
-  HTAnchor *a = new HTAnchor{AnchorRecord{key}};
+  HTAnchor *a = static_cast<HTAnchor *>(HTMemory_calloc(1, sizeof(HTAnchor)));
+  a->address = doc;
   s_anchors.push_back(a);
   return a;
 }
 
-char *HTAnchor_address(HTAnchor *anchor) {
-  return anchor != nullptr ? HTStrDup(anchor->record.address.c_str()) : nullptr;
-}
+char *HTAnchor_address(HTAnchor *anchor) { return anchor != nullptr ? HTStrDup(anchor->address) : nullptr; }
 
 BOOL_WWW HTAnchor_deleteAll(void *) {
-  for (HTAnchor *a : s_anchors) delete a;
+  for (HTAnchor *a : s_anchors) {
+    HTMemory_free(a->address);
+    HTMemory_free(a);
+  }
   s_anchors.clear();
   return YES;
 }
@@ -87,11 +87,11 @@ int HTAnchor_count(void) { return static_cast<int>(s_anchors.size()); }
 
 BOOL_WWW HTLoadAnchor(HTAnchor *anchor, HTRequest *request) {
   if (anchor == nullptr || request == nullptr) return NO;
-  char *access = HTParse(anchor->record.address.c_str(), nullptr, PARSE_ACCESS);
+  char *access = HTParse(anchor->address, nullptr, PARSE_ACCESS);
   HTProtocolClient *client = HTProtocol_client(access);
   HTMemory_free(access);
   if (client == nullptr) return NO;
-  client(request, anchor->record.address.c_str());
+  client(request, anchor->address);
   return YES;
 }
 
