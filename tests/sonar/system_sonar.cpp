@@ -4,11 +4,14 @@
 // transceiver gets the programme, the pings reach sonar processing, and the
 // 2-D sonar view shows them.
 #include <gtest/gtest.h>
+#include <linux/input.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nvr_files.h"
@@ -183,6 +186,57 @@ TEST_F(SonarSystem, ARangeChangeRedrawsTheWholePicture) {
   const uint16_t water = after.At(100, 400);
   EXPECT_EQ(after.At(100, 310), water);
   EXPECT_NE(after.At(100, 296), water);
+}
+
+}  // namespace
+
+namespace {
+
+// The scene has stopped before each change, so only a redraw from the stored
+// columns can bring the picture back: before the change the 2-D view as in
+// its own test; after it, the whole picture at once.
+
+// A palette change (the power-key menu's Background, White to Blue) redraws
+// the whole picture at once: the oldest columns take the blue water too.
+TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
+  StartTheStoppingScene({{slotOf("SQCD"), 1}});  // the quick set-up done: the power-key menu opens
+  const systemtest::Screen before = StillScreen("palette_before");
+  ASSERT_FALSE(before.empty());
+  screentest::CheckScreen(before.px, 800, 480, "sonar", "two_d_view");
+  const uint16_t white = before.At(100, 400);
+  for (U16 key : {KEY_P, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_P}) {
+    Press(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  const systemtest::Screen after = StillScreen("palette_after");
+  ASSERT_FALSE(after.empty());
+  // The water of the oldest and the newest columns alike, the bottom where it was.
+  const uint16_t blue = after.At(100, 400);
+  EXPECT_NE(blue, white);
+  EXPECT_EQ(after.At(5, 200), blue);
+  EXPECT_EQ(after.At(600, 300), blue);
+  EXPECT_NE(after.At(600, 86), blue);
+  EXPECT_EQ(after.At(600, 87), blue);
+  screentest::CheckScreen(after.px, 800, 480, "sonar", "palette_blue");
+}
+
+// A view change redraws the whole picture at once: VIEW goes on to the next
+// view and EXIT back to the 2-D view, whose set-up empties its picture; the
+// stored columns fill it again at once, though no ping arrives any more.
+TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
+  StartTheStoppingScene({});
+  const systemtest::Screen before = StillScreen("view_before");
+  ASSERT_FALSE(before.empty());
+  screentest::CheckScreen(before.px, 800, 480, "sonar", "two_d_view");
+  Press(KEY_V);
+  const systemtest::Screen other = StillScreen("view_other");
+  ASSERT_FALSE(other.empty());
+  EXPECT_NE(other.px, before.px) << "VIEW showed no other view";
+  Press(KEY_ESC);
+  const systemtest::Screen after = StillScreen("view_after");
+  ASSERT_FALSE(after.empty());
+  EXPECT_NE(after.At(100, 296), after.At(100, 400)) << "the oldest columns were not drawn again";
+  screentest::CheckScreen(after.px, 800, 480, "sonar", "two_d_view");
 }
 
 }  // namespace
