@@ -253,3 +253,28 @@ TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
 }
 
 }  // namespace
+
+namespace {
+
+// A bottom rising above the depth-alarm set point (12 m, the bottom rising
+// from 20 m to 9 m) shows "Depth Alarm" over the picture and sounds its
+// burst (two 400-ms pulses of 2500 Hz at the normal pitch) and then its
+// reminders; with no depth any more once the scene stops, the alarm stays.
+TEST_F(SonarSystem, ABottomRisingAboveTheSetPointRaisesTheDepthAlarm) {
+  const float setPoint = 12.0f;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &setPoint, 4);
+  StartTheStoppingScene({{slotOf("SSDA"), bits}}, 460, false,
+                        "bottom 0 20 210 2\nbottom 300 20 210 2\nbottom 360 9 190 1.2\nbottom 460 9 190 1.2\n");
+  const systemtest::Screen s = StillScreen("depth_alarm");
+  ASSERT_FALSE(s.empty());
+  std::string heard;
+  std::map<uint32_t, int> tones = TonesHeard(systemtest::ReadFile(root_ + "/dev/buzzer0"), &heard);
+  EXPECT_GE(tones[2500], 2) << heard;
+  // The alarm's box across the middle: its white face and the black text.
+  EXPECT_EQ(s.At(300, 240), 0xFFFF);
+  EXPECT_GT(s.Count(0x0000, 420, 228, 540, 248), 60);
+  screentest::CheckScreen(s.px, 800, 480, "sonar", "depth_alarm");
+}
+
+}  // namespace
