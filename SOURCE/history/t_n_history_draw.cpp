@@ -8,11 +8,13 @@
 #include <cstring>
 
 #include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
 #include "database/u_convert.h"
 #include "fcid.h"
 #include "gfx_assets/g_fonts.h"
 #include "graphics/g_box.h"
 #include "graphics/g_line.h"
+#include "sema_id.h"
 #include "sonar/s_filter.h"
 #include "sonar/s_transducer.h"
 #include "sonar/t_n_process.h"
@@ -41,10 +43,16 @@ FRAME s_Frame(LAYER_ID layer, BOOLEAN bExpedited, std::initializer_list<U32> win
   L_MUTEX_HOLD hold(RES_S_INFO);
   vVerifyAndUpdateWindowSettings(layer);
   for (U32 i = 0; i < HISTORY_WINDOWS; ++i) f.Window[i] = SonarViewInfo.Window[i];
+  bool bRedrawLeft = false;
   for (U32 i : windows) {
     f.bTotal[i] = SonarViewInfo.Window[i].bTriggerTotalScreenUpdate != FALSE;
     if (!bExpedited) SonarViewInfo.Window[i].bTriggerTotalScreenUpdate = FALSE;
+    bRedrawLeft = bRedrawLeft || (bExpedited && f.bTotal[i]);
   }
+  // A view change is shown by an expedited frame, which leaves the redraw to
+  // the next normal one; ask for that frame, since without pings (sonar off,
+  // paused playback) no new column would ever bring it.
+  if (bRedrawLeft) L_SEMA_Signal(SEMA_VIEW_UPDATE);
   f.RTSBeam = SonarViewInfo.RTSBeam;
   f.u32RTSWidth = SonarViewInfo.u32RTSWidth;
   f.u32DepthLines = SonarViewInfo.u32DepthLines;

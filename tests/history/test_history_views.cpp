@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "fcid.h"
@@ -23,6 +24,7 @@
 #include "history/t_n_history_view.h"
 #include "sonar/s_transducer.h"
 #include "sonar/t_n_process.h"
+#include "sema_id.h"
 #include "t_n_history_private.h"
 
 namespace {
@@ -173,11 +175,17 @@ TEST_F(HistoryViews, AnExpeditedDrawLeavesTheTotalRedrawFlagForTheNextDraw) {
   PAGE page;
   WINDOW_SPECIFICATION spec = Spec(SONAR_VIEW_PRIORITY, 0, 799);
   spec.bExpedited = TRUE;
+  L_SEMA_SetPending(SEMA_VIEW_UPDATE);
   T_N_HISTORY_vDrawFullScreenSonar(page.b, &spec);
   EXPECT_TRUE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+  // The normal draw is asked for at once: without pings no new column would bring it.
+  EXPECT_EQ(L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0), 0) << "no redraw asked for";
   spec.bExpedited = FALSE;
   T_N_HISTORY_vDrawFullScreenSonar(page.b, &spec);
   EXPECT_FALSE(SonarViewInfo.Window[0].bTriggerTotalScreenUpdate);
+  spec.bExpedited = TRUE;
+  T_N_HISTORY_vDrawFullScreenSonar(page.b, &spec);
+  EXPECT_NE(L_SEMA_WaitTicks(SEMA_VIEW_UPDATE, 0), 0) << "nothing left to redraw, yet a redraw asked for";
 }
 
 TEST_F(HistoryViews, ASplitViewDrawsItsTwoDPaneInsideItsClip) {

@@ -4,11 +4,14 @@
 // transceiver gets the programme, the pings reach sonar processing, and the
 // 2-D sonar view shows them.
 #include <gtest/gtest.h>
+#include <linux/input.h>
 
+#include <chrono>
 #include <cstring>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "nvr_files.h"
@@ -18,6 +21,17 @@
 namespace {
 
 using nvrfile::slotOf;
+
+// The buzzer's log, one U32 frequency a pulse, counted by frequency; heard
+// lists them for a failure's message.
+std::map<uint32_t, int> TonesHeard(const std::string &buzzerLog, std::string *heard) {
+  std::vector<uint32_t> tones(buzzerLog.size() / 4);
+  if (!tones.empty()) std::memcpy(tones.data(), buzzerLog.data(), tones.size() * 4);
+  std::map<uint32_t, int> byFrequency;
+  for (uint32_t f : tones) ++byFrequency[f];
+  for (const auto &[f, n] : byFrequency) *heard += std::to_string(f) + " Hz x " + std::to_string(n) + "; ";
+  return byFrequency;
+}
 
 class SonarSystem : public systemtest::SystemUnitTest {
  protected:
@@ -37,11 +51,13 @@ class SonarSystem : public systemtest::SystemUnitTest {
   // and its 200 kHz beam in a range fixed at 0-80 ft (or chosen automatically), depths in feet, the 2-D
   // view saved and the quick set-up done, plus the settings given; the unit
   // runs until the scene has stopped.
-  void StartTheStoppingScene(std::map<uint32_t, uint32_t> more, int stop = 460, bool automaticRange = false) {
-    std::ofstream(root_ + "/dev/sonar0.scene")
-        << "noise 4 8\nstop " << stop << "\nclutter 2 70\nsecond 0.45\n"
-        << "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
-           "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
+  static constexpr const char *kBottomAndFish =
+      "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
+      "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
+  void StartTheStoppingScene(std::map<uint32_t, uint32_t> more, int stop = 460, bool automaticRange = false,
+                             const std::string &bottomAndFish = kBottomAndFish) {
+    std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nstop " << stop << "\nclutter 2 70\nsecond 0.45\n"
+                                               << bottomAndFish;
     float lower = 80.0f * 0.3048f;
     uint32_t lowerBits = 0;
     std::memcpy(&lowerBits, &lower, 4);
@@ -128,25 +144,25 @@ namespace {
 
 // With fish symbols on, each of the scene's arches carries one symbol with its
 // depth label at the arch's newest column, and the fish alarm (every size)
-// sounds the burst of each new fish's size: the scene's fish are small and
-// medium, so the buzzer plays the two-pulse small-fish burst (1390 Hz at the
-// normal pitch), never the four-pulse large-fish one (2090 Hz). A fish alarm
-// that comes while a sound plays is dropped, so a busy machine may hear fewer.
+// sounds the burst of each new fish's size. A fish is sized when it is first
+// seen, at the edge of the beam, where its echo is at half its strength: the
+// four fish of the scene are small there, and so is each of their later
+// instances as far as the alarm goes (they are no new fish). The fifth, at
+// 11 m, is strong enough to be large at once (its echo is about 150 at the
+// edge of the beam, above the large threshold of 122 of the 200 kHz beam in
+// fresh water at sensitivity 5, and the processed echo goes no higher than
+// 180, below the scan's limit). So the buzzer plays the two-pulse small-fish
+// burst (1390 Hz at the normal pitch) and the four-pulse large-fish one (2090
+// Hz) once. A fish alarm that comes while a sound plays is dropped, so a busy
+// machine may hear fewer small ones; nothing else sounds near the large fish.
 TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
-  StartTheStoppingScene({{slotOf("SSFI"), 1}, {slotOf("SSFA"), 1}});
+  StartTheStoppingScene({{slotOf("SSFI"), 1}, {slotOf("SSFA"), 1}}, 460, false,
+                        std::string(kBottomAndFish) + "fish 230 11 255 0.1\n");
   const systemtest::Screen s = StillScreen("fish_symbols");
   ASSERT_FALSE(s.empty());
-  std::vector<uint32_t> tones;
-  {
-    const std::string raw = systemtest::ReadFile(root_ + "/dev/buzzer0");
-    tones.resize(raw.size() / 4);
-    if (!tones.empty()) std::memcpy(tones.data(), raw.data(), tones.size() * 4);
-  }
-  std::map<uint32_t, int> byFrequency;
-  for (uint32_t f : tones) ++byFrequency[f];
   std::string heard;
-  for (const auto &[f, n] : byFrequency) heard += std::to_string(f) + " Hz x " + std::to_string(n) + "; ";
-  EXPECT_EQ(byFrequency[2090], 0) << heard;
+  std::map<uint32_t, int> byFrequency = TonesHeard(systemtest::ReadFile(root_ + "/dev/buzzer0"), &heard);
+  EXPECT_EQ(byFrequency[2090], 4) << heard;
   EXPECT_GE(byFrequency[1390], 2) << heard;
   EXPECT_EQ(byFrequency[1390] % 2, 0) << heard;
   screentest::CheckScreen(s.px, 800, 480, "sonar", "fish_symbols");
@@ -183,6 +199,82 @@ TEST_F(SonarSystem, ARangeChangeRedrawsTheWholePicture) {
   const uint16_t water = after.At(100, 400);
   EXPECT_EQ(after.At(100, 310), water);
   EXPECT_NE(after.At(100, 296), water);
+}
+
+}  // namespace
+
+namespace {
+
+// The scene has stopped before each change, so only a redraw from the stored
+// columns can bring the picture back: before the change the 2-D view as in
+// its own test; after it, the whole picture at once.
+
+// A palette change (the power-key menu's Background, White to Blue) redraws
+// the whole picture at once: the oldest columns take the blue water too.
+TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
+  StartTheStoppingScene({{slotOf("SQCD"), 1}});  // the quick set-up done: the power-key menu opens
+  const systemtest::Screen before = StillScreen("palette_before");
+  ASSERT_FALSE(before.empty());
+  screentest::CheckScreen(before.px, 800, 480, "sonar", "two_d_view");
+  const uint16_t white = before.At(100, 400);
+  for (U16 key : {KEY_P, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_P}) {
+    Press(key);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  const systemtest::Screen after = StillScreen("palette_after");
+  ASSERT_FALSE(after.empty());
+  // The water of the oldest and the newest columns alike, the bottom where it was.
+  const uint16_t blue = after.At(100, 400);
+  EXPECT_NE(blue, white);
+  EXPECT_EQ(after.At(5, 200), blue);
+  EXPECT_EQ(after.At(600, 300), blue);
+  EXPECT_NE(after.At(600, 86), blue);
+  EXPECT_EQ(after.At(600, 87), blue);
+  screentest::CheckScreen(after.px, 800, 480, "sonar", "palette_blue");
+}
+
+// A view change redraws the whole picture at once: VIEW goes on to the next
+// view and EXIT back to the 2-D view, whose set-up empties its picture; the
+// stored columns fill it again at once, though no ping arrives any more.
+TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
+  StartTheStoppingScene({});
+  const systemtest::Screen before = StillScreen("view_before");
+  ASSERT_FALSE(before.empty());
+  screentest::CheckScreen(before.px, 800, 480, "sonar", "two_d_view");
+  Press(KEY_V);
+  const systemtest::Screen other = StillScreen("view_other");
+  ASSERT_FALSE(other.empty());
+  EXPECT_NE(other.px, before.px) << "VIEW showed no other view";
+  Press(KEY_ESC);
+  const systemtest::Screen after = StillScreen("view_after");
+  ASSERT_FALSE(after.empty());
+  EXPECT_NE(after.At(100, 296), after.At(100, 400)) << "the oldest columns were not drawn again";
+  screentest::CheckScreen(after.px, 800, 480, "sonar", "two_d_view");
+}
+
+}  // namespace
+
+namespace {
+
+// A bottom rising above the depth-alarm set point (12 m, the bottom rising
+// from 20 m to 9 m) shows "Depth Alarm" over the picture and sounds its
+// burst (two 400-ms pulses of 2500 Hz at the normal pitch) and then its
+// reminders; with no depth any more once the scene stops, the alarm stays.
+TEST_F(SonarSystem, ABottomRisingAboveTheSetPointRaisesTheDepthAlarm) {
+  const float setPoint = 12.0f;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &setPoint, 4);
+  StartTheStoppingScene({{slotOf("SSDA"), bits}}, 460, false,
+                        "bottom 0 20 210 2\nbottom 300 20 210 2\nbottom 360 9 190 1.2\nbottom 460 9 190 1.2\n");
+  const systemtest::Screen s = StillScreen("depth_alarm");
+  ASSERT_FALSE(s.empty());
+  std::string heard;
+  std::map<uint32_t, int> tones = TonesHeard(systemtest::ReadFile(root_ + "/dev/buzzer0"), &heard);
+  EXPECT_GE(tones[2500], 2) << heard;
+  // The alarm's box across the middle: its white face and the black text.
+  EXPECT_EQ(s.At(300, 240), 0xFFFF);
+  EXPECT_GT(s.Count(0x0000, 420, 228, 540, 248), 60);
+  screentest::CheckScreen(s.px, 800, 480, "sonar", "depth_alarm");
 }
 
 }  // namespace
