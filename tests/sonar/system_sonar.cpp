@@ -72,6 +72,27 @@ class SonarSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
   }
 
+  // Compares the screen with its expected picture, all but the depth readout's
+  // value: the depth is published at most every 250 ms, so which of the last
+  // pings' depths the readout keeps depends on the unit's pace, and its last
+  // digit with it. The value is checked to be drawn instead: its digits are
+  // hundreds of pixels of a colour other than the box's face.
+  void CheckSonarScreen(const systemtest::Screen &s, const std::string &name) {
+    const screentest::Area value{0, 26, 158, 96};
+    std::map<uint16_t, int> colours;
+    for (U32 row = value.y0; row < value.y1; ++row)
+      for (U32 x = value.x0; x < value.x1; ++x) ++colours[s.px[row * 800 + x]];
+    int face = 0, digits = 0;
+    for (const auto &[colour, n] : colours) {
+      if (n > face)
+        digits = face, face = n;
+      else if (n > digits)
+        digits = n;
+    }
+    EXPECT_GT(digits, 300) << "the depth readout shows no value";
+    screentest::CheckScreen(s.px, 800, 480, "sonar", name, {value});
+  }
+
   // The screen once it stands still: two equal screens in a row.
   systemtest::Screen StillScreen(const std::string &keepAs) {
     systemtest::Screen last;
@@ -135,7 +156,7 @@ TEST_F(SonarSystem, TheTwoDViewShowsTheSceneInItsRange) {
   // The scale's digits: text pixels beside the window's right edge at the top and the bottom.
   EXPECT_GT(s.Count(0x0000, 660, 455, 696, 479), 10);
   EXPECT_GT(s.Count(0x0000, 660, 0, 696, 22), 10);
-  screentest::CheckScreen(s.px, 800, 480, "sonar", "two_d_view");
+  CheckSonarScreen(s, "two_d_view");
 }
 
 }  // namespace
@@ -165,7 +186,7 @@ TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
   EXPECT_EQ(byFrequency[2090], 4) << heard;
   EXPECT_GE(byFrequency[1390], 2) << heard;
   EXPECT_EQ(byFrequency[1390] % 2, 0) << heard;
-  screentest::CheckScreen(s.px, 800, 480, "sonar", "fish_symbols");
+  CheckSonarScreen(s, "fish_symbols");
 }
 
 }  // namespace
@@ -215,7 +236,7 @@ TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
   StartTheStoppingScene({{slotOf("SQCD"), 1}});  // the quick set-up done: the power-key menu opens
   const systemtest::Screen before = StillScreen("palette_before");
   ASSERT_FALSE(before.empty());
-  screentest::CheckScreen(before.px, 800, 480, "sonar", "two_d_view");
+  CheckSonarScreen(before, "two_d_view");
   const uint16_t white = before.At(100, 400);
   for (U16 key : {KEY_P, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_P}) {
     Press(key);
@@ -230,7 +251,7 @@ TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
   EXPECT_EQ(after.At(600, 300), blue);
   EXPECT_NE(after.At(600, 86), blue);
   EXPECT_EQ(after.At(600, 87), blue);
-  screentest::CheckScreen(after.px, 800, 480, "sonar", "palette_blue");
+  CheckSonarScreen(after, "palette_blue");
 }
 
 // A view change redraws the whole picture at once: VIEW goes on to the next
@@ -240,7 +261,7 @@ TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
   StartTheStoppingScene({});
   const systemtest::Screen before = StillScreen("view_before");
   ASSERT_FALSE(before.empty());
-  screentest::CheckScreen(before.px, 800, 480, "sonar", "two_d_view");
+  CheckSonarScreen(before, "two_d_view");
   Press(KEY_V);
   const systemtest::Screen other = StillScreen("view_other");
   ASSERT_FALSE(other.empty());
@@ -249,7 +270,7 @@ TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
   const systemtest::Screen after = StillScreen("view_after");
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after.At(100, 296), after.At(100, 400)) << "the oldest columns were not drawn again";
-  screentest::CheckScreen(after.px, 800, 480, "sonar", "two_d_view");
+  CheckSonarScreen(after, "two_d_view");
 }
 
 }  // namespace
@@ -274,7 +295,7 @@ TEST_F(SonarSystem, ABottomRisingAboveTheSetPointRaisesTheDepthAlarm) {
   // The alarm's box across the middle: its white face and the black text.
   EXPECT_EQ(s.At(300, 240), 0xFFFF);
   EXPECT_GT(s.Count(0x0000, 420, 228, 540, 248), 60);
-  screentest::CheckScreen(s.px, 800, 480, "sonar", "depth_alarm");
+  CheckSonarScreen(s, "depth_alarm");
 }
 
 }  // namespace

@@ -38,7 +38,7 @@ bool ReadPng565(const std::string &path, std::vector<U16> &pixels, U32 &width, U
 }
 
 void CheckScreen(const std::vector<U16> &pixels, U32 width, U32 height, const std::string &area,
-                 const std::string &name) {
+                 const std::string &name, const std::vector<Area> &leftOut) {
   std::string error;
   const std::string drawn = EnvOr("VELMAR_BUILD_DIR", ".") + "/" + area + "_" + name + ".png";
   ASSERT_TRUE(SCREEN_bWritePng(drawn, pixels, width, height, error)) << error;
@@ -56,8 +56,14 @@ void CheckScreen(const std::vector<U16> &pixels, U32 width, U32 height, const st
   ASSERT_EQ(want.size(), static_cast<size_t>(width) * height) << expected;
   ASSERT_GE(pixels.size(), want.size());
   size_t differing = 0, first = 0;
+  auto isLeftOut = [&](size_t i) {
+    const U32 x = static_cast<U32>(i % width), y = static_cast<U32>(i / width);
+    for (const Area &a : leftOut)
+      if (x >= a.x0 && x < a.x1 && y >= a.y0 && y < a.y1) return true;
+    return false;
+  };
   for (size_t i = 0; i < want.size(); ++i) {
-    if (pixels[i] != want[i] && differing++ == 0) first = i;
+    if (pixels[i] != want[i] && !isLeftOut(i) && differing++ == 0) first = i;
   }
   EXPECT_EQ(differing, 0u) << "the screen differs from " << expected << "; first at x " << first % width << ", row "
                            << first / width << " from the top (drawn " << std::hex << pixels[first] << ", expected "

@@ -21,6 +21,11 @@ namespace screentest {
 // The variable's value, or the fallback when it is unset or empty.
 std::string EnvOr(const char *name, const char *fallback);
 
+// A rectangle of the screen a comparison leaves out: x0 <= x < x1, y0 <= y < y1.
+struct Area {
+  U32 x0, y0, x1, y1;
+};
+
 // A PNG file as 8-bit RGB, top row first.
 bool ReadPngRgb(const std::string &path, std::vector<U8> &rgb, U32 &width, U32 &height);
 
@@ -30,8 +35,9 @@ bool ReadPng565(const std::string &path, std::vector<U16> &pixels, U32 &width, U
 // Writes the drawn screen (RGB565, top row first) for a person and compares it
 // with the expected PNG of the area, or replaces that one when
 // VELMAR_UPDATE_EXPECTED=1 (and skips the test, so that nobody mistakes a
-// rewrite for a pass). Fails the calling test on any difference.
+// rewrite for a pass). Fails the calling test on any difference outside the
+// areas left out (for what a test cannot pin down, which it checks otherwise).
 void CheckScreen(const std::vector<U16> &pixels, U32 width, U32 height, const std::string &area,
-                 const std::string &name);
+                 const std::string &name, const std::vector<Area> &leftOut = {});
 
 }  // namespace screentest
