@@ -86,6 +86,15 @@ void s_vZoomItem(FOURCHARID id) {
 
 // ---- The sonar cursor ---------------------------------------------------------------------
 
+// The cursor never rests on the divider between the two panes of the zoom and
+// dual-frequency views: it goes on to the pane beyond in the direction it moves.
+S32 s_s32OffDivider(S32 x, bool east) {
+  const S32 W = static_cast<S32>(T_N_HISTORY_u32UnZoomedWidth());
+  if (CurrentView == SONAR_ZOOM_VIEW_PRIORITY && 796 - W < x && x < 800 - W) return east ? 800 - W : 796 - W;
+  if (CurrentView == SONAR_TWINRAY_VIEW_PRIORITY && 477 < x && x < 481) return east ? 481 : 477;
+  return x;
+}
+
 void s_vSonarCursorOn(const MSG_KEY_CHANGE &k, const PANE &p) {
   const WINDOW_LOCATION c = CursorWindow;
   BOOLEAN readouts = TRUE;
@@ -96,6 +105,7 @@ void s_vSonarCursorOn(const MSG_KEY_CHANGE &k, const PANE &p) {
     at.x = (c.s32ClipLeft + c.s32ClipRight) / 2;
   else
     at.x = (c.s32ClipRight + 160) / 2;
+  at.x = s_s32OffDivider(at.x, true);
   at.y = (c.s32ClipBottom + c.s32ClipTop) / 2;
   vUpdateSonarCursorPosition(&at, bVerticalScrollingWindow(static_cast<LAYER_ID>(p.view), p.side));
   s_vRegister(KEY_BIT_EXIT, true);
@@ -121,25 +131,11 @@ void s_vSonarCursorOn(const MSG_KEY_CHANGE &k, const PANE &p) {
 
 void s_vSonarCursorMove(const MSG_KEY_CHANGE &k, const PANE &p) {
   const S32 step = static_cast<S32>(std::min<U32>(k.count, 200));
-  const S32 W = static_cast<S32>(T_N_HISTORY_u32UnZoomedWidth());
-  const S32 view = CurrentView;
   POINT at = s_CurrentCursorPosition;
   if (s_bNorth(k.cursor)) at.y += step;
   if (s_bSouth(k.cursor)) at.y -= step;
-  // The cursor never rests on the divider between the two panes of the zoom
-  // and dual-frequency views: it jumps over it in the direction it moves.
-  const bool zoomGap = view == SONAR_ZOOM_VIEW_PRIORITY;
-  const bool twinGap = view == SONAR_TWINRAY_VIEW_PRIORITY;
-  if (s_bEast(k.cursor)) {
-    at.x += step;
-    if (zoomGap && 796 - W < at.x && at.x < 800 - W) at.x = 800 - W;
-    if (twinGap && 477 < at.x && at.x < 481) at.x = 481;
-  }
-  if (s_bWest(k.cursor)) {
-    at.x -= step;
-    if (zoomGap && 796 - W < at.x && at.x < 800 - W) at.x = 796 - W;
-    if (twinGap && 477 < at.x && at.x < 481) at.x = 477;
-  }
+  if (s_bEast(k.cursor)) at.x = s_s32OffDivider(at.x + step, true);
+  if (s_bWest(k.cursor)) at.x = s_s32OffDivider(at.x - step, false);
   const WINDOW_LOCATION c = CursorWindow;
   at.x = std::max(at.x, c.s32ClipLeft);
   at.y = std::max(at.y, c.s32ClipBottom);

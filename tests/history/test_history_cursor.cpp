@@ -302,7 +302,7 @@ TEST_F(Cursor, TheCursorPadSwitchesItOnMovesItAndJumpsTheDivider) {
   Press(KEY_BIT_CURSOR, CURSOR_NORTH, 1);
   EXPECT_TRUE(s_bCursorActive);
   EXPECT_TRUE(U32Of("ICAC"));
-  EXPECT_EQ(s_CurrentCursorPosition.x, (799 + 160) / 2) << "clear of the data boxes";
+  EXPECT_EQ(s_CurrentCursorPosition.x, 480) << "clear of the data boxes, and off the divider at 479";
   EXPECT_EQ(s_CurrentCursorPosition.y, 239);
   EXPECT_EQ(U32Of("IFVZ"), 0u);
   EXPECT_EQ(U32Of("IPVZ"), 0u);
