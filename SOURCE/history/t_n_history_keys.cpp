@@ -177,13 +177,15 @@ void s_vSweepReadouts() {
     }
     GP_ROTCONTEXT rc{};
     gr_ResetRotationContext(&rc);
-    gr_SetRotationAngle(&rc, 360.0 - (std::isfinite(h) ? h : 0.0f));
+    gr_SetRotationAngle(&rc, 360.0 - (std::isfinite(h) ? std::fmod(static_cast<double>(h), 360.0) : 0.0));
     POINT r{};
     U_NAV_vRotatePoint(&rc, &D.s32CursorOffset, &r);
-    S64 x = lon - static_cast<S64>(std::trunc(r.x / s_fPixelsPerMM + 0.5));
+    // A scale that puts the cursor beyond the earth still gives whole metres.
+    auto metres = [](double v) { return static_cast<S64>(std::clamp(std::trunc(v + 0.5), -1.0e10, 1.0e10)); };
+    S64 x = lon - metres(r.x / s_fPixelsPerMM);
     if (x > 20038300) x -= 40076600;
     if (x < -20038300) x += 40076600;
-    const S64 y = lat - static_cast<S64>(std::trunc(r.y / s_fPixelsPerMM + 0.5));
+    const S64 y = lat - metres(r.y / s_fPixelsPerMM);
     H_DATABASE_bUpdateValueS32(FCID("ICLN"), static_cast<S32>(std::clamp<S64>(x, INT32_MIN, INT32_MAX)), P_NORMAL);
     H_DATABASE_bUpdateValueS32(FCID("ICLT"), static_cast<S32>(std::clamp<S64>(y, INT32_MIN, INT32_MAX)), P_NORMAL);
     H_DATABASE_bUpdateValueBoolean(FCID("ICLV"), TRUE, P_NORMAL);
