@@ -49,6 +49,16 @@ extern U8 (*s_pu8BitmapAlphaBlending)[480];
 // The waypoint under the 360 cursor (0xFFFF none), under lock 101.
 extern U32 s_u32CursorWaypoint;
 
+// The enhance dialogs of the side-looking, 360 and down-looking pictures: open
+// or not, their closing on EXIT and their handling of the cursor pad.
+extern BOOLEAN s_bFvEnhanceDialogActive, s_bSweepEnhanceDialogActive, s_bPvEnhanceDialogActive;
+void T_N_HISTORY_vDestroyFvEnhanceDialog(void);
+void T_N_HISTORY_vDestroySweepEnhanceDialog(void);
+void T_N_HISTORY_vDestroyPvEnhanceDialog(void);
+void T_N_HISTORY_vFvEnhanceKeys(MSG_KEY_CHANGE *pMessage);
+void T_N_HISTORY_vSweepEnhanceKeys(MSG_KEY_CHANGE *pMessage);
+void T_N_HISTORY_vPvEnhanceKeys(MSG_KEY_CHANGE *pMessage);
+
 // The cursor pixel to the ping, depth and position under it, published.
 void vUpdateSonarCursorPosition(const POINT *pCurrentCursorPosition, BOOLEAN bVerticalScrolling);
 // A cursor position (Mercator metres) published with its degrees, distance and bearing.

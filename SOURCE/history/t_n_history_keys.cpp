@@ -51,9 +51,10 @@ POINT s32offset{0, 0};
 
 void s_vClick(bool good) { L_SEMA_Signal(good ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 
-void s_vRegister(U32 keys, bool repeat) {
-  U_KEYBOARD_bRegisterKeys(M_HISTORY, keys, KEY_DOWN, repeat ? TRUE : FALSE, repeat ? TRUE : FALSE,
-                           repeat ? CURSOR_8 : NOT_CURSOR_KEY, REGISTER_VIEW);
+// FALSE while the keyboard task is not there yet (nothing was sent).
+bool s_vRegister(U32 keys, bool repeat) {
+  return U_KEYBOARD_bRegisterKeys(M_HISTORY, keys, KEY_DOWN, repeat ? TRUE : FALSE, repeat ? TRUE : FALSE,
+                                  repeat ? CURSOR_8 : NOT_CURSOR_KEY, REGISTER_VIEW) != FALSE;
 }
 
 bool s_bNorth(CURSOR_POSITION c) { return c == CURSOR_NORTH || c == CURSOR_NORTH_EAST || c == CURSOR_NORTH_WEST; }
@@ -316,13 +317,28 @@ void vHandleKeys(MSG_KEY_CHANGE *pMessage) {
   const PANE p = s_Pane();
   switch (k.key) {
     case KEY_BIT_EXIT:
-      vMakeCursorInactive();
-      bForceResample = TRUE;
+      // An open enhance dialog closes first; the cursor stays.
+      if (s_bSweepEnhanceDialogActive) {
+        T_N_HISTORY_vDestroySweepEnhanceDialog();
+      } else if (s_bFvEnhanceDialogActive) {
+        T_N_HISTORY_vDestroyFvEnhanceDialog();
+      } else if (s_bPvEnhanceDialogActive) {
+        T_N_HISTORY_vDestroyPvEnhanceDialog();
+      } else {
+        vMakeCursorInactive();
+        bForceResample = TRUE;
+      }
       s_vClick(true);
       break;
     case KEY_BIT_CURSOR:
       if (p.Flankvue()) T_NAV_vOnMarkedWaypoint(FALSE);
-      if (!p.Sweep()) {
+      if (s_bFvEnhanceDialogActive) {
+        T_N_HISTORY_vFvEnhanceKeys(pMessage);
+      } else if (s_bSweepEnhanceDialogActive) {
+        T_N_HISTORY_vSweepEnhanceKeys(pMessage);
+      } else if (s_bPvEnhanceDialogActive) {
+        T_N_HISTORY_vPvEnhanceKeys(pMessage);
+      } else if (!p.Sweep()) {
         if (s_bCursorActive)
           s_vSonarCursorMove(k, p);
         else
@@ -354,23 +370,21 @@ void vCheckKeyRegistration(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
   // them gives back every registration.
   const bool mss = T_INFO_bIsMssView() != FALSE;
   const bool fvpv = s_bFvZoomKeysRegistered || s_bPVZoomKeysRegistered;
+  // A registration the keyboard task did not get yet is asked for again at the next check.
   if ((view == SONAR_ZOOM_VIEW_PRIORITY || mss) && !s_bZoomKeysRegistered) {
-    if (!fvpv) s_vRegister(ZOOM_KEYS, false);
-    s_bZoomKeysRegistered = TRUE;
+    s_bZoomKeysRegistered = (fvpv || s_vRegister(ZOOM_KEYS, false)) ? TRUE : FALSE;
   } else if (view != SONAR_ZOOM_VIEW_PRIORITY && !mss && s_bZoomKeysRegistered) {
     if (!fvpv) U_KEYBOARD_bUnregisterKeys(M_HISTORY, ZOOM_KEYS);
     s_bZoomKeysRegistered = FALSE;
   }
   if (mss && !s_bInfoKeyRegistered) {
-    s_vRegister(KEY_BIT_INFO, false);
-    s_bInfoKeyRegistered = TRUE;
+    s_bInfoKeyRegistered = s_vRegister(KEY_BIT_INFO, false) ? TRUE : FALSE;
   } else if (!mss && s_bInfoKeyRegistered) {
     U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_BIT_INFO);
     s_bInfoKeyRegistered = FALSE;
   }
   if (T_N_HISTORY_bIsMyCursorView(eView, eSplit)) {
-    if (!s_bCursorKeysRegistered) s_vRegister(KEY_BIT_CURSOR, true);
-    s_bCursorKeysRegistered = TRUE;
+    if (!s_bCursorKeysRegistered) s_bCursorKeysRegistered = s_vRegister(KEY_BIT_CURSOR, true) ? TRUE : FALSE;
   } else if (s_bCursorKeysRegistered) {
     U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_BIT_CURSOR);
     s_bCursorKeysRegistered = FALSE;

@@ -380,6 +380,18 @@ TEST_F(Cursor, ExitAViewChangeOrASideChangeEndIt) {
     EXPECT_TRUE(exitReleased) << how;
     View(50);
   }
+  // An open enhance dialog takes EXIT first: it closes, the cursor stays on.
+  Press(KEY_BIT_CURSOR, CURSOR_EAST, 1);
+  Registrations();
+  Click();
+  s_bFvEnhanceDialogActive = TRUE;
+  Press(KEY_BIT_EXIT);
+  EXPECT_FALSE(s_bFvEnhanceDialogActive);
+  EXPECT_TRUE(s_bCursorActive);
+  EXPECT_EQ(Click(), 'g');
+  Press(KEY_BIT_EXIT);
+  EXPECT_FALSE(s_bCursorActive);
+  Registrations();
   // Off twice: the second does nothing.
   vMakeCursorInactive();
   EXPECT_TRUE(Registrations().empty());
@@ -473,6 +485,18 @@ TEST_F(Cursor, TheViewsKeysAreHeldOnceEach) {
   r = Registrations();
   ASSERT_EQ(r.size(), 3u);
   for (const REG &g : r) EXPECT_FALSE(g.on);
+  // Without the keyboard task nothing is held, and the next check asks again.
+  H_DATABASE_vDeleteEntry(FCID("TKBD"));
+  SetS32("CVEW", 49);
+  vCheckKeyRegistration(UNKNOWN_VIEW, UNKNOWN_SPLIT);
+  SetU32("TKBD", M_KEYB);
+  vCheckKeyRegistration(UNKNOWN_VIEW, UNKNOWN_SPLIT);
+  r = Registrations();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_EQ(r[0].keys, KEY_BIT_CURSOR);
+  SetS32("CVEW", 0);
+  vCheckKeyRegistration(UNKNOWN_VIEW, UNKNOWN_SPLIT);
+  Registrations();
   // The side-looking view with transducer 3 held: no cursor pad.
   SetU32("YST3", 3);
   SetS32("CVEW", 47);

@@ -1,0 +1,12 @@
+// The enhance dialogs of the imaging and 360 pictures, until they are built:
+// none is ever open, so the keys never reach them.
+#include "t_n_history_cursor.h"
+
+BOOLEAN s_bFvEnhanceDialogActive = FALSE, s_bSweepEnhanceDialogActive = FALSE, s_bPvEnhanceDialogActive = FALSE;
+
+void T_N_HISTORY_vDestroyFvEnhanceDialog(void) { s_bFvEnhanceDialogActive = FALSE; }
+void T_N_HISTORY_vDestroySweepEnhanceDialog(void) { s_bSweepEnhanceDialogActive = FALSE; }
+void T_N_HISTORY_vDestroyPvEnhanceDialog(void) { s_bPvEnhanceDialogActive = FALSE; }
+void T_N_HISTORY_vFvEnhanceKeys(MSG_KEY_CHANGE *) {}
+void T_N_HISTORY_vSweepEnhanceKeys(MSG_KEY_CHANGE *) {}
+void T_N_HISTORY_vPvEnhanceKeys(MSG_KEY_CHANGE *) {}
