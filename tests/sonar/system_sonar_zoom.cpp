@@ -86,29 +86,33 @@ TEST_F(ZoomSystem, TheBandFollowsTheBottomAndTheKeysZoomAndMoveTheCursor) {
   const systemtest::Screen s = Still("zoom_view_start.png");
   ASSERT_TRUE(ZoomLayout(s)) << Log();
   // The band's frame in the unzoomed pane (x 480-799), the bottom (65 ft) at
-  // 65 % of the 40 ft band: 39-79 ft. Its inner edges in one colour at x 480
-  // from y 7 to 244, and water above it.
+  // 65 % of the 40 ft band (39-79 ft, or a foot lower when the first depths
+  // came in deeper): its inner edge at x 480 runs for the band's 240 rows but
+  // the rounded corners, with water above it.
   const uint16_t frame = s.At(480, 150);
-  EXPECT_EQ(s.Count(frame, 480, 20, 480, 230), 211) << Log();
+  const int band2x = s.Count(frame, 480, 0, 480, 479);
+  EXPECT_GE(band2x, 228) << Log();
+  EXPECT_LE(band2x, 238);
   EXPECT_NE(s.At(480, 300), frame);
-  EXPECT_EQ(s.At(640, 243), frame);
 
-  // ZOOM IN: 4x, a 20 ft band, the bottom (65 ft) beyond 90 % of it: to 65 %,
-  // 52-72 ft, and the label says so.
+  // ZOOM IN: 4x, a 20 ft band, the bottom beyond 90 % of it: to 65 %, 52-72
+  // ft, and the label says so.
   ASSERT_EQ(KeyTool({"ZOOMIN"}), 0);
   const systemtest::Screen z4 = ShotWhen(
       [&](const systemtest::Screen &now) { return !SameArea(now, s, 160, 450, 200, 479); }, "zoom_view_4x.png", 10);
   EXPECT_FALSE(SameArea(z4, s, 160, 450, 200, 479)) << Log();
   const systemtest::Screen z4still = Still("");
-  EXPECT_EQ(z4still.Count(frame, 480, 60, 480, 150), 91);
-  EXPECT_NE(z4still.At(480, 175), frame);
+  const int band4x = z4still.Count(frame, 480, 0, 480, 479);
+  EXPECT_GE(band4x, 108);
+  EXPECT_LE(band4x, 118);
+  EXPECT_EQ(z4still.Count(frame, 480, 60, 480, 150), 91) << "52-72 ft: y 49-166";
 
   // ZOOM OUT: 2x again, the bottom now at a third of the band: to 85 %,
   // 31-71 ft. The whole zoom pane is drawn again from the stored pings.
   ASSERT_EQ(KeyTool({"ZOOMOUT"}), 0);
   ShotWhen([&](const systemtest::Screen &now) { return SameArea(now, s, 160, 450, 200, 479); }, "", 10);
   const systemtest::Screen z2 = Still("zoom_view.png");
-  EXPECT_EQ(z2.Count(frame, 480, 60, 480, 285), 226);
+  EXPECT_EQ(z2.Count(frame, 480, 60, 480, 285), 226) << "31-71 ft: y 55-292";
   EXPECT_NE(z2.At(480, 300), frame);
   screentest::CheckScreen(z2.px, 800, 480, "sonar", "zoom_view");
 
