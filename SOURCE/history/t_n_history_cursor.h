@@ -58,6 +58,8 @@ void T_N_HISTORY_vDestroyPvEnhanceDialog(void);
 void T_N_HISTORY_vFvEnhanceKeys(MSG_KEY_CHANGE *pMessage);
 void T_N_HISTORY_vSweepEnhanceKeys(MSG_KEY_CHANGE *pMessage);
 void T_N_HISTORY_vPvEnhanceKeys(MSG_KEY_CHANGE *pMessage);
+// The 360 picture's notes: TRUE when a note used the key.
+BOOLEAN T_N_HISTORY_CONF_bHandleKeys(MSG_KEY_CHANGE *pMsg);
 
 // The cursor pixel to the ping, depth and position under it, published.
 void vUpdateSonarCursorPosition(const POINT *pCurrentCursorPosition, BOOLEAN bVerticalScrolling);

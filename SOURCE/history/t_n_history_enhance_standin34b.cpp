@@ -1,5 +1,6 @@
-// The enhance dialogs of the imaging and 360 pictures, until they are built:
-// none is ever open, so the keys never reach them.
+// The enhance dialogs of the imaging and 360 pictures and the notes of the
+// 360 picture, until they are built: no dialog is ever open and no note
+// takes a key, so the keys never reach them.
 #include "t_n_history_cursor.h"
 
 BOOLEAN s_bFvEnhanceDialogActive = FALSE, s_bSweepEnhanceDialogActive = FALSE, s_bPvEnhanceDialogActive = FALSE;
@@ -10,3 +11,4 @@ void T_N_HISTORY_vDestroyPvEnhanceDialog(void) { s_bPvEnhanceDialogActive = FALS
 void T_N_HISTORY_vFvEnhanceKeys(MSG_KEY_CHANGE *) {}
 void T_N_HISTORY_vSweepEnhanceKeys(MSG_KEY_CHANGE *) {}
 void T_N_HISTORY_vPvEnhanceKeys(MSG_KEY_CHANGE *) {}
+BOOLEAN T_N_HISTORY_CONF_bHandleKeys(MSG_KEY_CHANGE *) { return FALSE; }

@@ -313,6 +313,7 @@ void s_vZoom(bool in, const PANE &p) {
 
 void vHandleKeys(MSG_KEY_CHANGE *pMessage) {
   if (pMessage == nullptr) return;
+  if (T_N_HISTORY_CONF_bHandleKeys(pMessage)) return;  // a note of the 360 picture took it
   const MSG_KEY_CHANGE &k = *pMessage;
   const PANE p = s_Pane();
   switch (k.key) {
