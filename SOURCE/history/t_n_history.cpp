@@ -369,6 +369,7 @@ BOOLEAN T_N_HISTORY_bHandleMessage(RTXCMSG *pMessage) {
       break;
     case CMD_ID_RUN_SYSTEM:
       vSetupZoomLevelOrBottomRangeMenu();
+      vCheckKeyRegistration(UNKNOWN_VIEW, UNKNOWN_SPLIT);  // the keyboard task runs by now
       break;
     default:
       break;

@@ -240,7 +240,6 @@ void T_N_HISTORY_vDrawSonarOverlay(BITMAP *pBitmap, U32 u32Width, U32 *lowerDept
 }
 
 // The views of later work: their panes show the empty picture.
-void T_N_HISTORY_vDrawZoomSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) { s_vEmptyPane(pBitmap, ps); }
 void T_N_HISTORY_vDrawPlumbvue(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) { s_vEmptyPane(pBitmap, ps); }
 void T_N_HISTORY_vDrawPlumbvueSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) { s_vEmptyPane(pBitmap, ps); }
 void T_N_HISTORY_vDrawPlumbvueSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) {
