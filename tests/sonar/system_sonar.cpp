@@ -16,11 +16,13 @@
 
 #include "nvr_files.h"
 #include "screen_compare.h"
+#include "sonar_screen.h"
 #include "system_unit.h"
 
 namespace {
 
 using nvrfile::slotOf;
+using sonartest::CheckSonarScreen;
 
 // The buzzer's log, one U32 frequency a pulse, counted by frequency; heard
 // lists them for a failure's message.
@@ -70,27 +72,6 @@ class SonarSystem : public systemtest::SystemUnitTest {
     Start({"nodisclaimer"});
     ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
     ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
-  }
-
-  // Compares the screen with its expected picture, all but the depth readout's
-  // value: the depth is published at most every 250 ms, so which of the last
-  // pings' depths the readout keeps depends on the unit's pace, and its last
-  // digit with it. The value is checked to be drawn instead: its digits are
-  // hundreds of pixels of a colour other than the box's face.
-  void CheckSonarScreen(const systemtest::Screen &s, const std::string &name) {
-    const screentest::Area value{0, 26, 158, 96};
-    std::map<uint16_t, int> colours;
-    for (U32 row = value.y0; row < value.y1; ++row)
-      for (U32 x = value.x0; x < value.x1; ++x) ++colours[s.px[row * 800 + x]];
-    int face = 0, digits = 0;
-    for (const auto &[colour, n] : colours) {
-      if (n > face)
-        digits = face, face = n;
-      else if (n > digits)
-        digits = n;
-    }
-    EXPECT_GT(digits, 300) << "the depth readout shows no value";
-    screentest::CheckScreen(s.px, 800, 480, "sonar", name, {value});
   }
 
   // The screen once it stands still: two equal screens in a row.

@@ -12,6 +12,7 @@
 
 #include "nvr_files.h"
 #include "screen_compare.h"
+#include "sonar_screen.h"
 #include "system_unit.h"
 
 namespace {
@@ -114,7 +115,7 @@ TEST_F(ZoomSystem, TheBandFollowsTheBottomAndTheKeysZoomAndMoveTheCursor) {
   const systemtest::Screen z2 = Still("zoom_view.png");
   EXPECT_EQ(z2.Count(frame, 480, 60, 480, 285), 226) << "31-71 ft: y 55-292";
   EXPECT_NE(z2.At(480, 300), frame);
-  screentest::CheckScreen(z2.px, 800, 480, "sonar", "zoom_view");
+  sonartest::CheckSonarScreen(z2, "zoom_view");
 
   // The cursor pad: the cursor and its readouts appear, the picture stands; EXIT ends it.
   ASSERT_EQ(KeyTool({"RIGHT"}), 0);
@@ -130,7 +131,7 @@ TEST_F(ZoomSystem, TheBottomLockShowsTheBottomAsAStraightLine) {
   StartZoomView({{slotOf("SSBL"), 1}, {slotOf("SSBR"), FloatBits(3.0f)}});
   const systemtest::Screen s = Still("zoom_bottom_lock.png");
   ASSERT_TRUE(ZoomLayout(s)) << Log();
-  screentest::CheckScreen(s.px, 800, 480, "sonar", "zoom_bottom_lock");
+  sonartest::CheckSonarScreen(s, "zoom_bottom_lock");
 }
 
 }  // namespace
