@@ -13,7 +13,6 @@
 
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
-#include "LSVC/l_path.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "LSVC/linux_fs.h"
@@ -35,6 +34,7 @@
 #include "texts/text_tables.h"
 #include "view/t_view.h"
 #include "www/htwww.h"
+#include "www/t_html_fileio.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ const char *pcDeviceRoot(HTML_DEVICE eDevice) {
 char *pcLocal(const char *pcURL, const char *pcBase) { return HTWWWToLocal(pcURL, pcBase, nullptr); }
 
 bool bFileExists(const char *pcPath) {
-  return pcPath != nullptr && FS_GetFileAttributes(L_PATH_Board(pcPath).c_str()) != 255;
+  return pcPath != nullptr && FS_GetFileAttributes(pb_boardpath(pcPath).c_str()) != 255;
 }
 
 // Whether "./<n>.pbp" beside the page on show exists.

@@ -1,13 +1,15 @@
-// The unit's executable with a card holding a pilot book: the card's top
-// index is found at start ('IPPB', which brings the chart + pilot-book view
-// into the VIEW rotation) and shown in the view's right half; cursor east
-// walks the visible links and the available buttons, GOTO follows the
-// selection (a link to "CH1/2.HTM#moorings" asks for "ch1/2.pbp"), and
-// scrolling past either end of a page stays there with the refused click.
+// The unit's executable with a card holding a pilot book (in the charts'
+// "RODUVIDI/CHARTS/PB/", upper-case names as on a FAT card): the top index is
+// found at start ('IPPB', which brings the chart + pilot-book view into the
+// VIEW rotation) and shown in the view's right half; cursor east walks the
+// visible links and the available buttons, GOTO follows the selection (a link
+// to "2.HTM#moorings" asks for "ch1/2.pbp"), and scrolling past either end
+// of a page stays there with the refused click.
 // Screenshots are kept in <build>/chart-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -65,16 +67,21 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
  protected:
   PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) {}
 
-  // The pilot book on a card in slot 0, before the unit starts.
+  // The pilot book on a card in slot 0, before the unit starts: in the
+  // charts' own folder, with the upper-case names of a FAT card.
   void InsertPilotBookCard() {
     const std::string card = root_ + "/cards/pilot";
-    const std::string pb = card + "/roduvidi/charts/pb/";
+    const std::string pb = card + "/RODUVIDI/CHARTS/PB/";
+    auto upper = [](std::string name) {
+      for (char &c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+      return name;
+    };
     for (const auto &page : kPages) {
-      std::filesystem::create_directories(std::filesystem::path(pb + page[0]).parent_path());
-      std::ofstream(pb + page[0]) << page[1];
+      std::filesystem::create_directories(std::filesystem::path(pb + upper(page[0])).parent_path());
+      std::ofstream(pb + upper(page[0])) << page[1];
     }
     // A page long enough to scroll.
-    std::ofstream approaches(pb + "ch1/1.pbp");
+    std::ofstream approaches(pb + "CH1/1.PBP");
     approaches << "<html><body><h3>1.1 Approaches</h3>\n";
     for (int i = 1; i <= 30; ++i) approaches << "<p>Leg " << i << ": steer 045 for half a mile.</p>\n";
     approaches << "</body></html>\n";
