@@ -13,7 +13,6 @@
 
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
-#include "LSVC/l_path.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "LSVC/linux_fs.h"
@@ -35,6 +34,7 @@
 #include "texts/text_tables.h"
 #include "view/t_view.h"
 #include "www/htwww.h"
+#include "www/t_html_fileio.h"
 
 namespace {
 
@@ -115,7 +115,7 @@ const char *pcDeviceRoot(HTML_DEVICE eDevice) {
 char *pcLocal(const char *pcURL, const char *pcBase) { return HTWWWToLocal(pcURL, pcBase, nullptr); }
 
 bool bFileExists(const char *pcPath) {
-  return pcPath != nullptr && FS_GetFileAttributes(L_PATH_Board(pcPath).c_str()) != 255;
+  return pcPath != nullptr && FS_GetFileAttributes(pb_boardpath(pcPath).c_str()) != 255;
 }
 
 // Whether "./<n>.pbp" beside the page on show exists.
@@ -474,11 +474,15 @@ BOOLEAN T_HTML_bLoadPage(U32 u32BrowserId, const char *pcURL, HTML_DEVICE eDevic
   if (!bUnwound && pPage->displayinfo.num_display_elements <= 0) {
     // A missing or empty page: the index above the page on show instead, once per request.
     if (!bFallback) {
+      log_me("pilot book: %s has nothing to show, its index instead", pcPath);
       vSendLoad(u32BrowserId, pcCopy("../index.pbp"), b.eDevice, nullptr, TRUE, TRUE);
     } else {
       log_me("pilot book: %s has nothing to show and its index is missing", pcPath);
     }
-  } else if (!bUnwound && status == HTK_OK) {
+  } else if (bUnwound || status != HTK_OK) {
+    log_me("pilot book: %s not shown (status 0x%08X%s)", pcPath, static_cast<unsigned>(status),
+           bUnwound ? ", read failed" : "");
+  } else {
     char *pcNewURL = HTLocalToWWW(pcPath, "file");
     if (pcNewURL != nullptr && std::strlen(pcNewURL) < HTML_URL_SIZE) {
       std::strcpy(b.cURL, pcNewURL);
@@ -503,6 +507,7 @@ BOOLEAN T_HTML_bLoadPage(U32 u32BrowserId, const char *pcURL, HTML_DEVICE eDevic
         b.StartPos = PIXELPOS{0, 0};
       }
       bLoaded = TRUE;
+      log_me("pilot book: showing %s", b.cURL);
     } else {
       log_me("pilot book: the URL of %s is too long to keep", pcPath);
     }
@@ -524,6 +529,7 @@ void T_HTML_vLoadHomepage(void) {
     char *pcURL = T_HTML_psMakeURL("file", "", eDevice, kHomePage);
     char *pcPath = pcURL != nullptr ? pcLocal(pcURL, nullptr) : nullptr;
     if (bFileExists(pcPath)) {
+      log_me("pilot book: the card in slot %u has one", static_cast<unsigned>(slot));
       vSendLoad(0, pcURL, eDevice, nullptr, FALSE, FALSE);
       pcURL = nullptr;
       bFound = TRUE;

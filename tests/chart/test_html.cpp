@@ -18,6 +18,7 @@
 #include "LSVC/l_sema.h"
 #include "chart/t_html.h"
 #include "chart_board.h"
+#include "pilot_book_task.h"
 #include "mbox_id.h"
 #include "neighbour_mailboxes.h"
 #include "screen_compare.h"
@@ -140,18 +141,7 @@ class PilotBook : public ChartBoard {
     std::ofstream(path) << text;
   }
   // Runs body in the viewer's thread, then every message waiting for it.
-  static void InTask(const std::function<void()> &body) {
-    EXPECT_EQ(TEST_s32StartTask(40,
-                                [&] {
-                                  body();
-                                  while (RTXCMSG *p = L_MBOX_Receive(M_HTML)) {
-                                    T_HTML_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
-                                    H_MEMORY_vDumpMail(p);
-                                  }
-                                }),
-              0);
-    EXPECT_TRUE(TEST_bWaitTaskEnded(40));
-  }
+  static void InTask(const std::function<void()> &body) { InPilotBookTask(body); }
   // The viewer started on the card(s) put in.
   static void Start() {
     InTask([] {

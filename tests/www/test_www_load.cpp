@@ -91,6 +91,28 @@ TEST_F(FileLoad, AMissingFileRecordsTheOpenFailureAndReportsNothing) {
   EXPECT_EQ(HTChannel_count(), 0);
 }
 
+// A card's folders and files match whatever the case of the name asked for,
+// as on its FAT file system: the pilot book in the charts' own upper-case
+// folder is found by the lower-case path the viewer asks for.
+TEST_F(FileLoad, CardNamesMatchWhateverTheirCase) {
+  std::filesystem::create_directories(root_ + "/mnt/mmc0/RODUVIDI/CHARTS/PB/Ch1");
+  Write("/mnt/mmc0/RODUVIDI/CHARTS/PB/Ch1/INDEX.PBP", "chapter");
+  Write("/mnt/mmc0/RODUVIDI/CHARTS/PB/Ch1/index.pbp.bak", "not this");
+  EXPECT_EQ(LoadUrl("file:///mnt/mmc0/roduvidi/charts/pb/ch1/index.pbp"), HT_LOADED);
+  EXPECT_EQ(g_text, "chapter");
+  EXPECT_EQ(pb_boardpath("/mnt/mmc0/roduvidi/charts/pb/ch1/index.pbp"),
+            root_ + "/mnt/mmc0/RODUVIDI/CHARTS/PB/Ch1/INDEX.PBP");
+  // An exact name wins over one that differs in case only.
+  Write("/mnt/mmc0/RODUVIDI/CHARTS/PB/Ch1/index.pbp", "exact");
+  EXPECT_EQ(pb_boardpath("/mnt/mmc0/RODUVIDI/CHARTS/PB/Ch1/index.pbp"),
+            root_ + "/mnt/mmc0/RODUVIDI/CHARTS/PB/Ch1/index.pbp");
+  // A name that matches nothing stays a missing file, as asked.
+  EXPECT_EQ(pb_boardpath("/mnt/mmc0/roduvidi/charts/pb/ch2/index.pbp"),
+            root_ + "/mnt/mmc0/roduvidi/charts/pb/ch2/index.pbp");
+  g_text.clear();
+  EXPECT_EQ(LoadUrl("file:///mnt/mmc0/roduvidi/charts/pb/ch2/index.pbp"), HT_ERROR);
+}
+
 TEST_F(FileLoad, AnEmptyFileLoadsWithNothingInIt) {
   Write("/mnt/mmc0/pb/empty.pbp", "");
   EXPECT_EQ(LoadUrl("file:///mnt/mmc0/pb/empty.pbp"), HT_LOADED);

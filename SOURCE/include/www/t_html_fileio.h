@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 #include "types.h"
 
@@ -13,7 +14,13 @@ typedef struct HT_FILE {
   unsigned long offset;  // the read position
 } HT_FILE;
 
-// Opens a page file (a platform path, looked up under the board root) for
+// The board-root path of a page file. Cards carry FAT file systems, on which
+// a name matches whatever the case of its letters ("roduvidi/charts/pb" is
+// the charts' "RODUVIDI/CHARTS/PB", and links are lower-cased): where the
+// exact path is missing, each part of it is looked up in its folder without
+// regard to case (the path as given when a part matches nothing).
+std::string pb_boardpath(const char *pcFileName);
+// Opens a page file (a platform path, found as pb_boardpath finds it) for
 // reading: 0, or -1 with every field 0.
 int pb_fileopen(const char *pcFileName, HT_FILE *pFile);
 // Reads up to *pSize bytes at the record's position; *pSize becomes the count read.
