@@ -14,6 +14,7 @@
 #include "menu/u_menu.h"
 #include "mbox_id.h"
 #include "menu_fixture.h"
+#include "s_panes.h"
 #include "sonar/s_sonar.h"
 #include "sonar/s_transducer.h"
 #include "texts/text_tables.h"
@@ -87,33 +88,6 @@ class SonarMenus : public MenuTest {
   }
 };
 
-struct PANE {
-  LAYER_ID eView;
-  SPLIT_WINDOW_TYPE eSplit;
-};
-
-const PANE k2DPanes[] = {
-    {SONAR_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {SONAR_FLASHER_PRIORITY, SPLIT_FULL_WINDOW},
-    {SONAR_ZOOM_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {SONAR_SIDEVIEW_AND_DOWN, SPLIT_FULL_WINDOW},
-    {MEGA_DIGIT_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {SONAR_TWINRAY_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
-    {SONAR_SIDESCAN_PLUS_2D_PRIORITY, SPLIT_LEFT_WINDOW},
-    {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {SONAR_3D_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {SONAR_PPI_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {PLUMBVUE_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-    {PLUMBVUE_PLUS_SIDESCAN_PLUS_2D_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-};
-const PANE kSidePanes[] = {
-    {SONAR_SIDEVIEW, SPLIT_FULL_WINDOW},
-    {SONAR_SIDESCAN_PLUS_2D_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {PLUMBVUE_PLUS_SIDESCAN_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {PLUMBVUE_PLUS_SIDESCAN_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
-    {CHART_PLUS_SIDESCAN_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
-};
-
 TEST_F(SonarMenus, TheTwinrayTransducerGetsItsTabItemsAndTheMiddleRangeClass) {
   Apply(1);
   ASSERT_NE(Tab(&SONAR_Tab_Sonar), nullptr);
@@ -147,7 +121,7 @@ TEST_F(SonarMenus, TheTwinrayTransducerGetsItsTabItemsAndTheMiddleRangeClass) {
 
 TEST_F(SonarMenus, TheSonarPanesCarryTheirQuickpaneItems) {
   Apply(1);
-  for (const PANE &p : k2DPanes) {
+  for (const VIEW_AND_SPLIT &p : All2DViews) {
     const std::string where = std::to_string(p.eView) + "/" + std::to_string(p.eSplit);
     EXPECT_NE(OnPane(p.eView, p.eSplit, &SONAR_Sensitivity), nullptr) << where;
     EXPECT_NE(OnPane(p.eView, p.eSplit, &SMENU_Lower_Range), nullptr) << where;
@@ -191,7 +165,7 @@ TEST_F(SonarMenus, RangeClassesFollowTheTwoDTransducer) {
   }
   // A transducer without range items: none left on any pane, 100 m.
   Apply(3);
-  for (const PANE &p : k2DPanes) {
+  for (const VIEW_AND_SPLIT &p : All2DViews) {
     EXPECT_EQ(OnPane(p.eView, p.eSplit, &SMENU_Lower_Range), nullptr);
     EXPECT_EQ(OnPane(p.eView, p.eSplit, &SMENU_Upper_Range), nullptr);
   }
@@ -226,7 +200,7 @@ TEST_F(SonarMenus, TheHiDefImagingTransducerAddsItsImagingItems) {
   EXPECT_EQ(Choices(InTab(&SONAR_Tab_Sonar, &SMENU_Imaging_Frequency)), (std::vector<std::string>{"455kHz", "800kHz"}));
   for (MENU_TEXT_TABLE p : {&SONAR_FV_Range_Lines, &SMENU_PV_Colors, &SONAR_Plumbvue_Beam_Width, &SONAR_FV_Readouts})
     EXPECT_NE(InTab(&SONAR_Tab_Sonar, p), nullptr) << (*p)[0];
-  for (const PANE &p : kSidePanes) {
+  for (const VIEW_AND_SPLIT &p : AllSideViews) {
     for (MENU_TEXT_TABLE t : {&SMENU_FV_Side, &SONAR_FV_Range, &SMENU_FV_Sensitivity, &SMENU_FV_Enhance,
                               &SMENU_FV_Colors, &SONAR_Chart_Speed})
       EXPECT_NE(OnPane(p.eView, p.eSplit, t), nullptr) << (*t)[0] << " on " << p.eView;
