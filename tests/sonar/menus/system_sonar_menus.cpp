@@ -34,12 +34,7 @@ class SonarMenuSystem : public systemtest::SystemUnitTest {
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
-    const nvrfile::Files f = nvrfile::build(slots);
-    ASSERT_EQ(std::system(("mkdir -p " + DataDir()).c_str()), 0);
-    std::ofstream(DataFile("nvr_entries.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char *>(f.entries.data()), static_cast<std::streamsize>(f.entries.size()));
-    std::ofstream(DataFile("nvr_statbit.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char *>(f.statbit.data()), static_cast<std::streamsize>(f.statbit.size()));
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
 
   // The unit with transducer u32Transducer on the 2-D view, ranged 0-80 ft,
