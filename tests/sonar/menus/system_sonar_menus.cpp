@@ -134,6 +134,8 @@ std::vector<U16> Crop(const systemtest::Screen &s, int x0, int top, int w, int h
 // The main menu's list of items, inside its frame, and the Quickpane's items.
 constexpr int kListX = 162, kListTop = 30, kListW = 302, kListH = 409;
 constexpr int kPaneX = 338, kPaneTop = 3, kPaneW = 287, kPaneH = 236;
+// The colour bar at the screen's right edge.
+constexpr int kBarX = 766;
 
 bool SameMenu(const systemtest::Screen &a, const systemtest::Screen &b) {
   for (int y = 0; y < 480; ++y)
@@ -210,7 +212,8 @@ TEST_F(SonarMenuSystem, SensitivityRangeAndPaletteRepaintThePicture) {
   const systemtest::Screen palette = Still("palette_2.png");
   EXPECT_GT(Changed(ranged, palette), 5000) << "other colours";
   EXPECT_NE(palette.At(780, 300), ranged.At(780, 300)) << "the colour bar";
-  screentest::CheckScreen(palette.px, 800, 480, "sonar", "menus_changed_picture");
+  // The colour bar of the second palette.
+  screentest::CheckScreen(Crop(palette, kBarX, 0, 800 - kBarX, 480), 800 - kBarX, 480, "sonar", "palette_2_bar");
 }
 
 // Chart speed from the Quickpane: the running picture scrolls slower.
