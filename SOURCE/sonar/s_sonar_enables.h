@@ -1,7 +1,7 @@
 // The enable functions of the sonar views and menu groups that the transducer
 // enable tables name: TRUE registers the view or the group's items, FALSE
-// removes them. Until the sonar views and menus are built they stand in doing
-// nothing (s_sonar_enables_standin.cpp).
+// removes them. The views are in s_sonar_views.cpp (the 360 sweep view stands
+// in), the menu groups in s_menus.cpp and s_hotmenus.cpp.
 #pragma once
 
 #include "types.h"

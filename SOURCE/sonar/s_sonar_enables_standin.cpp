@@ -1,52 +1,5 @@
-// The sonar menus and the 360 sweep views while they are not built: enabling
-// or removing one changes nothing.
+// The 360 sweep view while it is not built: enabling or removing it changes
+// nothing.
 #include "s_sonar_enables.h"
 
 void vViewPPIDisplay(BOOLEAN) {}
-void vMenuFishAlarm(BOOLEAN) {}
-void vMenuDepthAlarm(BOOLEAN) {}
-void vMenuFishSensitivity(BOOLEAN) {}
-void vMenuFishId(BOOLEAN) {}
-void vMenuBottomView(BOOLEAN) {}
-void vMenuSurfaceClutter(BOOLEAN) {}
-void vMenuRTSWindow(BOOLEAN) {}
-void vMenuDepthOffset(BOOLEAN) {}
-void vMenu200kHzFrequency(BOOLEAN) {}
-void vMenuLFFrequency(BOOLEAN) {}
-void vMenuZoomWidthWindow(BOOLEAN) {}
-void vMenu2DSonarColors(BOOLEAN) {}
-void vMenuColorIntensityBar(BOOLEAN) {}
-void vMenuBottomLockZoom(BOOLEAN) {}
-void vMenuLowerRange240ft(BOOLEAN) {}
-void vMenuLowerRange1000ft(BOOLEAN) {}
-void vMenuLowerRange1500ft(BOOLEAN) {}
-void vMenuLowerRange3280ft(BOOLEAN) {}
-void vMenuUpperRange240ft(BOOLEAN) {}
-void vMenuUpperRange1500ft(BOOLEAN) {}
-void vMenuUpperRange3280ft(BOOLEAN) {}
-void vMenuBeam200kHzSelect(BOOLEAN) {}
-void vMenuBeam83kHzSelect(BOOLEAN) {}
-void vMenuBeam50kHzSelect(BOOLEAN) {}
-void vMenu83kHzSensitivity(BOOLEAN) {}
-void vMenu50kHzSensitivity(BOOLEAN) {}
-void vSetLFBeam83kHz(BOOLEAN) {}
-void vSetLFBeam50kHz(BOOLEAN) {}
-void vMenuNoiseFilter(BOOLEAN) {}
-void vMenuNoiseFilterMB2(BOOLEAN) {}
-void vMenu455kHzSensitivity(BOOLEAN) {}
-void vMenuQuadLayout(BOOLEAN) {}
-void vMenuSideScanGrayscaleAdjustAllSideViews(BOOLEAN) {}
-void vMenuSideScanRange(BOOLEAN) {}
-void vMenuSideView(BOOLEAN) {}
-void vMenuFVReadouts(BOOLEAN) {}
-void vMenuSideScanSettingsNormal(BOOLEAN) {}
-void vMenuSideScanSettingsCompact(BOOLEAN) {}
-void vMenuSideScanSettingsHiDef(BOOLEAN) {}
-void vMenuPlumbvueBeamWidth(BOOLEAN) {}
-void vMenuSensitivity(BOOLEAN) {}
-void vMenuChartSpeed(BOOLEAN) {}
-void vMenuDepthLines(BOOLEAN) {}
-void vMenuWaterType(BOOLEAN) {}
-void vMenuSuperUserExtras(BOOLEAN) {}
-void vMenuTemperatureOverlay(BOOLEAN) {}
-void vMenuSideScanFrequency(U32) {}

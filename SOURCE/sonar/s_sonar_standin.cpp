@@ -5,7 +5,6 @@
 
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}
-void vMenuJigging(U32, U32) {}
 
 // No echo stream to replay: the descriptor is left as it was.
 float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *) { return 0.0f; }

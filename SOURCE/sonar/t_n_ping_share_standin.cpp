@@ -6,6 +6,7 @@
 
 void T_N_PING_vSetClientLost(BOOLEAN) {}
 BOOLEAN T_N_PING_bActiveClients(void) { return FALSE; }
+BOOLEAN T_N_PING_bCheckActiveClientList(NET_SOURCE_TYPE) { return FALSE; }
 void T_N_PING_vReset2DAdvClients(void) {}
 void T_N_PING_vSwitchToNetworkSonar(U32, U32, U32) {}
 

@@ -83,3 +83,7 @@ void T_N_HISTORY_vDrawPlumbvueSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_P
 void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 void T_N_HISTORY_vDrawDownAndSidebeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+
+// ---- Image enhance dialogs (menu actions, the menu task's thread) ------------------------
+void T_N_HISTORY_vCreateFvEnhanceDialog(void);
+void T_N_HISTORY_vCreatePvEnhanceDialog(void);

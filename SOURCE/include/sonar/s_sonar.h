@@ -19,6 +19,8 @@
 // ---- The ping task's network clients ----------------------------------------------------
 void T_N_PING_vSetClientLost(BOOLEAN bLost);
 BOOLEAN T_N_PING_bActiveClients(void);
+// A network client uses this unit's source of that type.
+BOOLEAN T_N_PING_bCheckActiveClientList(NET_SOURCE_TYPE eSource);
 void T_N_PING_vReset2DAdvClients(void);
 
 // ---- Pings ----------------------------------------------------------------------------

@@ -79,6 +79,9 @@ void S_TRANSDUCER_vUnsetElementBit(U32 *pu32SonarElementSelection, NET_SOURCE_TY
 // on the first connection the "Sonar" tab, the transducer selector and the
 // hot menus of the sonar panes registered.
 void S_TRANSDUCER_vEnable(BOOLEAN bTransducerConnected);
+// A linked unit's depth sensor came (TRUE) or went (FALSE): the "Remote Depth
+// Alarm" item and the remote depth among the data boxes (the link's thread).
+void S_TRANSDUCER_vRemoteDepthSensorFound(BOOLEAN bOnOffLine);
 void S_TRANSDUCER_v2DEnable(const U8 u8RequestedTransducer);
 void S_TRANSDUCER_vImagingEnable(const U8 u8RequestedTransducer);
 void S_TRANSDUCER_vCompositeEnable(const U8 u8RequestedTransducer, const U32 u32RequestedTransducerElement);
