@@ -8,6 +8,7 @@
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "LSVC/l_task.h"
+#include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
 
 namespace {
@@ -65,7 +66,8 @@ std::atomic<BOOLEAN> s_bCursorActive{FALSE};
 void vMakeCursorInactive(void) { s_bCursorActive = FALSE; }
 void vUpdateCursorDepthHorizScroll(void) {}
 void vCheckKeyRegistration(LAYER_ID, SPLIT_WINDOW_TYPE) {}
-void vHandleKeys(MSG_KEY_CHANGE *) {}
+// An open enhance dialog takes its keys before anything else of the sonar.
+void vHandleKeys(MSG_KEY_CHANGE *pKey) { T_N_HISTORY_bEnhanceDialogKey(pKey); }
 void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}
 void T_N_HISTORY_vHandleSweepSemaphore(SEMA) {}
 void vSetupZoomRange(BOOLEAN) {}
