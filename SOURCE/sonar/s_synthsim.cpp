@@ -97,6 +97,7 @@ bool s_bNextEntry(void) {
     if (at < 0 || static_cast<U32>(at) >= size) bGot = false;
   }
   if (!bGot) {
+    log_me("S_SYNTHSIM: the echo stream starts again");
     s_vRewind();
     if (U_MMC_nBufferedRead(be, 4, pIndexControl) != 4) return false;
   }
