@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "fcid.h"
 #include "gfx_assets/g_icondata.h"
 #include "graphics/g_bmp.h"
+#include "graphics/g_bitmap.h"
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
+#include "screen_compare.h"
 #include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
 
@@ -116,6 +119,36 @@ TEST_F(Imaging, OneSideAloneKeepsTheWholeBoatAtItsEdge) {
     int painted = 0;
     for (S32 y = 479 - h; y <= 479; ++y) painted += page.at(x, y) != 0 && page.at(x, y) != 131 ? 1 : 0;
     EXPECT_GT(painted, h / 2) << sides;
+  }
+}
+
+TEST_F(Imaging, WithoutTheInfoColumnTheFullViewSpansTheScreenAndDrawsItsReadouts) {
+  H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 12.3f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("BDEP"), FCID("IDEP"), P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), U_FEET, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  auto readoutPixels = [](const PAGE &page) {
+    int n = 0;
+    for (S32 y = 10; y < 72; ++y)
+      for (S32 x = 20; x < 200; ++x) n += page.at(x, y) == 128 ? 1 : 0;
+    return n;
+  };
+  for (BOOLEAN fvro : {FALSE, TRUE}) {
+    SCOPED_TRACE(fvro ? "readouts in the info column" : "readouts of the view");
+    H_DATABASE_bUpdateEverythingBoolean(FCID("FVRO"), fvro, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    SideView(SIDE_BEAM_BOTH, FALSE);
+    PAGE page;
+    WINDOW_SPECIFICATION spec = Full(SONAR_SIDEVIEW);
+    T_N_HISTORY_vDrawVerticalScrollView(page.b, &spec);
+    if (!fvro) {
+      // The picture's band line starts at the left edge, and the depth is drawn there.
+      const S32 h = static_cast<S32>(G_ICON_u32GetHeight(&c2_FV_boat_icon));
+      EXPECT_EQ(page.at(0, 478 - h), 131);
+      EXPECT_GT(readoutPixels(page), 100);
+    } else {
+      // The info column is cleared for the info boxes: no readouts of the view.
+      EXPECT_EQ(page.at(0, 300), 0);
+      EXPECT_EQ(readoutPixels(page), 0);
+    }
   }
 }
 
@@ -232,6 +265,61 @@ TEST_F(Enhance, TheDialogIsDrawnAtTheBottomWithItsArrowsOnlyWhereAValueCanGo) {
   EXPECT_EQ(page.at(480, 3), 129);
   // Nothing of the dialog reaches above its title bar.
   EXPECT_EQ(page.at(480, 140), 7);
+}
+
+// The full side view without the info column, in the unit's colours, with
+// its readouts and the side-looking enhance dialog open on the contrast row.
+TEST_F(Enhance, TheDialogOverTheSideViewWithItsReadouts) {
+  // Frame colours as the unit shows them: white background, black lines and
+  // text, orange boxes and readouts.
+  COLOR_vSetStandardPalette();
+  T_N_HISTORY_vSetSonarColorTable(1);
+  const COLOR frame[4] = {0xFC60, 0xEF7D, 0x8410, 0x0000};
+  COLOR_vSetColorTableSection(128, 4, frame);
+  gCOLOR_pcolColorTable[35] = 0xFFFF;
+  BackGroundColor = 0xFFFF;
+  G_ICON_vSetIconPalette(nullptr);
+  H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 9.7f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(FCID("IWTP"), 18.4f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("BDEP"), FCID("IDEP"), P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("BTMP"), FCID("IWTP"), P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), U_FEET, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SUTE"), 29, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateValueU32(FCID("SSSS"), 12, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SSSN"), 14, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SSSL"), 2, P_NORMAL);
+  SideView(SIDE_BEAM_BOTH, TRUE);
+  // Each side's rows: dark water to the bottom at a slowly changing range,
+  // then seabed darkening with range, in the imaging palette (entries 200-231).
+  for (U32 w : {1u, 2u}) {
+    SONAR_WINDOW &win = SonarViewInfo.Window[w];
+    const U32 H = S_TSU_u32FullScreenHeight(&win.ScreenHistory);
+    std::vector<COLOR> column(H);
+    for (U32 row = 0; row < 480; ++row) {
+      const U32 nadir = H / 4 + static_cast<U32>(H / 8 * std::sin(row / 40.0));
+      for (U32 k = 0; k < H; ++k) {
+        const U32 hash = (row * 2654435761u) ^ (k * 40503u) ^ (w * 977u);
+        const U32 level = k < nadir ? 31 : 3 + std::min<U32>(18, (k - nadir) * 24 / H) + (hash >> 7) % 6;
+        column[k] = gCOLOR_pcolColorTable[200 + std::min<U32>(level, 31)];
+      }
+      vDrawColumnInHistory(column.data(), &win.ScreenHistory, H - 1, 0);
+    }
+  }
+  for (U32 w : {1u, 2u}) {
+    SonarViewInfo.Window[w].bTriggerTotalScreenUpdate = FALSE;
+    SonarViewInfo.Window[w].u32LowerDigits = 120;
+  }
+  H_DATABASE_bUpdateEverythingBoolean(FCID("FVRO"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_N_HISTORY_vCreateFvEnhanceDialog();
+  Step(CURSOR_SOUTH);
+  PAGE page;
+  WINDOW_SPECIFICATION spec = Full(SONAR_SIDEVIEW);
+  T_N_HISTORY_vDrawVerticalScrollView(page.b, &spec);
+  T_N_HISTORY_vRenderFvEnhance(page.b, nullptr);
+  std::vector<U16> px(800 * 480);
+  for (S32 y = 0; y < 480; ++y)
+    for (S32 x = 0; x < 800; ++x) px[static_cast<size_t>(479 - y) * 800 + x] = page.at(x, y);
+  screentest::CheckScreen(px, 800, 480, "history", "side_view_enhance");
 }
 
 }  // namespace
