@@ -40,13 +40,14 @@ BOOLEAN s_bInitTransducer = FALSE, s_bTransducerChanged = FALSE, s_bDaveZaraChan
 U32 s_u32SystemState = 0;
 BOOLEAN s_bMSSViewEnabled = FALSE, s_bCompassReady = FALSE, s_bPPIDisplayReset = FALSE;
 TIMER_INFO *s_pTransducerSelectionDelay = nullptr;
+// The side-looking view empties the side stores at its next drawing.
+std::atomic<BOOLEAN> s_bClearFVBuffer{FALSE};
 
 namespace {
 
 constexpr U32 TRANSDUCER_SELECTION_DELAY_MS = 2000;
 
 std::atomic<BOOLEAN> s_bNon360FVOrQuadViewLastVisited{TRUE};
-std::atomic<BOOLEAN> s_bClearFVBuffer{FALSE};
 
 // The timers in the order they are allocated; the first is the selection delay.
 TIMER_INFO *s_apTimers[9] = {};
@@ -149,7 +150,8 @@ void T_N_HISTORY_vEnableShortTransmit(BOOLEAN bEnable) {
   s_bEnableShortTxPing = (bEnable && !S_TRANSDUCER_bIsPlumbvue()) ? TRUE : FALSE;
 }
 void T_N_HISTORY_vUpdateToneState(BOOLEAN bComplete) { s_bToneComplete = bComplete; }
-void T_N_HISTORY_vUpdateFVPVMSSiconDataboxOffset(U32) {}
+U32 s_u32MSSIconYoffset = 0;
+void T_N_HISTORY_vUpdateFVPVMSSiconDataboxOffset(U32 u32Yoffset) { s_u32MSSIconYoffset = u32Yoffset; }
 
 BOOLEAN T_N_HISTORY_bReverseScrollForMode(U32 u32PlaybackMode, BOOLEAN bReverseScroll) {
   if ((u32PlaybackMode >= PLAYBACK_MODE_4XREVERSE && u32PlaybackMode <= PLAYBACK_MODE_REVERSE_SLOW) ||

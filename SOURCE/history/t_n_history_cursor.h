@@ -49,15 +49,6 @@ extern U8 (*s_pu8BitmapAlphaBlending)[480];
 // The waypoint under the 360 cursor (0xFFFF none), under lock 101.
 extern U32 s_u32CursorWaypoint;
 
-// The enhance dialogs of the side-looking, 360 and down-looking pictures: open
-// or not, their closing on EXIT and their handling of the cursor pad.
-extern BOOLEAN s_bFvEnhanceDialogActive, s_bSweepEnhanceDialogActive, s_bPvEnhanceDialogActive;
-void T_N_HISTORY_vDestroyFvEnhanceDialog(void);
-void T_N_HISTORY_vDestroySweepEnhanceDialog(void);
-void T_N_HISTORY_vDestroyPvEnhanceDialog(void);
-void T_N_HISTORY_vFvEnhanceKeys(MSG_KEY_CHANGE *pMessage);
-void T_N_HISTORY_vSweepEnhanceKeys(MSG_KEY_CHANGE *pMessage);
-void T_N_HISTORY_vPvEnhanceKeys(MSG_KEY_CHANGE *pMessage);
 // The 360 picture's notes: TRUE when a note used the key.
 BOOLEAN T_N_HISTORY_CONF_bHandleKeys(MSG_KEY_CHANGE *pMsg);
 

@@ -27,16 +27,9 @@ namespace {
 constexpr U32 STRIP_ROWS = 480;
 COLOR ColorRTSColumn[STRIP_ROWS];
 
-// The windows and view fields a draw works from.
-struct FRAME {
-  SONAR_WINDOW Window[HISTORY_WINDOWS];
-  bool bTotal[HISTORY_WINDOWS];
-  BEAM RTSBeam;
-  U32 u32RTSWidth, u32DepthLines;
-  POST_PROCESS_MODE BottomView;
-  UNIT_TYPE unitsDepth;
-  BOOLEAN bFishID, bColorIntensityBar, bBottomLockZoom;
-};
+}  // namespace
+
+namespace t_n_history {
 
 FRAME s_Frame(LAYER_ID layer, BOOLEAN bExpedited, std::initializer_list<U32> windows) {
   FRAME f{};
@@ -67,6 +60,14 @@ FRAME s_Frame(LAYER_ID layer, BOOLEAN bExpedited, std::initializer_list<U32> win
 void s_vTotal(FRAME &f, U32 i, BOOLEAN bExpedited, U32 height, U32 width) {
   if (!bExpedited && f.bTotal[i]) vTotalScreenUpdate(&f.Window[i], height, width, f.BottomView, f.bBottomLockZoom);
 }
+
+}  // namespace t_n_history
+
+using t_n_history::FRAME;
+using t_n_history::s_Frame;
+using t_n_history::s_vTotal;
+
+namespace {
 
 COLOR s_c(U32 entry) { return gCOLOR_pcolColorTable[entry & 0xFF]; }
 
@@ -240,15 +241,4 @@ void T_N_HISTORY_vDrawSonarOverlay(BITMAP *pBitmap, U32 u32Width, U32 *lowerDept
 }
 
 // The views of later work: their panes show the empty picture.
-void T_N_HISTORY_vDrawPlumbvue(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) { s_vEmptyPane(pBitmap, ps); }
-void T_N_HISTORY_vDrawPlumbvueSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) { s_vEmptyPane(pBitmap, ps); }
-void T_N_HISTORY_vDrawPlumbvueSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) {
-  s_vEmptyPane(pBitmap, ps);
-}
-void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) {
-  s_vEmptyPane(pBitmap, ps);
-}
-void T_N_HISTORY_vDrawDownAndSidebeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) {
-  s_vEmptyPane(pBitmap, ps);
-}
 void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) { s_vEmptyPane(pBitmap, ps); }

@@ -18,6 +18,7 @@
 #include "sema_id.h"
 #include "system_state.h"
 #include "t_n_history_cursor.h"
+#include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
 #include "view/t_view.h"
 
@@ -314,32 +315,19 @@ void s_vZoom(bool in, const PANE &p) {
 void vHandleKeys(MSG_KEY_CHANGE *pMessage) {
   if (pMessage == nullptr) return;
   if (T_N_HISTORY_CONF_bHandleKeys(pMessage)) return;  // a note of the 360 picture took it
+  // An open enhance dialog takes EXIT (it closes, the cursor stays) and the cursor pad.
+  if (T_N_HISTORY_bEnhanceDialogKey(pMessage)) return;
   const MSG_KEY_CHANGE &k = *pMessage;
   const PANE p = s_Pane();
   switch (k.key) {
     case KEY_BIT_EXIT:
-      // An open enhance dialog closes first; the cursor stays.
-      if (s_bSweepEnhanceDialogActive) {
-        T_N_HISTORY_vDestroySweepEnhanceDialog();
-      } else if (s_bFvEnhanceDialogActive) {
-        T_N_HISTORY_vDestroyFvEnhanceDialog();
-      } else if (s_bPvEnhanceDialogActive) {
-        T_N_HISTORY_vDestroyPvEnhanceDialog();
-      } else {
-        vMakeCursorInactive();
-        bForceResample = TRUE;
-      }
+      vMakeCursorInactive();
+      bForceResample = TRUE;
       s_vClick(true);
       break;
     case KEY_BIT_CURSOR:
       if (p.Flankvue()) T_NAV_vOnMarkedWaypoint(FALSE);
-      if (s_bFvEnhanceDialogActive) {
-        T_N_HISTORY_vFvEnhanceKeys(pMessage);
-      } else if (s_bSweepEnhanceDialogActive) {
-        T_N_HISTORY_vSweepEnhanceKeys(pMessage);
-      } else if (s_bPvEnhanceDialogActive) {
-        T_N_HISTORY_vPvEnhanceKeys(pMessage);
-      } else if (!p.Sweep()) {
+      if (!p.Sweep()) {
         if (s_bCursorActive)
           s_vSonarCursorMove(k, p);
         else

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <atomic>
+#include <initializer_list>
 
 #include "LSVC/l_svc.h"
 #include "LSVC/l_timer.h"
@@ -63,6 +64,24 @@ BOOLEAN T_N_HISTORY_bHandleMessage(RTXCMSG *pMessage);
 void T_N_HISTORY_vHandleSemaphore(SEMA sSemaphore);
 // The task's start-up up to its loop, without the waits for the other tasks.
 void T_N_HISTORY_vInitialise(void);
+
+// The windows and view fields a draw works from: a copy taken under lock 28.
+namespace t_n_history {
+struct FRAME {
+  SONAR_WINDOW Window[HISTORY_WINDOWS];
+  bool bTotal[HISTORY_WINDOWS];
+  BEAM RTSBeam;
+  U32 u32RTSWidth, u32DepthLines;
+  POST_PROCESS_MODE BottomView;
+  UNIT_TYPE unitsDepth;
+  BOOLEAN bFishID, bColorIntensityBar, bBottomLockZoom;
+};
+// Checks the view's windows and copies them; the listed windows' total-redraw
+// triggers are taken (and cleared unless expedited).
+FRAME s_Frame(LAYER_ID layer, BOOLEAN bExpedited, std::initializer_list<U32> windows);
+// The total redraw of a copied window when it was flagged and not expedited.
+void s_vTotal(FRAME &f, U32 i, BOOLEAN bExpedited, U32 height, U32 width);
+}  // namespace t_n_history
 
 // Flag every window for a total redraw (under lock 28).
 void vTriggerAllTotalScreenUpdate(void);

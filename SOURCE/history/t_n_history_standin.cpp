@@ -4,6 +4,7 @@
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "LSVC/l_task.h"
+#include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
 
 BOOLEAN T_N_HISTORY_bIsSweepingView(LAYER_ID eView) {

@@ -8,3 +8,5 @@
 // settings, sample period and samples) and returns 0.0; a descriptor it
 // cannot fill keeps its Beam.
 float S_SYNTHSIM_fSynthesizeReturn(PING_DESCRIPTOR *pPing);
+// Closes the replay files; the next call opens them again from the start.
+void S_SYNTHSIM_vClose(void);

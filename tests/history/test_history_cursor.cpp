@@ -25,6 +25,7 @@
 #include "sema_id.h"
 #include "sonar/t_n_process.h"
 #include "t_n_history_cursor.h"
+#include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
 
 namespace {
@@ -384,9 +385,11 @@ TEST_F(Cursor, ExitAViewChangeOrASideChangeEndIt) {
   Press(KEY_BIT_CURSOR, CURSOR_EAST, 1);
   Registrations();
   Click();
-  s_bFvEnhanceDialogActive = TRUE;
+  T_N_HISTORY_vCreateFvEnhanceDialog();
+  ASSERT_TRUE(T_N_HISTORY_bEnhanceDialogActive());
+  Registrations();
   Press(KEY_BIT_EXIT);
-  EXPECT_FALSE(s_bFvEnhanceDialogActive);
+  EXPECT_FALSE(T_N_HISTORY_bEnhanceDialogActive());
   EXPECT_TRUE(s_bCursorActive);
   EXPECT_EQ(Click(), 'g');
   Press(KEY_BIT_EXIT);

@@ -692,6 +692,27 @@ BOOLEAN SONAR_MODEL_bSetScene(const char *pcText) {
 
 const char *SONAR_MODEL_pcDefaultScene(void) { return kDefaultScene; }
 
+void SONAR_MODEL_vChannelSamples(U32 u32Ping, U32 u32Channel, U32 u32kHz, U8 u8Cycles, U8 *pu8Out, U32 u32Samples) {
+  static const U8 kOutput[3] = {0x1, 0x2, 0x4};
+  if (pu8Out == nullptr || u32Channel > 2) return;
+  const U32 n = std::min(u32Samples, MAX_ECHO_SAMPLES);
+  // One pulse driving the channel's element, every receiver listening.
+  U8 sequence[TX_SEQUENCE_SIZE] = {};
+  sequence[TX_PULSE_OFS_FREQ] = static_cast<U8>(u32kHz);
+  sequence[TX_PULSE_OFS_FREQ + 1] = static_cast<U8>(u32kHz >> 8);
+  sequence[TX_PULSE_OFS_CYCLES] = u8Cycles;
+  sequence[TX_PULSE_OFS_MODE] = TXMODE_TIMER;
+  sequence[TX_PULSE_OFS_OUTPUT] = kOutput[u32Channel];
+  std::vector<U8> block(3 * static_cast<size_t>(n));
+  {
+    std::lock_guard<std::mutex> lock(s_mutex);
+    s_vDefaultSceneIfNone();
+    s_vMakeSamples(s_model.scene, s_u32Step(s_model.scene, u32Ping), sequence, 0, n, block.data());
+  }
+  for (U32 i = 0; i < n; ++i) pu8Out[i] = block[3 * static_cast<size_t>(i) + u32Channel];
+  for (U32 i = n; i < u32Samples; ++i) pu8Out[i] = 0;
+}
+
 void SONAR_MODEL_vSetConverterWords(U16 a, U16 b, U16 c) {
   std::lock_guard<std::mutex> lock(s_mutex);
   s_vDefaultSceneIfNone();

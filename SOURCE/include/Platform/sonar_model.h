@@ -73,5 +73,10 @@ BOOLEAN SONAR_MODEL_bProgramme(U32 u32Index, U8 *pu8Programme187, U32 *pu32Pings
 // The scene's bottom at ping u32Ping: its depth and its first echo sample.
 float SONAR_MODEL_fBottomDepth(U32 u32Ping);
 U32 SONAR_MODEL_u32BottomSample(U32 u32Ping);
+// The u32Samples raw samples (receiver noise, echo and the loss that the gain
+// removes, as in an echo block) that channel u32Channel (0 down, 1 and 2 the
+// sides) hears at scene ping u32Ping from its own pulse of u32kHz and u8Cycles.
+// For the fixture tools that record the scene.
+void SONAR_MODEL_vChannelSamples(U32 u32Ping, U32 u32Channel, U32 u32kHz, U8 u8Cycles, U8 *pu8Out, U32 u32Samples);
 // Back to the default scene, no programme, no pings.
 void SONAR_MODEL_vReset(void);

@@ -84,6 +84,17 @@ void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION_P
 void T_N_HISTORY_vDrawDownAndSidebeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 
-// ---- Image enhance dialogs (menu actions, the menu task's thread) ------------------------
+// ---- Enhance dialogs of the imaging pictures -------------------------------------------------
+// Side-looking, 360 and down-looking: opened by their menu actions, drawn as
+// layers 294, 296 and 295, closed with EXIT.
 void T_N_HISTORY_vCreateFvEnhanceDialog(void);
+void T_N_HISTORY_vCreateSweepEnhanceDialog(void);
 void T_N_HISTORY_vCreatePvEnhanceDialog(void);
+void T_N_HISTORY_vRenderFvEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vRenderSweepEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vRenderPvEnhance(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_N_HISTORY_vDestroyFvEnhanceDialog(void);
+void T_N_HISTORY_vDestroySweepEnhanceDialog(void);
+void T_N_HISTORY_vDestroyPvEnhanceDialog(void);
+// Plays the refused click; nothing calls it.
+void T_N_HISTORY_vCreateFvSweepDialog(void);

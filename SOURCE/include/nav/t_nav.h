@@ -114,6 +114,10 @@ void T_NAV_vEndNavigationNow(void);
 void T_NAV_vOnArrival(void (*pComplete)(void));
 // 'ICBH' and 'ICBD' from the boat to the cursor.
 void T_NAV_vUpdateCursorDistAndBearing(POINT *pptBoatMM, POINT *pptCursorMM);
+// Degrees from the boat to point u32NavigationTarget of the current route; 0.0
+// without a position or such a point. The side-looking sonar view turns its
+// boat by it.
+float T_NAV_vGetTargetBearing(U32 u32NavigationTarget);
 // Info-menu actions: information at the cursor, the waypoint's snapshot.
 void T_NAV_vHandleInfo(void);
 void T_NAV_vViewSnapshot(void);

@@ -1,0 +1,196 @@
+// The imaging views of the unit's executable pinging the scene of its board
+// with the side-looking transducer: the side-looking waterfall with one side,
+// the other or both, range lines and its own readouts, the down-looking
+// imaging views and the four-beam view in its four layouts; and a unit in
+// simulation replaying the echo files that velmar-sonarsim recorded from the
+// scene. The scene stops after a number of pings, so each picture stands
+// still and is compared with the one a person looked at.
+#include <gtest/gtest.h>
+#include <linux/input.h>
+
+#include <array>
+#include <chrono>
+#include <cstring>
+#include <thread>
+#include <iostream>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "nvr_files.h"
+#include "screen_compare.h"
+#include "system_unit.h"
+
+namespace {
+
+using nvrfile::slotOf;
+
+// A bottom that rises and falls, fish, and an object on each side.
+constexpr const char *kScene =
+    "noise 4 8\nloop 420\nstop 900\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
+    "bottom 0 10 200 1.2\nbottom 150 16 190 1.6\nbottom 300 9 210 1\nbottom 420 12 200 1.2\n"
+    "fish 80 5 160 0.15\nfish 200 8 170 0.12\nfish 330 4 150 0.2\n"
+    "object 120 1 22 12 2 240\nobject 260 2 18 10 3 235\nobject 360 1 14 8 2 230\n";
+
+struct VIEW_CASE {
+  const char *name;
+  uint32_t transducer;  // 'SSTS': 10 side-looking, 2 four-beam
+  int presses;          // VIEW presses from the first view
+  uint32_t sides;       // 'SSWV'
+  uint32_t fvro;        // info column kept free
+  uint32_t lines;       // 'SSVL'
+  uint32_t layout;      // 'SSQL'
+  // Parts of the screen that hold no echoes (frame, labels, boat, scales), as
+  // x0, y0, x1, y1 from the top left: compared pixel for pixel with the
+  // picture a person looked at. The echoes themselves come with the pings'
+  // timing and are only checked to be there.
+  std::vector<std::array<int, 4>> frame;
+  std::array<int, 4> echoes;
+};
+
+void PrintTo(const VIEW_CASE &c, std::ostream *os) { *os << c.name; }
+
+class ImagingBase : public systemtest::SystemUnitTest {
+ protected:
+  ImagingBase() : SystemUnitTest(VELMAR_EXE, "imaging", "imaging-shots", 100) {}
+
+  void WriteSettings(std::map<uint32_t, uint32_t> slots) {
+    slots[nvrfile::kNver] = 0xFFFFFFF8u;
+    const nvrfile::Files f = nvrfile::build(slots);
+    ASSERT_EQ(std::system(("mkdir -p " + DataDir()).c_str()), 0);
+    std::ofstream(DataFile("nvr_entries.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(f.entries.data()), static_cast<std::streamsize>(f.entries.size()));
+    std::ofstream(DataFile("nvr_statbit.dat"), std::ios::binary)
+        .write(reinterpret_cast<const char *>(f.statbit.data()), static_cast<std::streamsize>(f.statbit.size()));
+  }
+  // Transducer 10 with both down beams, a side range of 30 m, depths in
+  // feet, the view saved, the quick set-up done.
+  std::map<uint32_t, uint32_t> Base(uint32_t transducer) {
+    return {{slotOf("SLNG"), 0}, {slotOf("SMDL"), 291}, {slotOf("SSTS"), transducer},
+            {slotOf("SSSV"), 4}, {slotOf("SUDP"), 11},  {slotOf("SQCD"), 0}};
+  }
+  // A line of the log that comes after another one.
+  bool WaitForLogAfter(const std::string &first, const std::string &text, int seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::string log = Log();
+      const size_t at = log.find(first);
+      if (at != std::string::npos && log.find(text, at) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  // The screen once it stands still: two equal screenshots in a row.
+  systemtest::Screen StillScreen(const std::string &name) {
+    systemtest::Screen last;
+    return ShotWhen(
+        [&](const systemtest::Screen &now) {
+          const bool same = !last.empty() && now.px == last.px;
+          last = now;
+          return same;
+        },
+        name, 30);
+  }
+};
+
+class ImagingSystem : public ImagingBase, public ::testing::WithParamInterface<VIEW_CASE> {};
+
+TEST_P(ImagingSystem, TheViewShowsTheScene) {
+  const VIEW_CASE &c = GetParam();
+  std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
+  auto slots = Base(c.transducer);
+  slots[slotOf("SSWV")] = c.sides;
+  slots[slotOf("FVRO")] = c.fvro;
+  slots[slotOf("SSVL")] = c.lines;
+  slots[slotOf("SSQL")] = c.layout;
+  WriteSettings(slots);
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to", 30)) << Log();
+  // The views come in their order from the first one.
+  if (c.presses > 0) {
+    ASSERT_EQ(KeyTool(std::vector<std::string>(static_cast<size_t>(c.presses), "VIEW")), 0);
+  }
+  // The scene has stopped once the pinging unit reads empty echo blocks.
+  ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+  const systemtest::Screen s = StillScreen(c.name);
+  ASSERT_FALSE(s.empty());
+  const std::string expected = screentest::EnvOr("VELMAR_SOURCE_DIR", ".") + "/tests/sonar/expected/" + c.name + ".png";
+  std::vector<U16> want;
+  U32 w = 0, h = 0;
+  ASSERT_TRUE(screentest::ReadPng565(expected, want, w, h)) << expected;
+  ASSERT_EQ(want.size(), s.px.size());
+  for (const auto &r : c.frame) {
+    int differ = 0;
+    for (int y = r[1]; y <= r[3]; ++y)
+      for (int x = r[0]; x <= r[2]; ++x) differ += s.px[static_cast<size_t>(y) * 800 + x] != want[y * 800 + x] ? 1 : 0;
+    EXPECT_EQ(differ, 0) << "pixels of the frame " << r[0] << "," << r[1] << " - " << r[2] << "," << r[3];
+  }
+  // Echoes: the picture is far from one colour.
+  std::map<uint16_t, int> colours;
+  for (int y = c.echoes[1]; y <= c.echoes[3]; y += 2)
+    for (int x = c.echoes[0]; x <= c.echoes[2]; x += 2) ++colours[s.px[static_cast<size_t>(y) * 800 + x]];
+  EXPECT_GT(colours.size(), 8u) << "no echoes in the picture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Views, ImagingSystem,
+    ::testing::Values(
+        VIEW_CASE{"side_both", 10, 4, 3, 0, 0, 1, {{160, 0, 799, 27}}, {170, 40, 790, 470}},
+        VIEW_CASE{"side_left_lines", 10, 4, 1, 1, 1, 1, {{160, 0, 799, 45}}, {170, 50, 790, 470}},
+        VIEW_CASE{"side_right_lines", 10, 4, 2, 0, 1, 1, {{160, 0, 799, 45}}, {170, 50, 790, 470}},
+        VIEW_CASE{"side_both_lines", 10, 4, 3, 1, 1, 1, {{160, 0, 799, 45}}, {170, 50, 790, 470}},
+        VIEW_CASE{"down_imaging", 10, 0, 3, 1, 0, 1, {{170, 110, 470, 130}}, {170, 100, 760, 470}},
+        VIEW_CASE{"down_plus_side", 10, 1, 3, 1, 0, 1, {{322, 0, 799, 27}}, {360, 40, 790, 470}},
+        VIEW_CASE{"down_over_2d_plus_side", 10, 3, 3, 1, 0, 1, {{322, 0, 799, 27}}, {360, 40, 790, 470}},
+        VIEW_CASE{"two_d_plus_side", 10, 7, 3, 1, 0, 1, {{352, 0, 799, 27}}, {360, 40, 790, 470}},
+        VIEW_CASE{"quad_vertical", 2, 0, 3, 1, 0, 0, {{160, 236, 799, 258}}, {170, 20, 790, 230}},
+        VIEW_CASE{
+            "quad_horizontal", 2, 0, 3, 1, 0, 1, {{160, 236, 799, 258}, {470, 258, 490, 479}}, {170, 20, 790, 230}},
+        VIEW_CASE{"quad_flat", 2, 0, 3, 1, 0, 2, {{370, 0, 375, 479}, {745, 0, 750, 479}}, {380, 20, 740, 470}},
+        VIEW_CASE{"quad_slanted", 2, 0, 3, 1, 0, 3, {{160, 0, 370, 200}}, {380, 100, 580, 470}}),
+    [](const ::testing::TestParamInfo<VIEW_CASE> &i) { return std::string(i.param.name); });
+
+}  // namespace
+
+namespace {
+
+class SimulatorReplay : public ImagingBase {
+ protected:
+  // Pixels of the picture that are neither the background of its first row
+  // nor the screen's white: echoes drawn.
+  static int Echoes(const systemtest::Screen &s, int x0, int x1) {
+    int n = 0;
+    for (int y = 20; y < 440; y += 4)
+      for (int x = x0; x <= x1; x += 4) n += (s.At(x, y) != 0xFFFF && s.At(x, y) != s.At(x0, 2)) ? 1 : 0;
+    return n;
+  }
+};
+
+// In simulation the unit replays the echo files that velmar-sonarsim recorded
+// from the scene, in a loop; the down-looking and side-looking pictures show them.
+TEST_F(SimulatorReplay, TheRecordedEchoesPlayInALoopAndShowTheirPictures) {
+  ASSERT_EQ(std::system((build_ + "/velmar-sonarsim " + DataDir() + " 120 > /dev/null").c_str()), 0);
+  WriteSettings(Base(10));
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+  Press(KEY_M);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  Press(KEY_DOWN);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
+  ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
+  // 120 pings of three records: the stream starts again within a few seconds.
+  ASSERT_TRUE(WaitForLog("S_SYNTHSIM: the echo stream starts again", 60)) << Log();
+  for (const char *beam : {"beam 0: 83000 Hz", "beam 1: 200000 Hz", "beam 2: 455000 Hz", "beam 3: 455000 Hz"})
+    EXPECT_NE(Log().find(std::string("T_N_PROCESS: first ping of ") + beam), std::string::npos) << beam;
+  EXPECT_EQ(Log().find("is skipped"), std::string::npos) << Log();
+  // From the simulator's first view on to the down-looking and side-looking pane.
+  ASSERT_EQ(KeyTool({"VIEW", "VIEW", "VIEW", "VIEW"}), 0);
+  const systemtest::Screen side = ShotWhen(
+      [](const systemtest::Screen &s) { return !s.empty() && Echoes(s, 170, 790) > 50; }, "simulator_side", 20);
+  EXPECT_GT(Echoes(side, 170, 790), 50) << "the side-looking picture shows no echoes";
+}
+
+}  // namespace
