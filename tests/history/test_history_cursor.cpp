@@ -387,7 +387,8 @@ TEST_F(Cursor, ExitAViewChangeOrASideChangeEndIt) {
   Click();
   T_N_HISTORY_vCreateFvEnhanceDialog();
   ASSERT_TRUE(T_N_HISTORY_bEnhanceDialogActive());
-  Registrations();
+  // The dialog's own key registrations, made as a dialog's, are not the view's.
+  while (RTXCMSG *m = L_MBOX_Receive(M_KEYB)) H_MEMORY_vDumpMail(m);
   Press(KEY_BIT_EXIT);
   EXPECT_FALSE(T_N_HISTORY_bEnhanceDialogActive());
   EXPECT_TRUE(s_bCursorActive);
