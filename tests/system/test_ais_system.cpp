@@ -272,7 +272,9 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
     if (round >= 2 && allThere(s)) break;
   }
   ASSERT_TRUE(WaitForLog("NMEA: first AIS sentence, AIS menu set up", 1)) << Log();
-  s = Shot("ais-chart.png");
+  // The screenshot the loop ended on is the one checked: a later one could
+  // show a redraw under way or the boat a fix further on.
+  Keep("ais-chart.png");
   for (const SHIP &ship : Ships()) {
     SCOPED_TRACE(ship.mmsi);
     const POINT p = Pixel(ship);
