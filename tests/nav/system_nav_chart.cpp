@@ -42,8 +42,30 @@ constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 // 110 m either side of the start, 120 m north of it.
 constexpr uint32_t kZoomStep = 13;
 constexpr int kBuoysApart = 110;
+// The boat sails north towards the buoys, so their height on the screen tells
+// how far it has come. The approved pictures were taken when the red buoy's
+// centre was this high: before ZOOM IN, and when the cursor was first moved.
+constexpr double kRedBuoyYShot = 295.5, kRedBuoyYCursor = 420.5;
 
 bool IsFullChart(const Screen &s) { return systemtest::IsFullChartView(s); }
+
+// The cursor's data bar along the top of the chart pane, with its black line
+// under it.
+bool IsCursorBar(const Screen &s) { return !s.empty() && s.Count(0x0000, 160, 431, 799, 433) > 3 * 600; }
+// The Quickpane's light rows over the chart, the rows themselves (inside its
+// frame) changed, and the green confirmation box.
+bool IsQuickpane(const Screen &s) { return !s.empty() && s.Count(0xD6DF, 164, 0, 799, 479) > 10000; }
+bool QuickpaneRowsDiffer(const Screen &a, const Screen &b) {
+  if (a.empty() || b.empty()) return false;
+  int n = 0;
+  for (int y = 305; y < 475; ++y)
+    for (int x = 340; x < 620; ++x) n += a.At(x, y) != b.At(x, y) ? 1 : 0;
+  return n > 50;
+}
+bool IsConfirm(const Screen &s) { return !s.empty() && s.Count(0x8FEA, 164, 0, 799, 479) > 10000; }
+// The state's "Simulation" banner at the top of the pane, with its dark grey
+// frame: it comes for 3 s every 11 s, and the approved pictures are without it.
+bool IsBanner(const Screen &s) { return s.Count(0x424A, 300, 420, 660, 479) > 100; }
 
 struct Spot {
   double x = 0, y = 0;
@@ -64,6 +86,15 @@ Spot Centroid(const Screen &s, uint16_t colour, int x0, int y0, int x1, int y1) 
     c.y /= c.n;
   }
   return c;
+}
+
+// The red and green buoys' centres, both in sight, as far apart as at zoom
+// times the unzoomed scale.
+bool BuoysAtZoom(const Screen &s, int zoom, Spot *pRed = nullptr) {
+  if (s.empty()) return false;
+  const Spot red = Centroid(s, kRed, 164, 0, 799, 479), green = Centroid(s, kGreen, 164, 0, 799, 479);
+  if (pRed != nullptr) *pRed = red;
+  return red.n > 20 && green.n > 20 && std::abs(green.x - red.x - zoom * kBuoysApart) <= 3 * zoom;
 }
 
 // A contour with the 0-2 m colour on one side and deep water on the other
@@ -128,11 +159,13 @@ class NavChartSystem : public systemtest::SystemUnitTest {
       ASSERT_TRUE(InsertDemoCard());
     }
     Start({"nodisclaimer"});
-    ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
-    Press(KEY_M);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    Press(KEY_DOWN);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const Screen splash = ShotWhen(IsSplash, "");
+    ASSERT_TRUE(IsSplash(splash)) << Log();
+    // The start-up menu, then "Simulator" chosen in it: each key waits for
+    // the screen it changes, as a key pressed too early is lost.
+    const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
+    ASSERT_FALSE(menu.empty());
+    PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
     Press(KEY_RIGHT);
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
     if (!WaitForLog("navigation: position source detected", 20))
@@ -187,17 +220,30 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
                  {nvrfile::slotOf("SQCD"), 1}});
   StartSimulator("nav-chart");
   if (IsSkipped()) return;
-  std::this_thread::sleep_for(std::chrono::seconds(12));
-  const Screen a = Shot("nav-chart-a.png");
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const Screen b = Shot("nav-chart-b.png");
-  ASSERT_FALSE(a.empty());
+  // The boat where it was in the approved picture: how long it takes to get
+  // to the chart view differs from run to run (and more on a loaded machine).
+  const Screen b = ShotWhen(
+      [](const Screen &x) {
+        Spot red;
+        return IsFullChart(x) && !IsBanner(x) && BuoysAtZoom(x, 1, &red) && red.y <= kRedBuoyYShot;
+      },
+      "nav-chart-b.png", 40);
   ASSERT_FALSE(b.empty());
   // The data box at the top left shows a new course every second.
-  int nChanged = 0;
-  for (int y = 286; y <= 384; ++y)
-    for (int x = 0; x <= 158; ++x) nChanged += a.At(x, y) != b.At(x, y) ? 1 : 0;
-  EXPECT_GT(nChanged, 0) << "the data box did not change in 1.5 s";
+  const auto dataBoxChanged = [&b](const Screen &x) {
+    int nChanged = 0;
+    for (int y = 286; y <= 384; ++y)
+      for (int x0 = 0; x0 <= 158; ++x0) nChanged += x.At(x0, y) != b.At(x0, y) ? 1 : 0;
+    return nChanged > 0;
+  };
+  const auto boxDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  Screen a;
+  do {
+    a = Shot();
+  } while (!a.empty() && !dataBoxChanged(a) && std::chrono::steady_clock::now() < boxDeadline);
+  ASSERT_FALSE(a.empty());
+  Keep("nav-chart-a.png");
+  EXPECT_TRUE(dataBoxChanged(a)) << "the data box did not change in 1.5 s";
   // The boat at the pane's centre, and its track behind it.
   const int cx = kChartCentreX, cy = kChartCentreY;
   EXPECT_GT(b.Count(kBoat, cx - 15, cy - 15, cx + 15, cy + 15), 30) << "no boat at the centre";
@@ -216,45 +262,69 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   EXPECT_GT(red.y, cy) << "the buoys are not ahead of the start";
   const int sx = static_cast<int>(red.x) - 20, sy = static_cast<int>(red.y) - 30;  // 8.4 m
   EXPECT_GT(b.Count(kDigits, sx - 10, sy - 8, sx + 10, sy + 8), 10) << "no sounding west of the red buoy";
-  ExpectLike(b, "sim_chart.png");
 
   // Two ZOOM INs: two pixels a metre, the boat still at the centre.
-  Press(KEY_EQUAL);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  Press(KEY_EQUAL);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  const Screen zoomed = Shot("nav-chart-zoomed.png");
+  const Screen twice = PressUntil(KEY_EQUAL, [](const Screen &x) { return BuoysAtZoom(x, 2); });
+  ASSERT_TRUE(BuoysAtZoom(twice, 2)) << "the first ZOOM IN did not double the scale";
+  const Screen fourTimes = PressUntil(KEY_EQUAL, [](const Screen &x) { return BuoysAtZoom(x, 4); });
+  ASSERT_TRUE(BuoysAtZoom(fourTimes, 4)) << "the second ZOOM IN did not double the scale again";
+  // The cursor comes up where the boat is when it is first moved.
+  const Screen zoomed = ShotWhen(
+      [](const Screen &x) {
+        Spot red;
+        return BuoysAtZoom(x, 4, &red) && red.y <= kRedBuoyYCursor;
+      },
+      "nav-chart-zoomed.png", 20);
   EXPECT_GT(zoomed.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20), 60) << "no boat at the centre";
   // 20 steps of the cursor east: the chart follows the cursor, two pixels a
-  // step (a pixel a step, at least a metre), and moves left by as much.
-  Press(KEY_RIGHT);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  const Screen first = Shot("nav-chart-cursor-a.png");
+  // step (a pixel a step, at least a metre), and moves left by as much. Each
+  // step is pressed once its predecessor is on the screen.
+  Screen first = PressUntil(KEY_RIGHT, IsCursorBar);
+  ASSERT_TRUE(IsCursorBar(first)) << "no cursor";
+  // The chart under the cursor drawn: the same in two screenshots (but for
+  // the boat sailing over it).
+  first = ShotWhen(
+      [&first](const Screen &x) {
+        double same = 0;
+        const bool bStill = IsCursorBar(x) && ShiftLeft(first, x, 4, &same) == 0 && same > 0.98;
+        if (!bStill) first = x;
+        return bStill;
+      },
+      "nav-chart-cursor-a.png", 5);
+  Screen moved = first;
   for (int i = 1; i < 20; ++i) {
-    Press(KEY_RIGHT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(150));
+    const auto bStepped = [&first, i](const Screen &x) {
+      double same = 0;
+      return ShiftLeft(first, x, 2 * i + 8, &same) == 2 * i && same > 0.9;
+    };
+    moved = PressUntil(KEY_RIGHT, bStepped);
+    ASSERT_TRUE(bStepped(moved)) << "cursor step " << i + 1 << " did not move the chart by one step";
   }
-  std::this_thread::sleep_for(std::chrono::seconds(3));
-  const Screen moved = Shot("nav-chart-cursor-b.png");
+  moved = ShotWhen([](const Screen &x) { return !IsBanner(x); }, "nav-chart-cursor-b.png", 15);
   double share = 0;
   EXPECT_EQ(ShiftLeft(first, moved, 120, &share), 19 * 2) << "the chart did not follow the cursor";
   EXPECT_GT(share, 0.9);
   ExpectLike(moved, "sim_chart_cursor.png");
+  // Compared only now: the steps above have to keep up with the boat.
+  ExpectLike(b, "sim_chart.png");
   // EXIT takes the cursor down: the boat at the centre again.
-  Press(KEY_ESC);
-  std::this_thread::sleep_for(std::chrono::seconds(2));
-  const Screen back = Shot("nav-chart-back.png");
+  const Screen back = PressUntil(KEY_ESC, [cx, cy](const Screen &x) {
+    return !IsCursorBar(x) && x.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20) > 60;
+  });
+  Keep("nav-chart-back.png");
   EXPECT_GT(back.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20), 60) << "the boat is not back at the centre";
   EXPECT_GE(systemtest::ChartScaleBarX(back), 0);
 
-  // "Save Current Track" from the Quickpane, confirmed.
-  Press(KEY_M);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  Press(KEY_DOWN);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  Press(KEY_RIGHT);
-  std::this_thread::sleep_for(std::chrono::milliseconds(600));
-  Shot("nav-chart-confirm.png");
+  // "Save Current Track" from the Quickpane, confirmed: each key once the
+  // screen shows what the one before it did.
+  const Screen pane = PressUntil(KEY_M, IsQuickpane);
+  ASSERT_TRUE(IsQuickpane(pane)) << "MENU did not open the Quickpane";
+  Keep("nav-chart-quickpane.png");
+  const Screen down = PressUntil(KEY_DOWN, [&pane](const Screen &x) { return QuickpaneRowsDiffer(pane, x); });
+  ASSERT_TRUE(QuickpaneRowsDiffer(pane, down)) << "DOWN did not move in the Quickpane";
+  const Screen confirm = PressUntil(KEY_RIGHT, IsConfirm);
+  ASSERT_TRUE(IsConfirm(confirm)) << "no confirmation asked";
+  Keep("nav-chart-confirm.png");
   Press(KEY_RIGHT);
   bool bSaved = false;
   for (int i = 0; i < 50 && !bSaved; ++i) {

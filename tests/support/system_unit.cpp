@@ -160,8 +160,13 @@ Screen SystemUnitTest::Shot(const std::string &keepAs) {
   U32 w = 0, h = 0;
   if (!screentest::ReadPng565(png, px, w, h) || w != 800 || h != 480) return screen;
   screen.px.assign(px.begin(), px.end());
-  if (!keepAs.empty()) std::system(("cp " + png + " " + build_ + "/" + shotsDir_ + "/" + keepAs).c_str());
+  Keep(keepAs);
   return screen;
+}
+
+void SystemUnitTest::Keep(const std::string &keepAs) {
+  if (keepAs.empty()) return;
+  std::system(("cp " + root_ + "/shot.png " + build_ + "/" + shotsDir_ + "/" + keepAs).c_str());
 }
 
 Screen SystemUnitTest::ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
@@ -171,7 +176,7 @@ Screen SystemUnitTest::ShotWhen(const std::function<bool(const Screen &)> &pred,
   while (Clock::now() < end) {
     s = Shot();
     if (!s.empty() && pred(s)) {
-      Shot(keepAs);
+      Keep(keepAs);  // the screenshot that matched, not a later one
       return s;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(shotPollMs_));
@@ -181,13 +186,26 @@ Screen SystemUnitTest::ShotWhen(const std::function<bool(const Screen &)> &pred,
 
 void SystemUnitTest::Press(U16 code) { Hold(code, 250); }
 
+Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Screen &)> &pred, int seconds,
+                                  int attempts) {
+  Screen s;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    Press(code);
+    s = ShotWhen(pred, "", seconds);
+    if (!s.empty() && pred(s)) return s;
+  }
+  return s;
+}
+
 void SystemUnitTest::Hold(U16 code, int ms) {
+  std::this_thread::sleep_until(lastRelease_ + std::chrono::milliseconds(150));
   unsigned char buf[64];
   size_t n = VIEW_nEncodeKey(code, 1, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   n = VIEW_nEncodeKey(code, 0, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
+  lastRelease_ = Clock::now();
 }
 
 bool IsSplash(const Screen &s) {

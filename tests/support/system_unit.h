@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -68,11 +69,19 @@ class SystemUnitTest : public ::testing::Test {
   Screen ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int seconds = 20);
   // A key held long enough for the keyboard task's 40 ms poll to see it.
   void Press(U16 code);
-  // A key held for ms milliseconds, then let go.
+  // The key pressed, then screenshots until the screen matches; pressed again
+  // (up to attempts in all) when it does not within the wait, as a press the
+  // poll missed on a loaded machine is lost. The last screenshot.
+  Screen PressUntil(U16 code, const std::function<bool(const Screen &)> &pred, int seconds = 5, int attempts = 3);
+  // A key held for ms milliseconds, then let go. A key pressed again is first
+  // left up a while after the last release, or the poll may never see it up.
   void Hold(U16 code, int ms);
   // The data directory and one of its files.
   std::string DataDir() const { return root_ + "/usr/velmar"; }
   std::string DataFile(const std::string &name) const { return DataDir() + "/" + name; }
+  // The last screenshot taken copied to the shots directory as keepAs ("":
+  // not kept).
+  void Keep(const std::string &keepAs);
   // Presses keys by name through the key tool, a writer of the key device that
   // comes and goes; the tool's exit status.
   int KeyTool(const std::vector<std::string> &keys);
@@ -97,6 +106,7 @@ class SystemUnitTest : public ::testing::Test {
  private:
   std::string exe_, rootName_, shotsDir_;
   int shotPollMs_;
+  std::chrono::steady_clock::time_point lastRelease_{};
 };
 
 // The splash: the unit graphic's grey frame in the middle and the white

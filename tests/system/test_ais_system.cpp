@@ -57,15 +57,16 @@ struct SHIP {
 
 // Every ship but two keeps well abeam of the boat's northward track and moves
 // away from it; the ship straight ahead comes south at 12 kn, the one astern
-// goes south at 12 kn.
+// goes south at 12 kn. All lie right of the data column, which gets a depth
+// box above the others once the sonar has found the bottom.
 const std::vector<SHIP> &Ships() {
   static const std::vector<SHIP> ships = {
-      {-360, 200, 366100001, 70, 300, 40},  {-220, 200, 366100002, 60, 240, 30},  {140, 200, 211100003, 52, 60, 20},
+      {-290, 200, 366100001, 70, 300, 40},  {-150, 200, 366100002, 60, 240, 30},  {140, 200, 211100003, 52, 60, 20},
       {280, 200, 211100004, 36, 30, 50},    {0, 166, kHeadOnMmsi, 70, 180, 120},  {-150, 80, 244100006, 31, 270, 30},
-      {140, 80, 244100007, 33, 90, 20},     {280, 80, 244100008, 55, 120, 30},    {-360, -40, 477100009, 80, 210, 40},
-      {-220, -40, 477100010, 37, 330, 20},  {140, -40, 503100012, 30, 100, 20},   {280, -40, 503100013, 40, 60, 60},
+      {140, 80, 244100007, 33, 90, 20},     {280, 80, 244100008, 55, 120, 30},    {-290, -40, 477100009, 80, 210, 40},
+      {-150, -40, 477100010, 37, 330, 20},  {140, -40, 503100012, 30, 100, 20},   {280, -40, 503100013, 40, 60, 60},
       {-290, -105, 503100014, 90, 260, 20}, {-150, -105, 503100011, 50, 250, 30}, {210, -105, 636100015, 20, 110, 30},
-      {-360, -170, 636100016, 53, 200, 30}, {-220, -170, 636100017, 0, 280, 20},  {0, -170, 319100018, 80, 180, 120},
+      {-290, -170, 636100016, 53, 200, 30}, {-150, -170, 636100017, 0, 280, 20},  {0, -170, 319100018, 80, 180, 120},
       {140, -170, 319100019, 32, 150, 30},  {280, -170, 319100020, 34, 80, 40},
   };
   return ships;
@@ -272,7 +273,9 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
     if (round >= 2 && allThere(s)) break;
   }
   ASSERT_TRUE(WaitForLog("NMEA: first AIS sentence, AIS menu set up", 1)) << Log();
-  s = Shot("ais-chart.png");
+  // The screenshot the loop ended on is the one checked: a later one could
+  // show a redraw under way or the boat a fix further on.
+  Keep("ais-chart.png");
   for (const SHIP &ship : Ships()) {
     SCOPED_TRACE(ship.mmsi);
     const POINT p = Pixel(ship);

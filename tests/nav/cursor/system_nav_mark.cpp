@@ -34,13 +34,9 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
   NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {}
   void PressUntilTheScreenChanges(U16 code) {
     const systemtest::Screen before = Shot();
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      Press(code);
-      const systemtest::Screen after =
-          ShotWhen([&before](const systemtest::Screen &x) { return !x.empty() && x.px != before.px; }, "", 5);
-      if (!after.empty() && after.px != before.px) return;
-    }
-    ADD_FAILURE() << "key " << code << " changed nothing on the screen";
+    const systemtest::Screen after =
+        PressUntil(code, [&before](const systemtest::Screen &x) { return !x.empty() && x.px != before.px; });
+    if (after.empty() || after.px == before.px) ADD_FAILURE() << "key " << code << " changed nothing on the screen";
   }
   std::set<std::string> WaypointFiles() {
     std::set<std::string> names;
@@ -85,8 +81,10 @@ TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
     bMarked = WaitForLog("Waypoint {XXX} Created", 5);
   }
   ASSERT_TRUE(bMarked) << Log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const Screen after = Shot("nav-mark-after.png");
+  // The note comes before the chart is drawn again.
+  const Screen after =
+      ShotWhen([&before](const Screen &x) { return WaypointAtTheBoat(x) >= WaypointAtTheBoat(before) + 8; },
+               "nav-mark-after.png", 5);
   EXPECT_GE(WaypointAtTheBoat(after), WaypointAtTheBoat(before) + 8) << "no waypoint drawn at the boat";
   std::set<std::string> added;
   for (int i = 0; i < 50 && added.empty(); ++i) {
