@@ -37,9 +37,16 @@ function(velmar_test)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
+  # A system test runs the whole unit, some fifty threads drawing and pinging
+  # against the clock: it counts as two of ctest's jobs, so that a full run
+  # does not starve the units it starts of the time their waits allow.
+  set(procs 1)
+  if("system" IN_LIST T_LABELS)
+    set(procs 2)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} PROCESSORS ${procs}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()
