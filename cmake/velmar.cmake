@@ -38,11 +38,11 @@ function(velmar_test)
     set(T_LABELS unit)
   endif()
   # A system test runs the whole unit, some fifty threads drawing and pinging
-  # against the clock: it counts as two of ctest's jobs, so that a full run
+  # against the clock: it counts as four of ctest's jobs, so that a full run
   # does not starve the units it starts of the time their waits allow.
   set(procs 1)
   if("system" IN_LIST T_LABELS)
-    set(procs 2)
+    set(procs 4)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
