@@ -38,15 +38,15 @@ function(velmar_test)
     set(T_LABELS unit)
   endif()
   # A system test runs the whole unit, some fifty threads drawing and pinging
-  # against the clock: it counts as four of ctest's jobs, so that a full run
-  # does not starve the units it starts of the time their waits allow.
-  set(procs 1)
+  # against the clock: it runs alone, so that a full run never starves the
+  # unit it starts of the time its waits allow.
+  set(serial FALSE)
   if("system" IN_LIST T_LABELS)
-    set(procs 4)
+    set(serial TRUE)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} PROCESSORS ${procs}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()
