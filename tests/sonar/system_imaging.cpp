@@ -57,12 +57,7 @@ class ImagingBase : public systemtest::SystemUnitTest {
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
-    const nvrfile::Files f = nvrfile::build(slots);
-    ASSERT_EQ(std::system(("mkdir -p " + DataDir()).c_str()), 0);
-    std::ofstream(DataFile("nvr_entries.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char *>(f.entries.data()), static_cast<std::streamsize>(f.entries.size()));
-    std::ofstream(DataFile("nvr_statbit.dat"), std::ios::binary)
-        .write(reinterpret_cast<const char *>(f.statbit.data()), static_cast<std::streamsize>(f.statbit.size()));
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
   // Transducer 10 with both down beams, a side range of 30 m, depths in
   // feet, the view saved, the quick set-up done.
