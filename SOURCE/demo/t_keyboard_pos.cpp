@@ -482,6 +482,7 @@ void s_vBalloon(const char *pcLine) {
   }
   b.bMoreInfo = s_curBalloon.bMoreInfo;
   b.bActive = s_bFetchTrue(SDBV) ? TRUE : FALSE;
+  if (!b.bActive) log_me("demo: balloon \"%s\" not shown: balloons are hidden", b.title);
   s_curBalloon = b;
   s_vRedraw();
 }

@@ -20,8 +20,12 @@ struct PartitionRow {
   U32 usable;
   U32 count;
 };
-constexpr PartitionRow kRows[] = {{44, 2700},  {168, 1000}, {1024, 80},  {4096, 500},
-                                  {8796, 250}, {16384, 15}, {65536, 10}, {H_MEMORY_LARGEST, 8}};
+// The 1 KB row holds every menu message: a transducer change or a start-up
+// sends some six hundred of them at once, and the menu task needs a block of
+// its own for each item it adds; with fewer blocks the pool runs dry while
+// the task that would free it waits for one.
+constexpr PartitionRow kRows[] = {{44, 2700},  {168, 1000}, {1024, 1500}, {4096, 500},
+                                  {8796, 250}, {16384, 15}, {65536, 10},  {H_MEMORY_LARGEST, 8}};
 constexpr int kPartitions = sizeof kRows / sizeof kRows[0];
 
 constexpr U32 blockBytes(U32 usable) {
@@ -69,6 +73,11 @@ void setup() {
 }
 
 // Index into s_partitions of the smallest fit; -1 when none.
+// A waiting request looks at every fitting partition this often, and says so
+// in the log once it has waited this long.
+constexpr U32 kRetryMs = 5;
+constexpr U32 kLongWaitMs = 2000;
+
 int smallestFit(U64 u64Size) {
   setup();
   for (int i = 0; i < s_nPartitions; ++i) {
@@ -104,12 +113,18 @@ void *allocate(U64 u64Size, bool bWait) {
     ERROR_error(__FILE__, __LINE__, "Requesting a partition that is too large");
     U_RESET_vReset();
   }
-  for (int i = first; i < s_nPartitions; ++i) {
-    if (void *block = L_MEM_Allocate(s_partitions[i].map)) return stamp(block, s_partitions[i].map);
+  const MAP map = s_partitions[first].map;
+  for (U32 u32Waited = 0;; u32Waited += kRetryMs) {
+    for (int i = first; i < s_nPartitions; ++i) {
+      if (void *block = L_MEM_Allocate(s_partitions[i].map)) return stamp(block, s_partitions[i].map);
+    }
+    if (!bWait) return nullptr;
+    if (u32Waited == kLongWaitMs) log_me("memory: still waiting for a block of %u bytes", static_cast<unsigned>(u64Size));
+    // Waiting on the smallest fit alone would miss a block freed in a larger
+    // partition: a burst may have emptied them all, and the smallest fit's
+    // blocks may be held by mail that only the waiting task reads.
+    if (void *block = L_MEM_AllocateWaitTicks(map, static_cast<S32>(kRetryMs))) return stamp(block, map);
   }
-  MAP map = s_partitions[first].map;
-  void *block = bWait ? L_MEM_AllocateWait(map) : L_MEM_Allocate(map);
-  return block ? stamp(block, map) : nullptr;
 }
 
 }  // namespace

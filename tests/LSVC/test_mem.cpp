@@ -87,7 +87,7 @@ TEST(Allocator, ExhaustedPartitionFallsBackToLargerOnes) {
 TEST(Allocator, WaitsWhenEveryPartitionIsExhaustedUntilABlockIsFreed) {
   std::vector<void *> blocks;
   while (void *p = H_MEMORY_pvMallocNoWait(10)) blocks.push_back(p);
-  EXPECT_EQ(blocks.size(), 2700u + 1000 + 80 + 500 + 250 + 15 + 10 + 8);
+  EXPECT_EQ(blocks.size(), 2700u + 1000 + 1500 + 500 + 250 + 15 + 10 + 8);
   EXPECT_EQ(H_MEMORY_pvMallocNoWait(0), nullptr);
 
   std::atomic<void *> got{nullptr};
@@ -98,6 +98,31 @@ TEST(Allocator, WaitsWhenEveryPartitionIsExhaustedUntilABlockIsFreed) {
   H_MEMORY_vFree(first);
   waiter.join();
   EXPECT_EQ(got.load(), first);
+}
+
+// The smallest fit's blocks may stay held (mail the waiting task itself has
+// yet to read): a block freed in a larger partition must end the wait.
+TEST(Allocator, AWaitingRequestTakesABlockFreedInALargerPartition) {
+  std::vector<void *> blocks;
+  while (void *p = H_MEMORY_pvMallocNoWait(10)) blocks.push_back(p);
+  ASSERT_EQ(H_MEMORY_pvMallocNoWait(200), nullptr);
+
+  std::atomic<void *> got{nullptr};
+  std::thread waiter([&] { got = H_MEMORY_pvMalloc(200); });
+  usleep(50 * 1000);
+  EXPECT_EQ(got.load(), nullptr) << "must wait while all partitions are exhausted";
+  void *larger = nullptr;
+  for (void *p : blocks) {
+    if (H_MEMORY_u32PartitionSize(headerMap(p)) == 4096u) larger = p;
+  }
+  ASSERT_NE(larger, nullptr);
+  H_MEMORY_vFree(larger);
+  waiter.join();
+  EXPECT_EQ(got.load(), larger);
+  for (void *p : blocks) {
+    if (p != larger) H_MEMORY_vFree(p);
+  }
+  H_MEMORY_vFree(got.load());
 }
 
 TEST(Allocator, ReallocKeepsOrMovesByPartition) {
