@@ -193,6 +193,14 @@ void T_N_HISTORY_vInitZoomWindows(void) {
   }
 }
 
+void T_N_HISTORY_vZoomWindowSettingChanged(FOURCHARID fcid) {
+  for (const char *id : {"SDSC", "SSDL", "SDSL", "SDSN", "SDSS"})
+    if (fcid == FCID(id[0], id[1], id[2], id[3])) PvZoomWin.bForceUpdate = TRUE;
+  for (const char *id :
+       {"SZD2", "SZP2", "SZS2", "SZCS", "SZDS", "SZDZ", "SSSC", "SSSL", "SSVL", "SSSN", "SSSS", "SSWV"})
+    if (fcid == FCID(id[0], id[1], id[2], id[3])) FvZoomWin.bForceUpdate = TRUE;
+}
+
 void T_N_HISTORY_vPlaceZoomWindow(FV_ZOOM_WINDOW_TYPE *pWin, const U32 *pu32Buffer, S32 cx, S32 cy) {
   FV_ZOOM_WINDOW_TYPE &z = *pWin;
   const S32 L = z.s32LeftEdge, R = z.s32RightEdge, T = z.s32TopEdge, B = z.s32BottomEdge;

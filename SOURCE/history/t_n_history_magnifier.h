@@ -38,6 +38,8 @@ extern FV_ZOOM_WINDOW_TYPE PvZoomWin, FvZoomWin;
 
 // Both magnifiers' bitmaps made over their buffers, cleared and inactive.
 void T_N_HISTORY_vInitZoomWindows(void);
+// A setting that changes what a magnifier shows: it is rebuilt at its next drawing.
+void T_N_HISTORY_vZoomWindowSettingChanged(FOURCHARID fcid);
 // Rebuilds the down-looking magnifier for the pane drawn: TRUE when active.
 BOOLEAN T_N_HISTORY_bUpdatePvZoomWindow(WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // The side-looking one, after the side-looking picture of a pane; the picture's

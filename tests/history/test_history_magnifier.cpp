@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "LSVC/l_mutex.h"
@@ -68,6 +69,13 @@ class Magnifier : public ::testing::Test {
     PAGE() { G_BMP_vSet(b, 7); }
     ~PAGE() { G_BUFFERS_vFreeFullScreenBitmap(b); }
     COLOR at(S32 x, S32 y) const { return G_PIXEL_colorGetPhysicalPixel(b, x, 479 - y); }
+    // Compared with the expected picture of that name.
+    void check(const std::string &name) const {
+      std::vector<U16> px(800 * 480);
+      for (S32 y = 0; y < 480; ++y)
+        for (S32 x = 0; x < 800; ++x) px[static_cast<size_t>(479 - y) * 800 + x] = at(x, y);
+      screentest::CheckScreen(px, 800, 480, "history", name);
+    }
   };
   static WINDOW_SPECIFICATION Pane(S32 view, SPLIT_WINDOW_TYPE side, WINDOW_LOCATION clip) {
     WINDOW_SPECIFICATION s{};
@@ -264,7 +272,15 @@ TEST_F(Magnifier, RebuiltOnlyWhenTheCursorOrFactorChanges) {
   G_PIXEL_vPutDirect(FvZoomWin.pBitmap, 10, 10, 0x1234);
   T_N_HISTORY_vDrawVerticalScrollView(page.b, &spec);
   EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(FvZoomWin.pBitmap, 10, 10), 0x1234);
-  // ...and is gone once the cursor moves one pixel and back.
+  // A setting of the other magnifier leaves it; one of its own rebuilds it.
+  T_N_HISTORY_vZoomWindowSettingChanged(FCID("SDSN"));
+  T_N_HISTORY_vDrawVerticalScrollView(page.b, &spec);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(FvZoomWin.pBitmap, 10, 10), 0x1234);
+  T_N_HISTORY_vZoomWindowSettingChanged(FCID("SSSN"));
+  T_N_HISTORY_vDrawVerticalScrollView(page.b, &spec);
+  EXPECT_EQ(G_PIXEL_colorGetPhysicalPixel(FvZoomWin.pBitmap, 10, 10), before);
+  G_PIXEL_vPutDirect(FvZoomWin.pBitmap, 10, 10, 0x1234);
+  // The cursor moved one pixel and back rebuilds it too.
   Cursor(301, 150, 1);
   T_N_HISTORY_vDrawVerticalScrollView(page.b, &spec);
   Cursor(300, 150, 1);
@@ -295,11 +311,91 @@ TEST_F(Magnifier, TheSideViewWithItsMagnifierAtEachFactor) {
     PAGE page;
     T_N_HISTORY_vDrawVerticalScrollView(page.b, &spec);
     ASSERT_TRUE(T_N_HISTORY_bDrawFvZoomWindow(page.b, &spec, nullptr, nullptr));
-    std::vector<U16> px(800 * 480);
-    for (S32 y = 0; y < 480; ++y)
-      for (S32 x = 0; x < 800; ++x) px[static_cast<size_t>(479 - y) * 800 + x] = page.at(x, y);
-    screentest::CheckScreen(px, 800, 480, "history", "side_view_magnifier_x" + std::to_string(2 * index));
+    page.check("side_view_magnifier_x" + std::to_string(2 * index));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The down-looking magnifier: an outlined inner frame, the image built from
+// both side stores, and its y tick kept off the pane's bottom edge.
+TEST_F(Magnifier, DownLookingImageIsOutlinedAndItsTickKeptOffTheBottom) {
+  CurrentView = PLUMBVUE_VIEW_PRIORITY;
+  vSetupSonarWindows();
+  FillSideStores();
+  s_u32PVColor = 1;
+  T_N_HISTORY_vPlumbvueTable();
+  ASSERT_NE(s_sBeamInfo[5].pMain, nullptr);
+  s_sBeamInfo[5].pMain->u32UpperSample = 0;
+  s_sBeamInfo[5].pMain->u32LowerSample = 1400;
+  WINDOW_SPECIFICATION spec = Pane(DOWN_VIEW, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
+  Cursor(600, 0, 2);
+  PAGE page;
+  T_N_HISTORY_vDrawPlumbvue(page.b, &spec);
+  ASSERT_TRUE(PvZoomWin.bActive);
+  U32 factor = 0;
+  ASSERT_TRUE(T_N_HISTORY_bDrawPvZoomWindow(page.b, &spec, &factor, nullptr));
+  EXPECT_EQ(factor, 4u);
+  const S32 wx = PvZoomWin.ptWindow.x, wy = PvZoomWin.ptWindow.y;
+  const S32 w = PvZoomWin.s32ZoomWidth, h = PvZoomWin.s32ZoomHeight;
+  EXPECT_EQ(wy, 5);
+  EXPECT_EQ(page.at(wx - 5, wy + h / 2), 35);
+  EXPECT_EQ(page.at(wx - 3, wy + h / 2), 36);
+  // Only an outline: entry 35 shows inside it.
+  EXPECT_EQ(page.at(wx - 2, wy + h / 2), 35);
+  // The cursor at the bottom edge: its y ticks two pixels up.
+  EXPECT_EQ(page.at(wx - 24, 2), 36);
+  EXPECT_EQ(page.at(wx + w + 11, 4), 36);
+  int painted = 0;
+  for (S32 x = 0; x < w; ++x) painted += page.at(wx + x, wy + h / 2) != 0 ? 1 : 0;
+  EXPECT_GT(painted, w / 2);
+  // The side-looking magnifier belongs to no pane of this view.
+  EXPECT_FALSE(T_N_HISTORY_bDrawFvZoomWindow(page.b, &spec, &factor, nullptr));
+}
+
+}  // namespace
+
+namespace {
+
+// The full down-looking view in the unit's colours with its magnifier over a
+// rock and a depth line.
+TEST_F(Magnifier, TheDownLookingViewWithItsMagnifier) {
+  COLOR_vSetStandardPalette();
+  gCOLOR_pcolColorTable[35] = 0xFFFF;
+  gCOLOR_pcolColorTable[36] = 0x0000;
+  BackGroundColor = 0xFFFF;
+  G_ICON_vSetIconPalette(nullptr);
+  CurrentView = PLUMBVUE_VIEW_PRIORITY;
+  vSetupSonarWindows();
+  FillSideStores();
+  s_u32PVColor = 1;
+  T_N_HISTORY_vSetSonarColorTable(1);
+  T_N_HISTORY_vPlumbvueTable();
+  SONAR_WINDOW &win = SonarViewInfo.Window[0];
+  win.u32UpperSample = 0;
+  win.u32LowerSample = 1400;
+  win.u32UpperDigits = 0;
+  win.u32LowerDigits = 120;
+  win.bTriggerTotalScreenUpdate = FALSE;
+  // The ring holds the newest 800 pings, the larger of both sides, shallowest first.
+  const U32 H = S_TSU_u32FullScreenHeight(&win.ScreenHistory);
+  std::vector<COLOR> column(H);
+  for (U32 p = TSU_COLUMNS - 800; p < TSU_COLUMNS; ++p) {
+    for (U32 k = 0; k < H; ++k) {
+      const U32 i = std::min(k * 1400 / 480, TSU_DATA_LENGTH - 1);
+      const U8 v = std::max(TSUStore[2].aTsuStore[p].au8Data[i], TSUStore[3].aTsuStore[p].au8Data[i]);
+      column[k] = PlumbvueGrayScaleTable.acColor[v];
+    }
+    vDrawColumnInHistory(column.data(), &win.ScreenHistory, H - 1, 0);
+  }
+  WINDOW_SPECIFICATION spec = Pane(DOWN_VIEW, SPLIT_FULL_WINDOW, {0, 479, 799, 0});
+  Cursor(352, 232, 2);
+  PAGE page;
+  T_N_HISTORY_vDrawPlumbvue(page.b, &spec);
+  ASSERT_TRUE(T_N_HISTORY_bDrawPvZoomWindow(page.b, &spec, nullptr, nullptr));
+  page.check("down_view_magnifier_x4");
 }
 
 }  // namespace
