@@ -201,7 +201,9 @@ namespace {
 // the enhance dialog change on it.
 class SideViewMenus : public ImagingBase {
  protected:
-  void StartSideView() {
+  // Both sides without range lines; the scene pinged to its end unless
+  // bRunning, then only until the side beams' first ping.
+  void StartSideView(bool bRunning = false) {
     std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
     auto slots = Base(10);
     slots[slotOf("SSWV")] = 3;
@@ -210,6 +212,10 @@ class SideViewMenus : public ImagingBase {
     Start({"nodisclaimer"});
     ASSERT_TRUE(WaitForLog("STARTUP: run system sent to", 30)) << Log();
     ASSERT_EQ(KeyTool({"VIEW", "VIEW", "VIEW", "VIEW"}), 0);
+    if (bRunning) {
+      ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 2", 60)) << Log();
+      return;
+    }
     ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
     ASSERT_FALSE(StillScreen("").empty());
   }
@@ -320,6 +326,38 @@ TEST_F(SideViewMenus, TheEnhanceDialogStepsThePicture) {
   const std::vector<uint32_t> all = Pulses();
   ASSERT_GE(all.size(), before);
   EXPECT_EQ(std::vector<uint32_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), want);
+}
+
+// "FV Readouts" off from the "Sonar" tab of the main menu: the side-looking
+// view gives up the info column and spreads over the whole screen, drawing
+// the depth itself at the bottom left while the depth is known.
+TEST_F(SideViewMenus, TheReadoutsSwitchedOffFreeTheWholeScreen) {
+  // Switched while the scene runs, so that the depth is known and the view
+  // shows its own readout.
+  StartSideView(true);
+  Key(KEY_M, 2);
+  Key(KEY_RIGHT);     // "Sonar"
+  Key(KEY_DOWN, 14);  // "FV Readouts"
+  Key(KEY_LEFT);      // "On" to "Off"
+  Key(KEY_ESC, 2);
+  // The view's own depth readout while the scene runs: white digits at the
+  // bottom left, where the info column's white was.
+  auto white = [](const systemtest::Screen &s, size_t x0, size_t row0, size_t x1, size_t row1) {
+    int n = 0;
+    for (size_t row = row0; row < row1; ++row)
+      for (size_t x = x0; x < x1; ++x) n += s.px[row * 800 + x] == 0xFFFF ? 1 : 0;
+    return n;
+  };
+  auto readout = [&](const systemtest::Screen &s) {
+    return !s.empty() && white(s, 10, 400, 150, 476) > 800 && white(s, 10, 400, 150, 476) < 5000;
+  };
+  EXPECT_TRUE(readout(ShotWhen(readout, "side_both_no_readouts_running.png", 20))) << "no depth readout";
+  ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+  const systemtest::Screen s = StillScreen("side_both_no_readouts.png");
+  // The labels and the boat along the top: pixel for pixel. The echoes come
+  // with the pings' timing, the readouts' last digits with the unit's pace.
+  screentest::CheckScreen(s.px, 800, 480, "sonar", "side_both_no_readouts", {{0, 0, 160, 98}, {0, 28, 800, 480}});
+  EXPECT_LT(white(s, 0, 100, 158, 400), 200) << "the picture, not the info column, at the left";
 }
 
 }  // namespace
