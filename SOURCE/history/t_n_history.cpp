@@ -25,6 +25,7 @@
 #include "sonar/s_transducer.h"
 #include "sonar/t_n_process.h"
 #include "system_state.h"
+#include "t_n_history_magnifier.h"
 #include "t_n_history_private.h"
 #include "view/t_view.h"
 
@@ -341,6 +342,7 @@ void T_N_HISTORY_vInitialise(void) {
   s_sBeamInfo[2].pfBlend = (t3 == 15 || t3 == 17 || t3 == 18) ? nullptr : colorBlendPVLeft;
   s_sBeamInfo[3].pfBlend = colorBlendPVRight;
   for (BEAM b = 0; b < DISPLAY_BEAMS; ++b) S_FISHID_vInitialiseHistory(b);
+  T_N_HISTORY_vInitZoomWindows();
   gbSonarWindowsSetup = TRUE;
   L_SEMA_Signal(SEMA_TNHIST_WAIT);
 }

@@ -18,6 +18,7 @@
 #include "nav/t_nav.h"
 #include "sonar/s_fishid.h"
 #include "t_n_history_imaging.h"
+#include "t_n_history_magnifier.h"
 #include "t_n_history_private.h"
 #include "texts/text_tables.h"
 #include "view/t_view.h"
@@ -285,4 +286,5 @@ void T_N_HISTORY_vDrawVerticalScrollView(BITMAP *pBitmap, WINDOW_SPECIFICATION_P
     POINT at{L + 2, static_cast<S32>(s_u32MSSIconYoffset) + 2};
     G_ICON_vPut(pBitmap, &FVPV_icon, &at);
   }
+  T_N_HISTORY_vUpdateFvZoomWindow(psWindowSpec, L);
 }

@@ -14,6 +14,7 @@
 #include "graphics/g_line.h"
 #include "sonar/s_fishid.h"
 #include "t_n_history_imaging.h"
+#include "t_n_history_magnifier.h"
 #include "t_n_history_private.h"
 #include "texts/text_tables.h"
 
@@ -189,6 +190,7 @@ void T_N_HISTORY_vDrawPlumbvue(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psW
     T_N_HISTORY_vDrawTemperatureChart(pBitmap, &at, 800, 40);
   }
   s_vImagingIcon(pBitmap, 2, 0);
+  T_N_HISTORY_bUpdatePvZoomWindow(psWindowSpec);
 }
 
 void T_N_HISTORY_vDrawPlumbvueSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
@@ -203,6 +205,7 @@ void T_N_HISTORY_vDrawPlumbvueSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
   s_vTotal(f, i, exp, 480, R - L + 1);
   vDrawSonarWindow(pBitmap, &f.Window[i], L, R, 480, f.unitsDepth, f.u32DepthLines, f.bFishID, TRUE);
   s_vImagingIcon(pBitmap, clip.s32ClipLeft + 2, clip.s32ClipBottom);
+  T_N_HISTORY_bUpdatePvZoomWindow(psWindowSpec);
 }
 
 void T_N_HISTORY_vDrawPlumbvueSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
@@ -247,6 +250,7 @@ void T_N_HISTORY_vDrawPlumbvueSonarSplit(BITMAP *pBitmap, WINDOW_SPECIFICATION_P
   vDrawDepthLines(pBitmap, f.u32DepthLines, uL, uR, 240, 240, d.u32UpperDigits, d.u32LowerDigits);
   vDrawDepthScale(pBitmap, uR, d.u32UpperDigits, d.u32LowerDigits, 238, 242, d.bManualDepthRange, TRUE);
   s_vImagingIcon(pBitmap, 2, 242);
+  T_N_HISTORY_bUpdatePvZoomWindow(psWindowSpec);
 }
 
 void T_N_HISTORY_vDrawDownAndSidebeamView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {

@@ -321,6 +321,11 @@ void vScaleDaveZaraColumnData(U8 *pu8ReturnData, U32 nLength) {
 }
 
 void vCombinePlumbvueBeams(U8 *l, U8 *r, U8 *out) {
+  const SONAR_WINDOW *P = s_sBeamInfo[COMBINED_PV].pMain;
+  vCombinePlumbvueSamples(l, r, out, P != nullptr ? P->u32HistoryHeight : 0);
+}
+
+void vCombinePlumbvueSamples(U8 *l, U8 *r, U8 *out, U32 h) {
   const bool serving = s_bSweepingUsedAsSide != FALSE;
   U32 sweep = 1;
   H_DATABASE_bFetchU32(FCID("YSPL"), &sweep, nullptr, nullptr);
@@ -339,8 +344,6 @@ void vCombinePlumbvueBeams(U8 *l, U8 *r, U8 *out) {
   U32 a = 256, b = 0;
   if (width == 0) a = 0, b = 256;
   if (width == 1) a = 90, b = 166;
-  const SONAR_WINDOW *P = s_sBeamInfo[COMBINED_PV].pMain;
-  const U32 h = P != nullptr ? P->u32HistoryHeight : 0;
   if (h == 0 || h > 480) return;
   for (U32 i = 0; i < h; ++i) {
     if (serving && !sideSweep) {

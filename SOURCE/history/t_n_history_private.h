@@ -132,6 +132,8 @@ void T_N_HISTORY_vSweepTable(void);
 void vProcessAccumulators(U8 u8Beam);
 void vProcessTemperature(void);
 void vCombinePlumbvueBeams(U8 *u8LeftColumn, U8 *u8RightColumn, U8 *u8OutputColumn);
+// The same over h samples (at most 480).
+void vCombinePlumbvueSamples(U8 *u8LeftColumn, U8 *u8RightColumn, U8 *u8OutputColumn, U32 h);
 void vScaleDaveZaraColumnData(U8 *pu8ReturnData, U32 nLength);
 extern float fTemperatureReading[800];
 extern float fMinTemperatureReading, fMaxTemperatureReading;

@@ -17,6 +17,7 @@
 #include "sonar/s_transducer.h"
 #include "sonar/t_n_process.h"
 #include "system_state.h"
+#include "t_n_history_magnifier.h"
 #include "t_n_history_private.h"
 #include "texts/text_tables.h"
 
@@ -258,6 +259,7 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
   const U32 v = d.u32Val;
   const S32 sv = static_cast<S32>(d.u32Val);
   const float fv = d.fVal;
+  T_N_HISTORY_vZoomWindowSettingChanged(pMessage->FourCharId);
   switch (pMessage->FourCharId) {
     // A. Transducers, sources and sonar on or off.
     case FCID("YST1"):

@@ -1,5 +1,5 @@
-// The parts of the sonar history that later work builds: the imaging zoom
-// windows and the 360 head's control and picture.
+// The parts of the sonar history that later work builds: the 360 head's
+// control and picture.
 #include "database/h_database.h"
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
@@ -11,22 +11,6 @@ BOOLEAN T_N_HISTORY_bIsSweepingView(LAYER_ID eView) {
   return (eView >= SONAR_PPI_DISPLAY_VIEW_PRIORITY && eView <= SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) ? TRUE : FALSE;
 }
 
-namespace {
-
-BOOLEAN s_bNoZoomWindow(U32 *pZoomFactor, S32 *pTopOffset) {
-  if (pZoomFactor != nullptr) *pZoomFactor = 0;
-  if (pTopOffset != nullptr) *pTopOffset = 0;
-  return FALSE;
-}
-
-}  // namespace
-
-BOOLEAN T_N_HISTORY_bDrawFvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZoomFactor, S32 *pTopOffset) {
-  return s_bNoZoomWindow(pZoomFactor, pTopOffset);
-}
-BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZoomFactor, S32 *pTopOffset) {
-  return s_bNoZoomWindow(pZoomFactor, pTopOffset);
-}
 BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
 BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
 

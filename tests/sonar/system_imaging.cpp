@@ -189,3 +189,170 @@ TEST_F(SimulatorReplay, TheRecordedEchoesPlayInALoopAndShowTheirPictures) {
 }
 
 }  // namespace
+
+namespace {
+
+// The side-looking view of the scene once it stopped, and what the menus and
+// the enhance dialog change on it.
+class SideViewMenus : public ImagingBase {
+ protected:
+  // Both sides without range lines; the scene pinged to its end unless
+  // bRunning, then only until the side beams' first ping.
+  void StartSideView(bool bRunning = false) {
+    std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
+    auto slots = Base(10);
+    slots[slotOf("SSWV")] = 3;
+    slots[slotOf("SSVL")] = 0;
+    WriteSettings(slots);
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(WaitForLog("STARTUP: run system sent to", 30)) << Log();
+    ASSERT_EQ(KeyTool({"VIEW", "VIEW", "VIEW", "VIEW"}), 0);
+    if (bRunning) {
+      ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 2", 60)) << Log();
+      return;
+    }
+    ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+    ASSERT_FALSE(StillScreen("").empty());
+  }
+  void Key(U16 code, int times = 1) {
+    for (int i = 0; i < times; ++i) {
+      Press(code);
+      std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    }
+  }
+  // The buzzer's pulses since the unit started, one frequency each.
+  std::vector<uint32_t> Pulses() {
+    const std::string log = systemtest::ReadFile(root_ + "/dev/buzzer0");
+    std::vector<uint32_t> f(log.size() / 4);
+    if (!f.empty()) std::memcpy(f.data(), log.data(), f.size() * 4);
+    return f;
+  }
+};
+
+// The pane's pixels that differ between two screens (the side-looking
+// picture right of the info column, above the dialog).
+int Changed(const systemtest::Screen &a, const systemtest::Screen &b) {
+  int n = 0;
+  for (size_t row = 30; row < 355; ++row)
+    for (size_t x = 162; x < 800; ++x) n += a.px[row * 800 + x] != b.px[row * 800 + x] ? 1 : 0;
+  return n;
+}
+// The mean of the green bits over the pane: how bright the picture is.
+double Brightness(const systemtest::Screen &s) {
+  double sum = 0;
+  int n = 0;
+  for (size_t row = 30; row < 355; row += 2)
+    for (size_t x = 162; x < 800; x += 2, ++n) sum += (s.px[row * 800 + x] >> 5) & 0x3F;
+  return sum / n;
+}
+// The screen with the dialog compared with its expected picture: all but the
+// echoes around the dialog, which come with the pings' timing, and the depth
+// box, whose value (and, once the stopped scene's depth runs out, its whole
+// face) depends on the unit's pace.
+void CheckDialogScreen(const systemtest::Screen &s, const std::string &name) {
+  screentest::CheckScreen(s.px, 800, 480, "sonar", name,
+                          {{0, 0, 160, 98}, {160, 28, 800, 358}, {160, 358, 375, 480}, {586, 358, 800, 480}});
+}
+
+// "Enhance" of the side-looking view's Quickpane opens its dialog; the cursor
+// pad steps sensitivity, contrast, sharpness and contour mode, each step with
+// its click (a refused one with the two-pulse click), and the standing picture
+// is drawn again with every value; EXIT closes the dialog.
+TEST_F(SideViewMenus, TheEnhanceDialogStepsThePicture) {
+  StartSideView();
+  const systemtest::Screen start = StillScreen("");
+  Key(KEY_M);
+  Key(KEY_DOWN, 2);  // "Side View", "Sensitivity", "Enhance"
+  const size_t before = Pulses().size();
+  Key(KEY_RIGHT);
+  const systemtest::Screen open = StillScreen("fv_enhance_open.png");
+  CheckDialogScreen(open, "fv_enhance_open");
+  EXPECT_EQ(Changed(start, open), 0) << "the picture is the same until a value changes";
+
+  Key(KEY_UP);        // above the first row: refused
+  Key(KEY_RIGHT, 3);  // sensitivity 10 to 13
+  const systemtest::Screen sensitive = StillScreen("fv_enhance_sensitivity.png");
+  CheckDialogScreen(sensitive, "fv_enhance_sensitivity");
+  EXPECT_GT(Changed(open, sensitive), 20000);
+  EXPECT_GT(Brightness(sensitive), Brightness(open)) << "a stronger picture";
+
+  Key(KEY_DOWN);
+  Key(KEY_RIGHT, 4);  // contrast 10 to 14
+  const systemtest::Screen contrast = StillScreen("fv_enhance_contrast.png");
+  CheckDialogScreen(contrast, "fv_enhance_contrast");
+  EXPECT_GT(Changed(sensitive, contrast), 20000);
+
+  Key(KEY_DOWN);
+  Key(KEY_RIGHT, 4);  // sharpness "Off" to "High", then refused
+  const systemtest::Screen sharp = StillScreen("fv_enhance_sharpness.png");
+  CheckDialogScreen(sharp, "fv_enhance_sharpness");
+  EXPECT_GT(Changed(contrast, sharp), 20000);
+
+  Key(KEY_DOWN);
+  Key(KEY_RIGHT, 2);  // contour mode on, then refused
+  const systemtest::Screen contour = StillScreen("fv_enhance_contour.png");
+  CheckDialogScreen(contour, "fv_enhance_contour");
+  EXPECT_GT(Changed(sharp, contour), 20000);
+  // The water column under the boat, dark before, is left out of the picture
+  // in contour mode: the sea floor fills the pane.
+  constexpr size_t kWater = 250 * 800 + 470;
+  EXPECT_EQ(sharp.px[kWater], sharp.px[300 * 800 + 440]) << "the water column before";
+  EXPECT_GT(Brightness(contour), Brightness(sharp)) << "no water column in contour mode";
+
+  Key(KEY_DOWN);  // below the last row: refused
+  Key(KEY_ESC);
+  const systemtest::Screen closed = StillScreen("fv_enhance_closed.png");
+  int dialog = 0;
+  for (size_t row = 362; row < 480; ++row)
+    for (size_t x = 378; x < 584; ++x) dialog += contour.px[row * 800 + x] != closed.px[row * 800 + x] ? 1 : 0;
+  EXPECT_GT(dialog, 5000) << "the dialog closed";
+  EXPECT_EQ(Changed(contour, closed), 0) << "the picture keeps the values";
+
+  // One pulse a step taken (and for opening and closing), two for a refused one.
+  constexpr uint32_t kGood = 1010, kBad = 990;
+  std::vector<uint32_t> want = {kGood};                        // opened
+  want.insert(want.end(), {kGood, kBad});                      // up: refused
+  want.insert(want.end(), 3, kGood);                           // sensitivity
+  want.insert(want.end(), 5, kGood);                           // down, contrast
+  want.insert(want.end(), 4, kGood);                           // down, sharpness
+  want.insert(want.end(), {kGood, kBad});                      // past "High": refused
+  want.insert(want.end(), 2, kGood);                           // down, contour on
+  want.insert(want.end(), {kGood, kBad, kGood, kBad, kGood});  // refused twice, closed
+  const std::vector<uint32_t> all = Pulses();
+  ASSERT_GE(all.size(), before);
+  EXPECT_EQ(std::vector<uint32_t>(all.begin() + static_cast<std::ptrdiff_t>(before), all.end()), want);
+}
+
+// "FV Readouts" off from the "Sonar" tab of the main menu: the side-looking
+// view gives up the info column and spreads over the whole screen, drawing
+// the depth itself at the bottom left while the depth is known.
+TEST_F(SideViewMenus, TheReadoutsSwitchedOffFreeTheWholeScreen) {
+  // Switched while the scene runs, so that the depth is known and the view
+  // shows its own readout.
+  StartSideView(true);
+  Key(KEY_M, 2);
+  Key(KEY_RIGHT);     // "Sonar"
+  Key(KEY_DOWN, 14);  // "FV Readouts"
+  Key(KEY_LEFT);      // "On" to "Off"
+  Key(KEY_ESC, 2);
+  // The view's own depth readout while the scene runs: white digits at the
+  // bottom left, where the info column's white was.
+  auto white = [](const systemtest::Screen &s, size_t x0, size_t row0, size_t x1, size_t row1) {
+    int n = 0;
+    for (size_t row = row0; row < row1; ++row)
+      for (size_t x = x0; x < x1; ++x) n += s.px[row * 800 + x] == 0xFFFF ? 1 : 0;
+    return n;
+  };
+  auto readout = [&](const systemtest::Screen &s) {
+    return !s.empty() && white(s, 10, 400, 150, 476) > 800 && white(s, 10, 400, 150, 476) < 5000;
+  };
+  EXPECT_TRUE(readout(ShotWhen(readout, "side_both_no_readouts_running.png", 20))) << "no depth readout";
+  ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+  const systemtest::Screen s = StillScreen("side_both_no_readouts.png");
+  // The labels and the boat along the top: pixel for pixel. The echoes come
+  // with the pings' timing, the readouts' last digits with the unit's pace.
+  screentest::CheckScreen(s.px, 800, 480, "sonar", "side_both_no_readouts", {{0, 0, 160, 98}, {0, 28, 800, 480}});
+  EXPECT_LT(white(s, 0, 100, 158, 400), 200) << "the picture, not the info column, at the left";
+}
+
+}  // namespace
