@@ -38,15 +38,15 @@ function(velmar_test)
     set(T_LABELS unit)
   endif()
   # A system test runs the whole unit, some fifty threads drawing and pinging
-  # against the clock: it runs alone, so that a full run never starves the
-  # unit it starts of the time its waits allow.
-  set(serial FALSE)
+  # against the clock: it counts as four of ctest's jobs, so that a full run
+  # on eight cores has two units at most beside the rest.
+  set(processors 1)
   if("system" IN_LIST T_LABELS)
-    set(serial TRUE)
+    set(processors 4)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} RUN_SERIAL ${serial}
+    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} PROCESSORS ${processors}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
 endfunction()
