@@ -104,7 +104,7 @@ int Changed(const systemtest::Screen &a, const systemtest::Screen &b) {
 // that matches most pixels of the pane.
 int Scrolled(const systemtest::Screen &before, const systemtest::Screen &after) {
   constexpr uint16_t kWater = 0xFFFF;
-  int best = -1, bestShare = -1;
+  int best = -1, bestShare = -1, echoesUnshifted = 0;
   for (int shift = 0; shift <= 200; ++shift) {
     int echoes = 0, matches = 0;
     for (int y = 30; y < 470; ++y)
@@ -113,6 +113,10 @@ int Scrolled(const systemtest::Screen &before, const systemtest::Screen &after) 
         ++echoes;
         matches += after.At(x, y) == before.At(x + shift, y) ? 1 : 0;
       }
+    if (shift == 0) echoesUnshifted = echoes;
+    // A picture still filling has echoes on its right only: a large shift
+    // compares a sliver of them and would match by chance.
+    if (echoes < echoesUnshifted / 2) break;
     const int share = echoes == 0 ? 0 : static_cast<int>(1000LL * matches / echoes);
     if (share > bestShare) best = shift, bestShare = share;
   }
@@ -245,7 +249,7 @@ TEST_F(SonarMenuSystem, ChartSpeedSlowsTheRunningPicture) {
   Key(KEY_ESC);
   std::this_thread::sleep_for(std::chrono::seconds(3));
   const int slow = scrolled("chart_speed_1.png");
-  EXPECT_GT(fast, 4) << Log();
+  EXPECT_GT(fast, 4) << "fast " << fast << ", slow " << slow << "\n" << Log();
   EXPECT_LT(slow * 3, fast) << "fast " << fast << ", slow " << slow;
 }
 
