@@ -27,7 +27,7 @@ BOOLEAN s_bCursorKeysRegistered = FALSE, s_bZoomKeysRegistered = FALSE, s_bFvZoo
 
 // The 360 picture's state that its cursor reads. The picture itself is drawn
 // elsewhere; until it has drawn once its scale is 0 and its ring empty.
-PPI_DISPLAY_DESCRIPTOR s_PPIDisplayDescriptor{400, 240, 0, 0, {0, 0}};
+PPI_DISPLAY_DESCRIPTOR s_PPIDisplayDescriptor{400, 240, 400, 240, 0, 0, 11, {0, 0}, {0, 0}, 0, FALSE, nullptr};
 U8 s_u32PPIZoom = 0;
 BOOLEAN s_bCursorInitWithNoMove = FALSE;
 U8 s_u8IsolateSweepSetuped = 0;

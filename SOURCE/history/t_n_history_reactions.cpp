@@ -18,6 +18,7 @@
 #include "sonar/t_n_process.h"
 #include "system_state.h"
 #include "t_n_history_private.h"
+#include "t_n_history_sweep.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -635,7 +636,8 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       vMakeCursorInactive();
       break;
     default:
-      break;  // no reaction (or one of the 360 head's, not here yet)
+      T_N_HISTORY_bSweepNewData(pMessage->FourCharId, v);
+      break;
   }
 }
 

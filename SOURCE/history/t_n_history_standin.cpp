@@ -33,7 +33,6 @@ BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
 
 void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}
 void T_N_HISTORY_vHandleSweepSemaphore(SEMA) {}
-void T_N_HISTORY_vProcessPPISonar(S32, BEAM, U32, BOOLEAN) {}
 
 void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
 void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }

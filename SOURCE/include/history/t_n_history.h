@@ -49,6 +49,8 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void);
 // the scroll direction of a playback.
 void T_N_HISTORY_vAddColumns(S32 s32NewColumns, BEAM Beam, U8 u8Transducer);
 void T_N_HISTORY_vProcessPPISonar(S32 s32Step, BEAM Beam, U32 u32Position, BOOLEAN bDirection);
+// Recolours the whole 360 picture from its raw store (a deployed, connected head only).
+void T_N_HISTORY_vRecalculateMSSData(void);
 void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverse, BOOLEAN bEndFill);
 
 // Entries in the task table: the sonar history task and the 360 sonar's control, updater and
