@@ -7,9 +7,6 @@
 #include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
 
-BOOLEAN T_N_HISTORY_bIsSweepingView(LAYER_ID eView) {
-  return (eView >= SONAR_PPI_DISPLAY_VIEW_PRIORITY && eView <= SONAR_PPI_PLUS_CHART_VIEW_PRIORITY) ? TRUE : FALSE;
-}
 
 namespace {
 
@@ -27,8 +24,6 @@ BOOLEAN T_N_HISTORY_bDrawFvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZo
 BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZoomFactor, S32 *pTopOffset) {
   return s_bNoZoomWindow(pZoomFactor, pTopOffset);
 }
-BOOLEAN T_N_HISTORY_bMSSCursorOffset(POINT *) { return FALSE; }
-BOOLEAN T_N_HISTORY_bCursoredWaypointInMSS(void) { return FALSE; }
 
 
 void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}

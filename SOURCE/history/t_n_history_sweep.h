@@ -4,6 +4,7 @@
 #pragma once
 
 #include "graphics/g_bitmap.h"
+#include "view/u_view.h"
 #include "types.h"
 
 constexpr U32 MSS_STEPS = 1600;         // head steps a turn
@@ -83,3 +84,14 @@ BOOLEAN T_N_HISTORY_bInSweepSector(S32 s32Step);
 void T_N_HISTORY_vResetSweepAccumulation(void);
 // The reaction to one of the sweep's settings; FALSE when the id is not one.
 BOOLEAN T_N_HISTORY_bSweepNewData(FOURCHARID Id, U32 u32Value);
+
+// ---- The picture -------------------------------------------------------------------------
+// The head step shown in the direction (dx, dy) from the centre (y up),
+// clockwise from straight up.
+U32 T_N_HISTORY_u32StepOfPixel(S32 dx, S32 dy);
+// The picture's geometry for the window (lock 28 held by the caller).
+void vInitPPIDisplayDescriptor(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// A diameter (a radius in the isolate settings) at a head step.
+void T_N_HISTORY_vDrawPPISweepLine(BITMAP *pBitmap, S32 SweepPosition, COLOR LineColor);
+// The range box, the zoom box and the quick-sweep label.
+void T_N_HISTORY_vDrawSweepInfoBox(BITMAP *pBitmap, WINDOW_LOCATION *pWindowLocation);
