@@ -434,7 +434,10 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       bInitialTemperatureCycle = TRUE;
       break;
     case FCID("ISPD"):
-      if (pMessage->bValid) T_N_HISTORY_vSpeedReport(fv);
+      if (pMessage->bValid) {
+        T_N_HISTORY_vSpeedReport(fv);
+        T_N_HISTORY_vAutoDeployOnSpeed(fv);
+      }
       break;
     case FCID("SSAS"):
       T_N_HISTORY_vSpeedAlarmSetPoint(fv);
@@ -625,7 +628,7 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       BOOLEAN deployed = s_bMSSDeployed;
       H_DATABASE_bUpdateValueBoolean(FCID("SMVW"), (deployed && s_bIn(sv, {56, 57, 58})) ? TRUE : FALSE, P_HIGHEST);
       if (!s_bSimOrPos()) L_SEMA_Signal(SEMA_NVRAM_UPDATE);
-      T_N_HISTORY_vHandleSweepingStatus(view);
+      T_N_HISTORY_vSweepViewChanged(view);
       vVerifyAndUpdateWindowSettings(view);
       vCheckKeyRegistration(view, UNKNOWN_SPLIT);
       vMakeCursorInactive();

@@ -1,12 +1,11 @@
-// The parts of the sonar history that later work builds: the imaging zoom
-// windows and the 360 head's control and picture.
+// The part of the sonar history that later work builds: the imaging zoom
+// windows.
 #include "database/h_database.h"
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "LSVC/l_task.h"
 #include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
-
 
 namespace {
 
@@ -24,14 +23,3 @@ BOOLEAN T_N_HISTORY_bDrawFvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZo
 BOOLEAN T_N_HISTORY_bDrawPvZoomWindow(BITMAP *, WINDOW_SPECIFICATION *, U32 *pZoomFactor, S32 *pTopOffset) {
   return s_bNoZoomWindow(pZoomFactor, pTopOffset);
 }
-
-
-void T_N_HISTORY_vHandleSweepingStatus(LAYER_ID) {}
-void T_N_HISTORY_vHandleSweepSemaphore(SEMA) {}
-
-void T_MSSCONTROL_vMain(void) { L_TASK_Terminate(0); }
-void T_MSS_UPDATER_vMain(void) { L_TASK_Terminate(0); }
-void T_MSSBCAST_vMain(void) { L_TASK_Terminate(0); }
-
-// The 360 head's control is not built yet: there is no head to retract.
-void T_N_HISTORY_vRetractAction(void) {}

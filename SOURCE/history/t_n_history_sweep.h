@@ -3,7 +3,12 @@
 // from, the sweep control's sector fields, and the functions over them.
 #pragma once
 
+#include <atomic>
+
+#include "LSVC/l_timer.h"
+#include "alarm/t_alarm.h"
 #include "graphics/g_bitmap.h"
+#include "keyboard/u_keyboard.h"
 #include "view/u_view.h"
 #include "types.h"
 
@@ -95,3 +100,53 @@ void vInitPPIDisplayDescriptor(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psW
 void T_N_HISTORY_vDrawPPISweepLine(BITMAP *pBitmap, S32 SweepPosition, COLOR LineColor);
 // The range box, the zoom box and the quick-sweep label.
 void T_N_HISTORY_vDrawSweepInfoBox(BITMAP *pBitmap, WINDOW_LOCATION *pWindowLocation);
+
+// ---- The control -------------------------------------------------------------------------
+extern TIMER_INFO *s_pSidePositionLockDelay, *s_pStartSweepingDelay, *pMSSDepthDelayTimer, *pMSSViewOffsetDelayTimer,
+    *pMSSDelayYASRUpdateTimer, *s_pMSSRetractDoneTimer, *s_pDeploymentMessageTimer;
+// The retract action's pause before it writes the head's items (ms; a test's 0).
+extern U32 T_N_HISTORY_u32RetractPauseMs;
+extern BOOLEAN s_bMSSRetracting, s_bMSSWaitConfirm, s_bAutoDeployUserCancelled;
+extern U32 s_bPodIsBowMounted, s_u32NumberOf360Clients, s_u32360HeadingOffsetEnabled, s_u32DeploymentCounter;
+extern S32 s_s32HeadingOffsetDegrees;
+extern BOOLEAN s_bMaintWarningAck, s_bRetractButtonPressed;
+extern std::atomic<BOOLEAN> s_bClearFVBuffer;
+extern std::atomic<BOOLEAN> s_bNon360FVOrQuadViewLastVisited;
+
+void T_N_HISTORY_vAlarm(ALARM_PRIORITY ePriority);
+void T_N_HISTORY_vClearAlarm(ALARM_PRIORITY ePriority);
+void T_N_HISTORY_vMaintenanceWarningAcknowledged(void);
+void T_N_HISTORY_vAutoDeployUserCancelled(void);
+void T_N_HISTORY_vDeployAction(void);
+void T_N_HISTORY_vSetSweepingSetting(SWEEPING_SETTING_STATUS s);
+void T_N_HISTORY_vSetIsolateSweepArea(void);
+void T_N_HISTORY_vCreateIsolateSweepArea(void);
+void T_N_HISTORY_vClearIsolateSweepArea(void);
+void T_N_HISTORY_vResumeFullSweep(void);
+void T_N_HISTORY_vSetHeadingOffsetStartArea(void);
+void T_N_HISTORY_vFindHome(void);
+void T_N_HISTORY_vSetSweepSpeed(void);
+// INFO (the check key) and EXIT of a sweep view with the head deployed.
+BOOLEAN T_N_HISTORY_bSweepKey(const MSG_KEY_CHANGE *pKey);
+// A view change: the sweep status, or the deploy question for a retracted head.
+void T_N_HISTORY_vSweepViewChanged(LAYER_ID eView);
+// The head's reports: state 'MSSS'/'YMSS', event 'YMSE', retract request
+// 'YMRR', deployment count 'YMSM'.
+void T_N_HISTORY_vHeadState(U32 v);
+void T_N_HISTORY_vHeadEvent(U32 v);
+void T_N_HISTORY_vRetractRequested(U32 v);
+void T_N_HISTORY_vDeploymentCount(U32 v);
+// 'YASS' decoded: setting and quick-sweep left edge.
+void T_N_HISTORY_vSweepingSettingWord(U32 v);
+// 'YISS', 'YISR', 'YQSS', 'YQSR', 'YQSO'.
+void T_N_HISTORY_vSweepSector(FOURCHARID Id, S32 v);
+void T_N_HISTORY_vSweepDepthChanged(void);
+void T_N_HISTORY_vSweepViewOffset(U32 v);
+// The sweep control's menu items: the connect items, the deployed items.
+void T_N_HISTORY_vSweepMenus(BOOLEAN bConnected, BOOLEAN bDeployed);
+void T_N_HISTORY_vResumeFullSweepItems(BOOLEAN bRegister);
+// Auto-deploy: its speed ('SADS'/'YADS', float bits) and a speed report.
+void T_N_HISTORY_vAutoDeploySpeed(FOURCHARID Id, U32 u32FloatBits);
+void T_N_HISTORY_vAutoDeployOnSpeed(float fSpeed);
+// 'YBMT' 0 a pod, 1 a bow-mounted head.
+void T_N_HISTORY_vMountType(U32 v);

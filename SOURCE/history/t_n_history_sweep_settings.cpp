@@ -1,62 +1,15 @@
-// The history task's reactions to the sweep picture's settings and to the
-// head's state reports: a change of how the picture looks asks for the
-// colour store to be rebuilt at the next draw; the head's deployment clears
-// the raw store and rebuilds.
+// The history task's reactions to the sweep's items: a change of how the
+// picture looks asks for the colour store to be rebuilt at the next draw;
+// the head's reports and the sweep settings go to the sweep control.
 #include <algorithm>
 
-#include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
 #include "LSVC/l_sema.h"
 #include "database/h_database.h"
 #include "fcid.h"
 #include "sema_id.h"
-#include "sonar/t_n_process.h"
-#include "system_state.h"
 #include "t_n_history_private.h"
 #include "t_n_history_sweep.h"
-
-namespace {
-
-bool s_bSimOrPos() { return s_u32SystemState == STATE_SIMULATION || s_u32SystemState == STATE_POINT_OF_SALE; }
-
-void s_vClearAndRebuild() {
-  L_MUTEX_HOLD hold(RES_MSS);
-  T_N_PROCESS_vClearMssBuffer();
-  T_N_HISTORY_vRecalculateMSSData();
-}
-
-void s_vHeadState(U32 v) {
-  if (v == 0 && s_bSimOrPos()) return;
-  if (s_u32SystemState == STATE_PLAYBACK && v != 2) return;
-  switch (v) {
-    case 1:
-      s_MSSObject.SweepStatus = SWEEP_NO_PINGING;
-      s_bMSSConnected = TRUE;
-      if (s_bMSSDeployed) {
-        s_bMSSDeployed = FALSE;
-        s_vClearAndRebuild();
-      }
-      break;
-    case 2:
-      s_bMSSConnected = TRUE;
-      s_bMSSDeployed = TRUE;
-      s_vClearAndRebuild();
-      T_N_HISTORY_vHandleSweepingStatus(CurrentView.load());
-      break;
-    case 0:
-      if (s_bMSSConnected && !s_bSimOrPos()) s_vClearAndRebuild();
-      s_bMSSConnected = FALSE;
-      s_bMSSDeployed = FALSE;
-      s_MSSObject.SweepStatus = SWEEP_NO_PINGING;
-      break;
-    default:
-      log_me("[%d]%s: head state %u ignored", __LINE__, __func__, v);
-      break;
-  }
-  L_SEMA_Signal(SEMA_VIEW_UPDATE);
-}
-
-}  // namespace
 
 BOOLEAN T_N_HISTORY_bSweepNewData(FOURCHARID Id, U32 v) {
   switch (Id) {
@@ -104,7 +57,63 @@ BOOLEAN T_N_HISTORY_bSweepNewData(FOURCHARID Id, U32 v) {
       break;
     case FCID("MSSS"):
     case FCID("YMSS"):
-      s_vHeadState(v);
+      T_N_HISTORY_vHeadState(v);
+      return TRUE;
+    case FCID("YMSE"):
+      T_N_HISTORY_vHeadEvent(v);
+      return TRUE;
+    case FCID("YMRR"):
+      T_N_HISTORY_vRetractRequested(v);
+      return TRUE;
+    case FCID("YMSM"):
+      T_N_HISTORY_vDeploymentCount(v);
+      return TRUE;
+    case FCID("YBT2"):
+      s_bRetractButtonPressed = v != 0 ? TRUE : FALSE;
+      return TRUE;
+    case FCID("YMSC"):
+      s_u32NumberOf360Clients = v;
+      return TRUE;
+    case FCID("YBMT"):
+      if (v != 255) T_N_HISTORY_vMountType(v);
+      return TRUE;
+    case FCID("MBMS"):
+      if (s_bPodIsBowMounted == 1 && v == 1 && !s_bMSSDeployed) T_N_HISTORY_vDeployAction();
+      if (s_bPodIsBowMounted == 1 && v == 0 && s_bMSSDeployed) T_N_HISTORY_vRetractAction();
+      return TRUE;
+    case FCID("YSPL"):
+      s_MSSObject.SweepStatus = static_cast<SWEEP_STATUS>(v);
+      if (v == SIDE_SWEEP && T_N_HISTORY_bIsSweepingView(CurrentView.load())) {
+        s_bClearMSSBuffer = TRUE;
+        s_s32PPISector = 1200;
+      }
+      return TRUE;
+    case FCID("YASS"):
+      T_N_HISTORY_vSweepingSettingWord(v);
+      return TRUE;
+    case FCID("YISS"):
+    case FCID("YISR"):
+    case FCID("YQSS"):
+    case FCID("YQSR"):
+    case FCID("YQSO"):
+      T_N_HISTORY_vSweepSector(Id, static_cast<S32>(v));
+      return TRUE;
+    case FCID("SMHL"):
+    case FCID("YMHL"):
+      s_s32HeadingOffsetDegrees = static_cast<S32>(v);
+      break;
+    case FCID("MHLE"):
+      s_u32360HeadingOffsetEnabled = v;
+      break;
+    case FCID("SMDD"):
+      T_N_HISTORY_vSweepDepthChanged();
+      return TRUE;
+    case FCID("SSPO"):
+      T_N_HISTORY_vSweepViewOffset(v);
+      return TRUE;
+    case FCID("SADS"):
+    case FCID("YADS"):
+      T_N_HISTORY_vAutoDeploySpeed(Id, v);
       return TRUE;
     default:
       return FALSE;

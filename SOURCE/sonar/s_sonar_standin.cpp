@@ -3,3 +3,4 @@
 
 void vMenuPPIDisplay(BOOLEAN) {}
 void vMenuSweepingSonarSettings(BOOLEAN) {}
+void vMenuBowMounted360Offset(BOOLEAN) {}
