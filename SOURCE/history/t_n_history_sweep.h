@@ -117,13 +117,11 @@ void T_N_HISTORY_vAlarm(ALARM_PRIORITY ePriority);
 void T_N_HISTORY_vClearAlarm(ALARM_PRIORITY ePriority);
 void T_N_HISTORY_vMaintenanceWarningAcknowledged(void);
 void T_N_HISTORY_vAutoDeployUserCancelled(void);
-void T_N_HISTORY_vDeployAction(void);
 void T_N_HISTORY_vSetSweepingSetting(SWEEPING_SETTING_STATUS s);
 void T_N_HISTORY_vSetIsolateSweepArea(void);
 void T_N_HISTORY_vCreateIsolateSweepArea(void);
 void T_N_HISTORY_vClearIsolateSweepArea(void);
 void T_N_HISTORY_vResumeFullSweep(void);
-void T_N_HISTORY_vSetHeadingOffsetStartArea(void);
 void T_N_HISTORY_vFindHome(void);
 void T_N_HISTORY_vSetSweepSpeed(void);
 // INFO (the check key) and EXIT of a sweep view with the head deployed.

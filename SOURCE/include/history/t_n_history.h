@@ -32,8 +32,11 @@ void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32Ti
 // The same in the current scroll direction.
 void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps);
 void T_N_HISTORY_vPrepareForPlayback(void);
-// The answer to the speed alarm: the 360 head is pulled in.
+// The 360 head pulled in (also the answer to the speed alarm), or let down.
 void T_N_HISTORY_vRetractAction(void);
+void T_N_HISTORY_vDeployAction(void);
+// The heading offset of the 360 picture is adjusted with the keys.
+void T_N_HISTORY_vSetHeadingOffsetStartArea(void);
 
 // The ping task's questions: the last imaging view did not take its side
 // images from the 360 head; the short transmit wanted; the scroll direction a
