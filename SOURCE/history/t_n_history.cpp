@@ -196,8 +196,12 @@ void T_N_HISTORY_vUpdateAllViews(void) {
     S_TRANSDUCER_vCompositeEnable(static_cast<U8>(ti), m);
     if (S_TRANSDUCER_u32GetElementBit(m, SONAR_SOURCE_360)) {
       if (simPos) {
+        // The simulated head is transducer 16.
         vMenuSweepingSonarSettings(TRUE);
         vMenuPPIDisplay(TRUE);
+        S_TRANSDUCER_vOrbvueEnable(TRANSDUCER_ROTATING_360);
+        s_bMSSViewEnabled = TRUE;
+        S_TRANSDUCER_vComposite360Enable(TRANSDUCER_ROTATING_360, m);
       } else {
         const U32 t4 = s_u32Item("YST4", 0);
         if (t4 == 0) {

@@ -88,7 +88,7 @@ void s_vEnableNow(U32 m) {
     }
     S_TRANSDUCER_vCompositeEnable(ti, m);
     if (S_TRANSDUCER_u32GetElementBit(m, SONAR_SOURCE_360)) {
-      const U8 t4 = s_db_TransducerSelectArray[2];
+      const U8 t4 = s_bSimOrPos() ? TRANSDUCER_ROTATING_360 : s_db_TransducerSelectArray[2];
       if (t4 != 0) {
         S_TRANSDUCER_vOrbvueEnable(t4);
         s_bMSSViewEnabled = TRUE;
