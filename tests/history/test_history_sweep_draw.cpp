@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "LSVC/l_mutex.h"
@@ -158,21 +160,39 @@ TEST_F(SweepDisplay, AZoomStepGrowsThePictureAndScalesTheCursorOffset) {
   EXPECT_EQ(s_PPIDisplayDescriptor.s32CursorOffset.y, -static_cast<S32>(50 * (2 + after) / (2 + before)));
 }
 
-TEST_F(SweepDisplay, TheFullViewOfATurnedScene) {
-  std::copy(kUnitColours.begin(), kUnitColours.end(), gCOLOR_pcolColorTable);
-  COLOR_vSetStandardPalette();
-  G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + COLOR_ICON_PALETTE);
-  T_N_HISTORY_vSetSonarColorTable(6);
-  T_N_HISTORY_vSweepTable();
+TEST_F(SweepDisplay, EachViewOffsetPlacesThePicture) {
   s_bMSSDeployed = s_bMSSConnected = TRUE;
-  s_PPIDisplayDescriptor.u32MaxSamples = 240;
-  {
-    PAGE warm;  // the geometry first, so that the pings fill rows of its size
-    WINDOW_SPECIFICATION spec = Full();
-    T_N_HISTORY_vDrawPPIDisplay(warm.b, &spec);
+  struct CASE {
+    U32 offset;
+    PIXEL x, y;
+    U16 width;
+  } cases[] = {{1, 479, 240, 229}, {2, 479, 150, 308}, {3, 479, 330, 308}, {4, 639, 240, 466}, {5, 319, 240, 466}};
+  PAGE page;
+  WINDOW_SPECIFICATION spec = Full();
+  for (const CASE &c : cases) {
+    H_DATABASE_bUpdateValueU32(FCID("SSPO"), c.offset, P_NORMAL);
+    T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+    const PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
+    EXPECT_EQ(D.CenterX, c.x) << c.offset;
+    EXPECT_EQ(D.CenterY, c.y) << c.offset;
+    EXPECT_EQ(D.u32Width, c.width) << c.offset;
+    EXPECT_EQ(D.u32MaxSamples, c.width + 11) << c.offset;
   }
-  // A turn of the head over a basin: a shelving bottom that is nearer to the
-  // north-east, a school of fish to the south-west, speckled water.
+  // The sweep beside the 2-D picture: centred in its right-hand pane.
+  spec.currentLayer = SONAR_PPI_PLUS_2D_VIEW_PRIORITY;
+  spec.drawWindowType = SPLIT_RIGHT_WINDOW;
+  spec.drawWindow = WINDOW_LOCATION{400, 479, 799, 0};
+  PAGE split;
+  T_N_HISTORY_vDrawPPIDisplay(split.b, &spec);
+  EXPECT_EQ(s_PPIDisplayDescriptor.CenterX, 400 + 399 / 2);
+  EXPECT_EQ(s_PPIDisplayDescriptor.u32Width, 229);
+  EXPECT_EQ(split.at(399, 240), 7);  // the left pane is not touched
+  EXPECT_EQ(split.at(400, 10), 32);  // its own corner in the background
+}
+
+// A turn of the head over a basin: a shelving bottom that is nearer to the
+// north-east, a school of fish to the south-west, speckled water.
+void TurnedScene() {
   std::vector<U8> ping(3000);
   for (S32 step = 0; step < 1600; step += 4) {
     for (BEAM beam : {2, 3}) {
@@ -195,6 +215,32 @@ TEST_F(SweepDisplay, TheFullViewOfATurnedScene) {
       T_N_HISTORY_vProcessPPISonar(step, beam, 4, TRUE);
     }
   }
+}
+
+struct PICTURE {
+  const char *name;
+  U32 offset, zoom;
+};
+void PrintTo(const PICTURE &p, std::ostream *os) { *os << p.name; }
+
+class SweepPictures : public SweepDisplay, public ::testing::WithParamInterface<PICTURE> {};
+
+TEST_P(SweepPictures, TheViewOfATurnedScene) {
+  const PICTURE &c = GetParam();
+  std::copy(kUnitColours.begin(), kUnitColours.end(), gCOLOR_pcolColorTable);
+  COLOR_vSetStandardPalette();
+  G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + COLOR_ICON_PALETTE);
+  T_N_HISTORY_vSetSonarColorTable(6);
+  T_N_HISTORY_vSweepTable();
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  H_DATABASE_bUpdateValueU32(FCID("SSPO"), c.offset, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("PPIZ"), c.zoom, P_NORMAL);
+  {
+    PAGE warm;  // the geometry first, so that the pings fill rows of its size
+    WINDOW_SPECIFICATION spec = Full();
+    T_N_HISTORY_vDrawPPIDisplay(warm.b, &spec);
+  }
+  TurnedScene();
   s_s32PPISector = 300;
   PAGE page;
   WINDOW_SPECIFICATION spec = Full();
@@ -202,7 +248,12 @@ TEST_F(SweepDisplay, TheFullViewOfATurnedScene) {
   std::vector<U16> px(800 * 480);
   for (S32 y = 0; y < 480; ++y)
     for (S32 x = 0; x < 800; ++x) px[static_cast<size_t>(479 - y) * 800 + x] = page.at(x, y);
-  screentest::CheckScreen(px, 800, 480, "history", "sweep_full_view");
+  screentest::CheckScreen(px, 800, 480, "history", c.name);
 }
+
+INSTANTIATE_TEST_SUITE_P(Offsets, SweepPictures,
+                         ::testing::Values(PICTURE{"sweep_full_view", 1, 0}, PICTURE{"sweep_front_zoomed", 2, 1},
+                                           PICTURE{"sweep_left", 4, 0}),
+                         [](const ::testing::TestParamInfo<PICTURE> &i) { return std::string(i.param.name); });
 
 }  // namespace
