@@ -220,4 +220,52 @@ TEST_F(SweepControl, ARetractedHeadInASweepViewIsOfferedDeployment) {
   EXPECT_TRUE(U32Of("SMVW"));
 }
 
+TEST_F(SweepControl, AnIsolatedSectorIsSetConfirmedAndResumedToFullSweep) {
+  MSG_KEY_CHANGE info = Key(KEY_BIT_INFO);
+  T_N_HISTORY_vSetIsolateSweepArea();  // refused while retracted
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(SWEEP_SETTING_OFF));
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_MSSObject.s32SweepStartSaved = -1;
+  s_MSSObject.s32SweepRangeSaved = 0;
+  T_N_HISTORY_vSetIsolateSweepArea();
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(ISOLATE_SWEEP_SETTING));
+  EXPECT_EQ(s_MSSObject.s32SweepStart, 222);
+  EXPECT_EQ(s_MSSObject.s32SweepRange, 444);
+  EXPECT_TRUE(T_N_HISTORY_bSweepKey(&info));
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(ISOLATE_SWEEP_ON));
+  EXPECT_EQ(S32Of("YISS"), 222);
+  EXPECT_EQ(S32Of("YISR"), 444);
+  EXPECT_EQ(S32Of("YISO"), 1);
+  EXPECT_EQ(U32Of("YASS"), 4u);
+  EXPECT_EQ(U32Of("YSPL"), static_cast<U32>(SWEEP_IN_AREA));
+  // The head's own sector report moves it, less the heading offset.
+  H_DATABASE_bUpdateValueS32(FCID("YMHL"), 10, P_NORMAL);
+  T_N_HISTORY_vSweepSector(FCID("YISS"), 300);
+  EXPECT_EQ(s_MSSObject.s32SweepStart, 256);
+  T_N_HISTORY_vResumeFullSweep();
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(SWEEP_SETTING_OFF));
+  EXPECT_EQ(S32Of("YISO"), 0);
+  EXPECT_EQ(S32Of("YISS"), 0);
+  EXPECT_EQ(s_MSSObject.s32SweepStart, -1);
+}
+
+TEST_F(SweepControl, TheHeadingOffsetIsStoredWithInfoAndLeftWithExit) {
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  T_N_HISTORY_vSetHeadingOffsetStartArea();
+  EXPECT_EQ(U32Of("MHLE"), 1u);
+  EXPECT_EQ(s_u32360HeadingOffsetEnabled, 1u);
+  T_N_HISTORY_vSetHeadingOffsetStartArea();  // already adjusting: refused, nothing changes
+  s_s32HeadingOffsetDegrees = 25;            // as the cursor keys turned it
+  MSG_KEY_CHANGE info = Key(KEY_BIT_INFO), exit = Key(KEY_BIT_EXIT);
+  EXPECT_TRUE(T_N_HISTORY_bSweepKey(&info));
+  EXPECT_EQ(S32Of("YMHL"), 25);
+  EXPECT_EQ(S32Of("SMHL"), 25);
+  EXPECT_EQ(T_N_HISTORY_s32HeadingOffsetSteps(), 111);  // 25 x 4.45, truncated
+  EXPECT_TRUE(T_N_HISTORY_bSweepKey(&exit));
+  EXPECT_EQ(U32Of("MHLE"), 0u);
+  EXPECT_EQ(s_u32360HeadingOffsetEnabled, 0u);
+  EXPECT_EQ(S32Of("YQSS"), -1);
+  EXPECT_EQ(S32Of("YQSO"), 0);
+}
+
 }  // namespace
