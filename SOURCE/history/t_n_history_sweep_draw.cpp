@@ -320,6 +320,55 @@ void s_vBoat(BITMAP *b) {
   G_ICON_vPut(b, icon, &at);
 }
 
+// Does the sector from start - range to start hold the step?
+bool s_bSectorHolds(S32 start, S32 range, S32 step) {
+  const S32 from = start - range;
+  for (S32 s : {step, step + 1600, step - 1600})
+    if (s >= from && s <= start) return true;
+  return false;
+}
+
+// The isolate fit: the largest picture whose sector's bounding box fits the
+// pane, and the offsets that centre that box. It settles over consecutive
+// draws, as the centre comes from the previous pass's offset.
+void s_vIsolateFit(S32 W, S32 H, S32 z) {
+  PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
+  const S32 start = s_MSSObject.s32SweepStart, range = s_MSSObject.s32SweepRange;
+  struct BOX {
+    double n, e, s, w;
+  };
+  auto box = [&](double outer) {
+    BOX b{0, 0, 0, 0};
+    for (S32 edge : {start, start - range}) {
+      const double a = edge * 2.0 * M_PI / 1600.0, x = outer * std::sin(a), y = outer * std::cos(a);
+      b = BOX{std::max(b.n, y), std::max(b.e, x), std::max(b.s, -y), std::max(b.w, -x)};
+    }
+    if (s_bSectorHolds(start, range, 0)) b.n = outer;
+    if (s_bSectorHolds(start, range, 400)) b.e = outer;
+    if (s_bSectorHolds(start, range, 800)) b.s = outer;
+    if (s_bSectorHolds(start, range, 1200)) b.w = outer;
+    return b;
+  };
+  double f = 0.0, lastR = -1.0;
+  POINT offsets = D.s32CursorOffset;
+  for (;;) {
+    const double R = std::min(W, H) / 2 - 11 + (z + f) * 57;
+    const BOX b = box(R + 2);
+    if (!(b.n + b.s <= H && b.e + b.w <= W && z + f < 8)) {
+      ++s_u8IsolateSweepSetuped;
+      break;
+    }
+    lastR = R;
+    offsets = POINT{static_cast<S32>((b.w - b.e) / 2), static_cast<S32>((b.s - b.n) / 2)};
+    f += 0.2;
+  }
+  if (lastR < 1.0) return;  // not even the smallest picture fits: leave it as it is
+  D.u32Width = static_cast<U16>(std::min<double>(lastR, MSS_COLOR_SAMPLES - 11));
+  D.s32CursorOffset = D.s32IsolateCursorOffset = offsets;
+  D.IsolateCenterX = D.CenterX;
+  D.IsolateCenterY = D.CenterY;
+}
+
 }  // namespace
 
 BOOLEAN T_N_HISTORY_bIsSweepingView(LAYER_ID eView) {
@@ -346,16 +395,21 @@ void vInitPPIDisplayDescriptor(BITMAP *, WINDOW_SPECIFICATION_POINTER ps) {
   const S32 z = static_cast<S32>(std::min<U32>(s_u32Item("PPIZ", 0), 8));
   const U32 offset = s_u32Item("SSPO", 1);
   D.u32CenterRadius = 2;
-  if (s_u32SweepingSetting < 4) s_u8IsolateSweepSetuped = 0;
-  if (z != D.u8ZoomLevel) {
-    const S32 nw = layer == SONAR_PPI_DISPLAY_VIEW_PRIORITY && offset >= 2 && offset <= 5 ? z * 57 + W / 2 - 11
-                                                                                          : z * 57 + H / 2 - 11;
-    const S32 old = D.u32Width;
-    D.u8ZoomLevel = z;
-    if (old + 2 > 0) {
-      D.s32CursorOffset.x = D.s32CursorOffset.x * (2 + nw) / (2 + old);
-      D.s32CursorOffset.y = D.s32CursorOffset.y * (2 + nw) / (2 + old);
+  if (s_u32SweepingSetting < 4) {
+    s_u8IsolateSweepSetuped = 0;
+    if (z != D.u8ZoomLevel) {
+      const S32 nw = layer == SONAR_PPI_DISPLAY_VIEW_PRIORITY && offset >= 2 && offset <= 5 ? z * 57 + W / 2 - 11
+                                                                                            : z * 57 + H / 2 - 11;
+      const S32 old = D.u32Width;
+      D.u8ZoomLevel = z;
+      if (old + 2 > 0) {
+        D.s32CursorOffset.x = D.s32CursorOffset.x * (2 + nw) / (2 + old);
+        D.s32CursorOffset.y = D.s32CursorOffset.y * (2 + nw) / (2 + old);
+      }
     }
+  } else if (z != D.u8ZoomLevel) {
+    D.u8ZoomLevel = z;
+    s_u8IsolateSweepSetuped = 0;  // the fit starts again
   }
   auto width = [](S32 w) { return static_cast<U16>(std::clamp<S32>(w, 1, MSS_COLOR_SAMPLES - 11)); };
   const POINT off = D.s32CursorOffset;
@@ -390,6 +444,8 @@ void vInitPPIDisplayDescriptor(BITMAP *, WINDOW_SPECIFICATION_POINTER ps) {
     D.CenterY = H / 2 + offy;
     s_ptCenterNoOffset = POINT{D.CenterX, D.CenterY};
   }
+  if (s_bIsolate() && s_MSSObject.s32SweepStart >= 0 && s_MSSObject.s32SweepRange >= 1 && s_u8IsolateSweepSetuped <= 2)
+    s_vIsolateFit(W, H, z);
   D.pIcon = &c2_FV_boat_icon;
   D.bRotated90 = FALSE;
   if (D.u32MaxSamples != D.u32Width + 11) {

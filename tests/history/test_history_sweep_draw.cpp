@@ -190,6 +190,32 @@ TEST_F(SweepDisplay, EachViewOffsetPlacesThePicture) {
   EXPECT_EQ(split.at(400, 10), 32);  // its own corner in the background
 }
 
+TEST_F(SweepDisplay, AnIsolatedSectorIsFittedToThePane) {
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_u32SweepingSetting = ISOLATE_SWEEP_ON;
+  s_MSSObject.s32SweepStart = 400;  // the quarter from straight ahead to the right
+  s_MSSObject.s32SweepRange = 400;
+  s_u8IsolateSweepSetuped = 0;
+  PAGE page;
+  WINDOW_SPECIFICATION spec = Full();
+  T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+  EXPECT_EQ(s_u8IsolateSweepSetuped, 1);
+  EXPECT_EQ(page.at(479, 240), 7);  // the first pass draws nothing
+  T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+  T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+  const PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
+  // 229 + 4.2 x 57 = 468.4: the next step (4.4) would not fit 480 rows.
+  EXPECT_EQ(D.u32Width, 468);
+  EXPECT_EQ(D.s32CursorOffset.x, -235);
+  EXPECT_EQ(D.s32CursorOffset.y, -235);
+  EXPECT_EQ(D.CenterX, 479 - 235);
+  EXPECT_EQ(D.CenterY, 240 - 235);
+  EXPECT_EQ(s_u8IsolateSweepSetuped, 3);
+  // The picture fills the pane up and to the right of its centre.
+  EXPECT_NE(page.at(D.CenterX + 200, D.CenterY + 200), 32);
+  s_u32SweepingSetting = SWEEP_SETTING_OFF;
+}
+
 // A turn of the head over a basin: a shelving bottom that is nearer to the
 // north-east, a school of fish to the south-west, speckled water.
 void TurnedScene() {
