@@ -345,3 +345,10 @@ void T_N_HISTORY_vRecalculateMSSData(void) {
     s_vColour(work, s_aPPIColorData[col], M, 2);
   }
 }
+
+void T_N_HISTORY_vClearMssPicture(void) {
+  // Each call takes its own locks: the rebuild takes lock 28 before lock 98,
+  // and holding 98 around it would turn that order round.
+  T_N_PROCESS_vClearMssBuffer();
+  T_N_HISTORY_vRecalculateMSSData();
+}

@@ -85,6 +85,8 @@ S32 T_N_HISTORY_s32HeadingOffsetSteps(void);
 BOOLEAN T_N_HISTORY_bQuickSweepDrop(S32 s32Step, BOOLEAN bClockwise, U32 u32Factor);
 // TRUE when the step lies in the sector from start - range to start.
 BOOLEAN T_N_HISTORY_bInSweepSector(S32 s32Step);
+// Empties the raw store and rebuilds the colour store from it.
+void T_N_HISTORY_vClearMssPicture(void);
 // Forgets the ping path's working state (per-beam positions, interpolation).
 void T_N_HISTORY_vResetSweepAccumulation(void);
 // The reaction to one of the sweep's settings; FALSE when the id is not one.

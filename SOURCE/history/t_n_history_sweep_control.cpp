@@ -114,12 +114,6 @@ void s_vQuickSweepOff() {
   s_vPutS32(FCID("YQSO"), FALSE);
 }
 
-void s_vClearAndRebuild() {
-  L_MUTEX_HOLD hold(RES_MSS);
-  T_N_PROCESS_vClearMssBuffer();
-  T_N_HISTORY_vRecalculateMSSData();
-}
-
 void s_vExitKey(bool on) {
   if (on)
     U_KEYBOARD_bRegisterKeys(M_HISTORY, KEY_BIT_EXIT, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
@@ -589,7 +583,7 @@ void T_N_HISTORY_vHeadState(U32 v) {
       s_vPut(FCID("MBMS"), 0);
       T_N_HISTORY_vSweepMenus(TRUE, FALSE);
       if (wasDeployed) {
-        s_vClearAndRebuild();
+        T_N_HISTORY_vClearMssPicture();
         vMakeCursorInactive();
       }
       if (T_N_HISTORY_bIsSweepingView(view) && !s_bPlayback()) s_vDeployQuestion();
@@ -599,7 +593,7 @@ void T_N_HISTORY_vHeadState(U32 v) {
       s_bMSSConnected = TRUE;
       s_bMSSDeployed = TRUE;
       M.bMSSEnabled = TRUE;
-      s_vClearAndRebuild();
+      T_N_HISTORY_vClearMssPicture();
       T_N_HISTORY_CONF_vReset(0);
       T_N_HISTORY_vHandleSweepingStatus(view);
       s_vPut(FCID("MBMS"), 1);
@@ -614,7 +608,7 @@ void T_N_HISTORY_vHeadState(U32 v) {
       T_N_HISTORY_CONF_vReset(0);
       if (!s_bSimOrPos() && M.bMSSEnabled) {
         M.bMSSEnabled = FALSE;
-        s_vClearAndRebuild();
+        T_N_HISTORY_vClearMssPicture();
       }
       s_bMSSConnected = FALSE;
       s_bMSSDeployed = FALSE;

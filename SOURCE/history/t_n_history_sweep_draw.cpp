@@ -557,9 +557,7 @@ void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER p
   G_BOX_vDrawFilled(pBitmap, s_c(C_BACKGROUND), &at, static_cast<U32>(clip.s32ClipRight - clip.s32ClipLeft + 1),
                     static_cast<U32>(clip.s32ClipTop - clip.s32ClipBottom + 1));
   if (s_bClearMSSBuffer) {
-    L_MUTEX_HOLD hold(RES_MSS);
-    T_N_PROCESS_vClearMssBuffer();
-    T_N_HISTORY_vRecalculateMSSData();
+    T_N_HISTORY_vClearMssPicture();
     s_bClearMSSBuffer = FALSE;
   }
   // 4.
