@@ -27,6 +27,7 @@
 #include "system_state.h"
 #include "t_n_history_magnifier.h"
 #include "t_n_history_private.h"
+#include "t_n_history_sweep.h"
 #include "view/t_view.h"
 
 std::atomic<BOOLEAN> gbSonarWindowsSetup{FALSE};
@@ -44,11 +45,12 @@ TIMER_INFO *s_pTransducerSelectionDelay = nullptr;
 // The side-looking view empties the side stores at its next drawing.
 std::atomic<BOOLEAN> s_bClearFVBuffer{FALSE};
 
+std::atomic<BOOLEAN> s_bNon360FVOrQuadViewLastVisited{TRUE};
+
 namespace {
 
 constexpr U32 TRANSDUCER_SELECTION_DELAY_MS = 2000;
 
-std::atomic<BOOLEAN> s_bNon360FVOrQuadViewLastVisited{TRUE};
 
 // The timers in the order they are allocated; the first is the selection delay.
 TIMER_INFO *s_apTimers[9] = {};
@@ -195,8 +197,12 @@ void T_N_HISTORY_vUpdateAllViews(void) {
     S_TRANSDUCER_vCompositeEnable(static_cast<U8>(ti), m);
     if (S_TRANSDUCER_u32GetElementBit(m, SONAR_SOURCE_360)) {
       if (simPos) {
+        // The simulated head is transducer 16.
         vMenuSweepingSonarSettings(TRUE);
         vMenuPPIDisplay(TRUE);
+        S_TRANSDUCER_vOrbvueEnable(TRANSDUCER_ROTATING_360);
+        s_bMSSViewEnabled = TRUE;
+        S_TRANSDUCER_vComposite360Enable(TRANSDUCER_ROTATING_360, m);
       } else {
         const U32 t4 = s_u32Item("YST4", 0);
         if (t4 == 0) {
@@ -333,6 +339,13 @@ void T_N_HISTORY_vInitialise(void) {
   }
   s_pTransducerSelectionDelay = s_apTimers[0];
   s_pSweepSpeedAlarmDelay = s_apTimers[3];
+  s_pSidePositionLockDelay = s_apTimers[1];
+  s_pStartSweepingDelay = s_apTimers[2];
+  pMSSDepthDelayTimer = s_apTimers[4];
+  pMSSViewOffsetDelayTimer = s_apTimers[5];
+  pMSSDelayYASRUpdateTimer = s_apTimers[6];
+  s_pMSSRetractDoneTimer = s_apTimers[7];
+  s_pDeploymentMessageTimer = s_apTimers[8];
   s_u32SupportedBeams = S_TRANSDUCER_u32GetBeamsSupportedByModel();
   S_TSU_vInitialiseHistories();
   S_SPEEDALARM_vInitSpeedAlarms();

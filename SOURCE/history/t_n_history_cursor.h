@@ -22,13 +22,20 @@ extern BOOLEAN s_bCursorKeysRegistered, s_bZoomKeysRegistered, s_bFvZoomKeysRegi
 // INFO held for a 360 view.
 extern BOOLEAN s_bInfoKeyRegistered;
 
-// The 360 picture as its cursor sees it: centre, the empty centre's radius
-// and the ring's width, and the cursor's offset from the centre (cursor pixel
-// = centre - offset).
+// The 360 picture's geometry: centre, the empty centre's radius and the
+// ring's width, the display samples of a polar row, and the cursor's offset
+// from the centre (cursor pixel = centre - offset); the isolate fit's centre
+// and offset; the zoom the geometry was computed for; the boat symbol.
 typedef struct tag_PPI_DISPLAY_DESCRIPTOR {
   PIXEL CenterX, CenterY;
+  PIXEL IsolateCenterX, IsolateCenterY;
   U16 u32CenterRadius, u32Width;
+  U16 u32MaxSamples;
   POINT s32CursorOffset;
+  POINT s32IsolateCursorOffset;
+  S32 u8ZoomLevel;
+  BOOLEAN bRotated90;
+  const struct tag_ICON *pIcon;
 } PPI_DISPLAY_DESCRIPTOR;
 extern PPI_DISPLAY_DESCRIPTOR s_PPIDisplayDescriptor;
 // The 360 zoom level 0-8; the 360 cursor has not moved since it came on; the

@@ -122,16 +122,6 @@ WINDOW_LOCATION s_Clip(const WINDOW_SPECIFICATION *ps) {
   return ps != nullptr ? ps->drawWindow : WINDOW_LOCATION{0, 479, 799, 0};
 }
 
-// A pane whose picture is not drawn here yet: the empty sonar picture.
-void s_vEmptyPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) {
-  if (pBitmap == nullptr) return;
-  const WINDOW_LOCATION c = s_Clip(ps);
-  if (c.s32ClipRight < c.s32ClipLeft || c.s32ClipTop < c.s32ClipBottom) return;
-  POINT at{c.s32ClipLeft, c.s32ClipBottom};
-  G_BOX_vDrawFilled(pBitmap, BackGroundColor, &at, static_cast<U32>(c.s32ClipRight - c.s32ClipLeft + 1),
-                    static_cast<U32>(c.s32ClipTop - c.s32ClipBottom + 1));
-}
-
 }  // namespace
 
 void T_N_HISTORY_vDrawFullScreenSonar(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
@@ -240,5 +230,4 @@ void T_N_HISTORY_vDrawSonarOverlay(BITMAP *pBitmap, U32 u32Width, U32 *lowerDept
   if (upperDepth != nullptr) *upperDepth = feet(f.Window[0].fUpperDisplayedMetres);
 }
 
-// The views of later work: their panes show the empty picture.
-void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) { s_vEmptyPane(pBitmap, ps); }
+

@@ -20,6 +20,7 @@
 #include "t_n_history_cursor.h"
 #include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
+#include "t_n_history_sweep.h"
 #include "view/t_view.h"
 
 BOOLEAN s_bCursorKeysRegistered = FALSE, s_bZoomKeysRegistered = FALSE, s_bFvZoomKeysRegistered = FALSE,
@@ -27,7 +28,7 @@ BOOLEAN s_bCursorKeysRegistered = FALSE, s_bZoomKeysRegistered = FALSE, s_bFvZoo
 
 // The 360 picture's state that its cursor reads. The picture itself is drawn
 // elsewhere; until it has drawn once its scale is 0 and its ring empty.
-PPI_DISPLAY_DESCRIPTOR s_PPIDisplayDescriptor{400, 240, 0, 0, {0, 0}};
+PPI_DISPLAY_DESCRIPTOR s_PPIDisplayDescriptor{400, 240, 400, 240, 0, 0, 11, {0, 0}, {0, 0}, 0, FALSE, nullptr};
 U8 s_u32PPIZoom = 0;
 BOOLEAN s_bCursorInitWithNoMove = FALSE;
 U8 s_u8IsolateSweepSetuped = 0;
@@ -319,6 +320,8 @@ void vHandleKeys(MSG_KEY_CHANGE *pMessage) {
   if (T_N_HISTORY_bEnhanceDialogKey(pMessage)) return;
   const MSG_KEY_CHANGE &k = *pMessage;
   const PANE p = s_Pane();
+  // INFO and EXIT drive the sweep's quick sweep, sector and heading offset.
+  if (p.Sweep() && T_N_HISTORY_bSweepKey(pMessage)) return;
   switch (k.key) {
     case KEY_BIT_EXIT:
       vMakeCursorInactive();

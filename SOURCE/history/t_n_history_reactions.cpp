@@ -19,6 +19,7 @@
 #include "system_state.h"
 #include "t_n_history_magnifier.h"
 #include "t_n_history_private.h"
+#include "t_n_history_sweep.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -88,7 +89,7 @@ void s_vEnableNow(U32 m) {
     }
     S_TRANSDUCER_vCompositeEnable(ti, m);
     if (S_TRANSDUCER_u32GetElementBit(m, SONAR_SOURCE_360)) {
-      const U8 t4 = s_db_TransducerSelectArray[2];
+      const U8 t4 = s_bSimOrPos() ? TRANSDUCER_ROTATING_360 : s_db_TransducerSelectArray[2];
       if (t4 != 0) {
         S_TRANSDUCER_vOrbvueEnable(t4);
         s_bMSSViewEnabled = TRUE;
@@ -435,7 +436,10 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       bInitialTemperatureCycle = TRUE;
       break;
     case FCID("ISPD"):
-      if (pMessage->bValid) T_N_HISTORY_vSpeedReport(fv);
+      if (pMessage->bValid) {
+        T_N_HISTORY_vSpeedReport(fv);
+        T_N_HISTORY_vAutoDeployOnSpeed(fv);
+      }
       break;
     case FCID("SSAS"):
       T_N_HISTORY_vSpeedAlarmSetPoint(fv);
@@ -626,7 +630,7 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       BOOLEAN deployed = s_bMSSDeployed;
       H_DATABASE_bUpdateValueBoolean(FCID("SMVW"), (deployed && s_bIn(sv, {56, 57, 58})) ? TRUE : FALSE, P_HIGHEST);
       if (!s_bSimOrPos()) L_SEMA_Signal(SEMA_NVRAM_UPDATE);
-      T_N_HISTORY_vHandleSweepingStatus(view);
+      T_N_HISTORY_vSweepViewChanged(view);
       vVerifyAndUpdateWindowSettings(view);
       vCheckKeyRegistration(view, UNKNOWN_SPLIT);
       vMakeCursorInactive();
@@ -637,7 +641,8 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       vMakeCursorInactive();
       break;
     default:
-      break;  // no reaction (or one of the 360 head's, not here yet)
+      T_N_HISTORY_bSweepNewData(pMessage->FourCharId, v);
+      break;
   }
 }
 

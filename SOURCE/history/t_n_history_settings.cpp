@@ -13,6 +13,7 @@
 #include "sonar/s_transducer.h"
 #include "system_state.h"
 #include "t_n_history_private.h"
+#include "t_n_history_sweep.h"
 #include "texts/text_tables.h"
 
 U8 s_u8FullScreenSensitivity200kHz = 10, s_u8EdgeglowLevel = 140;
@@ -37,7 +38,7 @@ enum SUB { NONE, C, CU, CI };
 U32 P = P_DEFAULT_SETTING;
 // The 360 picture's held values (its control builds on them).
 U32 s_u32SectorStepFactor = 4, s_u32ViewOffset = 1;
-BOOLEAN s_bSideTerrainMode = FALSE, s_bSweepTerrainMode = FALSE;
+BOOLEAN s_bSideTerrainMode = FALSE;
 
 void Sub(FOURCHARID id, SUB s) {
   if (s == NONE) return;

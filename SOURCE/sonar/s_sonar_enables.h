@@ -1,7 +1,7 @@
 // The enable functions of the sonar views and menu groups that the transducer
 // enable tables name: TRUE registers the view or the group's items, FALSE
-// removes them. The views are in s_sonar_views.cpp (the 360 sweep view stands
-// in), the menu groups in s_menus.cpp and s_hotmenus.cpp.
+// removes them. The views are in s_sonar_views.cpp (the 360 sweep views in
+// s_sweep_menus.cpp), the menu groups in s_menus.cpp and s_hotmenus.cpp.
 #pragma once
 
 #include "types.h"
@@ -23,6 +23,7 @@ void vViewPlumbvuePlusFVPlusSonar(BOOLEAN bEnable);
 void vViewPlumbvuePlus2D(BOOLEAN bEnable);
 void vViewSideScan2DCombo(BOOLEAN bEnable);
 void vViewPPIDisplay(BOOLEAN bEnable);
+void vViewPPIHalfDisplay(BOOLEAN bEnable);  // in no table: never offered
 void vViewPPIDisplay2DCombo(BOOLEAN bEnable);
 
 // 2-D menus.

@@ -7,7 +7,8 @@
 // the processing now includes the column pipeline that colours the pictures
 // of the side and 2-D view. Last, drawing the full 2-D view beside a copy of
 // a whole screen (at most 2 ms a drawing), and the whole-picture redraw of
-// the full 2-D window beside the same screen copy.
+// the full 2-D window beside the same screen copy; and a frame of the full
+// 360 sweep view beside the same screen copy.
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -29,7 +30,9 @@
 #include "graphics/g_bmp.h"
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
+#include "t_n_history_cursor.h"
 #include "t_n_history_private.h"
+#include "t_n_history_sweep.h"
 #include "t_n_ping_private.h"
 #include "t_n_process_private.h"
 
@@ -237,6 +240,32 @@ void BM_TotalScreenUpdate(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_TotalScreenUpdate)->Unit(benchmark::kMillisecond);
+
+// A frame of the full 360 sweep view with a deployed head: the picture
+// painted from the polar colour store through the pixel maps, its rings,
+// sweep line, boat and range box (at most 10 ms, a tenth of a frame).
+void BM_DrawSweepView(benchmark::State &state) {
+  H_DATABASE_vInit();
+  U_CONVERT_vInitialiseConversionUtility();
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_PPIDisplayDescriptor.u32MaxSamples = 240;
+  for (U32 k = 0; k < MSS_STEPS; ++k)
+    for (U32 r = 0; r < MSS_COLOR_SAMPLES; ++r) s_aPPIColorData[k][r] = static_cast<COLOR>(k * 31 + r);
+  BITMAP *page = G_BUFFERS_pCreateFullScreenBitmap();
+  WINDOW_SPECIFICATION spec{};
+  spec.currentLayer = SONAR_PPI_DISPLAY_VIEW_PRIORITY;
+  spec.drawWindowType = SPLIT_FULL_WINDOW;
+  spec.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  T_N_HISTORY_vDrawPPIDisplay(page, &spec);  // the pixel maps, once per geometry
+  for (auto _ : state) {
+    s_s32PPISector = (s_s32PPISector + 4) % 1600;
+    T_N_HISTORY_vDrawPPIDisplay(page, &spec);
+    benchmark::ClobberMemory();
+  }
+  G_BUFFERS_vFreeFullScreenBitmap(page);
+  s_bMSSDeployed = s_bMSSConnected = FALSE;
+}
+BENCHMARK(BM_DrawSweepView)->Unit(benchmark::kMillisecond);
 
 void BM_CopyScreen(benchmark::State &state) {
   std::vector<COLOR> from(800 * 480, 9), to(800 * 480);

@@ -511,7 +511,7 @@ TEST_F(Cursor, TheViewsKeysAreHeldOnceEach) {
 TEST_F(Cursor, TheThreeSixtyCursorReadsBearingAndDistanceAndNeedsAScaleForItsPosition) {
   View(56);
   s_bMSSDeployed = TRUE;
-  s_PPIDisplayDescriptor = PPI_DISPLAY_DESCRIPTOR{400, 240, 10, 200, {0, 0}};
+  s_PPIDisplayDescriptor = PPI_DISPLAY_DESCRIPTOR{400, 240, 400, 240, 10, 200, 211, {0, 0}, {0, 0}, 0, FALSE, nullptr};
   SonarViewInfo.Window[4].fLowerDisplayedMetres = 100.0f;
   SetBool("SNIM", TRUE);
   SetS32("ILAT", 1000000);

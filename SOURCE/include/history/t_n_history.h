@@ -32,8 +32,11 @@ void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32Ti
 // The same in the current scroll direction.
 void T_N_HISTORY_vLookupColumnPingTimeStamps(S32 *ps32TimeStamps);
 void T_N_HISTORY_vPrepareForPlayback(void);
-// The answer to the speed alarm: the 360 head is pulled in.
+// The 360 head pulled in (also the answer to the speed alarm), or let down.
 void T_N_HISTORY_vRetractAction(void);
+void T_N_HISTORY_vDeployAction(void);
+// The heading offset of the 360 picture is adjusted with the keys.
+void T_N_HISTORY_vSetHeadingOffsetStartArea(void);
 
 // The ping task's questions: the last imaging view did not take its side
 // images from the 360 head; the short transmit wanted; the scroll direction a
@@ -49,6 +52,8 @@ float T_N_HISTORY_fGetLowerRangeForDisplay(void);
 // the scroll direction of a playback.
 void T_N_HISTORY_vAddColumns(S32 s32NewColumns, BEAM Beam, U8 u8Transducer);
 void T_N_HISTORY_vProcessPPISonar(S32 s32Step, BEAM Beam, U32 u32Position, BOOLEAN bDirection);
+// Recolours the whole 360 picture from its raw store (a deployed, connected head only).
+void T_N_HISTORY_vRecalculateMSSData(void);
 void T_N_HISTORY_vSetReverseScroll(BOOLEAN bReverse, BOOLEAN bEndFill);
 
 // Entries in the task table: the sonar history task and the 360 sonar's control, updater and

@@ -176,6 +176,10 @@ void T_N_PING_vSetPingBitMask(U32 u32Element2D, U32 u32ElementPV, U32 u32Element
 // The menu items of the 360 sweep views and of the 360 sonar's settings.
 void vMenuPPIDisplay(BOOLEAN bRegister);
 void vMenuSweepingSonarSettings(BOOLEAN bRegister);
+// The bow-mounted head's settings: no deploy speed or depth, its own offset range.
+void vMenuBowMounted360Offset(BOOLEAN bEnable);
+// Nothing calls it; it does nothing.
+void S_TRANSDUCER_vMenuPPINonPlaybackItems(BOOLEAN bEnable);
 // The jigging items for the 2-D and imaging transducers in use.
 void vMenuJigging(U32 u32Transducer2D, U32 u32TransducerImaging);
 // The imaging frequency selector for an imaging transducer.

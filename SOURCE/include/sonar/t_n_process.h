@@ -57,6 +57,21 @@ void T_N_PROCESS_vClearAllAccumulators(void);
 // The accumulator of a beam 0-3 (tests and the history's readers hold its lock).
 RETURN_ACCUMULATOR *T_N_PROCESS_pGetAccumulator(BEAM Beam);
 
+// ---- The 360 head's raw polar store (lock 98) ----------------------------------------------
+constexpr MUTEX RES_MSS = 98;
+constexpr U32 MSS_COLUMNS = 1600;  // one column per head step, a turn
+// Zeroes every column and its sample count.
+void T_N_PROCESS_vClearMssBuffer(void);
+// The beam's newest ping resampled from u32InputOffset into the destination
+// (null: nothing at all), then stored whole in the column.
+void T_N_PROCESS_vRefreshMssRtsDataForDisplay(BEAM Beam, U8 *pu8DisplayDestination, U32 u32InputOffset,
+                                              U32 u32InputSamplesToUse, U32 u32SizeOfDestination, U32 u32column);
+// A stored column resampled the same way (null destination: nothing).
+void T_N_PROCESS_vFetchMssRtsDataForDisplay(U8 *pu8DisplayDestination, U32 u32InputOffset, U32 u32InputSamplesToUse,
+                                            U32 u32SizeOfDestination, U32 u32column);
+// The valid samples of a stored column.
+U32 T_N_PROCESS_u32MssSamples(U32 u32column);
+
 // ---- Depth ----------------------------------------------------------------------------
 // The per-beam validity counters of the depth choice.
 typedef struct tag_BEAM_DEPTH_HISTORY {
