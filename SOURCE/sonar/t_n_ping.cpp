@@ -503,4 +503,5 @@ void T_N_PING_vResetState(void) {
   for (auto &m : g_au32SonarSourceMAC) m = 0xFFFFFF;
   s_pfnNow = s_u32RuntimeNow;
   s_pfnSleep = s_vRuntimeSleep;
+  T_N_PING_vResetShareState();
 }
