@@ -44,6 +44,7 @@ constexpr FOURCHARID YST[4] = {FCID("YST1"), FCID("YST2"), FCID("YST3"), FCID("Y
 typedef struct tag_perClientDataType {
   U32 u32MaximumSampleCount;
   U32 u32SendConsecutiveErrorCount;
+  U32 u32SonarSource;  // the source the slot was registered for
 } perClientDataType;
 
 struct SHARE_STATE {
@@ -104,11 +105,11 @@ perClientDataType *s_pRecord(U32 word) {
   return word >= 1 && word <= NETWORKDEST_SLOTS && s.abRecordUsed[word - 1] ? &s.aRecord[word - 1] : nullptr;
 }
 
-U32 s_u32ClaimRecord(U32 limit) {
+U32 s_u32ClaimRecord(U32 limit, U32 source) {
   for (U32 i = 0; i < NETWORKDEST_SLOTS; ++i) {
     if (!s.abRecordUsed[i]) {
       s.abRecordUsed[i] = true;
-      s.aRecord[i] = perClientDataType{limit, 0};
+      s.aRecord[i] = perClientDataType{limit, 0, source};
       return i + 1;
     }
   }
@@ -360,10 +361,23 @@ void T_N_PING_vResetLocalSideScanRangeCondVar(void) { s_bForLocalFVTransducer = 
 
 // ---- Clients at this server --------------------------------------------------------------
 
-BOOLEAN T_N_PING_bRegisterNetworkDestination(void *table, GMSG_ADDRESS *destAddr, BOOLEAN bRegister, U32 userData) {
+namespace {
+
+// A registration names its source: a client that registers again for the
+// same source (as it does after losing sight of the server) keeps its one
+// slot with the new limit, so that repeats never fill the table.
+BOOLEAN s_bRegisterDestination(void *table, GMSG_ADDRESS *destAddr, BOOLEAN bRegister, U32 userData, U32 source) {
   if (table == nullptr || destAddr == nullptr) return FALSE;
   if (bRegister) {
-    const U32 word = s_u32ClaimRecord(userData);
+    U32 index = 0, held = 0;
+    while (GMSG_ADDRESS *a = U_NETWORKDEST_gapNext(table, &index, &held)) {
+      perClientDataType *rec = s_pRecord(held);
+      if (rec != nullptr && rec->u32SonarSource == source && GMSG_bAddressEqual(a, destAddr)) {
+        rec->u32MaximumSampleCount = userData;
+        return TRUE;
+      }
+    }
+    const U32 word = s_u32ClaimRecord(userData, source);
     if (word == 0) {
       log_me("T_N_PING_bRegisterNetworkDestination: H_MEMORY_pvMalloc failed!");
       return FALSE;
@@ -388,6 +402,12 @@ BOOLEAN T_N_PING_bRegisterNetworkDestination(void *table, GMSG_ADDRESS *destAddr
   }
   g_sPing.LostClient = FALSE;
   return removed ? TRUE : FALSE;
+}
+
+}  // namespace
+
+BOOLEAN T_N_PING_bRegisterNetworkDestination(void *table, GMSG_ADDRESS *destAddr, BOOLEAN bRegister, U32 userData) {
+  return s_bRegisterDestination(table, destAddr, bRegister, userData, ALL_ONES);
 }
 
 BOOLEAN T_N_PING_bSynchronizeNewClientControls(GMSG_ADDRESS *address, U32 u32SonarSource) {
@@ -419,7 +439,7 @@ BOOLEAN T_N_PING_bHandleNewDataRequest(MBOX, GMSG_INFO *pMsgInfo, void *, void *
   U32 copy = g_sPing.u32ClientPingMask;
   if ((req->registerFlag & 0xFF) != 0) {
     log_me("T_N_PING_bHandleNewDataRequest: %08X registers for source %u (%u samples)", ip, n, req->pingArrayLimit);
-    T_N_PING_bRegisterNetworkDestination(s.networkDestinations, &sender, TRUE, req->pingArrayLimit);
+    s_bRegisterDestination(s.networkDestinations, &sender, TRUE, req->pingArrayLimit, n);
     U_ALARM_bAddPeer(&sender);
     if (n == SONAR_SOURCE_2D) {
       T_N_PING_bSynchronizeNewClientControls(&sender, n);
@@ -548,6 +568,11 @@ BOOLEAN T_N_PING_bHandleDataRecieve(MBOX, GMSG_INFO *pMsgInfo, void *, void *) {
   }
   L_MUTEX_HOLD hold(RES_SONAR_SHARE);
   const U16 source = (in->Beam == BEAM_IMAGING_1 || in->Beam == BEAM_IMAGING_2) ? SONAR_SOURCE_FV : SONAR_SOURCE_2D;
+  if (!s_bIsOurServer(s_u32Sender(pMsgInfo), source)) {
+    // Only the source's own server may put pictures on this unit's screen.
+    log_me("T_N_PING_bHandleDataRecieve: a ping from %08X, which is not the server, is ignored", s_u32Sender(pMsgInfo));
+    return TRUE;
+  }
   if (U_PING_eGetNetworkClientState(source) == NETWORK_CLIENT_STATE_REGISTER) {
     T_N_PING_vSetConnected(static_cast<NET_SOURCE_TYPE>(source));
   }

@@ -243,13 +243,11 @@ TEST_F(Share, TypedPingsThatCannotBeShownAreDropped) {
       {"from a unit that is not the server", 1, 100, A},
   };
   for (const CASE &c : cases) {
+    ASSERT_EQ(U_PING_eGetNetworkClientState(SONAR_SOURCE_2D), NETWORK_CLIENT_STATE_CONNECTED);
     PING_DESCRIPTOR in{};
     in.Beam = c.beam;
     in.u32NumberOfSamples = c.count;
     in.pu8RawSonarData = samples.data();
-    GMSG_ADDRESS server;
-    GMSG_vMakeSocketAddress(&server, c.from == SERVER ? SERVER : 0, SONAR_SERVICE_PORT);
-    if (c.from != SERVER) U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_DISCONNECTED, SONAR_SOURCE_2D);
     Deliver(T_N_PING_bHandleDataRecieve, c.from, &in);
     EXPECT_TRUE(TakePings().empty()) << c.what;
     EXPECT_EQ(FreeDescriptors(), static_cast<S32>(PING_POOL_DESCRIPTORS)) << c.what;
@@ -321,6 +319,24 @@ TEST_F(Share, AFullDestinationTableKeepsNoRecord) {
   Register(extra, SONAR_SOURCE_2D);
   EXPECT_EQ(T_N_PING_u32DestinationSlots(extra), 1u);
   EXPECT_EQ(T_N_PING_s32ClientErrorCount(extra), 0);
+}
+
+TEST_F(Share, AClientRegisteringAgainKeepsItsOneSlot) {
+  for (int i = 0; i < 30; ++i) Register(A, SONAR_SOURCE_2D, 1000 + i);
+  EXPECT_EQ(T_N_PING_u32DestinationSlots(A), 1u);
+  Register(A, SONAR_SOURCE_FV);
+  EXPECT_EQ(T_N_PING_u32DestinationSlots(A), 2u) << "a slot per source";
+  Register(B, SONAR_SOURCE_2D);
+  EXPECT_EQ(T_N_PING_u32DestinationSlots(B), 1u) << "the table still has room";
+  // The last limit holds.
+  std::vector<U8> raw(SONAR_MAX_SAMPLES);
+  PING_DESCRIPTOR d{};
+  d.Beam = 1;
+  d.u32NumberOfSamples = 5000;
+  d.pu8RawSonarData = raw.data();
+  SentMessages().clear();
+  ASSERT_TRUE(T_N_PING_bSendToNetworkDestinations(NETWORK_SONAR_PROCESS, 0, &d, nullptr, nullptr, SONAR_SOURCE_2D));
+  EXPECT_EQ(Get32(SentMessages().at(0).body, 4), 1029u);
 }
 
 TEST_F(Share, PingsGoToTheSourcesGroupCutOnlyInTheCopy) {
