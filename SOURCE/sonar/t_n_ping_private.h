@@ -136,6 +136,8 @@ void vInitialisePingDescriptorQueue(void);
 void T_N_PING_vInit(void);
 // One pass of the loop's decisions before its wait.
 void T_N_PING_vBeforeWait(void);
+// One message of the mailbox, handled (not released).
+void T_N_PING_vHandleMessage(GENERIC_MESSAGE *pMsg);
 // The mailbox drained; every message released.
 void T_N_PING_vDrainMailbox(void);
 // A descriptor came back: choose and make the next ping.
