@@ -3,15 +3,17 @@
 // sonar client (task 67) and the ping task's mailbox, served by this
 // program's main thread between commands, all in the unit's network
 // namespace. The unit has no transducer of its own ("fake_transducer"); a
-// serving unit makes its 2-D pings here by command. Commands on standard
+// serving unit makes its pings here by command. Commands on standard
 // input, answers on standard output:
 //
 //   serve            this unit's own transducer serves its 2-D source; "ok"
-//   register IP      command 122: take the 2-D source of the unit at IP,
-//                    and join its 2-D stream; "ok"
+//   register IP SRC  command 122: take source SRC (0 2-D, 2 side-looking) of
+//                    the unit at IP, and join its stream; "ok"
 //   set ID VALUE     writes an item as a user's change would; "ok"
 //   pump MS          serves the mailboxes for MS ms of real time; "ok"
-//   ping N COUNT     COUNT 2-D pings of N samples to this unit's clients; "sent K"
+//   ping BEAM N COUNT  COUNT pings of the beam (1 the 200-kHz 2-D beam, 2 an
+//                    imaging channel at 455 kHz), N samples each, to this
+//                    unit's clients; "sent K"
 //   pings            "pings K BAD": pings processed since the last ask, and
 //                    how many of them differ from what the server made
 //   item ID          "item ID VALUE" (VALUE "-" when the item has none)
@@ -63,6 +65,7 @@ U32 g_u32ControlsIn = 0, g_u32Pings = 0, g_u32Bad = 0;
 FOURCHARID Id(const std::string &s) { return s.size() == 4 ? FCID(s[0], s[1], s[2], s[3]) : 0; }
 
 U8 Sample(U32 index, U32 i) { return static_cast<U8>(i * 7 + index); }
+U32 Frequency(BEAM beam) { return beam == 1 ? 200000 : 455000; }
 
 void Pump(long ms) {
   for (long waited = 0; waited <= ms; waited += 5) {
@@ -79,7 +82,7 @@ void Pump(long ms) {
       auto *g = reinterpret_cast<GENERIC_MESSAGE *>(p);
       if (g->Cmd == CMD_ID_SONAR_PROCESS_PING) {
         PING_DESCRIPTOR *d = reinterpret_cast<PING_MESSAGE *>(g)->pReturnDescriptor;
-        bool ok = d->Beam == 1 && d->u32TransmitFrequencyHertz == 200000 && d->u32NumberOfSamples > 0;
+        bool ok = d->u32TransmitFrequencyHertz == Frequency(d->Beam) && d->u32NumberOfSamples > 0;
         for (U32 i = 0; ok && i < d->u32NumberOfSamples; ++i) ok = d->pu8RawSonarData[i] == Sample(d->u32PingIndex, i);
         ++g_u32Pings;
         if (!ok) ++g_u32Bad;
@@ -102,17 +105,17 @@ void Pump(long ms) {
   }
 }
 
-// The service-location client's part: the 2-D stream of the server joined.
-void JoinStream(U32 ip) {
+// The service-location client's part: the server's stream of the source joined.
+void JoinStream(U32 ip, U32 source) {
   auto *m = static_cast<MSG_SUDP_IN_REGISTER *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SUDP_IN_REGISTER)));
   m->header.Cmd = CMD_ID_SUDP_IN_REGISTER;
   m->doRegister = 1;
-  m->port = 50880;
+  m->port = source == SONAR_SOURCE_2D ? 50880 : 50882;
   m->mailBox = M_NETPING;
   m->isRaw = 1;
   m->isMultiPacket = 1;
   const U8 *o = reinterpret_cast<const U8 *>(&ip);
-  std::snprintf(m->mcastAddress, sizeof m->mcastAddress, "239.0.%d.%d", o[2], o[3]);
+  std::snprintf(m->mcastAddress, sizeof m->mcastAddress, "239.%d.%d.%d", source == SONAR_SOURCE_2D ? 0 : 2, o[2], o[3]);
   L_MBOX_Send(M_SUDPIN, &m->header.msghdr, 3, 0);
 }
 
@@ -156,7 +159,9 @@ int main() {
       U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_LOCAL, SONAR_SOURCE_2D);
     } else if (cmd == "register") {
       std::string ip;
-      std::cin >> ip;
+      U32 source = 0;
+      std::cin >> ip >> source;
+      static const FOURCHARID keys[4] = {FCID("SN2D"), FCID("SNPV"), FCID("SNFV"), FCID("S360")};
       const U32 address = inet_addr(ip.c_str());
       auto *m =
           static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
@@ -164,10 +169,10 @@ int main() {
       m->bRegister = TRUE;
       m->ip = address;
       m->port = SONAR_SERVICE_PORT;
-      m->userData = FCID("SN2D");
+      m->userData = keys[source & 3];
       T_N_PING_vHandleMessage(&m->header);
       H_MEMORY_vFree(m);
-      JoinStream(address);
+      JoinStream(address, source);
     } else if (cmd == "set") {
       std::string id;
       U32 value = 0;
@@ -178,22 +183,21 @@ int main() {
       std::cin >> ms;
       Pump(ms);
     } else if (cmd == "ping") {
-      U32 n = 0, count = 0, sent = 0;
-      std::cin >> n >> count;
+      U32 beam = 1, n = 0, count = 0, sent = 0;
+      std::cin >> beam >> n >> count;
       static std::vector<U8> raw(SONAR_MAX_SAMPLES);
       static U32 index = 0;
       for (U32 k = 0; k < count; ++k) {
         PING_DESCRIPTOR d{};
-        d.Beam = 1;
-        d.u32TransmitFrequencyHertz = 200000;
+        d.Beam = static_cast<BEAM>(beam);
+        d.u32TransmitFrequencyHertz = Frequency(d.Beam);
         d.u32SamplePeriodMicroSeconds = 26;
         d.u32PingIndex = ++index;
         d.u32NumberOfSamples = n < SONAR_MAX_SAMPLES ? n : SONAR_MAX_SAMPLES;
         for (U32 i = 0; i < d.u32NumberOfSamples; ++i) raw[i] = Sample(d.u32PingIndex, i);
         d.pu8RawSonarData = raw.data();
-        sent += T_N_PING_bSendToNetworkDestinations(NETWORK_SONAR_PROCESS, 0, &d, nullptr, nullptr, SONAR_SOURCE_2D)
-                    ? 1
-                    : 0;
+        const NET_SOURCE_TYPE type = beam == 2 || beam == 3 ? SONAR_SOURCE_FV : SONAR_SOURCE_2D;
+        sent += T_N_PING_bSendToNetworkDestinations(NETWORK_SONAR_PROCESS, 0, &d, nullptr, nullptr, type) ? 1 : 0;
       }
       Say("sent " + std::to_string(sent));
       continue;
