@@ -774,7 +774,7 @@ BOOLEAN T_N_PING_bHandlePeerDisconnect(GENERIC_MESSAGE *pMsg, BOOLEAN bCauseServ
       vMenuPPIDisplay(FALSE);
       vMenuSweepingSonarSettings(FALSE);
       T_NAV_vEnableSonar360Displays(FALSE);
-      g_u32MSSState = 0;
+      U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_DISCONNECTED, SONAR_SOURCE_360);
     }
     T_N_PING_SendConnectionLostMessage(peer, n, bCauseServerMonitorTimeout);
     T_N_PING_vUnregisterForNetworkData(ip, peer.uAddr.Socket.u32Port, n);

@@ -525,6 +525,25 @@ TEST_F(Share, ALostServerIsReportedAndLeft) {
   EXPECT_EQ(stored.uAddr.Socket.u32Address, 0u);
 }
 
+TEST_F(Share, ALost360ServerTakesItsViewsAndHeadAway) {
+  ServedBy(SERVER, SONAR_SOURCE_360);
+  U32Item("IMSS", 2);
+  Drain(M_SLPCLIENT);
+  MSG_GMSG_DISCONNECT lost{};
+  lost.header.Cmd = CMD_ID_GMSG_DISCONNECT;
+  GMSG_vMakeSocketAddress(&lost.Address, SERVER, SONAR_SERVICE_PORT);
+  T_N_PING_bHandlePeerDisconnect(&lost.header, FALSE);
+  const auto notices =
+      Mails<NETWORK_SERVER_CONNECTION_LOST_MESSAGE>(M_SLPCLIENT, CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE);
+  ASSERT_EQ(notices.size(), 1u);
+  EXPECT_EQ(notices[0].u32SourceEnum, 13u);
+  EXPECT_EQ(notices[0].eConnectionLostReason, CONNECTION_LOST_DISCONNECT);
+  EXPECT_EQ(Item("IMSS"), 0u);
+  EXPECT_EQ(Item("ENPM") & 8u, 0u);
+  EXPECT_EQ(U_PING_eGetNetworkClientState(SONAR_SOURCE_360), NETWORK_CLIENT_STATE_DISCONNECTED);
+  for (const SENT_MESSAGE &m : SentMessages()) EXPECT_NE(m.how, "disconnect") << "only a time-out drops the connection";
+}
+
 TEST_F(Share, ALostClientLeavesEveryListAndSlot) {
   Register(A, SONAR_SOURCE_2D);
   Register(A, SONAR_SOURCE_FV);
