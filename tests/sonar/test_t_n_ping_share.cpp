@@ -119,6 +119,21 @@ class Share : public SonarTest {
     U_PING_vSetNetworkClientState(NETWORK_CLIENT_STATE_REGISTER, source);
     T_N_PING_vSetConnected(static_cast<NET_SOURCE_TYPE>(source));
   }
+  // The server's connection ends (by the monitor's time-out or not): the
+  // lost-source notices to the service-location client, "CODE REASON" each.
+  static std::string LoseServer(BOOLEAN bTimeout) {
+    MSG_GMSG_DISCONNECT lost{};
+    lost.header.Cmd = bTimeout ? CMD_ID_SERVER_MONITOR_TIMEOUT : CMD_ID_GMSG_DISCONNECT;
+    GMSG_vMakeSocketAddress(&lost.Address, SERVER, SONAR_SERVICE_PORT);
+    T_N_PING_bHandlePeerDisconnect(&lost.header, bTimeout);
+    std::string out;
+    for (const auto &m :
+         Mails<NETWORK_SERVER_CONNECTION_LOST_MESSAGE>(M_SLPCLIENT, CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE)) {
+      out +=
+          (out.empty() ? "" : ", ") + std::to_string(m.u32SourceEnum) + " " + std::to_string(m.eConnectionLostReason);
+    }
+    return out;
+  }
   template <typename T>
   static std::vector<T> Mails(MBOX m, CMD_ID cmd) {
     std::vector<T> out;
@@ -499,15 +514,7 @@ TEST_F(Share, ALostServerIsReportedAndLeft) {
   ServedBy(SERVER, SONAR_SOURCE_2D);
   Mails<NETWORK_SERVER_CONNECT_MESSAGE>(M_SLPCLIENT, CMD_ID_NETWORK_SERVER_CONNECT_MESSAGE);
   SentMessages().clear();
-  MSG_GMSG_DISCONNECT lost{};
-  lost.header.Cmd = CMD_ID_SERVER_MONITOR_TIMEOUT;
-  GMSG_vMakeSocketAddress(&lost.Address, SERVER, SONAR_SERVICE_PORT);
-  T_N_PING_bHandlePeerDisconnect(&lost.header, TRUE);
-  const auto notices =
-      Mails<NETWORK_SERVER_CONNECTION_LOST_MESSAGE>(M_SLPCLIENT, CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].u32SourceEnum, 10u);
-  EXPECT_EQ(notices[0].eConnectionLostReason, CONNECTION_LOST_TIMEOUT);
+  EXPECT_EQ(LoseServer(TRUE), "10 3");
   const auto leave = Mails<MSG_SUDP_IN_REGISTER>(M_SUDPIN, CMD_ID_SUDP_IN_REGISTER);
   ASSERT_EQ(leave.size(), 1u);
   EXPECT_EQ(leave[0].doRegister, 0u);
@@ -529,15 +536,7 @@ TEST_F(Share, ALost360ServerTakesItsViewsAndHeadAway) {
   ServedBy(SERVER, SONAR_SOURCE_360);
   U32Item("IMSS", 2);
   Drain(M_SLPCLIENT);
-  MSG_GMSG_DISCONNECT lost{};
-  lost.header.Cmd = CMD_ID_GMSG_DISCONNECT;
-  GMSG_vMakeSocketAddress(&lost.Address, SERVER, SONAR_SERVICE_PORT);
-  T_N_PING_bHandlePeerDisconnect(&lost.header, FALSE);
-  const auto notices =
-      Mails<NETWORK_SERVER_CONNECTION_LOST_MESSAGE>(M_SLPCLIENT, CMD_ID_NETWORK_SERVER_CONNECTION_LOST_MESSAGE);
-  ASSERT_EQ(notices.size(), 1u);
-  EXPECT_EQ(notices[0].u32SourceEnum, 13u);
-  EXPECT_EQ(notices[0].eConnectionLostReason, CONNECTION_LOST_DISCONNECT);
+  EXPECT_EQ(LoseServer(FALSE), "13 4");
   EXPECT_EQ(Item("IMSS"), 0u);
   EXPECT_EQ(Item("ENPM") & 8u, 0u);
   EXPECT_EQ(U_PING_eGetNetworkClientState(SONAR_SOURCE_360), NETWORK_CLIENT_STATE_DISCONNECTED);
