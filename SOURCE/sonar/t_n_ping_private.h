@@ -224,8 +224,9 @@ extern const GMSG_MAP_INFO s_PING_MsgMapInfo[];
 
 // The first message from a server of a source that this unit registered with.
 void T_N_PING_vSetConnected(NET_SOURCE_TYPE eSource);
-// A control change of source n to its clients and its server.
-void T_N_PING_vForwardControlChange(U32 n, FOURCHARID fcid, U32 value, GMSG_ADDRESS *pOriginAddress);
+// A control change of the sources in the mask (bit n source n) to their
+// clients and their servers.
+void T_N_PING_vForwardControlChange(U32 u32Sources, FOURCHARID fcid, U32 value, GMSG_ADDRESS *pOriginAddress);
 // Once the unit's address is ready: the ping service and its monitors.
 void T_N_PING_SetupNetworkInterface(void);
 // A ping to the clients of its source before local processing.

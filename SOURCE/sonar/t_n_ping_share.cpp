@@ -605,30 +605,33 @@ BOOLEAN T_N_PING_bHandleDataRecieve(MBOX, GMSG_INFO *pMsgInfo, void *, void *) {
 
 // ---- Control changes ---------------------------------------------------------------------
 
-void T_N_PING_vForwardControlChange(U32 n, FOURCHARID fcid, U32 value, GMSG_ADDRESS *pOriginAddress) {
+void T_N_PING_vForwardControlChange(U32 u32Sources, FOURCHARID fcid, U32 value, GMSG_ADDRESS *pOriginAddress) {
   L_MUTEX_HOLD hold(RES_SONAR_SHARE);
   SEND_PASS pass;
   const bool bControl = isFcidOfInterest(fcid, TRUE, FALSE) != 0;
   const bool bSaved = isFcidOfInterest(fcid, FALSE, TRUE) != 0;
-  if ((g_sPing.u32ClientPingMask & (1u << n)) != 0) {
-    // Clients always receive the saved setting's id.
-    const FOURCHARID sent = bControl ? T_N_PING_fcidTranslateRemoteFcid(fcid, nullptr) : bSaved ? fcid : 0;
-    const U32 origin = pOriginAddress != nullptr ? pOriginAddress->uAddr.Socket.u32Address : 0;
-    for (sonarRegisteredClientNode *p = s.sonarSourcesArray[n]; p != nullptr; p = p->next) {
-      if (pOriginAddress != nullptr && p->u32ClientAddress == origin) continue;
-      controlChangeType body{sent, value, 1};
-      s_bCountedSend(p->u32ClientAddress, GMSG_ID_SONAR_CONTROL_CHANGE, &DT_CONTROL_CHANGE, &body);
+  // Clients always receive the saved setting's id.
+  const FOURCHARID sent = bControl ? T_N_PING_fcidTranslateRemoteFcid(fcid, nullptr) : bSaved ? fcid : 0;
+  const U32 origin = pOriginAddress != nullptr ? pOriginAddress->uAddr.Socket.u32Address : 0;
+  for (U32 n = 0; n < 4; ++n) {
+    if ((u32Sources & (1u << n)) == 0) continue;
+    if ((g_sPing.u32ClientPingMask & (1u << n)) != 0) {
+      for (sonarRegisteredClientNode *p = s.sonarSourcesArray[n]; p != nullptr; p = p->next) {
+        if (pOriginAddress != nullptr && p->u32ClientAddress == origin) continue;
+        controlChangeType body{sent, value, 1};
+        s_bCountedSend(p->u32ClientAddress, GMSG_ID_SONAR_CONTROL_CHANGE, &DT_CONTROL_CHANGE, &body);
+      }
     }
-  }
-  if (bControl && (s_u32Item(ENPM) & (1u << n)) != 0 &&
-      U_PING_eGetNetworkClientState(static_cast<U16>(n)) == NETWORK_CLIENT_STATE_CONNECTED) {
-    // A change made on a client goes to its server as a request on the control id.
-    GMSG_ADDRESS server;
-    U_PING_vGetServerAddress(&server, static_cast<U16>(n));
-    if (server.uAddr.Socket.u32Address != 0) {
-      controlChangeType body{fcid, value, 0};
-      s_pSends->pfnSendAsync(M_PING, &server, GMSG_ID_SONAR_CONTROL_CHANGE, &DT_CONTROL_CHANGE, &body, 0,
-                             SEND_TIMEOUT_MS);
+    if (bControl && (s_u32Item(ENPM) & (1u << n)) != 0 &&
+        U_PING_eGetNetworkClientState(static_cast<U16>(n)) == NETWORK_CLIENT_STATE_CONNECTED) {
+      // A change made on a client goes to its server as a request on the control id.
+      GMSG_ADDRESS server;
+      U_PING_vGetServerAddress(&server, static_cast<U16>(n));
+      if (server.uAddr.Socket.u32Address != 0) {
+        controlChangeType body{fcid, value, 0};
+        s_pSends->pfnSendAsync(M_PING, &server, GMSG_ID_SONAR_CONTROL_CHANGE, &DT_CONTROL_CHANGE, &body, 0,
+                               SEND_TIMEOUT_MS);
+      }
     }
   }
 }

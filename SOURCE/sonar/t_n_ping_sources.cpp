@@ -118,6 +118,7 @@ BOOLEAN T_N_PING_bControlChangeSend(FOURCHARID fcid, U32 value, U32 advise, GMSG
   U32 mask = 0;
   const FOURCHARID other = T_N_PING_fcidTranslateRemoteFcid(fcid, &mask);
   bool bOtherUpdated = false;
+  U32 forward = 0;
   for (U32 n = 0; n < 4; ++n) {
     if ((mask & (1u << n)) == 0) continue;
     if ((g_sPing.u32LocalPingMask & (1u << n)) != 0 && !bOtherUpdated) {
@@ -128,8 +129,10 @@ BOOLEAN T_N_PING_bControlChangeSend(FOURCHARID fcid, U32 value, U32 advise, GMSG
       bOtherUpdated = true;
     }
     if (advise != 0) continue;  // a notice from the server is applied, never passed on
-    T_N_PING_vForwardControlChange(n, fcid, value, pOriginAddress);
+    forward |= 1u << n;
   }
+  // One pass for every source, so that a client dropped on the way gets nothing more.
+  if (forward != 0) T_N_PING_vForwardControlChange(forward, fcid, value, pOriginAddress);
   return TRUE;
 }
 

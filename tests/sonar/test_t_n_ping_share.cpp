@@ -508,6 +508,27 @@ TEST_F(Share, TheTwelfthFailedSendDropsTheClientAtOnce) {
   EXPECT_EQ(SentMessages().back().how, "disconnect");
 }
 
+TEST_F(Share, AClientDroppedInAChangeGetsNothingMoreOfIt) {
+  Register(A, SONAR_SOURCE_2D);
+  Register(A, SONAR_SOURCE_FV);  // listed for 2-D and both imaging sources
+  g_bTestSendsSucceed = FALSE;
+  int calls = 0;
+  bool dropped = false;
+  while (!dropped && calls < 20) {
+    SentMessages().clear();
+    T_N_PING_bControlChangeSend(FCID("SSNF"), 1, 0, nullptr);  // a row of every source
+    ++calls;
+    for (size_t i = 0; i < SentMessages().size(); ++i) {
+      if (SentMessages()[i].how != "disconnect") continue;
+      dropped = true;
+      EXPECT_EQ(i + 1, SentMessages().size()) << "nothing after the drop";
+    }
+  }
+  EXPECT_TRUE(dropped);
+  EXPECT_EQ(calls, 6) << "two failures a change: the twelfth in the sixth";
+  EXPECT_EQ(T_N_PING_u32DestinationSlots(A), 1u) << "the first slot went";
+}
+
 // ---- Peers lost, sources switched ------------------------------------------------------------
 
 TEST_F(Share, ALostServerIsReportedAndLeft) {
