@@ -153,13 +153,17 @@ BOOLEAN U_PING_bDecodePingImage(const U8 *pu8Message, U32 u32Length, PING_DESCRI
 }
 
 void U_PING_vEncodePingImage(const PING_DESCRIPTOR *pPing, U8 *pu8Image) {
+  U_PING_vEncodePingImageSamples(pPing, pPing->u32NumberOfSamples, pu8Image);
+}
+
+void U_PING_vEncodePingImageSamples(const PING_DESCRIPTOR *pPing, U32 u32Samples, U8 *pu8Image) {
   U8 *m = pu8Image;
   std::memset(m, 0, PING_IMAGE_HEADER_SIZE);
   m[OFF_BEAM] = pPing->Beam;
   m[OFF_ADC] = pPing->u8AdcChannel;
   m[OFF_CYCLES] = pPing->u8TransmitCycles;
   m[OFF_POWER] = pPing->u8TransmitPower;
-  s_vPut32(m + OFF_SAMPLES, pPing->u32NumberOfSamples);
+  s_vPut32(m + OFF_SAMPLES, u32Samples);
   m[OFF_SIMULATED] = pPing->bSimulated;
   s_vPut32(m + OFF_PERIOD, pPing->u32SamplePeriodMicroSeconds);
   s_vPut16(m + OFF_BETWEEN, pPing->u16MilliSecondsBetweenPings);
@@ -184,8 +188,8 @@ void U_PING_vEncodePingImage(const PING_DESCRIPTOR *pPing, U8 *pu8Image) {
   m[OFF_REVERSE] = pPing->bReversePing;
   s_vPut32(m + OFF_PPI, pPing->u32PPIPositionInfo);
   m[OFF_LOCAL] = pPing->bIsLocal;
-  if (pPing->u32NumberOfSamples > 0 && pPing->pu8RawSonarData != nullptr) {
-    std::memcpy(m + PING_IMAGE_HEADER_SIZE, pPing->pu8RawSonarData, pPing->u32NumberOfSamples);
+  if (u32Samples > 0 && pPing->pu8RawSonarData != nullptr) {
+    std::memcpy(m + PING_IMAGE_HEADER_SIZE, pPing->pu8RawSonarData, u32Samples);
   }
 }
 

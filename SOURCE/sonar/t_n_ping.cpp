@@ -291,6 +291,8 @@ void T_N_PING_vBeforeWait(void) {
   }
 }
 
+void T_N_PING_vHandleMessage(GENERIC_MESSAGE *pMsg) { s_vHandleMessage(pMsg); }
+
 void T_N_PING_vDrainMailbox(void) {
   while (RTXCMSG *p = L_MBOX_Receive(M_PING)) {
     s_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
@@ -503,4 +505,5 @@ void T_N_PING_vResetState(void) {
   for (auto &m : g_au32SonarSourceMAC) m = 0xFFFFFF;
   s_pfnNow = s_u32RuntimeNow;
   s_pfnSleep = s_vRuntimeSleep;
+  T_N_PING_vResetShareState();
 }

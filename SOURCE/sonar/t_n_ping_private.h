@@ -11,6 +11,7 @@
 #include "LSVC/l_timer.h"
 #include "database/h_database.h"
 #include "network/gmsg.h"
+#include "network/u_gmsg.h"
 #include "sonar/s_coproc.h"
 #include "sonar/s_sonar.h"
 #include "system_state.h"
@@ -135,6 +136,8 @@ void vInitialisePingDescriptorQueue(void);
 void T_N_PING_vInit(void);
 // One pass of the loop's decisions before its wait.
 void T_N_PING_vBeforeWait(void);
+// One message of the mailbox, handled (not released).
+void T_N_PING_vHandleMessage(GENERIC_MESSAGE *pMsg);
 // The mailbox drained; every message released.
 void T_N_PING_vDrainMailbox(void);
 // A descriptor came back: choose and make the next ping.
@@ -187,19 +190,43 @@ void vRegisterFcidsOfInterest(void);
 U32 isFcidOfInterest(FOURCHARID fcid, BOOLEAN bUIControl, BOOLEAN bSavedSetting);
 // The other id of fcid's row and the row's mask (fcid and 0 outside the table).
 FOURCHARID T_N_PING_fcidTranslateRemoteFcid(FOURCHARID fcid, U32 *pu32Mask);
+// Writes an item (priority 2) without telling the ping task through its
+// mailbox and runs the task's reaction to it at once, so that the change does
+// not come back to the task as a change of its own.
+void T_N_PING_vWriteQuietly(FOURCHARID fcid, U32 value);
 // Mirrors a control change onto its pair of this unit's own source.
 BOOLEAN T_N_PING_bControlChangeSend(FOURCHARID fcid, U32 value, U32 advise, GMSG_ADDRESS *pOriginAddress);
 
-// ---- Network sharing (its stand-in until it is built) -----------------------------------------
+// ---- Network sharing (t_n_ping_share.cpp, t_n_ping_share_msgs.cpp) ---------------------------
 // Body of the transducer-change message (0x180005) from a sharing unit.
 typedef struct tag_sonarTransducerChangeType {
   U32 u32SupportedBeams;
   U32 u32TransducerId;
 } sonarTransducerChangeType;
+// Body of the control-change message (0x180003): an item's 32-bit value (floats
+// as their bits); advise 1 is a notice from the server, applied and not passed on.
+typedef struct tag_controlChangeType {
+  FOURCHARID fcid;
+  U32 value;
+  U32 advise;
+} controlChangeType;
+extern const G_DATA_TYPE DT_CONTROL_CHANGE;
+extern const G_DATA_TYPE DT_SONAR_TRANSDUCER_CHANGE;
+// A whole descriptor with its samples (0x180002). Decoded, it is a descriptor
+// of its own whose raw samples are a block of the program allocator, both
+// released by the type's deallocator; the gain-corrected samples and the fish
+// list are not carried.
+extern const G_DATA_TYPE DT_PING_DESCRIPTOR;
+// The first member of the typed ping whose walk offset is not its record's; -1 when all agree.
+int T_N_PING_nPingWireOffsetCheck(void);
+// The ping service's message map (TCP 50688).
+extern const GMSG_MAP_INFO s_PING_MsgMapInfo[];
+
 // The first message from a server of a source that this unit registered with.
 void T_N_PING_vSetConnected(NET_SOURCE_TYPE eSource);
-// A control change of source n to its clients and its server.
-void T_N_PING_vForwardControlChange(U32 n, FOURCHARID fcid, U32 value, GMSG_ADDRESS *pOriginAddress);
+// A control change of the sources in the mask (bit n source n) to their
+// clients and their servers.
+void T_N_PING_vForwardControlChange(U32 u32Sources, FOURCHARID fcid, U32 value, GMSG_ADDRESS *pOriginAddress);
 // Once the unit's address is ready: the ping service and its monitors.
 void T_N_PING_SetupNetworkInterface(void);
 // A ping to the clients of its source before local processing.
@@ -214,3 +241,42 @@ BOOLEAN T_N_PING_bUnregisterForAllNetworkData(void);
 BOOLEAN T_N_PING_bRemoveAllClients(void);
 BOOLEAN T_N_PING_bHandlePeerDisconnect(GENERIC_MESSAGE *pMsg, BOOLEAN bCauseServerMonitorTimeout);
 void T_N_PING_vClearClientLists(void);
+// Leaves the server of a source; the server is forgotten even when the
+// message to it cannot be sent.
+BOOLEAN T_N_PING_vUnregisterForNetworkData(U32 u32ServerIP, U32 u32ServerPort, U32 u32SonarSource);
+// Adds (a record with the client's sample limit) or removes destination slots
+// of an address; a removal after a lost peer removes every slot of it.
+BOOLEAN T_N_PING_bRegisterNetworkDestination(void *table, GMSG_ADDRESS *destAddr, BOOLEAN bRegister, U32 userData);
+// The control table's row: its control and saved ids and its mask; FALSE past the last row.
+BOOLEAN T_N_PING_bControlRow(U32 u32Row, FOURCHARID *pControl, FOURCHARID *pSaved, U32 *pu32Mask);
+// A client changed the side-imaging range (read and cleared by the history).
+BOOLEAN T_N_PING_bSyncLocalSideScanRange(void);
+void T_N_PING_vResetLocalSideScanRangeCondVar(void);
+
+// The map's handlers (run in the ping task through U_GMSG_bHandleReceive).
+BOOLEAN T_N_PING_bHandleNewDataRequest(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
+BOOLEAN T_N_PING_bHandleDataRecieve(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
+BOOLEAN T_N_PING_bHandleControlChangeRecieve(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
+BOOLEAN T_N_PING_bHandleReceivePingDepth(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1, void *pvParam2);
+BOOLEAN T_N_PING_bHandleNiceMessageAboutSomethingInThePast(MBOX Mailbox, GMSG_INFO *pMsgInfo, void *pvParam1,
+                                                           void *pvParam2);
+
+// What the sharing state holds, for tests: a source's client list (0-3) and
+// the error count of a client's record (-1 when the client has none).
+U32 T_N_PING_u32ClientCount(U32 u32SonarSource);
+BOOLEAN T_N_PING_bIsListedClient(U32 u32SonarSource, U32 u32ClientIP);
+S32 T_N_PING_s32ClientErrorCount(U32 u32ClientIP);
+U32 T_N_PING_u32DestinationSlots(U32 u32ClientIP);
+
+// The message layer's calls that the sharing makes; tests record them instead.
+typedef struct tag_PING_SHARE_SENDS {
+  BOOLEAN (*pfnSendAsync)(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64, U32);
+  BOOLEAN (*pfnSendNoWait)(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64, U32);
+  BOOLEAN (*pfnSendAlt)(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *, void *, U64, GMSG_ALT_TRANSPORT *);
+  BOOLEAN (*pfnDisconnect)(MBOX, GMSG_ADDRESS *);
+  BOOLEAN (*pfnRegisterMailbox)(MBOX, RESOURCE, SEMA, const GMSG_MAP_INFO *, U16);
+} PING_SHARE_SENDS;
+// nullptr: the message layer's own.
+void T_N_PING_vSetShareSends(const PING_SHARE_SENDS *pSends);
+// The sharing state back to its start (tests).
+void T_N_PING_vResetShareState(void);

@@ -87,6 +87,15 @@ FOURCHARID T_N_PING_fcidTranslateRemoteFcid(FOURCHARID fcid, U32 *pu32Mask) {
   return fcid;
 }
 
+BOOLEAN T_N_PING_bControlRow(U32 u32Row, FOURCHARID *pControl, FOURCHARID *pSaved, U32 *pu32Mask) {
+  if (u32Row >= sizeof s_fcidTranslateTable / sizeof s_fcidTranslateTable[0]) return FALSE;
+  const FCID_TRANSLATE_TYPE &row = s_fcidTranslateTable[u32Row];
+  if (pControl != nullptr) *pControl = row.fcidUIControl;
+  if (pSaved != nullptr) *pSaved = row.fcidSavedSetting;
+  if (pu32Mask != nullptr) *pu32Mask = row.u32SonarSources;
+  return TRUE;
+}
+
 void vRegisterFcidsOfInterest(void) {
   for (const FCID_TRANSLATE_TYPE &row : s_fcidTranslateTable) {
     H_DATABASE_bRegisterForDataWithConditions(row.fcidUIControl, M_PING, TRUE, FALSE, FALSE);
@@ -94,29 +103,36 @@ void vRegisterFcidsOfInterest(void) {
   }
 }
 
+void T_N_PING_vWriteQuietly(FOURCHARID fcid, U32 value) {
+  H_DATABASE_bUpdateValueU32Except(fcid, value, P_NORMAL, M_PING);
+  MESSAGE_NEW_DATA m{};
+  m.Header.Cmd = CMD_ID_NEW_DATA;
+  m.FourCharId = fcid;
+  m.dbValue.u32Val = value;
+  m.bValid = TRUE;
+  vHandleNewData(&m);
+}
+
 BOOLEAN T_N_PING_bControlChangeSend(FOURCHARID fcid, U32 value, U32 advise, GMSG_ADDRESS *pOriginAddress) {
   L_MUTEX_HOLD hold(RES_SONAR_SHARE);
   U32 mask = 0;
   const FOURCHARID other = T_N_PING_fcidTranslateRemoteFcid(fcid, &mask);
   bool bOtherUpdated = false;
+  U32 forward = 0;
   for (U32 n = 0; n < 4; ++n) {
     if ((mask & (1u << n)) == 0) continue;
     if ((g_sPing.u32LocalPingMask & (1u << n)) != 0 && !bOtherUpdated) {
       // The source is this unit's own: its control item and its saved setting
       // always hold the same value. The ping task hears of the pair at once,
       // not from the data store, so that the change does not come back.
-      H_DATABASE_bUpdateValueU32Except(other, value, P_NORMAL, M_PING);
-      MESSAGE_NEW_DATA mirror{};
-      mirror.Header.Cmd = CMD_ID_NEW_DATA;
-      mirror.FourCharId = other;
-      mirror.dbValue.u32Val = value;
-      mirror.bValid = TRUE;
-      vHandleNewData(&mirror);
+      T_N_PING_vWriteQuietly(other, value);
       bOtherUpdated = true;
     }
     if (advise != 0) continue;  // a notice from the server is applied, never passed on
-    T_N_PING_vForwardControlChange(n, fcid, value, pOriginAddress);
+    forward |= 1u << n;
   }
+  // One pass for every source, so that a client dropped on the way gets nothing more.
+  if (forward != 0) T_N_PING_vForwardControlChange(forward, fcid, value, pOriginAddress);
   return TRUE;
 }
 

@@ -6,66 +6,16 @@
 // switched to the diagnostic rates, back to the chart rates when the client
 // leaves the page; ten seconds without a sentence make the client report its
 // server lost (CONNECTION_LOST_TIMEOUT), after which nothing more is taken.
-#include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
-#include "net_slp.h"
+#include "net_units.h"
 
 namespace {
 
-class GpsSharing : public testing::Test {
+class GpsSharing : public NetUnitsTest {
  protected:
-  void SetUp() override {
-    if (geteuid() != 0) GTEST_SKIP() << "needs root for network namespaces";
-    prefix = "vnm" + std::to_string(getpid() % 100000) + "u";
-    ASSERT_TRUE(NetAddBridged(prefix, 2));
-    for (int k = 1; k <= 2; ++k) {
-      units[k] = NetSpawn({NetBuildFile("tests/nmea/net_nmea_unit")}, prefix + std::to_string(k));
-      ASSERT_GT(units[k].pid, 0);
-      const std::vector<std::string> first = NetReadUntil(units[k], "ready");
-      ASSERT_FALSE(first.empty());
-      ASSERT_EQ(first.back(), "ready") << k;
-    }
-  }
-  void TearDown() override {
-    for (int k = 1; k <= 2; ++k) NetEnd(units[k]);
-    if (!prefix.empty()) NetRemoveBridged(prefix, 2);
-  }
-  // A command that answers "ok".
-  void Do(int k, const std::string &cmd) {
-    NetSend(units[k], cmd);
-    const std::vector<std::string> got = NetReadUntil(units[k], "ok");
-    ASSERT_FALSE(got.empty()) << cmd;
-    ASSERT_EQ(got.back(), "ok") << cmd;
-  }
-  // A command that answers one line.
-  std::string Ask(int k, const std::string &cmd) {
-    NetSend(units[k], cmd);
-    char buf[256];
-    if (std::fgets(buf, sizeof buf, units[k].out) == nullptr) return "";
-    std::string l(buf);
-    if (!l.empty() && l.back() == '\n') l.pop_back();
-    return l;
-  }
-  std::vector<std::string> Reports(int k) {
-    NetSend(units[k], "reports");
-    std::vector<std::string> got = NetReadUntil(units[k], "end");
-    if (!got.empty()) got.pop_back();
-    return got;
-  }
-  // Polls (bounded) until the unit's answer to cmd is want, both units served.
-  bool Until(int k, const std::string &cmd, const std::string &want) {
-    for (int i = 0; i < 100; ++i) {
-      Do(1, "pump 20");
-      Do(2, "pump 20");
-      if (Ask(k, cmd) == want) return true;
-    }
-    return false;
-  }
-  std::string prefix;
-  NET_CHILD units[3];
+  void SetUp() override { StartUnits("vnm", "tests/nmea/net_nmea_unit", 2); }
 };
 
 }  // namespace

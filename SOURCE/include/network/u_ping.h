@@ -57,6 +57,10 @@ BOOLEAN U_PING_bDecodePingImage(const U8 *pu8Message, U32 u32Length, PING_DESCRI
 // The image of a descriptor and its samples (PING_IMAGE_HEADER_SIZE +
 // u32NumberOfSamples bytes); the sample pointers are sent as 0.
 void U_PING_vEncodePingImage(const PING_DESCRIPTOR *pPing, U8 *pu8Image);
+// The same with the first u32Samples samples only (at most the descriptor's),
+// the count in the image being u32Samples: a client's limit cuts the copy
+// sent, never the descriptor.
+void U_PING_vEncodePingImageSamples(const PING_DESCRIPTOR *pPing, U32 u32Samples, U8 *pu8Image);
 
 // ---- State shared by the ping task and the network sonar client --------------------------
 

@@ -93,6 +93,53 @@ RECORD(vMenuTemperatureOverlay)
 #undef RECORD
 void vMenuSideScanFrequency(U32 t) { EnableCalls().push_back({"vMenuSideScanFrequency " + std::to_string(t), TRUE}); }
 
+std::vector<SENT_MESSAGE> &SentMessages() {
+  static std::vector<SENT_MESSAGE> sent;
+  return sent;
+}
+BOOLEAN g_bTestSendsSucceed = TRUE;
+
+namespace {
+
+BOOLEAN RecordSend(const char *how, GMSG_ADDRESS *to, GMSG_ID_TYPE id, const G_DATA_TYPE *type, void *body) {
+  SENT_MESSAGE m{how, to->uAddr.Socket.u32Address, to->uAddr.Socket.u32Port, id, {}};
+  if (type != nullptr && body != nullptr) {
+    void *wire = nullptr;
+    int remaining = 0, size = 0;
+    const int n = type->pfSerialize(body, &wire, &remaining, &size, type);
+    if (n > 0) m.body.assign(static_cast<U8 *>(wire), static_cast<U8 *>(wire) + n);
+    if (wire != nullptr) H_MEMORY_vFree(wire);
+  }
+  SentMessages().push_back(std::move(m));
+  return g_bTestSendsSucceed;
+}
+
+BOOLEAN RecordAsync(MBOX, GMSG_ADDRESS *to, GMSG_ID_TYPE id, const G_DATA_TYPE *type, void *body, U64, U32) {
+  return RecordSend("async", to, id, type, body);
+}
+BOOLEAN RecordNoWait(MBOX, GMSG_ADDRESS *to, GMSG_ID_TYPE id, const G_DATA_TYPE *type, void *body, U64, U32) {
+  return RecordSend("nowait", to, id, type, body);
+}
+// A raw image is the sender's block: taken over (and freed) when the send succeeds.
+BOOLEAN RecordAlt(MBOX, GMSG_ADDRESS *to, GMSG_ID_TYPE id, const G_DATA_TYPE *, void *body, U64,
+                  GMSG_ALT_TRANSPORT *alt) {
+  SENT_MESSAGE m{"alt", to->uAddr.Socket.u32Address, to->uAddr.Socket.u32Port, id, {}};
+  m.body.assign(static_cast<U8 *>(body), static_cast<U8 *>(body) + alt->u32DataLength);
+  SentMessages().push_back(std::move(m));
+  if (g_bTestSendsSucceed) H_MEMORY_vFree(body);
+  return g_bTestSendsSucceed;
+}
+BOOLEAN RecordDisconnect(MBOX, GMSG_ADDRESS *to) { return RecordSend("disconnect", to, 0, nullptr, nullptr); }
+BOOLEAN RecordRegister(MBOX, RESOURCE, SEMA, const GMSG_MAP_INFO *, U16 port) {
+  GMSG_ADDRESS none{};
+  none.uAddr.Socket.u32Port = port;
+  RecordSend("register", &none, 0, nullptr, nullptr);
+  return TRUE;
+}
+const PING_SHARE_SENDS kRecordedSends = {RecordAsync, RecordNoWait, RecordAlt, RecordDisconnect, RecordRegister};
+
+}  // namespace
+
 void SonarTest::SetUp() {
   char pattern[] = "/tmp/velmar_sonar_XXXXXX";
   ASSERT_NE(mkdtemp(pattern), nullptr);
@@ -113,6 +160,9 @@ void SonarTest::SetUp() {
   opt_noadc = FALSE;
   T_N_PING_vResetState();
   U_PING_vResetState();
+  T_N_PING_vSetShareSends(&kRecordedSends);
+  SentMessages().clear();
+  g_bTestSendsSucceed = TRUE;
   g_u32SpeedOfSoundInWater = 1463;
   g_bTestTransducerDetected = TRUE;
   EnableCalls().clear();

@@ -29,6 +29,20 @@ struct ENABLE_CALL {
 };
 std::vector<ENABLE_CALL> &EnableCalls();
 
+// What the ping task handed the message layer (the sonar sharing's sends are
+// recorded, never made): "async", "nowait", "alt" (a raw ping image),
+// "disconnect" or "register"; the body in its wire form.
+struct SENT_MESSAGE {
+  std::string how;
+  U32 ip;
+  U32 port;
+  U32 id;
+  std::vector<U8> body;
+};
+std::vector<SENT_MESSAGE> &SentMessages();
+// Whether the recorded sends succeed (TRUE unless a test says).
+extern BOOLEAN g_bTestSendsSucceed;
+
 // A ping that reached mailbox 9, copied before its descriptor went back.
 struct TAKEN_PING {
   PING_DESCRIPTOR d;
