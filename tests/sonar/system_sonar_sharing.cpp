@@ -1,9 +1,10 @@
 // Two whole units on one network, each in a network namespace of its own
 // (root) with its service-location agent beside it: unit A (10.50.0.1) pings
-// the scene of its board and serves its sonar; unit B (10.50.0.2), started
-// with "fake_transducer", has no transducer of its own. On its first start B
-// takes the first 2-D source it finds, A's, and its 2-D view shows A's pings:
-// the screenshot is B's own screen.
+// the scene of its board with its side-looking transducer and serves its
+// sonar; unit B (10.50.0.2), started with "fake_transducer", has no transducer
+// of its own. On its first start B takes the first 2-D and side-looking
+// sources it finds, A's, and its 2-D and side-looking views show A's pings:
+// the screenshots are B's own screen.
 #include <fcntl.h>
 #include <linux/input.h>
 #include <sched.h>
@@ -117,17 +118,31 @@ bool ShowsTheBottom(const systemtest::Screen &s) {
   const uint16_t water = s.At(kNewX0, 275);
   if (s.Count(water, kNewX0, 250, kNewX1, 300) != (kNewX1 - kNewX0 + 1) * 51) return false;
   // The bottom echo fills the rows just below its start in every newest column.
-  return s.Count(water, kNewX0, 70, kNewX1, 84) == 0;
+  return s.Count(water, kNewX0, 70, kNewX1, 84) == 0 && s.At(780, 470) == 0xFFE0 && s.At(780, 20) == 0x0000;
 }
 
-TEST_F(SonarSharingSystem, UnitBShowsUnitAsPingsOnItsTwoDView) {
-  // Unit A: transducer 1 and its 200 kHz beam in a range fixed at 0-80 ft,
-  // depths in feet, pinging a flat bottom at 20 m for as long as it runs.
-  std::ofstream(rootA_ + "/dev/sonar0.scene") << "noise 4 8\nclutter 2 70\nsecond 0.45\nbottom 0 20 210 2\n";
+// The full side-looking view (both sides, 0-118 ft a side, newest line at the
+// top): the bottom at 20 m is reached 65 ft out, about 177 columns from the
+// middle (x 480), so the newest lines hold the seabed's echoes in the outer
+// columns of each side and dark water in the inner ones.
+bool ShowsTheSeabedOnBothSides(const systemtest::Screen &s) {
+  if (s.empty()) return false;
+  const uint16_t dark = s.At(400, 430);
+  if (dark == 0xFFFF || s.Count(dark, 320, 420, 460, 440) != 141 * 21 || s.Count(dark, 500, 420, 640, 440) != 141 * 21)
+    return false;
+  return s.Count(dark, 170, 420, 280, 440) == 0 && s.Count(dark, 680, 420, 790, 440) == 0;
+}
+
+TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
+  // Unit A: the side-looking transducer 10 and its 200 kHz down beam in a
+  // range fixed at 0-80 ft, depths in feet, pinging a flat bottom at 20 m with
+  // a seabed for the sides for as long as it runs.
+  std::ofstream(rootA_ + "/dev/sonar0.scene") << "noise 4 8\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
+                                                 "bottom 0 20 210 2\n";
   float lower = 80.0f * 0.3048f;
   uint32_t lowerBits = 0;
   std::memcpy(&lowerBits, &lower, 4);
-  ASSERT_TRUE(nvrfile::writeFiles(rootA_ + "/usr/velmar", UnitSettings(0xA1A1A1, {{slotOf("SSTS"), 1},
+  ASSERT_TRUE(nvrfile::writeFiles(rootA_ + "/usr/velmar", UnitSettings(0xA1A1A1, {{slotOf("SSTS"), 10},
                                                                                   {slotOf("SSSV"), 1},
                                                                                   {slotOf("SSSP"), 10},
                                                                                   {slotOf("SUDP"), 11},
@@ -140,16 +155,21 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsPingsOnItsTwoDView) {
   ASSERT_GT(pidA_, 0);
   ASSERT_GT(pid_, 0);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
-  // B connects its 2-D source to A (10.50.0.1 in the order of the address's bytes) and processes A's pings.
-  ASSERT_TRUE(WaitForLog("T_N_PING_vSetConnected: source 0 comes from 0100320A", 40)) << Log() << "\nunit A:\n"
-                                                                                      << LogA();
+  // B connects its 2-D and side-looking sources to A (10.50.0.1 in the order
+  // of the address's bytes) and processes A's pings of both.
+  for (const char *source : {"0", "2"}) {
+    ASSERT_TRUE(WaitForLog(std::string("T_N_PING_vSetConnected: source ") + source + " comes from 0100320A", 40))
+        << source << "\n"
+        << Log() << "\nunit A:\n"
+        << LogA();
+  }
   ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 1: 200000 Hz", 20)) << Log();
-  EXPECT_EQ(Log().find("T_N_PROCESS: first ping of beam 2"), std::string::npos) << "B has no imaging source";
-  EXPECT_NE(LogA().find("T_N_PROCESS: first ping of beam 1: 200000 Hz"), std::string::npos) << LogA();
+  ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 2: 455000 Hz", 20)) << Log();
+  EXPECT_NE(LogA().find("T_N_PROCESS: first ping of beam 2: 455000 Hz"), std::string::npos) << LogA();
 
   // B started without a sonar of its own and so without its saved 2-D view:
-  // VIEW brings the 2-D view, which now has A's pings.
-  const systemtest::Screen s = PressUntil(KEY_V, ShowsTheBottom, 10, 4);
+  // VIEW goes round the views that A's sources bring, the 2-D view among them.
+  const systemtest::Screen s = PressUntil(KEY_V, ShowsTheBottom, 1, 20);
   Keep("sharing_unit_b_two_d_view.png");
   ASSERT_TRUE(ShowsTheBottom(s)) << Log();
   // The bottom's first row at x 690; above it the water.
@@ -163,6 +183,14 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsPingsOnItsTwoDView) {
   EXPECT_GT(s.Count(0x0000, 660, 455, 696, 479), 10);
   EXPECT_GT(s.Count(0x0000, 660, 0, 696, 22), 10);
   EXPECT_GT(s.Count(0x0000, 40, 390, 155, 470), 200) << "no depth in the depth box";
+
+  // On round the views, the side-looking view with A's side pings.
+  const systemtest::Screen side = PressUntil(KEY_V, ShowsTheSeabedOnBothSides, 1, 20);
+  Keep("sharing_unit_b_side_view.png");
+  ASSERT_TRUE(ShowsTheSeabedOnBothSides(side)) << Log();
+  // Its header: the boat in the middle between the sides' range labels.
+  EXPECT_GT(side.Count(0x0000, 160, 455, 240, 479), 30) << "no left range label";
+  EXPECT_GT(side.Count(0x0000, 720, 455, 799, 479), 30) << "no right range label";
 }
 
 }  // namespace
