@@ -44,11 +44,23 @@ function(velmar_test)
   if("system" IN_LIST T_LABELS)
     set(processors 4)
   endif()
+  list(GET T_LABELS 0 first_label)
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
-    PROPERTIES LABELS "${T_LABELS}" TIMEOUT ${T_TIMEOUT} PROCESSORS ${processors}
+    PROPERTIES LABELS ${first_label} TIMEOUT ${T_TIMEOUT} PROCESSORS ${processors}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+  # The discovery passes its properties as one flat list, where a second label
+  # would be read as a property's name: a test of several labels gets the
+  # first there and all of them from a file that ctest reads after the
+  # discovered tests.
+  list(LENGTH T_LABELS label_count)
+  if(label_count GREATER 1)
+    set(labels_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_labels.cmake")
+    file(WRITE "${labels_file}"
+         "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+  endif()
 endfunction()
 
 # velmar_test_module(NAME n DIR d [EXCLUDE a.cpp ...] [ALONE b.cpp ...] [SUPPORT s.cpp ...] LIBS l ...

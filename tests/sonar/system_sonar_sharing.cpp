@@ -1,0 +1,196 @@
+// Two whole units on one network, each in a network namespace of its own
+// (root) with its service-location agent beside it: unit A (10.50.0.1) pings
+// the scene of its board with its side-looking transducer and serves its
+// sonar; unit B (10.50.0.2), started with "fake_transducer", has no transducer
+// of its own. On its first start B takes the first 2-D and side-looking
+// sources it finds, A's, and its 2-D and side-looking views show A's pings:
+// the screenshots are B's own screen.
+#include <fcntl.h>
+#include <linux/input.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "net_slp.h"
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace {
+
+using nvrfile::slotOf;
+
+// Unit B is the fixture's own unit (its board root, screen and keys); unit A
+// runs on a second board root.
+class SonarSharingSystem : public systemtest::SystemUnitTest {
+ protected:
+  SonarSharingSystem() : SystemUnitTest(VELMAR_EXE, "sonar-share-b", "sonar-shots", 100) {}
+
+  void SetUp() override {
+    SystemUnitTest::SetUp();
+    if (HasFatalFailure()) return;
+    if (geteuid() != 0) GTEST_SKIP() << "needs root for network namespaces";
+    char pattern[] = "/tmp/velmar-sonar-share-a-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    rootA_ = pattern;
+    const char *source = std::getenv("VELMAR_SOURCE_DIR");
+    ASSERT_EQ(std::system((std::string(source) + "/scripts/board " + rootA_ + " > /dev/null").c_str()), 0);
+    prefix_ = "vss" + std::to_string(getpid() % 100000) + "u";
+    bridged_ = true;
+    ASSERT_TRUE(NetAddBridged(prefix_, 2));
+    for (int k = 0; k < 2; ++k) {
+      agents_[k] = NetStartAgent(prefix_ + std::to_string(k + 1));
+      ASSERT_GT(agents_[k], 0) << "the service-location agent of unit " << k + 1 << " did not start";
+    }
+  }
+
+  void TearDown() override {
+    if (pidA_ > 0) {
+      kill(pidA_, SIGKILL);
+      waitpid(pidA_, nullptr, 0);
+    }
+    SystemUnitTest::TearDown();  // unit B
+    for (pid_t &agent : agents_) {
+      NetStop(agent);
+      agent = -1;
+    }
+    if (bridged_) NetRemoveBridged(prefix_, 2);
+    if (!rootA_.empty() && !HasFailure()) std::system(("rm -rf " + rootA_).c_str());
+  }
+
+  // The unit on board root `root`, in the network namespace of unit k, its
+  // log and errors in files of the root.
+  pid_t SpawnIn(int k, const std::string &root, const std::vector<std::string> &args) {
+    const std::string netns = "/var/run/netns/" + prefix_ + std::to_string(k);
+    const std::string exe = VELMAR_EXE;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      setenv("VELMAR_ROOT", root.c_str(), 1);
+      setenv("VELMAR_CWD", (root + "/usr/velmar").c_str(), 1);
+      setenv("VELMAR_FB_VSYNC", "0", 1);
+      if (!freopen((root + "/log.txt").c_str(), "w", stdout) || !freopen((root + "/err.txt").c_str(), "w", stderr))
+        _exit(98);
+      const int fd = open(netns.c_str(), O_RDONLY | O_CLOEXEC);
+      if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) _exit(96);
+      std::vector<char *> argv{const_cast<char *>(exe.c_str())};
+      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(exe.c_str(), argv.data());
+      _exit(97);
+    }
+    return pid;
+  }
+
+  std::string LogA() const { return systemtest::ReadFile(rootA_ + "/log.txt"); }
+
+  std::string rootA_, prefix_;
+  bool bridged_ = false;
+  pid_t pidA_ = -1;
+  pid_t agents_[2] = {-1, -1};
+};
+
+// The settings of a unit that has found a network before (so that it runs
+// normally without a transducer), in English, its unit id its own, the 2-D
+// view saved and the quick set-up done, plus the settings given.
+std::map<uint32_t, uint32_t> UnitSettings(uint32_t id, const std::map<uint32_t, uint32_t> &more) {
+  std::map<uint32_t, uint32_t> slots = {
+      {nvrfile::kNver, 0xFFFFFFF8u}, {slotOf("SLNG"), 0},  {slotOf("SMDL"), 291}, {slotOf("SVEW"), 49},
+      {slotOf("SQCD"), 0},           {slotOf("SMAC"), id}, {slotOf("SFEF"), 1}};
+  for (const auto &[slot, v] : more) slots[slot] = v;
+  return slots;
+}
+
+// The 2-D picture's water between 9 and 11.5 m (rows 179 to 229 from the top
+// in the 0-80 ft range, clear of the 20- and 40-ft lines) and the bottom at 20 m,
+// which starts at row 393 from the top (y 86): probed in the newest columns,
+// left of the window's right edge.
+constexpr int kNewX0 = 640, kNewX1 = 690;
+
+bool ShowsTheBottom(const systemtest::Screen &s) {
+  if (s.empty()) return false;
+  const uint16_t water = s.At(kNewX0, 275);
+  if (s.Count(water, kNewX0, 250, kNewX1, 300) != (kNewX1 - kNewX0 + 1) * 51) return false;
+  // The bottom echo fills the rows just below its start in every newest column.
+  return s.Count(water, kNewX0, 70, kNewX1, 84) == 0 && s.At(780, 470) == 0xFFE0 && s.At(780, 20) == 0x0000;
+}
+
+// The full side-looking view (both sides, 0-118 ft a side, newest line at the
+// top): the bottom at 20 m is reached 65 ft out, about 177 columns from the
+// middle (x 480), so the newest lines hold the seabed's echoes in the outer
+// columns of each side and dark water in the inner ones.
+bool ShowsTheSeabedOnBothSides(const systemtest::Screen &s) {
+  if (s.empty()) return false;
+  const uint16_t dark = s.At(400, 430);
+  if (dark == 0xFFFF || s.Count(dark, 320, 420, 460, 440) != 141 * 21 || s.Count(dark, 500, 420, 640, 440) != 141 * 21)
+    return false;
+  return s.Count(dark, 170, 420, 280, 440) == 0 && s.Count(dark, 680, 420, 790, 440) == 0;
+}
+
+TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
+  // Unit A: the side-looking transducer 10 and its 200 kHz down beam in a
+  // range fixed at 0-80 ft, depths in feet, pinging a flat bottom at 20 m with
+  // a seabed for the sides for as long as it runs.
+  std::ofstream(rootA_ + "/dev/sonar0.scene") << "noise 4 8\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
+                                                 "bottom 0 20 210 2\n";
+  float lower = 80.0f * 0.3048f;
+  uint32_t lowerBits = 0;
+  std::memcpy(&lowerBits, &lower, 4);
+  ASSERT_TRUE(nvrfile::writeFiles(rootA_ + "/usr/velmar", UnitSettings(0xA1A1A1, {{slotOf("SSTS"), 10},
+                                                                                  {slotOf("SSSV"), 1},
+                                                                                  {slotOf("SSSP"), 10},
+                                                                                  {slotOf("SUDP"), 11},
+                                                                                  {slotOf("SSLD"), lowerBits}})));
+  // Unit B: no transducer, and the first start's choice of sources still to
+  // make (2-D, side-looking, 360 and GPS).
+  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), UnitSettings(0xB2B2B2, {{slotOf("SSFB"), 29}})));
+  pidA_ = SpawnIn(1, rootA_, {"nodisclaimer"});
+  pid_ = SpawnIn(2, root_, {"nodisclaimer", "fake_transducer"});
+  ASSERT_GT(pidA_, 0);
+  ASSERT_GT(pid_, 0);
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
+  // B connects its 2-D and side-looking sources to A (10.50.0.1 in the order
+  // of the address's bytes) and processes A's pings of both.
+  for (const char *source : {"0", "2"}) {
+    ASSERT_TRUE(WaitForLog(std::string("T_N_PING_vSetConnected: source ") + source + " comes from 0100320A", 40))
+        << source << "\n"
+        << Log() << "\nunit A:\n"
+        << LogA();
+  }
+  ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 1: 200000 Hz", 20)) << Log();
+  ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 2: 455000 Hz", 20)) << Log();
+  EXPECT_NE(LogA().find("T_N_PROCESS: first ping of beam 2: 455000 Hz"), std::string::npos) << LogA();
+
+  // B started without a sonar of its own and so without its saved 2-D view:
+  // VIEW goes round the views that A's sources bring, the 2-D view among them.
+  const systemtest::Screen s = PressUntil(KEY_V, ShowsTheBottom, 1, 20);
+  Keep("sharing_unit_b_two_d_view.png");
+  ASSERT_TRUE(ShowsTheBottom(s)) << Log();
+  // The bottom's first row at x 690; above it the water.
+  const uint16_t water = s.At(kNewX0, 275);
+  EXPECT_NE(s.At(690, 86), water);
+  EXPECT_EQ(s.At(690, 92), water);
+  // B's own view furniture: the colour bar (strongest colour at the top), the
+  // scale's digits at the top and the bottom, and the depth box's digits.
+  EXPECT_EQ(s.At(780, 470), 0xFFE0);
+  EXPECT_EQ(s.At(780, 20), 0x0000);
+  EXPECT_GT(s.Count(0x0000, 660, 455, 696, 479), 10);
+  EXPECT_GT(s.Count(0x0000, 660, 0, 696, 22), 10);
+  EXPECT_GT(s.Count(0x0000, 40, 390, 155, 470), 200) << "no depth in the depth box";
+
+  // On round the views, the side-looking view with A's side pings.
+  const systemtest::Screen side = PressUntil(KEY_V, ShowsTheSeabedOnBothSides, 1, 20);
+  Keep("sharing_unit_b_side_view.png");
+  ASSERT_TRUE(ShowsTheSeabedOnBothSides(side)) << Log();
+  // Its header: the boat in the middle between the sides' range labels.
+  EXPECT_GT(side.Count(0x0000, 160, 455, 240, 479), 30) << "no left range label";
+  EXPECT_GT(side.Count(0x0000, 720, 455, 799, 479), 30) << "no right range label";
+}
+
+}  // namespace
