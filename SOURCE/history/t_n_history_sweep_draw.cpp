@@ -252,6 +252,51 @@ void s_vFrame(BITMAP *b, S32 x, S32 y, U32 w, U32 h) {
   G_BOX_vDrawFilled(b, s_c(C_BACKGROUND), &p, w - 4, h - 4);
 }
 
+// One line of the key help: the keys' icons side by side and what they do.
+struct KEY_HELP_LINE {
+  const ICON *apIcons[2];
+  const char *pcText;
+};
+
+// The key help box shown while a setting is being adjusted: black text on a
+// white box at the pane's top left, reaching the top of the screen as the
+// quick-sweep box does. A line is as tall as the tallest key (at least the
+// text) plus a 4-pixel gap, so a three-line box starts 462 - 3 x that height.
+void s_vKeyHelp(BITMAP *b, S32 ox, const KEY_HELP_LINE *pLines, U32 u32Lines) {
+  const FONT_DEF *font = std_11x14_font_def_ptr;
+  constexpr S32 PAD = 3, GAP = 4, LEAD = 4, TEXT_H = 14;
+  S32 row = TEXT_H, keys = 0, tw = 0;
+  auto width = [](const KEY_HELP_LINE &L) {
+    S32 w = 0;
+    for (const ICON *icon : L.apIcons)
+      if (icon != nullptr) w += static_cast<S32>(G_ICON_u32GetWidth(icon)) + (w > 0 ? GAP : 0);
+    return w;
+  };
+  for (U32 i = 0; i < u32Lines; ++i) {
+    for (const ICON *icon : pLines[i].apIcons)
+      if (icon != nullptr) row = std::max(row, static_cast<S32>(G_ICON_u32GetHeight(icon)));
+    keys = std::max(keys, width(pLines[i]));
+    tw = std::max(tw, s_s32Width(font, pLines[i].pcText));
+  }
+  const S32 n = static_cast<S32>(u32Lines), pitch = row + LEAD;
+  const S32 h = n * pitch + 2 * PAD, y = SCREEN_H - h;
+  POINT at{ox, y};
+  G_BOX_vDrawFilled(b, s_c(C_WHITE), &at, static_cast<U32>(2 * PAD + keys + 4 * PAD + tw + 2 * PAD),
+                    static_cast<U32>(h));
+  for (S32 i = 0; i < n; ++i) {
+    const KEY_HELP_LINE &L = pLines[i];
+    const S32 bottom = y + PAD + (n - 1 - i) * pitch;
+    S32 x = ox + 2 * PAD + (keys - width(L)) / 2;
+    for (const ICON *icon : L.apIcons) {
+      if (icon == nullptr) continue;
+      POINT p{x, bottom + (pitch - static_cast<S32>(G_ICON_u32GetHeight(icon))) / 2};
+      G_ICON_vPut(b, icon, &p);
+      x += static_cast<S32>(G_ICON_u32GetWidth(icon)) + GAP;
+    }
+    s_vText(b, s_c(C_BACKGROUND), ox + 6 * PAD + keys, bottom + (pitch - TEXT_H) / 2, font, L.pcText);
+  }
+}
+
 void s_vCircle(BITMAP *b, U32 u32Diameter) {
   POINT c{s_PPIDisplayDescriptor.CenterX, s_PPIDisplayDescriptor.CenterY};
   G_CIRCLE_vDraw(b, s_c(C_WHITE), &c, u32Diameter);
@@ -522,6 +567,17 @@ void T_N_HISTORY_vDrawSweepInfoBox(BITMAP *pBitmap, WINDOW_LOCATION *pWindowLoca
     const char *pc = SWEEP_Quick_Sweep[nCurrentLanguage()];
     s_vFrame(pBitmap, ox - 1, 438, static_cast<U32>(s_s32Width(big, pc) + 18), 42);
     s_vText(pBitmap, white, ox + 10, 453, big, pc);
+  }
+  const int lang = nCurrentLanguage();
+  if (s_u32SweepingSetting == ISOLATE_SWEEP_SETTING) {
+    const KEY_HELP_LINE lines[] = {{{&MSS_key_check_icon, nullptr}, SWEEP_Set_Area[lang]},
+                                   {{&MSS_key_down_icon, &MSS_key_up_icon}, SWEEP_Adjust_Size[lang]},
+                                   {{&Radar_hdg_left_icon, &Radar_hdg_right_icon}, SWEEP_Adjust_Position[lang]}};
+    s_vKeyHelp(pBitmap, ox, lines, 3);
+  } else if (s_u32Item("MHLE", 0) != 0) {
+    const KEY_HELP_LINE lines[] = {{{&MSS_key_check_icon, nullptr}, SWEEP_Set_Angle[lang]},
+                                   {{&Radar_hdg_left_icon, &Radar_hdg_right_icon}, SWEEP_Adjust_Angle[lang]}};
+    s_vKeyHelp(pBitmap, ox, lines, 2);
   }
 }
 

@@ -16,6 +16,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "fcid.h"
+#include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icon.h"
 #include "graphics/g_bitmap.h"
 #include "graphics/g_bmp.h"
@@ -27,6 +28,7 @@
 #include "t_n_history_cursor.h"
 #include "t_n_history_private.h"
 #include "t_n_history_sweep.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -216,6 +218,67 @@ TEST_F(SweepDisplay, AnIsolatedSectorIsFittedToThePane) {
   s_u32SweepingSetting = SWEEP_SETTING_OFF;
 }
 
+// While a sector or the heading offset is set, a white box at the pane's top
+// left names the keys: a line of 19 pixels each (the keys' 15 and a gap), the
+// three-line box starting at 462 - 3 x 15, icons in navy, texts in black and
+// the box as wide as its longest text and margins.
+TEST_F(SweepDisplay, TheKeyHelpNamesTheKeysWhileASettingIsAdjusted) {
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_MSSObject.s32SweepStart = 400;
+  s_MSSObject.s32SweepRange = 400;
+  constexpr COLOR kNavy = COLOR_ICON_PALETTE + 11;
+  struct CASE {
+    const char *what;
+    SWEEPING_SETTING_STATUS setting;
+    U32 mhle;
+    S32 lines, keys;  // the key column: down and up, or left and right
+    const char *const *longest;
+  } cases[] = {{"isolate being set", ISOLATE_SWEEP_SETTING, 0, 3, 15 + 4 + 15, SWEEP_Adjust_Position},
+               {"heading offset", SWEEP_SETTING_OFF, 1, 2, 8 + 4 + 8, SWEEP_Adjust_Angle},
+               {"isolate on", ISOLATE_SWEEP_ON, 0, 0, 0, nullptr}};
+  for (const CASE &c : cases) {
+    s_u32SweepingSetting = c.setting;
+    s_u8IsolateSweepSetuped = 3;
+    H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), c.mhle, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    PAGE page;
+    WINDOW_SPECIFICATION spec = Full();
+    T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+    if (c.lines == 0) {
+      for (S32 y = 400; y < 480; ++y) EXPECT_NE(page.at(165, y), 35) << c.what << " y " << y;
+      continue;
+    }
+    const S32 bottom = 480 - c.lines * 19 - 6;
+    if (c.lines == 3) {
+      EXPECT_EQ(bottom, 462 - 3 * 15);
+    }
+    EXPECT_EQ(page.at(160, bottom), 35) << c.what;
+    EXPECT_EQ(page.at(160, 479), 35) << c.what;
+    EXPECT_NE(page.at(160, bottom - 1), 35) << c.what;
+    EXPECT_NE(page.at(159, bottom), 35) << c.what;
+    S32 right = 160;
+    while (page.at(right + 1, bottom) == 35) ++right;
+    const S32 tw =
+        static_cast<S32>(G_STRING_u32GetWidth(std_11x14_font_def_ptr, reinterpret_cast<const BYTE *>(c.longest[0])));
+    EXPECT_EQ(right, 160 + 6 + c.keys + 12 + tw + 6 - 1) << c.what;
+    // The check key in the top line: its tick's left end six rows below its top.
+    EXPECT_EQ(page.at(166 + (c.keys - 15) / 2, 479 - 3 - 19 + 1 + 3 + 12 - 6), kNavy) << c.what;
+    // Every line holds navy keys at the left and black text at the right.
+    for (S32 i = 0; i < c.lines; ++i) {
+      const S32 rb = bottom + 3 + (c.lines - 1 - i) * 19;
+      S32 navy = 0, text = 0;
+      for (S32 y = rb; y < rb + 19; ++y)
+        for (S32 x = 160; x <= right; ++x) {
+          navy += page.at(x, y) == kNavy && x < 166 + c.keys;
+          text += page.at(x, y) == 32 && x >= 166 + c.keys + 12;
+        }
+      EXPECT_GT(navy, 20) << c.what << " line " << i;
+      EXPECT_GT(text, 30) << c.what << " line " << i;
+    }
+  }
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+  s_u32SweepingSetting = SWEEP_SETTING_OFF;
+}
+
 // A turn of the head over a basin: a shelving bottom that is nearer to the
 // north-east, a school of fish to the south-west, speckled water.
 void TurnedScene() {
@@ -246,6 +309,8 @@ void TurnedScene() {
 struct PICTURE {
   const char *name;
   U32 offset, zoom;
+  SWEEPING_SETTING_STATUS setting = SWEEP_SETTING_OFF;
+  U32 mhle = 0;
 };
 void PrintTo(const PICTURE &p, std::ostream *os) { *os << p.name; }
 
@@ -261,6 +326,13 @@ TEST_P(SweepPictures, TheViewOfATurnedScene) {
   s_bMSSDeployed = s_bMSSConnected = TRUE;
   H_DATABASE_bUpdateValueU32(FCID("SSPO"), c.offset, P_NORMAL);
   H_DATABASE_bUpdateValueU32(FCID("PPIZ"), c.zoom, P_NORMAL);
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), c.mhle, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+  s_u32SweepingSetting = c.setting;
+  const MSS_STATUS_DESCRIPTOR before = s_MSSObject;
+  if (c.setting != SWEEP_SETTING_OFF) {
+    s_MSSObject.s32SweepStart = 400;  // a sector being set: ahead to the right
+    s_MSSObject.s32SweepRange = 400;
+  }
   {
     PAGE warm;  // the geometry first, so that the pings fill rows of its size
     WINDOW_SPECIFICATION spec = Full();
@@ -268,18 +340,26 @@ TEST_P(SweepPictures, TheViewOfATurnedScene) {
   }
   TurnedScene();
   s_s32PPISector = 300;
+  // The offset being adjusted (after the turn, whose pings it would rotate).
+  if (c.mhle != 0) H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 30, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   PAGE page;
   WINDOW_SPECIFICATION spec = Full();
   T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
   std::vector<U16> px(800 * 480);
   for (S32 y = 0; y < 480; ++y)
     for (S32 x = 0; x < 800; ++x) px[static_cast<size_t>(479 - y) * 800 + x] = page.at(x, y);
+  s_u32SweepingSetting = SWEEP_SETTING_OFF;
+  s_MSSObject = before;
+  H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
   screentest::CheckScreen(px, 800, 480, "history", c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SweepPictures,
                          ::testing::Values(PICTURE{"sweep_full_view", 1, 0}, PICTURE{"sweep_front_zoomed", 2, 1},
-                                           PICTURE{"sweep_left", 4, 0}),
+                                           PICTURE{"sweep_left", 4, 0},
+                                           PICTURE{"sweep_isolate_keys", 1, 0, ISOLATE_SWEEP_SETTING},
+                                           PICTURE{"sweep_heading_offset_keys", 1, 0, SWEEP_SETTING_OFF, 1}),
                          [](const ::testing::TestParamInfo<PICTURE> &i) { return std::string(i.param.name); });
 
 }  // namespace
