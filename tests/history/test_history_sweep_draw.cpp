@@ -24,7 +24,9 @@
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
 #include "screen_compare.h"
+#include "nav/t_nav_overlay.h"
 #include "sonar/t_n_process.h"
+#include "system_state.h"
 #include "t_n_history_cursor.h"
 #include "t_n_history_private.h"
 #include "t_n_history_sweep.h"
@@ -277,6 +279,87 @@ TEST_F(SweepDisplay, TheKeyHelpNamesTheKeysWhileASettingIsAdjusted) {
   }
   H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
   s_u32SweepingSetting = SWEEP_SETTING_OFF;
+}
+
+// The compass heading the navigation overlay turns by: a running average of
+// up to 41 readings, started again by a reading 3 degrees or more away.
+TEST_F(SweepDisplay, TheOverlayHeadingIsARunningAverageThatAJumpRestarts) {
+  T_N_HISTORY_fAverageSweepHeading(200.0f);
+  struct STEP {
+    float reading, average;
+  } steps[] = {{20.0f, 20.0f}, {21.0f, 20.5f}, {22.0f, 21.0f}, {23.9f, 21.725f}, {24.725f, 24.725f}};
+  for (const STEP &st : steps)
+    EXPECT_NEAR(T_N_HISTORY_fAverageSweepHeading(st.reading), st.average, 1e-4f) << st.reading;
+  // 40 readings fill the average; from then on a reading weighs 1/41.
+  T_N_HISTORY_fAverageSweepHeading(100.0f);
+  for (int i = 0; i < 39; ++i) T_N_HISTORY_fAverageSweepHeading(100.0f);
+  EXPECT_NEAR(T_N_HISTORY_fAverageSweepHeading(102.0f), (102.0f + 40 * 100.0f) / 41.0f, 1e-4f);
+}
+
+// With 'SNIM' on, the navigation view over the picture is centred where the
+// picture is (every view offset, the split panes), its scale puts the sweep
+// range at the outer radius, and it turns with the averaged compass heading.
+TEST_F(SweepDisplay, TheNavigationViewSitsOnThePictureAtItsScale) {
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_u32SystemState = STATE_NORMAL_RUN;
+  s_bLockedPosValid = FALSE;
+  auto db = [](const char *id) { return FCID(id[0], id[1], id[2], id[3]); };
+  H_DATABASE_bUpdateEverythingBoolean(db("SNIM"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("ILTD"), 60.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("ILND"), 10.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(db("ILAT"), 8399737, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(db("ILON"), 1113195, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_N_HISTORY_fAverageSweepHeading(0.0f);  // far from what follows: the average starts again
+  H_DATABASE_bUpdateEverythingFloat(db("IHDC"), 90.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  PAGE page;
+  struct CASE {
+    U32 offset;
+    LAYER_ID layer;
+    SPLIT_WINDOW_TYPE pane;
+    WINDOW_LOCATION window;
+  } cases[] = {{1, SONAR_PPI_DISPLAY_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0}},
+               {2, SONAR_PPI_DISPLAY_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0}},
+               {4, SONAR_PPI_DISPLAY_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0}},
+               {1, SONAR_PPI_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0}},
+               {1, SONAR_PPI_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, {0, 479, 399, 0}}};
+  for (const CASE &c : cases) {
+    H_DATABASE_bUpdateValueU32(FCID("SSPO"), c.offset, P_NORMAL);
+    WINDOW_SPECIFICATION spec = Full();
+    spec.currentLayer = c.layer;
+    spec.drawWindowType = c.pane;
+    spec.drawWindow = c.window;
+    s_MSS_NVI = NAV_VIEW_INFO{};
+    T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+    const PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
+    const NAV_VIEW_INFO &N = s_MSS_NVI;
+    EXPECT_EQ(N.pBitmap, page.b) << c.offset << " " << c.layer;
+    EXPECT_EQ(N.CenterOffset.x, D.CenterX) << c.offset << " " << c.layer;
+    EXPECT_EQ(N.CenterOffset.y, D.CenterY) << c.offset << " " << c.layer;
+    // The sweep range northwards on the sphere: 60 degrees doubles the metres.
+    const double range = 36.576 * 0.00053997 / 60.0 * M_PI / 180.0 * 6378137.0 * 2.0;
+    const double outer = 2.0 + D.u32Width;
+    EXPECT_NEAR(N.fPixelsPerMM, outer / range, 0.02 * outer / range) << c.offset << " " << c.layer;
+    EXPECT_NEAR(N.nPixelsPerMMM, N.fPixelsPerMM * 1048576.0, 2.0);
+    EXPECT_EQ(N.ptCenterMM.x, 1113195);
+    EXPECT_EQ(N.ptCenterMM.y, 8399737);
+    EXPECT_FLOAT_EQ(N.fBoatHeading, 90.0f);
+    EXPECT_EQ(N.nChartRotation, 90);
+  }
+  // A jump of the compass starts the average again; a nearby reading joins it.
+  H_DATABASE_bUpdateEverythingFloat(db("IHDC"), 91.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  WINDOW_SPECIFICATION spec = Full();
+  H_DATABASE_bUpdateValueU32(FCID("SSPO"), 1, P_NORMAL);
+  T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+  EXPECT_GT(s_MSS_NVI.fBoatHeading, 90.0f);
+  EXPECT_LT(s_MSS_NVI.fBoatHeading, 91.0f);
+  // Without a fix there is nothing to draw the items against.
+  WINDOW_LOCATION clip{0, 479, 799, 0};
+  EXPECT_TRUE(T_N_HISTORY_bSetUpSweepNavView(page.b, &clip, SONAR_PPI_DISPLAY_VIEW_PRIORITY));
+  H_DATABASE_vInit();
+  H_DATABASE_bUpdateEverythingFloat(db("ILTD"), 60.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("ILND"), 10.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("IHDC"), 91.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  EXPECT_FALSE(T_N_HISTORY_bSetUpSweepNavView(page.b, &clip, SONAR_PPI_DISPLAY_VIEW_PRIORITY));
 }
 
 // A turn of the head over a basin: a shelving bottom that is nearer to the
