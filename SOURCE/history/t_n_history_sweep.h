@@ -102,6 +102,15 @@ void vInitPPIDisplayDescriptor(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psW
 void T_N_HISTORY_vDrawPPISweepLine(BITMAP *pBitmap, S32 SweepPosition, COLOR LineColor);
 // The range box, the zoom box and the quick-sweep label.
 void T_N_HISTORY_vDrawSweepInfoBox(BITMAP *pBitmap, WINDOW_LOCATION *pWindowLocation);
+// The navigation view over the picture ('SNIM'): scale from the sweep range,
+// centre on the picture's, boat position and heading; FALSE (nothing to
+// draw) without a position, a heading or a scale.
+BOOLEAN T_N_HISTORY_bSetUpSweepNavView(BITMAP *pBitmap, const WINDOW_LOCATION *pClip, LAYER_ID eView);
+// The compass heading of the overlay, averaged over up to 41 readings; a
+// reading 3 degrees or more from the average starts it again.
+float T_N_HISTORY_fAverageSweepHeading(float fReading);
+typedef struct tag_NAV_VIEW_INFO NAV_VIEW_INFO;
+extern NAV_VIEW_INFO s_MSS_NVI;
 
 // ---- The control -------------------------------------------------------------------------
 extern TIMER_INFO *s_pSidePositionLockDelay, *s_pStartSweepingDelay, *pMSSDepthDelayTimer, *pMSSViewOffsetDelayTimer,

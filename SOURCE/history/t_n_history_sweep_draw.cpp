@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "CHARTLIB/nv_math.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "database/h_database.h"
@@ -20,8 +21,10 @@
 #include "graphics/g_circle.h"
 #include "graphics/g_line.h"
 #include "history/s_tsu.h"
+#include "nav/t_nav_overlay.h"
 #include "sema_id.h"
 #include "sonar/t_n_process.h"
+#include "system_state.h"
 #include "t_n_history_cursor.h"
 #include "t_n_history_private.h"
 #include "t_n_history_sweep.h"
@@ -250,6 +253,51 @@ void s_vFrame(BITMAP *b, S32 x, S32 y, U32 w, U32 h) {
   G_BOX_vDraw(b, s_c(C_WHITE), &p, w - 2, h - 2);
   p = POINT{x + 2, y + 2};
   G_BOX_vDrawFilled(b, s_c(C_BACKGROUND), &p, w - 4, h - 4);
+}
+
+// One line of the key help: the keys' icons side by side and what they do.
+struct KEY_HELP_LINE {
+  const ICON *apIcons[2];
+  const char *pcText;
+};
+
+// The key help box shown while a setting is being adjusted: black text on a
+// white box at the pane's top left, reaching the top of the screen as the
+// quick-sweep box does. A line is as tall as the tallest key (at least the
+// text) plus a 4-pixel gap, so a three-line box starts 462 - 3 x that height.
+void s_vKeyHelp(BITMAP *b, S32 ox, const KEY_HELP_LINE *pLines, U32 u32Lines) {
+  const FONT_DEF *font = std_11x14_font_def_ptr;
+  constexpr S32 PAD = 3, GAP = 4, LEAD = 4, TEXT_H = 14;
+  S32 row = TEXT_H, keys = 0, tw = 0;
+  auto width = [](const KEY_HELP_LINE &L) {
+    S32 w = 0;
+    for (const ICON *icon : L.apIcons)
+      if (icon != nullptr) w += static_cast<S32>(G_ICON_u32GetWidth(icon)) + (w > 0 ? GAP : 0);
+    return w;
+  };
+  for (U32 i = 0; i < u32Lines; ++i) {
+    for (const ICON *icon : pLines[i].apIcons)
+      if (icon != nullptr) row = std::max(row, static_cast<S32>(G_ICON_u32GetHeight(icon)));
+    keys = std::max(keys, width(pLines[i]));
+    tw = std::max(tw, s_s32Width(font, pLines[i].pcText));
+  }
+  const S32 n = static_cast<S32>(u32Lines), pitch = row + LEAD;
+  const S32 h = n * pitch + 2 * PAD, y = SCREEN_H - h;
+  POINT at{ox, y};
+  G_BOX_vDrawFilled(b, s_c(C_WHITE), &at, static_cast<U32>(2 * PAD + keys + 4 * PAD + tw + 2 * PAD),
+                    static_cast<U32>(h));
+  for (S32 i = 0; i < n; ++i) {
+    const KEY_HELP_LINE &L = pLines[i];
+    const S32 bottom = y + PAD + (n - 1 - i) * pitch;
+    S32 x = ox + 2 * PAD + (keys - width(L)) / 2;
+    for (const ICON *icon : L.apIcons) {
+      if (icon == nullptr) continue;
+      POINT p{x, bottom + (pitch - static_cast<S32>(G_ICON_u32GetHeight(icon))) / 2};
+      G_ICON_vPut(b, icon, &p);
+      x += static_cast<S32>(G_ICON_u32GetWidth(icon)) + GAP;
+    }
+    s_vText(b, s_c(C_BACKGROUND), ox + 6 * PAD + keys, bottom + (pitch - TEXT_H) / 2, font, L.pcText);
+  }
 }
 
 void s_vCircle(BITMAP *b, U32 u32Diameter) {
@@ -523,6 +571,117 @@ void T_N_HISTORY_vDrawSweepInfoBox(BITMAP *pBitmap, WINDOW_LOCATION *pWindowLoca
     s_vFrame(pBitmap, ox - 1, 438, static_cast<U32>(s_s32Width(big, pc) + 18), 42);
     s_vText(pBitmap, white, ox + 10, 453, big, pc);
   }
+  const int lang = nCurrentLanguage();
+  if (s_u32SweepingSetting == ISOLATE_SWEEP_SETTING) {
+    const KEY_HELP_LINE lines[] = {{{&MSS_key_check_icon, nullptr}, SWEEP_Set_Area[lang]},
+                                   {{&MSS_key_down_icon, &MSS_key_up_icon}, SWEEP_Adjust_Size[lang]},
+                                   {{&Radar_hdg_left_icon, &Radar_hdg_right_icon}, SWEEP_Adjust_Position[lang]}};
+    s_vKeyHelp(pBitmap, ox, lines, 3);
+  } else if (s_u32Item("MHLE", 0) != 0) {
+    const KEY_HELP_LINE lines[] = {{{&MSS_key_check_icon, nullptr}, SWEEP_Set_Angle[lang]},
+                                   {{&Radar_hdg_left_icon, &Radar_hdg_right_icon}, SWEEP_Adjust_Angle[lang]}};
+    s_vKeyHelp(pBitmap, ox, lines, 2);
+  }
+}
+
+NAV_VIEW_INFO s_MSS_NVI{};
+
+namespace {
+float AverageHeading = 0.0f;
+U32 CurrentHeadingCount = 0;
+BOOLEAN AverageFull = FALSE;
+
+bool s_bFetchValid(FOURCHARID id, S32 *p) {
+  BOOLEAN valid = FALSE;
+  return H_DATABASE_bFetchS32(id, p, &valid, nullptr) && valid;
+}
+bool s_bFetchValid(FOURCHARID id, float *p) {
+  BOOLEAN valid = FALSE;
+  return H_DATABASE_bFetchFloat(id, p, &valid, nullptr) && valid && std::isfinite(*p);
+}
+}  // namespace
+
+float T_N_HISTORY_fAverageSweepHeading(float fReading) {
+  if (CurrentHeadingCount == 0 || std::fabs(fReading - AverageHeading) >= 3.0f) {
+    AverageHeading = fReading;
+    CurrentHeadingCount = 1;
+    AverageFull = FALSE;
+    return AverageHeading;
+  }
+  const U32 before = CurrentHeadingCount;
+  if (CurrentHeadingCount < 40)
+    ++CurrentHeadingCount;
+  else
+    AverageFull = TRUE;
+  const float divisor = AverageFull ? 41.0f : static_cast<float>(CurrentHeadingCount);
+  AverageHeading = (fReading + static_cast<float>(before) * AverageHeading) / divisor;
+  return AverageHeading;
+}
+
+BOOLEAN T_N_HISTORY_bSetUpSweepNavView(BITMAP *pBitmap, const WINDOW_LOCATION *pClip, LAYER_ID eView) {
+  if (pBitmap == nullptr || pClip == nullptr) return FALSE;
+  const PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
+  const bool locked = s_bLockedPosValid != FALSE;
+  // The scale: the picture's outer radius covers the sweep range northwards.
+  float lat = s_fLockedLat, lon = s_fLockedLon;
+  if (!locked && !(H_DATABASE_bFetchFloat(FCID("ILTD"), &lat, nullptr, nullptr) &&
+                   H_DATABASE_bFetchFloat(FCID("ILND"), &lon, nullptr, nullptr)))
+    return FALSE;
+  float metres = 0.0f;
+  {
+    L_MUTEX_HOLD hold(RES_S_INFO);
+    metres = SonarViewInfo.Window[4].fLowerDisplayedMetres;
+  }
+  const POSITION here{lat, lon}, north{lat + metres * 0.00053997 / 60.0, lon};
+  POINT mHere{}, mNorth{};
+  nv_DegrToMeter(&here, &mHere);
+  nv_DegrToMeter(&north, &mNorth);
+  const S64 dy = std::llabs(static_cast<S64>(mNorth.y) - mHere.y);
+  s_fPixelsPerMM = dy != 0 ? static_cast<float>(s_u32Outer()) / static_cast<float>(dy) : 0.0f;
+  if (!(s_fPixelsPerMM > 0.0f) || !std::isfinite(s_fPixelsPerMM)) return FALSE;
+
+  // The boat's position and the heading the picture is turned by.
+  POINT boat = s_ptLockedPosition;
+  float heading = s_fLockedHeading;
+  if (!locked) {
+    if (!s_bFetchValid(FCID("ILAT"), &boat.y) || !s_bFetchValid(FCID("ILON"), &boat.x)) return FALSE;
+    const bool sim = s_u32SystemState == STATE_SIMULATION || s_u32SystemState == STATE_POINT_OF_SALE;
+    if (sim) {
+      if (!H_DATABASE_bFetchFloat(FCID("IHDG"), &heading, nullptr, nullptr) || !std::isfinite(heading)) return FALSE;
+    } else {
+      float reading = 0.0f;
+      if (!s_bFetchValid(FCID("IHDC"), &reading)) return FALSE;
+      heading = s_fHeadingCompass = T_N_HISTORY_fAverageSweepHeading(reading);
+    }
+  }
+
+  NAV_VIEW_INFO &N = s_MSS_NVI;
+  N = NAV_VIEW_INFO{};
+  const S32 W = pClip->s32ClipRight - pClip->s32ClipLeft, H = pClip->s32ClipTop - pClip->s32ClipBottom + 1;
+  N.nWindowWidth = W;
+  N.nWindowHeight = H;
+  const POINT off = s_bIsolate() ? D.s32IsolateCursorOffset : D.s32CursorOffset;
+  POINT c{pClip->s32ClipLeft + W / 2 + off.x, pClip->s32ClipBottom + H / 2 + off.y};
+  if (s_u32Item("SSPO", 1) != 1) {
+    c.x += D.CenterX - s_ptCenterNoOffset.x;
+    c.y += D.CenterY - s_ptCenterNoOffset.y;
+  }
+  // The full view keeps the left 160 columns for the readouts: its picture
+  // is centred on the rest. The split panes use their whole width.
+  if (eView == SONAR_PPI_DISPLAY_VIEW_PRIORITY && pClip->s32ClipLeft < 160) c.x += (160 - pClip->s32ClipLeft) / 2;
+  N.CenterOffset = c;
+  N.fPixelsPerMM = s_fPixelsPerMM;
+  N.nPixelsPerMMM = static_cast<S32>(std::min(static_cast<double>(s_fPixelsPerMM) * 1048576.0, 2147483647.0));
+  gr_ResetRotationContext(&N.RotContext);
+  T_NAV_vBindGrContext(&N, pBitmap);
+  gr_SetPatternStatus(&N.GrContext, FALSE);
+  gr_SetTranspAttr(&N.GrContext, 0, 15);
+  N.ptCenterMM = N.ptBoatMM = N.ptOffsetCenterMM = boat;
+  N.fHeading = N.fBoatHeading = heading;
+  const double turn = std::fmod(std::fmod(static_cast<double>(heading), 360.0) + 360.0, 360.0);
+  N.nChartRotation = static_cast<S32>(std::lround(turn)) % 360;
+  gr_SetRotationAngle(&N.RotContext, turn);
+  return TRUE;
 }
 
 void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER ps) {
@@ -571,6 +730,14 @@ void T_N_HISTORY_vDrawPPIDisplay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER p
     }
     s_vRings(pBitmap);
     s_vPixelPass(pBitmap, clip, true);
+    // 10.
+    BOOLEAN nav = FALSE;
+    const LAYER_ID eView = ps != nullptr ? ps->currentLayer : SONAR_PPI_DISPLAY_VIEW_PRIORITY;
+    if (H_DATABASE_bFetchBoolean(FCID("SNIM"), &nav, nullptr, nullptr) && nav &&
+        (!s_bMSSDataLocked || s_bLockedPosValid) && T_N_HISTORY_bSetUpSweepNavView(pBitmap, &clip, eView)) {
+      const bool leftOfChart = eView == SONAR_PPI_PLUS_CHART_VIEW_PRIORITY && ps->drawWindowType == SPLIT_LEFT_WINDOW;
+      T_NAV_vDrawSweepOverlay(&s_MSS_NVI, leftOfChart ? FALSE : TRUE, FALSE);
+    }
     s_vSectorLines(pBitmap);
     // 12.
     S32 line = s_s32PPISector;

@@ -310,6 +310,22 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   }
 }
 
+void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane) {
+  if (pNVI == nullptr || pNVI->pBitmap == nullptr) return;
+  // The sonar picture draws its own boat and range furniture: only the
+  // navigation items go over it.
+  T_NAV_vRenderSavedTracks(pNVI, FALSE);
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  std::fill(std::begin(s_ProxTable), std::end(s_ProxTable), static_cast<S16>(-1));
+  s_u32WPPCount = 0;
+  T_NAV_vRenderTrack(&navtask::s_CurrentTrack, pNVI, TRUE, u32Read(FCID("SNCP"), TRACK_STYLE_WIDE_LINE),
+                     u32Read(FCID("SNCC"), 0), FALSE);
+  vRenderAllSavedRoutes(pNVI);
+  T_NAV_vRenderRoute(&navtask::s_CurrentRoute, pNVI, FALSE);
+  vRenderWaypoints(pNVI, T_NAV_TWR_pGetDeclutterWaypointTable(bLeftPane), NO_WAYPOINT);
+  if (bRenderCursorWaypoint) T_NAV_vRenderCursorWaypoint(pNVI, FALSE);
+}
+
 // Called by the waypoint drawer for a waypoint that qualifies for a flag.
 void navdraw_vAddToProximityTable(S32 nIndex) {
   if (s_u32WPPCount >= PROX_TABLE_SIZE) return;

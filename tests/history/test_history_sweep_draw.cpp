@@ -16,6 +16,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "fcid.h"
+#include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icon.h"
 #include "graphics/g_bitmap.h"
 #include "graphics/g_bmp.h"
@@ -23,10 +24,13 @@
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
 #include "screen_compare.h"
+#include "nav/t_nav_overlay.h"
 #include "sonar/t_n_process.h"
+#include "system_state.h"
 #include "t_n_history_cursor.h"
 #include "t_n_history_private.h"
 #include "t_n_history_sweep.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -216,6 +220,148 @@ TEST_F(SweepDisplay, AnIsolatedSectorIsFittedToThePane) {
   s_u32SweepingSetting = SWEEP_SETTING_OFF;
 }
 
+// While a sector or the heading offset is set, a white box at the pane's top
+// left names the keys: a line of 19 pixels each (the keys' 15 and a gap), the
+// three-line box starting at 462 - 3 x 15, icons in navy, texts in black and
+// the box as wide as its longest text and margins.
+TEST_F(SweepDisplay, TheKeyHelpNamesTheKeysWhileASettingIsAdjusted) {
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_MSSObject.s32SweepStart = 400;
+  s_MSSObject.s32SweepRange = 400;
+  constexpr COLOR kNavy = COLOR_ICON_PALETTE + 11;
+  struct CASE {
+    const char *what;
+    SWEEPING_SETTING_STATUS setting;
+    U32 mhle;
+    S32 lines, keys;  // the key column: down and up, or left and right
+    const char *const *longest;
+  } cases[] = {{"isolate being set", ISOLATE_SWEEP_SETTING, 0, 3, 15 + 4 + 15, SWEEP_Adjust_Position},
+               {"heading offset", SWEEP_SETTING_OFF, 1, 2, 8 + 4 + 8, SWEEP_Adjust_Angle},
+               {"isolate on", ISOLATE_SWEEP_ON, 0, 0, 0, nullptr}};
+  for (const CASE &c : cases) {
+    s_u32SweepingSetting = c.setting;
+    s_u8IsolateSweepSetuped = 3;
+    H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), c.mhle, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+    PAGE page;
+    WINDOW_SPECIFICATION spec = Full();
+    T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+    if (c.lines == 0) {
+      for (S32 y = 400; y < 480; ++y) EXPECT_NE(page.at(165, y), 35) << c.what << " y " << y;
+      continue;
+    }
+    const S32 bottom = 480 - c.lines * 19 - 6;
+    if (c.lines == 3) {
+      EXPECT_EQ(bottom, 462 - 3 * 15);
+    }
+    EXPECT_EQ(page.at(160, bottom), 35) << c.what;
+    EXPECT_EQ(page.at(160, 479), 35) << c.what;
+    EXPECT_NE(page.at(160, bottom - 1), 35) << c.what;
+    EXPECT_NE(page.at(159, bottom), 35) << c.what;
+    S32 right = 160;
+    while (page.at(right + 1, bottom) == 35) ++right;
+    const S32 tw =
+        static_cast<S32>(G_STRING_u32GetWidth(std_11x14_font_def_ptr, reinterpret_cast<const BYTE *>(c.longest[0])));
+    EXPECT_EQ(right, 160 + 6 + c.keys + 12 + tw + 6 - 1) << c.what;
+    // The check key in the top line: its tick's left end six rows below its top.
+    EXPECT_EQ(page.at(166 + (c.keys - 15) / 2, 479 - 3 - 19 + 1 + 3 + 12 - 6), kNavy) << c.what;
+    // Every line holds navy keys at the left and black text at the right.
+    for (S32 i = 0; i < c.lines; ++i) {
+      const S32 rb = bottom + 3 + (c.lines - 1 - i) * 19;
+      S32 navy = 0, text = 0;
+      for (S32 y = rb; y < rb + 19; ++y)
+        for (S32 x = 160; x <= right; ++x) {
+          navy += page.at(x, y) == kNavy && x < 166 + c.keys;
+          text += page.at(x, y) == 32 && x >= 166 + c.keys + 12;
+        }
+      EXPECT_GT(navy, 20) << c.what << " line " << i;
+      EXPECT_GT(text, 30) << c.what << " line " << i;
+    }
+  }
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+  s_u32SweepingSetting = SWEEP_SETTING_OFF;
+}
+
+// The compass heading the navigation overlay turns by: a running average of
+// up to 41 readings, started again by a reading 3 degrees or more away.
+TEST_F(SweepDisplay, TheOverlayHeadingIsARunningAverageThatAJumpRestarts) {
+  T_N_HISTORY_fAverageSweepHeading(200.0f);
+  struct STEP {
+    float reading, average;
+  } steps[] = {{20.0f, 20.0f}, {21.0f, 20.5f}, {22.0f, 21.0f}, {23.9f, 21.725f}, {24.725f, 24.725f}};
+  for (const STEP &st : steps)
+    EXPECT_NEAR(T_N_HISTORY_fAverageSweepHeading(st.reading), st.average, 1e-4f) << st.reading;
+  // 40 readings fill the average; from then on a reading weighs 1/41.
+  T_N_HISTORY_fAverageSweepHeading(100.0f);
+  for (int i = 0; i < 39; ++i) T_N_HISTORY_fAverageSweepHeading(100.0f);
+  EXPECT_NEAR(T_N_HISTORY_fAverageSweepHeading(102.0f), (102.0f + 40 * 100.0f) / 41.0f, 1e-4f);
+}
+
+// With 'SNIM' on, the navigation view over the picture is centred where the
+// picture is (every view offset, the split panes), its scale puts the sweep
+// range at the outer radius, and it turns with the averaged compass heading.
+TEST_F(SweepDisplay, TheNavigationViewSitsOnThePictureAtItsScale) {
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_u32SystemState = STATE_NORMAL_RUN;
+  s_bLockedPosValid = FALSE;
+  auto db = [](const char *id) { return FCID(id[0], id[1], id[2], id[3]); };
+  H_DATABASE_bUpdateEverythingBoolean(db("SNIM"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("ILTD"), 60.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("ILND"), 10.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(db("ILAT"), 8399737, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(db("ILON"), 1113195, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_N_HISTORY_fAverageSweepHeading(0.0f);  // far from what follows: the average starts again
+  H_DATABASE_bUpdateEverythingFloat(db("IHDC"), 90.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  PAGE page;
+  struct CASE {
+    U32 offset;
+    LAYER_ID layer;
+    SPLIT_WINDOW_TYPE pane;
+    WINDOW_LOCATION window;
+  } cases[] = {{1, SONAR_PPI_DISPLAY_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0}},
+               {2, SONAR_PPI_DISPLAY_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0}},
+               {4, SONAR_PPI_DISPLAY_VIEW_PRIORITY, SPLIT_FULL_WINDOW, {0, 479, 799, 0}},
+               {1, SONAR_PPI_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW, {400, 479, 799, 0}},
+               {1, SONAR_PPI_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW, {0, 479, 399, 0}}};
+  for (const CASE &c : cases) {
+    H_DATABASE_bUpdateValueU32(FCID("SSPO"), c.offset, P_NORMAL);
+    WINDOW_SPECIFICATION spec = Full();
+    spec.currentLayer = c.layer;
+    spec.drawWindowType = c.pane;
+    spec.drawWindow = c.window;
+    s_MSS_NVI = NAV_VIEW_INFO{};
+    T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+    const PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
+    const NAV_VIEW_INFO &N = s_MSS_NVI;
+    EXPECT_EQ(N.pBitmap, page.b) << c.offset << " " << c.layer;
+    EXPECT_EQ(N.CenterOffset.x, D.CenterX) << c.offset << " " << c.layer;
+    EXPECT_EQ(N.CenterOffset.y, D.CenterY) << c.offset << " " << c.layer;
+    // The sweep range northwards on the sphere: 60 degrees doubles the metres.
+    const double range = 36.576 * 0.00053997 / 60.0 * M_PI / 180.0 * 6378137.0 * 2.0;
+    const double outer = 2.0 + D.u32Width;
+    EXPECT_NEAR(N.fPixelsPerMM, outer / range, 0.02 * outer / range) << c.offset << " " << c.layer;
+    EXPECT_NEAR(N.nPixelsPerMMM, N.fPixelsPerMM * 1048576.0, 2.0);
+    EXPECT_EQ(N.ptCenterMM.x, 1113195);
+    EXPECT_EQ(N.ptCenterMM.y, 8399737);
+    EXPECT_FLOAT_EQ(N.fBoatHeading, 90.0f);
+    EXPECT_EQ(N.nChartRotation, 90);
+  }
+  // A jump of the compass starts the average again; a nearby reading joins it.
+  H_DATABASE_bUpdateEverythingFloat(db("IHDC"), 91.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  WINDOW_SPECIFICATION spec = Full();
+  H_DATABASE_bUpdateValueU32(FCID("SSPO"), 1, P_NORMAL);
+  T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+  EXPECT_GT(s_MSS_NVI.fBoatHeading, 90.0f);
+  EXPECT_LT(s_MSS_NVI.fBoatHeading, 91.0f);
+  // Without a fix there is nothing to draw the items against.
+  WINDOW_LOCATION clip{0, 479, 799, 0};
+  EXPECT_TRUE(T_N_HISTORY_bSetUpSweepNavView(page.b, &clip, SONAR_PPI_DISPLAY_VIEW_PRIORITY));
+  H_DATABASE_vInit();
+  H_DATABASE_bUpdateEverythingFloat(db("ILTD"), 60.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("ILND"), 10.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(db("IHDC"), 91.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  EXPECT_FALSE(T_N_HISTORY_bSetUpSweepNavView(page.b, &clip, SONAR_PPI_DISPLAY_VIEW_PRIORITY));
+}
+
 // A turn of the head over a basin: a shelving bottom that is nearer to the
 // north-east, a school of fish to the south-west, speckled water.
 void TurnedScene() {
@@ -246,6 +392,8 @@ void TurnedScene() {
 struct PICTURE {
   const char *name;
   U32 offset, zoom;
+  SWEEPING_SETTING_STATUS setting = SWEEP_SETTING_OFF;
+  U32 mhle = 0;
 };
 void PrintTo(const PICTURE &p, std::ostream *os) { *os << p.name; }
 
@@ -261,6 +409,13 @@ TEST_P(SweepPictures, TheViewOfATurnedScene) {
   s_bMSSDeployed = s_bMSSConnected = TRUE;
   H_DATABASE_bUpdateValueU32(FCID("SSPO"), c.offset, P_NORMAL);
   H_DATABASE_bUpdateValueU32(FCID("PPIZ"), c.zoom, P_NORMAL);
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), c.mhle, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+  s_u32SweepingSetting = c.setting;
+  const MSS_STATUS_DESCRIPTOR before = s_MSSObject;
+  if (c.setting != SWEEP_SETTING_OFF) {
+    s_MSSObject.s32SweepStart = 400;  // a sector being set: ahead to the right
+    s_MSSObject.s32SweepRange = 400;
+  }
   {
     PAGE warm;  // the geometry first, so that the pings fill rows of its size
     WINDOW_SPECIFICATION spec = Full();
@@ -268,18 +423,26 @@ TEST_P(SweepPictures, TheViewOfATurnedScene) {
   }
   TurnedScene();
   s_s32PPISector = 300;
+  // The offset being adjusted (after the turn, whose pings it would rotate).
+  if (c.mhle != 0) H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 30, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   PAGE page;
   WINDOW_SPECIFICATION spec = Full();
   T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
   std::vector<U16> px(800 * 480);
   for (S32 y = 0; y < 480; ++y)
     for (S32 x = 0; x < 800; ++x) px[static_cast<size_t>(479 - y) * 800 + x] = page.at(x, y);
+  s_u32SweepingSetting = SWEEP_SETTING_OFF;
+  s_MSSObject = before;
+  H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
   screentest::CheckScreen(px, 800, 480, "history", c.name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Offsets, SweepPictures,
                          ::testing::Values(PICTURE{"sweep_full_view", 1, 0}, PICTURE{"sweep_front_zoomed", 2, 1},
-                                           PICTURE{"sweep_left", 4, 0}),
+                                           PICTURE{"sweep_left", 4, 0},
+                                           PICTURE{"sweep_isolate_keys", 1, 0, ISOLATE_SWEEP_SETTING},
+                                           PICTURE{"sweep_heading_offset_keys", 1, 0, SWEEP_SETTING_OFF, 1}),
                          [](const ::testing::TestParamInfo<PICTURE> &i) { return std::string(i.param.name); });
 
 }  // namespace

@@ -85,6 +85,9 @@ void T_NAV_vBindGrContext(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap);
 // the left pane's declutter table; bRenderCursorWaypoint is FALSE on the pane
 // of a chart split that is not the active side.
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// The navigation items (tracks, routes, waypoints, and the cursor waypoint
+// when asked) over the 360 sonar picture, in the view pNVI describes.
+void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
 // An open polyline through positions relative to ptCenterMM, with the pen set
 // on the raster context, clipped to the pane's square limit.
 void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);

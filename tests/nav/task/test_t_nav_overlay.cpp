@@ -247,6 +247,29 @@ TEST_F(NavOverlay, TenProximityFlagsForTheNearestWaypoints) {
   }
 }
 
+// Over the 360 sonar picture only the navigation items are drawn (the sonar
+// view has its own boat), turned with the heading: heading east, a waypoint
+// east of the boat shows straight ahead, above the centre.
+TEST_F(NavOverlay, TheSweepOverlayDrawsTheItemsTurnedButNoBoat) {
+  Surface empty(200, 200, kBackground);
+  NAV_VIEW_INFO e = View(empty, kOnePixelPerMetre, {0, 0}, {100, 100}, 12);
+  T_NAV_vDrawSweepOverlay(&e, TRUE, FALSE);
+  EXPECT_EQ(Painted(empty), 0);
+  Remote(4, POINT{60, 0});
+  Surface s(200, 200, kBackground);
+  NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {100, 100}, 12);
+  gr_SetRotationAngle(&n.RotContext, 90.0);
+  T_NAV_vDrawSweepOverlay(&n, TRUE, FALSE);
+  ASSERT_GT(Painted(s), 0);
+  double sx = 0, sy = 0;
+  int count = 0;
+  for (S32 y = 0; y < 200; ++y)
+    for (S32 x = 0; x < 200; ++x)
+      if (s.At(x, y) != kBackground) sx += x, sy += y, ++count;
+  EXPECT_NEAR(sx / count, 100.0, 12.0);
+  EXPECT_NEAR(sy / count, 160.0, 15.0);
+}
+
 // A hidden waypoint is left out unless it is the autopilot's Holdfix point.
 TEST_F(NavOverlay, HiddenWaypointsAndTheHoldfixPoint) {
   Surface s(200, 200, kBackground);
