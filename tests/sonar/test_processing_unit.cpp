@@ -4,7 +4,9 @@
 // published depth follow the scene's bottom, and the ping period is measured.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
@@ -102,11 +104,19 @@ TEST_F(ProcessingUnit, DepthsFollowTheSceneBottom) {
   const U32 q0 = nextPing(SONAR_MODEL_u32Pings());
   const U64 s0 = L_CLOCK_qwGetTimeInMillis();
   U32 q1 = q0;
-  for (int i = 0; i < 40 && q1 < q0 + 12; ++i) q1 = nextPing(q1);
+  // 'CSPT' restarts from a single period when one ping comes late, so a busy
+  // machine can show one long period at any instant: the median of the
+  // readings taken along the way is what must match.
+  std::vector<double> readings;
+  for (int i = 0; i < 40 && q1 < q0 + 12; ++i) {
+    q1 = nextPing(q1);
+    readings.push_back(static_cast<double>(Item("CSPT")));
+  }
   const U64 s1 = L_CLOCK_qwGetTimeInMillis();
   ASSERT_GE(q1, q0 + 12);
   const double period = static_cast<double>(s1 - s0) / ((q1 - q0) / 2.0);
-  EXPECT_NEAR(static_cast<double>(Item("CSPT")), period, period * 0.3);
+  std::nth_element(readings.begin(), readings.begin() + readings.size() / 2, readings.end());
+  EXPECT_NEAR(readings[readings.size() / 2], period, period * 0.3);
 }
 
 }  // namespace
