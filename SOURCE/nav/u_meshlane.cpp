@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
@@ -75,10 +76,12 @@ void vDiscard(GATEWAY_DATA_MESSAGE *m) {
 
 // Sends a request; waiting, the link's completion code once it has disposed of
 // it. The receiver frees the payload, and without waiting the message too.
+// The gateway link's own navigation task would wait on itself for ever, so
+// from there every request goes without waiting.
 U16 u16Send(GATEWAY_DATA_IDS eType, const void *pData, U32 u32Length, bool bWait) {
   GATEWAY_DATA_MESSAGE *m = pBuild(eType, pData, u32Length);
   if (m == nullptr) return 0;
-  if (!bWait) {
+  if (!bWait || L_TASK_GetID(0) == kGatewayNavTask) {
     if (L_MBOX_Send(M_GWNAVDATA, &m->Header.msghdr, NORMAL_PRIORITY, 0) != 0) {
       log_me("meshlane: request %u not queued", static_cast<unsigned>(eType));
       vDiscard(m);
@@ -116,9 +119,6 @@ U16 u16SendCommand(U16 u16Command) {
 }
 
 U16 u16SendParticipatingCommand(U16 u16Command) { return bParticipating() ? u16SendCommand(u16Command) : 0; }
-
-// The gateway's own navigation task may not wait on itself.
-bool bWaitUnlessGatewayTask() { return L_TASK_GetID(0) != kGatewayNavTask; }
 
 void vPutU16(U8 *p, U16 u16Value) {
   p[0] = static_cast<U8>(u16Value & 0xFF);
@@ -377,24 +377,18 @@ U16 U_MESHLANE_u16SendGPWPGndAdd(GATEWAY_DATA_IDS eType, U16 u16Slot, const U8 *
            static_cast<unsigned>(u32Length));
     return 0;
   }
-  U8 *pBuffer = static_cast<U8 *>(H_MEMORY_pvMalloc(u32Length + 4));
-  if (pBuffer == nullptr) {
-    log_me("meshlane: no memory for request %u, not sent", static_cast<unsigned>(eType));
-    return 0;
-  }
-  vPutU16(pBuffer, u16Slot);
-  vPutU16(pBuffer + 2, 0);
-  if (u32Length != 0) std::memcpy(pBuffer + 4, pData, u32Length);
-  u16Post(eType, pBuffer, u32Length + 4, bWaitUnlessGatewayTask());
-  H_MEMORY_vFree(pBuffer);
-  return 0;
+  std::vector<U8> buffer(u32Length + 4);
+  vPutU16(buffer.data(), u16Slot);
+  vPutU16(buffer.data() + 2, 0);
+  if (u32Length != 0) std::memcpy(buffer.data() + 4, pData, u32Length);
+  return u16Post(eType, buffer.data(), static_cast<U32>(buffer.size()), true);
 }
 
 U16 U_MESHLANE_u16SendGndCommand(GATEWAY_DATA_IDS eType, U16 u16Register, U16 u16Value) {
   U8 ab[4];
   vPutU16(ab, u16Register);
   vPutU16(ab + 2, u16Value);
-  return u16Post(eType, ab, sizeof ab, bWaitUnlessGatewayTask());
+  return u16Post(eType, ab, sizeof ab, true);
 }
 
 U16 U_MESHLANE_u16SendGndU32Command(GATEWAY_DATA_IDS eType, U16 u16Register, U32 u32Value) {
@@ -402,9 +396,9 @@ U16 U_MESHLANE_u16SendGndU32Command(GATEWAY_DATA_IDS eType, U16 u16Register, U32
   vPutU16(ab, u16Register);
   vPutU16(ab + 2, static_cast<U16>(u32Value & 0xFFFF));
   vPutU16(ab + 4, static_cast<U16>(u32Value >> 16));
-  return u16Post(eType, ab, sizeof ab, bWaitUnlessGatewayTask());
+  return u16Post(eType, ab, sizeof ab, true);
 }
 
 U16 U_MESHLANE_u16SendRouteGndAdd(GATEWAY_DATA_IDS eType, const U8 *pData, U32 u32Length) {
-  return u16Post(eType, pData, u32Length, bWaitUnlessGatewayTask());
+  return u16Post(eType, pData, u32Length, true);
 }

@@ -569,13 +569,19 @@ TEST_F(Meshlane, GatewayRequestsWaitExceptInTheGatewayTask) {
   U_MESHLANE_u16SendRouteGndAdd(GW_RT_Add_Route, record, 5);
   EXPECT_EQ(Requests(1).at(0).data, (std::vector<U8>(record, record + 5)));
 
-  // From task 42 itself nothing waits.
-  m_nRawSize = 4;
-  ASSERT_EQ(0, TEST_s32StartTask(42, [] { U_MESHLANE_u16SendGndCommand(GW_ND_NavData_Command, 1, 2); }));
+  // From task 42 itself nothing waits: it would wait on itself for ever.
+  m_bRawSizes = false;
+  ASSERT_EQ(0, TEST_s32StartTask(42, [] {
+              U_MESHLANE_u16SendGndCommand(GW_ND_NavData_Command, 1, 2);
+              const WAYPOINT w = Waypoint(WAYPOINT_STATUS_WAYPOINT, false);
+              U_MESHLANE_u16SendWayPointAdd(&w);
+            }));
   ASSERT_TRUE(TEST_bWaitTaskEnded(42));
-  r = Requests(1);
-  ASSERT_EQ(r.size(), 1u);
+  r = Requests(2);
+  ASSERT_EQ(r.size(), 2u);
   EXPECT_FALSE(r[0].bWaiting);
+  EXPECT_EQ(r[1].type, GW_WP_Add_Waypoint);
+  EXPECT_FALSE(r[1].bWaiting);
   // A payload that is not there is refused.
   U_MESHLANE_u16SendRouteGndAdd(GW_RT_Add_Route, nullptr, 5);
   EXPECT_TRUE(Requests(0).empty());
