@@ -74,6 +74,11 @@ void vNupBoxPlace(const NAV_VIEW_INFO *pNVI, POINT *pCorner, POINT *pLabel);
 // Point-of-sale (demonstration) display: no saved routes or tracks.
 bool bPOSMode(void);
 
+// The duplicate check of a waypoint on the chart and radar panes: off for a
+// duplicate whose earlier twin exists, is not temporary and lies in no
+// visible group (the duplicate then stands in for it).
+BOOLEAN bCheckDuplicate(S32 nIndex);
+
 }  // namespace navdraw
 
 // Records a waypoint drawn in this pass as a proximity-flag candidate (at most

@@ -85,9 +85,17 @@ void T_NAV_vBindGrContext(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap);
 // the left pane's declutter table; bRenderCursorWaypoint is FALSE on the pane
 // of a chart split that is not the active side.
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
-// The navigation items (tracks, routes, waypoints, and the cursor waypoint
-// when asked) over the 360 sonar picture, in the view pNVI describes.
+// The waypoints over the 360 sonar picture, in the view pNVI describes (radar
+// pixels: fPixelsPerMM); bRenderCursorWaypoint is not used.
 void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// The navigation items over a radar pane (radar pixels: fPixelsPerMM): rings,
+// the current route and track, every waypoint (hidden ones too), the
+// autopilot's tracks once one has been connected; no saved routes, no boat.
+void T_NAV_vDrawRadarOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// Draw functions of the snapshot layers: the thumbnail beside its waypoint
+// over the chart, and the whole picture over the screen.
+void T_NAV_vDrawPreviewThumbnail(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_NAV_vRenderViewSnapshot(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // An open polyline through positions relative to ptCenterMM, with the pen set
 // on the raster context, clipped to the pane's square limit.
 void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
