@@ -151,6 +151,27 @@ void T_NAV_vDrawCastingRings(NAV_VIEW_INFO *pNVI, POINT *pt);
 // May move pt->x (the flag's pole when it flips).
 void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist);
 
+// ---- The perspective and 3-D chart views ----------------------------------------------------------
+//
+// Positions are offsets from ptCenterMM; with bPlatinumRender the 3-D view
+// answers visibility, projection and clipping. Both passes take RES_NAV_DATA.
+
+void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO *pNVI);
+// The compass posts along the horizon, lettered at the cardinal points.
+void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectivePolyLineMM(POINT *pptBuffer, int nPointCount, NAV_VIEW_INFO *pNVI);
+// The legs of the travelled saved route that the current route skips.
+void T_NAV_vRenderPerspectiveSkipedLeg(ROUTE *pRoute, NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, U32 bCurrentTrack, U32 u32Style,
+                                   U32 u32Color);
+void T_NAV_vRenderPerspectiveWakeline(NAV_VIEW_INFO *pNVI, WAKELINE *pWakeline, int nStart, int nEnd, U32 u32Color,
+                                      U32 u32Style, BOOLEAN bShowStart, BOOLEAN bShowEnd);
+// A pin centred on the absolute position pt when it is visible.
+void T_NAV_vRenderPerspectiveWakelineIcon(NAV_VIEW_INFO *pNVI, POINT pt, const ICON *pIcon);
+void T_NAV_vRenderPerspectiveBoat(NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectiveWaypointTarget(NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectiveWaypointGrid(NAV_VIEW_INFO *pNVI);
+
 // ---- Which views show a chart (-3 stands for the current view or side) ------------------------
 
 BOOLEAN T_NAV_bIsMyChartPlusChartView(LAYER_ID eView);

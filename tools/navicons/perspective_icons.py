@@ -1,0 +1,58 @@
+#!/usr/bin/env python3
+"""Draws the icons of the perspective view's navigation picture into
+assets/icons/nav_perspective.txt: the waypoint pins, the start and end pins
+of autopilot tracks, the compass posts and the track points in eleven sizes
+(nearest the eye the largest). Palette indices as in navicons.py.
+
+Run: tools/navicons/perspective_icons.py > assets/icons/nav_perspective.txt
+"""
+import sys
+
+from navicons import Canvas
+
+
+def pin(head, outline, needle):
+    """A round head on a needle whose tip is the icon's bottom centre."""
+    cv = Canvas(11, 19)
+    cv.rect(4.6, 9, 6.4, 19, needle, '0')
+    cv.circle(5.5, 5.5, 5.2, head, outline)
+    cv.circle(4.0, 4.0, 1.3, '4')
+    return cv
+
+
+def post(height):
+    cv = Canvas(3, height)
+    cv.rect(0, 0, 3, height, '7', '0')
+    return cv
+
+
+def dot(size, colour):
+    cv = Canvas(size, size)
+    if size <= 2:
+        for y in range(size):
+            for x in range(size):
+                cv.set(x, y, colour)
+    else:
+        cv.circle(size / 2, size / 2, size / 2, colour, '0' if size >= 5 else None)
+    return cv
+
+
+def main():
+    out = ['# The perspective view\'s icons, made by tools/navicons/perspective_icons.py (do not edit by hand).\n']
+    out.append(pin('5', '0', '2').text('Wpt_pin_icon'))
+    out.append(pin('0', '4', '3').text('Wpt_pin_blk_icon'))
+    out.append(pin('A', '0', '2').text('Wpt_pin_start_icon'))
+    out.append(pin('5', '0', '2').text('Wpt_pin_end_icon'))
+    out.append(pin('A', '4', '3').text('Wpt_pin_start_wht_icon'))
+    out.append(pin('5', '4', '3').text('Wpt_pin_end_wht_icon'))
+    out.append(post(14).text('PostLrg_icon'))
+    out.append(post(7).text('PostSm_icon'))
+    for k in range(1, 12):
+        out.append(dot(k + 1, '6').text('Wpt_Temp%d' % k))
+    for k in range(1, 12):
+        out.append(dot(k + 1, 'C').text('Wpt_Save%d' % k))
+    sys.stdout.write('\n'.join(out))
+
+
+if __name__ == '__main__':
+    main()
