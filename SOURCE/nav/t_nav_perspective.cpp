@@ -14,9 +14,11 @@
 #include "chart3d/t_chart_3d.h"
 #include "gfx_assets/g_icondata.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_ais_draw.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
+#include "nmea/t_nmea.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
 #include "t_nav_route_private.h"
@@ -326,6 +328,15 @@ static_assert(std::size(s_BoatModel) == 74);
 
 constexpr S32 BOAT_REFERENCE_SCALE = 18;
 
+// AIS targets seen from astern, by class and variant (normal, red, grey).
+#define AIS_ASTERN(family) \
+  { &family##birds_eye, &family##red_birds_eye, &family##grey_birds_eye }
+const ICON *const s_apAisAstern[AIS_CLASS_COUNT][3] = {
+    AIS_ASTERN(dredge_boat_), AIS_ASTERN(cargo_boat_), AIS_ASTERN(passenger_boat_), AIS_ASTERN(tug_boat_),
+    AIS_ASTERN(law_boat_),    AIS_ASTERN(tow_boat_),   AIS_ASTERN(sail_boat_),      AIS_ASTERN(unknown_boat_),
+};
+#undef AIS_ASTERN
+
 // Track points by distance: the nearest the largest.
 const ICON *const s_pCurrentTrackpointIcons[11] = {&Wpt_Temp1, &Wpt_Temp2,  &Wpt_Temp3, &Wpt_Temp4,
                                                    &Wpt_Temp5, &Wpt_Temp6,  &Wpt_Temp7, &Wpt_Temp8,
@@ -453,6 +464,26 @@ void T_NAV_vRenderPerspectiveWakeline(NAV_VIEW_INFO *pNVI, WAKELINE *pWakeline, 
                                          bDark ? &Wpt_pin_end_icon : &Wpt_pin_end_wht_icon);
 }
 
+void T_NAV_vRenderPerspectiveAis(ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI) {
+  if (pAisInfo == nullptr || pNVI == nullptr) return;
+  const aisTargetINFO &t = pAisInfo->aisInfo;
+  const POSITION pos = {t.Latitude, t.Longitude};
+  POINT mm{};
+  // A target known only from its static data is not drawn at 0 N 0 E.
+  if (!t.validityFlag[SHIPPOS_FLAG_INDEX] || nv_DegrToMeter(&pos, &mm) != NV_OK) return;
+  const POINT rel = T_NAV_ptRelative(pNVI, mm);
+  if (!bVisible(pNVI, rel)) return;
+  const U32 c = std::min<U32>(T_NAV_eAisShipClass(t.ShipType), AIS_CLASS_UNKNOWN);
+  const U32 v = std::min<U32>(T_NAV_eAisIconVariant(pAisInfo), AIS_ICON_GREY);
+  const ICON *pIcon = s_apAisAstern[c][v];
+  const POINT px = ptProj(pNVI, rel, 0);
+  const POINT corner{px.x - pIcon->nWidth / 2, px.y};
+  G_ICON_vPut(pNVI->pBitmap, pIcon, &corner);
+  char sMmsi[24];
+  std::snprintf(sMmsi, sizeof sMmsi, "%ld", static_cast<long>(t.MMSI));
+  vCentredText(pNVI, 101, px.x, px.y + pIcon->nHeight + 1, sMmsi);
+}
+
 void T_NAV_vRenderPerspectiveBoat(NAV_VIEW_INFO *pNVI) {
   if (pNVI == nullptr) return;
   const POINT off = T_NAV_ptRelative(pNVI, pNVI->ptBoatMM);
@@ -541,6 +572,11 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO *pNVI) {
   vRoute(pNVI);
   vSavedTracks(pNVI);
   vWaypoints(pNVI);
+  if (bRead(FCID("SAIS"))) {
+    L_MUTEX_HOLD ais(RES_AIS_TARGETS);
+    ais_DeviceInfo *pAis = nullptr;
+    for (S32 n = 0; n < 4096 && T_NMEA_bScanAisPoints(n, &pAis); ++n) T_NAV_vRenderPerspectiveAis(pAis, pNVI);
+  }
   T_NAV_vRenderPerspectiveBoat(pNVI);
 }
 

@@ -168,6 +168,8 @@ void T_NAV_vRenderPerspectiveWakeline(NAV_VIEW_INFO *pNVI, WAKELINE *pWakeline, 
                                       U32 u32Style, BOOLEAN bShowStart, BOOLEAN bShowEnd);
 // A pin centred on the absolute position pt when it is visible.
 void T_NAV_vRenderPerspectiveWakelineIcon(NAV_VIEW_INFO *pNVI, POINT pt, const ICON *pIcon);
+// One AIS target; the caller holds RES_AIS_TARGETS.
+void T_NAV_vRenderPerspectiveAis(struct tag_ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI);
 void T_NAV_vRenderPerspectiveBoat(NAV_VIEW_INFO *pNVI);
 void T_NAV_vRenderPerspectiveWaypointTarget(NAV_VIEW_INFO *pNVI);
 void T_NAV_vRenderPerspectiveWaypointGrid(NAV_VIEW_INFO *pNVI);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "GRLIB/grlib.h"
+#include "CHARTLIB/nv_math.h"
 #include "chart/t_chart.h"
 #include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icondata.h"
@@ -246,6 +247,48 @@ TEST_F(NavPerspective, HiddenWaypointsOnlyWhenTemporary) {
 
 namespace {
 
+// AIS targets while 'SAIS' is on: the icon centred on the target, its MMSI
+// above; one behind the near line is dropped; an alarm turns it red.
+TEST_F(NavPerspective, AisTargetsWithTheirMmsi) {
+  auto target = [](POINT mm, U32 mmsi, bool bAlarm) {
+    NAVT_AIS_TARGET t{};
+    POSITION pos{};
+    nv_MeterToDegr(&mm, &pos);
+    t.info.aisInfo.Latitude = pos.lat;
+    t.info.aisInfo.Longitude = pos.lon;
+    t.info.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE;
+    t.info.aisInfo.MMSI = mmsi;
+    t.info.aisInfo.ShipType = 70;
+    t.info.bAisAlarmActive = bAlarm ? TRUE : FALSE;
+    return t;
+  };
+  NAVT_vecAisPool() = {target({0, 100}, 366123456, false), target({0, -80}, 366000001, false)};
+  const COLOR kCargo = gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 10];
+  const COLOR kRed = gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 5];
+  for (bool bShown : {false, true}) {
+    SetBool("SAIS", bShown);
+    Surface s(400, 300, kBackground);
+    NAV_VIEW_INFO n = View(s, {200, 260}, kEye, kOnePixel);
+    T_NAV_vDrawHighwayOverlay(&n);
+    EXPECT_EQ(s.Count(kCargo) > 0, bShown);
+    if (!bShown) continue;
+    const Extent e = s.Bounds(kCargo);
+    EXPECT_NEAR((e.left + e.right) / 2, 200, 1) << "centred on the target";
+    // 100 m ahead the ground lies 25 pixels below the horizon.
+    EXPECT_GE(e.bottom, 235) << "standing on the target";
+    EXPECT_LE(e.top, 235 + 11);
+    const Extent label = s.Bounds(gCOLOR_pcolColorTable[101], e.top + 1);
+    EXPECT_GT(label.Width(), 9 * 6) << "nine digits";
+    EXPECT_EQ(s.Count(kRed), 0);
+  }
+  NAVT_vecAisPool() = {target({0, 100}, 366123456, true)};
+  Surface r(400, 300, kBackground);
+  NAV_VIEW_INFO n = View(r, {200, 260}, kEye, kOnePixel);
+  T_NAV_vDrawHighwayOverlay(&n);
+  EXPECT_GT(r.Count(kRed), 0) << "in alarm";
+  NAVT_vecAisPool().clear();
+}
+
 // A whole perspective pane: target rings, the route travelled with its
 // active leg, named waypoints, the current track behind the boat, the boat
 // model and the compass along the horizon.
@@ -270,10 +313,22 @@ TEST_F(NavPerspective, PerspectivePaneScreen) {
   TRACK &t = navtask::s_CurrentTrack;
   for (POINT p : {POINT{60, -20}, POINT{40, 20}, POINT{10, 50}, POINT{-10, 80}})
     U_NAV_vAddTrackPoint(&t, p, 300, FALSE);
+  NAVT_AIS_TARGET ship{};
+  const POINT shipMM{220, 650};
+  POSITION pos{};
+  nv_MeterToDegr(&shipMM, &pos);
+  ship.info.aisInfo.Latitude = pos.lat;
+  ship.info.aisInfo.Longitude = pos.lon;
+  ship.info.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE;
+  ship.info.aisInfo.MMSI = 235012345;
+  ship.info.aisInfo.ShipType = 60;
+  NAVT_vecAisPool() = {ship};
+  SetBool("SAIS", true);
   n.ptBoatMM = POINT{-20, 100};
   n.fBoatHeading = 330.0f;
   T_NAV_vDrawHighwayOverlay(&n);
   T_NAV_vDrawHighwayCompass(&n);
+  NAVT_vecAisPool().clear();
   CheckScreen(s.bm, "nav", "perspective_pane");
 }
 
