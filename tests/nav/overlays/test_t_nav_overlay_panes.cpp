@@ -267,6 +267,23 @@ TEST_F(NavThumbnail, ViewSnapshotRefusedWithoutAThumbnail) {
   EXPECT_FALSE(navtask::s_bSnapshotPreviewImage);
 }
 
+// With no card task to load the picture the request goes nowhere: the click
+// is refused and the page taken for it is given back (the sanitizer's leak
+// check watches); the layer's draw function then shows only the frame.
+TEST_F(NavThumbnail, ViewSnapshotRefusedWhenNobodyLoadsThePicture) {
+  navtask::s_pSnapshotThumbnailPreview = &header;
+  Signalled(SEMA_KEYCLICK_GOOD);
+  Signalled(SEMA_KEYCLICK_BAD);
+  T_NAV_vViewSnapshot();
+  EXPECT_TRUE(Signalled(SEMA_KEYCLICK_BAD));
+  EXPECT_FALSE(Signalled(SEMA_KEYCLICK_GOOD));
+  EXPECT_FALSE(navtask::s_bSnapshotPreviewImage);
+  Surface s(800, 480, kBackground);
+  T_NAV_vRenderViewSnapshot(&s.bm, nullptr);
+  EXPECT_GT(s.bm.pixels_wide * s.bm.pixels_high - s.Count(kBackground), 0) << "the frame";
+  EXPECT_EQ(s.At(400, 240), kBackground) << "no picture inside it";
+}
+
 // The bearing service answers 0.0 while the current route is empty.
 TEST_F(NavPanes, TargetBearingWithoutARouteIsZero) {
   Gps(POINT{0, 0});

@@ -4,6 +4,7 @@
 // view's hand-off.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -246,6 +247,62 @@ TEST_F(NavPerspective, HiddenWaypointsOnlyWhenTemporary) {
 }  // namespace
 
 namespace {
+
+// The arrival circle around the target and the off-course corridor along the
+// leg, both in colour 20; neither while a man-overboard point is active.
+TEST_F(NavPerspective, ArrivalShapesNotWhileManOverboard) {
+  const COLOR kAlarm = Raster(20);
+  Remote(0, POINT{0, 20}, "A");
+  const U16 from = U_NAV_TWR_u16WaypointId(1, 0), to = U_NAV_TWR_u16WaypointId(1, 1);
+  Remote(1, POINT{0, 250}, "B");
+  Navigate({from, from, to}, 2, 0.0f);
+  SetFloat("SNAA", 40.0f);
+  SetFloat("SNAO", 30.0f);
+  for (bool bMob : {false, true}) {
+    navtask::s_u16MOBWaypoint = bMob ? from : 0xFFFF;
+    Surface s(400, 300, kBackground);
+    NAV_VIEW_INFO n = View(s, {200, 260}, kEye, kOnePixel);
+    T_NAV_vDrawHighwayOverlay(&n);
+    if (bMob) {
+      EXPECT_EQ(s.Count(kAlarm), 0);
+      continue;
+    }
+    // The corridor's sides run along x = -30 and x = 30 ground metres.
+    const Extent e = s.Bounds(kAlarm);
+    ASSERT_FALSE(e.Empty());
+    EXPECT_LT(e.left, 200 - 20);
+    EXPECT_GT(e.right, 200 + 20);
+  }
+  navtask::s_u16MOBWaypoint = 0xFFFF;
+}
+
+// The current track follows 'SCTV', a saved one is drawn whatever it says;
+// a break in the recording leaves a hole between the points around it.
+TEST_F(NavPerspective, TracksVisibilityAndGaps) {
+  const COLOR kTrack = Raster(5);
+  auto track = std::make_unique<TRACK>();
+  U_NAV_vAddTrackPoint(track.get(), POINT{-60, 50}, 0, FALSE);
+  U_NAV_vAddTrackPoint(track.get(), POINT{-20, 50}, 0, FALSE);
+  U_NAV_vAddTrackPoint(track.get(), POINT{20, 50}, 0, TRUE);
+  U_NAV_vAddTrackPoint(track.get(), POINT{60, 50}, 0, FALSE);
+  for (bool bCurrent : {true, false}) {
+    for (bool bShown : {true, false}) {
+      SetBool("SCTV", bShown);
+      Surface s(400, 300, kBackground);
+      NAV_VIEW_INFO n = View(s, {200, 260}, kEye, kOnePixel);
+      n.ptBoatMM = POINT{60, 50};
+      T_NAV_vRenderPerspectiveTrack(track.get(), &n, bCurrent ? TRUE : FALSE, TRACK_STYLE_THIN_LINE, 5);
+      const bool bDrawn = !bCurrent || bShown;
+      EXPECT_EQ(s.Count(kTrack) > 0, bDrawn) << (bCurrent ? "current" : "saved") << " track, SCTV " << bShown;
+      if (!bDrawn) continue;
+      // y = 50 m lies 33 pixels below the horizon; x = -20..20 m is 27 pixels each side.
+      const S32 y = 260 - 33;
+      EXPECT_NE(s.At(200 - 30, y), kBackground) << "before the break";
+      EXPECT_EQ(s.At(200, y), kBackground) << "the break";
+      EXPECT_NE(s.At(200 + 30, y), kBackground) << "after the break";
+    }
+  }
+}
 
 // AIS targets while 'SAIS' is on: the icon centred on the target, its MMSI
 // above; one behind the near line is dropped; an alarm turns it red.
