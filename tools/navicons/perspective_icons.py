@@ -69,10 +69,11 @@ def main():
     out.append(pin('5', '4', '3').text('Wpt_pin_end_wht_icon'))
     out.append(post(14).text('PostLrg_icon'))
     out.append(post(7).text('PostSm_icon'))
+    # Size 1 is the nearest to the eye, at the bottom of the picture.
     for k in range(1, 12):
-        out.append(dot(k + 1, '6').text('Wpt_Temp%d' % k))
+        out.append(dot(13 - k, '6').text('Wpt_Temp%d' % k))
     for k in range(1, 12):
-        out.append(dot(k + 1, 'C').text('Wpt_Save%d' % k))
+        out.append(dot(13 - k, 'C').text('Wpt_Save%d' % k))
     for family, colour in AIS_FAMILIES:
         sail = family == 'sail_boat_'
         out.append(ship_astern(colour, sail).text(family + 'birds_eye'))

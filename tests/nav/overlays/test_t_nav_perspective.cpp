@@ -304,6 +304,25 @@ TEST_F(NavPerspective, TracksVisibilityAndGaps) {
   }
 }
 
+// Breadcrumbs shrink towards the horizon; dots within 3 pixels of the last
+// one kept are left out.
+TEST_F(NavPerspective, BreadcrumbsShrinkTowardsTheHorizon) {
+  const COLOR kDot = gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 6];
+  auto track = std::make_unique<TRACK>();
+  U_NAV_vAddTrackPoint(track.get(), POINT{-20, -40}, 0, FALSE);
+  U_NAV_vAddTrackPoint(track.get(), POINT{-20, -39}, 0, FALSE);
+  U_NAV_vAddTrackPoint(track.get(), POINT{40, 300}, 0, FALSE);
+  Surface s(400, 300, kBackground);
+  NAV_VIEW_INFO n = View(s, {200, 260}, kEye, kOnePixel);
+  n.ptBoatMM = POINT{40, 300};
+  T_NAV_vRenderPerspectiveTrack(track.get(), &n, TRUE, TRACK_STYLE_BREADCRUMBS, 0);
+  const Extent nearDot = s.Bounds(kDot, 0, 200), farDot = s.Bounds(kDot, 201, 299);
+  ASSERT_FALSE(nearDot.Empty());
+  ASSERT_FALSE(farDot.Empty());
+  EXPECT_GT(nearDot.Width(), farDot.Width());
+  EXPECT_LT(nearDot.Width(), 2 * Wpt_Temp1.nWidth) << "the second near point is left out";
+}
+
 // AIS targets while 'SAIS' is on: the icon centred on the target, its MMSI
 // above; one behind the near line is dropped; an alarm turns it red.
 TEST_F(NavPerspective, AisTargetsWithTheirMmsi) {
