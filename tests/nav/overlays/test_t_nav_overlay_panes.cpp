@@ -251,6 +251,26 @@ TEST_F(NavThumbnail, KeptInsideTheClipEdge) {
   EXPECT_GT(e.Count(kPicture), 0);
 }
 
+// The chart pane drawn with the cursor on hands its geometry to the thumbnail
+// and registers the thumbnail's layer once; the inactive side of a split does
+// not.
+TEST_F(NavThumbnail, TheChartPaneHandsItsGeometryOver) {
+  navtask::s_pSnapshotThumbnailPreview = &header;
+  navtask::s_SnapshotNVI = NAV_VIEW_INFO{};
+  navtask::s_bRegisterThumbnailLayer = TRUE;
+  Surface s(300, 200, kBackground);
+  NAV_VIEW_INFO n = View(s, {120, 80});
+  n.ptCenterMM = POINT{5000, 7000};
+  T_NAV_vDrawChartOverlay(&n, FALSE, FALSE);
+  EXPECT_EQ(navtask::s_SnapshotNVI.ptCenterMM.x, 0);
+  EXPECT_TRUE(navtask::s_bRegisterThumbnailLayer);
+  T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
+  EXPECT_EQ(navtask::s_SnapshotNVI.ptCenterMM.x, 5000);
+  EXPECT_EQ(navtask::s_SnapshotNVI.CenterOffset.y, 80);
+  EXPECT_EQ(navtask::s_SnapshotNVI.nPixelsPerMMM, kOnePixelPerMetre);
+  EXPECT_FALSE(navtask::s_bRegisterThumbnailLayer);
+}
+
 // "View Snapshot" without an open thumbnail, or with a picture of the wrong
 // size, is refused and registers nothing; closing with nothing open is a no-op.
 TEST_F(NavThumbnail, ViewSnapshotRefusedWithoutAThumbnail) {
