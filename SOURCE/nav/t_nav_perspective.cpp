@@ -6,6 +6,7 @@
 // from the near line E/2 behind it to 4E ahead. The 3-D view answers its own
 // visibility, projection and clipping.
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 
@@ -121,7 +122,7 @@ POINT ptOffset(POINT c, S64 r, S32 nDegrees) {
 // A ring of 73 vertices every 5 degrees; an invisible vertex breaks it. With
 // bRefine the whole degrees between a visible and an invisible vertex are
 // tried too, so that an arc ends within a degree of the view's edge.
-void vRing(NAV_VIEW_INFO *p, POINT centre, S64 r, bool bRefine) {
+void vRingAt(NAV_VIEW_INFO *p, POINT centre, S64 r, bool bRefine) {
   bool bPen = false, bPrev = false;
   auto vertex = [&](S32 a) {
     const POINT v = ptOffset(centre, r, a);
@@ -145,6 +146,34 @@ void vRing(NAV_VIEW_INFO *p, POINT centre, S64 r, bool bRefine) {
   }
 }
 
+S32 nLog2(S64 v) { return static_cast<S32>(std::bit_width(static_cast<U64>(std::max<S64>(v, 1)))) - 1; }
+
+// At fine zoom steps a metre spans many pixels, and vertices in whole metres
+// would make a small ring a jagged polygon: the ring is then worked out in
+// 2^-n metres (the scale shifted right by n; the eye, the centre and the
+// radius left), with n at most 14 - log2(radius) for the alarm rings, and
+// small enough that every product stays in range. The radius comes in
+// 1/1,024 metres, so that the ground-to-chart factor loses nothing either.
+void vRing(NAV_VIEW_INFO *p, POINT centre, S64 r1024, bool bRefine, bool bRadiusLimit) {
+  const S64 r = r1024 >> 10;
+  S32 n = 0;
+  if (!p->bPlatinumRender && p->nPixelsPerMMM > 65535) {
+    n = nLog2(p->nPixelsPerMMM) - 15;
+    if (bRadiusLimit) n = std::min(n, 14 - nLog2(r));
+    const S64 far = std::max({std::abs(S64{centre.x}), std::abs(S64{centre.y}), r, 4 * nEye(p)});
+    n = std::max(0, std::min(n, 28 - nLog2(far)));
+  }
+  if (n == 0) {
+    vRingAt(p, centre, r, bRefine);
+    return;
+  }
+  NAV_VIEW_INFO v = *p;
+  v.nPixelsPerMMM >>= n;
+  v.nEyeOffsetMM <<= n;
+  v.nHorizonMM = 4 * v.nEyeOffsetMM;
+  vRingAt(&v, POINT{centre.x * (S32{1} << n), centre.y * (S32{1} << n)}, (r1024 << n) >> 10, bRefine);
+}
+
 void vStyle(NAV_VIEW_INFO *p, S32 nColor, SINT nPixel) {
   vRasterColor(p, nColor);
   vPen(p, BRUSH, nPixel);
@@ -154,9 +183,10 @@ void vPlain(NAV_VIEW_INFO *p) {
   vDash(p, false);
 }
 
-// Metres on the ground to Mercator metres at the reference point.
-S64 nGround(NAV_VIEW_INFO *p, float fMetres) {
-  return static_cast<S64>(std::trunc(fMetres)) * U_NAV_u16ScalingMMPerKm(p->ptCenterMM.y) / 1024;
+// Whole metres on the ground to Mercator metres at the reference point, in
+// 1/1,024 metres.
+S64 nGround1024(NAV_VIEW_INFO *p, float fMetres) {
+  return static_cast<S64>(std::trunc(fMetres)) * U_NAV_u16ScalingMMPerKm(p->ptCenterMM.y);
 }
 
 const WAYPOINT *pWaypointIn(FOURCHARID id) {
@@ -173,7 +203,7 @@ void vDriftRing(NAV_VIEW_INFO *p) {
       !bReadValid(FCID("IDLN"), &nLon))
     return;
   vStyle(p, 20, 2);
-  vRing(p, T_NAV_ptRelative(p, POINT{nLon, nLat}), nGround(p, fDrift), false);
+  vRing(p, T_NAV_ptRelative(p, POINT{nLon, nLat}), nGround1024(p, fDrift), false, true);
   vPlain(p);
 }
 
@@ -198,12 +228,12 @@ void vArrivalShapes(NAV_VIEW_INFO *p) {
   if (!bPilot || nTarget + 1 == nCount) {
     vStyle(p, 20, 2);
     if (bPilot) vDirectColor(p, COLOR_vGetKorvelColorDef(16));
-    vRing(p, end, nGround(p, R), false);
+    vRing(p, end, nGround1024(p, R), false, true);
   }
   const WAYPOINT *pStart = T_NAV_pGetWaypoint(route.anWaypoint[nTarget - 1]);
   if (C != 0.0f && (navtask::s_bRecalculate || pStart != nullptr)) {
     const POINT start = T_NAV_ptRelative(p, navtask::s_bRecalculate ? navtask::s_ptRecalculateOrigin : pStart->pt);
-    const S64 w = nGround(p, C);
+    const S64 w = nGround1024(p, C) >> 10;
     const S32 t = static_cast<S32>(std::lround(fRead(FCID("ITRK"), 0.0f)));
     vStyle(p, 20, 2);
     WALKER cap(p);
@@ -525,11 +555,12 @@ void T_NAV_vRenderPerspectiveWaypointTarget(NAV_VIEW_INFO *pNVI) {
   const WAYPOINT *pTarget = pWaypointIn(FCID("ITWP"));
   if (pTarget == nullptr || pNVI == nullptr) return;
   const SCALE_BAR_LENGTHS *pRow = T_NAV_pGetScaleBarLengths(pNVI->nChartScale - 2);
-  S64 u = S64{pRow->nMeters} * U_NAV_u16ScalingMMPerKm(pTarget->pt.y) / 1024;
+  // One unit in 1/1,024 metres.
+  S64 u = S64{pRow->nMeters} * U_NAV_u16ScalingMMPerKm(pTarget->pt.y);
   if (pNVI->bPlatinumRender) u /= 2;
   vStyle(pNVI, 23, 2);
   const POINT c = T_NAV_ptRelative(pNVI, pTarget->pt);
-  for (S64 k = 1; k <= 3; ++k) vRing(pNVI, c, k * u, true);
+  for (S64 k = 1; k <= 3; ++k) vRing(pNVI, c, k * u, true, false);
   vPlain(pNVI);
 }
 

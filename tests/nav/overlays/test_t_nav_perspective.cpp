@@ -276,6 +276,29 @@ TEST_F(NavPerspective, ArrivalShapesNotWhileManOverboard) {
   navtask::s_u16MOBWaypoint = 0xFFFF;
 }
 
+// At a fine zoom step a drift ring of a few metres is worked out finer than
+// whole metres: it looks as the same ring sixteen times larger does four
+// steps further out, not as a polygon snapped to the metre.
+TEST_F(NavPerspective, SmallRingsStayRoundAtFineZoom) {
+  const COLOR kRing = Raster(20);
+  auto draw = [&](S32 nScale, float fMetres, S32 nAnchorY) {
+    auto s = std::make_unique<Surface>(400, 300, kBackground);
+    NAV_VIEW_INFO n = View(*s, {200, 290}, T_CHART_nCalculateHighwayEyeOffsetMM(nScale),
+                           T_CHART_nCalculateHighwayPixelsPerMMM(nScale), nScale);
+    SetFloat("CNDA", fMetres);
+    SetS32("IDLT", nAnchorY);
+    SetS32("IDLN", 0);
+    T_NAV_vDrawHighwayOverlay(&n);
+    return s;
+  };
+  const auto fine = draw(8, 3.0f, 2), coarse = draw(12, 48.0f, 32);
+  ASSERT_GT(coarse->Count(kRing), 100);
+  int nDiffer = 0;
+  for (S32 y = 0; y < 300; ++y)
+    for (S32 x = 0; x < 400; ++x) nDiffer += (fine->At(x, y) == kRing) != (coarse->At(x, y) == kRing);
+  EXPECT_LT(nDiffer, coarse->Count(kRing) / 10) << fine->Bounds(kRing) << coarse->Bounds(kRing);
+}
+
 // The current track follows 'SCTV', a saved one is drawn whatever it says;
 // a break in the recording leaves a hole between the points around it.
 TEST_F(NavPerspective, TracksVisibilityAndGaps) {
