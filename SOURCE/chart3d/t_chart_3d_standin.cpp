@@ -1,5 +1,5 @@
 // The 3-D chart task while it is not built: the graphics plane is read as it
-// stands, and there are no display updates to freeze.
+// stands, there are no display updates to freeze and no view to draw over.
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -36,6 +36,17 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer) {
 }
 
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN /*bFreeze*/) {}
+
+// No 3-D view is ever drawn: nothing lies inside one.
+BOOLEAN T_CHART_3D_bIn3DView(POINT * /*pptOffset*/, U32 /*u32Mask*/, struct tag_NAV_VIEW_INFO * /*pNVI*/) {
+  return FALSE;
+}
+void T_CHART_3D_vProjectPoint(POINT * /*ppt*/, S32 /*nAltitude*/, POINT * /*pptOffsetCenterMM*/,
+                              POINT * /*pptDataOrigin*/, void * /*pDisplay*/) {}
+BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT * /*ppt0*/, POINT * /*ppt1*/, GP_ROTCONTEXT * /*pRotContext*/,
+                                     struct tag_NAV_VIEW_INFO * /*pNVI*/) {
+  return FALSE;
+}
 
 // Its task: nothing to run yet, so it ends at once.
 void T_CHART_3D_vMain(void) { L_TASK_Terminate(0); }

@@ -136,17 +136,18 @@ const ICON *const *T_NAV_ppAisIcons(AIS_SHIP_CLASS eClass, AIS_ICON_VARIANT eVar
   return s_apAisIcons[c][v];
 }
 
-const ICON *const *T_NAV_vGetAisIcon(const ais_DeviceInfo *pAisInfo) {
-  AIS_ICON_VARIANT eVariant = AIS_ICON_NORMAL;
+AIS_ICON_VARIANT T_NAV_eAisIconVariant(const ais_DeviceInfo *pAisInfo) {
   U32 u32Now = 0;
   BOOLEAN bValid = FALSE;
-  if (pAisInfo->bAisAlarmActive) {
-    eVariant = AIS_ICON_RED;
-  } else if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid &&
-             H_TICK_u32ElapsedTime(static_cast<U32>(pAisInfo->ReceiveLastTime), u32Now) >= AIS_GREY_AFTER_S) {
-    eVariant = AIS_ICON_GREY;
-  }
-  return T_NAV_ppAisIcons(T_NAV_eAisShipClass(pAisInfo->aisInfo.ShipType), eVariant);
+  if (pAisInfo->bAisAlarmActive) return AIS_ICON_RED;
+  if (H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, &bValid, nullptr) && bValid &&
+      H_TICK_u32ElapsedTime(static_cast<U32>(pAisInfo->ReceiveLastTime), u32Now) >= AIS_GREY_AFTER_S)
+    return AIS_ICON_GREY;
+  return AIS_ICON_NORMAL;
+}
+
+const ICON *const *T_NAV_vGetAisIcon(const ais_DeviceInfo *pAisInfo) {
+  return T_NAV_ppAisIcons(T_NAV_eAisShipClass(pAisInfo->aisInfo.ShipType), T_NAV_eAisIconVariant(pAisInfo));
 }
 
 void T_NAV_vRenderAisTarget(const ais_DeviceInfo *pAisInfo, AIS_DRAW_VIEW *pView, BOOLEAN bRadar) {

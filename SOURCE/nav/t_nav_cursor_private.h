@@ -21,6 +21,9 @@ extern std::atomic<THUMBNAIL_HEADER_TYPE *> s_pSnapshotThumbnailPreview;
 extern std::atomic<BOOLEAN> s_bRegisterThumbnailLayer;
 // A snapshot picture fills the screen.
 extern std::atomic<BOOLEAN> s_bSnapshotPreviewImage;
+// The chart pane's geometry at its last drawing with the cursor on, where the
+// thumbnail is placed (view task only).
+extern NAV_VIEW_INFO s_SnapshotNVI;
 // Set by the information page when it switches to the pilot-book view: the
 // next change of view keeps the cursor on.
 extern std::atomic<BOOLEAN> s_bOpenPilotBook;

@@ -129,6 +129,12 @@ void vCopyName(char *pOut, const char *pField, size_t nField, size_t nMax) {
   pOut[n] = '\0';
 }
 
+U32 u32TrackColor(U32 u32Color, U32 nPalette) {
+  if (u32Color == 15 && nPalette == 1) return 0;
+  if ((u32Color == 12 && nPalette == 2) || (u32Color == 0 && nPalette == 3)) return 15;
+  return u32Color;
+}
+
 bool bPOSMode(void) { return u32Read(FCID("CCST"), 0) == STATE_POINT_OF_SALE && bRead(FCID("IPCG")); }
 
 }  // namespace navdraw

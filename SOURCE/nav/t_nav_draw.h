@@ -71,8 +71,17 @@ void vFlagText(float WP_Dist, char (&sText)[16]);
 // The north indicator's box corner and its label's anchor.
 void vNupBoxPlace(const NAV_VIEW_INFO *pNVI, POINT *pCorner, POINT *pLabel);
 
+// A track's colour on a palette ('SPAL'): a colour that would vanish into
+// that palette's water gives way to one that shows.
+U32 u32TrackColor(U32 u32Color, U32 nPalette);
+
 // Point-of-sale (demonstration) display: no saved routes or tracks.
 bool bPOSMode(void);
+
+// The duplicate check of a waypoint on the chart and radar panes: off for a
+// duplicate whose earlier twin exists, is not temporary and lies in no
+// visible group (the duplicate then stands in for it).
+BOOLEAN bCheckDuplicate(S32 nIndex);
 
 }  // namespace navdraw
 

@@ -317,12 +317,7 @@ void T_NAV_vRenderTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, BOOLEAN bCurrentTrac
   }
   const S32 L = nBitmapLimitMM(pNVI, bRadar);
   const U32 nPalette = u32Read(FCID("SPAL"), 0);
-  if (u32Color == 15 && nPalette == 1)
-    u32Color = 0;
-  else if (u32Color == 12 && nPalette == 2)
-    u32Color = 15;
-  else if (u32Color == 0 && nPalette == 3)
-    u32Color = 15;
+  u32Color = u32TrackColor(u32Color, nPalette);
   if (bPOSMode()) return;
   const bool bLine = u32Style != TRACK_STYLE_BREADCRUMBS;
   const float fDepthRange = u32Style == TRACK_STYLE_COLOR_BY_DEPTH ? fRead(FCID("SNTN"), 0.0f) * 100.0f : 0.0f;

@@ -16,6 +16,7 @@
 #include "runtime/h_memory.h"
 #include "gfx_assets/g_icondata.h"
 #include "graphics/g_box.h"
+#include "t_nav_cursor_private.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
 
@@ -48,9 +49,11 @@ void vRenderAllSavedRoutes(NAV_VIEW_INFO *pNVI) {
   if (bDrawable(nIndex, pRoute)) T_NAV_vRenderSavedRoute(pRoute, pNVI, FALSE, TRUE);
 }
 
+}  // namespace
+
 // A duplicate is drawn in place of its earlier twin when that twin lies in no
 // visible group.
-BOOLEAN bCheckDuplicate(S32 nIndex) {
+BOOLEAN navdraw::bCheckDuplicate(S32 nIndex) {
   if (!T_NAV_TWR_bIsDuplicateWaypoint(static_cast<U32>(nIndex))) return TRUE;
   const U32 nTwin = T_NAV_TWR_nGetDuplicateWaypointIndex(static_cast<U32>(nIndex));
   if (nTwin == NO_WAYPOINT) return TRUE;
@@ -58,6 +61,8 @@ BOOLEAN bCheckDuplicate(S32 nIndex) {
   if (pTwin == nullptr || pTwin->u8Status == 2) return TRUE;
   return T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(nTwin)) ? TRUE : FALSE;
 }
+
+namespace {
 
 void vRenderWaypoints(NAV_VIEW_INFO *pNVI, const S32 *pDeclutter, U32 nHoldfix) {
   S32 nIndex = -1;
@@ -303,6 +308,18 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     if (s_u32WPPCount != 0) vRenderProximityFlags(pNVI, bCursorActive);
     if (bRenderCursorWaypoint) T_NAV_vRenderCursorWaypoint(pNVI, FALSE);
   }
+  // The snapshot thumbnail is placed by the active chart pane's geometry.
+  if (bRenderCursorWaypoint && navtask::s_pSnapshotThumbnailPreview != nullptr) {
+    NAV_VIEW_INFO &S = navtask::s_SnapshotNVI;
+    S.RotContext = pNVI->RotContext;
+    S.CenterOffset = pNVI->CenterOffset;
+    S.ptCenterMM = pNVI->ptCenterMM;
+    S.nPixelsPerMMM = pNVI->nPixelsPerMMM;
+    S.GrContext = pNVI->GrContext;
+    if (navtask::s_bRegisterThumbnailLayer.exchange(FALSE))
+      U_VIEW_bRegisterLayer(T_NAV_vDrawPreviewThumbnail, SNAPSHOT_THUMBNAIL_LAYER, U_VIEW_eCurrentView(), 0, 0, TRUE,
+                            nullptr, nullptr, nullptr);
+  }
   T_NAV_vRenderBoat(pNVI);
   if (bRead(FCID("SNUP"))) {
     T_NAV_vRenderNupArrow(pNVI);
@@ -310,20 +327,28 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   }
 }
 
-void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane) {
+void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN /*bRenderCursorWaypoint*/, BOOLEAN bLeftPane) {
   if (pNVI == nullptr || pNVI->pBitmap == nullptr) return;
-  // The sonar picture draws its own boat and range furniture: only the
-  // navigation items go over it.
-  T_NAV_vRenderSavedTracks(pNVI, FALSE);
+  // The sonar picture draws its own boat and range furniture, and only the
+  // waypoints go over it: every one the store yields, hidden or not, in
+  // radar-style pixels.
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   std::fill(std::begin(s_ProxTable), std::end(s_ProxTable), static_cast<S16>(-1));
   s_u32WPPCount = 0;
-  T_NAV_vRenderTrack(&navtask::s_CurrentTrack, pNVI, TRUE, u32Read(FCID("SNCP"), TRACK_STYLE_WIDE_LINE),
-                     u32Read(FCID("SNCC"), 0), FALSE);
-  vRenderAllSavedRoutes(pNVI);
-  T_NAV_vRenderRoute(&navtask::s_CurrentRoute, pNVI, FALSE);
-  vRenderWaypoints(pNVI, T_NAV_TWR_pGetDeclutterWaypointTable(bLeftPane), NO_WAYPOINT);
-  if (bRenderCursorWaypoint) T_NAV_vRenderCursorWaypoint(pNVI, FALSE);
+  const S32 *pDeclutter = T_NAV_TWR_pGetDeclutterWaypointTable(bLeftPane);
+  S32 nIndex = -1;
+  WAYPOINT *pWaypoint = nullptr;
+  while (T_NAV_bScanWaypoints(&nIndex, &pWaypoint, FALSE)) {
+    if (pWaypoint == nullptr) continue;
+    const U32 n = static_cast<U32>(nIndex);
+    // A duplicate whose earlier twin no visible group shows stands in for it.
+    const bool bStandIn = T_NAV_TWR_bIsDuplicateWaypoint(n) &&
+                          !T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(
+                              static_cast<U16>(T_NAV_TWR_nGetDuplicateWaypointIndex(n)));
+    T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI,
+                          pDeclutter != nullptr ? pDeclutter[n % NAV_WAYPOINT_ID_RANGE] : 0x7FFFFFFF, TRUE,
+                          bStandIn ? FALSE : TRUE);
+  }
 }
 
 // Called by the waypoint drawer for a waypoint that qualifies for a flag.

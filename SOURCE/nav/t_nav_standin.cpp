@@ -1,5 +1,5 @@
 // The parts of the navigation task that are not built yet: autopilot events
-// and the snapshot menus. Each answers as an idle one would.
+// and the route menu of the Quickpane. Each answers as an idle one would.
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "menu/u_menu.h"
@@ -26,8 +26,5 @@ void T_NAV_KORVEL_vExecuteKorvelCmd(NAV_KORVEL_DATA_MSG *pMsg) {
 }
 void T_NAV_KORVEL_vHandleNavTimer(void) {}
 
-// No snapshot view yet.
-void T_NAV_vViewSnapshot(void) {}
-void T_NAV_vUnRegisterSnapshotPreviewLayer(void) {}
 void T_NAV_vDeleteRouteMenuInQuickpaneMenu(const ROUTE * /*pRoute*/) {}
 

@@ -39,6 +39,12 @@ void T_CHART_vDrawWeatherView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWi
 void T_CHART_vDrawChartInPopupWindow(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec,
                                      POINT *pChartCenterPosition, U16 *pTwrItemsToShow);
 
+// The perspective view's geometry at a zoom step: the eye's distance behind
+// the reference point, 2^(scale - 6) metres (0 from a shift of 32 on), and
+// its pixels per metre times 2^20, 11 << (32 - scale) (0 out of range).
+S32 T_CHART_nCalculateHighwayEyeOffsetMM(S32 nScale);
+S32 T_CHART_nCalculateHighwayPixelsPerMMM(S32 nScale);
+
 // "Chart Declutter": the chart's temporary declutter (10 s).
 void T_CHART_vChartDeclutter(void);
 

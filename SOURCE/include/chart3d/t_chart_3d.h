@@ -1,7 +1,9 @@
 // The 3-D chart task's calls that other modules make: the read of the graphics
-// plane it renders into, and the freeze of its display updates.
+// plane it renders into, the freeze of its display updates, and the view
+// geometry the navigation picture over it uses.
 #pragma once
 
+#include "GRLIB/grlib.h"
 #include "types.h"
 
 // Reads one 800 by 480 RGB565 screen of the graphics plane beneath the overlay
@@ -9,6 +11,19 @@
 void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer);
 // Stops (TRUE) or resumes its display updates and waits until it has.
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze);
+
+// The active 3-D view's geometry, used by the navigation picture drawn over
+// it (pNVI is the view's NAV_VIEW_INFO). Visibility of an offset from the
+// view's reference point: mask 0 tests the distance against the horizon,
+// 8 the right, 4 the left and 18 the back clip plane, 127 all of them.
+struct tag_NAV_VIEW_INFO;
+BOOLEAN T_CHART_3D_bIn3DView(POINT *pptOffset, U32 u32Mask, struct tag_NAV_VIEW_INFO *pNVI);
+// A view-relative offset at an altitude (metres) to 3-D view pixels, in place.
+void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, POINT *pptOffsetCenterMM, POINT *pptDataOrigin,
+                              void *pDisplay);
+// Clips a segment of offsets to the view; FALSE when nothing of it is visible.
+BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT *ppt0, POINT *ppt1, GP_ROTCONTEXT *pRotContext,
+                                     struct tag_NAV_VIEW_INFO *pNVI);
 
 // The 3-D chart task: its entry in the task table.
 void T_CHART_3D_vMain(void);

@@ -51,8 +51,10 @@ constexpr U32 AIS_GREY_AFTER_S = 660;
 AIS_SHIP_CLASS T_NAV_eAisShipClass(U32 u32ShipType);
 // The nine images (courses 0 to 80 degrees) of a class and variant.
 const ICON *const *T_NAV_ppAisIcons(AIS_SHIP_CLASS eClass, AIS_ICON_VARIANT eVariant);
-// The images of a target: red in alarm, grey when silent for AIS_GREY_AFTER_S
-// by a valid 'IDTM', else normal.
+// A target's variant: red in alarm, grey when silent for AIS_GREY_AFTER_S by a
+// valid 'IDTM', else normal.
+AIS_ICON_VARIANT T_NAV_eAisIconVariant(const ais_DeviceInfo *pAisInfo);
+// The images of a target in its variant.
 const ICON *const *T_NAV_vGetAisIcon(const ais_DeviceInfo *pAisInfo);
 // Draws one target; the caller holds RES_AIS_TARGETS.
 void T_NAV_vRenderAisTarget(const ais_DeviceInfo *pAisInfo, AIS_DRAW_VIEW *pView, BOOLEAN bRadar);

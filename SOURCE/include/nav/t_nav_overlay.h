@@ -85,9 +85,17 @@ void T_NAV_vBindGrContext(NAV_VIEW_INFO *pNVI, BITMAP *pBitmap);
 // the left pane's declutter table; bRenderCursorWaypoint is FALSE on the pane
 // of a chart split that is not the active side.
 void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
-// The navigation items (tracks, routes, waypoints, and the cursor waypoint
-// when asked) over the 360 sonar picture, in the view pNVI describes.
+// The waypoints over the 360 sonar picture, in the view pNVI describes (radar
+// pixels: fPixelsPerMM); bRenderCursorWaypoint is not used.
 void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// The navigation items over a radar pane (radar pixels: fPixelsPerMM): rings,
+// the current route and track, every waypoint (hidden ones too), the
+// autopilot's tracks once one has been connected; no saved routes, no boat.
+void T_NAV_vDrawRadarOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint, BOOLEAN bLeftPane);
+// Draw functions of the snapshot layers: the thumbnail beside its waypoint
+// over the chart, and the whole picture over the screen.
+void T_NAV_vDrawPreviewThumbnail(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_NAV_vRenderViewSnapshot(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // An open polyline through positions relative to ptCenterMM, with the pen set
 // on the raster context, clipped to the pane's square limit.
 void T_NAV_vRenderPolyLineMM(POINT *pptBuffer, S32 nPointCount, NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
@@ -142,6 +150,29 @@ void T_NAV_vRenderWaypointGrid(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vDrawCastingRings(NAV_VIEW_INFO *pNVI, POINT *pt);
 // May move pt->x (the flag's pole when it flips).
 void T_NAV_vDrawProximityFlag(NAV_VIEW_INFO *pNVI, POINT *pt, float WP_Dist);
+
+// ---- The perspective and 3-D chart views ----------------------------------------------------------
+//
+// Positions are offsets from ptCenterMM; with bPlatinumRender the 3-D view
+// answers visibility, projection and clipping. Both passes take RES_NAV_DATA.
+
+void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO *pNVI);
+// The compass posts along the horizon, lettered at the cardinal points.
+void T_NAV_vDrawHighwayCompass(NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectivePolyLineMM(POINT *pptBuffer, int nPointCount, NAV_VIEW_INFO *pNVI);
+// The legs of the travelled saved route that the current route skips.
+void T_NAV_vRenderPerspectiveSkipedLeg(ROUTE *pRoute, NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectiveTrack(TRACK *pTrack, NAV_VIEW_INFO *pNVI, U32 bCurrentTrack, U32 u32Style,
+                                   U32 u32Color);
+void T_NAV_vRenderPerspectiveWakeline(NAV_VIEW_INFO *pNVI, WAKELINE *pWakeline, int nStart, int nEnd, U32 u32Color,
+                                      U32 u32Style, BOOLEAN bShowStart, BOOLEAN bShowEnd);
+// A pin centred on the absolute position pt when it is visible.
+void T_NAV_vRenderPerspectiveWakelineIcon(NAV_VIEW_INFO *pNVI, POINT pt, const ICON *pIcon);
+// One AIS target; the caller holds RES_AIS_TARGETS.
+void T_NAV_vRenderPerspectiveAis(struct tag_ais_DeviceInfo *pAisInfo, NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectiveBoat(NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectiveWaypointTarget(NAV_VIEW_INFO *pNVI);
+void T_NAV_vRenderPerspectiveWaypointGrid(NAV_VIEW_INFO *pNVI);
 
 // ---- Which views show a chart (-3 stands for the current view or side) ------------------------
 

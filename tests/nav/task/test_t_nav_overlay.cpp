@@ -48,17 +48,6 @@ class NavOverlay : public NavTask {
   }
 
   static int Painted(const Surface &s) { return s.bm.pixels_wide * s.bm.pixels_high - s.Count(kBackground); }
-
-  static WAYPOINT &Remote(U32 slot, POINT pt, const char *name = "R") {
-    WAYPOINT &w = twr::s_Waypoint[1][slot];
-    w = WAYPOINT{};
-    w.u8Status = WAYPOINT_STATUS_WAYPOINT;
-    w.pt = pt;
-    std::memcpy(w.sName, name, strnlen(name, sizeof w.sName));
-    if (twr::s_nMaxUsedWaypointIndex[1] < static_cast<S32>(slot) + 1)
-      twr::s_nMaxUsedWaypointIndex[1] = static_cast<S32>(slot) + 1;
-    return w;
-  }
 };
 
 constexpr S32 kOnePixelPerMetre = 1 << 20;
@@ -253,11 +242,13 @@ TEST_F(NavOverlay, TenProximityFlagsForTheNearestWaypoints) {
 TEST_F(NavOverlay, TheSweepOverlayDrawsTheItemsTurnedButNoBoat) {
   Surface empty(200, 200, kBackground);
   NAV_VIEW_INFO e = View(empty, kOnePixelPerMetre, {0, 0}, {100, 100}, 12);
+  e.fPixelsPerMM = 1.0f;
   T_NAV_vDrawSweepOverlay(&e, TRUE, FALSE);
   EXPECT_EQ(Painted(empty), 0);
   Remote(4, POINT{60, 0});
   Surface s(200, 200, kBackground);
   NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {100, 100}, 12);
+  n.fPixelsPerMM = 1.0f;
   gr_SetRotationAngle(&n.RotContext, 90.0);
   T_NAV_vDrawSweepOverlay(&n, TRUE, FALSE);
   ASSERT_GT(Painted(s), 0);

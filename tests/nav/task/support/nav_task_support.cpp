@@ -83,6 +83,17 @@ void NavTask::Navigate(std::initializer_list<U16> ids, U32 nTarget, float fTrack
 
 bool NavTask::Signalled(SEMA sema) { return L_SEMA_WaitTicks(sema, 0) == 0; }
 
+WAYPOINT &NavTask::Remote(U32 slot, POINT pt, const char *name) {
+  WAYPOINT &w = twr::s_Waypoint[1][slot];
+  w = WAYPOINT{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  w.pt = pt;
+  std::memcpy(w.sName, name, strnlen(name, sizeof w.sName));
+  if (twr::s_nMaxUsedWaypointIndex[1] < static_cast<S32>(slot) + 1)
+    twr::s_nMaxUsedWaypointIndex[1] = static_cast<S32>(slot) + 1;
+  return w;
+}
+
 // ---- Stand-ins of the neighbours ----------------------------------------------------------------
 
 void T_NAV_vUpdateAlarms(BOOLEAN bOffCourse, BOOLEAN bDrift, BOOLEAN bPastWaypoint, BOOLEAN bArrival,

@@ -66,4 +66,6 @@ class NavTask : public NavItems {
   static void Navigate(std::initializer_list<U16> ids, U32 nTarget, float fTrack);
   // Whether a semaphore has been signalled (and clears it).
   static bool Signalled(SEMA sema);
+  // A waypoint of the first peer's space (space 1) at a slot.
+  static WAYPOINT &Remote(U32 slot, POINT pt, const char *name = "R");
 };
