@@ -400,11 +400,11 @@ TEST_F(NavPerspective, PerspectivePaneScreen) {
                          T_CHART_nCalculateHighwayPixelsPerMMM(kScale), kScale);
   const U16 a = PutWaypoint(0, POINT{-120, 60}, "START");
   const U16 b = PutWaypoint(1, POINT{90, 300}, "REEF");
-  const U16 c = PutWaypoint(2, POINT{-180, 800}, "HARBOUR MOUTH");
+  const U16 c = PutWaypoint(2, POINT{-150, 520}, "HARBOUR MOUTH");
   ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
   for (U16 id : {a, b, c}) ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), id));
   Navigate({a, b, c}, 2, -30.0f);
-  const POINT legs[] = {{-120, 60}, {90, 300}, {-180, 800}};
+  const POINT legs[] = {{-120, 60}, {90, 300}, {-150, 520}};
   std::copy(std::begin(legs), std::end(legs), navtask::s_ptRoutePoint);
   navtask::s_nRoutePointUsed = 3;
   navtask::s_nRoutePointTarget = 2;
