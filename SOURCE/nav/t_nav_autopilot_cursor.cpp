@@ -51,7 +51,7 @@ M_ACTION_FUNCTION *const kActionsPlain[] = {T_NAV_vEditCursorWakeline, T_NAV_vDe
 const BOOLEAN kConfirmPlain[] = {FALSE, TRUE, FALSE, FALSE};
 
 const MENU_LIMITS kDirectionLimits[] = {{U_NONE, -180.0f, 180.0f, 5.0f}};
-const MENU_LIMITS kDistanceLimits[] = {{U_FEET, 0.0f, 300.0f, 1.0f}};
+const MENU_LIMITS kDistanceLimits[] = {{U_FEET, 0.0f, 300.0f, 1.0f}, {U_NONE, 0.0f, 300.0f, 1.0f}};
 
 U32 u32CursorTrack(void) { return T_NAV_nCursorWakeline(); }
 
