@@ -55,10 +55,16 @@ const MENU_LIMITS kDistanceLimits[] = {{U_FEET, 0.0f, 300.0f, 1.0f}, {U_NONE, 0.
 
 U32 u32CursorTrack(void) { return T_NAV_nCursorWakeline(); }
 
+// A stored track of that slot, null for an empty slot (caller holds RES_NAV_DATA).
+WAKELINE *pStoredTrack(U32 id) {
+  WAKELINE *p = id < NAV_WAKELINE_SLOTS ? T_NAV_pGetWakeline(id) : nullptr;
+  return p != nullptr && p->tHeader.nCount != 0 ? p : nullptr;
+}
+
 bool bNameUsed(const char *pcName) {
   for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) {
-    const WAKELINE_HEADER *pHeader = T_NAV_pGetWakelineHeader(i);
-    if (pHeader != nullptr && std::strncmp(pHeader->sName, pcName, NAV_WAKELINE_NAME_LEN) == 0) return true;
+    const WAKELINE *p = pStoredTrack(i);
+    if (p != nullptr && std::strncmp(p->tHeader.sName, pcName, NAV_WAKELINE_NAME_LEN) == 0) return true;
   }
   return false;
 }
@@ -110,8 +116,8 @@ BOOLEAN T_NAV_KORVEL_bIsWakelineUnderNavigation(U32 id) {
   const WAKELINE *pFollowed = s_tNavWklnData.pWakeline;
   if (pFollowed == nullptr || s_tNavWklnData.eWklnType != WAKELINE_TYPE_REGULAR || id >= NAV_WAKELINE_SLOTS)
     return FALSE;
-  const WAKELINE *pStored = T_NAV_pGetWakeline(id);
-  if (pStored == nullptr || pStored->tHeader.nCount == 0) return FALSE;
+  const WAKELINE *pStored = pStoredTrack(id);
+  if (pStored == nullptr) return FALSE;
   const U32 n = pStored->tHeader.nCount;
   if (n != pFollowed->tHeader.nCount || n > NAV_WAKELINE_POINTS ||
       std::memcmp(pStored->tHeader.sName, pFollowed->tHeader.sName, NAV_WAKELINE_NAME_LEN) != 0)
@@ -161,12 +167,12 @@ void T_NAV_vUpdateCursorWakeline(U32 u32Track) {
 
 void T_NAV_vNavigateToCursorWakeline(BOOLEAN bStart) {
   const U32 id = u32CursorTrack();
-  if (id == NAV_NO_ITEM || id >= NAV_WAKELINE_SLOTS) {
-    vClick(false);
-    return;
-  }
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (pStoredTrack(id) == nullptr) {
+      vClick(false);
+      return;
+    }
     T_NAV_vSetWakelineClosest(id);
   }
   if (!U_NAV_KORVEL_bIsWakelineCloseForKorvelNav(id)) {
@@ -195,7 +201,7 @@ void T_NAV_vInitMoveCopyWakeline(void) {
   const U32 id = u32CursorTrack();
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    const WAKELINE *pStored = id < NAV_WAKELINE_SLOTS ? T_NAV_pGetWakeline(id) : nullptr;
+    const WAKELINE *pStored = pStoredTrack(id);
     s_u32MoveCopyWklnId = pStored != nullptr ? id : NAV_NO_ITEM;
     s_tMoveCopyWkln = pStored != nullptr ? *pStored : WAKELINE{};
     std::memset(s_tMoveCopyWkln.tHeader.sName, 0, sizeof s_tMoveCopyWkln.tHeader.sName);
@@ -217,8 +223,7 @@ void T_NAV_KORVEL_vProcessWakelineOffsetChange(void) {
   if (!H_DATABASE_bFetchFloat(FCID("IPIO"), &fDistance, nullptr, nullptr) || !std::isfinite(fDistance))
     fDistance = 0.0f;
   L_MUTEX_HOLD hold(RES_NAV_DATA);
-  if (s_u32MoveCopyWklnId >= NAV_WAKELINE_SLOTS) return;
-  const WAKELINE *pStored = T_NAV_pGetWakeline(s_u32MoveCopyWklnId);
+  const WAKELINE *pStored = pStoredTrack(s_u32MoveCopyWklnId);
   if (pStored == nullptr) return;
   if (fDirection < 0.0f) fDirection += 360.0f;
   // The polar step counts nautical miles.
@@ -245,7 +250,7 @@ void T_NAV_vMoveCursorWakeline(void) {
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     const U32 id = s_u32MoveCopyWklnId;
-    const WAKELINE *pStored = id < NAV_WAKELINE_SLOTS ? T_NAV_pGetWakeline(id) : nullptr;
+    const WAKELINE *pStored = pStoredTrack(id);
     // The followed track stays where the autopilot follows it.
     if (pStored != nullptr && s_tMoveCopyWkln.tHeader.nCount != 0 && !T_NAV_KORVEL_bIsWakelineUnderNavigation(id)) {
       std::memcpy(s_tMoveCopyWkln.tHeader.sName, pStored->tHeader.sName, sizeof s_tMoveCopyWkln.tHeader.sName);
@@ -269,7 +274,12 @@ void navtask::vForgetMoveCopyWakeline(void) {
 
 void T_NAV_vEditCursorWakeline(void) {
   const U32 id = u32CursorTrack();
-  if (id >= NAV_WAKELINE_SLOTS) {
+  bool bStored = false;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    bStored = pStoredTrack(id) != nullptr;
+  }
+  if (!bStored) {
     vClick(false);
     return;
   }
@@ -286,7 +296,7 @@ void T_NAV_vDeleteCursorWakeline(void) {
   const U32 id = u32CursorTrack();
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    const WAKELINE *pStored = id < NAV_WAKELINE_SLOTS ? T_NAV_pGetWakeline(id) : nullptr;
+    const WAKELINE *pStored = pStoredTrack(id);
     if (pStored == nullptr) {
       vClick(false);
       return;

@@ -149,6 +149,8 @@ void NavAutopilot::PutStoredTrack(U32 slot, const char *name, U32 n, POINT p0, P
   for (U32 i = 0; i < n; ++i)
     w.aTrackPoints[i] = POINT{p0.x + static_cast<S32>(i) * step.x, p0.y + static_cast<S32>(i) * step.y};
   T_NAV_KORVEL_vCalculateLLURPoints(&w);
+  ++twr::s_nWakelinesUsed;
+  twr::s_nMaxUsedWakelineIndex = std::max<S32>(twr::s_nMaxUsedWakelineIndex, static_cast<S32>(slot) + 1);
 }
 
 bool NavAutopilot::StartContour(float fOffset, int nDeeperFlag) {
