@@ -11,6 +11,8 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
 #include "database/u_convert.h"
+#include "gfx_assets/g_icondata.h"
+#include "graphics/g_box.h"
 #include "korvel/t_korvel.h"
 #include "menu/menu_priority.h"
 #include "menu/u_menu.h"
@@ -22,6 +24,7 @@
 #include "navinfo/t_nav_infobox.h"
 #include "t_nav_autopilot_private.h"
 #include "t_nav_cursor_private.h"
+#include "t_nav_draw.h"
 #include "t_nav_route_private.h"
 #include "texts/text_tables.h"
 #include "view/u_view.h"
@@ -312,4 +315,24 @@ void T_NAV_vDeleteCursorWakeline(void) {
   }
   T_NAV_vUpdateCursorWakeline(NAV_NO_ITEM);
   vClick(true);
+}
+
+// ---- The name at the cursor's track ----------------------------------------------------------------
+
+void T_NAV_vRenderCurosrWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  if (pNVI == nullptr) return;
+  const U32 id = u32CursorTrack();
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const WAKELINE *pStored = pStoredTrack(id);
+  if (pStored == nullptr) return;
+  POINT at = pStored->aTrackPoints[0];
+  if (!T_NAV_vRenderWakelineIcon(pNVI, &wakelineStart_icon, &at, bRadar)) return;
+  char sName[NAV_WAKELINE_NAME_LEN + 1];
+  navdraw::vCopyName(sName, pStored->tHeader.sName, sizeof pStored->tHeader.sName, NAV_WAKELINE_NAME_LEN);
+  POINT label{at.x + static_cast<S32>(G_ICON_u32GetWidth(&wakelineStart_icon)) + 1,
+              at.y + static_cast<S32>(G_ICON_u32GetHeight(&wakelineStart_icon)) / 2 - 8};
+  const U32 w = navdraw::u32TextWidth(std_16x17_font_def_ptr, sName);
+  G_BOX_vDrawFilled(pNVI->pBitmap, navdraw::colEntry(100), &label, w + 1, 19);
+  navdraw::vText(pNVI->pBitmap, navdraw::colEntry(bRadar ? navdraw::u32RadarNameEntry() : 101), label,
+                 std_16x17_font_def_ptr, sName);
 }

@@ -9,6 +9,7 @@
 
 #include "database/h_database.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_overlay.h"
 #include "nav/u_nav_twr.h"
 #include "types.h"
 
@@ -112,4 +113,6 @@ void T_NAV_vShowCopyCursorWakelineMenu(void);
 void T_NAV_vMoveCursorWakeline(void);
 void T_NAV_vCopyCursorWakeline(void);
 void T_NAV_vEditCursorWakeline(void);
+// The start icon and the name of the cursor's track (the overlay's pass holds RES_NAV_DATA).
+void T_NAV_vRenderCurosrWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
 void T_NAV_vDeleteCursorWakeline(void);

@@ -7,12 +7,17 @@
 #include <cstring>
 
 #include "CHARTLIB/nv_math.h"
+#include "GRLIB/grlib.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icon.h"
 #include "menu/menu_priority.h"
 #include "nav/t_nav_cursor.h"
 #include "nav/t_nav_route.h"
 #include "nav/t_nav_twr.h"
 #include "nav_autopilot_support.h"
+#include "t_nav_draw.h"
 #include "t_nav_twr_private.h"
+#include "test_surface.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -245,7 +250,7 @@ TEST_F(AutopilotCursor, AMovedTrackKeepsItsNameAtItsNewPlace) {
 }
 
 TEST_F(AutopilotCursor, TheTrackNearTheCursor) {
-  Scale(1 << 20);  // a pixel a metre: 10 m around the cursor
+  Scale(1 << 20);                                      // a pixel a metre: 10 m around the cursor
   twr::s_Wakeline[3].tHeader.u32DisplayedOnChart = 1;  // the chart drew it
   SetS32("ICLT", kStart.y + 3);
   SetS32("ICLN", kStart.x + 2);
@@ -259,6 +264,56 @@ TEST_F(AutopilotCursor, TheTrackNearTheCursor) {
   // None in the bird's-eye view.
   CUR_tWorld().eView = BIRDS_EYE_VIEW_PRIORITY;
   EXPECT_EQ(T_NAV_nNearByCursorWakeline(), NAV_NO_ITEM);
+}
+
+}  // namespace
+
+namespace {
+
+// The name label of the cursor's track on a small pane: the start icon, the
+// box of colour-table entry 100 one pixel wider than the name and 19 high,
+// the name in entry 101, or in the radar's name colour on a radar pane.
+TEST_F(AutopilotCursor, TheCursorTracksNameLabel) {
+  constexpr COLOR kBackground = 0xB6DF;
+  gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]);
+  G_ICON_vSetIconPalette(&gCOLOR_pcolColorTable[COLOR_ICON_PALETTE]);
+  auto pane = [&](Surface &s) {
+    NAV_VIEW_INFO n{};
+    T_NAV_vBindGrContext(&n, &s.bm);
+    n.ptCenterMM = n.ptBoatMM = kStart;
+    n.CenterOffset = POINT{40, 50};
+    n.nPixelsPerMMM = 1 << 20;
+    n.nChartScale = 12;
+    n.nWindowWidth = s.bm.pixels_wide;
+    n.nWindowHeight = s.bm.pixels_high;
+    gr_ResetRotationContext(&n.RotContext);
+    return n;
+  };
+  const COLOR box = navdraw::colEntry(100), text = navdraw::colEntry(101), radar = navdraw::colEntry(35);
+  const U32 w = navdraw::u32TextWidth(std_16x17_font_def_ptr, "SHORELINE");
+
+  Surface none(240, 100, kBackground);
+  NAV_VIEW_INFO n0 = pane(none);
+  T_NAV_vRenderCurosrWakeline(&n0, FALSE);
+  EXPECT_EQ(none.Count(kBackground), 240 * 100) << "no track at the cursor, nothing drawn";
+
+  SetU32("ICIT", 3);
+  Surface chart(240, 100, kBackground);
+  NAV_VIEW_INFO n1 = pane(chart);
+  T_NAV_vRenderCurosrWakeline(&n1, FALSE);
+  const int nBox = chart.Count(box), nText = chart.Count(text);
+  EXPECT_GT(nText, 20);
+  EXPECT_EQ(nBox + nText, static_cast<int>((w + 1) * 19)) << "the box holds the name and nothing else";
+  const int nIcon = 240 * 100 - chart.Count(kBackground) - nBox - nText;
+  EXPECT_GT(nIcon, 20) << "the start icon";
+
+  Surface onRadar(240, 100, kBackground);
+  NAV_VIEW_INFO n2 = pane(onRadar);
+  n2.fPixelsPerMM = 1.0f;
+  T_NAV_vRenderCurosrWakeline(&n2, TRUE);
+  EXPECT_EQ(onRadar.Count(text), 0);
+  // The name's pixels change colour; the icon's stay.
+  EXPECT_EQ(onRadar.Count(radar) - chart.Count(radar), nText);
 }
 
 }  // namespace
