@@ -163,10 +163,12 @@ void vExtend(void) {
 
 void vReverse(void) {
   if (s_tFTCData.pKorvelStructAddr == nullptr) return;
-  s_tFTCData.nOffsetSign = -s_tFTCData.nOffsetSign;
+  // The other side of the contour; a failed recomputation keeps this one.
+  const int nSign = -s_tFTCData.nOffsetSign;
   L_MUTEX_HOLD contour(RES_LAKE_CONTOUR);
-  T_NAV_KORVEL_bFollowContour(s_tFTCData.pKorvelStructAddr, NAV_KR_FTC_REVERSE,
-                              static_cast<float>(s_tFTCData.nOffsetSign) * s_tFTCData.fCtrOffsetInMeters);
+  if (T_NAV_KORVEL_bFollowContour(s_tFTCData.pKorvelStructAddr, NAV_KR_FTC_REVERSE,
+                                  static_cast<float>(nSign) * s_tFTCData.fCtrOffsetInMeters))
+    s_tFTCData.nOffsetSign = nSign;
 }
 
 // The warning's text in the language of its first use: the language's

@@ -73,10 +73,6 @@ void vResetAutopilotState(void);
 void T_NAV_KORVEL_vExecuteWklnCmd(NAV_KORVEL_DATA_MSG *pMsg);
 void T_NAV_KORVEL_vExecuteMenuCmd(NAV_KORVEL_DATA_MSG *pMsg);
 void T_NAV_KORVEL_vOnNewAPHeadingMenuExit(void);
-// TRUE when the autopilot follows a contour ('IPMD' 9) or a contour is chosen.
-BOOLEAN T_NAV_KORVEL_bIsShoalmapFTCActive(void);
-// The held track (null: none); readers take RES_NAV_DATA themselves.
-WAKELINE *T_NAV_KORVEL_vGetRecordedWkln(void);
 // Sends the offset contour after checking its depths.
 void T_NAV_KORVEL_vCheckMinDepthAndSendOffsetWkln(void);
 // Frees the held track and its temporary approach waypoint (caller holds RES_NAV_DATA).

@@ -254,6 +254,11 @@ constexpr int NAV_KR_FTC_ENDED = 11;
 void T_NAV_KORVEL_vExecuteKorvelCmd(NAV_KORVEL_DATA_MSG *pMsg);
 // The contour-offset countdown, after every tick.
 void T_NAV_KORVEL_vHandleNavTimer(void);
+// The autopilot track the task holds, followed or being recorded (null:
+// none); its readers take RES_NAV_DATA themselves.
+WAKELINE *T_NAV_KORVEL_vGetRecordedWkln(void);
+// TRUE when the autopilot follows a contour ('IPMD' 9) or a contour is chosen.
+BOOLEAN T_NAV_KORVEL_bIsShoalmapFTCActive(void);
 
 // ---- The navigation data service (network) ---------------------------------------------------
 

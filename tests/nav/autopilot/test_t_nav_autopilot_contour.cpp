@@ -140,6 +140,23 @@ TEST_F(AutopilotContour, ReversingTwiceRestoresTheOrderAndEachReversalFlipsTheSi
   EXPECT_EQ(AP_nCount("lake clear unknown"), 0);
 }
 
+TEST_F(AutopilotContour, AFailedReversalKeepsTheContourAsItWas) {
+  ASSERT_TRUE(StartContour(4.0f));
+  const std::vector<POINT> first(s_tFTCData.astCtrPoints, s_tFTCData.astCtrPoints + 6);
+  void *const pFollowed = s_tFTCData.pKorvelStructAddr;
+  AP_tWorld().bFail = true;
+  Send(NAV_KORVEL_FTC, NAV_KR_FTC_REVERSE, nullptr);
+  EXPECT_EQ(s_tFTCData.pKorvelStructAddr, pFollowed);
+  EXPECT_FALSE(s_tFTCData.bReverseFTCData);
+  EXPECT_EQ(s_tFTCData.nOffsetSign, 1);
+  EXPECT_EQ(s_tFTCData.astCtrPoints[0].y, first[0].y);
+  // The next reversal that works reverses the library's order once.
+  AP_tWorld().bFail = false;
+  Send(NAV_KORVEL_FTC, NAV_KR_FTC_REVERSE, nullptr);
+  EXPECT_TRUE(s_tFTCData.bReverseFTCData);
+  EXPECT_EQ(s_tFTCData.astCtrPoints[0].y, first[5].y);
+}
+
 TEST_F(AutopilotContour, ExtendingStartsAfterTheAutopilotsTarget) {
   ASSERT_TRUE(StartContour(0.0f));
   struct Case {
