@@ -137,10 +137,10 @@ void T_NAV_KORVEL_vOnWklnNavEnded(void) {
 }
 
 void T_NAV_KORVEL_vOnWakelineRecStarted(const POINT *pFirst) {
+  if (pFirst == nullptr) return;
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   vFreeHeldTrack();
   vDropApproachWaypoint();
-  if (pFirst == nullptr) return;
   auto *pWakeline = static_cast<WAKELINE *>(H_MEMORY_pvMallocNoWait(sizeof(WAKELINE)));
   if (pWakeline == nullptr) {
     log_me("navigation: no memory for the autopilot's recording");

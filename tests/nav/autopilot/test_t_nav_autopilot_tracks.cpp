@@ -64,6 +64,10 @@ TEST_F(AutopilotTracks, ARecordingOf400ReportedPointsHolds352WithTheirBox) {
   EXPECT_EQ(p->tHeader.u32Color, 17u);
   EXPECT_EQ(p->tHeader.u32Style, static_cast<U32>(WAKELINE_STYLE_WIDE));
   EXPECT_EQ(p->tHeader.u32DateTime, 1700000000u);
+  // A start without its first point changes nothing.
+  Send(NAV_KORVEL_WKLN, NAV_KR_WKLN_REC_STARTED, nullptr);
+  ASSERT_EQ(T_NAV_KORVEL_vGetRecordedWkln(), p);
+  EXPECT_EQ(p->tHeader.nCount, 352u);
 
   Send(NAV_KORVEL_WKLN, NAV_KR_WKLN_REC_ENDED, nullptr);
   EXPECT_EQ(T_NAV_KORVEL_vGetRecordedWkln(), nullptr);
@@ -227,6 +231,7 @@ TEST_F(AutopilotTracks, BlocksOfEventsThatDoNothingAreStillReleased) {
        NewStart(NewTrack(5, POINT{1, 1}, POINT{1, 1}), WAKELINE_TYPE_REGULAR));
   Send(NAV_KORVEL_WKLN, NAV_KR_WKLN_NAV_STARTED, NewStart(nullptr, WAKELINE_TYPE_REGULAR));
   Send(NAV_KORVEL_WKLN, NAV_KR_WKLN_NAV_STARTED, nullptr);
+  Send(NAV_KORVEL_WKLN, NAV_KR_WKLN_REC_STARTED, nullptr);
   Send(NAV_KORVEL_MENU, 5, NewPoint(POINT{}));
   Send(99, 0, NewPoint(POINT{}));
   Send(NAV_KORVEL_FTC, NAV_KR_FTC_NEW_OFFSET, NewTrack(3, POINT{1, 1}, POINT{1, 1}));
