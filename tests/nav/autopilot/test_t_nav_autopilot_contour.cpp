@@ -9,6 +9,7 @@
 #include "CHARTLIB/nv_math.h"
 #include "alarm/t_alarm.h"
 #include "keyboard/u_keyboard.h"
+#include "korvel/t_korvel.h"
 #include "nav/t_nav_chart.h"
 #include "nav/t_nav_route.h"
 #include "nav_autopilot_support.h"
@@ -82,6 +83,19 @@ TEST_F(AutopilotContour, StartingFollowsTheChosenContourAndHandsItToTheAutopilot
   EXPECT_EQ(s_tFTCData.nOffsetSign, 1);
   EXPECT_FLOAT_EQ(s_tFTCData.fCtrOffsetInMeters, 10.0f);
   EXPECT_EQ(AP_nLiveHandles(), 1);
+}
+
+TEST_F(AutopilotContour, TheMenusSecondChoiceReachesTheTaskThroughItsMailbox) {
+  // The contour menu's item as the autopilot link's client function posts it.
+  navtask::s_pContourAddr = AP_pNewSelection();
+  navtask::s_anDeeperFlag[1] = -1;
+  SetFloat("IPFO", 6.0f);
+  U_NAV_KORVEL_vFollowContour_2();
+  T_NAV_vServeMailbox();
+  EXPECT_TRUE(Accepted());
+  EXPECT_EQ(AP_tLast("lake request").a, 2u);
+  EXPECT_DOUBLE_EQ(AP_tLast("lake request").f, -6.0);
+  EXPECT_EQ(AP_nCount("ap follow contour"), 1);
 }
 
 TEST_F(AutopilotContour, TheShallowerSideIsTakenFromTheDeeperFlag) {
