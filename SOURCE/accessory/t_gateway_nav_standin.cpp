@@ -7,4 +7,5 @@ S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void) { return 50; }
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void) { return 50; }
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return FALSE; }
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return FALSE; }
+BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) { return FALSE; }
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void) {}

@@ -37,6 +37,22 @@ typedef enum tag_GATEWAY_DATA_IDS : U32 {
   GW_DP_Sensor_OnOffLine = 30,
   GW_DP_Cancel_Depth_Alarm = 31,
   GW_DP_Cancel_Remote_Depth_Alarm = 32,
+  GW_ND_NavData_Command = 33,        // U16 navigation command
+  GW_ND_Storage_Update = 34,         // 1 byte, 0
+  GW_ND_Storage_Request = 35,        // 1 byte, 0
+  GW_WP_Add_Waypoint = 36,           // one WAYPOINT
+  GW_WP_Edit_Waypoint = 37,          // old WAYPOINT, then the new one
+  GW_WP_Delete_Waypoint = 38,        // one WAYPOINT
+  GW_WP_Target_Waypoint = 39,        // one WAYPOINT
+  GW_WP_Grid_Waypoint = 40,          // one WAYPOINT
+  GW_WP_Add_Waypoint2_Current = 41,  // one WAYPOINT
+  GW_WP_MOB_Waypoint = 42,           // one WAYPOINT
+  GW_RT_Add_Route = 43,              // one ROUTE
+  GW_RT_Modify_Route = 44,           // old ROUTE, then the new one (other points)
+  GW_RT_Edit_Route = 45,             // old ROUTE, then the new one (same points)
+  GW_RT_Delete_Route = 46,           // one ROUTE
+  GW_RT_Travel_Route = 47,           // one ROUTE; 65,536 added to its count when reversed
+  GW_ND_NavDataDelete_Command = 49,  // U32 delete command
   GW_HDG_Data = 53,
   GW_HDT_Data = 54,
   GW_HDM_Data = 55,
@@ -44,10 +60,27 @@ typedef enum tag_GATEWAY_DATA_IDS : U32 {
   GW_LAST_DATAID = 57,
 } GATEWAY_DATA_IDS;
 
+// The navigation commands of GW_ND_NavData_Command: a command in the low byte,
+// or NDC_ROTATE_GRID in the high byte with the grid angle (whole degrees) in
+// the low 7 bits.
+typedef enum tag_NAVDATA_COMMANDS : U16 {
+  NDC_CANCEL_MOB = 1,
+  NDC_REMOVE_GRID = 2,
+  NDC_REMOVE_TARGET = 3,
+  NDC_CANCEL_NAVIGATION = 4,
+  NDC_SKIP_WAYPOINT = 5,
+  NDC_BLOCK_REMOTE_MENUS = 6,
+  NDC_UNBLOCK_REMOTE_MENUS = 7,
+  NDC_ROTATE_GRID = 0x8000,
+} NAVDATA_COMMANDS;
+
+// The delete command of GW_ND_NavDataDelete_Command.
+constexpr U32 NDDC_DELETE_ALL_SHARED = 2;
+
 typedef struct tag_GATEWAY_DATA_MESSAGE {
   GENERIC_MESSAGE Header;  // command CMD_ID_GATEWAY_DATA
   GATEWAY_DATA_IDS datatype;
   GPS_SOURCE_ID datasrc;  // the receiver of a GPS record; ID_INVALID otherwise
-  U32 completioncode;
-  void *gwdata;  // the receiver frees it
+  U16 completioncode;     // 0 when sent; the link's answer to a waiting sender
+  void *gwdata;           // the receiver frees it
 } GATEWAY_DATA_MESSAGE;

@@ -14,6 +14,8 @@ S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
 // TRUE when this unit takes part in the link's shared navigation data.
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void);
+// TRUE while a local or a remote synchronisation of the two units' data runs.
+BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void);
 // When this unit takes part in the link: shows the synchronisation view and
 // deletes all data on the linked unit.
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void);

@@ -2,8 +2,13 @@
 // and routes, and notices that the stored navigation data changed.
 #pragma once
 
+#include "accessory/t_gateway.h"
 #include "nav/u_nav_twr.h"
 #include "types.h"
+
+// Single-item requests off (FALSE) while the manager changes many items at
+// once, on again (TRUE) afterwards; any other value turns them on. TRUE.
+BOOLEAN U_MESHLANE_bEnableSingleSend(BOOLEAN bEnable);
 
 U16 U_MESHLANE_u16SendWayPointAdd(const WAYPOINT *pWaypoint);
 U16 U_MESHLANE_u16SendWayPointDel(const WAYPOINT *pWaypoint);
@@ -34,6 +39,16 @@ U16 U_MESHLANE_u16SendTargetWaypoint(U16 u16WaypointId);
 U16 U_MESHLANE_u16SendGridWaypoint(U16 u16WaypointId);
 U16 U_MESHLANE_u16SendTargetCancel(void);
 U16 U_MESHLANE_u16SendGridCancel(void);
+// Menus on the linked unit blocked or unblocked; the grid turned to 'SNGA'.
+U16 U_MESHLANE_u16SendRemoteMenuBlock(BOOLEAN bBlock);
+U16 U_MESHLANE_u16SendRotateGrid(void);
+// Requests of the gateway link itself, with a given sub-command: a slot and a
+// record (U16 slot, U16 0, the data), a register and a 16- or 32-bit value, a
+// route record. They wait for the link except in its own navigation task.
+U16 U_MESHLANE_u16SendGPWPGndAdd(GATEWAY_DATA_IDS eType, U16 u16Slot, const U8 *pData, U32 u32Length);
+U16 U_MESHLANE_u16SendGndCommand(GATEWAY_DATA_IDS eType, U16 u16Register, U16 u16Value);
+U16 U_MESHLANE_u16SendGndU32Command(GATEWAY_DATA_IDS eType, U16 u16Register, U32 u32Value);
+U16 U_MESHLANE_u16SendRouteGndAdd(GATEWAY_DATA_IDS eType, const U8 *pData, U32 u32Length);
 // The count of changes not yet synchronised ('SGNC'): raised always, lowered
 // (not below 0) only while this unit takes part in the link.
 void U_MESHLANE_vIncOfflineOperation(void);
