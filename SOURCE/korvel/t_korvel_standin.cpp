@@ -2,6 +2,7 @@
 // held or paused; the motor commands are still posted, to a mailbox nobody reads.
 #include "database/h_database.h"
 #include "korvel/t_korvel.h"
+#include "nav/t_nav.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
@@ -71,8 +72,30 @@ void U_KORVEL_vSendCommandOneParam(U32 u32Command, U32 u32Parameter) {
 // Nothing is navigated or followed without an autopilot.
 void U_KORVEL_vStopGoto(void) {}
 void U_KORVEL_vFollowWakeline(U32 /*u32Index*/, BOOLEAN /*bToStart*/) {}
-void U_NAV_KORVEL_vFollowContour_1(void) { log_me("autopilot: no contour to follow (no autopilot link yet)"); }
-void U_NAV_KORVEL_vFollowContour_2(void) { log_me("autopilot: no contour to follow (no autopilot link yet)"); }
+void U_KORVEL_vFollowContour(const POINT * /*pPoints*/, U32 /*u32Count*/, const char * /*pcPickText*/) {}
+void U_KORVEL_vExtendFTContour(const POINT * /*pPoints*/, U32 /*u32Count*/) {}
+void U_KORVEL_vOffsetFTContour(const POINT * /*pPoints*/, U32 /*u32Count*/) {}
+void U_KORVEL_vUpdateContourStr(const char * /*pcText*/) {}
+void U_KORVEL_vAdjustAutoPilot(U32 /*u32HeadingDeg*/) {}
+void U_KORVEL_vDeleteWakeline(const WAKELINE * /*pWakeline*/) {}
+U32 T_KORVEL_vGetWakelineTargetIndex(void) { return 0; }
+void T_KORVEL_vGetWakelineEndPt(POINT *pPoint) { s_vNoReport(pPoint, "track end"); }
+
+// The two start choices of the contour menu go to the navigation task's own
+// mailbox, which computes the contour track.
+namespace {
+void s_vPostFollowContour(int nChoice) {
+  auto *pMsg = static_cast<NAV_KORVEL_DATA_MSG *>(H_MEMORY_pvMallocNoWait(sizeof(NAV_KORVEL_DATA_MSG)));
+  if (pMsg == nullptr) return;
+  *pMsg = NAV_KORVEL_DATA_MSG{};
+  pMsg->msg.Cmd = CMD_ID_NAV_KORVEL;
+  pMsg->eKrCmd = NAV_KORVEL_FTC;
+  pMsg->eKrSubCmd = nChoice;
+  if (L_MBOX_Send(M_NAV, &pMsg->msg.msghdr, 3, 0) != 0) H_MEMORY_vDumpMail(&pMsg->msg.msghdr);
+}
+}  // namespace
+void U_NAV_KORVEL_vFollowContour_1(void) { s_vPostFollowContour(1); }
+void U_NAV_KORVEL_vFollowContour_2(void) { s_vPostFollowContour(2); }
 
 // Without an autopilot no track or waypoint is known to be close to it; the
 // cursor is close when its distance from the boat is below 0.25 statute mile.

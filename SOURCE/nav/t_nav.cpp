@@ -26,6 +26,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_cursor_private.h"
 #include "t_nav_route_private.h"
 #include "texts/text_tables.h"
@@ -424,4 +425,5 @@ void navtask::vResetState(void) {
 
   vResetCursorState();
   vResetNewDataState();
+  vResetAutopilotState();
 }

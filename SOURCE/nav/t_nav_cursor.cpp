@@ -21,6 +21,7 @@
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo/t_nav_infobox.h"
 #include "runtime/u_reset.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_cursor_private.h"
 #include "t_nav_neighbours.h"
 #include "t_nav_route_private.h"
@@ -343,6 +344,7 @@ void T_NAV_vResetMoveCopyWakeline(void) {
   H_DATABASE_vUnregisterMailbox(FCID("IPIO"), M_NAV);
   vWriteFloat(FCID("IPID"), 0.0f);
   vWriteFloat(FCID("IPIO"), 3.0f);
+  vForgetMoveCopyWakeline();
 }
 
 void navtask::vResetCursorState(void) {

@@ -17,6 +17,7 @@
 #include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
 #include "system_state.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_cursor_private.h"
 #include "t_nav_neighbours.h"
 #include "t_nav_route_private.h"
@@ -272,6 +273,14 @@ void T_NAV_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
     vAerialTransparency();
   } else if (id == FCID("IPPB")) {
     vPilotBookView(u32 != 0);
+  } else if (id == FCID("IPFO")) {
+    T_NAV_KORVEL_vHandleContourOffsetChange(pMsg->dbValue.fVal);
+  } else if (id == FCID("IPOT")) {
+    T_NAV_KORVEL_vProcessContourOffsetChange(pMsg->dbValue.fVal, pMsg->bValid);
+  } else if (id == FCID("SCLO")) {
+    T_NAV_KORVEL_vProcessLakeLevelOffsetChange(pMsg->dbValue.fVal);
+  } else if (id == FCID("IPID") || id == FCID("IPIO")) {
+    T_NAV_KORVEL_vProcessWakelineOffsetChange();
   }
 }
 

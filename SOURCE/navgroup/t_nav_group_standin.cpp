@@ -26,6 +26,9 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex) {
   log_me("route edit dialog (not shown): route %u", static_cast<unsigned>(u16RouteIndex));
   return FALSE;
 }
+void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 /*u32Unused*/) {
+  log_me("autopilot-track edit dialog (not shown): slot %u", static_cast<unsigned>(u32Index));
+}
 void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
 void T_NAV_GROUP_vSetCurrentHighlight(U16 /*u16ItemId*/) {}
 BOOLEAN T_NAV_GROUP_vWindowExist(void) { return FALSE; }

@@ -30,6 +30,9 @@ void U_CHART_GENERIC_vGetFolderPathID(U32 u32Folder, char *pcOut);
 void U_CHART_GENERIC_vGetDeviceAndFolderPath(const char *pcPath, U32 *pu32Slot, U32 *pu32Folder);
 // The open data set as text (8 characters): slot digit and folder id.
 void U_CHART_GENERIC_vGetCurrentPathName(char *pcOut);
+// Makes the lake-chart data set of that card folder (8 characters, as the
+// current path name) the open one, unless it already is.
+void T_CHART_vSetKorvelPath(const char *pcPath);
 // The scale correction of the open lake chart (1.0 without one).
 double U_CHART_GENERIC_fScaleAdjustment(void);
 

@@ -75,6 +75,20 @@ BOOLEAN U_NAV_KORVEL_bIsWaypointCloseForKorvelNav(U32 u32WaypointId);
 BOOLEAN U_NAV_KORVEL_bIsCursorPointCloseForKorvelNav(void);
 // 'SIUF': an autopilot has ever been connected to this unit.
 BOOLEAN U_NAV_KORVEL_bIsKorvelConnectedBefore(void);
+// The contour track handed to the autopilot (points in millionths of a
+// degree, x longitude): to follow from the start with its pick text, the
+// whole list again after an extension, the list after an offset change; the
+// contour label; a new heading (degrees); an autopilot track deleted.
+void U_KORVEL_vFollowContour(const POINT *pPoints, U32 u32Count, const char *pcPickText);
+void U_KORVEL_vExtendFTContour(const POINT *pPoints, U32 u32Count);
+void U_KORVEL_vOffsetFTContour(const POINT *pPoints, U32 u32Count);
+void U_KORVEL_vUpdateContourStr(const char *pcText);
+void U_KORVEL_vAdjustAutoPilot(U32 u32HeadingDeg);
+void U_KORVEL_vDeleteWakeline(const WAKELINE *pWakeline);
+// As last reported: the index of the autopilot's target point in the
+// followed track, and that track's end point (Mercator metres).
+U32 T_KORVEL_vGetWakelineTargetIndex(void);
+void T_KORVEL_vGetWakelineEndPt(POINT *pPoint);
 // Contour following from the contour's first or second end (a command 90
 // to the navigation task).
 void U_NAV_KORVEL_vFollowContour_1(void);

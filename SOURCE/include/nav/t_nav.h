@@ -228,11 +228,37 @@ typedef struct tag_NAV_KORVEL_DATA_MSG {
 constexpr int NAV_KR_WKLN_NAV_STARTED = 0;
 constexpr int NAV_KR_WKLN_NAV_REVERSED = 1;
 constexpr int NAV_KR_WKLN_REC_SYNC = 6;
+// The other autopilot-track sub-commands: navigation ended (no data), a
+// recording started and a point recorded (a POINT each), recording ended.
+constexpr int NAV_KR_WKLN_NAV_ENDED = 2;
+constexpr int NAV_KR_WKLN_REC_STARTED = 3;
+constexpr int NAV_KR_WKLN_REC_ADD_POINT = 4;
+constexpr int NAV_KR_WKLN_REC_ENDED = 5;
+// The menu request of command 3: the new-heading menu.
+constexpr int NAV_KR_MENU_SHOW_AP_OFFSET = 0;
+// Follow-the-contour sub-commands (command 1): the menu's start with
+// choice 1 or 2, extend, reverse and end; the autopilot's reports started,
+// extended, new offset, reversed (each with a WAKELINE) and ended.
+constexpr int NAV_KR_FTC_START_1 = 1;
+constexpr int NAV_KR_FTC_START_2 = 2;
+constexpr int NAV_KR_FTC_EXTEND = 3;
+constexpr int NAV_KR_FTC_REVERSE = 4;
+constexpr int NAV_KR_FTC_END = 6;
+constexpr int NAV_KR_FTC_STARTED = 7;
+constexpr int NAV_KR_FTC_EXTENDED = 8;
+constexpr int NAV_KR_FTC_NEW_OFFSET = 9;
+constexpr int NAV_KR_FTC_REVERSED = 10;
+constexpr int NAV_KR_FTC_ENDED = 11;
 
 // Handles one command-90 message; the caller releases the message itself.
 void T_NAV_KORVEL_vExecuteKorvelCmd(NAV_KORVEL_DATA_MSG *pMsg);
 // The contour-offset countdown, after every tick.
 void T_NAV_KORVEL_vHandleNavTimer(void);
+// The autopilot track the task holds, followed or being recorded (null:
+// none); its readers take RES_NAV_DATA themselves.
+WAKELINE *T_NAV_KORVEL_vGetRecordedWkln(void);
+// TRUE when the autopilot follows a contour ('IPMD' 9) or a contour is chosen.
+BOOLEAN T_NAV_KORVEL_bIsShoalmapFTCActive(void);
 
 // ---- The navigation data service (network) ---------------------------------------------------
 

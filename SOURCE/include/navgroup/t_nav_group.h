@@ -21,6 +21,8 @@ char *T_NAV_GROUP_pGetDefaultWaypointName(void);
 char *T_NAV_GROUP_pGetDefaultRouteName(void);
 // Opens the route edit dialog for that saved route; FALSE when it cannot.
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex);
+// Opens the edit dialog of the autopilot track in that slot.
+void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 u32Unused);
 // Marks the waypoint slot as lying in a visible group.
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
 // The item to highlight when the manager's list is next shown.

@@ -16,6 +16,12 @@ typedef enum tag_DEPTH_ALARM_STATE : U32 {
   DEPTH_ALARM_CLEARED = 2,             // armed
 } DEPTH_ALARM_STATE;
 
+struct tag_TONE_BURST;
+// The depth alarm's first tone and its reminder (also the contour path's
+// shallow-water warning).
+extern const tag_TONE_BURST g_tDepthAlarmTone;
+extern const tag_TONE_BURST g_tDepthAlarmReminderTone;
+
 void S_DEPTHALARM_vInitDepthAlarms(void);
 // A new depth (metres) against the set point (metres, 0 = off).
 void S_DEPTHALARM_vCompareNewDepthAgainstAlarmSetPoint(DEPTH_SOURCE eSource, float fDepth, float fSetPoint);
