@@ -93,6 +93,7 @@ int T_NAV_NETWORK_nAddPeer(U32 u32IpAddress) {
     if (s_NavPeers[n] != 0) continue;
     T_NAV_TWR_vInitWaypointTable(n);
     s_NavPeers[n] = u32IpAddress;
+    log_me("T_NAV_NETWORK: %08X followed, its waypoints in space %d", u32IpAddress, n);
     return n;
   }
   log_me("T_NAV_NETWORK: %08X not followed, three units are followed already", u32IpAddress);
@@ -105,6 +106,7 @@ int T_NAV_NETWORK_nDeletePeer(U32 u32IpAddress) {
   if (nSpace <= 0) return -1;
   s_NavPeers[nSpace] = 0;
   T_NAV_TWR_vInitWaypointTable(nSpace);
+  log_me("T_NAV_NETWORK: %08X no longer followed, space %d emptied", u32IpAddress, nSpace);
   return nSpace;
 }
 
@@ -155,6 +157,8 @@ BOOLEAN T_NAV_NETWORK_bSetWaypointData(U32 u32IpAddress, U16 u16FirstSlot, U16 u
       }
     }
     if (bBulk) T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+    log_me("T_NAV_NETWORK: slice of %08X applied to space %d: operation %d, slots %u + %u", u32IpAddress, nSpace,
+           static_cast<int>(eOp), u16FirstSlot, u16Count);
   }
   T_NAV_GROUP_vRefreshDirectory();
   return TRUE;
