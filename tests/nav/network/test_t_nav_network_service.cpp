@@ -61,6 +61,23 @@ TEST_F(Service, DeletingAWaypointSendsItsSliceAfterTheLockIsFree) {
   EXPECT_EQ(sends[0].body, expected);
 }
 
+TEST_F(Service, ABulkAddOfAHundredWaypointsSendsOneWholeTableSlice) {
+  Start();
+  Request(A, 1);
+  NetSent().clear();
+  T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+  for (int i = 0; i < 100; ++i) {
+    WAYPOINT w = MakeWaypoint(("BULK" + std::to_string(i)).c_str(), 100 * i, 50);
+    ASSERT_NE(T_NAV_nAddWaypoint(&w, TRUE), NAV_NO_ITEM);
+  }
+  T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+  SendPosted();
+  const auto sends = Sent("send");
+  ASSERT_EQ(sends.size(), 1u);
+  ASSERT_EQ(sends[0].body.size(), 84020u);
+  EXPECT_EQ(std::vector<U8>(sends[0].body.begin(), sends[0].body.begin() + 20), Words({1, 1, 0, 3000, 3000}));
+}
+
 TEST_F(Service, AnAcceptedRequestGetsTheWholeTableAndIsAskedBack) {
   Start();
   for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) PutWaypoint(0, slot, MakeWaypoint("WP", 10, 20));
