@@ -110,12 +110,6 @@ int T_NAV_NETWORK_nDeletePeer(U32 u32IpAddress) {
   return nSpace;
 }
 
-U32 T_NAV_NETWORK_u32GetPeerAddress(int nSpace) {
-  if (nSpace < 0 || nSpace >= PEER_SPACES) return 0;
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  return s_NavPeers[nSpace];
-}
-
 // ---- Slices ---------------------------------------------------------------------------------
 
 BOOLEAN T_NAV_NETWORK_bSetWaypointData(U32 u32IpAddress, U16 u16FirstSlot, U16 u16Count, const WAYPOINT *pWaypoints,

@@ -59,6 +59,3 @@ BOOLEAN T_NAV_NETWORK_bSetWaypointData(U32 u32IpAddress, U16 u16FirstSlot, U16 u
 BOOLEAN T_NAV_NETWORK_bFetchWaypointData(U32 u32IpAddress, U16 u16FirstSlot, U16 u16Count, WAYPOINT *pOut);
 // The space's bound (one past its highest used slot); -1 for an unbound address.
 int T_NAV_NETWORK_nGetMaxWaypointIndex(U32 u32IpAddress);
-// The address bound to a space (0 for space 0 before the first successful
-// start, or for a free space).
-U32 T_NAV_NETWORK_u32GetPeerAddress(int nSpace);
