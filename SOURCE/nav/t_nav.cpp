@@ -28,6 +28,7 @@
 #include "system_state.h"
 #include "t_nav_autopilot_private.h"
 #include "t_nav_cursor_private.h"
+#include "t_nav_network_private.h"
 #include "t_nav_route_private.h"
 #include "texts/text_tables.h"
 
@@ -270,6 +271,9 @@ void T_NAV_vDispatch(GENERIC_MESSAGE *pMsg) {
       break;
     case CMD_ID_NETWORK_REGISTER_4DATA:
       T_NAV_bHandleServerConnection(reinterpret_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(pMsg));
+      break;
+    case CMD_ID_NAV_NETWORK_SEND:
+      T_NAV_vSendWaypointSlice(reinterpret_cast<MSG_NAV_NETWORK_SEND *>(pMsg));
       break;
     default:
       break;

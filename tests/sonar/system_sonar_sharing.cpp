@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "net_slp.h"
+#include "net_two_units.h"
 #include "nvr_files.h"
 #include "system_unit.h"
 
@@ -28,72 +28,10 @@ namespace {
 using nvrfile::slotOf;
 
 // Unit B is the fixture's own unit (its board root, screen and keys); unit A
-// runs on a second board root.
-class SonarSharingSystem : public systemtest::SystemUnitTest {
+// runs on the second board root.
+class SonarSharingSystem : public NetTwoUnitsTest {
  protected:
-  SonarSharingSystem() : SystemUnitTest(VELMAR_EXE, "sonar-share-b", "sonar-shots", 100) {}
-
-  void SetUp() override {
-    SystemUnitTest::SetUp();
-    if (HasFatalFailure()) return;
-    if (geteuid() != 0) GTEST_SKIP() << "needs root for network namespaces";
-    char pattern[] = "/tmp/velmar-sonar-share-a-XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    rootA_ = pattern;
-    const char *source = std::getenv("VELMAR_SOURCE_DIR");
-    ASSERT_EQ(std::system((std::string(source) + "/scripts/board " + rootA_ + " > /dev/null").c_str()), 0);
-    prefix_ = "vss" + std::to_string(getpid() % 100000) + "u";
-    bridged_ = true;
-    ASSERT_TRUE(NetAddBridged(prefix_, 2));
-    for (int k = 0; k < 2; ++k) {
-      agents_[k] = NetStartAgent(prefix_ + std::to_string(k + 1));
-      ASSERT_GT(agents_[k], 0) << "the service-location agent of unit " << k + 1 << " did not start";
-    }
-  }
-
-  void TearDown() override {
-    if (pidA_ > 0) {
-      kill(pidA_, SIGKILL);
-      waitpid(pidA_, nullptr, 0);
-    }
-    SystemUnitTest::TearDown();  // unit B
-    for (pid_t &agent : agents_) {
-      NetStop(agent);
-      agent = -1;
-    }
-    if (bridged_) NetRemoveBridged(prefix_, 2);
-    if (!rootA_.empty() && !HasFailure()) std::system(("rm -rf " + rootA_).c_str());
-  }
-
-  // The unit on board root `root`, in the network namespace of unit k, its
-  // log and errors in files of the root.
-  pid_t SpawnIn(int k, const std::string &root, const std::vector<std::string> &args) {
-    const std::string netns = "/var/run/netns/" + prefix_ + std::to_string(k);
-    const std::string exe = VELMAR_EXE;
-    const pid_t pid = fork();
-    if (pid == 0) {
-      setenv("VELMAR_ROOT", root.c_str(), 1);
-      setenv("VELMAR_CWD", (root + "/usr/velmar").c_str(), 1);
-      setenv("VELMAR_FB_VSYNC", "0", 1);
-      if (!freopen((root + "/log.txt").c_str(), "w", stdout) || !freopen((root + "/err.txt").c_str(), "w", stderr))
-        _exit(98);
-      const int fd = open(netns.c_str(), O_RDONLY | O_CLOEXEC);
-      if (fd < 0 || setns(fd, CLONE_NEWNET) != 0) _exit(96);
-      std::vector<char *> argv{const_cast<char *>(exe.c_str())};
-      for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(exe.c_str(), argv.data());
-      _exit(97);
-    }
-    return pid;
-  }
-
-  std::string LogA() const { return systemtest::ReadFile(rootA_ + "/log.txt"); }
-
-  std::string rootA_, prefix_;
-  bool bridged_ = false;
-  pid_t pidA_ = -1;
-  pid_t agents_[2] = {-1, -1};
+  SonarSharingSystem() : NetTwoUnitsTest("sonar-share-b", "sonar-shots", "sonar-share-a", "vss") {}
 };
 
 // The settings of a unit that has found a network before (so that it runs
@@ -137,22 +75,22 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
   // Unit A: the side-looking transducer 10 and its 200 kHz down beam in a
   // range fixed at 0-80 ft, depths in feet, pinging a flat bottom at 20 m with
   // a seabed for the sides for as long as it runs.
-  std::ofstream(rootA_ + "/dev/sonar0.scene") << "noise 4 8\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
-                                                 "bottom 0 20 210 2\n";
+  std::ofstream(otherRoot_ + "/dev/sonar0.scene") << "noise 4 8\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
+                                                     "bottom 0 20 210 2\n";
   float lower = 80.0f * 0.3048f;
   uint32_t lowerBits = 0;
   std::memcpy(&lowerBits, &lower, 4);
-  ASSERT_TRUE(nvrfile::writeFiles(rootA_ + "/usr/velmar", UnitSettings(0xA1A1A1, {{slotOf("SSTS"), 10},
-                                                                                  {slotOf("SSSV"), 1},
-                                                                                  {slotOf("SSSP"), 10},
-                                                                                  {slotOf("SUDP"), 11},
-                                                                                  {slotOf("SSLD"), lowerBits}})));
+  ASSERT_TRUE(nvrfile::writeFiles(otherRoot_ + "/usr/velmar", UnitSettings(0xA1A1A1, {{slotOf("SSTS"), 10},
+                                                                                      {slotOf("SSSV"), 1},
+                                                                                      {slotOf("SSSP"), 10},
+                                                                                      {slotOf("SUDP"), 11},
+                                                                                      {slotOf("SSLD"), lowerBits}})));
   // Unit B: no transducer, and the first start's choice of sources still to
   // make (2-D, side-looking, 360 and GPS).
   ASSERT_TRUE(nvrfile::writeFiles(DataDir(), UnitSettings(0xB2B2B2, {{slotOf("SSFB"), 29}})));
-  pidA_ = SpawnIn(1, rootA_, {"nodisclaimer"});
+  otherPid_ = SpawnIn(1, otherRoot_, {"nodisclaimer"});
   pid_ = SpawnIn(2, root_, {"nodisclaimer", "fake_transducer"});
-  ASSERT_GT(pidA_, 0);
+  ASSERT_GT(otherPid_, 0);
   ASSERT_GT(pid_, 0);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
   // B connects its 2-D and side-looking sources to A (10.50.0.1 in the order
@@ -161,11 +99,11 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
     ASSERT_TRUE(WaitForLog(std::string("T_N_PING_vSetConnected: source ") + source + " comes from 0100320A", 40))
         << source << "\n"
         << Log() << "\nunit A:\n"
-        << LogA();
+        << OtherLog();
   }
   ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 1: 200000 Hz", 20)) << Log();
   ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 2: 455000 Hz", 20)) << Log();
-  EXPECT_NE(LogA().find("T_N_PROCESS: first ping of beam 2: 455000 Hz"), std::string::npos) << LogA();
+  EXPECT_NE(OtherLog().find("T_N_PROCESS: first ping of beam 2: 455000 Hz"), std::string::npos) << OtherLog();
 
   // B started without a sonar of its own and so without its saved 2-D view:
   // VIEW goes round the views that A's sources bring, the 2-D view among them.
