@@ -19,6 +19,7 @@
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
+#include "key_message.h"
 #include "mbox_id.h"
 #include "nav/u_nav.h"
 #include "runtime/h_memory.h"
@@ -75,15 +76,7 @@ char Click() {
   return good && bad ? '2' : good ? 'g' : bad ? 'b' : 0;
 }
 
-MSG_KEY_CHANGE Key(U32 key, CURSOR_POSITION c = CURSOR_UP, U32 count = 1) {
-  MSG_KEY_CHANGE k{};
-  k.header.Cmd = CMD_ID_KEY_CHANGE;
-  k.key = key;
-  k.state = KEY_DOWN;
-  k.count = count;
-  k.cursor = c;
-  return k;
-}
+using testsupport::Key;
 
 constexpr RESOURCE kAccLock[4] = {RES_ACC_83, RES_ACC_200, RES_ACC_455_L, RES_ACC_455_R};
 
