@@ -290,7 +290,7 @@ void T_N_HISTORY_vCreateIsolateSweepArea(void) {
   s_vPutS32(FCID("YISS"), s_s32Mod(M.s32SweepStart + o + N));
   s_vPutS32(FCID("YISR"), M.s32SweepRange);
   s_vPutS32(FCID("YISO"), 1);
-  if (s_bSimOrPos()) H_PPI_MOTOR_vSetSweepArea(M.s32SweepStart + o, M.s32SweepRange);
+  if (s_bSimOrPos()) H_PPI_MOTOR_vSetSweepArea(s_s32Mod(M.s32SweepStart + o), M.s32SweepRange);
 }
 
 void T_N_HISTORY_vClearIsolateSweepArea(void) {
@@ -337,7 +337,9 @@ void T_N_HISTORY_vSetIsolateSweepArea(void) {
     M.s32SweepStart = M.s32SweepStartSaved = 222;
     M.s32SweepRange = M.s32SweepRangeSaved = 444;
   }
-  if (s_bSimOrPos()) H_PPI_MOTOR_vSetSweepArea(M.s32SweepStart + T_N_HISTORY_s32HeadingOffsetSteps(), M.s32SweepRange);
+  // The simulated head takes head steps within one turn.
+  if (s_bSimOrPos())
+    H_PPI_MOTOR_vSetSweepArea(s_s32Mod(M.s32SweepStart + T_N_HISTORY_s32HeadingOffsetSteps()), M.s32SweepRange);
 }
 
 void T_N_HISTORY_vSetHeadingOffsetStartArea(void) {

@@ -688,6 +688,16 @@ TEST_F(Cursor, TheSimulatedHeadSweepsTheSectorBeingSet) {
   EXPECT_FALSE(cw);
   H_PPI_MOTOR_s32Step(1, &cw);
   EXPECT_TRUE(cw) << "turned back at 394 - 100";
+  // A saved sector whose head steps pass step 0 (1580 + 44): the head sweeps
+  // from step 24 inwards through step 0, not back at once.
+  T_N_HISTORY_vResumeFullSweep();
+  s_MSSObject.s32SweepStartSaved = 1580;
+  s_MSSObject.s32SweepRangeSaved = 100;
+  T_N_HISTORY_vSetIsolateSweepArea();
+  for (S32 to : {23, 22, 21}) {
+    EXPECT_EQ(H_PPI_MOTOR_s32Step(1, &cw), to);
+    EXPECT_FALSE(cw) << to;
+  }
 }
 
 TEST_F(Cursor, TheCursorPadTurnsTheHeadingOffsetWithinThirtyDegrees) {
