@@ -2,7 +2,7 @@
 // scene, the simulated head turns, and the full sweep view shows the turn
 // building up around the boat with its rings, ticks, sweep line and range
 // box; a later screenshot shows the sweep line moved on. The cursor pad turns
-// and widens an isolate sector being set.
+// and widens an isolate sector being set, and turns the heading offset.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 #include <thread>
+#include <utility>
 
 #include "nvr_files.h"
 #include "screen_compare.h"
@@ -143,6 +144,50 @@ TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
   EXPECT_TRUE(lines(282 * 0.225, -201 * 0.225)(s)) << Angles(s);
   Press(KEY_I);
   s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "isolate_confirmed", 10);
+  EXPECT_FALSE(HelpShown(s));
+}
+
+// "360 Heading Offset" from the main menu's 360 settings: the offset line
+// starts on the green reference straight up, the cursor pad turns it (east:
+// clockwise, a degree a press), the check key stores the angle and EXIT
+// leaves the mode, its help and lines gone.
+TEST_F(SweepSystem, TheCursorPadTurnsTheHeadingOffset) {
+  StartSimulated();
+  const std::vector<std::pair<U16, int>> toItem = {{KEY_M, 1},     {KEY_M, 1},    {KEY_RIGHT, 6}, {KEY_DOWN, 1},
+                                                   {KEY_RIGHT, 1}, {KEY_DOWN, 3}, {KEY_RIGHT, 1}};
+  for (const auto &[key, times] : toItem)
+    for (int i = 0; i < times; ++i) {
+      Press(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+  // Pixel (x, y) 145 pixels out at an angle clockwise from straight up.
+  auto at = [](double deg) {
+    const double r = deg * M_PI / 180;
+    return std::pair<int, int>{479 + static_cast<int>(std::lround(145 * std::sin(r))),
+                               240 + static_cast<int>(std::lround(145 * std::cos(r)))};
+  };
+  auto lineAt = [&](const systemtest::Screen &s, double deg, uint16_t colour) {
+    const auto [x, y] = at(deg);
+    for (int dx = -1; dx <= 1; ++dx)
+      if (s.At(x + dx, y) == colour) return true;
+    return false;
+  };
+  systemtest::Screen s = ShotWhen(HelpShown, "heading_offset_set", 10);
+  ASSERT_TRUE(HelpShown(s)) << Log();
+  // Straight up the offset line covers the reference: its colour, not white or black.
+  const uint16_t grey = s.At(479, 385);
+  EXPECT_NE(grey, 0xFFFF);
+  EXPECT_NE(grey, 0);
+  for (int i = 0; i < 20; ++i) Press(KEY_RIGHT);
+  s = ShotWhen([&](const systemtest::Screen &n) { return lineAt(n, 20, grey) && n.At(479, 385) != grey; },
+               "heading_offset_turned", 10);
+  EXPECT_TRUE(lineAt(s, 20, grey));
+  EXPECT_NE(s.At(479, 385), grey) << "the reference shows again straight up";
+  Press(KEY_I);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(HelpShown(Shot())) << "the mode stays after the angle is stored";
+  ASSERT_EQ(KeyTool({"EXIT"}), 0);
+  s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "heading_offset_left", 10);
   EXPECT_FALSE(HelpShown(s));
 }
 
