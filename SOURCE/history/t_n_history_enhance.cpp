@@ -249,6 +249,8 @@ BOOLEAN T_N_HISTORY_bEnhanceDialogActive(void) {
   return (s_Fv.bActive || s_Sweep.bActive || s_Pv.bActive) ? TRUE : FALSE;
 }
 
+BOOLEAN T_N_HISTORY_bSweepEnhanceDialogActive(void) { return s_Sweep.bActive ? TRUE : FALSE; }
+
 S32 T_N_HISTORY_s32EnhanceDialogItem(LAYER_ID eLayer) {
   return eLayer == FV_ENHANCE_LAYER      ? s_Fv.s32ActiveItem
          : eLayer == SWEEP_ENHANCE_LAYER ? s_Sweep.s32ActiveItem

@@ -21,5 +21,7 @@ const ICON *T_N_HISTORY_pBoatIconTowards(float fBearing, float fHeading);
 // first: TRUE when a dialog took it (the cursor pad steps it, EXIT closes it).
 BOOLEAN T_N_HISTORY_bEnhanceDialogKey(const MSG_KEY_CHANGE *pKey);
 BOOLEAN T_N_HISTORY_bEnhanceDialogActive(void);
+// The 360 picture's enhance dialog is open.
+BOOLEAN T_N_HISTORY_bSweepEnhanceDialogActive(void);
 // The item selected in the dialog of a layer (294, 295 or 296).
 S32 T_N_HISTORY_s32EnhanceDialogItem(LAYER_ID eLayer);

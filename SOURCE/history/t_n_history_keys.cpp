@@ -1,14 +1,17 @@
 // The keys of the sonar views, handled in the history task: the cursor pad
-// moves the sonar cursor (or the cursor of the 360 picture), the zoom keys
-// step the zoom of the 2-D zoom view, of the imaging zoom windows and of the
-// 360 picture, EXIT ends the cursor, INFO belongs to the 360 views. Which keys
-// mailbox 31 holds follows the view and side, and the cursor.
+// moves the sonar cursor, the cursor of the 360 picture, the isolate sector
+// being set or the 360 heading offset; the zoom keys step the zoom of the 2-D
+// zoom view, of the imaging zoom windows and of the 360 picture; EXIT ends the
+// cursor, a dialog, a sweep setting or the heading-offset mode; INFO drives
+// the 360 views' sweep settings. Which keys mailbox 31 holds follows the view
+// and side, and the cursor.
 #include <algorithm>
 #include <cmath>
 
 #include "GRLIB/grlib.h"
 #include "LSVC/l_sema.h"
 #include "database/h_database.h"
+#include "devices/h_ppi_motor.h"
 #include "fcid.h"
 #include "info/t_info.h"
 #include "mbox_id.h"
@@ -65,6 +68,7 @@ bool s_bEast(CURSOR_POSITION c) { return c == CURSOR_NORTH_EAST || c == CURSOR_E
 bool s_bWest(CURSOR_POSITION c) { return c == CURSOR_SOUTH_WEST || c == CURSOR_WEST || c == CURSOR_NORTH_WEST; }
 
 bool s_bSimulated() { return s_u32SystemState == STATE_SIMULATION || s_u32SystemState == STATE_POINT_OF_SALE; }
+bool s_bDeployed() { return T_N_HISTORY_bSweepDeployed() != FALSE; }
 
 struct PANE {
   S32 view;
@@ -260,6 +264,56 @@ void s_vSweepCursorMove(const MSG_KEY_CHANGE &k) {
   s_vSweepReadouts();
 }
 
+// ---- The isolate sector being set and the heading offset ----------------------------------
+
+constexpr S32 TURN = 1600;  // display steps a turn of the head
+S32 s_s32Turn(S64 v) { return static_cast<S32>(((v % TURN) + TURN) % TURN); }
+S32 s_s32Clamp(S64 v, S64 lo, S64 hi) { return static_cast<S32>(std::clamp(v, lo, hi)); }
+
+// The simulated head sweeps a sector given in display steps.
+void s_vSimulatedSector(S32 start, S32 range) {
+  H_PPI_MOTOR_vSetSweepArea(s_s32Turn(static_cast<S64>(start) + T_N_HISTORY_s32HeadingOffsetSteps()), range);
+}
+
+// The sector runs counter-clockwise from its start: north narrows it and
+// south widens it about its middle (44 to 798 steps), east and west turn it.
+void s_vIsolateSectorKey(const MSG_KEY_CHANGE &k) {
+  MSS_STATUS_DESCRIPTOR &M = s_MSSObject;
+  const S64 step = std::min<U32>(k.count, 80);
+  S64 start = M.s32SweepStart, range = M.s32SweepRange;  // a peer's report may carry any range
+  if (k.cursor == CURSOR_NORTH) {
+    range -= 2 * step;
+    start -= step;
+    if (range < 44) start += step, range = 44;
+  } else if (k.cursor == CURSOR_SOUTH) {
+    range += 2 * step;
+    start += step;
+    if (range > 797) start -= step, range = 798;
+  }
+  if (s_bEast(k.cursor)) start += step;
+  if (s_bWest(k.cursor)) start -= step;
+  M.s32SweepStart = s_s32Turn(start);
+  M.s32SweepRange = s_s32Clamp(range, INT32_MIN, INT32_MAX);
+  if (s_bSimulated()) s_vSimulatedSector(M.s32SweepStart, M.s32SweepRange);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+// East and west turn the offset line, at most 30 degrees either way; INFO
+// stores it. The picture is rebuilt at the next draw.
+void s_vHeadingOffsetKey(const MSG_KEY_CHANGE &k) {
+  const MSS_STATUS_DESCRIPTOR &M = s_MSSObject;
+  const S64 step = std::min<U32>(k.count, 80);
+  S64 deg = s_s32HeadingOffsetDegrees;
+  if (s_bEast(k.cursor)) deg += step;
+  if (s_bWest(k.cursor)) deg -= step;
+  s_s32HeadingOffsetDegrees = s_s32Clamp(deg, -30, 30);
+  s_bMSSDataLocked = TRUE;
+  // Without a sector the simulated head goes on turning full circles.
+  if (s_bSimulated() && M.s32SweepStart >= 0 && M.s32SweepRange > 0)
+    s_vSimulatedSector(M.s32SweepStart, M.s32SweepRange);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
 // ---- Zoom ---------------------------------------------------------------------------------
 
 // One step of a 0..3 zoom item; nothing (and no click) when it cannot be read.
@@ -284,7 +338,7 @@ void s_vZoom(bool in, const PANE &p) {
     return;
   }
   if (p.Sweep()) {
-    const bool ready = s_bMSSDeployed && (s_u32SweepingSetting == 0 || s_bIsolateSettings());
+    const bool ready = s_bDeployed() && (s_u32SweepingSetting == 0 || s_bIsolateSettings());
     U32 z = 0;
     if (!ready) {
       s_vClick(false);
@@ -316,26 +370,32 @@ void s_vZoom(bool in, const PANE &p) {
 void vHandleKeys(MSG_KEY_CHANGE *pMessage) {
   if (pMessage == nullptr) return;
   if (T_N_HISTORY_CONF_bHandleKeys(pMessage)) return;  // a note of the 360 picture took it
-  // An open enhance dialog takes EXIT (it closes, the cursor stays) and the cursor pad.
-  if (T_N_HISTORY_bEnhanceDialogKey(pMessage)) return;
   const MSG_KEY_CHANGE &k = *pMessage;
   const PANE p = s_Pane();
-  // INFO and EXIT drive the sweep's quick sweep, sector and heading offset.
-  if (p.Sweep() && T_N_HISTORY_bSweepKey(pMessage)) return;
   switch (k.key) {
     case KEY_BIT_EXIT:
+      // A sweep setting being made or the heading offset goes first, then an
+      // open enhance dialog (it closes, the cursor stays), then the cursor.
+      if (T_N_HISTORY_bSweepKey(pMessage)) break;
+      if (T_N_HISTORY_bEnhanceDialogKey(pMessage)) break;
       vMakeCursorInactive();
       bForceResample = TRUE;
       s_vClick(true);
       break;
     case KEY_BIT_CURSOR:
       if (p.Flankvue()) T_NAV_vOnMarkedWaypoint(FALSE);
+      if (T_N_HISTORY_bEnhanceDialogKey(pMessage)) break;
       if (!p.Sweep()) {
         if (s_bCursorActive)
           s_vSonarCursorMove(k, p);
         else
           s_vSonarCursorOn(k, p);
-      } else if (s_u32SweepingSetting == 1 || s_u32SweepingSetting == 5 || !s_bMSSDeployed) {
+      } else if (s_u32SweepingSetting == ISOLATE_SWEEP_SETTING) {
+        s_vIsolateSectorKey(k);
+      } else if (s_u32360HeadingOffsetEnabled != 0) {
+        s_vHeadingOffsetKey(k);
+      } else if (s_u32SweepingSetting == QUICK_SWEEP_SETTING ||
+                 s_u32SweepingSetting == QUICK_SWEEP_IN_ISOLATE_SETTING || !s_bDeployed()) {
         s_vClick(false);
       } else if (s_bCursorActive) {
         s_vSweepCursorMove(k);
@@ -348,8 +408,8 @@ void vHandleKeys(MSG_KEY_CHANGE *pMessage) {
       s_vZoom(k.key == KEY_BIT_ZOOM_IN, p);
       break;
     case KEY_BIT_INFO:
-      // The quick sweep and the sweep sector want a deployed head.
-      if (!s_bMSSDeployed) s_vClick(false);
+      // The quick sweep, the sector and the heading offset want a deployed head.
+      if (!T_N_HISTORY_bSweepKey(pMessage)) s_vClick(false);
       break;
     default:
       break;

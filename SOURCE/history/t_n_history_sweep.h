@@ -135,8 +135,11 @@ void T_N_HISTORY_vClearIsolateSweepArea(void);
 void T_N_HISTORY_vResumeFullSweep(void);
 void T_N_HISTORY_vFindHome(void);
 void T_N_HISTORY_vSetSweepSpeed(void);
-// INFO (the check key) and EXIT of a sweep view with the head deployed.
+// INFO (the check key) and EXIT of the sweep settings and the heading-offset
+// mode; FALSE when the key is not theirs (INFO: the head is not deployed).
 BOOLEAN T_N_HISTORY_bSweepKey(const MSG_KEY_CHANGE *pKey);
+// The head is deployed and not retracting.
+BOOLEAN T_N_HISTORY_bSweepDeployed(void);
 // A view change: the sweep status, or the deploy question for a retracted head.
 void T_N_HISTORY_vSweepViewChanged(LAYER_ID eView);
 // The head's reports: state 'MSSS'/'YMSS', event 'YMSE', retract request
@@ -154,6 +157,8 @@ void T_N_HISTORY_vSweepViewOffset(U32 v);
 // The sweep control's menu items: the connect items, the deployed items.
 void T_N_HISTORY_vSweepMenus(BOOLEAN bConnected, BOOLEAN bDeployed);
 void T_N_HISTORY_vResumeFullSweepItems(BOOLEAN bRegister);
+// The "Resume Full Sweep" items are on the sweep views' menus.
+extern BOOLEAN s_bResumeFullRegistered;
 // Auto-deploy: its speed ('SADS'/'YADS', float bits) and a speed report.
 void T_N_HISTORY_vAutoDeploySpeed(FOURCHARID Id, U32 u32FloatBits);
 void T_N_HISTORY_vAutoDeployOnSpeed(float fSpeed);

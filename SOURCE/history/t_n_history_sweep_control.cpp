@@ -28,6 +28,7 @@
 #include "sonar/t_n_process.h"
 #include "system_state.h"
 #include "t_n_history_cursor.h"
+#include "t_n_history_imaging.h"
 #include "t_n_history_notes.h"
 #include "t_n_history_private.h"
 #include "t_n_history_sweep.h"
@@ -104,7 +105,7 @@ void s_vSectorToHead(S32 start, S32 range) {
     s_vPutS32(FCID("YQSR"), range);
     s_vPutS32(FCID("YQSO"), 1);
   } else {
-    H_PPI_MOTOR_vSetSweepArea(start + o, range);
+    H_PPI_MOTOR_vSetSweepArea(s_s32Mod(start + o), range);
   }
 }
 
@@ -114,12 +115,23 @@ void s_vQuickSweepOff() {
   s_vPutS32(FCID("YQSO"), FALSE);
 }
 
-void s_vExitKey(bool on) {
-  if (on)
-    U_KEYBOARD_bRegisterKeys(M_HISTORY, KEY_BIT_EXIT, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
-  else
-    U_KEYBOARD_bUnregisterKeys(M_HISTORY, KEY_BIT_EXIT);
+// The sweep's own registrations of EXIT and INFO, each held at most once:
+// the keyboard keeps one entry per registration, and the cursor's EXIT and
+// the 360 views' INFO are entries of their own that a second release here
+// would take away.
+BOOLEAN s_bSweepExitHeld = FALSE, s_bSweepInfoHeld = FALSE;
+
+void s_vHold(BOOLEAN &held, U32 key, bool on) {
+  if (on == (held != FALSE)) return;
+  if (on) {
+    held = U_KEYBOARD_bRegisterKeys(M_HISTORY, key, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+  } else {
+    U_KEYBOARD_bUnregisterKeys(M_HISTORY, key);
+    held = FALSE;
+  }
 }
+void s_vExitKey(bool on) { s_vHold(s_bSweepExitHeld, KEY_BIT_EXIT, on); }
+void s_vInfoKey(bool on) { s_vHold(s_bSweepInfoHeld, CHECK_KEY, on); }
 
 // The sector or the heading offset is to be adjusted with the keys: the
 // picture unmoved and full, the menus closed, EXIT and INFO held.
@@ -129,7 +141,7 @@ void s_vEnterAdjusting() {
   s_vClick(true);
   U_MENU_vClearMenus();
   s_vExitKey(true);
-  U_KEYBOARD_bRegisterKeys(M_HISTORY, CHECK_KEY, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_VIEW);
+  s_vInfoKey(true);
 }
 
 void s_vSendAlarm(RTXCMSG *m, const char *what) {
@@ -278,7 +290,7 @@ void T_N_HISTORY_vCreateIsolateSweepArea(void) {
   s_vPutS32(FCID("YISS"), s_s32Mod(M.s32SweepStart + o + N));
   s_vPutS32(FCID("YISR"), M.s32SweepRange);
   s_vPutS32(FCID("YISO"), 1);
-  if (s_bSimOrPos()) H_PPI_MOTOR_vSetSweepArea(M.s32SweepStart + o, M.s32SweepRange);
+  if (s_bSimOrPos()) H_PPI_MOTOR_vSetSweepArea(s_s32Mod(M.s32SweepStart + o), M.s32SweepRange);
 }
 
 void T_N_HISTORY_vClearIsolateSweepArea(void) {
@@ -300,6 +312,7 @@ void T_N_HISTORY_vClearIsolateSweepArea(void) {
     s_vPutS32(FCID("YISS"), 0);
   }
   s_vExitKey(false);
+  T_N_HISTORY_vResumeFullSweepItems(FALSE);
 }
 
 void T_N_HISTORY_vResumeFullSweep(void) {
@@ -324,7 +337,9 @@ void T_N_HISTORY_vSetIsolateSweepArea(void) {
     M.s32SweepStart = M.s32SweepStartSaved = 222;
     M.s32SweepRange = M.s32SweepRangeSaved = 444;
   }
-  if (s_bSimOrPos()) H_PPI_MOTOR_vSetSweepArea(M.s32SweepStart + T_N_HISTORY_s32HeadingOffsetSteps(), M.s32SweepRange);
+  // The simulated head takes head steps within one turn.
+  if (s_bSimOrPos())
+    H_PPI_MOTOR_vSetSweepArea(s_s32Mod(M.s32SweepStart + T_N_HISTORY_s32HeadingOffsetSteps()), M.s32SweepRange);
 }
 
 void T_N_HISTORY_vSetHeadingOffsetStartArea(void) {
@@ -350,152 +365,212 @@ void T_N_HISTORY_vFindHome(void) {
 
 void T_N_HISTORY_vSetSweepSpeed(void) { s_vClick(true); }
 
-// The INFO key (the check key) and EXIT in a sweep view while the head is
-// deployed: the steps of the sweeping-setting machine. TRUE when used.
-BOOLEAN T_N_HISTORY_bSweepKey(const MSG_KEY_CHANGE *pKey) {
-  if (pKey == nullptr || !s_bMSSDeployed) return FALSE;
-  MSS_STATUS_DESCRIPTOR &M = s_MSSObject;
-  const bool check = pKey->key == CHECK_KEY, exit = pKey->key == KEY_BIT_EXIT;
-  if (!check && !exit) return FALSE;
+namespace {
+
+// A sector sent while a quick sweep inside the isolate sector is opened or
+// left: the simulated head sweeps it, a real head is told its start and range.
+void s_vSectorWhileSetting(S32 start, S32 range) {
   const S32 o = T_N_HISTORY_s32HeadingOffsetSteps();
-  if (s_u32360HeadingOffsetEnabled != 0) {
-    if (check) {
-      // The angle is adjusted with the cursor keys; INFO stores it.
-      H_DATABASE_bUpdateValueS32(FCID("YMHL"), s_s32HeadingOffsetDegrees, P_NORMAL);
-      H_DATABASE_bUpdateValueS32(FCID("SMHL"), s_s32HeadingOffsetDegrees, P_NORMAL);
-      s_vClick(true);
-    } else {
-      s_u32360HeadingOffsetEnabled = 0;
-      s_vPut(FCID("MHLE"), 0);
-      S32 deg = 0;
-      if (H_DATABASE_bFetchS32(FCID("YMHL"), &deg, nullptr, nullptr)) s_s32HeadingOffsetDegrees = deg;
-      T_N_HISTORY_vClearIsolateSweepArea();
-      s_vQuickSweepOff();
-      U_KEYBOARD_bUnregisterKeys(M_HISTORY, CHECK_KEY | KEY_BIT_EXIT);
-    }
-    return TRUE;
+  if (s_bSimOrPos()) {
+    H_PPI_MOTOR_vSetSweepArea(s_s32Mod(start + o), range);
+  } else {
+    s_vPutS32(FCID("YQSS"), s_s32Mod(start + o));
+    s_vPutS32(FCID("YQSR"), range);
   }
+}
+
+void s_vNoLeftEdge() {
+  s_s32QuickSweepLeftEdge = -1600;
+  s_bQuickSweepLeftEdgeSet = FALSE;
+}
+
+// INFO in the quick sweep inside the isolate sector: the part of the sector
+// swept so far since the head last turned becomes the quick sweep.
+void s_vQuickSweepInIsolate() {
+  MSS_STATUS_DESCRIPTOR &M = s_MSSObject;
+  const S32 p = s_s32PPISector, start = M.s32SweepStart, range = M.s32SweepRange;
+  if (s_bClockwise) {
+    S32 span = range;
+    if (p < start) span = p + range - start;
+    if (p > start) span = p + range - N - start;
+    if (p != start && span < 44) {
+      s_vClick(false);
+      return;
+    }
+    s_vExitKey(true);
+    M.s32SweepDisplayStart = s_s32Mod(p);
+    log_me("[%d]: display start = %d, range = %d\n", __LINE__, M.s32SweepDisplayStart, range);
+    M.s32QuickSweepRangeInIsolate = span;
+    T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_IN_ISOLATE_SETTING);
+    s_vSectorWhileSetting(M.s32SweepDisplayStart, span);
+    s_vNoLeftEdge();
+    return;
+  }
+  if ((p < start && start - p < 44) || (p > start && start + N - p < 44)) {
+    s_vClick(false);
+    return;
+  }
+  s_vExitKey(true);
+  M.s32SweepDisplayStart = start;
+  M.s32QuickSweepRangeInIsolate = start < p ? start + N - p : start - p;
+  s_s32QuickSweepLeftEdge = p;
+  M.s32SweepDisplayRange = 0;
+  s_bQuickSweepLeftEdgeSet = TRUE;
+  log_me("Isolate Sweeping Range is %d\n", M.s32QuickSweepRangeInIsolate);
+  T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_IN_ISOLATE_SETTING);
+  s_vSectorWhileSetting(start, M.s32QuickSweepRangeInIsolate);
+}
+
+// INFO by sweeping setting; a refusal plays the refused click, the steps
+// themselves none (the head's answer is what the user sees).
+void s_vCheckKey() {
+  MSS_STATUS_DESCRIPTOR &M = s_MSSObject;
+  const S32 o = T_N_HISTORY_s32HeadingOffsetSteps();
   switch (s_u32SweepingSetting) {
     case SWEEP_SETTING_OFF:
-      if (!check) return FALSE;
       s_vExitKey(true);
-      M.s32SweepStart = s_s32Mod(s_s32PPISector + o);
       M.s32SweepRange = 0;
+      M.s32SweepStart = s_s32Mod(s_s32PPISector + o);
+      T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_SETTING);
       s_vPutS32(FCID("YQSS"), M.s32SweepStart);
       if (s_bSimOrPos()) H_PPI_MOTOR_vSweepAreaStart();
-      T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_SETTING);
-      s_vClick(true);
       break;
     case QUICK_SWEEP_SETTING:
-      if (check) {
-        if (M.s32SweepRange < QUICK_SWEEP_MIN) {
-          s_vClick(false);
-          return TRUE;
-        }
-        M.SweepStatus = SWEEP_IN_AREA;
-        s_vSectorToHead(M.s32SweepStart, M.s32SweepRange);
-        s_vExitKey(false);
-        T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_ON);
-      } else {
-        M.s32SweepStart = -1600;
-        M.s32SweepRange = 0;
-        s_vPutS32(FCID("YQSO"), FALSE);
-        s_vPutS32(FCID("YQSS"), -1);
-        if (s_bSimOrPos()) H_PPI_MOTOR_vReturnFullSweep();
-        T_N_HISTORY_vSetSweepingSetting(SWEEP_SETTING_OFF);
+      if (M.s32SweepRange < QUICK_SWEEP_MIN) {
+        s_vClick(false);
+        break;
       }
-      s_vClick(true);
+      M.SweepStatus = SWEEP_IN_AREA;
+      T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_ON);
+      s_vSectorToHead(M.s32SweepStart, M.s32SweepRange);
+      s_vExitKey(false);
       break;
     case QUICK_SWEEP_ON:
-      if (!check) return FALSE;
       M.SweepStatus = FULL_SWEEP;
+      T_N_HISTORY_vSetSweepingSetting(SWEEP_SETTING_OFF);
       s_vQuickSweepOff();
       s_vPut(FCID("SSPO"), s_MSSObject.u32PPIViewOffsetSaved);
       M.s32SweepStart = M.s32SweepDisplayStart = -1600;
       M.s32SweepRange = M.s32SweepDisplayRange = 0;
       if (s_bSimOrPos()) H_PPI_MOTOR_vReturnFullSweep();
-      T_N_HISTORY_vSetSweepingSetting(SWEEP_SETTING_OFF);
-      s_vClick(true);
       break;
     case ISOLATE_SWEEP_SETTING:
-      if (check) {
-        M.SweepStatus = SWEEP_IN_AREA;
-        T_N_HISTORY_vCreateIsolateSweepArea();
-        s_vExitKey(false);
-      } else if (M.bIsLastSweepFull) {
-        T_N_HISTORY_vClearIsolateSweepArea();
-      } else {
-        M.s32SweepStart = M.s32SweepStartSaved;
-        M.s32SweepRange = M.s32SweepRangeSaved;
-        T_N_HISTORY_vCreateIsolateSweepArea();
-      }
-      s_vClick(true);
+      M.SweepStatus = SWEEP_IN_AREA;
+      T_N_HISTORY_vCreateIsolateSweepArea();
+      s_vExitKey(false);
+      s_vInfoKey(false);  // the views' own INFO stays
       break;
-    case ISOLATE_SWEEP_ON: {
-      if (!check) return FALSE;
-      const S32 line = s_s32PPISector, edge = M.s32SweepStart - M.s32SweepRange;
-      const bool cw = s_bClockwise != FALSE;
-      const S32 past = cw ? line - edge : M.s32SweepStart - line;
-      if (s_s32Mod(past) <= 43) {
-        s_vClick(false);
-        return TRUE;
-      }
-      s_vExitKey(true);
-      if (cw) {
-        M.s32SweepDisplayStart = line;
-        M.s32QuickSweepRangeInIsolate = s_s32Mod(line - edge);
-      } else {
-        M.s32SweepDisplayStart = M.s32SweepStart;
-        M.s32QuickSweepRangeInIsolate = s_s32Mod(M.s32SweepStart - line);
-        s_bQuickSweepLeftEdgeSet = TRUE;
-        s_s32QuickSweepLeftEdge = line;
-        M.s32SweepDisplayRange = 0;
-      }
-      s_vSectorToHead(M.s32SweepDisplayStart, M.s32QuickSweepRangeInIsolate);
-      T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_IN_ISOLATE_SETTING);
-      s_vClick(true);
+    case ISOLATE_SWEEP_ON:
+      s_vQuickSweepInIsolate();
       break;
-    }
     case QUICK_SWEEP_IN_ISOLATE_SETTING:
-      if (check) {
-        if (M.s32SweepDisplayRange < QUICK_SWEEP_MIN) {
-          s_vClick(false);
-          return TRUE;
-        }
-        s_vSectorToHead(M.s32SweepDisplayStart, M.s32SweepDisplayRange);
-        s_bQuickSweepLeftEdgeSet = FALSE;
-        s_s32QuickSweepLeftEdge = -1600;
-        s_vExitKey(false);
-        T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_IN_ISOLATE_ON);
-      } else {
-        M.s32SweepStart = M.s32SweepStartSaved;
-        M.s32SweepRange = M.s32SweepRangeSaved;
-        M.s32QuickSweepRangeInIsolate = 0;
-        s_vSectorToHead(M.s32SweepStart, M.s32SweepRange);
-        s_bQuickSweepLeftEdgeSet = FALSE;
-        s_s32QuickSweepLeftEdge = -1600;
-        T_N_HISTORY_vSetSweepingSetting(ISOLATE_SWEEP_ON);
+      if (M.s32SweepDisplayRange < QUICK_SWEEP_MIN) {
+        s_vClick(false);
+        break;
       }
-      s_vClick(true);
+      T_N_HISTORY_vSetSweepingSetting(QUICK_SWEEP_IN_ISOLATE_ON);
+      s_vSectorToHead(M.s32SweepDisplayStart, M.s32SweepDisplayRange);
+      s_vNoLeftEdge();
+      s_vExitKey(false);
       break;
     case QUICK_SWEEP_IN_ISOLATE_ON:
-      if (!check) return FALSE;
+      T_N_HISTORY_vSetSweepingSetting(ISOLATE_SWEEP_ON);
+      s_vNoLeftEdge();
       M.s32SweepStart = M.s32SweepStartSaved;
       M.s32SweepRange = M.s32SweepRangeSaved;
-      s_bQuickSweepLeftEdgeSet = FALSE;
-      s_s32QuickSweepLeftEdge = -1600;
       M.s32QuickSweepRangeInIsolate = 0;
       if (s_bSimOrPos())
-        H_PPI_MOTOR_vSetSweepArea(M.s32SweepStart + o, M.s32SweepRange);
+        H_PPI_MOTOR_vSetSweepArea(s_s32Mod(M.s32SweepStart + o), M.s32SweepRange);
       else
         s_vQuickSweepOff();
-      T_N_HISTORY_vSetSweepingSetting(ISOLATE_SWEEP_ON);
-      s_vClick(true);
       break;
     default:
-      return FALSE;
+      break;
   }
-  if (check) s_vWriteSweepStatus();
+  // The head follows the status it is told, a refused step's too.
+  s_vWriteSweepStatus();
+}
+
+// EXIT while a sweep setting is being made (settings 1, 3 and 5): it is
+// left without a click. FALSE in the other settings.
+bool s_bLeaveSetting() {
+  MSS_STATUS_DESCRIPTOR &M = s_MSSObject;
+  switch (s_u32SweepingSetting) {
+    case ISOLATE_SWEEP_SETTING:
+      if (M.bIsLastSweepFull) {
+        T_N_HISTORY_vClearIsolateSweepArea();
+      } else {
+        // Back to the sector kept before this adjustment.
+        M.s32SweepStart = M.s32SweepStartSaved;
+        M.s32SweepRange = M.s32SweepRangeSaved;
+        T_N_HISTORY_vCreateIsolateSweepArea();
+      }
+      s_vInfoKey(false);
+      break;
+    case QUICK_SWEEP_SETTING:
+      T_N_HISTORY_vSetSweepingSetting(SWEEP_SETTING_OFF);
+      M.s32SweepStart = -1600;
+      s_vPutS32(FCID("YQSO"), FALSE);
+      s_vPutS32(FCID("YQSS"), -1);
+      M.s32SweepRange = 0;
+      if (s_bSimOrPos()) H_PPI_MOTOR_vReturnFullSweep();
+      break;
+    case QUICK_SWEEP_IN_ISOLATE_SETTING:
+      T_N_HISTORY_vSetSweepingSetting(ISOLATE_SWEEP_ON);
+      M.s32QuickSweepRangeInIsolate = 0;
+      M.s32SweepStart = M.s32SweepStartSaved;
+      M.s32SweepRange = M.s32SweepRangeSaved;
+      s_vSectorWhileSetting(M.s32SweepStartSaved, M.s32SweepRangeSaved);
+      s_vNoLeftEdge();
+      break;
+    default:
+      return false;
+  }
+  if (s_u32360HeadingOffsetEnabled == 0) s_vExitKey(false);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
+  return true;
+}
+
+// EXIT in heading-offset mode: the adjusted angle is dropped for the stored one.
+void s_vLeaveHeadingOffset() {
+  s_u32360HeadingOffsetEnabled = 0;
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+  S32 deg = 0;
+  s_s32HeadingOffsetDegrees = H_DATABASE_bFetchS32(FCID("YMHL"), &deg, nullptr, nullptr) ? deg : 0;
+  T_N_HISTORY_vClearIsolateSweepArea();
+  s_vQuickSweepOff();
+  s_vInfoKey(false);
+  s_vExitKey(false);
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
+}
+
+}  // namespace
+
+BOOLEAN T_N_HISTORY_bSweepDeployed(void) { return (s_bMSSDeployed && !s_bMSSRetracting) ? TRUE : FALSE; }
+
+// INFO (the check key) and EXIT of the sweep settings and the heading-offset
+// mode. TRUE when used; FALSE leaves the key to the dialogs and the cursor.
+BOOLEAN T_N_HISTORY_bSweepKey(const MSG_KEY_CHANGE *pKey) {
+  if (pKey == nullptr) return FALSE;
+  const bool adjustingOffset = s_u32360HeadingOffsetEnabled != 0;
+  if (pKey->key == KEY_BIT_EXIT) {
+    if (s_bLeaveSetting()) return TRUE;
+    // An open 360 enhance dialog closes before the heading offset is left.
+    if (!adjustingOffset || T_N_HISTORY_bSweepEnhanceDialogActive()) return FALSE;
+    s_vLeaveHeadingOffset();
+    return TRUE;
+  }
+  if (pKey->key != CHECK_KEY || !T_N_HISTORY_bSweepDeployed()) return FALSE;
+  if (adjustingOffset) {
+    // The angle turned with the cursor pad is stored; the mode stays until EXIT.
+    H_DATABASE_bUpdateValueS32(FCID("YMHL"), s_s32HeadingOffsetDegrees, P_NORMAL);
+    H_DATABASE_bUpdateValueS32(FCID("SMHL"), s_s32HeadingOffsetDegrees, P_NORMAL);
+    s_bMSSDataLocked = FALSE;
+    log_me("[%d]%s: heading offset %d stored", __LINE__, __func__, s_s32HeadingOffsetDegrees);
+    s_vClick(true);
+    return TRUE;
+  }
+  s_vCheckKey();
   return TRUE;
 }
 

@@ -342,11 +342,12 @@ void s_vSectorLines(BITMAP *b) {
   }
 }
 
-// Step 12's heading-offset mode: the reference straight up and the offset line.
+// Step 12's heading-offset mode: the reference straight up and the offset
+// line at the angle being adjusted with the cursor pad (whole degrees, at
+// most 30 either way; the stored one until the pad turns it).
 void s_vHeadingOffsetLines(BITMAP *b) {
   if (s_u32Item("MHLE", 0) == 0) return;
-  S32 deg = 0;
-  if (!H_DATABASE_bFetchS32(FCID("YMHL"), &deg, nullptr, nullptr)) deg = 0;
+  const S32 deg = std::clamp<S32>(s_s32HeadingOffsetDegrees, -360, 360);
   const PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
   POINT c{D.CenterX, D.CenterY}, up{D.CenterX, D.CenterY + 480};
   G_LINE_vDraw(b, s_c(C_HEADING_REF), &c, &up);

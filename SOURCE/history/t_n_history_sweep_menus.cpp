@@ -11,9 +11,11 @@
 #include "t_n_history_sweep.h"
 #include "texts/text_tables.h"
 
+BOOLEAN s_bResumeFullRegistered = FALSE;
+
 namespace {
 
-BOOLEAN s_bMSSConnectMenuRegistered = FALSE, s_bMSSDeployMenuRegistered = FALSE, s_bResumeFullRegistered = FALSE;
+BOOLEAN s_bMSSConnectMenuRegistered = FALSE, s_bMSSDeployMenuRegistered = FALSE;
 
 struct PANE {
   LAYER_ID view;

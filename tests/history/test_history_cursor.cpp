@@ -4,7 +4,9 @@
 // ground point in the side-looking panes; the cursor pad switches the cursor
 // on, moves it, clamps it and jumps the dividers; EXIT, a view change or a
 // side change end it; the zoom keys step 'SSZL' with their clicks; mailbox 31
-// holds the keys its view needs, once each. Also the zoom view's band.
+// holds the keys its view needs, once each. In the 360 views the cursor pad
+// moves and resizes the isolate sector being set or turns the heading offset,
+// and INFO and EXIT step the sweep settings. Also the zoom view's band.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -15,18 +17,22 @@
 #include "LSVC/l_sema.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "devices/h_ppi_motor.h"
 #include "fcid.h"
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
+#include "key_message.h"
 #include "mbox_id.h"
 #include "nav/u_nav.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "sonar/t_n_process.h"
+#include "system_state.h"
 #include "t_n_history_cursor.h"
 #include "t_n_history_imaging.h"
 #include "t_n_history_private.h"
+#include "t_n_history_sweep.h"
 
 namespace {
 
@@ -75,15 +81,7 @@ char Click() {
   return good && bad ? '2' : good ? 'g' : bad ? 'b' : 0;
 }
 
-MSG_KEY_CHANGE Key(U32 key, CURSOR_POSITION c = CURSOR_UP, U32 count = 1) {
-  MSG_KEY_CHANGE k{};
-  k.header.Cmd = CMD_ID_KEY_CHANGE;
-  k.key = key;
-  k.state = KEY_DOWN;
-  k.count = count;
-  k.cursor = c;
-  return k;
-}
+using testsupport::Key;
 
 constexpr RESOURCE kAccLock[4] = {RES_ACC_83, RES_ACC_200, RES_ACC_455_L, RES_ACC_455_R};
 
@@ -567,6 +565,318 @@ TEST_F(Cursor, TheThreeSixtyCursorReadsBearingAndDistanceAndNeedsAScaleForItsPos
   Press(KEY_BIT_CURSOR, CURSOR_EAST, 1);
   EXPECT_FALSE(s_bCursorActive);
   EXPECT_EQ(Click(), 'b');
+}
+
+// ---- The 360 sweep settings' keys -------------------------------------------------------------
+
+// A deployed head over the 360 view, full sweep, no heading offset.
+void SweepReady() {
+  for (const char *id : {"MHLE", "YSPL", "YASS", "PPIZ", "SSPO"}) SetU32(id, 0);
+  for (const char *id : {"YQSS", "YQSR", "YQSO", "YISS", "YISR", "YISO", "YMHL", "SMHL"}) SetS32(id, 0);
+  s_MSSObject.SweepStatus = FULL_SWEEP;
+  s_MSSObject.bIsLastSweepFull = 1;
+  s_MSSObject.s32SweepStart = s_MSSObject.s32SweepRange = -1;
+  s_MSSObject.s32SweepStartSaved = -1;
+  s_MSSObject.s32SweepRangeSaved = 0;
+  s_u32SweepingSetting = SWEEP_SETTING_OFF;
+  s_u32360HeadingOffsetEnabled = 0;
+  s_s32HeadingOffsetDegrees = 0;
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  s_bMSSRetracting = FALSE;
+  s_bMSSDataLocked = FALSE;
+  s_PPIDisplayDescriptor = PPI_DISPLAY_DESCRIPTOR{400, 240, 400, 240, 10, 200, 211, {0, 0}, {0, 0}, 0, FALSE, nullptr};
+}
+
+TEST_F(Cursor, TheCursorPadMovesAndResizesTheIsolateSectorBeingSet) {
+  View(56);
+  SweepReady();
+  T_N_HISTORY_vSetIsolateSweepArea();  // the menu action: EXIT and INFO held for the setting
+  ASSERT_EQ(s_u32SweepingSetting, static_cast<U32>(ISOLATE_SWEEP_SETTING));
+  Click();
+  std::vector<REG> r = Registrations();
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].keys, KEY_BIT_EXIT);
+  EXPECT_EQ(r[1].keys, KEY_BIT_INFO);
+  struct {
+    S32 start, range;
+    CURSOR_POSITION c;
+    U32 count;
+    S32 toStart, toRange;
+  } keys[] = {
+      {500, 50, CURSOR_NORTH, 5, 500, 44},         // narrowed to the least, start kept
+      {500, 795, CURSOR_SOUTH, 2, 500, 798},       // widened to the most, start kept
+      {500, 795, CURSOR_SOUTH, 1, 501, 797},       // about its middle
+      {500, 444, CURSOR_NORTH, 3, 497, 438},       //
+      {500, 444, CURSOR_EAST, 10, 510, 444},       // turned
+      {5, 444, CURSOR_WEST, 10, 1595, 444},        // through step 0
+      {1595, 444, CURSOR_NORTH_EAST, 10, 5, 444},  // a diagonal only turns it
+      {500, 444, CURSOR_SOUTH_WEST, 10, 490, 444}, {500, 444, CURSOR_EAST, 500, 580, 444},  // a step is at most 80
+      {500, 700, CURSOR_SOUTH, 500, 500, 798},
+  };
+  for (const auto &k : keys) {
+    s_MSSObject.s32SweepStart = k.start;
+    s_MSSObject.s32SweepRange = k.range;
+    Press(KEY_BIT_CURSOR, k.c, k.count);
+    EXPECT_EQ(s_MSSObject.s32SweepStart, k.toStart) << k.start << "/" << k.range << " dir " << k.c << " x" << k.count;
+    EXPECT_EQ(s_MSSObject.s32SweepRange, k.toRange) << k.start << "/" << k.range << " dir " << k.c << " x" << k.count;
+  }
+  EXPECT_EQ(Click(), 0) << "the sector moves without a click";
+  EXPECT_FALSE(s_bCursorActive) << "the 360 cursor stays off";
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(ISOLATE_SWEEP_SETTING));
+  // INFO confirms it: the head is told, the setting's EXIT and INFO are given back once.
+  s_MSSObject.s32SweepStart = 700;
+  s_MSSObject.s32SweepRange = 300;
+  Press(KEY_BIT_INFO);
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(ISOLATE_SWEEP_ON));
+  EXPECT_EQ(S32Of("YISS"), 700);
+  EXPECT_EQ(S32Of("YISR"), 300);
+  EXPECT_EQ(S32Of("YISO"), 1);
+  EXPECT_EQ(U32Of("YSPL"), static_cast<U32>(SWEEP_IN_AREA));
+  EXPECT_EQ(Click(), 0);
+  r = Registrations();
+  ASSERT_EQ(r.size(), 2u);
+  for (const REG &g : r) EXPECT_FALSE(g.on);
+  EXPECT_EQ(r[0].keys | r[1].keys, KEY_BIT_EXIT | KEY_BIT_INFO);
+  T_N_HISTORY_vSweepingSettingWord(4);  // the setting word's notification
+  EXPECT_TRUE(s_bResumeFullRegistered);
+  // Set again and moved, EXIT goes back to the confirmed sector without a click.
+  T_N_HISTORY_vSetIsolateSweepArea();
+  EXPECT_EQ(s_MSSObject.s32SweepStart, 700);
+  Registrations();
+  Click();
+  Press(KEY_BIT_CURSOR, CURSOR_EAST, 40);
+  EXPECT_EQ(s_MSSObject.s32SweepStart, 740);
+  Press(KEY_BIT_EXIT);
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(ISOLATE_SWEEP_ON));
+  EXPECT_EQ(s_MSSObject.s32SweepStart, 700);
+  EXPECT_EQ(s_MSSObject.s32SweepRange, 300);
+  EXPECT_EQ(Click(), 0);
+  r = Registrations();
+  ASSERT_EQ(r.size(), 2u);
+  for (const REG &g : r) EXPECT_FALSE(g.on);
+  // A second EXIT is the cursor's again; "Resume Full Sweep" takes its item away.
+  Press(KEY_BIT_EXIT);
+  EXPECT_EQ(Click(), 'g');
+  EXPECT_TRUE(Registrations().empty()) << "nothing of the sweep's is given back twice";
+  T_N_HISTORY_vResumeFullSweep();
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(SWEEP_SETTING_OFF));
+  EXPECT_FALSE(s_bResumeFullRegistered);
+  // A first sector left with EXIT: back to the full sweep.
+  T_N_HISTORY_vSetIsolateSweepArea();
+  Press(KEY_BIT_EXIT);
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(SWEEP_SETTING_OFF));
+  EXPECT_EQ(s_MSSObject.s32SweepStart, -1);
+}
+
+TEST_F(Cursor, TheSimulatedHeadSweepsTheSectorBeingSet) {
+  View(57, SPLIT_RIGHT_WINDOW);
+  SweepReady();
+  s_u32SystemState = STATE_SIMULATION;
+  H_PPI_MOTOR_vReturnFullSweep();
+  T_N_HISTORY_vSetIsolateSweepArea();
+  SetS32("YMHL", 10);  // 44 steps of heading offset
+  s_MSSObject.s32SweepStart = 400;
+  s_MSSObject.s32SweepRange = 100;
+  Press(KEY_BIT_CURSOR, CURSOR_WEST, 50);
+  EXPECT_EQ(s_MSSObject.s32SweepStart, 350);
+  // The head, in head steps (display + 44), sweeps from the new start inwards
+  // (counter-clockwise) and turns back at the sector's far edge.
+  BOOLEAN cw = TRUE;
+  EXPECT_EQ(H_PPI_MOTOR_s32Step(1, &cw), 393);
+  EXPECT_FALSE(cw);
+  for (int i = 0; i < 99; ++i) H_PPI_MOTOR_s32Step(1, &cw);
+  EXPECT_FALSE(cw);
+  H_PPI_MOTOR_s32Step(1, &cw);
+  EXPECT_TRUE(cw) << "turned back at 394 - 100";
+  // A saved sector whose head steps pass step 0 (1580 + 44): the head sweeps
+  // from step 24 inwards through step 0, not back at once.
+  T_N_HISTORY_vResumeFullSweep();
+  s_MSSObject.s32SweepStartSaved = 1580;
+  s_MSSObject.s32SweepRangeSaved = 100;
+  T_N_HISTORY_vSetIsolateSweepArea();
+  for (S32 to : {23, 22, 21}) {
+    EXPECT_EQ(H_PPI_MOTOR_s32Step(1, &cw), to);
+    EXPECT_FALSE(cw) << to;
+  }
+}
+
+TEST_F(Cursor, TheCursorPadTurnsTheHeadingOffsetWithinThirtyDegrees) {
+  View(56);
+  SweepReady();
+  s_u32SystemState = STATE_SIMULATION;
+  H_PPI_MOTOR_vReturnFullSweep();
+  SetS32("YMHL", 5);
+  s_s32HeadingOffsetDegrees = 5;  // as the stored offset's notification sets it
+  T_N_HISTORY_vSetHeadingOffsetStartArea();
+  ASSERT_EQ(s_u32360HeadingOffsetEnabled, 1u);
+  Click();
+  Registrations();
+  struct {
+    CURSOR_POSITION c;
+    U32 count;
+    S32 to;
+  } keys[] = {{CURSOR_EAST, 10, 15},
+              {CURSOR_NORTH_EAST, 80, 30},
+              {CURSOR_WEST, 200, -30},
+              {CURSOR_NORTH, 5, -30},
+              {CURSOR_SOUTH_EAST, 12, -18}};
+  for (const auto &k : keys) {
+    s_bMSSDataLocked = FALSE;
+    Press(KEY_BIT_CURSOR, k.c, k.count);
+    EXPECT_EQ(s_s32HeadingOffsetDegrees, k.to) << k.c << " x" << k.count;
+    EXPECT_TRUE(s_bMSSDataLocked) << "the picture is rebuilt";
+  }
+  EXPECT_EQ(Click(), 0);
+  EXPECT_FALSE(s_bCursorActive);
+  EXPECT_EQ(S32Of("YMHL"), 5) << "not stored before INFO";
+  // The simulated head still turns full circles (there is no sector to sweep).
+  BOOLEAN cw = FALSE;
+  for (int i = 0; i < 20; ++i) {
+    H_PPI_MOTOR_s32Step(10, &cw);
+    EXPECT_TRUE(cw) << i;
+  }
+  // INFO stores it and the mode stays; EXIT drops a later turn for the stored angle.
+  Press(KEY_BIT_INFO);
+  EXPECT_EQ(S32Of("YMHL"), -18);
+  EXPECT_EQ(S32Of("SMHL"), -18);
+  EXPECT_FALSE(s_bMSSDataLocked);
+  EXPECT_EQ(Click(), 'g');
+  EXPECT_EQ(s_u32360HeadingOffsetEnabled, 1u);
+  Press(KEY_BIT_CURSOR, CURSOR_EAST, 4);
+  EXPECT_EQ(s_s32HeadingOffsetDegrees, -14);
+  Press(KEY_BIT_EXIT);
+  EXPECT_EQ(s_s32HeadingOffsetDegrees, -18);
+  EXPECT_EQ(s_u32360HeadingOffsetEnabled, 0u);
+  EXPECT_EQ(U32Of("MHLE"), 0u);
+  EXPECT_EQ(S32Of("YQSS"), -1);
+  EXPECT_EQ(S32Of("YQSR"), -1);
+  EXPECT_EQ(Click(), 0);
+  std::vector<REG> r = Registrations();
+  ASSERT_EQ(r.size(), 2u);
+  for (const REG &g : r) EXPECT_FALSE(g.on);
+  EXPECT_EQ(r[0].keys | r[1].keys, KEY_BIT_EXIT | KEY_BIT_INFO);
+  // The cursor pad is the 360 cursor's again.
+  Press(KEY_BIT_CURSOR, CURSOR_EAST, 1);
+  EXPECT_TRUE(s_bCursorActive);
+  EXPECT_EQ(Click(), 'g');
+}
+
+TEST_F(Cursor, AnOpenSweepDialogClosesBeforeTheHeadingOffsetModeIsLeft) {
+  View(56);
+  SweepReady();
+  T_N_HISTORY_vSetHeadingOffsetStartArea();
+  T_N_HISTORY_vCreateSweepEnhanceDialog();
+  ASSERT_TRUE(T_N_HISTORY_bSweepEnhanceDialogActive());
+  Click();
+  Press(KEY_BIT_EXIT);
+  EXPECT_FALSE(T_N_HISTORY_bSweepEnhanceDialogActive());
+  EXPECT_EQ(s_u32360HeadingOffsetEnabled, 1u);
+  EXPECT_EQ(Click(), 'g');
+  Press(KEY_BIT_EXIT);
+  EXPECT_EQ(s_u32360HeadingOffsetEnabled, 0u);
+  EXPECT_EQ(Click(), 0);
+}
+
+TEST_F(Cursor, InfoAndExitStepTheQuickSweepWithoutAClick) {
+  View(56);
+  SweepReady();
+  s_s32PPISector = 500;
+  Press(KEY_BIT_INFO);
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(QUICK_SWEEP_SETTING));
+  EXPECT_EQ(S32Of("YQSS"), 500);
+  EXPECT_EQ(Click(), 0);
+  std::vector<REG> r = Registrations();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0].on);
+  EXPECT_EQ(r[0].keys, KEY_BIT_EXIT);
+  EXPECT_FALSE(r[0].repeat);
+  EXPECT_EQ(r[0].mode, NOT_CURSOR_KEY);
+  // While the head opens it the cursor pad is refused; 44 steps are too few,
+  // and the head is told its status all the same.
+  Press(KEY_BIT_CURSOR, CURSOR_EAST, 1);
+  EXPECT_EQ(Click(), 'b');
+  s_MSSObject.s32SweepRange = 44;
+  SetU32("YSPL", 99);
+  Press(KEY_BIT_INFO);
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(QUICK_SWEEP_SETTING));
+  EXPECT_EQ(Click(), 'b');
+  EXPECT_EQ(U32Of("YSPL"), static_cast<U32>(FULL_SWEEP));
+  // EXIT leaves it: the head back to the full sweep, EXIT given back.
+  Press(KEY_BIT_EXIT);
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(SWEEP_SETTING_OFF));
+  EXPECT_EQ(S32Of("YQSS"), -1);
+  EXPECT_EQ(S32Of("YQSO"), 0);
+  EXPECT_EQ(s_MSSObject.s32SweepStart, -1600);
+  EXPECT_EQ(Click(), 0);
+  r = Registrations();
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_FALSE(r[0].on);
+  // A retracting head takes no INFO.
+  s_bMSSRetracting = TRUE;
+  Press(KEY_BIT_INFO);
+  EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(SWEEP_SETTING_OFF));
+  EXPECT_EQ(Click(), 'b');
+}
+
+TEST_F(Cursor, InfoInTheIsolateSectorStartsAQuickSweepFromTheSweptPart) {
+  View(58, SPLIT_RIGHT_WINDOW);
+  struct {
+    const char *what;
+    BOOLEAN clockwise;
+    S32 start, range, line;
+    bool taken;
+    S32 displayStart, rangeInIsolate, leftEdge;
+    U32 word;  // 'YASS'
+  } cases[] = {
+      {"clockwise, 100 swept", TRUE, 600, 400, 300, true, 300, 100, -1600, 5},
+      {"clockwise across step 0", TRUE, 100, 400, 1590, true, 1590, 290, -1600, 5},
+      {"clockwise, 40 swept", TRUE, 600, 400, 240, false, 0, 0, 0, 4},
+      {"counter-clockwise, 100 swept", FALSE, 600, 400, 500, true, 600, 100, 500, 105005},
+      {"counter-clockwise across step 0", FALSE, 100, 400, 1500, true, 100, 200, 1500, 115005},
+      {"counter-clockwise, 40 swept", FALSE, 600, 400, 560, false, 0, 0, 0, 4},
+  };
+  for (const auto &c : cases) {
+    SweepReady();
+    s_MSSObject.s32SweepStart = s_MSSObject.s32SweepStartSaved = c.start;
+    s_MSSObject.s32SweepRange = s_MSSObject.s32SweepRangeSaved = c.range;
+    s_MSSObject.SweepStatus = SWEEP_IN_AREA;
+    T_N_HISTORY_vSetSweepingSetting(ISOLATE_SWEEP_ON);
+    s_bClockwise = c.clockwise;
+    s_s32PPISector = c.line;
+    SetS32("YQSO", 7);
+    Registrations();
+    Click();
+    Press(KEY_BIT_INFO);
+    EXPECT_EQ(U32Of("YASS"), c.word) << c.what;
+    EXPECT_EQ(U32Of("YSPL"), static_cast<U32>(SWEEP_IN_AREA)) << c.what;
+    if (!c.taken) {
+      EXPECT_EQ(Click(), 'b') << c.what;
+      EXPECT_TRUE(Registrations().empty()) << c.what;
+      continue;
+    }
+    EXPECT_EQ(Click(), 0) << c.what;
+    EXPECT_EQ(s_MSSObject.s32SweepDisplayStart, c.displayStart) << c.what;
+    EXPECT_EQ(s_MSSObject.s32QuickSweepRangeInIsolate, c.rangeInIsolate) << c.what;
+    EXPECT_EQ(s_s32QuickSweepLeftEdge, c.leftEdge) << c.what;
+    EXPECT_EQ(S32Of("YQSS"), c.displayStart) << c.what;
+    EXPECT_EQ(S32Of("YQSR"), c.rangeInIsolate) << c.what;
+    EXPECT_EQ(S32Of("YQSO"), 7) << c.what << ": the head is not told the quick sweep is on, so EXIT stays held";
+    std::vector<REG> r = Registrations();
+    ASSERT_EQ(r.size(), 1u) << c.what;
+    EXPECT_TRUE(r[0].on);
+    EXPECT_EQ(r[0].keys, KEY_BIT_EXIT);
+    // EXIT: back to the isolate sector, told to the head, without a click.
+    Press(KEY_BIT_EXIT);
+    EXPECT_EQ(s_u32SweepingSetting, static_cast<U32>(ISOLATE_SWEEP_ON)) << c.what;
+    EXPECT_EQ(s_MSSObject.s32QuickSweepRangeInIsolate, 0) << c.what;
+    EXPECT_EQ(S32Of("YQSS"), c.start) << c.what;
+    EXPECT_EQ(S32Of("YQSR"), c.range) << c.what;
+    EXPECT_FALSE(s_bQuickSweepLeftEdgeSet) << c.what;
+    EXPECT_EQ(Click(), 0) << c.what;
+    r = Registrations();
+    ASSERT_EQ(r.size(), 1u) << c.what;
+    EXPECT_FALSE(r[0].on);
+  }
 }
 
 // ---- The zoom view's band --------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "graphics/g_bitmap.h"
 #include "graphics/g_bmp.h"
 #include "history/t_n_history_view.h"
+#include "key_message.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "screen_compare.h"
@@ -26,6 +27,8 @@
 #include "texts/text_tables.h"
 
 namespace {
+
+using testsupport::Key;
 
 const std::vector<COLOR> kUnitColours(gCOLOR_pcolColorTable, gCOLOR_pcolColorTable + 256);
 U32 s_u32Now = 0;
@@ -62,15 +65,6 @@ class SweepNotes : public ::testing::Test {
       H_MEMORY_vDumpMail(m);
     }
     return out;
-  }
-  static MSG_KEY_CHANGE Key(U32 key, CURSOR_POSITION c = CURSOR_UP) {
-    MSG_KEY_CHANGE k{};
-    k.header.Cmd = CMD_ID_KEY_CHANGE;
-    k.key = key;
-    k.state = KEY_DOWN;
-    k.count = 1;
-    k.cursor = c;
-    return k;
   }
   struct PAGE {
     BITMAP *b = G_BUFFERS_pCreateFullScreenBitmap();

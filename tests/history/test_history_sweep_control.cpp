@@ -17,6 +17,7 @@
 #include "fcid.h"
 #include "history/t_n_history.h"
 #include "history/t_n_history_view.h"
+#include "key_message.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
@@ -27,6 +28,8 @@
 #include "t_n_history_sweep.h"
 
 namespace {
+
+using testsupport::Key;
 
 U32 s_u32Now = 0;
 U32 Now() { return s_u32Now; }
@@ -78,15 +81,6 @@ class SweepControl : public ::testing::Test {
       H_MEMORY_vDumpMail(m);
     }
     return out;
-  }
-  static MSG_KEY_CHANGE Key(U32 key, CURSOR_POSITION c = CURSOR_UP) {
-    MSG_KEY_CHANGE k{};
-    k.header.Cmd = CMD_ID_KEY_CHANGE;
-    k.key = key;
-    k.state = KEY_DOWN;
-    k.count = 1;
-    k.cursor = c;
-    return k;
   }
 };
 

@@ -281,6 +281,31 @@ TEST_F(SweepDisplay, TheKeyHelpNamesTheKeysWhileASettingIsAdjusted) {
   s_u32SweepingSetting = SWEEP_SETTING_OFF;
 }
 
+// In heading-offset mode the offset line shows the angle the cursor pad is
+// turning (entry 33), not yet the stored one; the reference stays straight up
+// (entry 39).
+TEST_F(SweepDisplay, TheOffsetLineShowsTheAngleBeingTurned) {
+  s_bMSSDeployed = s_bMSSConnected = TRUE;
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 1, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  for (S32 deg : {20, -30}) {
+    s_s32HeadingOffsetDegrees = deg;
+    PAGE page;
+    WINDOW_SPECIFICATION spec = Full();
+    T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
+    const PPI_DISPLAY_DESCRIPTOR &D = s_PPIDisplayDescriptor;
+    // 150 pixels out along the angle, clockwise from straight up.
+    const S32 x = D.CenterX + static_cast<S32>(std::lround(150 * std::sin(deg * M_PI / 180))),
+              y = D.CenterY + static_cast<S32>(std::lround(150 * std::cos(deg * M_PI / 180)));
+    bool onLine = false;
+    for (S32 dx = -1; dx <= 1; ++dx) onLine = onLine || page.at(x + dx, y) == 33;
+    EXPECT_TRUE(onLine) << deg;
+    EXPECT_EQ(page.at(D.CenterX, D.CenterY + 150), 39) << deg;
+  }
+  s_s32HeadingOffsetDegrees = 0;
+  H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+}
+
 // The compass heading the navigation overlay turns by: a running average of
 // up to 41 readings, started again by a reading 3 degrees or more away.
 TEST_F(SweepDisplay, TheOverlayHeadingIsARunningAverageThatAJumpRestarts) {
@@ -424,7 +449,10 @@ TEST_P(SweepPictures, TheViewOfATurnedScene) {
   TurnedScene();
   s_s32PPISector = 300;
   // The offset being adjusted (after the turn, whose pings it would rotate).
-  if (c.mhle != 0) H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 30, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  if (c.mhle != 0) {
+    H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 30, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    s_s32HeadingOffsetDegrees = 30;
+  }
   PAGE page;
   WINDOW_SPECIFICATION spec = Full();
   T_N_HISTORY_vDrawPPIDisplay(page.b, &spec);
@@ -434,6 +462,7 @@ TEST_P(SweepPictures, TheViewOfATurnedScene) {
   s_u32SweepingSetting = SWEEP_SETTING_OFF;
   s_MSSObject = before;
   H_DATABASE_bUpdateEverythingS32(FCID("YMHL"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  s_s32HeadingOffsetDegrees = 0;
   H_DATABASE_bUpdateEverythingU32(FCID("MHLE"), 0, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
   screentest::CheckScreen(px, 800, 480, "history", c.name);
 }

@@ -1,16 +1,20 @@
 // The 360 sweep in simulation: the unit replays the echo files of the
 // scene, the simulated head turns, and the full sweep view shows the turn
 // building up around the boat with its rings, ticks, sweep line and range
-// box; a later screenshot shows the sweep line moved on.
+// box; a later screenshot shows the sweep line moved on. The cursor pad turns
+// and widens an isolate sector being set, and turns the heading offset.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 #include <thread>
+#include <utility>
 
 #include "nvr_files.h"
 #include "screen_compare.h"
@@ -27,6 +31,36 @@ class SweepSystem : public systemtest::SystemUnitTest {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
+  // The unit in simulation with the full sweep view current.
+  void StartSimulated() {
+    ASSERT_EQ(std::system((build_ + "/velmar-sonarsim " + DataDir() + " 120 > /dev/null").c_str()), 0);
+    const float range = 36.0f;
+    uint32_t rangeBits = 0;
+    std::memcpy(&rangeBits, &range, 4);
+    WriteSettings({{slotOf("SLNG"), 0},
+                   {slotOf("SMDL"), 291},
+                   {slotOf("SSTS"), 10},
+                   {slotOf("SSSV"), 4},
+                   {slotOf("SUDP"), 11},
+                   {slotOf("SQCD"), 0},
+                   {slotOf("SASR"), rangeBits}});
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+    Press(KEY_M);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Press(KEY_DOWN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    Press(KEY_RIGHT);
+    ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
+    ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
+    systemtest::Screen s;
+    for (int i = 0; i < 16 && !IsSweepView(s); ++i) {
+      ASSERT_EQ(KeyTool({"VIEW"}), 0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      s = Shot();
+    }
+    ASSERT_TRUE(IsSweepView(s)) << "no sweep view among the views";
+  }
   // The full sweep view: the outer circle's white top and bottom around the
   // picture's centre (479, 240 from the top).
   static bool IsSweepView(const systemtest::Screen &s) {
@@ -37,6 +71,32 @@ class SweepSystem : public systemtest::SystemUnitTest {
     // Black around the circle, in the pane's corners.
     return white >= 2 && s.At(200, 20) == 0 && s.At(780, 20) == 0 && s.At(200, 460) == 0;
   }
+  // The angles (degrees clockwise from straight up, -180 to 180) of the red
+  // sector boundary lines, 145 pixels from the picture's centre.
+  static std::vector<double> SectorLines(const systemtest::Screen &s) {
+    std::vector<double> out;
+    if (s.empty()) return out;
+    bool in = false;
+    double first = 0;
+    for (int i = -720; i <= 720; ++i) {
+      const double a = i * 0.25, r = a * M_PI / 180;
+      const int x = 479 + static_cast<int>(std::lround(145 * std::sin(r)));
+      const int y = 240 + static_cast<int>(std::lround(145 * std::cos(r)));
+      const bool red = s.At(x, y) == kRed;
+      if (red && !in) first = a;
+      if (!red && in) out.push_back((first + a - 0.25) / 2);
+      in = red;
+    }
+    return out;
+  }
+  static std::string Angles(const systemtest::Screen &s) {
+    std::string t = "red lines at";
+    for (double a : SectorLines(s)) t += " " + std::to_string(a);
+    return t;
+  }
+  // The key help of a setting being made: a white box at the pane's top left.
+  static bool HelpShown(const systemtest::Screen &s) { return !s.empty() && s.Count(0xFFFF, 162, 440, 200, 470) > 800; }
+  static constexpr uint16_t kRed = 0xF800;
   // Pixels of the ring that are neither black nor white: echoes drawn.
   static int Echoes(const systemtest::Screen &s) {
     int n = 0;
@@ -50,35 +110,89 @@ class SweepSystem : public systemtest::SystemUnitTest {
   }
 };
 
-TEST_F(SweepSystem, TheSweepViewShowsTheSceneTurning) {
-  ASSERT_EQ(std::system((build_ + "/velmar-sonarsim " + DataDir() + " 120 > /dev/null").c_str()), 0);
-  // A 360 range of 36 m, past the scene's bottom.
-  const float range = 36.0f;
-  uint32_t rangeBits = 0;
-  std::memcpy(&rangeBits, &range, 4);
-  WriteSettings({{slotOf("SLNG"), 0},
-                 {slotOf("SMDL"), 291},
-                 {slotOf("SSTS"), 10},
-                 {slotOf("SSSV"), 4},
-                 {slotOf("SUDP"), 11},
-                 {slotOf("SQCD"), 0},
-                 {slotOf("SASR"), rangeBits}});
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+// The isolate sector being set, chosen from the hot menu: the cursor pad
+// turns it (east: clockwise) and widens it (down), its two red boundary lines
+// following; the check key confirms it and the key help goes.
+TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
+  StartSimulated();
   Press(KEY_M);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Press(KEY_DOWN);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  Press(KEY_RIGHT);
-  ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
-  ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
-  systemtest::Screen s;
-  for (int i = 0; i < 16 && !IsSweepView(s); ++i) {
-    ASSERT_EQ(KeyTool({"VIEW"}), 0);
-    std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    s = Shot("view_" + std::to_string(i));
+  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  for (int i = 0; i < 3; ++i) {
+    Press(KEY_DOWN);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
   }
-  ASSERT_TRUE(IsSweepView(s)) << "no sweep view among the views";
+  Press(KEY_RIGHT);  // "Isolate Sweep Area": 222 steps clockwise over 444
+  auto near = [](const std::vector<double> &a, double want) {
+    for (double x : a)
+      if (std::fabs(x - want) < 1.5) return true;
+    return false;
+  };
+  auto lines = [&](double cw, double ccw) {
+    return [=](const systemtest::Screen &s) {
+      const std::vector<double> a = SectorLines(s);
+      return HelpShown(s) && near(a, cw) && near(a, ccw);
+    };
+  };
+  // The boundary lines at steps 222 and 222 - 444 + 1, 0.225 degrees a step.
+  systemtest::Screen s = ShotWhen(lines(222 * 0.225, -221 * 0.225), "isolate_set", 10);
+  ASSERT_TRUE(lines(222 * 0.225, -221 * 0.225)(s)) << Angles(s);
+  for (int i = 0; i < 40; ++i) Press(KEY_RIGHT);
+  s = ShotWhen(lines(262 * 0.225, -181 * 0.225), "isolate_turned", 10);
+  EXPECT_TRUE(lines(262 * 0.225, -181 * 0.225)(s)) << Angles(s);
+  for (int i = 0; i < 20; ++i) Press(KEY_DOWN);  // 40 steps wider about its middle
+  s = ShotWhen(lines(282 * 0.225, -201 * 0.225), "isolate_widened", 10);
+  EXPECT_TRUE(lines(282 * 0.225, -201 * 0.225)(s)) << Angles(s);
+  Press(KEY_I);
+  s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "isolate_confirmed", 10);
+  EXPECT_FALSE(HelpShown(s));
+}
+
+// "360 Heading Offset" from the main menu's 360 settings: the offset line
+// starts on the green reference straight up, the cursor pad turns it (east:
+// clockwise, a degree a press), the check key stores the angle and EXIT
+// leaves the mode, its help and lines gone.
+TEST_F(SweepSystem, TheCursorPadTurnsTheHeadingOffset) {
+  StartSimulated();
+  const std::vector<std::pair<U16, int>> toItem = {{KEY_M, 1},     {KEY_M, 1},    {KEY_RIGHT, 6}, {KEY_DOWN, 1},
+                                                   {KEY_RIGHT, 1}, {KEY_DOWN, 3}, {KEY_RIGHT, 1}};
+  for (const auto &[key, times] : toItem)
+    for (int i = 0; i < times; ++i) {
+      Press(key);
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+  // Pixel (x, y) 145 pixels out at an angle clockwise from straight up.
+  auto at = [](double deg) {
+    const double r = deg * M_PI / 180;
+    return std::pair<int, int>{479 + static_cast<int>(std::lround(145 * std::sin(r))),
+                               240 + static_cast<int>(std::lround(145 * std::cos(r)))};
+  };
+  auto lineAt = [&](const systemtest::Screen &s, double deg, uint16_t colour) {
+    const auto [x, y] = at(deg);
+    for (int dx = -1; dx <= 1; ++dx)
+      if (s.At(x + dx, y) == colour) return true;
+    return false;
+  };
+  systemtest::Screen s = ShotWhen(HelpShown, "heading_offset_set", 10);
+  ASSERT_TRUE(HelpShown(s)) << Log();
+  // Straight up the offset line covers the reference: its colour, not white or black.
+  const uint16_t grey = s.At(479, 385);
+  EXPECT_NE(grey, 0xFFFF);
+  EXPECT_NE(grey, 0);
+  for (int i = 0; i < 20; ++i) Press(KEY_RIGHT);
+  s = ShotWhen([&](const systemtest::Screen &n) { return lineAt(n, 20, grey) && n.At(479, 385) != grey; },
+               "heading_offset_turned", 10);
+  EXPECT_TRUE(lineAt(s, 20, grey));
+  EXPECT_NE(s.At(479, 385), grey) << "the reference shows again straight up";
+  Press(KEY_I);
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(HelpShown(Shot())) << "the mode stays after the angle is stored";
+  ASSERT_EQ(KeyTool({"EXIT"}), 0);
+  s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "heading_offset_left", 10);
+  EXPECT_FALSE(HelpShown(s));
+}
+
+TEST_F(SweepSystem, TheSweepViewShowsTheSceneTurning) {
+  StartSimulated();
   const systemtest::Screen first =
       ShotWhen([](const systemtest::Screen &n) { return Echoes(n) > 200; }, "sweep_turning", 30);
   EXPECT_GT(Echoes(first), 200) << "the sweep shows no echoes";

@@ -19,6 +19,7 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "fcid.h"
+#include "key_message.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
 #include "network/t_ethernet.h"
@@ -55,12 +56,7 @@ inline char Click() {
 }
 
 inline void Press(U32 key, CURSOR_POSITION cursor = CURSOR_UP) {
-  MSG_KEY_CHANGE k{};
-  k.header.Cmd = CMD_ID_KEY_CHANGE;
-  k.key = key;
-  k.state = KEY_DOWN;
-  k.count = 1;
-  k.cursor = cursor;
+  MSG_KEY_CHANGE k = testsupport::Key(key, cursor);
   T_ETHERNET_vHandleKeys(&k);
 }
 inline void Cursor(CURSOR_POSITION c) { Press(KEY_BIT_CURSOR, c); }
