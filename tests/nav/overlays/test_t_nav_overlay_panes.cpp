@@ -537,7 +537,8 @@ TEST_F(NavAutopilotOverlays, ChartPaneScreen) {
   FillTrack(navtask::s_tContourWakeline, 12, POINT{-150, 80}, POINT{27, -3}, "", 3);
   FillTrack(twr::s_Wakeline[3], 6, POINT{20, -110}, POINT{22, 4}, "WEED EDGE", 9, WAKELINE_STYLE_WIDE);
   navtask::s_u32MoveCopyWklnId = 3;
-  FillTrack(navtask::s_tMoveCopyWkln, 6, POINT{50, -60}, POINT{22, 4}, "WEED EDGE", 9, WAKELINE_STYLE_WIDE);
+  // The preview has no name until the copy is stored.
+  FillTrack(navtask::s_tMoveCopyWkln, 6, POINT{50, -60}, POINT{22, 4}, "", 9, WAKELINE_STYLE_WIDE);
   SetFloat("IPID", 45.0f);
   FillTrack(twr::s_Wakeline[4], 5, POINT{-60, 40}, POINT{25, 10}, "POINT BAR", 12);
   SetU32("ICIT", 4);
