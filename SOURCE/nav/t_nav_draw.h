@@ -88,3 +88,16 @@ BOOLEAN bCheckDuplicate(S32 nIndex);
 // Records a waypoint drawn in this pass as a proximity-flag candidate (at most
 // 3,000 a pass).
 void navdraw_vAddToProximityTable(S32 nIndex);
+
+// The autopilot's held tracks (the caller holds RES_NAV_DATA): the followed
+// track with the way onto it, the contour followed with the leg onto it, the
+// track being recorded with the leg to the boat, and the one of them that
+// the autopilot holds now.
+void T_NAV_vRenderRouteToWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_KORVEL_vRenderFTCWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_KORVEL_vRenderRecordingWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+void T_NAV_KORVEL_vRenderNavWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);
+// Every autopilot track of the chart and radar passes: the stored ones (the
+// one being moved or copied dashed), the move/copy preview with its arrow,
+// the held track and the contour.
+void T_NAV_vRenderAutopilotTracks(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar);

@@ -14,8 +14,11 @@
 #include "nav/t_nav_twr.h"
 #include "gfx_assets/g_icondata.h"
 #include "graphics/g_box.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
+#include "navinfo/t_nav_alarm.h"
+#include "texts/text_tables.h"
 
 using namespace navdraw;
 
@@ -493,4 +496,111 @@ void T_NAV_vRenderMoveCopyWakelineOffsetArrow(NAV_VIEW_INFO *pNVI, BOOLEAN bRada
   const S32 w = static_cast<S32>(G_ICON_u32GetWidth(pIcon)), h = static_cast<S32>(G_ICON_u32GetHeight(pIcon));
   const POINT corner{px.x + 1 - w / 2, px.y - h / 2};
   G_ICON_vPut(pNVI->pBitmap, pIcon, &corner);
+}
+
+// ---- The autopilot's held tracks ---------------------------------------------------------------
+
+namespace {
+
+constexpr U32 WKLN_COLOUR_ACTIVE = 19;
+
+// A leg in the autopilot's active colour, wide, between two Mercator points.
+void vActiveLeg(NAV_VIEW_INFO *pNVI, POINT from, POINT to, BOOLEAN bRadar) {
+  POINT leg[2] = {T_NAV_ptRelative(pNVI, from), T_NAV_ptRelative(pNVI, to)};
+  vPen(pNVI, BRUSH, 2);
+  vDirectColor(pNVI, COLOR_vGetKorvelColorDef(WKLN_COLOUR_ACTIVE));
+  T_NAV_vRenderPolyLineMM(leg, 2, pNVI, bRadar);
+}
+
+// The followed track's closest point, kept inside the track.
+S32 nClosestPoint(const WAKELINE *pWakeline) {
+  return static_cast<S32>(
+      std::min<U32>(navtask::s_tNavWklnData.u32ClosestTP, static_cast<U32>(nWakelinePoints(pWakeline) - 1)));
+}
+
+}  // namespace
+
+void T_NAV_vRenderRouteToWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  const navtask::ST_NAV_WAKELINE_DATA &d = navtask::s_tNavWklnData;
+  WAKELINE *pWakeline = d.pWakeline;
+  if (pNVI == nullptr || pWakeline == nullptr || pWakeline->tHeader.nCount == 0 || bPOSMode()) return;
+  T_NAV_vRenderWakeline(pWakeline, pNVI, bRadar, TRUE, TRUE, FALSE);
+  const S32 n = nWakelinePoints(pWakeline), nClosest = nClosestPoint(pWakeline);
+  const WAYPOINT *pApproach = T_NAV_pGetWaypoint(d.u16wpt);
+  if (pApproach != nullptr) vActiveLeg(pNVI, pApproach->pt, pWakeline->aTrackPoints[nClosest], bRadar);
+  // The part still to travel, towards whichever end the autopilot heads.
+  const S32 nFrom = d.bToStart ? 0 : nClosest, nTo = d.bToStart ? nClosest : n - 1;
+  for (S32 i = nFrom; i <= nTo; ++i) s_ptWakelinePoint[i - nFrom] = T_NAV_ptRelative(pNVI, pWakeline->aTrackPoints[i]);
+  vPen(pNVI, BRUSH, 2);
+  vDirectColor(pNVI, COLOR_vGetKorvelColorDef(WKLN_COLOUR_ACTIVE));
+  T_NAV_vRenderPolyLineMM(s_ptWakelinePoint, nTo - nFrom + 1, pNVI, bRadar);
+  vPen(pNVI, STD_PEN, 1);
+  POINT at = pWakeline->aTrackPoints[0];
+  T_NAV_vRenderWakelineIcon(pNVI, &wakelineStart_icon, &at, bRadar);
+  at = pWakeline->aTrackPoints[n - 1];
+  T_NAV_vRenderWakelineIcon(pNVI, &wakelineEnd_icon, &at, bRadar);
+}
+
+void T_NAV_KORVEL_vRenderFTCWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  const navtask::ST_NAV_WAKELINE_DATA &d = navtask::s_tNavWklnData;
+  WAKELINE *pWakeline = d.pWakeline;
+  if (pNVI == nullptr || pWakeline == nullptr || pWakeline->tHeader.nCount == 0) return;
+  if (d.bValidBoatPos) {
+    vActiveLeg(pNVI, d.ptBoatAtFTCSegStart, pWakeline->aTrackPoints[nClosestPoint(pWakeline)], bRadar);
+    vPen(pNVI, STD_PEN, 1);
+  }
+  T_NAV_vRenderWakeline(pWakeline, pNVI, bRadar, FALSE, FALSE, FALSE);
+}
+
+void T_NAV_KORVEL_vRenderRecordingWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  WAKELINE *pWakeline = navtask::s_tNavWklnData.pWakeline;
+  if (pNVI == nullptr || pWakeline == nullptr || pWakeline->tHeader.nCount == 0) return;
+  S32 nLat = 0, nLon = 0;
+  if (bReadValid(FCID("ILAT"), &nLat) && bReadValid(FCID("ILON"), &nLon)) {
+    POINT leg[2] = {T_NAV_ptRelative(pNVI, pWakeline->aTrackPoints[nWakelinePoints(pWakeline) - 1]),
+                    T_NAV_ptRelative(pNVI, POINT{nLon, nLat})};
+    vPen(pNVI, BRUSH, 2);
+    vDirectColor(pNVI, COLOR_vGetKorvelColorDef(pWakeline->tHeader.u32Color));
+    T_NAV_vRenderPolyLineMM(leg, 2, pNVI, bRadar);
+    vPen(pNVI, STD_PEN, 1);
+  } else {
+    T_NAV_vSetNavUIError(&NAV_GPS_Fix_Required);
+  }
+  T_NAV_vRenderWakeline(pWakeline, pNVI, bRadar, TRUE, FALSE, FALSE);
+}
+
+void T_NAV_KORVEL_vRenderNavWakeline(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const navtask::ST_NAV_WAKELINE_DATA &d = navtask::s_tNavWklnData;
+  if (d.pWakeline == nullptr || d.pWakeline->tHeader.nCount == 0) return;
+  switch (d.eWklnType) {
+    case WAKELINE_TYPE_FTC:
+      T_NAV_KORVEL_vRenderFTCWakeline(pNVI, bRadar);
+      break;
+    case WAKELINE_TYPE_RECORDING:
+      T_NAV_KORVEL_vRenderRecordingWakeline(pNVI, bRadar);
+      break;
+    case WAKELINE_TYPE_REGULAR:
+      if (d.u16wpt != NO_WAYPOINT) T_NAV_vRenderRouteToWakeline(pNVI, bRadar);
+      break;
+    default:
+      break;
+  }
+}
+
+void T_NAV_vRenderAutopilotTracks(NAV_VIEW_INFO *pNVI, BOOLEAN bRadar) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) {
+    WAKELINE *pWakeline = T_NAV_pGetWakeline(i);
+    if (pWakeline != nullptr && pWakeline->tHeader.nCount != 0 && T_NAV_bGetWakelineVisibility(i))
+      T_NAV_vRenderWakeline(pWakeline, pNVI, bRadar, TRUE, TRUE, i == navtask::s_u32MoveCopyWklnId);
+  }
+  WAKELINE &preview = navtask::s_tMoveCopyWkln;
+  if (preview.tHeader.nCount != 0 && preview.tHeader.u32Visible != 0) {
+    T_NAV_vRenderWakeline(&preview, pNVI, bRadar, TRUE, TRUE, FALSE);
+    T_NAV_vRenderMoveCopyWakelineOffsetArrow(pNVI, bRadar);
+  }
+  T_NAV_KORVEL_vRenderNavWakeline(pNVI, bRadar);
+  if (navtask::s_tContourWakeline.tHeader.u32Visible != 0)
+    T_NAV_vRenderWakeline(&navtask::s_tContourWakeline, pNVI, bRadar, FALSE, FALSE, FALSE);
 }

@@ -16,6 +16,7 @@
 #include "runtime/h_memory.h"
 #include "gfx_assets/g_icondata.h"
 #include "graphics/g_box.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_cursor_private.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
@@ -75,16 +76,6 @@ void vRenderWaypoints(NAV_VIEW_INFO *pNVI, const S32 *pDeclutter, U32 nHoldfix) 
     const S32 nDeclutter =
         pDeclutter != nullptr ? pDeclutter[static_cast<U32>(nIndex) % NAV_WAYPOINT_ID_RANGE] : 0x7FFFFFFF;
     T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI, nDeclutter, FALSE, bCheckDuplicate(nIndex));
-  }
-}
-
-void vRenderSavedWakelines(NAV_VIEW_INFO *pNVI) {
-  if (!bRead(FCID("SIUF"))) return;
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) {
-    WAKELINE *pWakeline = T_NAV_pGetWakeline(i);
-    if (pWakeline != nullptr && pWakeline->tHeader.nCount != 0 && T_NAV_bGetWakelineVisibility(i))
-      T_NAV_vRenderWakeline(pWakeline, pNVI, FALSE, TRUE, TRUE, FALSE);
   }
 }
 
@@ -297,7 +288,7 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
     vRenderAllSavedRoutes(pNVI);
     T_NAV_vRenderRoute(&navtask::s_CurrentRoute, pNVI, FALSE);
     vRenderWaypoints(pNVI, pDeclutter, nHoldfix);
-    vRenderSavedWakelines(pNVI);
+    if (bRead(FCID("SIUF"))) T_NAV_vRenderAutopilotTracks(pNVI, FALSE);
     if (nHoldfix != NO_WAYPOINT) {
       WAYPOINT *pHoldfix = T_NAV_pGetWaypoint(static_cast<U16>(nHoldfix));
       if (pHoldfix != nullptr)
@@ -306,7 +297,10 @@ void T_NAV_vDrawChartOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
                               FALSE);
     }
     if (s_u32WPPCount != 0) vRenderProximityFlags(pNVI, bCursorActive);
-    if (bRenderCursorWaypoint) T_NAV_vRenderCursorWaypoint(pNVI, FALSE);
+    if (bRenderCursorWaypoint) {
+      T_NAV_vRenderCurosrWakeline(pNVI, FALSE);
+      T_NAV_vRenderCursorWaypoint(pNVI, FALSE);
+    }
   }
   // The snapshot thumbnail is placed by the active chart pane's geometry.
   if (bRenderCursorWaypoint && navtask::s_pSnapshotThumbnailPreview != nullptr) {
@@ -342,9 +336,9 @@ void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN /*bRenderCursorWaypoin
     if (pWaypoint == nullptr) continue;
     const U32 n = static_cast<U32>(nIndex);
     // A duplicate whose earlier twin no visible group shows stands in for it.
-    const bool bStandIn = T_NAV_TWR_bIsDuplicateWaypoint(n) &&
-                          !T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(
-                              static_cast<U16>(T_NAV_TWR_nGetDuplicateWaypointIndex(n)));
+    const bool bStandIn =
+        T_NAV_TWR_bIsDuplicateWaypoint(n) &&
+        !T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(T_NAV_TWR_nGetDuplicateWaypointIndex(n)));
     T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI,
                           pDeclutter != nullptr ? pDeclutter[n % NAV_WAYPOINT_ID_RANGE] : 0x7FFFFFFF, TRUE,
                           bStandIn ? FALSE : TRUE);

@@ -4,6 +4,7 @@
 #include "nav/t_nav.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
 
@@ -46,20 +47,16 @@ void T_NAV_vDrawRadarOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN bRenderCursorWaypoint,
   // The autopilot's tracks and its Holdfix point only once an autopilot has
   // been connected.
   if (bRead(FCID("SIUF"))) {
-    {
-      L_MUTEX_HOLD again(RES_NAV_DATA);
-      for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) {
-        WAKELINE *pWakeline = T_NAV_pGetWakeline(i);
-        if (pWakeline != nullptr && pWakeline->tHeader.nCount != 0 && T_NAV_bGetWakelineVisibility(i))
-          T_NAV_vRenderWakeline(pWakeline, pNVI, TRUE, TRUE, TRUE, FALSE);
-      }
-    }
+    T_NAV_vRenderAutopilotTracks(pNVI, TRUE);
     WAYPOINT *pHoldfix = nHoldfix != NO_WAYPOINT ? T_NAV_pGetWaypoint(static_cast<U16>(nHoldfix)) : nullptr;
     if (pHoldfix != nullptr)
       T_NAV_vRenderWaypoint(static_cast<S32>(nHoldfix), pHoldfix, pNVI, nDeclutterOf(pDeclutter, nHoldfix), TRUE,
                             FALSE);
   }
-  if (bRenderCursorWaypoint) T_NAV_vRenderCursorWaypoint(pNVI, TRUE);
+  if (bRenderCursorWaypoint) {
+    T_NAV_vRenderCurosrWakeline(pNVI, TRUE);
+    T_NAV_vRenderCursorWaypoint(pNVI, TRUE);
+  }
 }
 
 void T_NAV_vDrawChartTwrSelected(NAV_VIEW_INFO *pNVI, U16 *pTwrItemsToShow) {

@@ -20,6 +20,7 @@
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
 #include "nmea/t_nmea.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
 #include "t_nav_route_private.h"
@@ -215,9 +216,19 @@ void vArrivalShapes(NAV_VIEW_INFO *p) {
                : bReadValid(FCID("SNAO"), &C) && bReadValid(FCID("SNAA"), &R)))
     return;
   const U32 nMode = u32Read(FCID("IPMD"), 0);
-  // Following an autopilot track the circle belongs around the track's end,
-  // which the autopilot link does not tell yet.
-  if (bPilot && (nMode == 1 || nMode == 2)) return;
+  // Following an autopilot track the circle goes around the end the
+  // autopilot heads for, taken from the track the navigation holds.
+  if (bPilot && (nMode == 1 || nMode == 2)) {
+    const WAKELINE *pHeld = navtask::s_tNavWklnData.pWakeline;
+    const U32 n = pHeld != nullptr ? std::min<U32>(pHeld->tHeader.nCount, NAV_WAKELINE_POINTS) : 0;
+    if (n == 0) return;
+    const POINT end = pHeld->aTrackPoints[navtask::s_tNavWklnData.bToStart ? 0 : n - 1];
+    vStyle(p, 20, 2);
+    vDirectColor(p, COLOR_vGetKorvelColorDef(16));
+    vRing(p, T_NAV_ptRelative(p, end), nGround1024(p, R), false, true);
+    vPlain(p);
+    return;
+  }
   const U32 nTarget = u32Read(FCID("INIP"), 0);
   const ROUTE &route = navtask::s_CurrentRoute;
   const U32 nCount = std::min<U32>(route.nCount, NAV_ROUTE_POINTS);
@@ -589,6 +600,45 @@ void T_NAV_vRenderPerspectiveWaypointGrid(NAV_VIEW_INFO *pNVI) {
   vPlain(pNVI);
 }
 
+namespace {
+
+// The autopilot track the navigation holds: a contour or a recording whole,
+// a followed track whole with the way onto it and the part still to travel.
+void vFollowedWakeline(NAV_VIEW_INFO *p) {
+  L_MUTEX_HOLD again(RES_NAV_DATA);
+  const navtask::ST_NAV_WAKELINE_DATA &d = navtask::s_tNavWklnData;
+  WAKELINE *pW = d.pWakeline;
+  const S32 n = pW != nullptr ? static_cast<S32>(std::min<U32>(pW->tHeader.nCount, NAV_WAKELINE_POINTS)) : 0;
+  if (n == 0) return;
+  const WAKELINE_HEADER &h = pW->tHeader;
+  switch (d.eWklnType) {
+    case WAKELINE_TYPE_FTC:
+      T_NAV_vRenderPerspectiveWakeline(p, pW, 0, n - 1, h.u32Color, h.u32Style, FALSE, FALSE);
+      break;
+    case WAKELINE_TYPE_RECORDING:
+      T_NAV_vRenderPerspectiveWakeline(p, pW, 0, n - 1, h.u32Color, h.u32Style, TRUE, FALSE);
+      break;
+    case WAKELINE_TYPE_REGULAR: {
+      const WAYPOINT *pApproach = T_NAV_pGetWaypoint(d.u16wpt);
+      if (pApproach == nullptr || d.u32ClosestTP >= static_cast<U32>(n) || bPOSMode()) break;
+      const S32 nClosest = static_cast<S32>(d.u32ClosestTP);
+      T_NAV_vRenderPerspectiveWakeline(p, pW, 0, n - 1, h.u32Color, h.u32Style, TRUE, TRUE);
+      vPen(p, BRUSH, 2);
+      vDirectColor(p, COLOR_vGetKorvelColorDef(19));
+      const POINT leg[2] = {T_NAV_ptRelative(p, pApproach->pt), T_NAV_ptRelative(p, pW->aTrackPoints[nClosest])};
+      vPolyline(p, leg, 2);
+      vPlain(p);
+      T_NAV_vRenderPerspectiveWakeline(p, pW, d.bToStart ? 0 : nClosest, d.bToStart ? nClosest : n - 1, 19, 1, TRUE,
+                                       TRUE);
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
 // ---- The passes ---------------------------------------------------------------------------------
 
 void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO *pNVI) {
@@ -608,6 +658,7 @@ void T_NAV_vDrawHighwayOverlay(NAV_VIEW_INFO *pNVI) {
     ais_DeviceInfo *pAis = nullptr;
     for (S32 n = 0; n < 4096 && T_NMEA_bScanAisPoints(n, &pAis); ++n) T_NAV_vRenderPerspectiveAis(pAis, pNVI);
   }
+  vFollowedWakeline(pNVI);
   T_NAV_vRenderPerspectiveBoat(pNVI);
 }
 

@@ -1,22 +1,29 @@
 // The navigation picture over the radar pane, the 360 sonar picture and the
-// manager's small chart, and the snapshot thumbnail beside its waypoint, each
-// on a small plain pane.
+// manager's small chart, the snapshot thumbnail beside its waypoint, and the
+// autopilot's tracks over the chart and radar panes, each on a small plain
+// pane.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
 #include "GRLIB/grlib.h"
 #include "card/t_mmc_snapshot.h"
 #include "gfx_assets/g_icondata.h"
+#include "graphics/g_bitmap.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_overlay.h"
 #include "nav_task_support.h"
 #include "navgroup/t_nav_group_data.h"
+#include "runtime/h_memory.h"
 #include "sema_id.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_cursor_private.h"
+#include "t_nav_draw.h"
 #include "t_nav_twr_private.h"
 #include "test_surface.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -309,6 +316,237 @@ TEST_F(NavPanes, TargetBearingWithoutARouteIsZero) {
   Gps(POINT{0, 0});
   PutWaypoint(0, POINT{1000, 0});
   EXPECT_EQ(T_NAV_vGetTargetBearing(1), 0.0f);
+}
+
+// ---- The autopilot's tracks ----------------------------------------------------------------------
+
+constexpr U32 kOwnColour = 5;
+
+COLOR Pilot(U32 n) { return COLOR_vGetKorvelColorDef(n); }
+
+int CountRows(const Surface &s, COLOR c, S32 y0, S32 y1) {
+  int n = 0;
+  for (S32 y = y0; y <= y1; ++y)
+    for (S32 x = 0; x < s.bm.pixels_wide; ++x) n += s.At(x, y) == c;
+  return n;
+}
+
+// n points along a line from p0, step apart, in one colour and style.
+void FillTrack(WAKELINE &w, U32 n, POINT p0, POINT step, const char *name, U32 colour = kOwnColour,
+               U32 style = WAKELINE_STYLE_THIN) {
+  w = WAKELINE{};
+  w.tHeader.nCount = n;
+  w.tHeader.u32DateTime = 1700000000;
+  w.tHeader.u32Visible = 1;
+  w.tHeader.u32Color = colour;
+  w.tHeader.u32Style = style;
+  std::memcpy(w.tHeader.sName, name, std::min(std::strlen(name), sizeof w.tHeader.sName));
+  for (U32 i = 0; i < n; ++i)
+    w.aTrackPoints[i] = POINT{p0.x + static_cast<S32>(i) * step.x, p0.y + static_cast<S32>(i) * step.y};
+  const POINT last = w.aTrackPoints[n - 1];
+  w.tHeader.ptLowerLeft = POINT{std::min(p0.x, last.x), std::min(p0.y, last.y)};
+  w.tHeader.ptUpperRight = POINT{std::max(p0.x, last.x), std::max(p0.y, last.y)};
+}
+
+class NavAutopilotOverlays : public NavPanes {
+ protected:
+  void SetUp() override {
+    NavPanes::SetUp();
+    SetBool("SIUF", true);
+    // The dash pattern the unit registers at start.
+    ASSERT_TRUE(navtask::bRegisterOverlayBitmaps());
+  }
+
+  // The track the autopilot holds, allocated as the autopilot link's copy is
+  // (the task frees it).
+  static WAKELINE &Hold(WAKELINE_TYPE eType, U32 n, POINT p0, POINT step, const char *name) {
+    auto *p = static_cast<WAKELINE *>(H_MEMORY_pvMalloc(sizeof(WAKELINE)));
+    FillTrack(*p, n, p0, step, name, eType == WAKELINE_TYPE_FTC ? navtask::WKLN_COLOUR_CONTOUR : kOwnColour);
+    navtask::s_tNavWklnData.pWakeline = p;
+    navtask::s_tNavWklnData.eWklnType = eType;
+    return *p;
+  }
+  // Draws the chart (or radar) overlay on a 300 x 200 pane centred on (0, 0).
+  static void Draw(Surface &s, bool bRadar, bool bCursor = false) {
+    NAV_VIEW_INFO n = View(s, {150, 100});
+    if (bRadar)
+      T_NAV_vDrawRadarOverlay(&n, bCursor ? TRUE : FALSE, FALSE);
+    else
+      T_NAV_vDrawChartOverlay(&n, bCursor ? TRUE : FALSE, FALSE);
+  }
+};
+
+// A followed track on both panes: the whole track in its own colour, the
+// way from the approach waypoint onto its closest point and the part still
+// to travel in the autopilot's colour; heading for the start the other part
+// is the one still to travel. Without an autopilot ever connected nothing.
+TEST_F(NavAutopilotOverlays, FollowedTrackWithTheWayOntoIt) {
+  const COLOR kActive = Pilot(19), kOwn = Pilot(kOwnColour);
+  ASSERT_NE(kActive, kOwn);
+  // Eleven points from (-100, 50) to (100, 50); the approach waypoint below
+  // point 5 at (0, 50).
+  const U16 wpt = PutWaypoint(0, POINT{0, -60}, "AP", WAYPOINT_STATUS_TEMPORARY);
+  struct Case {
+    bool bRadar, bToStart, bPilot;
+  } cases[] = {
+      {false, false, true}, {true, false, true}, {false, true, true}, {true, true, true}, {false, false, false}};
+  for (const Case &c : cases) {
+    SetUp();
+    SetBool("SIUF", c.bPilot);
+    PutWaypoint(0, POINT{0, -60}, "AP", WAYPOINT_STATUS_TEMPORARY);
+    Hold(WAKELINE_TYPE_REGULAR, 11, POINT{-100, 50}, POINT{20, 0}, "FOLLOW");
+    navtask::s_tNavWklnData.u16wpt = wpt;
+    navtask::s_tNavWklnData.u32ClosestTP = 5;
+    navtask::s_tNavWklnData.bToStart = c.bToStart ? TRUE : FALSE;
+    Surface s(300, 200, kBackground);
+    Draw(s, c.bRadar);
+    const std::string what = std::string(c.bRadar ? "radar" : "chart") + (c.bToStart ? " to start" : " to end");
+    if (!c.bPilot) {
+      EXPECT_EQ(s.Count(kActive) + s.Count(kOwn), 0) << "no autopilot: nothing";
+      continue;
+    }
+    // The way on: straight up from the waypoint (150, 40) to (150, 150),
+    // above the waypoint's proximity flag on the chart.
+    EXPECT_EQ(s.At(150, 125), kActive) << what;
+    // The part still to travel is in the active colour, the other in its own.
+    // (The name beside the start icon reaches x = 110.)
+    const S32 travelled = c.bToStart ? 170 : 130, ahead = c.bToStart ? 130 : 170;
+    EXPECT_EQ(s.At(ahead, 150), kActive) << what;
+    EXPECT_EQ(s.At(travelled, 150), kOwn) << what;
+  }
+}
+
+// The contour the autopilot follows: the leg from where the boat joined it
+// to its closest point in the active colour and the contour itself; the
+// contour track is drawn whenever it is visible, held or not.
+TEST_F(NavAutopilotOverlays, ContourTrackAndTheLegOntoIt) {
+  const COLOR kContour = Pilot(navtask::WKLN_COLOUR_CONTOUR);
+  for (bool bRadar : {false, true}) {
+    SetUp();
+    FillTrack(navtask::s_tContourWakeline, 6, POINT{-100, -40}, POINT{40, 0}, "CONTOUR", 3);
+    Surface s(300, 200, kBackground);
+    Draw(s, bRadar);
+    EXPECT_EQ(s.At(170, 60), Pilot(3)) << "the visible contour track";
+    navtask::s_tContourWakeline.tHeader.u32Visible = 0;
+    Surface hidden(300, 200, kBackground);
+    Draw(hidden, bRadar);
+    EXPECT_EQ(hidden.Count(Pilot(3)), 0) << "a hidden contour track is left out";
+
+    Hold(WAKELINE_TYPE_FTC, 6, POINT{-100, 40}, POINT{40, 0}, "FTC");
+    navtask::s_tNavWklnData.u32ClosestTP = 3;  // (20, 40)
+    navtask::s_tNavWklnData.ptBoatAtFTCSegStart = POINT{20, -80};
+    for (bool bJoined : {false, true}) {
+      navtask::s_tNavWklnData.bValidBoatPos = bJoined ? TRUE : FALSE;
+      Surface held(300, 200, kBackground);
+      Draw(held, bRadar);
+      EXPECT_EQ(held.At(110, 140), kContour) << "the contour followed";
+      EXPECT_EQ(held.At(170, 80) == Pilot(19), bJoined) << "the leg onto it only once the boat joined";
+    }
+  }
+}
+
+// The track being recorded, with a fix, runs on to the boat; without one
+// the unit says a fix is needed and draws the recorded part alone.
+TEST_F(NavAutopilotOverlays, RecordingRunsOnToTheBoat) {
+  Hold(WAKELINE_TYPE_RECORDING, 5, POINT{-100, 0}, POINT{20, 0}, "REC");
+  Gps(POINT{-20, 80});
+  Surface s(300, 200, kBackground);
+  Draw(s, false);
+  EXPECT_EQ(s.At(110, 100), Pilot(kOwnColour)) << "the recorded part";
+  EXPECT_EQ(s.At(130, 140), Pilot(kOwnColour)) << "the leg to the boat";
+  EXPECT_EQ(NAVT_nCount("error"), 0);
+
+  H_DATABASE_vRelinquishOwnership(FCID("ILAT"));
+  H_DATABASE_vRelinquishOwnership(FCID("ILON"));
+  Surface t(300, 200, kBackground);
+  Draw(t, true);
+  EXPECT_EQ(t.At(110, 100), Pilot(kOwnColour));
+  EXPECT_EQ(t.At(130, 140), kBackground);
+  EXPECT_EQ(NAVT_tLast("error").p, &NAV_GPS_Fix_Required);
+}
+
+// The stored track being moved or copied is drawn dashed, its preview
+// solid where the move puts it, with the arrow of the move on the pane's
+// reference pixel.
+TEST_F(NavAutopilotOverlays, MoveCopyPreviewWithItsArrow) {
+  FillTrack(twr::s_Wakeline[3], 11, POINT{-100, -60}, POINT{20, 0}, "MOVED");
+  auto ownPixels = [&](U32 nMoving, bool bPreview) {
+    navtask::s_u32MoveCopyWklnId = nMoving;
+    if (bPreview) {
+      FillTrack(navtask::s_tMoveCopyWkln, 11, POINT{-100, 60}, POINT{20, 0}, "MOVED");
+    } else {
+      navtask::s_tMoveCopyWkln = WAKELINE{};
+    }
+    Surface s(300, 200, kBackground);
+    Draw(s, false);
+    const int nStored = CountRows(s, Pilot(kOwnColour), 0, 60);
+    const int nPreview = CountRows(s, Pilot(kOwnColour), 140, 199);
+    return std::pair<int, int>{nStored, nPreview};
+  };
+  const auto plain = ownPixels(0xFFFF, false);
+  const auto moving = ownPixels(3, true);
+  EXPECT_GT(plain.first, 150);
+  EXPECT_LT(moving.first, plain.first * 3 / 4) << "the track being moved is dashed";
+  EXPECT_GT(moving.second, 150) << "the preview is drawn solid";
+  EXPECT_EQ(plain.second, 0);
+
+  // The arrow of the move sits on the pane's reference pixel, on the radar
+  // too, and only while a preview is shown.
+  SetFloat("IPID", 90.0f);
+  for (bool bPreview : {false, true}) {
+    if (bPreview)
+      FillTrack(navtask::s_tMoveCopyWkln, 11, POINT{-100, 60}, POINT{20, 0}, "MOVED");
+    else
+      navtask::s_tMoveCopyWkln = WAKELINE{};
+    Surface s(300, 200, kBackground);
+    Draw(s, true);
+    int nNearCentre = 0;
+    for (S32 y = 90; y <= 110; ++y)
+      for (S32 x = 140; x <= 160; ++x) nNearCentre += s.At(x, y) != kBackground;
+    EXPECT_EQ(nNearCentre > 10, bPreview) << "the arrow";
+  }
+}
+
+// The stored track under the cursor gets its name on a box beside its start
+// icon, on the pane that holds the cursor only.
+TEST_F(NavAutopilotOverlays, CursorTrackNameOnTheCursorPaneOnly) {
+  FillTrack(twr::s_Wakeline[3], 6, POINT{-60, 0}, POINT{20, 0}, "LEDGE RUN");
+  twr::s_Wakeline[3].tHeader.u32Visible = 0;
+  SetU32("ICIT", 3);
+  const COLOR kBox = navdraw::colEntry(100);
+  for (bool bRadar : {false, true}) {
+    int nBox[2] = {};
+    for (bool bCursor : {false, true}) {
+      Surface s(300, 200, kBackground);
+      Draw(s, bRadar, bCursor);
+      nBox[bCursor] = s.Count(kBox);
+    }
+    EXPECT_EQ(nBox[0], 0) << "radar " << bRadar;
+    // The box holds the name in the large font: wider than 60 pixels.
+    EXPECT_GT(nBox[1], 60 * 10) << "radar " << bRadar;
+  }
+}
+
+// The chart pane as the unit shows it while following a stored track with
+// a contour track drawn, a copy being placed and the cursor on a track.
+TEST_F(NavAutopilotOverlays, ChartPaneScreen) {
+  const U16 wpt = PutWaypoint(0, POINT{-130, -90}, "", WAYPOINT_STATUS_TEMPORARY);
+  Hold(WAKELINE_TYPE_REGULAR, 9, POINT{-140, -20}, POINT{30, 6}, "SHORELINE");
+  navtask::s_tNavWklnData.u16wpt = wpt;
+  navtask::s_tNavWklnData.u32ClosestTP = 2;
+  FillTrack(navtask::s_tContourWakeline, 12, POINT{-150, 80}, POINT{27, -3}, "", 3);
+  FillTrack(twr::s_Wakeline[3], 6, POINT{20, -110}, POINT{22, 4}, "WEED EDGE", 9, WAKELINE_STYLE_WIDE);
+  navtask::s_u32MoveCopyWklnId = 3;
+  // The preview has no name until the copy is stored.
+  FillTrack(navtask::s_tMoveCopyWkln, 6, POINT{50, -60}, POINT{22, 4}, "", 9, WAKELINE_STYLE_WIDE);
+  SetFloat("IPID", 45.0f);
+  FillTrack(twr::s_Wakeline[4], 5, POINT{-60, 40}, POINT{25, 10}, "POINT BAR", 12);
+  SetU32("ICIT", 4);
+  Surface s(360, 240, kBackground);
+  NAV_VIEW_INFO n = View(s, {180, 120});
+  n.ptBoatMM = POINT{-160, -100};
+  T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
+  CheckScreen(s.bm, "nav", "autopilot_tracks_chart");
 }
 
 }  // namespace

@@ -16,6 +16,8 @@
 #include "nav/t_nav_overlay.h"
 #include "nav_task_support.h"
 #include "navgroup/t_nav_group_data.h"
+#include "runtime/h_memory.h"
+#include "t_nav_autopilot_private.h"
 #include "t_nav_draw.h"
 #include "t_nav_private.h"
 #include "t_nav_twr_private.h"
@@ -429,6 +431,95 @@ TEST_F(NavPerspective, PerspectivePaneScreen) {
   T_NAV_vDrawHighwayCompass(&n);
   NAVT_vecAisPool().clear();
   CheckScreen(s.bm, "nav", "perspective_pane");
+}
+
+// The autopilot track the navigation holds, 7 points from (-60, 100) to
+// (60, 100), allocated as the autopilot link's copy is (the task frees it).
+WAKELINE &HoldTrack(WAKELINE_TYPE eType, U32 u32Color) {
+  auto *p = static_cast<WAKELINE *>(H_MEMORY_pvMalloc(sizeof(WAKELINE)));
+  *p = WAKELINE{};
+  p->tHeader.nCount = 7;
+  p->tHeader.u32DateTime = 1700000000;
+  p->tHeader.u32Color = u32Color;
+  p->tHeader.u32Style = WAKELINE_STYLE_THIN;
+  for (S32 i = 0; i < 7; ++i) p->aTrackPoints[i] = POINT{-60 + 20 * i, 100};
+  navtask::s_tNavWklnData.pWakeline = p;
+  navtask::s_tNavWklnData.eWklnType = eType;
+  return *p;
+}
+
+// A contour or a recording is drawn whole in its own colour; a followed
+// track also gets the way from its approach waypoint and the part still to
+// travel in the autopilot's colour, on the side the autopilot heads for.
+TEST_F(NavPerspective, TheHeldAutopilotTrack) {
+  const COLOR kOwn = COLOR_vGetKorvelColorDef(5), kActive = COLOR_vGetKorvelColorDef(19);
+  struct Case {
+    WAKELINE_TYPE eType;
+    bool bToStart;
+    bool bOwn, bActive;
+  } cases[] = {
+      {WAKELINE_TYPE_FTC, false, true, false},        {WAKELINE_TYPE_RECORDING, false, true, false},
+      {WAKELINE_TYPE_BACKTRACK, false, false, false}, {WAKELINE_TYPE_REGULAR, false, true, true},
+      {WAKELINE_TYPE_REGULAR, true, true, true},
+  };
+  for (const Case &c : cases) {
+    SetUp();
+    Remote(0, POINT{0, 20}, "");
+    HoldTrack(c.eType, 5);
+    navtask::s_tNavWklnData.u16wpt = U_NAV_TWR_u16WaypointId(1, 0);
+    navtask::s_tNavWklnData.u32ClosestTP = 3;
+    navtask::s_tNavWklnData.bToStart = c.bToStart ? TRUE : FALSE;
+    Surface s(400, 300, kBackground);
+    NAV_VIEW_INFO n = View(s, {200, 260}, kEye, kOnePixel);
+    T_NAV_vDrawHighwayOverlay(&n);
+    const std::string what = "type " + std::to_string(c.eType) + (c.bToStart ? " to start" : "");
+    EXPECT_EQ(s.Count(kOwn) > 0, c.bOwn) << what;
+    EXPECT_EQ(s.Count(kActive) > 0, c.bActive) << what;
+    if (c.eType != WAKELINE_TYPE_REGULAR) continue;
+    // The track runs across the picture at 100 m (its travelled part thin
+    // in its own colour); the part still to travel lies right of the middle
+    // when heading for the end, left when for the start.
+    const S32 yTrack = s.Bounds(kOwn).bottom;
+    const Extent e = s.Bounds(kActive, yTrack - 1, yTrack + 2);
+    ASSERT_FALSE(e.Empty()) << what;
+    if (c.bToStart) {
+      EXPECT_LT(e.left, 190) << what;
+    } else {
+      EXPECT_GT(e.right, 210) << what;
+    }
+    // The way on comes up from the waypoint at 20 m, below the track.
+    EXPECT_FALSE(s.Bounds(kActive, 0, yTrack - 4).Empty()) << what;
+  }
+}
+
+// While the autopilot follows a track the arrival circle goes round the end
+// it heads for, in the autopilot's colour.
+TEST_F(NavPerspective, ArrivalCircleAroundTheFollowedTracksEnd) {
+  const COLOR kCircle = COLOR_vGetKorvelColorDef(16);
+  SetBool("IPNO", true);
+  SetU32("IPMD", 1);
+  SetFloat("SIAA", 15.0f);
+  SetFloat("SIOC", 10.0f);
+  for (bool bToStart : {false, true}) {
+    HoldTrack(WAKELINE_TYPE_REGULAR, 5);
+    navtask::s_tNavWklnData.bToStart = bToStart ? TRUE : FALSE;
+    Surface s(400, 300, kBackground);
+    NAV_VIEW_INFO n = View(s, {200, 260}, kEye, kOnePixel);
+    T_NAV_vDrawHighwayOverlay(&n);
+    const Extent e = s.Bounds(kCircle);
+    ASSERT_FALSE(e.Empty()) << bToStart;
+    if (bToStart) {
+      EXPECT_LT(e.right, 200) << "round the start, left";
+    } else {
+      EXPECT_GT(e.left, 200) << "round the end, right";
+    }
+    navtask::vResetAutopilotState();
+  }
+  // Holding no track, no circle.
+  Surface s(400, 300, kBackground);
+  NAV_VIEW_INFO n = View(s, {200, 260}, kEye, kOnePixel);
+  T_NAV_vDrawHighwayOverlay(&n);
+  EXPECT_EQ(s.Count(kCircle), 0);
 }
 
 }  // namespace
