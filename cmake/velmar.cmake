@@ -38,12 +38,11 @@ function(velmar_test)
     set(T_LABELS unit)
   endif()
   # A system test runs the whole unit, some fifty threads drawing and pinging
-  # against the clock, though mostly waiting for the transceiver's pings: it
-  # counts as two of ctest's jobs, so that a full run on eight cores has four
-  # units at most beside the rest.
+  # against the clock: it counts as four of ctest's jobs, so that a full run
+  # on eight cores has two units at most beside the rest.
   set(processors 1)
   if("system" IN_LIST T_LABELS)
-    set(processors 2)
+    set(processors 4)
   endif()
   list(GET T_LABELS 0 first_label)
   gtest_discover_tests(${T_NAME}
