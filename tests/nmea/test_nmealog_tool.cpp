@@ -29,8 +29,8 @@ class NmeaLog : public NmeaTest {
 }  // namespace
 
 TEST_F(NmeaLog, SentencesAreValidAndTheBoatMovesAtItsSpeedAndCourse) {
-  const std::string first = Run("--seconds 1 --knots 10 --course 90");
-  const std::string later = Run("--from 60 --seconds 1 --knots 10 --course 90");
+  const std::string first = Run("--burst --lat 48.1173 --lon 11.5167 --seconds 1 --knots 10 --course 90");
+  const std::string later = Run("--burst --lat 48.1173 --lon 11.5167 --from 60 --seconds 1 --knots 10 --course 90");
   ASSERT_FALSE(first.empty());
   NMEA_PORT_INFO *p = Port(ID_EXTERNAL_GPS);
   p->eGPSType = GPS_TYPE_UBLOX;  // speeds as received
@@ -54,4 +54,11 @@ TEST_F(NmeaLog, BadArgumentsAreRefused) {
   ASSERT_NE(build, nullptr);
   const int rc = std::system((std::string(build) + "/velmar-nmealog --speed 3 > /dev/null 2>&1").c_str());
   EXPECT_NE(rc, 0);
+}
+
+TEST_F(NmeaLog, TheDefaultBoatStartsWhereTheSimulatorDoesOnTheDemonstrationChart) {
+  const std::string first = Run("--burst --seconds 1");
+  EXPECT_NE(first.find("$GPGGA,123519,3419.5000,N,08357.5000,W,"), std::string::npos) << first;
+  // Heading north, into the water below the harbour's bay.
+  EXPECT_NE(first.find(",010.0,000.0,"), std::string::npos) << first;
 }

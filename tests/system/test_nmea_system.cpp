@@ -84,7 +84,7 @@ class NmeaSystem : public systemtest::SystemUnitTest {
   // The log's sentences of seconds [from, from + n), one second per line group.
   std::vector<std::string> Log(int from, int n) {
     const std::string cmd =
-        build_ + "/velmar-nmealog --from " + std::to_string(from) + " --seconds " + std::to_string(n);
+        build_ + "/velmar-nmealog --burst --lat 48.1173 --lon 11.5167 --course 45 --from " + std::to_string(from) + " --seconds " + std::to_string(n);
     FILE *p = popen(cmd.c_str(), "r");
     std::vector<std::string> sets;
     if (p == nullptr) return sets;

@@ -2,19 +2,24 @@
 // (GGA, RMC, GSA and three GSV), for replaying into the unit's serial port.
 //
 //   velmar-nmealog [--lat DEG] [--lon DEG] [--knots KN] [--course DEG]
-//                  [--seconds N] [--start UNIX_TIME] [--from SECOND]
+//                  [--seconds N] [--start UNIX_TIME] [--from SECOND] [--burst]
 //
 // The boat sails a rhumb line at constant speed from the start position
 // (north and east positive); --from skips the first seconds, so that a second
-// run continues the first. Positions are written to a ten-thousandth of a
-// minute (under 0.2 m). One line per sentence, CR LF ended, to standard
-// output.
+// run continues the first. The default start is the boat simulator's, on the
+// demonstration chart, heading north into the water below its bay.
+// Positions are written to a ten-thousandth of a minute (under 0.2 m). One
+// line per sentence, CR LF ended, to standard output: each second's sentences
+// a second after the last, as a receiver sends them, or all at once with
+// --burst (for programs that pace the replay themselves).
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -51,7 +56,13 @@ double Arg(int argc, char **argv, const char *name, double fallback) {
 }  // namespace
 
 int main(int argc, char **argv) {
+  bool burst = false;
   for (int i = 1; i < argc; i += 2) {
+    if (std::strcmp(argv[i], "--burst") == 0) {
+      burst = true;
+      --i;  // a flag without a value
+      continue;
+    }
     const char *known[] = {"--lat", "--lon", "--knots", "--course", "--seconds", "--start", "--from"};
     bool ok = i + 1 < argc;
     bool found = false;
@@ -59,20 +70,24 @@ int main(int argc, char **argv) {
     if (!ok || !found) {
       std::fprintf(stderr,
                    "usage: velmar-nmealog [--lat DEG] [--lon DEG] [--knots KN] [--course DEG] [--seconds N] "
-                   "[--start UNIX_TIME] [--from SECOND]\n");
+                   "[--start UNIX_TIME] [--from SECOND] [--burst]\n");
       return 1;
     }
   }
-  const double lat0 = Arg(argc, argv, "--lat", 48.1173);
-  const double lon0 = Arg(argc, argv, "--lon", 11.5167);
+  const double lat0 = Arg(argc, argv, "--lat", 34.325);
+  const double lon0 = Arg(argc, argv, "--lon", -83.95833333333333);
   const double knots = Arg(argc, argv, "--knots", 10.0);
-  const double course = Arg(argc, argv, "--course", 45.0);
+  const double course = Arg(argc, argv, "--course", 0.0);
   const long seconds = static_cast<long>(Arg(argc, argv, "--seconds", 60));
   const long from = static_cast<long>(Arg(argc, argv, "--from", 0));
   const time_t start = static_cast<time_t>(Arg(argc, argv, "--start", 1781440519.0));
   const double rad = course * M_PI / 180.0;
   const double metres = knots * kKnot;
   for (long s = from; s < from + seconds; ++s) {
+    if (!burst && s > from) {
+      std::fflush(stdout);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
     const double lat = lat0 + metres * s * std::cos(rad) / kMetresPerDegree;
     const double lon = lon0 + metres * s * std::sin(rad) / (kMetresPerDegree * std::cos(lat * M_PI / 180.0));
     const time_t t = start + s;
