@@ -1,8 +1,11 @@
-// The manager while it is not built: its window is never up, it has no
-// default names and nothing to highlight.
+// The manager while it is not built: its window is never up and it has
+// nothing to highlight, but it still gives new waypoints and routes their
+// default names.
+#include <algorithm>
 #include <cstdio>
 
 #include "LSVC/l_utils.h"
+#include "database/h_database.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group.h"
 
@@ -12,7 +15,18 @@ void T_NAV_GROUP_vReset(U32 /*u32Priority*/) {}
 void T_NAV_vHandleUpdateNAVUITimer(void) {}
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 /*u16GroupId*/, U16 /*u16ItemId*/) {}
-char *T_NAV_GROUP_pGetDefaultWaypointName(void) { return nullptr; }
+// "WP" and the waypoint counter plus one; the counter takes that number at
+// once, so that the next mark is named one further.
+char *T_NAV_GROUP_pGetDefaultWaypointName(void) {
+  // Room for any counter; the waypoint record takes the first characters.
+  static char s_acName[24];
+  constexpr S32 WAYPOINT_COUNTER_MAX = 99999;
+  const S32 n = T_NAV_s32GetMaxWayPointCounter() + 1;
+  std::snprintf(s_acName, sizeof s_acName, "WP%03ld", static_cast<long>(n));
+  H_DATABASE_bUpdateEverythingS32(FCID("SWID"), std::min(n, WAYPOINT_COUNTER_MAX), P_NORMAL, D_SIGNED32, nullptr,
+                                  DB_TIMEOUT_NEVER);
+  return s_acName;
+}
 // "RT" and the number of the first free shared route slot plus one.
 char *T_NAV_GROUP_pGetDefaultRouteName(void) {
   static char s_acName[NAV_ROUTE_NAME_LEN + 1];

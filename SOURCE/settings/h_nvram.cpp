@@ -523,6 +523,71 @@ void H_NVRAM_vCloseFiles() {
 
 BOOLEAN H_NVRAM_bOpenSettingsFiles() { return s_bOpenSettingsFiles() ? TRUE : FALSE; }
 
+namespace {
+
+constexpr U32 NVR_ASIDE_MAX = 99;  // pairs kept aside at most
+
+bool s_bExists(const char *pcPath) {
+  struct stat st {};
+  return lstat(pcPath, &st) == 0;
+}
+
+}  // namespace
+
+BOOLEAN H_NVRAM_bSetSettingsFilesAside(char *pcSuffix, U32 u32SuffixSize) {
+  H_NVRAM_vCloseFiles();
+  constexpr U32 aPair[2] = {nfFCID_ENTRIES, nfFCID_STATBIT};
+  char from[2][NVR_PATH_MAX];
+  for (U32 i = 0; i < 2; ++i) {
+    if (!s_bBuildPath(from[i], velmar_filenames[aPair[i]])) return FALSE;
+  }
+  // The first suffix that names neither file: an earlier pair kept aside is
+  // never overwritten.
+  char suffix[24] = "";
+  char to[2][NVR_PATH_MAX];
+  bool bFree = false;
+  for (U32 n = 1; n <= NVR_ASIDE_MAX && !bFree; ++n) {
+    if (n == 1) {
+      std::snprintf(suffix, sizeof suffix, ".unreadable");
+    } else {
+      std::snprintf(suffix, sizeof suffix, ".unreadable.%u", n);
+    }
+    bFree = true;
+    for (U32 i = 0; i < 2; ++i) {
+      char name[64];
+      std::snprintf(name, sizeof name, "%s%s", velmar_filenames[aPair[i]], suffix);
+      if (!s_bBuildPath(to[i], name)) return FALSE;
+      bFree = bFree && !s_bExists(to[i]);
+    }
+  }
+  if (!bFree) {
+    log_me("settings: %u pairs of unreadable settings files are kept in %s already; no room for another",
+           NVR_ASIDE_MAX, L_UTILS_cpGetPathnamePtr());
+    return FALSE;
+  }
+  bool aMoved[2] = {false, false};
+  for (U32 i = 0; i < 2; ++i) {
+    if (!s_bExists(from[i])) continue;
+    if (rename(from[i], to[i]) != 0) {
+      log_me("settings: cannot move %s aside: %s", from[i], std::strerror(errno));
+      // Half a pair aside would be read as a new start: the first goes back.
+      if (i == 1 && aMoved[0] && rename(to[0], from[0]) != 0) {
+        log_me("settings: cannot move %s back: %s", to[0], std::strerror(errno));
+      }
+      return FALSE;
+    }
+    aMoved[i] = true;
+  }
+  // The renames reach storage with the directory.
+  const int dfd = open(L_UTILS_cpGetPathnamePtr(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dfd >= 0) {
+    (void)fsync(dfd);
+    close(dfd);
+  }
+  if (pcSuffix != nullptr && u32SuffixSize != 0) std::snprintf(pcSuffix, u32SuffixSize, "%s", suffix);
+  return TRUE;
+}
+
 BOOLEAN H_NVRAM_bLockDataDirectory() {
   s_vMakeDirectories();
   // Locked on the directory itself: no file is added to the data directory.

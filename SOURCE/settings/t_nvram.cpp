@@ -36,9 +36,10 @@ constexpr char s_acSaveInitials[] = "FS";
 
 CLKBLK *s_pSaveSettings = nullptr;
 
-// The settings files cannot be opened, or hold no readable layout version:
-// the unit runs on defaults and nothing is stored, so that whatever the files
-// hold is still there once they can be read again.
+// The settings files cannot be opened (or, holding no readable layout
+// version, cannot be moved aside): the unit runs on defaults and nothing is
+// stored, so that whatever the files hold is still there once they can be
+// read again.
 bool s_bFilesUnusable = false;
 
 [[noreturn]] void s_vFatal(const char *pcFile, U32 u32Line, const char *pcText) {
@@ -91,6 +92,31 @@ void T_NVRAM_vWriteNewHeader() {
   e.data.u32Val = NVR_LAYOUT_VERSION;
   if (!H_NVRAM_bWriteFCID(&e)) log_me("settings: writing the layout version failed");
   H_NVRAM_vFlashWriteBack();
+}
+
+// The settings files hold no readable layout version: they are moved aside
+// and new ones begin with the layout version, as on a first start. FALSE when
+// the unit runs on defaults without saving instead.
+bool s_bStartAfresh(NVR_ENTRY *pVersion) {
+  char acSuffix[24];
+  if (!H_NVRAM_bSetSettingsFilesAside(acSuffix, sizeof acSuffix)) {
+    s_vRunOnDefaults("hold no readable layout version and cannot be moved aside");
+    return false;
+  }
+  log_me("settings: the settings files in %s hold no readable layout version; kept as nvr_entries.dat%s and "
+         "nvr_statbit.dat%s, starting on defaults",
+         L_UTILS_cpGetPathnamePtr(), acSuffix, acSuffix);
+  if (H_NVRAM_eInit() == STATE_HARDWARE_FAILURE) s_vFatal(__FILE__, __LINE__, "NVR Hardware Failure");
+  if (!H_NVRAM_bOpenSettingsFiles()) {
+    s_vRunOnDefaults("cannot be opened for reading and writing");
+    return false;
+  }
+  T_NVRAM_vWriteNewHeader();
+  if (!H_NVRAM_bReadUnitHeaderEntry(0, pVersion)) {
+    s_vRunOnDefaults("hold no readable layout version");
+    return false;
+  }
+  return true;
 }
 
 void T_NVRAM_vProcessVersionChange(U32 u32Found) {
@@ -203,12 +229,9 @@ void T_NVRAM_vInitHardware() {
   NVR_ENTRY e{};
   // Only a layout version that was read and differs means another layout.
   // One that cannot be read (a value file cut short, a damaged bitmap) is no
-  // reason to erase, nor to stop the unit at every start: it runs on defaults.
-  if (!H_NVRAM_bReadUnitHeaderEntry(0, &e)) {
-    log_me("NVRAM - no NVR version number");
-    s_vRunOnDefaults("hold no readable layout version");
-    return;
-  }
+  // reason to erase, nor to stop the unit at every start: the pair is kept
+  // aside for recovery and the unit starts afresh on defaults, saving as usual.
+  if (!H_NVRAM_bReadUnitHeaderEntry(0, &e) && !s_bStartAfresh(&e)) return;
   if (e.data.u32Val != NVR_LAYOUT_VERSION) T_NVRAM_vProcessVersionChange(e.data.u32Val);
 }
 

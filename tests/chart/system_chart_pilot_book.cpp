@@ -90,6 +90,27 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
     ASSERT_EQ(std::system((source + "/tools/board/velmar-card " + root_ + " insert 0 " + card).c_str()), 0);
   }
 
+  // Settings with the view on, the card in, the unit started and VIEW until
+  // the chart + pilot-book view shows the top index.
+  void StartOnTheBook() {
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
+                                                {nvrfile::slotOf("SLNG"), 0},
+                                                {nvrfile::slotOf("SMDL"), kDefaultModel},
+                                                {nvrfile::slotOf("SQCD"), 1},
+                                                {nvrfile::slotOf("SVCH"), 1}}));
+    InsertPilotBookCard();
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(WaitForLog("pilot book: the card in slot 0 has one", 30)) << Log();
+    ASSERT_TRUE(Shows("index.pbp")) << Log();
+    Screen s = ShotWhen(IsPilotBook, "", 3);
+    for (int i = 0; i < 16 && !IsPilotBook(s); ++i) {
+      Press(KEY_V);
+      s = ShotWhen(IsPilotBook, "", 2);
+    }
+    ASSERT_TRUE(IsPilotBook(s)) << "VIEW never chose the chart + pilot-book view; log:\n" << Log();
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
   // The frame of the pilot book in the right half: its title rule and the
   // rule over the buttons.
   static bool IsPilotBook(const Screen &s) {
@@ -177,22 +198,7 @@ int ButtonChanges(const Screen &a, const Screen &b) {
 }  // namespace
 
 TEST_F(PilotBookSystem, TheTopIndexIsShownAndTheKeysWalkTheBook) {
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                              {nvrfile::slotOf("SLNG"), 0},
-                                              {nvrfile::slotOf("SMDL"), kDefaultModel},
-                                              {nvrfile::slotOf("SQCD"), 1},
-                                              {nvrfile::slotOf("SVCH"), 1}}));
-  InsertPilotBookCard();
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(WaitForLog("pilot book: the card in slot 0 has one", 30)) << Log();
-  ASSERT_TRUE(Shows("index.pbp")) << Log();
-  Screen s = ShotWhen(IsPilotBook, "", 3);
-  for (int i = 0; i < 16 && !IsPilotBook(s); ++i) {
-    Press(KEY_V);
-    s = ShotWhen(IsPilotBook, "", 2);
-  }
-  ASSERT_TRUE(IsPilotBook(s)) << "VIEW never chose the chart + pilot-book view; log:\n" << Log();
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBook());
   const Screen index = Shot("pilot-book-index.png");
   screentest::CheckScreen(RightHalf(index), 800, 480, "chart", "pilot_book_index");
 
@@ -242,4 +248,50 @@ TEST_F(PilotBookSystem, TheTopIndexIsShownAndTheKeysWalkTheBook) {
   EXPECT_TRUE(Refused(KEY_DOWN)) << "no refused click at the bottom of a long page";
   const Screen still = Shot("pilot-book-long-still.png");
   EXPECT_EQ(PageChanges(bottom, still), 0) << "the page moved past its end";
+}
+
+// The chart's Port Info opens this view with its left half, the chart,
+// active (so that the chart cursor stays on), and the book takes its keys
+// only while its right half is active: the view's "Active Side" in its hot
+// menu (MENU, then RIGHT) hands the keys to the book. From there the cursor
+// and GOTO alone reach the long page of the first chapter and lead back to
+// the top index, and "Active Side" Left gives the keys back to the chart.
+TEST_F(PilotBookSystem, FromTheChartHalfTheKeysReachALongChapterAndBack) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheBook());
+
+  // The chart half active, as Port Info leaves it: the book takes no keys.
+  Key(KEY_M);
+  Key(KEY_LEFT);
+  Key(KEY_ESC);
+  Key(KEY_RIGHT);
+  EXPECT_FALSE(GotoShows("ch1/index.pbp")) << "GOTO followed a link while the chart half is active";
+
+  // "Active Side" Right: the book has the keys.
+  Key(KEY_M);
+  Key(KEY_RIGHT);
+  Key(KEY_ESC);
+
+  // First link, the first chapter; its first link, the long page.
+  Key(KEY_RIGHT);
+  ASSERT_TRUE(GotoShows("ch1/index.pbp")) << Log();
+  Key(KEY_RIGHT);
+  ASSERT_TRUE(GotoShows("ch1/1.pbp")) << Log();
+  const Screen top = Shot();
+  for (int i = 0; i < 6; ++i) Key(KEY_MINUS);
+  const Screen bottom = Shot("pilot-book-long-chapter-end.png");
+  EXPECT_GT(PageChanges(top, bottom), 500) << "the long page did not scroll";
+
+  // Back: the page has no links and no page before it, so east selects
+  // home, which leads to the chapter's index, and home there to the top.
+  Key(KEY_RIGHT);
+  ASSERT_TRUE(GotoShows("ch1/index.pbp")) << Log();
+  for (int i = 0; i < 4; ++i) Key(KEY_RIGHT);
+  ASSERT_TRUE(GotoShows("index.pbp")) << Log();
+
+  // "Active Side" Left: the keys go back to the chart half.
+  Key(KEY_M);
+  Key(KEY_LEFT);
+  Key(KEY_ESC);
+  Key(KEY_RIGHT);
+  EXPECT_FALSE(GotoShows("ch1/index.pbp")) << "GOTO followed a link after the chart half took the keys back";
 }

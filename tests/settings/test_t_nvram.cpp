@@ -367,27 +367,83 @@ TEST_F(NvrTask, SettingsSurviveAPowerCycle) {
   EXPECT_EQ(fetch(FCID("S0AC")), 10u);
 }
 
-// Only a layout version that was read and differs erases the files. One that
-// cannot be read (a value file cut short before it, a bitmap without its bit)
-// or files that cannot be opened leave every file as it is: the unit runs on
-// defaults and saves nothing over them.
+// Settings files that hold no readable layout version: a value file cut short
+// before it, a bitmap without its bit.
+const struct {
+  const char *what;
+  std::function<void()> damage;
+} kUnreadableFiles[] = {
+    {"value file cut before the version",
+     [] {
+       writeFiles({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}, {slotOf("S001"), 1}},
+                  /*entriesSize=*/4 * size_t(slotOf("SZZZ")));
+     }},
+    {"version bit clear",
+     [] {
+       auto f = nvrfile::build({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}, {slotOf("S001"), 1}});
+       f.statbit[4 * 1458] &= 0xFE;
+       NVRTEST_vWrite("nvr_entries.dat", f.entries);
+       NVRTEST_vWrite("nvr_statbit.dat", f.statbit);
+     }},
+};
+
+// Files whose layout version cannot be read are kept aside under a name that
+// says so, byte for byte; the unit starts on defaults on new files and saves
+// as usual, so a setting changed in the run is there after a power cycle. A
+// second such pair is kept beside the first.
+TEST_F(NvrTask, UnreadableFilesAreSetAsideAndTheUnitSavesOnNewOnes) {
+  for (const auto &c : kUnreadableFiles) {
+    SCOPED_TRACE(c.what);
+    NVRTEST_vClearDataDir();
+    vPowerCycle();
+    c.damage();
+    SONAR_DATA_BLOCK sonar{};
+    sonar.data[0] = 7;
+    ASSERT_TRUE(H_NVRAM_bWriteSonarData(&sonar));
+    const auto statbit = NVRTEST_vecRead("nvr_statbit.dat");
+    const auto entries = NVRTEST_vecRead("nvr_entries.dat");
+    const auto blocks = NVRTEST_vecRead("sonar.dat");
+
+    T_NVRAM_vStart();
+    EXPECT_EQ(fetch(FCID("CNVR")), 1u) << "the storage is usable";
+    EXPECT_EQ(fetch(FCID("TNVR")), 14u) << "the task runs";
+    EXPECT_FALSE(has(FCID("SMDL"))) << "defaults apply";
+    EXPECT_EQ(NVRTEST_vecRead("nvr_statbit.dat.unreadable"), statbit);
+    EXPECT_EQ(NVRTEST_vecRead("nvr_entries.dat.unreadable"), entries);
+    EXPECT_EQ(NVRTEST_vecRead("sonar.dat"), blocks) << "the blocks are not part of the pair";
+    EXPECT_EQ(markedSlots(), std::vector<uint32_t>{nvrfile::kNver}) << "new files of the layout version";
+
+    // Saving goes on: a setting and a header item of the run survive a power cycle.
+    vSetState(3);
+    H_DATABASE_bUpdateValueU32(FCID("SLNG"), 4, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("SMDL"), 291, P_NORMAL);
+    T_NVRAM_vHandleDataSave();
+    vPowerCycle();
+    T_NVRAM_vStart();
+    EXPECT_EQ(fetch(FCID("SLNG")), 4u);
+    EXPECT_EQ(fetch(FCID("SMDL")), 291u);
+    EXPECT_FALSE(NVRTEST_bExists("nvr_entries.dat.unreadable.2")) << "readable files stay where they are";
+
+    // Damaged again: the first pair kept stays as it was.
+    c.damage();
+    vPowerCycle();
+    T_NVRAM_vStart();
+    EXPECT_EQ(fetch(FCID("CNVR")), 1u);
+    EXPECT_FALSE(has(FCID("SLNG")));
+    EXPECT_EQ(NVRTEST_vecRead("nvr_entries.dat.unreadable"), entries);
+    EXPECT_TRUE(NVRTEST_bExists("nvr_entries.dat.unreadable.2"));
+    EXPECT_TRUE(NVRTEST_bExists("nvr_statbit.dat.unreadable.2"));
+    T_NVRAM_vResetState();
+  }
+}
+
+// Files that cannot be opened say nothing of their layout: every file is left
+// as it is, the unit runs on defaults and saves nothing over them.
 TEST_F(NvrTask, UnreadableFilesAreLeftUntouchedAndTheUnitRunsOnDefaults) {
   const struct {
     const char *what;
     std::function<void()> damage;
   } cases[] = {
-      {"value file cut before the version",
-       [] {
-         writeFiles({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}, {slotOf("S001"), 1}},
-                    /*entriesSize=*/4 * size_t(slotOf("SZZZ")));
-       }},
-      {"version bit clear",
-       [] {
-         auto f = nvrfile::build({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}, {slotOf("S001"), 1}});
-         f.statbit[4 * 1458] &= 0xFE;
-         NVRTEST_vWrite("nvr_entries.dat", f.entries);
-         NVRTEST_vWrite("nvr_statbit.dat", f.statbit);
-       }},
       {"value file cannot be opened for writing",
        [] {
          writeFiles({{nvrfile::kNver, NVER_OK}, {slotOf("SMDL"), 290}});

@@ -184,9 +184,10 @@ class AisSystem : public systemtest::SystemUnitTest {
 
   // Every ship's static and position reports once, a little apart as a
   // receiver sends them.
-  void AisRound() {
+  void AisRound() { AisRound(Ships()); }
+  void AisRound(const std::vector<SHIP> &ships) {
     int sequence = 0;
-    for (const SHIP &s : Ships()) {
+    for (const SHIP &s : ships) {
       Write(ais_, StaticReport(s, sequence++));
       Write(ais_, Report(s));
       std::this_thread::sleep_for(std::chrono::milliseconds(15));
@@ -287,6 +288,91 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
       EXPECT_LT(red, 15) << "a ship clear of the boat is red";  // a police boat has a red band
     }
   }
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
+
+// Twenty ships lying still within the closest-approach distance of 0.5 nm
+// all alarm; a ship heard first after them, 0.3 nm ahead and coming south at
+// 10 kn, alarms as well within 3 s and is drawn red.
+TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
+  ASSERT_GE(gps_, 0) << "velmar-pty did not make ttyS0";
+  ASSERT_GE(ais_, 0) << "velmar-pty did not make ttySC0";
+  WriteSettings({{nvrfile::slotOf("SLNG"), 0},
+                 {nvrfile::slotOf("SMDL"), kDefaultModel},
+                 {nvrfile::slotOf("SQCD"), 1},
+                 {nvrfile::slotOf("SNCS"), kZoomStep},
+                 {nvrfile::slotOf("SAIS"), 1},
+                 {nvrfile::slotOf("STCL"), 120},
+                 {nvrfile::slotOf("SCPA"), FloatBits(0.5f)},
+                 {nvrfile::slotOf("STCP"), 15}});
+  // A ring 100 pixels (800 m, 0.43 nm) round the boat's start, clear of the
+  // line ahead; MMSIs on both sides of the newcomer's.
+  std::vector<SHIP> ring;
+  for (int k = 0; k < 20; ++k) {
+    const double a = (9.0 + 18.0 * k) * M_PI / 180.0;
+    const uint32_t mmsi = (k % 2 == 0 ? 211200000u : 366200000u) + static_cast<uint32_t>(k);
+    ring.push_back({static_cast<int>(std::lround(100 * std::sin(a))), static_cast<int>(std::lround(100 * std::cos(a))),
+                    mmsi, 70, 90, 0});
+  }
+  // 0.3 nm (556 m) ahead: 69 pixels.
+  const SHIP newcomer{0, 69, 244200777u, 70, 180, 100};
+  std::vector<SHIP> all = ring;
+  all.push_back(newcomer);
+
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
+  Press(KEY_ESC);
+  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  bool bDetected = false;
+  for (int i = 0; i < 60 && !bDetected; ++i) {
+    Pause(500);
+    bDetected = Log().find("navigation: position source detected") != std::string::npos;
+  }
+  ASSERT_TRUE(bDetected) << Log();
+  Pause(500);
+  Press(KEY_ESC);
+  Pause(500);
+  Screen s = Shot();
+  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+    Press(KEY_V);
+    Pause(800);
+    s = Shot();
+  }
+  ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
+
+  auto raised = [this]() {
+    const std::string log = Log();
+    size_t n = 0;
+    for (size_t at = log.find("alarm 46 raised"); at != std::string::npos; at = log.find("alarm 46 raised", at + 1)) ++n;
+    return n;
+  };
+  // The twenty for 8 s, until each has raised its alarm.
+  const auto ringEnd = Clock::now() + std::chrono::seconds(8);
+  while (Clock::now() < ringEnd || (raised() < ring.size() && Clock::now() < ringEnd + std::chrono::seconds(20))) {
+    AisRound(ring);
+    Pause(300);
+  }
+  ASSERT_EQ(raised(), ring.size()) << Log();
+
+  // Then all 21: the newcomer's alarm and its red symbol within 3 s.
+  const std::string line = "alarm 46 raised (not shown): AIS Alarm for <" + std::to_string(newcomer.mmsi) + ">";
+  const auto start = Clock::now();
+  bool bRed = false;
+  while (Clock::now() < start + std::chrono::seconds(10) && !bRed) {
+    AisRound(all);
+    Pause(300);
+    if (Log().find(line) == std::string::npos) continue;
+    s = Shot();
+    const POINT p = Pixel(newcomer);
+    bRed = s.Count(kRed, p.x - 12, p.y - 12, p.x + 12, p.y + 12) >= 25;
+  }
+  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  Keep("ais-newcomer.png");
+  EXPECT_NE(Log().find(line), std::string::npos) << Log();
+  EXPECT_TRUE(bRed) << "the newcomer is not drawn red";
+  EXPECT_LE(took, 3000) << "the newcomer took " << took << " ms to alarm";
+  EXPECT_EQ(raised(), all.size()) << Log();
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }

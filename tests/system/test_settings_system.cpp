@@ -135,6 +135,60 @@ TEST_F(SettingsSystem, UnopenableValueFileLeavesEveryFileUntouched) {
   EXPECT_EQ(CountInLog("running on defaults"), 1) << Log();
 }
 
+// Settings files that hold no readable layout version (a value file cut
+// short, a bitmap without its bit) are kept aside byte for byte under a name
+// that says so, and the log says so once; the unit starts on defaults (with
+// the first start's quick set-up), and the language changed there is saved
+// and still in the files after a second run.
+TEST_F(SettingsSystem, UnreadableSettingsFilesAreKeptAsideAndSavingGoesOn) {
+  const struct {
+    const char *what;
+    bool bCut;  // else the version's bit is cleared
+  } cases[] = {{"value file cut short", true}, {"bitmap without the version bit", false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_EQ(std::system(("rm -f " + DataDir() + "/nvr_*").c_str()), 0);
+    WriteSettings({{slotOf("SLNG"), 3}, {slotOf("SMDL"), kDefaultModel}, {slotOf("SQCD"), 1}});
+    if (c.bCut) {
+      Bytes entries = ReadBytes(DataFile("nvr_entries.dat"));
+      entries.resize(4 * size_t(slotOf("SQCD")) + 4);
+      WriteBytes(DataFile("nvr_entries.dat"), entries);
+    } else {
+      Bytes statbit = ReadBytes(DataFile("nvr_statbit.dat"));
+      statbit[4 * 1458] &= 0xFE;
+      WriteBytes(DataFile("nvr_statbit.dat"), statbit);
+    }
+    const Bytes entries = ReadBytes(DataFile("nvr_entries.dat"));
+    const Bytes statbit = ReadBytes(DataFile("nvr_statbit.dat"));
+
+    BootToNormalState();
+    EXPECT_EQ(CountInLog("hold no readable layout version"), 1) << Log();
+    EXPECT_EQ(CountInLog("running on defaults"), 0) << Log();
+    EXPECT_EQ(ReadBytes(DataFile("nvr_entries.dat.unreadable")), entries);
+    EXPECT_EQ(ReadBytes(DataFile("nvr_statbit.dat.unreadable")), statbit);
+    // On defaults the quick set-up menu opens on the language (English).
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Press(KEY_RIGHT);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitExit(), 2) << Log();
+    uint32_t v = 0;
+    ASSERT_TRUE(Stored(slotOf("SLNG"), &v)) << Log();
+    EXPECT_NE(v, 0u) << Log();
+    const uint32_t chosen = v;
+
+    // A second run: nothing more is set aside, and the language is kept.
+    BootToSplash();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitExit(), 2) << Log();
+    EXPECT_EQ(CountInLog("hold no readable layout version"), 0) << Log();
+    EXPECT_FALSE(ReadBytes(DataFile("nvr_entries.dat.unreadable")).empty());
+    EXPECT_TRUE(ReadBytes(DataFile("nvr_entries.dat.unreadable.2")).empty());
+    ASSERT_TRUE(Stored(slotOf("SLNG"), &v)) << Log();
+    EXPECT_EQ(v, chosen);
+  }
+}
+
 // A setting changed in a menu (the language, in the first start's quick
 // set-up menu) is in the files after each of the three stop signals, which
 // end the unit with status 2.

@@ -124,6 +124,13 @@ void H_NVRAM_vCloseFiles();
 // FALSE when either cannot be opened.
 BOOLEAN H_NVRAM_bOpenSettingsFiles();
 
+// Closes the value file and the bitmap and renames them aside, both with the
+// same suffix ".unreadable", or ".unreadable.2" up to ".unreadable.99" when
+// an earlier pair is kept already; a missing file is no fault. The suffix
+// used is copied to pcSuffix. FALSE (both files where they were) when no
+// suffix is free or a rename fails.
+BOOLEAN H_NVRAM_bSetSettingsFilesAside(char *pcSuffix, U32 u32SuffixSize);
+
 // Takes an exclusive lock on the data directory (made first when missing),
 // held until the process ends, so that two units never share their settings
 // files. FALSE when another process holds it; a directory that cannot be

@@ -2,7 +2,7 @@
 // MARK stores the simulated boat's position as a new waypoint, a file of its
 // own in the data directory's "wpts" folder, says so in its note, and the
 // waypoint is drawn under the boat at the pane's centre, over the
-// demonstration card's chart.
+// demonstration card's chart. The marks are named "WP001", "WP002" ...
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
@@ -38,6 +38,44 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
         PressUntil(code, [&before](const systemtest::Screen &x) { return !x.empty() && x.px != before.px; });
     if (after.empty() || after.px == before.px) ADD_FAILURE() << "key " << code << " changed nothing on the screen";
   }
+  // The start-up menu's "Simulator"; EXIT leaves the Quick Setup of a fresh
+  // board, which would take the keys; VIEW then chooses the chart view.
+  void StartOnTheSimulatorChart() {
+    ASSERT_TRUE(InsertDemoCard());
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
+    PressUntilTheScreenChanges(KEY_M);
+    PressUntilTheScreenChanges(KEY_DOWN);
+    Press(KEY_RIGHT);
+    ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+    ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
+    Press(KEY_ESC);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Screen s = Shot();
+    for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+      Press(KEY_V);
+      s = ShotWhen(IsFullChart, "", 2);
+    }
+    ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
+  }
+  // Times the log reports a new mark.
+  size_t MarksCreated() {
+    const std::string log = Log();
+    size_t n = 0;
+    for (size_t at = log.find("Waypoint {XXX} Created"); at != std::string::npos;
+         at = log.find("Waypoint {XXX} Created", at + 1))
+      ++n;
+    return n;
+  }
+  // The whole text of the one waypoint file that was not there before.
+  std::string NewWaypointFile(const std::set<std::string> &before) {
+    for (int i = 0; i < 50; ++i) {
+      for (const std::string &name : WaypointFiles())
+        if (before.count(name) == 0) return systemtest::ReadFile(DataFile("wpts/" + name));
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return "";
+  }
   std::set<std::string> WaypointFiles() {
     std::set<std::string> names;
     std::error_code ec;
@@ -50,27 +88,8 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
 }  // namespace
 
 TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
-  ASSERT_TRUE(InsertDemoCard());
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
-  // The start-up menu, "Simulator", chosen.
-  PressUntilTheScreenChanges(KEY_M);
-  PressUntilTheScreenChanges(KEY_DOWN);
-  Press(KEY_RIGHT);
-  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSimulatorChart());
   const std::set<std::string> files = WaypointFiles();
-
-  // EXIT leaves the Quick Setup of a fresh board, which would take the keys;
-  // VIEW then chooses the chart view.
-  Press(KEY_ESC);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  Screen s = Shot();
-  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
-    Press(KEY_V);
-    s = ShotWhen(IsFullChart, "", 2);
-  }
-  ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
   const Screen before = Shot("nav-mark-before.png");
 
   // The simulator's position is there from its first tick; a MARK before it
@@ -99,4 +118,29 @@ TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
   EXPECT_TRUE(bSlotFile);
   const std::string log = Log();
   EXPECT_EQ(log.find("Waypoint {XXX} Created"), log.rfind("Waypoint {XXX} Created")) << "one mark";
+}
+
+// Two marks in the simulator are named "WP001" and "WP002" in their files.
+// The second is made at the cursor, moved off the first mark, so that it is
+// no mark at the same place.
+TEST_F(NavMarkSystem, MarksInTheSimulatorAreNamedInTurn) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheSimulatorChart());
+  std::set<std::string> files = WaypointFiles();
+  for (int attempt = 0; attempt < 5 && MarksCreated() < 1; ++attempt) {
+    Press(KEY_K);
+    WaitForLog("Waypoint {XXX} Created", 5);
+  }
+  ASSERT_EQ(MarksCreated(), 1u) << Log();
+  const std::string first = NewWaypointFile(files);
+  EXPECT_NE(first.find("WP001"), std::string::npos) << "the first mark's file does not name it WP001";
+
+  files = WaypointFiles();
+  for (int attempt = 0; attempt < 5 && MarksCreated() < 2; ++attempt) {
+    for (int i = 0; i < 3; ++i) Press(KEY_RIGHT);
+    Press(KEY_K);
+    for (int i = 0; i < 30 && MarksCreated() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_EQ(MarksCreated(), 2u) << Log();
+  const std::string second = NewWaypointFile(files);
+  EXPECT_NE(second.find("WP002"), std::string::npos) << "the second mark's file does not name it WP002";
 }

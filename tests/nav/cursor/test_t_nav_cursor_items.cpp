@@ -214,6 +214,36 @@ TEST_F(CursorItems, ANameIsCutToElevenCharacters) {
   EXPECT_EQ(std::string(w->sName, strnlen(w->sName, sizeof w->sName)), "ABCDEFGHIJK");
 }
 
+// MARK names each waypoint "WP" and the counter plus one, and the counter
+// ('SWID') takes that number: from nothing WP001 and WP002; from 'SWID' 7 with
+// a waypoint named WP012 stored, WP013.
+TEST_F(CursorItems, MarksAreNamedFromTheWaypointCounter) {
+  struct Case {
+    const char *what;
+    S32 counter;             // 'SWID' before, -1: none
+    const char *stored;      // a waypoint stored before, or null
+    const char *names[2];    // of the two marks
+    S32 after;               // 'SWID' afterwards
+  } cases[] = {{"a fresh unit", -1, nullptr, {"WP001", "WP002"}, 2},
+               {"a stored WP012 beyond the counter", 7, "WP012", {"WP013", "WP014"}, 14}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    if (c.counter >= 0) SetS32("SWID", c.counter);
+    if (c.stored != nullptr) PutWaypoint(0, POINT{9000, 9000}, c.stored);
+    for (int i = 0; i < 2; ++i) {
+      Gps(POINT{kBoat.x + 1000 * i, kBoat.y});
+      T_NAV_vHandleMark();
+      EXPECT_TRUE(Accepted());
+      const WAYPOINT *w = T_NAV_pGetWaypoint(static_cast<U16>(U32Of("CLWC")));
+      ASSERT_NE(w, nullptr);
+      EXPECT_EQ(std::string(w->sName, strnlen(w->sName, sizeof w->sName)), c.names[i]);
+    }
+    EXPECT_EQ(S32Of("SWID"), c.after);
+  }
+}
+
 TEST_F(CursorItems, TheMarkRefusals) {
   CUR_tWorld().bMssView = true;
   T_NAV_vHandleMark();
