@@ -45,8 +45,8 @@ std::map<uint32_t, uint32_t> UnitSettings(uint32_t id, const std::map<uint32_t, 
   return slots;
 }
 
-using NetTwoUnits::kNewX0;
-using NetTwoUnits::ShowsTheBottom;
+using twounits::kNewX0;
+using twounits::ShowsTheBottom;
 
 // The full side-looking view (both sides, 0-118 ft a side, newest line at the
 // top): the bottom at 20 m is reached 65 ft out, about 177 columns from the

@@ -44,7 +44,7 @@ std::map<uint32_t, uint32_t> RunSettings(const std::map<uint32_t, uint32_t> &mor
   return slots;
 }
 
-using NetTwoUnits::ShowsTheBottom;
+using twounits::ShowsTheBottom;
 
 // The sources a log shows added to its source lists: (list, name, id) of each
 // "bAddItems = 1" line.

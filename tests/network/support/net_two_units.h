@@ -18,7 +18,7 @@
 #include "net_slp.h"
 #include "system_unit.h"
 
-namespace NetTwoUnits {
+namespace twounits {
 
 // The 2-D picture of unit A's scene in the two-unit tests (a flat bottom at
 // 20 m in the 0-80 ft range): its water between 9 and 11.5 m (rows 179 to 229
@@ -35,7 +35,7 @@ inline bool ShowsTheBottom(const systemtest::Screen &s) {
   return s.Count(water, kNewX0, 70, kNewX1, 84) == 0 && s.At(780, 470) == 0xFFE0 && s.At(780, 20) == 0x0000;
 }
 
-}  // namespace NetTwoUnits
+}  // namespace twounits
 
 class NetTwoUnitsTest : public systemtest::SystemUnitTest {
  protected:
