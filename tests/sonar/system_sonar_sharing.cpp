@@ -45,19 +45,8 @@ std::map<uint32_t, uint32_t> UnitSettings(uint32_t id, const std::map<uint32_t, 
   return slots;
 }
 
-// The 2-D picture's water between 9 and 11.5 m (rows 179 to 229 from the top
-// in the 0-80 ft range, clear of the 20- and 40-ft lines) and the bottom at 20 m,
-// which starts at row 393 from the top (y 86): probed in the newest columns,
-// left of the window's right edge.
-constexpr int kNewX0 = 640, kNewX1 = 690;
-
-bool ShowsTheBottom(const systemtest::Screen &s) {
-  if (s.empty()) return false;
-  const uint16_t water = s.At(kNewX0, 275);
-  if (s.Count(water, kNewX0, 250, kNewX1, 300) != (kNewX1 - kNewX0 + 1) * 51) return false;
-  // The bottom echo fills the rows just below its start in every newest column.
-  return s.Count(water, kNewX0, 70, kNewX1, 84) == 0 && s.At(780, 470) == 0xFFE0 && s.At(780, 20) == 0x0000;
-}
+using twounits::kNewX0;
+using twounits::ShowsTheBottom;
 
 // The full side-looking view (both sides, 0-118 ft a side, newest line at the
 // top): the bottom at 20 m is reached 65 ft out, about 177 columns from the

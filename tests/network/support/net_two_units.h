@@ -18,6 +18,25 @@
 #include "net_slp.h"
 #include "system_unit.h"
 
+namespace twounits {
+
+// The 2-D picture of unit A's scene in the two-unit tests (a flat bottom at
+// 20 m in the 0-80 ft range): its water between 9 and 11.5 m (rows 179 to 229
+// from the top, clear of the 20- and 40-ft lines) and the bottom, which starts
+// at row 393 from the top (y 86), probed in the newest columns, left of the
+// window's right edge.
+constexpr int kNewX0 = 640, kNewX1 = 690;
+
+inline bool ShowsTheBottom(const systemtest::Screen &s) {
+  if (s.empty()) return false;
+  const uint16_t water = s.At(kNewX0, 275);
+  if (s.Count(water, kNewX0, 250, kNewX1, 300) != (kNewX1 - kNewX0 + 1) * 51) return false;
+  // The bottom echo fills the rows just below its start in every newest column.
+  return s.Count(water, kNewX0, 70, kNewX1, 84) == 0 && s.At(780, 470) == 0xFFE0 && s.At(780, 20) == 0x0000;
+}
+
+}  // namespace twounits
+
 class NetTwoUnitsTest : public systemtest::SystemUnitTest {
  protected:
   // rootName, shotsDir: the fixture's unit's; otherName: part of the other
