@@ -280,7 +280,10 @@ void vTakeAisSentence(const char *addr, const char *text, NMEA_PORT_INFO *pPort)
     T_NMEA_vSetupAisMenus();
     s_bAisMenuSetup = TRUE;
   }
-  if (bIsAisReceiverPort(pPort)) pPort->bChannelIsAIS = TRUE;
+  if (bIsAisReceiverPort(pPort) && !pPort->bChannelIsAIS) {
+    log_me("NMEA: AIS heard on source %u, its positions are not the boat's", static_cast<unsigned>(pPort->eSourceID));
+    pPort->bChannelIsAIS = TRUE;
+  }
   if (!bIsAisType(addr, "VDM")) return;
   BOOLEAN bAis = FALSE, bValid = FALSE;
   if (!H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, &bValid, nullptr) || !bAis) return;
