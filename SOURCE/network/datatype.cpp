@@ -339,7 +339,10 @@ int s_nDecode(void **ppv, bool bAllocated, Reader &rd, const G_DATA_TYPE *t) {
       S32 n = static_cast<S32>(static_cast<U32>(v));
       pa->nCount = 0;
       pa->pElements = nullptr;
-      if (n <= 0) return 0;
+      // No encoder writes a negative count: taken as empty it would not
+      // encode back to the bytes it came from.
+      if (n < 0) return ERR_FORMAT;
+      if (n == 0) return 0;
       // Each element takes at least a byte, so the count cannot exceed what is left.
       if ((!s_bZeroWidth(e) && n > *rd.pnRemaining) ||
           static_cast<S64>(n) * e->nSizeofType > static_cast<S64>(H_MEMORY_LARGEST)) {
@@ -374,7 +377,8 @@ int s_nDecode(void **ppv, bool bAllocated, Reader &rd, const G_DATA_TYPE *t) {
       *ppArray = nullptr;
       if (!rd.get(&v, 4)) return ERR_SHORT;
       S32 n = static_cast<S32>(static_cast<U32>(v));
-      if (n <= 0) return 0;
+      if (n < 0) return ERR_FORMAT;
+      if (n == 0) return 0;
       if (n > *rd.pnRemaining / 4 ||
           (static_cast<S64>(n) + 1) * static_cast<S64>(sizeof(void *)) > static_cast<S64>(H_MEMORY_LARGEST)) {
         return ERR_SHORT;
@@ -385,6 +389,9 @@ int s_nDecode(void **ppv, bool bAllocated, Reader &rd, const G_DATA_TYPE *t) {
       for (S32 i = 0; i < n; ++i) {
         void *ps = &slots[i];
         int r = rd.nested(&ps, e);
+        // A NULL entry would end the array early: its release would stop
+        // there and keep every entry after it.
+        if (r >= 0 && slots[i] == nullptr) r = ERR_FORMAT;
         if (r < 0) {
           s_vReleaseInPlace(base, t);
           *ppArray = nullptr;

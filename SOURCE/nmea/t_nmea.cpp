@@ -47,8 +47,11 @@ constexpr NMEA_PORT_INITIALIZATION_DATA s_aInitializationData[PORT_INDEX_MAX] = 
     {ID_INTERNAL_GPS, NMEA_PORT_TYPE_SERIAL, 0, 0, 0, 0, P_INTERNAL_GPS, 0, false},
     {ID_REMOTE_EXTERNAL_GPS, NMEA_PORT_TYPE_GATEWAY, 0, 0, 0, 0, P_REMOTE_EXTERNAL_GPS, FCID("GPSX"), true},
     {ID_REMOTE_INTERNAL_GPS, NMEA_PORT_TYPE_GATEWAY, 0, 0, 0, 0, P_REMOTE_INTERNAL_GPS, FCID("GPSR"), true},
-    {ID_EXTERNAL_AIS, NMEA_PORT_TYPE_SERIAL, 2, 4800, 6, 0, 0, 0, true},
-    {ID_EXTERNAL_AIS2, NMEA_PORT_TYPE_SERIAL, 3, 4800, 8, 0, 0, 0, true},
+    // An AIS receiver's own GPS sentences rank below every GPS: with the
+    // highest priority they would beat the boat's receiver until the port's
+    // first AIS sentence marks it.
+    {ID_EXTERNAL_AIS, NMEA_PORT_TYPE_SERIAL, 2, 4800, 6, 0, P_EXTERNAL_AIS, 0, true},
+    {ID_EXTERNAL_AIS2, NMEA_PORT_TYPE_SERIAL, 3, 4800, 8, 0, P_EXTERNAL_AIS2, 0, true},
     {ID_NMEA2K_GPS, NMEA_PORT_TYPE_NMEA2K, 0, 0, 0, 0, P_NMEA2K_GPS, 0, true},
 };
 

@@ -265,6 +265,33 @@ void vParsePSRF(const char *addr, char *p, NMEA_PORT_INFO *pPort) {
 
 bool bIsAisType(const char *addr, const char *type) { return bType(addr, type); }
 
+bool bIsAisSentence(const char *addr) {
+  return bIsAisType(addr, "VDM") || bIsAisType(addr, "VDO") || bIsAisType(addr, "BBM") || bIsAisType(addr, "ABM");
+}
+
+bool bIsAisReceiverPort(const NMEA_PORT_INFO *pPort) {
+  return pPort->eSourceID == ID_EXTERNAL_AIS || pPort->eSourceID == ID_EXTERNAL_AIS2;
+}
+
+// The AIS menus once a run, the AIS mark on every AIS receiver's port that
+// hears AIS, and a VDM to the decoder while AIS is on.
+void vTakeAisSentence(const char *addr, const char *text, NMEA_PORT_INFO *pPort) {
+  if (!s_bAisMenuSetup) {
+    T_NMEA_vSetupAisMenus();
+    s_bAisMenuSetup = TRUE;
+  }
+  if (bIsAisReceiverPort(pPort) && !pPort->bChannelIsAIS) {
+    log_me("NMEA: AIS heard on source %u, its positions are not the boat's", static_cast<unsigned>(pPort->eSourceID));
+    pPort->bChannelIsAIS = TRUE;
+  }
+  if (!bIsAisType(addr, "VDM")) return;
+  BOOLEAN bAis = FALSE, bValid = FALSE;
+  if (!H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, &bValid, nullptr) || !bAis) return;
+  U32 u32Time = 0;
+  H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
+  T_NMEA_vAisDecodeAndRecompute(text, u32Time, pPort->eSourceID);
+}
+
 }  // namespace
 
 float nmea::fMagDeviation(void) { return s_fMagDeviation; }
@@ -496,29 +523,14 @@ void T_NMEA_vParseSentence(char *pSentence, NMEA_PORT_INFO *pPort) {
   const U32 st = nmea::s_u32SystemState;
   if (st == STATE_PLAYBACK) return;
   pPort->bSentenceReceived = TRUE;
-  if (bIsAisType(addr, "VDM")) {
-    if (!s_bAisMenuSetup) {
-      T_NMEA_vSetupAisMenus();
-      s_bAisMenuSetup = TRUE;
-      pPort->bChannelIsAIS = TRUE;
-    }
-    BOOLEAN bAis = FALSE, bValid = FALSE;
-    if (H_DATABASE_bFetchBoolean(FCID("SAIS"), &bAis, &bValid, nullptr) && bAis) {
-      U32 u32Time = 0;
-      H_DATABASE_bFetchU32(FCID("IDTM"), &u32Time, nullptr, nullptr);
-      T_NMEA_vAisDecodeAndRecompute(text, u32Time, pPort->eSourceID);
-      return;
-    }
-  } else if (bIsAisType(addr, "VDO") || bIsAisType(addr, "BBM") || bIsAisType(addr, "ABM")) {
-    if (!s_bAisMenuSetup) {
-      T_NMEA_vSetupAisMenus();
-      s_bAisMenuSetup = TRUE;
-      pPort->bChannelIsAIS = TRUE;
-      return;
-    }
-  } else if (st == STATE_SIMULATION) {
+  // Each sentence is taken for what it is: an AIS sentence is AIS data on
+  // whatever port it came, and never makes a GPS port's own sentences AIS.
+  if (bIsAisSentence(addr)) {
+    vTakeAisSentence(addr, text, pPort);
     return;
   }
+  if (st == STATE_SIMULATION) return;
+  // An AIS receiver's port: its GPS sentences are not the boat's.
   if (pPort->bChannelIsAIS) return;
   char *p = std::strchr(text, ',');
   char empty[1] = {'\0'};

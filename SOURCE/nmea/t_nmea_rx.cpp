@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 
 #include "LSVC/l_queue.h"
 #include "system_state.h"
@@ -127,15 +128,34 @@ void vSentenceComplete(NMEA_PORT_INFO *pPort, RX_PARSE_INFO *r, bool bPointOfSal
 
 }  // namespace
 
-void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
-  RX_PARSE_INFO *r = pPort->pRxParseInfo;
-  if ((u16Element & 0x0F00) != 0) {
-    r->eReceiveState = WAITING_DOLLAR;
-    return;
-  }
-  const U8 b = static_cast<U8>(u16Element & 0xFF);
+namespace {
+
+// A binary frame's bytes handed back to be read again: at most a whole
+// buffer, the end mark not stored and the byte that failed the frame.
+struct GIVE_BACK {
+  U8 au8Bytes[NMEA_SENTENCE_SIZE + 2];
+  int nCount = 0;
+};
+
+// A binary frame that failed (a wrong second start byte, class, id, length,
+// checksum or end mark) was perhaps never a frame: a stray 0xA0 or 0xB5 on an
+// NMEA line. Its bytes after the start byte, with those not stored, go back to
+// the sentence receiver, so that the sentences it swallowed are not lost.
+void vFail(RX_PARSE_INFO *r, GIVE_BACK *g, std::initializer_list<U8> unstored) {
+  for (int i = 1; i < r->nCharCount && i < NMEA_SENTENCE_SIZE; ++i)
+    g->au8Bytes[g->nCount++] = static_cast<U8>(r->sSentence[i]);
+  for (U8 b : unstored)
+    if (g->nCount < static_cast<int>(sizeof g->au8Bytes)) g->au8Bytes[g->nCount++] = b;
+  r->nCharCount = 0;
+  r->eReceiveState = WAITING_DOLLAR;
+}
+
+bool bTextState(NMEA_RECEIVE_STATE e) { return e == WAITING_STAR || e == WAITING_CHECKSUM1 || e == WAITING_CHECKSUM2; }
+
+void vStep(NMEA_PORT_INFO *pPort, RX_PARSE_INFO *r, U8 b, GIVE_BACK *g) {
   const char c = static_cast<char>(b);
-  if (r->nCharCount > LAST_INDEX) r->eReceiveState = WAITING_DOLLAR;
+  // A binary frame bounds itself by its length; a text sentence ends here.
+  if (r->nCharCount > LAST_INDEX && bTextState(r->eReceiveState)) r->eReceiveState = WAITING_DOLLAR;
   switch (r->eReceiveState) {
     case WAITING_DOLLAR:
       if (c == '$' || c == '!') {
@@ -198,32 +218,32 @@ void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
       break;
     }
     case WAITING_SCHAR2:
-      if (b == 0x62) {
-        vStore(r, c);
-        r->cRunningChecksumA = r->cRunningChecksumB = 0;
-        r->eReceiveState = WAITING_CLASS;
-      } else {
-        r->eReceiveState = WAITING_DOLLAR;
+      if (b != 0x62) {
+        vFail(r, g, {b});
+        break;
       }
+      vStore(r, c);
+      r->cRunningChecksumA = r->cRunningChecksumB = 0;
+      r->eReceiveState = WAITING_CLASS;
       break;
     case WAITING_CLASS:
-      if (b == 0x0A || b == 0x01 || b == 0x06) {
-        vStore(r, c);
-        vUbxAdd(r, b);
-        r->eReceiveState = WAITING_ID;
-      } else {
-        r->eReceiveState = WAITING_DOLLAR;
+      if (b != 0x0A && b != 0x01 && b != 0x06) {
+        vFail(r, g, {b});
+        break;
       }
+      vStore(r, c);
+      vUbxAdd(r, b);
+      r->eReceiveState = WAITING_ID;
       break;
     case WAITING_ID:
-      if (b == 0x12 || b == 0x02 || b == 0x41 || b == 0x0D) {
-        vStore(r, c);
-        vUbxAdd(r, b);
-        r->u32Length = r->u32LengthLSW = 0;
-        r->eReceiveState = WAITING_LENGTH1;
-      } else {
-        r->eReceiveState = WAITING_DOLLAR;
+      if (b != 0x12 && b != 0x02 && b != 0x41 && b != 0x0D) {
+        vFail(r, g, {b});
+        break;
       }
+      vStore(r, c);
+      vUbxAdd(r, b);
+      r->u32Length = r->u32LengthLSW = 0;
+      r->eReceiveState = WAITING_LENGTH1;
       break;
     case WAITING_LENGTH1:
       r->u32LengthLSW = b;
@@ -235,9 +255,12 @@ void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
       r->u32Length = r->u32LengthLSW + 256u * b;
       vStore(r, c);
       vUbxAdd(r, b);
-      // Nothing to wait for, or more than the buffer holds: dropped here.
-      r->eReceiveState =
-          (r->u32Length == 0 || r->u32Length + 5 > static_cast<U32>(LAST_INDEX)) ? WAITING_DOLLAR : WAITING_PAYLOAD;
+      // Nothing to wait for, or more than the buffer holds with the six
+      // bytes before the payload and the two after it.
+      if (r->u32Length == 0 || r->u32Length + 8 > static_cast<U32>(NMEA_SENTENCE_SIZE))
+        vFail(r, g, {});
+      else
+        r->eReceiveState = WAITING_PAYLOAD;
       break;
     case WAITING_PAYLOAD:
       vStore(r, c);
@@ -245,15 +268,22 @@ void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
       if (static_cast<U32>(r->nCharCount) == r->u32Length + 6) r->eReceiveState = WAITING_CHECKSUMA;
       break;
     case WAITING_CHECKSUMA:
+      if (b != r->cRunningChecksumA) {
+        vFail(r, g, {b});
+        break;
+      }
       r->cGivenChecksumA = b;
       vStore(r, c);
-      r->eReceiveState = b == r->cRunningChecksumA ? WAITING_CHECKSUMB : WAITING_DOLLAR;
+      r->eReceiveState = WAITING_CHECKSUMB;
       break;
     case WAITING_CHECKSUMB:
+      if (b != r->cRunningChecksumB) {
+        vFail(r, g, {b});
+        break;
+      }
       r->cGivenChecksumB = b;
       vStore(r, c);
       r->eReceiveState = WAITING_DOLLAR;
-      if (b != r->cRunningChecksumB) break;
       if (nmea::s_u32SystemState == STATE_SIMULATION) {
         pPort->bSentenceReceived = TRUE;
       } else {
@@ -262,12 +292,12 @@ void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
       }
       break;
     case WAITING_NM_SCHAR2:
-      if (b == 0xA2) {
-        vStore(r, c);
-        r->eReceiveState = WAITING_NM_LENGTH1;
-      } else {
-        r->eReceiveState = WAITING_DOLLAR;
+      if (b != 0xA2) {
+        vFail(r, g, {b});
+        break;
       }
+      vStore(r, c);
+      r->eReceiveState = WAITING_NM_LENGTH1;
       break;
     case WAITING_NM_LENGTH1:
       vStore(r, c);
@@ -277,12 +307,16 @@ void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
     case WAITING_NM_LENGTH2:
       vStore(r, c);
       r->u16Length = static_cast<U16>(r->u16Length + b);
-      // A frame longer than the buffer is dropped here, as a long UBX frame is.
-      r->eReceiveState = (r->u16Length == 0 || r->u16Length + 3 > LAST_INDEX - 2) ? WAITING_DOLLAR : WAITING_NM_PAYLOAD;
+      // A frame longer than the buffer is not read, as a long UBX frame is
+      // not; the end marks are checked, not stored.
+      if (r->u16Length == 0 || r->u16Length + 6 > NMEA_SENTENCE_SIZE)
+        vFail(r, g, {});
+      else
+        r->eReceiveState = WAITING_NM_PAYLOAD;
       break;
     case WAITING_NM_PAYLOAD:
       if (r->nCharCount > r->u16Length + 3) {
-        r->eReceiveState = WAITING_DOLLAR;
+        vFail(r, g, {b});
         break;
       }
       vStore(r, c);
@@ -300,12 +334,56 @@ void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
     case WAITING_NM_CHECKSUM2:
       vStore(r, c);
       r->u16GivenChecksum = static_cast<U16>(r->u16GivenChecksum + b);
+      if (r->u16GivenChecksum == r->u16RunningChecksum)
+        r->eReceiveState = WAITING_NM_END1;
+      else
+        vFail(r, g, {});
+      break;
+    case WAITING_NM_END1:
+      if (b == 0xB0)
+        r->eReceiveState = WAITING_NM_END2;
+      else
+        vFail(r, g, {b});
+      break;
+    case WAITING_NM_END2:
+      if (b != 0xB3) {
+        vFail(r, g, {0xB0, b});
+        break;
+      }
       r->eReceiveState = WAITING_DOLLAR;
-      if (r->u16GivenChecksum == r->u16RunningChecksum) vHandleSirf(pPort, r);
+      vHandleSirf(pPort, r);
       break;
     default:
       r->eReceiveState = WAITING_DOLLAR;
       break;
+  }
+}
+
+}  // namespace
+
+void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
+  RX_PARSE_INFO *r = pPort->pRxParseInfo;
+  if ((u16Element & 0x0F00) != 0) {
+    r->eReceiveState = WAITING_DOLLAR;
+    return;
+  }
+  // The bytes still to read: this one, and ahead of whatever is left of them
+  // those a failed frame gives back. Each failure gives back fewer bytes than
+  // it took, so the bytes in hand never exceed a frame and this byte.
+  U8 au8Pending[2 * NMEA_SENTENCE_SIZE + 4];
+  int nNext = 0, nCount = 0;
+  au8Pending[nCount++] = static_cast<U8>(u16Element & 0xFF);
+  while (nNext < nCount) {
+    GIVE_BACK g;
+    vStep(pPort, r, au8Pending[nNext++], &g);
+    if (g.nCount == 0) continue;
+    U8 au8Rest[sizeof au8Pending];
+    int n = 0;
+    for (int i = 0; i < g.nCount; ++i) au8Rest[n++] = g.au8Bytes[i];
+    for (int i = nNext; i < nCount && n < static_cast<int>(sizeof au8Rest); ++i) au8Rest[n++] = au8Pending[i];
+    std::memcpy(au8Pending, au8Rest, static_cast<size_t>(n));
+    nNext = 0;
+    nCount = n;
   }
 }
 

@@ -1,16 +1,80 @@
-// Drives a libFuzzer entry point without libFuzzer: a fixed-seed run of
-// generated inputs (random bytes, bytes of a small alphabet, runs of one byte
-// and mixtures), so that every test run repeats the same cases. Arguments:
-// the number of inputs (default 20000).
+// Drives a libFuzzer entry point without libFuzzer: first the kept inputs
+// that once found a fault, then a fixed-seed run of generated inputs (random
+// bytes, bytes of a small alphabet, runs of one byte and mixtures), so that
+// every test run repeats the same cases. Arguments: the number of generated
+// inputs (default 20000), then the kept inputs' files.
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <random>
+#include <string>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size);
 
+namespace {
+
+int nHex(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// A kept input's bytes: pairs of hex digits and "quoted text" (with \r, \n,
+// \\ and \" escapes) in any mix; '#' starts a comment to the end of its line.
+bool bReadSeed(const char *path, std::vector<uint8_t> *pOut) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  pOut->clear();
+  for (size_t i = 0; i < text.size();) {
+    const char c = text[i];
+    if (c == '#') {
+      while (i < text.size() && text[i] != '\n') ++i;
+    } else if (c == '"') {
+      for (++i; i < text.size() && text[i] != '"'; ++i) {
+        char b = text[i];
+        if (b == '\\' && i + 1 < text.size()) {
+          b = text[++i];
+          if (b == 'r') b = '\r';
+          if (b == 'n') b = '\n';
+        }
+        pOut->push_back(static_cast<uint8_t>(b));
+      }
+      if (i >= text.size()) return false;
+      ++i;
+    } else if (nHex(c) >= 0) {
+      if (i + 1 >= text.size() || nHex(text[i + 1]) < 0) return false;
+      pOut->push_back(static_cast<uint8_t>(nHex(c) * 16 + nHex(text[i + 1])));
+      i += 2;
+    } else if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      ++i;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
 int main(int argc, char **argv) {
   const long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
+  for (int a = 2; a < argc; ++a) {
+    std::vector<uint8_t> seed;
+    if (!bReadSeed(argv[a], &seed)) {
+      std::fprintf(stderr, "%s: not a readable kept input\n", argv[a]);
+      return 2;
+    }
+    // An exactly sized copy, as below.
+    uint8_t *exact = static_cast<uint8_t *>(std::malloc(seed.empty() ? 1 : seed.size()));
+    for (size_t k = 0; k < seed.size(); ++k) exact[k] = seed[k];
+    LLVMFuzzerTestOneInput(exact, seed.size());
+    std::free(exact);
+  }
   static const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/=\r\n \x80\xff";
   std::mt19937 rng(12345);
   std::vector<uint8_t> buf;

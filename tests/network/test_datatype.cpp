@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "LSVC/l_mem.h"
 #include "network/datatype.h"
 #include "network/gmsg.h"
 #include "runtime/h_memory.h"
@@ -306,6 +308,149 @@ TEST(DataTypeTest, CompatibilityFollowsFormatsAndMembers) {
   EXPECT_TRUE(DATATYPE_bCompatibleTypes(&DT_U16_X12, &DT_U16_X2));
   EXPECT_TRUE(DATATYPE_bCompatibleTypes(&DT_DISTANCE, &DT_FLOAT));
   EXPECT_FALSE(DATATYPE_bCompatibleTypes(&DT_UNSIGNED32, &DT_SIGNED32));
+}
+
+// ---- Decode and release, every kind, with NULLs anywhere ----
+
+const G_DATA_TYPE *const kTextElement[] = {&DT_PTR_TO_STRING, nullptr};
+const G_DATA_TYPE DT_TEXTS =
+    DATATYPE_Standard("DT_TEXTS", G_DF_NULL_TERM_PTR_ARRAY, sizeof(void *), kTextElement);
+const G_DATA_TYPE DT_TEXT_DYN =
+    DATATYPE_Standard("DT_TEXT_DYN", G_DF_DYNAMIC_ARRAY, sizeof(DATATYPE_DYNAMIC_ARRAY), kTextElement);
+const G_DATA_TYPE DT_TEXT_X3 = DATATYPE_Standard("DT_TEXT_X3", G_DF_FIXED_ARRAY, 3 * sizeof(char *), kTextElement);
+const G_DATA_TYPE *const kTextsElement[] = {&DT_TEXTS, nullptr};
+const G_DATA_TYPE DT_PTR_TO_TEXTS =
+    DATATYPE_Standard("DT_PTR_TO_TEXTS", G_DF_POINTER_TO_TYPE, sizeof(void *), kTextsElement);
+
+struct HOLDER {
+  char *text;
+  void **texts;
+  DATATYPE_DYNAMIC_ARRAY dyn;
+  char *fixed[3];
+  C_BUFFER buffer;
+  U32 *pU32;
+  U32 *pWide;
+};
+const G_DATA_TYPE *const kHolderMembers[] = {&DT_PTR_TO_STRING, &DT_TEXTS,           &DT_TEXT_DYN,       &DT_TEXT_X3,
+                                             &DT_BUFFER,        &DT_PTR_TO_UNSIGNED32, &DT_PTR_TO_WSTRING, nullptr};
+const G_DATA_TYPE DT_HOLDER = DATATYPE_Standard("DT_HOLDER", G_DF_STRUCT, sizeof(HOLDER), kHolderMembers);
+const G_DATA_TYPE *const kHolderElement[] = {&DT_HOLDER, nullptr};
+const G_DATA_TYPE DT_HOLDER_DYN =
+    DATATYPE_Standard("DT_HOLDER_DYN", G_DF_DYNAMIC_ARRAY, sizeof(DATATYPE_DYNAMIC_ARRAY), kHolderElement);
+
+void Put32(std::vector<U8> &w, U32 v) {
+  for (int i = 0; i < 4; ++i) w.push_back(static_cast<U8>(v >> (8 * i)));
+}
+// A pointer to a text on the wire: its word alone when NULL.
+void PutText(std::vector<U8> &w, bool bNull) {
+  Put32(w, bNull ? 0 : 0x87654321u);
+  if (!bNull) w.insert(w.end(), {'a', 'b', 0});
+}
+// Three text pointers, the i-th NULL when bit i of the mask is set.
+void PutTexts(std::vector<U8> &w, unsigned mask) {
+  for (int i = 0; i < 3; ++i) PutText(w, (mask >> i & 1) != 0);
+}
+// A holder whose pointers are NULL where the mask's bits say: bit 0 its text,
+// bits 1-3 the entries of its null-terminated, dynamic and fixed arrays.
+std::vector<U8> Holder(unsigned mask) {
+  std::vector<U8> w;
+  Put32(w, 1);
+  PutText(w, (mask & 1) != 0);
+  Put32(w, 3);
+  PutTexts(w, mask >> 1);
+  Put32(w, 3);
+  PutTexts(w, mask >> 1);
+  PutTexts(w, mask >> 1);
+  Put32(w, 2);
+  w.insert(w.end(), {7, 8});
+  Put32(w, (mask & 1) != 0 ? 0 : 0x87654321u);
+  if ((mask & 1) == 0) Put32(w, 42);
+  Put32(w, (mask & 2) != 0 ? 0 : 0x87654321u);
+  if ((mask & 2) == 0) {
+    Put32(w, 'W');
+    Put32(w, 0);
+  }
+  return w;
+}
+
+// The free blocks of every partition of the program allocator, counted by
+// taking them all and giving them back.
+std::vector<size_t> FreeBlocks() {
+  H_MEMORY_vFree(H_MEMORY_pvMalloc(1));  // the partitions exist
+  std::vector<size_t> counts;
+  for (MAP m = 1; m <= 8; ++m) {
+    std::vector<void *> taken;
+    while (void *p = L_MEM_Allocate(m)) taken.push_back(p);
+    counts.push_back(taken.size());
+    for (void *p : taken) L_MEM_Free(m, p);
+  }
+  return counts;
+}
+
+// Whatever the bytes, a decode followed by the release of what it gave leaves
+// every block of the pool free again. A null-terminated array cannot hold a
+// NULL entry, so a body that has one is refused whole; a negative count is
+// refused as no encoder writes one. Everywhere else NULLs travel and come back.
+TEST(DataTypeTest, EveryKindDecodedAndReleasedWithNullsAnywhereLeavesThePoolWhole) {
+  struct ROW {
+    std::string what;
+    const G_DATA_TYPE *t;
+    std::vector<U8> wire;
+    bool bDecodes;
+  };
+  std::vector<ROW> rows;
+  for (unsigned mask = 0; mask < 8; ++mask) {
+    const std::string m = std::to_string(mask);
+    std::vector<U8> w;
+    Put32(w, 3);
+    PutTexts(w, mask);
+    rows.push_back({"null-terminated, NULLs " + m, &DT_TEXTS, w, mask == 0});
+    rows.push_back({"dynamic, NULLs " + m, &DT_TEXT_DYN, w, true});
+    std::vector<U8> fixed;
+    PutTexts(fixed, mask);
+    rows.push_back({"fixed, NULLs " + m, &DT_TEXT_X3, fixed, true});
+    std::vector<U8> pointed;
+    Put32(pointed, 0x87654321u);
+    pointed.insert(pointed.end(), w.begin(), w.end());
+    rows.push_back({"pointer to null-terminated, NULLs " + m, &DT_PTR_TO_TEXTS, pointed, mask == 0});
+  }
+  for (unsigned mask = 0; mask < 16; ++mask) {
+    rows.push_back({"holder " + std::to_string(mask), &DT_HOLDER, Holder(mask), (mask >> 1) == 0});
+    std::vector<U8> two;
+    Put32(two, 2);
+    const std::vector<U8> a = Holder(0), b = Holder(mask);
+    two.insert(two.end(), a.begin(), a.end());
+    two.insert(two.end(), b.begin(), b.end());
+    rows.push_back({"two holders, the second " + std::to_string(mask), &DT_HOLDER_DYN, two, (mask >> 1) == 0});
+  }
+  std::vector<U8> negative;
+  Put32(negative, 0xFFFFFFFFu);
+  PutText(negative, false);
+  rows.push_back({"null-terminated, count -1", &DT_TEXTS, negative, false});
+  rows.push_back({"dynamic, count -1", &DT_TEXT_DYN, negative, false});
+  std::vector<U8> empty;
+  Put32(empty, 0);
+  rows.push_back({"null-terminated, empty", &DT_TEXTS, empty, true});
+  rows.push_back({"dynamic, empty", &DT_TEXT_DYN, empty, true});
+
+  const std::vector<size_t> whole = FreeBlocks();
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    void *decoded = nullptr;
+    const int r = Decode(row.wire, row.t, &decoded);
+    if (row.bDecodes) {
+      EXPECT_EQ(r, static_cast<int>(row.wire.size()));
+      ASSERT_NE(decoded, nullptr);
+      EXPECT_EQ(Encode(decoded, row.t), row.wire);
+    } else {
+      EXPECT_EQ(r, -4);
+      EXPECT_EQ(decoded, nullptr);
+    }
+    if (decoded != nullptr) {
+      EXPECT_EQ(row.t->pfDeallocate(decoded, TRUE, row.t), 0);
+    }
+    EXPECT_EQ(FreeBlocks(), whole);
+  }
 }
 
 }  // namespace

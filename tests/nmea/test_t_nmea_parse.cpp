@@ -1,6 +1,7 @@
 // The parser: the golden GGA and RMC with their items, priorities and
 // time-outs; the position only with a fix; the RMC speed and heading rules;
 // the HDG filter; sentences that only keep a port alive.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
@@ -288,4 +289,61 @@ TEST_F(Parse, AisSentencesMarkThePortAndStopGpsParsingThere) {
   EXPECT_TRUE(p->bChannelIsAIS);
   Feed(p, kGGA);
   EXPECT_FALSE(Has("ILAT"));
+}
+
+// Each sentence is taken for what it is, whatever port it came on: AIS
+// sentences on the GPS port leave its positions the boat's; every AIS
+// receiver's port that hears AIS is marked, and its positions are never the
+// boat's (before its first AIS sentence they rank below every GPS).
+TEST_F(Parse, AisSentencesAnywhereLeaveTheBoatsPositionToTheGpsPorts) {
+  const std::string vdm = Nmea("AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0");
+  const std::string elsewhere = Nmea("GPGGA,123520,4000.000,N,01000.000,E,1,05,1.5,10.0,M,46.9,M,,");
+  const std::string farther = Nmea("GPRMC,123520,A,3000.000,N,00500.000,E,001.0,010.0,140626,003.1,W");
+  constexpr U32 GPS = ID_EXTERNAL_GPS, AIS = ID_EXTERNAL_AIS, AIS2 = ID_EXTERNAL_AIS2, NET = ID_NETWORK_GPS;
+  struct STEP {
+    U32 source;
+    std::string bytes;
+  };
+  struct ROW {
+    const char *what;
+    std::vector<STEP> steps;
+    std::vector<U32> marked;  // the ports marked as carrying AIS
+  } rows[] = {
+      {"a VDM on the GPS port", {{GPS, vdm}, {GPS, kGGA}}, {}},
+      {"the bare !AIVDO on the GPS port", {{GPS, "!AIVDO\r\n"}, {GPS, kGGA}}, {}},
+      {"VDO, BBM and ABM between the GPS port's positions",
+       {{GPS, kGGA}, {GPS, Nmea("AIVDO,1,1,,,13aEOK?P00PD2wVMdLDRhgvL289?,0")}, {GPS, Nmea("AIBBM,1,1,0,1,8,A,0")},
+        {GPS, Nmea("AIABM,1,1,0,1,1,8,A,0")}, {GPS, kGGA}},
+       {}},
+      {"AIS shared by another unit on the network port", {{NET, vdm}, {NET, kGGA}}, {}},
+      {"two AIS ports, each with AIS and positions of its own",
+       {{AIS, vdm}, {AIS2, vdm}, {GPS, kGGA}, {AIS, elsewhere}, {AIS2, farther}, {AIS2, elsewhere}},
+       {AIS, AIS2}},
+      {"the second AIS port heard first", {{AIS2, vdm}, {AIS, vdm}, {GPS, kGGA}, {AIS, farther}}, {AIS, AIS2}},
+      {"an AIS port's position before its first AIS sentence",
+       {{GPS, kGGA}, {AIS2, elsewhere}, {AIS2, farther}, {AIS2, vdm}, {AIS2, elsewhere}},
+       {AIS2}},
+  };
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    TearDown();
+    SetUp();
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SAIS"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    for (const STEP &s : row.steps) {
+      NMEA_PORT_INFO *p = Port(s.source);
+      if (p->pRxParseInfo != nullptr) {
+        Feed(p, s.bytes);
+        continue;
+      }
+      // The network port gets its sentences whole, without '$' and line end.
+      std::string text = s.bytes.substr(1, s.bytes.find('\r') - 1);
+      T_NMEA_vParseSentence(text.data(), p);
+    }
+    EXPECT_EQ(S32Of("ILAT"), 6094667);
+    EXPECT_EQ(S32Of("ILON"), 1282080);
+    for (U32 source : {GPS, AIS, AIS2, NET}) {
+      const bool bMarked = std::find(row.marked.begin(), row.marked.end(), source) != row.marked.end();
+      EXPECT_EQ(Port(source)->bChannelIsAIS != FALSE, bMarked) << "source " << source;
+    }
+  }
 }

@@ -234,3 +234,47 @@ TEST_F(Receive, SirfFramesLongerThanTheBufferOrTooShortAreDroppedSafely) {
   Feed(p, Hdt("33.0"));
   EXPECT_FLOAT_EQ(FloatOf("IHDT"), 33.0f);
 }
+
+// The start of a binary frame on an NMEA line, a stray byte or a frame that
+// fails its checks: the bytes it took go back to the sentence receiver, and
+// the sentences among them are read. A whole frame with its end marks is still
+// a frame.
+TEST_F(Receive, AFailedBinaryFrameGivesItsBytesBackToTheSentences) {
+  const std::string hdt = Hdt("12.5"), hdm = Nmea("HCHDM,33.0,M");
+  const std::string lineEnds(150, '\n');
+  std::string badEnd = SirfFrame(hdt);
+  badEnd.replace(badEnd.size() - 2, 2, "\r\n");
+  std::string badSum = SirfFrame(hdt);
+  badSum[badSum.size() - 3] = static_cast<char>(badSum[badSum.size() - 3] ^ 1);
+  const std::string ubxStart("\xB5\x62\x01\x02\x20\x00", 6);
+  const std::string ubx = UbxFrame(0x01, 0x02, hdt);
+  std::string ubxBadSum = ubx;
+  ubxBadSum.back() = static_cast<char>(ubxBadSum.back() ^ 1);
+  struct Case {
+    const char *what;
+    std::string bytes;
+    bool bSentences;  // both sentences read
+    bool bBinary;     // a SiRF frame taken
+  } cases[] = {
+      {"a SiRF start and length before the sentences", std::string("\xA0\xA2\x00\x26", 4) + hdt + hdm + lineEnds,
+       true, false},
+      {"a lone SiRF start byte", "\xA0" + hdt + hdm, true, false},
+      {"a lone u-blox start byte", "\xB5" + hdt + hdm, true, false},
+      {"a u-blox start, class, id and length", ubxStart + hdt + hdm + lineEnds, true, false},
+      {"a u-blox frame of a sentence failing its checksum", ubxBadSum + hdm, true, false},
+      {"a SiRF frame of a sentence failing its checksum", badSum + hdm, true, false},
+      {"a SiRF frame of a sentence without its end marks", badEnd + hdm, true, false},
+      {"a SiRF frame longer than the buffer", std::string("\xA0\xA2\x01\x00", 4) + hdt + hdm, true, false},
+      {"a whole SiRF frame of a sentence", SirfFrame(hdt) + hdm, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    NMEA_PORT_INFO *p = Port(ID_EXTERNAL_GPS);
+    Feed(p, c.bytes);
+    EXPECT_EQ(Has("IHDT") && FloatOf("IHDT") == 12.5f, c.bSentences);
+    EXPECT_FLOAT_EQ(FloatOf("IHDM"), 33.0f);
+    EXPECT_EQ(p->bBinaryMsgReceived != FALSE, c.bBinary);
+  }
+}

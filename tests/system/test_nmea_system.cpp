@@ -135,6 +135,15 @@ class NmeaSystem : public systemtest::SystemUnitTest {
 
   std::string Log() const { return SystemUnitTest::Log(); }
 
+  // "$BODY*CS\r\n" (or "!BODY..."): the start character and body given.
+  static std::string Sentence(const std::string &start) {
+    unsigned sum = 0;
+    for (size_t i = 1; i < start.size(); ++i) sum ^= static_cast<unsigned char>(start[i]);
+    char tail[8];
+    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum & 0xFF);
+    return start + tail;
+  }
+
   int feed_ = -1;
 };
 
@@ -189,6 +198,56 @@ TEST_F(NmeaSystem, ReplayedGpsLogIsRecordedAsTheCurrentTrackAndGoesOnAfterAResta
   }
   EXPECT_EQ(gaps, 1) << "one break where the unit was off";
   EXPECT_GE(afterGap, 3) << "the track goes on after the break";
+}
+
+// AIS on every port: the GPS on the first serial port sends AIS sentences
+// between its positions, and two AIS receivers on the AIS ports send AIS
+// and, now and then, positions of their own elsewhere. The boat's track holds
+// only the GPS's positions, and every port's AIS is heard.
+TEST_F(NmeaSystem, AisOnTheGpsPortAndOnTwoAisPortsLeavesTheTrackToTheGps) {
+  const std::vector<std::string> sets = Log(0, kFirstRun);
+  ASSERT_EQ(sets.size(), static_cast<size_t>(kFirstRun));
+  const std::vector<POINT> logged = Positions(sets);
+  const int ais = OpenSerialInput("ttySC0"), ais2 = OpenSerialInput("ttySC1");
+  ASSERT_GE(ais, 0) << "velmar-pty did not make ttySC0";
+  ASSERT_GE(ais2, 0) << "velmar-pty did not make ttySC1";
+  const std::string vdm = Sentence("!AIVDM,1,1,,A,13aEOK?P00PD2wVMdLDRhgvL289?,0");
+  // Each AIS receiver's own fix, far from the boat and from each other.
+  const std::string there = Sentence("$GPGGA,120000,4000.000,N,01000.000,E,1,08,0.9,10.0,M,46.9,M,,") +
+                            Sentence("$GPRMC,120000,A,4000.000,N,01000.000,E,005.0,090.0,140626,003.1,W");
+  const std::string farther = Sentence("$GPGGA,120000,3000.000,N,00500.000,E,1,08,0.9,10.0,M,46.9,M,,") +
+                              Sentence("$GPRMC,120000,A,3000.000,N,00500.000,E,005.0,270.0,140626,003.1,W");
+
+  BootToNormalState();
+  for (const std::string &set : sets) {
+    // AIS after the set's first sentence, and the bare 8 bytes without a checksum.
+    const size_t cut = set.find('\n') + 1;
+    const std::string gps = set.substr(0, cut) + vdm + "!AIVDO\r\n" + set.substr(cut) + vdm;
+    ASSERT_EQ(write(feed_, gps.data(), gps.size()), static_cast<ssize_t>(gps.size()));
+    const std::string a = vdm + there + vdm, b = vdm + farther;
+    ASSERT_EQ(write(ais, a.data(), a.size()), static_cast<ssize_t>(a.size()));
+    ASSERT_EQ(write(ais2, b.data(), b.size()), static_cast<ssize_t>(b.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kSetsPerSecond));
+  }
+  close(ais);
+  close(ais2);
+  EXPECT_TRUE(WaitForLog("NMEA: GPS detected on source 6")) << Log();
+  EXPECT_TRUE(WaitForLog("NMEA: AIS heard on source 11")) << Log();
+  EXPECT_TRUE(WaitForLog("NMEA: AIS heard on source 12")) << Log();
+  EXPECT_TRUE(WaitForLog("NMEA: first AIS sentence, AIS menu set up")) << Log();
+  EXPECT_EQ(Log().find("AIS heard on source 6"), std::string::npos) << Log();
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+
+  const std::vector<TRACK_POINT> track = DecodeRing(ReadBytes(DataFile("cr_track/track.2")));
+  // The GPS's positions kept coming: the track grew all along.
+  EXPECT_GE(track.size(), 5u) << "track.2 holds too few points; log:\n" << Log();
+  for (size_t i = 0; i < track.size(); ++i) {
+    const POINT p = track[i].pt;
+    bool matched = false;
+    for (const POINT &l : logged) matched = matched || (std::abs(l.x - p.x) <= 1 && std::abs(l.y - p.y) <= 1);
+    EXPECT_TRUE(matched) << "point " << i << " (" << p.x << ", " << p.y << ") is no position of the GPS";
+  }
 }
 
 // The heading sensor and the remote's dongle of tests/nmea/accessory_fake.py

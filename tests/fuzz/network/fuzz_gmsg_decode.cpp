@@ -72,8 +72,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   void *out = nullptr;
   int outRemaining = 0, outSize = 0;
   int n = t->pfSerialize(value, &out, &outRemaining, &outSize, t);
-  // Pointer markers and negative counts are normalised; everything else comes back.
-  if (n < 0 || n > r) std::abort();
+  // Pointer markers are normalised; everything else comes back, at its length
+  // (a body whose value would encode shorter, as a NULL inside a
+  // null-terminated array or a negative count did, is refused).
+  if (n != r) std::abort();
   if (t != &DT_ALL && t != &DT_PTR_TO_STRING && t != &D_GMSG_DATABASE_NEW_DATA &&
       std::memcmp(out, body.data(), static_cast<size_t>(n)) != 0)
     std::abort();

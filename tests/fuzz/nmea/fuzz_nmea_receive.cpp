@@ -86,10 +86,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       }
     }
   }
-  // The receiver takes a good sentence whatever came before.
+  // The receiver takes a good sentence whatever came before. A binary frame
+  // begun by the input may hold it until the line has gone on for a frame's
+  // length; when that frame fails, the sentence is read from what it gives back.
   nmea::s_u32SystemState = STATE_NORMAL_RUN;
   p->bChannelIsAIS = FALSE;
-  vFeed(p, "\r\n$GPHDT,12.5,T*03\r\n");
+  vFeed(p, "\r\n$GPHDT,12.5,T*03\r\n" + std::string(NMEA_SENTENCE_SIZE, '\n'));
   float f = 0.0f;
   if (!H_DATABASE_bFetchFloat(FCID("IHDT"), &f, nullptr, nullptr) || f != 12.5f) std::abort();
   return 0;
