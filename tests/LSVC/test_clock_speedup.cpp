@@ -173,6 +173,22 @@ TEST_F(ClockSpeedup, APeriodicTimerKeepsItsUnitPeriod) {
   EXPECT_EQ(0, L_TIMER_Release(t));
 }
 
+// An alarm's ten seconds (a one-shot timer, as the tone and alarm tasks time
+// them) last ten seconds of unit time, and a tenth of a second of real time
+// at a hundred times real time.
+TEST_F(ClockSpeedup, ATenSecondTimerLastsTenSecondsOfUnitTime) {
+  L_CLOCK_vSetSpeedup(100);
+  const U64 raw = RawNanos();
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
+  TIMER_INFO *t = L_TIMER_Start(nullptr, 10000, 0, 79);
+  ASSERT_NE(nullptr, t);
+  ASSERT_EQ(0, L_SEMA_WaitSeconds(79, 600));
+  EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - start, 10000u);
+  EXPECT_GE(RawNanos() - raw, 100000000u);
+  EXPECT_LT(RawNanos() - raw, 5000000000u) << "not faster than real time";
+  EXPECT_EQ(0, L_TIMER_Release(t));
+}
+
 TEST_F(ClockSpeedup, SleepUntilAReadingEndsAtIt) {
   L_CLOCK_vSetSpeedup(20);
   const U64 target = L_CLOCK_qwGetTimeInMicros() + 60000;  // 3 ms of real time
