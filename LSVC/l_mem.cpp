@@ -9,6 +9,7 @@
 #include <mutex>
 #include <new>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
 
@@ -49,6 +50,13 @@ void *takeBlock(MAP_INFO *info) {
     }
   }
   return nullptr;
+}
+
+// A deadline of the runtime clock as one of the monotonic clock the steady
+// clock reads on Linux.
+std::chrono::steady_clock::time_point steadyDeadline(const struct timespec &ts) {
+  return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
 }
 
 template <typename Deadline>
@@ -97,13 +105,15 @@ void *L_MEM_Allocate(MAP map) {
 void *L_MEM_AllocateWait(MAP map) { return allocateUntil(map, std::chrono::steady_clock::time_point{}, true); }
 
 void *L_MEM_AllocateWaitTicks(MAP map, S32 sTicks) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(sTicks > 0 ? sTicks : 0);
-  return allocateUntil(map, deadline, false);
+  struct timespec ts;
+  L_CLOCK_PrepTimeoutTicks(&ts, sTicks);
+  return allocateUntil(map, steadyDeadline(ts), false);
 }
 
 void *L_MEM_AllocateWaitSeconds(MAP map, S32 sSeconds) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(sSeconds > 0 ? sSeconds : 0);
-  return allocateUntil(map, deadline, false);
+  struct timespec ts;
+  L_CLOCK_PrepTimeoutSeconds(&ts, sSeconds);
+  return allocateUntil(map, steadyDeadline(ts), false);
 }
 
 S32 L_MEM_Free(MAP map, void *block) {

@@ -83,14 +83,7 @@ void *s_pvTimerThread(void *) {
       pthread_cond_wait(&s_timerCond, &TimerMutex);
     } else {
       struct timespec deadline;
-      CLOCK_internalGetTimespec(&deadline);
-      const U64 delta = next - now;
-      deadline.tv_sec += static_cast<time_t>(delta / 1000000000u);
-      deadline.tv_nsec += static_cast<long>(delta % 1000000000u);
-      if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-      }
+      L_CLOCK_PrepTimeoutNanos(&deadline, next - now);
       pthread_cond_timedwait(&s_timerCond, &TimerMutex, &deadline);
     }
   }

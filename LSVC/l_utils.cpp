@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_config.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mem.h"
@@ -38,13 +39,9 @@ constexpr size_t kThreadStack = 0x6000;
 // need more, so every service thread gets at least this much.
 constexpr size_t kThreadStackFloor = 256 * 1024;
 
-U64 monotonicNs() {
-  timespec ts{};
-  clock_gettime(CLOCK_MONOTONIC, &ts);
-  return static_cast<U64>(ts.tv_sec) * 1000000000ull + static_cast<U64>(ts.tv_nsec);
-}
-
-const U64 s_u64StartNs = monotonicNs();
+// The log's stamps and quit_sec count from program start: the runtime clock
+// starts with it.
+[[maybe_unused]] const U64 s_u64ClockStart = L_CLOCK_qwGetTimeInNans();
 
 std::atomic<FILE *> output_handle{nullptr};
 std::atomic<U64> last_time{0};  // ms since program start of the latest line
@@ -244,7 +241,9 @@ S64 time_tLastTime = 0;
 
 }  // namespace
 
-U64 L_UTILS_u64UptimeMs() { return (monotonicNs() - s_u64StartNs) / 1000000ull; }
+// Unit time, as every other reading: the log's stamps and quit_sec follow a
+// clock that runs faster.
+U64 L_UTILS_u64UptimeMs() { return L_CLOCK_qwGetTimeInMillis(); }
 
 size_t L_UTILS_nFormatLogLine(char *pcBuffer, size_t size, U64 u64SinceLastMs, U64 u64UptimeMs, int nTask,
                               const char *pcTaskName, const char *pcText) {

@@ -121,16 +121,17 @@ void Main() {
     // Nobody would ever set the flag: carry on instead of hanging.
     log_me("start-up task disabled, not waiting for it");
   } else {
-    while (!bStartupTaskInitialized.load()) usleep(1);
+    while (!bStartupTaskInitialized.load()) L_CLOCK_SleepNanos(1000);
   }
   for (TASK task : kLaterTasks) L_TASK_Start(task);
-  for (;;) sleep(3600);
+  for (;;) L_CLOCK_Sleep(3600 * 1000);
 }
 
 int main(int argc, char *argv[]) {
   L_UTILS_vSetResetHook(U_RESET_vReset);
   signal(SIGPIPE, SIG_IGN);
   log_me("%s start", model_string);
+  if (L_CLOCK_u32Speedup() != 1) log_me("the unit's clock runs %u times faster than real time", L_CLOCK_u32Speedup());
   const char *format = nullptr;
   const char *word = nullptr;
   if (!L_OPTIONS_bParse(argc, argv, &format, &word)) bail_out(format, word);

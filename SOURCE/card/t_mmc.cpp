@@ -76,7 +76,7 @@ SYSTEM_STATE s_eSystemState = STATE_STARTUP;
 bool s_bPollEnabled = true;
 bool s_bFirstPoll = true;
 TIMER_INFO *s_pPollTimer = nullptr;
-void DefaultPause() { sleep(1); }
+void DefaultPause() { L_CLOCK_Sleep(1000); }
 void (*s_pfnPause)(void) = DefaultPause;
 // The overlay's display timer (view task only).
 U64 s_u64StatusShownAt = 0;

@@ -24,6 +24,7 @@
 #include "gfx_assets/g_fonts.h"
 #include "graphics/g_bmp.h"
 #include "layer_id.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_task.h"
@@ -65,7 +66,7 @@ U8 *s_pu8MoviNANDCompareBuffer1 = nullptr;
 U8 *s_pu8MoviNANDCompareBuffer2 = nullptr;
 
 void HoldForEver() {
-  for (;;) sleep(60);
+  for (;;) L_CLOCK_Sleep(60 * 1000);
 }
 void (*s_pfnHold)(void) = HoldForEver;
 

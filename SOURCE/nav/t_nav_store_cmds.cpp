@@ -2,10 +2,9 @@
 // deleting all of it, exporting all of it to a card and formatting the
 // navigation directories of the internal flash, with the notices that ask
 // the user to wait meanwhile.
-#include <chrono>
 #include <cstring>
-#include <thread>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_task.h"
@@ -35,7 +34,7 @@
 namespace navcmds {
 
 namespace {
-void vSleep(U32 u32Milliseconds) { std::this_thread::sleep_for(std::chrono::milliseconds(u32Milliseconds)); }
+void vSleep(U32 u32Milliseconds) { L_CLOCK_Sleep(static_cast<S32>(u32Milliseconds)); }
 
 void vRestart(int nStatus) {
   L_TASK_Terminate(KEYBOARD_TASK);

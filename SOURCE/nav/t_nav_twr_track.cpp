@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
 #include "accessory/t_gateway_nav.h"
@@ -25,7 +26,7 @@
 
 namespace twr {
 
-void vSleep(U32 u32Milliseconds) { usleep(static_cast<useconds_t>(u32Milliseconds) * 1000); }
+void vSleep(U32 u32Milliseconds) { L_CLOCK_Sleep(static_cast<S32>(u32Milliseconds)); }
 void (*s_pfnPause)(U32 u32Milliseconds) = vSleep;
 
 }  // namespace twr

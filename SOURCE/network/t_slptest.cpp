@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_task.h"
@@ -96,7 +97,7 @@ void T_SLPTEST_vMain(void) {
     if (s_bRunSlpTest) {
       SERVICE_HANDLE h = T_SLPTEST_hRegisterTestServices();
       for (;;) {
-        if (h == nullptr || !T_SLPTEST_bListAndSearch(h)) sleep(1);
+        if (h == nullptr || !T_SLPTEST_bListAndSearch(h)) L_CLOCK_Sleep(1000);
       }
     }
     if (s_bStopping) {

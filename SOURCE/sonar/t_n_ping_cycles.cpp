@@ -557,7 +557,7 @@ void vPerformSideScanPing(void) {
         continue;
       }
       if (g_sPing.bSimulateCoprocessor) {
-        if (opt_sleeper != 0) usleep(static_cast<useconds_t>(opt_sleeper));
+        if (opt_sleeper != 0) L_CLOCK_SleepNanos(static_cast<U64>(opt_sleeper) * 1000u);
         if (!s_bSynthesize(p)) {
           T_N_PING_vReturnDescriptor(p);
           continue;

@@ -222,7 +222,7 @@ void s_vWaitForMailbox(FOURCHARID id, TASK task, const char *pcName) {
       log_me("STARTUP: %s task %d is not running, going on without it", pcName, task);
       return;
     }
-    usleep(100);
+    L_CLOCK_SleepNanos(100000);
   }
 }
 
@@ -232,7 +232,7 @@ void T_STARTUP_vExecWithHighPriority(TASK task, S32 *ps32Saved) {
   const S32 s32Old = L_TASK_GetPriority(task);
   L_TASK_SetPriority(task, PRIORITY_STARTING);
   L_TASK_Start(task);
-  usleep(100);
+  L_CLOCK_SleepNanos(100000);
   if (ps32Saved != nullptr) {
     *ps32Saved = s32Old;
   } else {

@@ -37,7 +37,9 @@ bool IsWelcomeBalloon(const Screen &s) {
 
 class PosSystem : public systemtest::SystemUnitTest {
  protected:
-  PosSystem() : SystemUnitTest(VELMAR_EXE, "pos", "demo-shots", 100) {}
+  // No key is pressed: the unit's clock runs ten times faster through the
+  // splash's wait and the tutorial's preamble.
+  PosSystem() : SystemUnitTest(VELMAR_EXE, "pos", "demo-shots", 100) { speedup_ = 10; }
 
   // Stores a programmed serial number in the unit's settings files, as the
   // factory leaves it; done in a child, whose settings module is then gone.

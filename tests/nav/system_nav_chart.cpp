@@ -146,7 +146,11 @@ int ShiftLeft(const Screen &a, const Screen &b, int maxShift, double *pShare) {
 
 class NavChartSystem : public systemtest::SystemUnitTest {
  protected:
-  NavChartSystem() : SystemUnitTest(VELMAR_EXE, "navchart", "nav-shots", 100) {}
+  // The unit's clock runs twice as fast: the splash's wait and the boat's
+  // sailing to where the approved pictures were taken take less of the
+  // test's time. (The approved pictures follow how many screenshots a
+  // second the machine takes, at any speed: under heavy load they differ.)
+  NavChartSystem() : SystemUnitTest(VELMAR_EXE, "navchart", "nav-shots", 100) { speedup_ = 2; }
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = kLayout;
@@ -171,9 +175,9 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     if (!WaitForLog("navigation: position source detected", 20))
       GTEST_SKIP() << "no position source is signalled in this build (the NMEA task's stand-in)";
     // The first start's quick set-up, left with EXIT.
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    UnitSleep(500);
     Press(KEY_ESC);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    UnitSleep(500);
     Screen s = Shot(shot + "-first.png");
     for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
       Press(KEY_V);
@@ -339,7 +343,7 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   // track's dots.
   StartSimulator("nav-chart-again");
   if (IsSkipped()) return;
-  std::this_thread::sleep_for(std::chrono::seconds(4));
+  UnitSleep(4000);
   const Screen c = Shot("nav-chart-c.png");
   int nDots = 0;
   // No chart contour lies within 120 m of the start.

@@ -36,6 +36,20 @@ BREACHES = [
     ('include cycle', 'SOURCE/include/a/u_a.h', '#include "b/u_b.h"\n', 'include cycle'),
     ('unlinked library', 'SOURCE/a/u_a.cpp', '#include "b/u_b.h"\n', 'does not link velmar_b'),
     ('shared id twice', 'SOURCE/b/u_b.cpp', 'constexpr FOURCHARID CCST = FCID("CCST");\n', 'fcid.h'),
+] + [('raw clock: ' + call, 'SOURCE/b/u_b.cpp', 'void S() { %s; }\n' % call, 'past the runtime clock')
+     for call in ('usleep(100)', 'sleep(1)', 'nanosleep(&ts, nullptr)', 'clock_nanosleep(CLOCK_MONOTONIC, 0, &ts, 0)',
+                  'clock_gettime(CLOCK_MONOTONIC, &ts)', 'std::this_thread::sleep_for(std::chrono::seconds(1))',
+                  'std::this_thread::sleep_until(t)', 'auto t = std::chrono::steady_clock::now()',
+                  'auto t = std::chrono::system_clock::now()')]
+
+# Texts that hold wherever they stand, and raw sleeps where the runtime and the
+# PC stand-ins may use them.
+ALLOWED = [
+    ('the runtime clock', 'SOURCE/b/u_b.cpp', 'void S() { L_CLOCK_Sleep(1); L_CLOCK_SleepNanos(5); }\n'),
+    ('a word ending in sleep', 'SOURCE/b/u_b.cpp', 'void S() { vSleep(1); bAsleep(2); }\n'),
+    ('a comment', 'SOURCE/b/u_b.cpp', '// no usleep(100) here\n'),
+    ('the runtime', 'LSVC/l_clock.cpp', 'void S() { usleep(100); clock_gettime(CLOCK_MONOTONIC, &ts); }\n'),
+    ('a PC stand-in', 'SOURCE/Platform/Host/fb_host.cpp', 'void S() { std::this_thread::sleep_for(d); }\n'),
 ]
 
 
@@ -70,6 +84,23 @@ class CheckFloors(unittest.TestCase):
                     f.write(kept)
                 self.assertEqual(result.returncode, 1, result.stdout)
                 self.assertIn(words, result.stdout)
+
+    def test_raw_clocks_hold_where_allowed(self):
+        for what, path, text in ALLOWED:
+            with self.subTest(what):
+                full = os.path.join(self.root, path)
+                existed = os.path.exists(full)
+                kept = open(full).read() if existed else None
+                os.makedirs(os.path.dirname(full), exist_ok=True)
+                with open(full, 'a') as f:
+                    f.write(text)
+                result = self.run_check()
+                if existed:
+                    with open(full, 'w') as f:
+                        f.write(kept)
+                else:
+                    os.remove(full)
+                self.assertEqual(result.returncode, 0, result.stdout)
 
 
 if __name__ == '__main__':

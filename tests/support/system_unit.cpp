@@ -88,6 +88,7 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     setenv("VELMAR_ROOT", root_.c_str(), 1);
     setenv("VELMAR_CWD", DataDir().c_str(), 1);
     setenv("VELMAR_FB_VSYNC", "0", 1);
+    setenv("VELMAR_SPEEDUP", std::to_string(speedup_).c_str(), 1);
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
     }
@@ -197,12 +198,14 @@ Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Scree
   return s;
 }
 
+void SystemUnitTest::UnitSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(RealMs(ms))); }
+
 void SystemUnitTest::Hold(U16 code, int ms) {
-  std::this_thread::sleep_until(lastRelease_ + std::chrono::milliseconds(150));
+  std::this_thread::sleep_until(lastRelease_ + std::chrono::milliseconds(RealMs(150)));
   unsigned char buf[64];
   size_t n = VIEW_nEncodeKey(code, 1, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
-  std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+  UnitSleep(ms);
   n = VIEW_nEncodeKey(code, 0, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
   lastRelease_ = Clock::now();
@@ -242,7 +245,7 @@ bool IsFullChartView(const Screen &s) {
 }
 
 int SystemUnitTest::KeyTool(const std::vector<std::string> &keys) {
-  std::string command = build_ + "/velmar-key " + root_;
+  std::string command = "VELMAR_SPEEDUP=" + std::to_string(speedup_) + " " + build_ + "/velmar-key " + root_;
   for (const std::string &k : keys) command += " " + k;
   const int status = std::system(command.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -68,6 +68,7 @@ class SystemUnitTest : public ::testing::Test {
   // Screenshots until the screen matches or the wait is over; the last one.
   Screen ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int seconds = 20);
   // A key held long enough for the keyboard task's 40 ms poll to see it.
+  // Key hold times and the pauses between keys are the unit's time.
   void Press(U16 code);
   // The key pressed, then screenshots until the screen matches; pressed again
   // (up to attempts in all) when it does not within the wait, as a press the
@@ -76,6 +77,11 @@ class SystemUnitTest : public ::testing::Test {
   // A key held for ms milliseconds, then let go. A key pressed again is first
   // left up a while after the last release, or the poll may never see it up.
   void Hold(U16 code, int ms);
+  // Lets ms milliseconds of the unit's time pass (shorter in real time when
+  // its clock runs faster).
+  void UnitSleep(int ms);
+  // Milliseconds of the unit's time as real time, rounded up.
+  int RealMs(int unitMs) const { return (unitMs + static_cast<int>(speedup_) - 1) / static_cast<int>(speedup_); }
   // The data directory and one of its files.
   std::string DataDir() const { return root_ + "/usr/velmar"; }
   std::string DataFile(const std::string &name) const { return DataDir() + "/" + name; }
@@ -99,6 +105,11 @@ class SystemUnitTest : public ::testing::Test {
   // The unit runs without the power to pass over file permissions (as root it
   // otherwise opens any file), so that a file of mode 0 cannot be opened.
   bool respectFileModes_ = false;
+  // How many times faster than real time the unit's clock runs (its
+  // VELMAR_SPEEDUP); set before Start. Waits of the unit's time (hold times,
+  // UnitSleep) follow it; the time-outs of WaitForLog, ShotWhen and WaitExit
+  // stay real time, as upper bounds on a loaded machine.
+  U32 speedup_ = 1;
   int keys_ = -1;
   pid_t pid_ = -1;
   pid_t pty_ = -1;

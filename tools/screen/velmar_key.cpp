@@ -1,15 +1,16 @@
 // velmar-key BOARD_ROOT KEY...: presses the unit's keys by name through the key
 // device under the board root, one after another, each held long enough for the
 // keyboard task's 40 ms poll to see the press and then the release.
-// KEY:TIME holds the key for TIME ("POWER:3s", "UP:800ms").
-#include <chrono>
+// KEY:TIME holds the key for TIME ("POWER:3s", "UP:800ms"). Times are the
+// unit's: with VELMAR_SPEEDUP=N (a unit whose clock runs N times faster) they
+// last N times less real time.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "key_device.h"
 #include "view_keys.h"
 
@@ -50,7 +51,7 @@ void Usage() {
   std::fprintf(stderr, "\n  TIME: how long the key is held, e.g. 3s or 800ms (at most 60s)\n");
 }
 
-void Sleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void Sleep(int ms) { L_CLOCK_Sleep(ms); }
 
 }  // namespace
 

@@ -9,15 +9,14 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <thread>
 
 #include "Platform/dd_fbio.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_utils.h"
 
@@ -81,7 +80,7 @@ void HOST_FB_vWriteState(const Device &d) {
   }
 }
 
-// Waits for the next 60 Hz vertical blank of the monotonic clock, or returns at
+// Waits for the next 60 Hz vertical blank of the runtime clock, or returns at
 // once when VELMAR_FB_VSYNC is "0" (tests).
 void HOST_FB_vWaitVsync() {
   s_vsyncCount++;
@@ -89,11 +88,9 @@ void HOST_FB_vWaitVsync() {
   if (pc != nullptr && std::strcmp(pc, "0") == 0) {
     return;
   }
-  using namespace std::chrono;
-  constexpr auto period = nanoseconds(1000000000LL / 60);
-  const auto now = steady_clock::now().time_since_epoch();
-  const auto next = (now / period + 1) * period;
-  std::this_thread::sleep_for(next - now);
+  constexpr U64 period = 1000000000ull / 60;
+  const U64 now = L_CLOCK_qwGetTimeInNans();
+  L_CLOCK_SleepNanos((now / period + 1) * period - now);
 }
 
 int HOST_FB_nFail(int error) {

@@ -666,14 +666,7 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
       waitUntil = m.u64NextReadMicros;
     }
   }
-  if (waitUntil != 0) {
-    const U64 now = L_CLOCK_qwGetTimeInMicros();
-    if (waitUntil > now) {
-      struct timespec ts = {static_cast<time_t>((waitUntil - now) / 1000000),
-                            static_cast<long>(((waitUntil - now) % 1000000) * 1000)};
-      nanosleep(&ts, nullptr);
-    }
-  }
+  if (waitUntil != 0) L_CLOCK_SleepUntilMicros(waitUntil);
   return result;
 }
 

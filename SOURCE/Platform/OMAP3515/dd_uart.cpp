@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
@@ -73,8 +74,7 @@ void *DD_UART_ReadThread(void *arg) {
     // Hold the byte until the consumer makes room: nothing is dropped here.
     while (next == info->getidx.load(std::memory_order_acquire)) {
       if (ctl.stop.load()) return nullptr;
-      struct timespec ts = {0, 1000};
-      nanosleep(&ts, nullptr);
+      L_CLOCK_SleepNanos(1000);
     }
     info->putidx.store(next, std::memory_order_release);
     L_SEMA_Signal(info->receive_sema);

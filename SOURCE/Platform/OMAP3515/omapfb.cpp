@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "Platform/dd_fbio.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_utils.h"
 
 namespace {
@@ -119,7 +120,7 @@ int omapfb_putpbuff(omapfb_osal_surface_t *surface, osal_buf_t *buf) {
   surface->varInfo.yoffset = surface->varInfo.yres * static_cast<__u32>(buf->displayIdx);
   omapfb_ioctl(surface->s.fd, FBIOPAN_DISPLAY, &surface->varInfo, "FBIOPAN_DISPLAY");
   // The controller takes the new offset a moment after the pan.
-  usleep(200);
+  L_CLOCK_SleepNanos(200000);
   int arg = 0;
   omapfb_ioctl(surface->s.fd, OMAPFB_WAITFORVSYNC, &arg, "OMAPFB_WAITFORVSYNC");
   return 0;

@@ -1,5 +1,11 @@
 // The runtime's one clock (monotonic, 1 ms ticks), deadlines for timed waits,
 // and the interface of the unit's old hardware tick.
+//
+// On a PC the clock may run faster than real time: VELMAR_SPEEDUP=N (read
+// once, at the clock's first reading; 1 to 1000, anything else is 1) makes
+// every reading count N times faster and every timed wait N times shorter, so
+// that everything the unit times (task sleeps, timers, timed waits, the stand-ins'
+// paces) keeps in step with it.
 #pragma once
 
 #include <pthread.h>
@@ -8,31 +14,47 @@
 
 #include "types.h"
 
-// Time since the runtime clock's start (its first reading).
+// The factor VELMAR_SPEEDUP's text names (1 when none or not a valid one).
+U32 L_CLOCK_u32SpeedupOf(const char *pcText);
+// The factor the clock runs at; set anew by tests. A change takes effect from
+// now on: readings go on from where they are.
+U32 L_CLOCK_u32Speedup(void);
+void L_CLOCK_vSetSpeedup(U32 u32Speedup);
+
+// Time since the runtime clock's start (its first reading), in unit time.
 U64 L_CLOCK_qwGetTimeInNans(void);
 U64 L_CLOCK_qwGetTimeInMicros(void);
 U64 L_CLOCK_qwGetTimeInMillis(void);
 U64 L_CLOCK_qwGetTimeInTicks(void);
 
-// The raw monotonic time (since the system started).
+// The raw monotonic time (since the system started), real time: the clock
+// that timed waits' deadlines are of.
 void CLOCK_internalGetTimespec(struct timespec *tsptr);
 // The runtime's locks and waits: a recursive mutex, and a condition variable
 // whose timed waits take deadlines of the monotonic clock above.
 void CLOCK_internalInitRecursiveMutex(pthread_mutex_t *pMutex);
 void CLOCK_internalInitCond(pthread_cond_t *pCond);
 // The raw monotonic time as seconds and microseconds (tvptr may be null); returns it in milliseconds.
+// Real time: it measures how long tasks keep the machine busy.
 int lm_gettime(struct timeval *tvptr);
 
-// Absolute monotonic deadlines: now + seconds or milliseconds.
+// Absolute monotonic deadlines: now + seconds, milliseconds or nanoseconds of
+// unit time.
 void L_CLOCK_PrepTimeoutSeconds(struct timespec *tsptr, S32 sSecs);
 void L_CLOCK_PrepTimeoutTicks(struct timespec *tsptr, S32 sTicks);
+void L_CLOCK_PrepTimeoutNanos(struct timespec *tsptr, U64 u64Nanos);
 
-// A timer setting: first expiry after sStart ms, then every sRecur ms (0 = once).
+// A timer setting of the monotonic clock: first expiry after sStart ms of unit
+// time, then every sRecur ms (0 = once).
 void L_CLOCK_StoreTimerspec(struct itimerspec *itptr, S32 sStart, S32 sRecur);
-// The setting's time to its next expiry in ms, rounded.
+// The setting's time to its next expiry in ms of unit time, rounded.
 S32 L_CLOCK_ScanTimerspec(const struct itimerspec *itptr);
 
+// Sleeps for milliseconds or nanoseconds of unit time, or until the clock
+// reads the microseconds given.
 void L_CLOCK_Sleep(S32 sTicks);
+void L_CLOCK_SleepNanos(U64 u64Nanos);
+void L_CLOCK_SleepUntilMicros(U64 u64Micros);
 
 // Free-running counters: milliseconds, and 200-microsecond units.
 U32 H_TICK_u32ReadFreeRunningTimerInMilliSeconds(void);

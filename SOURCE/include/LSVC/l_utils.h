@@ -81,5 +81,5 @@ void L_UTILS_vLogText(const char *pcText, BOOLEAN bForce);
 size_t L_UTILS_nFormatLogLine(char *pcBuffer, size_t size, U64 u64SinceLastMs, U64 u64UptimeMs, int nTask,
                               const char *pcTaskName, const char *pcText);
 
-// Milliseconds of the monotonic clock since program start.
+// Milliseconds of the runtime clock since its start (unit time).
 U64 L_UTILS_u64UptimeMs();

@@ -28,6 +28,18 @@ constexpr const char *kStillScene =
     "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
     "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
 
+// The pings over which the running picture's scroll is measured: at chart
+// speed 10 the 2-D picture moves two columns a ping of its beam.
+constexpr int kScrollPings = 40;
+
+// A lower range in feet as the setting's bits (a float of metres).
+uint32_t LowerRangeBits(float feet) {
+  const float lower = feet * 0.3048f;
+  uint32_t bits = 0;
+  std::memcpy(&bits, &lower, 4);
+  return bits;
+}
+
 class SonarMenuSystem : public systemtest::SystemUnitTest {
  public:
   SonarMenuSystem() : SystemUnitTest(VELMAR_EXE, "sonar-menus", "sonar-menu-shots", 100) {}
@@ -41,9 +53,7 @@ class SonarMenuSystem : public systemtest::SystemUnitTest {
   // the scene pinged to its end and the picture standing still.
   void StartStill(uint32_t u32Transducer) {
     std::ofstream(root_ + "/dev/sonar0.scene") << kStillScene;
-    float lower = 80.0f * 0.3048f;
-    uint32_t lowerBits = 0;
-    std::memcpy(&lowerBits, &lower, 4);
+    const uint32_t lowerBits = LowerRangeBits(80.0f);
     WriteSettings({{slotOf("SLNG"), 0},
                    {slotOf("SMDL"), 291},
                    {slotOf("SSTS"), u32Transducer},
@@ -220,16 +230,34 @@ TEST_F(SonarMenuSystem, SensitivityRangeAndPaletteRepaintThePicture) {
   screentest::CheckScreen(Crop(palette, kBarX, 0, 800 - kBarX, 480), 800 - kBarX, 480, "sonar", "palette_2_bar");
 }
 
-// Chart speed from the Quickpane: the running picture scrolls slower.
+// Chart speed from the Quickpane: the running picture scrolls slower. The
+// scroll is measured over a number of the transceiver's pings (its trace
+// counts them), not over wall time: how many pings a machine gets through
+// in a second follows its pace.
 TEST_F(SonarMenuSystem, ChartSpeedSlowsTheRunningPicture) {
   std::ofstream(root_ + "/dev/sonar0.scene") << "noise 20 60\nclutter 2 70\nbottom 0 9 190 1.2\n"
                                                 "bottom 100 20 210 2\nbottom 200 9 190 1.2\nbottom 300 20 210 2\n"
-                                                "fish 40 5 160 0.15\nfish 140 8 170 0.12\n";
+                                                "fish 40 5 160 0.15\nfish 140 8 170 0.12\ntrace pings.trace\n";
+  const auto pings = [this] {
+    const std::string trace = systemtest::ReadFile(root_ + "/pings.trace");
+    int n = 0;
+    for (size_t at = trace.find("\nping "); at != std::string::npos; at = trace.find("\nping ", at + 1)) ++n;
+    return n;
+  };
+  // Waits (at most 30 s) until the transceiver has sent count more pings.
+  const auto waitPings = [&](int count) {
+    const int until = pings() + count;
+    for (int i = 0; i < 3000 && pings() < until; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return pings() >= until;
+  };
   WriteSettings({{slotOf("SLNG"), 0},
                  {slotOf("SMDL"), 291},
                  {slotOf("SSTS"), 1},
                  {slotOf("SSSV"), 1},
                  {slotOf("SSSP"), 10},
+                 // A fixed range: the auto range's change as the bottom
+                 // deepens would redraw the picture between two shots.
+                 {slotOf("SSLD"), LowerRangeBits(80.0f)},
                  {slotOf("SVEW"), 49},
                  {slotOf("SQCD"), 0}});
   Start({"nodisclaimer"});
@@ -238,7 +266,7 @@ TEST_F(SonarMenuSystem, ChartSpeedSlowsTheRunningPicture) {
   std::this_thread::sleep_for(std::chrono::seconds(3));
   auto scrolled = [&](const char *name) {
     const systemtest::Screen a = Shot();
-    std::this_thread::sleep_for(std::chrono::milliseconds(700));
+    EXPECT_TRUE(waitPings(kScrollPings)) << "the transceiver stopped";
     const systemtest::Screen b = Shot(name);
     return Scrolled(a, b);
   };

@@ -1,0 +1,202 @@
+// The runtime clock running faster than real time: the factor's text, readings
+// that count N times faster without a jump when the factor changes, and every
+// timed wait of the runtime lasting its span of unit time, N times shorter in
+// real time. Each wait is of a few milliseconds of real time.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
+
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mem.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "test_tasks.h"
+
+namespace {
+
+U64 RawNanos() {
+  struct timespec ts;
+  CLOCK_internalGetTimespec(&ts);
+  return static_cast<U64>(ts.tv_sec) * 1000000000ull + static_cast<U64>(ts.tv_nsec);
+}
+
+// The factor goes back to 1 after every test.
+class ClockSpeedup : public ::testing::Test {
+ protected:
+  void TearDown() override { L_CLOCK_vSetSpeedup(1); }
+};
+
+TEST(ClockSpeedupText, NamesAFactorFromOneToAThousand) {
+  const struct {
+    const char *text;
+    U32 factor;
+  } cases[] = {{nullptr, 1}, {"", 1},    {"1", 1},     {"10", 10}, {"1000", 1000}, {"1001", 1},
+               {"0", 1},     {"-3", 1},  {"2x", 1},    {"x2", 1},  {"2.5", 1},     {"99999999999999999999", 1}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.text != nullptr ? c.text : "(none)");
+    EXPECT_EQ(c.factor, L_CLOCK_u32SpeedupOf(c.text));
+  }
+}
+
+// A span of unit time read between raw readings lies between the raw spans
+// bracketing it, times the factor.
+TEST_F(ClockSpeedup, ReadingsCountFasterByTheFactor) {
+  for (U32 n : {1u, 4u, 25u}) {
+    SCOPED_TRACE(n);
+    L_CLOCK_vSetSpeedup(n);
+    EXPECT_EQ(n, L_CLOCK_u32Speedup());
+    const U64 a1 = RawNanos();
+    const U64 x = L_CLOCK_qwGetTimeInNans();
+    const U64 a2 = RawNanos();
+    L_CLOCK_SleepNanos(2000000);
+    const U64 b1 = RawNanos();
+    const U64 y = L_CLOCK_qwGetTimeInNans();
+    const U64 b2 = RawNanos();
+    EXPECT_GE(y - x, (b1 - a2) * n);
+    EXPECT_LE(y - x, (b2 - a1) * n);
+    EXPECT_GE(y - x, 2000000u);  // the sleep lasted its unit time
+  }
+}
+
+TEST_F(ClockSpeedup, AChangeOfFactorNeverMakesTheClockJump) {
+  L_CLOCK_vSetSpeedup(1);
+  L_CLOCK_Sleep(2);
+  const U64 a = RawNanos();
+  const U64 before = L_CLOCK_qwGetTimeInNans();
+  L_CLOCK_vSetSpeedup(50);
+  const U64 after = L_CLOCK_qwGetTimeInNans();
+  const U64 b = RawNanos();
+  EXPECT_GE(after, before);
+  EXPECT_LE(after - before, (b - a) * 50);
+  L_CLOCK_vSetSpeedup(1);
+  EXPECT_GE(L_CLOCK_qwGetTimeInNans(), after);
+  L_CLOCK_vSetSpeedup(0);     // not a factor: ignored
+  L_CLOCK_vSetSpeedup(1001);  // beyond the largest: ignored
+  EXPECT_EQ(1u, L_CLOCK_u32Speedup());
+}
+
+// Deadlines of the monotonic clock are the unit span divided by the factor,
+// rounded up so that no wait ends early.
+TEST_F(ClockSpeedup, DeadlinesAndTimerSettingsAreShorterByTheFactor) {
+  const struct {
+    U32 n;
+    S32 ticks;
+    U64 rawNanos;
+  } cases[] = {{1, 250, 250000000}, {10, 250, 25000000}, {3, 1, 333334}, {1000, 1, 1000}, {7, 0, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.n << " " << c.ticks);
+    L_CLOCK_vSetSpeedup(c.n);
+    const U64 before = RawNanos();
+    struct timespec deadline;
+    L_CLOCK_PrepTimeoutTicks(&deadline, c.ticks);
+    const U64 after = RawNanos();
+    const U64 at = static_cast<U64>(deadline.tv_sec) * 1000000000ull + static_cast<U64>(deadline.tv_nsec);
+    EXPECT_GE(at, before + c.rawNanos);
+    EXPECT_LE(at, after + c.rawNanos);
+  }
+  L_CLOCK_vSetSpeedup(4);
+  struct timespec seconds;
+  const U64 before = RawNanos();
+  L_CLOCK_PrepTimeoutSeconds(&seconds, 2);
+  const U64 at = static_cast<U64>(seconds.tv_sec) * 1000000000ull + static_cast<U64>(seconds.tv_nsec);
+  EXPECT_GE(at, before + 500000000u);
+  EXPECT_LE(at, RawNanos() + 500000000u);
+  // A timer setting is a span of the monotonic clock, and reads back in unit time.
+  struct itimerspec it;
+  L_CLOCK_StoreTimerspec(&it, 1500, 40);
+  EXPECT_EQ(0, it.it_value.tv_sec);
+  EXPECT_EQ(375000000L, it.it_value.tv_nsec);
+  EXPECT_EQ(10000000L, it.it_interval.tv_nsec);
+  EXPECT_EQ(1500, L_CLOCK_ScanTimerspec(&it));
+}
+
+// Every timed wait of the runtime lasts its span of unit time, which at 40
+// times real time is a few milliseconds.
+TEST_F(ClockSpeedup, TimedWaitsLastTheirUnitTime) {
+  constexpr U32 kFactor = 40;
+  constexpr S32 kTicks = 200;  // 5 ms of real time
+  alignas(16) static U8 body[16];
+  const MAP map = L_MEM_Create(body, 16, 1);
+  ASSERT_GT(map, 0);
+  ASSERT_NE(nullptr, L_MEM_Allocate(map));
+  std::atomic<bool> held{false}, release{false};
+  ASSERT_EQ(0, TEST_s32StartTask(15, [&] {
+              L_MUTEX_LockWait(9);
+              held = true;
+              while (!release) L_CLOCK_Sleep(1);
+              L_MUTEX_Unlock(9);
+            }));
+  ASSERT_TRUE(TEST_bWaitUntil([&] { return held.load(); }));
+  L_CLOCK_vSetSpeedup(kFactor);
+  TIMER_INFO *timer = nullptr;
+  const struct {
+    const char *what;
+    std::function<bool()> wait;  // TRUE when it timed out
+  } waits[] = {
+      {"sleep", [] { L_CLOCK_Sleep(kTicks); return true; }},
+      {"semaphore", [] { return L_SEMA_WaitTicks(76, kTicks) == -lsTIMEOUT; }},
+      {"mailbox", [] { return L_MBOX_ReceiveWaitTicks(21, kTicks) == nullptr; }},
+      {"lock", [] { return L_MUTEX_LockTime(9, kTicks) == -lsMUTEX_BUSY; }},
+      {"memory", [map] { return L_MEM_AllocateWaitTicks(map, kTicks) == nullptr; }},
+      {"timer", [&timer] {
+         timer = L_TIMER_Start(nullptr, kTicks, 0, 77);
+         return timer != nullptr && L_SEMA_WaitSeconds(77, 5) == 0;
+       }},
+  };
+  for (const auto &w : waits) {
+    SCOPED_TRACE(w.what);
+    const U64 raw = RawNanos();
+    const U64 unit = L_CLOCK_qwGetTimeInMillis();
+    EXPECT_TRUE(w.wait());
+    EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - unit, static_cast<U64>(kTicks));
+    EXPECT_GE(RawNanos() - raw, static_cast<U64>(kTicks) * 1000000u / kFactor);
+  }
+  if (timer != nullptr) L_TIMER_Release(timer);
+  release = true;
+  ASSERT_TRUE(TEST_bWaitTaskEnded(15));
+}
+
+// A periodic timer at a high factor keeps its period of unit time.
+TEST_F(ClockSpeedup, APeriodicTimerKeepsItsUnitPeriod) {
+  L_CLOCK_vSetSpeedup(100);
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
+  TIMER_INFO *t = L_TIMER_Start(nullptr, 1000, 1000, 78);  // ten periods: 100 ms of real time
+  ASSERT_NE(nullptr, t);
+  for (U32 i = 1; i <= 10; ++i) {
+    ASSERT_EQ(0, L_SEMA_WaitSeconds(78, 100));
+    EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - start, 1000u * i) << i;
+  }
+  EXPECT_EQ(0, L_TIMER_Stop(t));
+  EXPECT_EQ(0, L_TIMER_Release(t));
+}
+
+// An alarm's ten seconds (a one-shot timer, as the tone and alarm tasks time
+// them) last ten seconds of unit time, and a tenth of a second of real time
+// at a hundred times real time.
+TEST_F(ClockSpeedup, ATenSecondTimerLastsTenSecondsOfUnitTime) {
+  L_CLOCK_vSetSpeedup(100);
+  const U64 raw = RawNanos();
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
+  TIMER_INFO *t = L_TIMER_Start(nullptr, 10000, 0, 79);
+  ASSERT_NE(nullptr, t);
+  ASSERT_EQ(0, L_SEMA_WaitSeconds(79, 600));
+  EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - start, 10000u);
+  EXPECT_GE(RawNanos() - raw, 100000000u);
+  EXPECT_LT(RawNanos() - raw, 5000000000u) << "not faster than real time";
+  EXPECT_EQ(0, L_TIMER_Release(t));
+}
+
+TEST_F(ClockSpeedup, SleepUntilAReadingEndsAtIt) {
+  L_CLOCK_vSetSpeedup(20);
+  const U64 target = L_CLOCK_qwGetTimeInMicros() + 60000;  // 3 ms of real time
+  L_CLOCK_SleepUntilMicros(target);
+  EXPECT_GE(L_CLOCK_qwGetTimeInMicros(), target);
+  const U64 raw = RawNanos();
+  L_CLOCK_SleepUntilMicros(target);  // in the past: at once
+  EXPECT_LT(RawNanos() - raw, 1000000000u);
+}
+
+}  // namespace
