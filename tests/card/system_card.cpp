@@ -6,12 +6,15 @@
 // running and the card's files whole up to their last record. Root: the
 // cards are mounted in a mount namespace of the test's own.
 #include <gtest/gtest.h>
+#include <zlib.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -47,15 +50,16 @@ class CardSystem : public systemtest::SystemUnitTest {
                            .c_str());
   }
   // A card of sizeKB in slot 0, then the unit pinging a flat bottom with
-  // transducer 1, the capture review as its view.
-  void StartWithCard(unsigned sizeKB) {
+  // transducer 1, the capture review as its view (or the settings given).
+  void StartWithCard(unsigned sizeKB, std::map<uint32_t, uint32_t> more = {{slotOf("SVEW"), 71}}) {
     card_ = root_ + "/cards/c";
     std::filesystem::create_directories(card_);
     ASSERT_EQ(Tool("make " + card_ + " " + std::to_string(sizeKB)), 0);
     ASSERT_EQ(Tool("insert 0 " + card_), 0);
     std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nbottom 0 12 200 1\nclutter 2 60\n";
     std::map<uint32_t, uint32_t> slots = {{slotOf("SLNG"), 0}, {slotOf("SMDL"), 291}, {slotOf("SSTS"), 1},
-                                          {slotOf("SVEW"), 71}, {slotOf("SQCD"), 0},  {nvrfile::kNver, 0xFFFFFFF8u}};
+                                          {slotOf("SQCD"), 0}, {nvrfile::kNver, 0xFFFFFFF8u}};
+    for (const auto &[slot, v] : more) slots[slot] = v;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
     Start({"nodisclaimer"});
     ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
@@ -125,6 +129,29 @@ std::vector<std::uint32_t> IndexOffsets(const std::string &bytes) {
   }
   return out;
 }
+// A PNG file's chunks walked from its signature: TRUE when every whole chunk
+// has its CRC and only the last may be cut short; *pbComplete when it ends
+// with IEND.
+bool PngChunksWhole(const std::string &bytes, bool *pbComplete) {
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n";
+  *pbComplete = false;
+  if (bytes.compare(0, 8, kSignature, std::min<size_t>(8, bytes.size())) != 0) return false;
+  size_t at = 8;
+  while (at + 12 <= bytes.size()) {
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data()) + at;
+    const std::uint32_t n = std::uint32_t{p[0]} << 24 | std::uint32_t{p[1]} << 16 | std::uint32_t{p[2]} << 8 | p[3];
+    if (at + 12 + n > bytes.size()) return true;  // the last one, cut short
+    const std::uint32_t crc = static_cast<std::uint32_t>(crc32(0, p + 4, n + 4));
+    const unsigned char *c = p + 8 + n;
+    if ((std::uint32_t{c[0]} << 24 | std::uint32_t{c[1]} << 16 | std::uint32_t{c[2]} << 8 | c[3]) != crc) return false;
+    if (bytes.compare(at + 4, 4, "IEND") == 0) {
+      *pbComplete = at + 12 + n == bytes.size();
+      return *pbComplete;
+    }
+    at += 12 + n;
+  }
+  return true;
+}
 std::string Bytes(const std::string &path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -167,18 +194,59 @@ TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsW
   std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_TRUE(Running());
 
-  // Back in: every record that reached the card is whole, and the index that
-  // reached it leads to the first of them.
+  // Back in: the records that reached the card are whole up to the last one,
+  // and the index that reached it leads to the first of them.
   ASSERT_EQ(Tool("insert 0 " + card_), 0) << systemtest::ReadFile(root_ + "/card-tool.txt");
   ASSERT_TRUE(WaitForLog("DD_SD card 1 inserted", 10)) << Log();
   const std::string dir = card_ + "/RECORD/R00001";
   const std::string son = Bytes(dir + "/B001.SON");
   const Walk w = WalkRecords(son);
   EXPECT_GE(son.size(), 100000u);
-  EXPECT_EQ(w.end, son.size()) << "whole records to the end";
+  ASSERT_GT(w.records, 0u);
+  // Records written after the card took its last data are cut short at most:
+  // less than one record follows the last whole one.
+  EXPECT_LT(son.size() - w.end, w.end / w.records) << "whole records up to the end";
   const std::vector<std::uint32_t> index = IndexOffsets(Bytes(dir + "/B001.IDX"));
   ASSERT_LE(index.size(), w.offsets.size());
   EXPECT_TRUE(std::equal(index.begin(), index.end(), w.offsets.begin()));
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  EXPECT_TRUE(Running());
+}
+
+// MARK with snapshots on, and the card pulled at once: whether the snapshot
+// met the pulled card or the unit had already seen it go, the unit runs on
+// and says so, and every picture on the card is whole up to its last chunk.
+TEST_F(CardSystem, ACardPulledDuringASnapshotLeavesTheUnitRunningAndThePicturesWhole) {
+  if (!OwnCards()) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
+  ASSERT_NO_FATAL_FAILURE(StartWithCard(8192, {{slotOf("SCSC"), 2}}));
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  const std::string first = card_ + "/SNAPSHOT/S00001.DAT";
+  for (int attempt = 0; attempt < 3 && !WaitForFile(first, 48032, 5); ++attempt) ASSERT_EQ(KeyTool({"MARK"}), 0);
+  ASSERT_TRUE(WaitForFile(first, 48032, 5)) << Log();
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+
+  ASSERT_EQ(Tool("remove 0"), 0) << systemtest::ReadFile(root_ + "/card-tool.txt");
+  ASSERT_EQ(KeyTool({"MARK"}), 0);
+  ASSERT_TRUE(WaitForLog("DD_SD card 1 removed", 10)) << Log();
+  std::this_thread::sleep_for(std::chrono::seconds(3));
+  EXPECT_TRUE(Running());
+  const bool met = Log().find("T_MMC: snapshot /mnt/mmc0/SNAPSHOT/S00002 failed") != std::string::npos;
+  std::printf("the second snapshot %s\n", met ? "met the pulled card" : "came after the unit saw the card go");
+
+  ASSERT_EQ(Tool("insert 0 " + card_), 0) << systemtest::ReadFile(root_ + "/card-tool.txt");
+  int pictures = 0;
+  for (const auto &e : std::filesystem::directory_iterator(card_ + "/SNAPSHOT")) {
+    if (e.path().extension() != ".PNG") continue;
+    ++pictures;
+    bool complete = false;
+    EXPECT_TRUE(PngChunksWhole(Bytes(e.path().string()), &complete)) << e.path();
+    if (e.path().filename() == "S00001.PNG") {
+      EXPECT_TRUE(complete);
+      EXPECT_EQ(std::system(("pngcheck -q " + e.path().string() + " > /dev/null").c_str()), 0);
+    }
+  }
+  EXPECT_GE(pictures, 1);
+  ASSERT_TRUE(WaitForLog("DD_SD card 1 inserted", 10)) << Log();
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(Running());
 }
