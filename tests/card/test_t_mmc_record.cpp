@@ -382,6 +382,27 @@ TEST_F(SmallCard, AFullCardEndsARecordingOfOneBeam) {
   EXPECT_EQ(T_VIEW_eGetSRViewState(), SR_VIEW_THUMBNAILS);
 }
 
+TEST_F(SmallCard, ACardFilledByAnotherWriterEndsTheRecordingAtItsLastWholeRecord) {
+  if (!Mount(400, 380)) GTEST_SKIP() << "needs root for a private tmpfs";
+  H_DATABASE_bUpdateEverythingBoolean(CSRE, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
+  // Something else takes the card's space after the start: some 30 KB stay.
+  VOL_INFO v{};
+  ASSERT_TRUE(T_MMC_bGetVolumeInfoFromDeviceIndex(0, &v));
+  cardoracle::WriteFile(card_ + "/other", std::string((v.u32FreeKB - 30) * 1024, 'o'));
+  Ping p = MakePing(0, 0, 10000, 1);
+  p.d.pu8RawSonarData = p.samples.data();
+  int n = 0;
+  for (; n < 10 && T_MMC_eGetStatus() != MMC_WRITE_ERROR; ++n) {
+    p.d.u32TimeStampMilliSeconds = 100 * n;
+    T_MMC_vSaveRawDataToMMC(&p.d);
+  }
+  ASSERT_EQ(T_MMC_eGetStatus(), MMC_WRITE_ERROR);
+  EXPECT_GE(n, 2) << "a record or more fitted";
+  const auto whole = static_cast<std::uintmax_t>(n - 1) * 10072;
+  EXPECT_EQ(std::filesystem::file_size(card_ + "/RECORD/R00001/B000.SON"), whole) << "no part of the last record";
+}
+
 // A card with a file system of its own (the card tool's "make", root: a
 // private mount namespace), pulled with the card tool as a person would pull
 // it: files open on it fail from then on.
