@@ -1,5 +1,6 @@
 #include "LSVC/linux_fs.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -7,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <string>
 
 #include "LSVC/l_utils.h"
 
@@ -127,6 +129,32 @@ int LS_fclose(FILE *fptr) {
   int result = std::fclose(fptr);
   LS_sync();
   return result;
+}
+
+BOOLEAN LS_bReplaceFile(const char *pcTemporary, const char *pcPath) {
+  if (pcTemporary == nullptr || pcPath == nullptr) {
+    errno = EINVAL;
+    return FALSE;
+  }
+  if (std::rename(pcTemporary, pcPath) != 0) return FALSE;
+  return LS_bSyncFolderOf(pcPath);
+}
+
+BOOLEAN LS_bSyncFolderOf(const char *pcPath) {
+  if (pcPath == nullptr) {
+    errno = EINVAL;
+    return FALSE;
+  }
+  const std::string path = pcPath;
+  const size_t slash = path.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return FALSE;
+  const int result = fsync(fd);
+  const int err = errno;
+  close(fd);
+  errno = err;
+  return result == 0 ? TRUE : FALSE;
 }
 
 void LS_sync() { s_bSync.store(true); }

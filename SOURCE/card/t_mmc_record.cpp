@@ -135,8 +135,10 @@ class PriorityRaise {
   S32 m_s32Old;
 };
 
-void WriteError(const char *pcWhat, U32 u32Beam) {
-  log_me("T_MMC: recording stopped, beam %u: %s", static_cast<unsigned>(u32Beam), pcWhat);
+// err: the failed call's errno, 0 when no call failed.
+void WriteError(const char *pcWhat, U32 u32Beam, int err = 0) {
+  log_me("T_MMC: recording stopped, beam %u: %s%s%s", static_cast<unsigned>(u32Beam), pcWhat, err != 0 ? ": " : "",
+         err != 0 ? std::strerror(err) : "");
   T_MMC_vSetStatus(MMC_WRITE_ERROR);
   T_MMC_vShowOverlay();
   T_MMC_vCloseSonarMMCFiles(FALSE);
@@ -534,7 +536,7 @@ void T_MMC_vSaveRawDataToMMC(PING_DESCRIPTOR *pPing) {
     s_w.son[beam] = std::fopen(Board(s_w.recordPath + name + "SON").c_str(), "wb");
     s_w.idx[beam] = std::fopen(Board(s_w.recordPath + name + "IDX").c_str(), "wb");
     if (s_w.son[beam] == nullptr || s_w.idx[beam] == nullptr) {
-      WriteError("its files cannot be made", beam);
+      WriteError("its files cannot be made", beam, errno);
       return;
     }
     // Records and index blocks go straight to the card: a failed write is seen
@@ -566,7 +568,11 @@ void T_MMC_vSaveRawDataToMMC(PING_DESCRIPTOR *pPing) {
   s_w.u32LastPingSize = size;
   s_w.hdr.u32BeamMask |= 1u << beam;
   if (std::fwrite(s_au8Record, 1, size, s_w.son[beam]) != size) {
-    WriteError("short write", beam);
+    const int err = errno;
+    // A full card took part of the record: the file ends at its last whole one.
+    if (std::ftell(s_w.son[beam]) > offset && ftruncate(fileno(s_w.son[beam]), offset) != 0)
+      log_me("T_MMC: part of a record stays: %s", std::strerror(errno));
+    WriteError("short write", beam, err);
     return;
   }
   s_w.u64BytesWritten += size;
@@ -574,7 +580,7 @@ void T_MMC_vSaveRawDataToMMC(PING_DESCRIPTOR *pPing) {
   PutBe32(entry, ts);
   PutBe32(entry + 4, static_cast<U32>(offset));
   if (!U_MMC_bBufferedIO(BUFFERED_WRITE, &s_w.idxCtl[beam], entry, sizeof entry, s_w.idx[beam])) {
-    WriteError("index not written", beam);
+    WriteError("index not written", beam, errno);
     return;
   }
   if (beam < 4) {
@@ -674,6 +680,8 @@ void T_MMC_vUpdateViewParameters(PING_DESCRIPTOR *pPing, PLAYBACK_MODE_TYPE ePla
   if (bRecording && Recording() && s_w.bVolKnown && !s_fig.bFullReported &&
       static_cast<S64>(s_w.vol.u32FreeKB) - static_cast<S64>(s_w.u64BytesWritten / 1024) <= SONAR_RECORD_MIN_FREE_KB) {
     s_fig.bFullReported = true;
+    log_me("T_MMC: card full: %u KB were free, %llu bytes recorded: recording stopped",
+           static_cast<unsigned>(s_w.vol.u32FreeKB), static_cast<unsigned long long>(s_w.u64BytesWritten));
     T_MMC_vSetStatus(MMC_FULL);
     T_MMC_vShowOverlay();
     T_VIEW_vSetSRViewState(SR_VIEW_THUMBNAILS);

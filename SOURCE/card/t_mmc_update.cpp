@@ -143,7 +143,8 @@ void ShowFullScreen() {
 }
 
 // The parent process reads the update's path from here. Written whole or not
-// at all: stale file removed, temporary file synced and renamed, read back.
+// at all: stale file removed, temporary file synced and renamed (its folder
+// synced), read back.
 bool WriteHandOver(const char *pcUpdatePath) {
   const std::string path = L_PATH_Board(kHandOver);
   const std::string temporary = path + ".tmp";
@@ -167,7 +168,7 @@ bool WriteHandOver(const char *pcUpdatePath) {
     log_me("fclose failed: %s\n", std::strerror(errno));
     ok = false;
   }
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (ok && !LS_bReplaceFile(temporary.c_str(), path.c_str())) {
     log_me("rename of the hand-over file failed: %s\n", std::strerror(errno));
     ok = false;
   }

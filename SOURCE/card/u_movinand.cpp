@@ -125,14 +125,15 @@ bool ReadSignatureFile(std::string *pContent) {
   return true;
 }
 
-// Writes a whole file or nothing: temporary file, flushed to the storage, renamed.
+// Writes a whole file or nothing: temporary file, flushed to the storage, renamed
+// with its folder synced.
 bool WriteWhole(const std::string &path, const U8 *pData, size_t size) {
   const std::string board = L_PATH_Board(path.c_str()), temporary = board + ".tmp";
   FILE *f = std::fopen(temporary.c_str(), "wb");
   if (f == nullptr) return false;
   bool ok = std::fwrite(pData, 1, size, f) == size && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
   ok = LS_fclose(f) == 0 && ok;
-  ok = ok && std::rename(temporary.c_str(), board.c_str()) == 0;
+  ok = ok && LS_bReplaceFile(temporary.c_str(), board.c_str());
   if (!ok) std::remove(temporary.c_str());
   return ok;
 }
@@ -231,7 +232,7 @@ bool CopyFile(const std::string &from, const std::string &to, const char *name) 
     ok = std::fflush(out) == 0 && fsync(fileno(out)) == 0 && ok;
     ok = LS_fclose(out) == 0 && ok;
   }
-  ok = ok && std::rename(temporary.c_str(), L_PATH_Board(to.c_str()).c_str()) == 0;
+  ok = ok && LS_bReplaceFile(temporary.c_str(), L_PATH_Board(to.c_str()).c_str());
   if (!ok) std::remove(temporary.c_str());
   return ok;
 }

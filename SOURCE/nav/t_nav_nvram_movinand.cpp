@@ -127,7 +127,7 @@ U32 u32Get(const U8 *p) { return u16Get(p) | (static_cast<U32>(u16Get(p + 2)) <<
 // ---- Item files ------------------------------------------------------------------------
 
 // Writes header and record to "<index>.tmp", flushes it to the medium and
-// renames it over "<index>".
+// renames it over "<index>", its folder synced.
 void vSaveItem(int nFolder, const void *pRecord, U32 index, BOOLEAN bOverridePointOfSale) {
   const FOLDER &folder = s_aFolder[nFolder];
   if (pRecord == nullptr) return;
@@ -152,7 +152,7 @@ void vSaveItem(int nFolder, const void *pRecord, U32 index, BOOLEAN bOverridePoi
   bool bOk = std::fwrite(au8Header, sizeof au8Header, 1, f) == 1 && std::fwrite(pRecord, folder.u32Record, 1, f) == 1 &&
              std::fflush(f) == 0 && fdatasync(fileno(f)) == 0;
   if (LS_fclose(f) != 0) bOk = false;
-  if (bOk && std::rename(acTmp, acPath) == 0) {
+  if (bOk && LS_bReplaceFile(acTmp, acPath)) {
     vSucceeded(nFolder);
     return;
   }

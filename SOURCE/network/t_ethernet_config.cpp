@@ -12,6 +12,7 @@
 
 #include "LSVC/l_path.h"
 #include "LSVC/l_utils.h"
+#include "LSVC/linux_fs.h"
 #include "database/h_database.h"
 #include "network/t_ethernet.h"
 #include "startup/t_startup.h"
@@ -50,8 +51,8 @@ std::string s_Text(BOOLEAN bDynamic, const char *cpIPAddress, const char *cpNetM
 }
 
 // The whole text into a temporary file beside the target, flushed to the
-// medium, then renamed over it: a power loss leaves the old file or the new
-// one, never a torn one. FALSE (logged, the temporary file removed) on any failure.
+// medium, then renamed over it with its folder synced: a power loss leaves the
+// old file or the new one, never a torn one. FALSE (logged, the temporary file removed) on any failure.
 bool s_bWriteWhole(const std::string &path, const std::string &text) {
   const std::string temporary = path + ".tmp";
   FILE *f = std::fopen(temporary.c_str(), "w");
@@ -62,7 +63,7 @@ bool s_bWriteWhole(const std::string &path, const std::string &text) {
   bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size() && std::fflush(f) == 0 && fsync(fileno(f)) == 0;
   if (!ok) log_me("%s: %s", temporary.c_str(), std::strerror(errno));
   if (std::fclose(f) != 0) ok = false;
-  if (ok && std::rename(temporary.c_str(), path.c_str()) != 0) {
+  if (ok && !LS_bReplaceFile(temporary.c_str(), path.c_str())) {
     log_me("rename to %s: %s", path.c_str(), std::strerror(errno));
     ok = false;
   }

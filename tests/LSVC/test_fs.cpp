@@ -2,13 +2,35 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <map>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "LSVC/linux_fs.h"
+
+// Every fsync of this test program, by the path of what was synced, then done.
+namespace {
+std::mutex g_syncedLock;
+std::vector<std::string> g_synced;
+}  // namespace
+extern "C" int fsync(int fd) {
+  char link[64], target[PATH_MAX] = "";
+  std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+  const ssize_t n = readlink(link, target, sizeof target - 1);
+  if (n > 0) target[n] = '\0';
+  {
+    std::lock_guard<std::mutex> g(g_syncedLock);
+    g_synced.emplace_back(target);
+  }
+  return static_cast<int>(syscall(SYS_fsync, fd));
+}
 
 namespace {
 
@@ -122,4 +144,62 @@ TEST(FsSync, ClosesAndRequestsMergeIntoOneFlush) {
   EXPECT_TRUE(LS_sync_bTakeRequest());
   EXPECT_EQ(FS__MMC_Init(), -1);
   EXPECT_EQ(FS__MMC_CheckStatus(), -1);
+}
+
+// A save renamed into place reaches the medium with its folder, whose entry
+// holds the new name.
+TEST(FsReplace, TheRenameIsFollowedByTheFoldersSync) {
+  TempDir d;
+  char real[PATH_MAX];
+  ASSERT_NE(realpath(d.path.c_str(), real), nullptr);
+  const std::string target = d.file("settings", "old"), temporary = d.file("settings.tmp", "new");
+  {
+    std::lock_guard<std::mutex> g(g_syncedLock);
+    g_synced.clear();
+  }
+  ASSERT_TRUE(LS_bReplaceFile(temporary.c_str(), target.c_str()));
+  FILE *f = std::fopen(target.c_str(), "r");
+  ASSERT_NE(f, nullptr);
+  char text[8] = "";
+  ASSERT_NE(std::fgets(text, sizeof text, f), nullptr);
+  std::fclose(f);
+  EXPECT_STREQ(text, "new");
+  EXPECT_EQ(FS_GetFileAttributes(temporary.c_str()), FS_ATTR_MISSING);
+  std::lock_guard<std::mutex> g(g_syncedLock);
+  EXPECT_EQ(g_synced, std::vector<std::string>{real});
+}
+
+TEST(FsReplace, AFailedRenameSyncsNothingAndSaysWhy) {
+  TempDir d;
+  {
+    std::lock_guard<std::mutex> g(g_syncedLock);
+    g_synced.clear();
+  }
+  errno = 0;
+  EXPECT_FALSE(LS_bReplaceFile((d.path + "/missing.tmp").c_str(), (d.path + "/file").c_str()));
+  EXPECT_EQ(errno, ENOENT);
+  EXPECT_FALSE(LS_bReplaceFile(nullptr, (d.path + "/file").c_str()));
+  EXPECT_EQ(errno, EINVAL);
+  errno = 0;
+  EXPECT_FALSE(LS_bSyncFolderOf((d.path + "/no/such/file").c_str()));
+  EXPECT_EQ(errno, ENOENT);
+  std::lock_guard<std::mutex> g(g_syncedLock);
+  EXPECT_TRUE(g_synced.empty());
+}
+
+TEST(FsReplace, ANameWithoutAFolderIsInTheWorkingFolder) {
+  TempDir d;
+  char real[PATH_MAX], here[PATH_MAX];
+  ASSERT_NE(realpath(d.path.c_str(), real), nullptr);
+  ASSERT_NE(getcwd(here, sizeof here), nullptr);
+  ASSERT_EQ(chdir(d.path.c_str()), 0);
+  d.file("a.tmp", "x");
+  {
+    std::lock_guard<std::mutex> g(g_syncedLock);
+    g_synced.clear();
+  }
+  EXPECT_TRUE(LS_bReplaceFile("a.tmp", "a"));
+  EXPECT_EQ(chdir(here), 0);
+  std::lock_guard<std::mutex> g(g_syncedLock);
+  EXPECT_EQ(g_synced, std::vector<std::string>{real});
 }

@@ -382,6 +382,101 @@ TEST_F(SmallCard, AFullCardEndsARecordingOfOneBeam) {
   EXPECT_EQ(T_VIEW_eGetSRViewState(), SR_VIEW_THUMBNAILS);
 }
 
+TEST_F(SmallCard, ACardFilledByAnotherWriterEndsTheRecordingAtItsLastWholeRecord) {
+  if (!Mount(400, 380)) GTEST_SKIP() << "needs root for a private tmpfs";
+  H_DATABASE_bUpdateEverythingBoolean(CSRE, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
+  // Something else takes the card's space after the start: some 30 KB stay.
+  VOL_INFO v{};
+  ASSERT_TRUE(T_MMC_bGetVolumeInfoFromDeviceIndex(0, &v));
+  cardoracle::WriteFile(card_ + "/other", std::string((v.u32FreeKB - 30) * 1024, 'o'));
+  Ping p = MakePing(0, 0, 10000, 1);
+  p.d.pu8RawSonarData = p.samples.data();
+  int n = 0;
+  for (; n < 10 && T_MMC_eGetStatus() != MMC_WRITE_ERROR; ++n) {
+    p.d.u32TimeStampMilliSeconds = 100 * n;
+    T_MMC_vSaveRawDataToMMC(&p.d);
+  }
+  ASSERT_EQ(T_MMC_eGetStatus(), MMC_WRITE_ERROR);
+  EXPECT_GE(n, 2) << "a record or more fitted";
+  const auto whole = static_cast<std::uintmax_t>(n - 1) * 10072;
+  EXPECT_EQ(std::filesystem::file_size(card_ + "/RECORD/R00001/B000.SON"), whole) << "no part of the last record";
+}
+
+// A card with a file system of its own (the card tool's "make", root: a
+// private mount namespace), pulled with the card tool as a person would pull
+// it: files open on it fail from then on.
+class PulledCard : public Recordings {
+ protected:
+  bool Make(U32 sizeKB) {
+    if (geteuid() != 0 || unshare(CLONE_NEWNS) != 0) return false;
+    EXPECT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+    card_ = Card("pulled");
+    if (std::system(("mkfs.ext4 -V > /dev/null 2>&1")) != 0) return false;
+    Tool("make " + card_ + " " + std::to_string(sizeKB));
+    Insert(0, "pulled");
+    Start();
+    testsupport::Drain(testsupport::kViewMbox);
+    return true;
+  }
+  void TearDown() override {
+    T_MMC_vCloseSonarMMCFiles(FALSE);
+    T_MMC_bOpenPlaybackFile(FALSE, nullptr);
+    if (!card_.empty()) umount2(card_.c_str(), MNT_DETACH);
+    Recordings::TearDown();
+  }
+  std::string card_;
+};
+
+TEST_F(PulledCard, ARecordingEndsWithTheWriteMessageAndItsRecordsReadBackWhole) {
+  if (!Make(4096)) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
+  H_DATABASE_bUpdateEverythingBoolean(CSRE, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
+  // More pings than one block of index entries holds (512), so that part of
+  // the index is on the card when it goes.
+  constexpr U32 kBefore = 600, kSamples = 1000, kRecord = 72 + kSamples;
+  std::vector<std::string> written;
+  Ping p = MakePing(0, 0, kSamples, 7);
+  p.d.pu8RawSonarData = p.samples.data();
+  for (U32 i = 0; i < kBefore; ++i) {
+    p.d.u32TimeStampMilliSeconds = 100 * i;
+    p.d.u32PPIPositionInfo = i;
+    T_MMC_vSaveRawDataToMMC(&p.d);
+    PING_DESCRIPTOR d = p.d;
+    d.u32PingIndex = i;
+    d.u32TimeStampMilliSeconds = 100 * i;
+    written.push_back(Played(d));
+  }
+  ASSERT_EQ(T_MMC_eGetStatus(), SUCCESS) << "nothing went wrong before the pull";
+
+  Remove(0);
+  p.d.u32TimeStampMilliSeconds = 100 * kBefore;
+  T_MMC_vSaveRawDataToMMC(&p.d);
+  EXPECT_EQ(T_MMC_eGetStatus(), MMC_WRITE_ERROR);
+  EXPECT_TRUE(T_MMC_bOverlayRegistered());
+  BOOLEAN b = TRUE;
+  H_DATABASE_bFetchBoolean(CSRE, &b, nullptr, nullptr);
+  EXPECT_FALSE(b) << "the recording has stopped";
+  T_MMC_vSaveRawDataToMMC(&p.d);  // the next ping finds no recording
+  char text[T_MMC_MESSAGE_CHARS + 1];
+  T_MMC_vComposeMessage(text, sizeof text);
+  EXPECT_STREQ(text, "Error writing to MMC card.  Recording has stopped.");
+
+  // Back in: every record written before the pull is there whole, and the
+  // index that reached the card leads to them.
+  Insert(0, "pulled");
+  const std::string dir = card_ + "/RECORD/R00001";
+  ASSERT_TRUE(std::filesystem::exists(dir + "/B000.SON"));
+  EXPECT_EQ(std::filesystem::file_size(dir + "/B000.SON"), kBefore * kRecord);
+  const auto idx = std::filesystem::file_size(dir + "/B000.IDX");
+  EXPECT_EQ(idx % 8, 0u);
+  EXPECT_GE(idx, 512u * 8) << "the first block of the index";
+  ASSERT_TRUE(T_MMC_bOpenPlaybackFile(TRUE, "/mnt/mmc0/RECORD/R00001.DAT"));
+  const std::vector<std::string> played = Play(PLAYBACK_MODE_FORWARD, 2000);
+  ASSERT_EQ(played.size(), idx / 8);
+  EXPECT_TRUE(std::equal(played.begin(), played.end(), written.begin()));
+}
+
 // ---- Playback of the Python writer's recordings --------------------------------------------
 
 class Playback : public Recordings {

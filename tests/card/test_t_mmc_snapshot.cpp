@@ -2,13 +2,16 @@
 // frozen screen (checked by pngcheck and the Python reader), the file numbers
 // and directories, autopilot screenshots, the list's order and searches,
 // thumbnails and headers loaded for the review, and deletion.
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 
 #include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,10 +36,14 @@ bool g_bMarkHasPosition = false;
 POINT g_markPosition{0, 0};
 WAYPOINT g_waypoint{};
 bool g_bWaypointExists = false;
+// What happens while the card task marks a snapshot's waypoint (between the
+// card's choice and the snapshot's files).
+std::function<void()> g_duringMark;
 }  // namespace
 
 void T_NAV_vHandleNamedMarkWithIcon(const char *sName, U32 u32Icon, POINT *pPosition, BOOLEAN *pbValid) {
   g_marks.push_back({sName, u32Icon});
+  if (g_duringMark) g_duringMark();
   if (pPosition != nullptr) *pPosition = g_bMarkHasPosition ? g_markPosition : POINT{0, 0};
   if (pbValid != nullptr) *pbValid = g_bMarkHasPosition ? TRUE : FALSE;
 }
@@ -53,7 +60,13 @@ class Snapshots : public CardTask {
     g_marks.clear();
     g_bMarkHasPosition = false;
     g_bWaypointExists = false;
+    g_duringMark = nullptr;
     L_SEMA_SetPending(SEMA_VIEW_RELEASE_BITMAP);
+  }
+  void TearDown() override {
+    g_duringMark = nullptr;
+    if (!pulled_.empty()) umount2(pulled_.c_str(), MNT_DETACH);
+    CardTask::TearDown();
   }
   // A card in slot 0 with these directories, mounted.
   std::string UseCard(const std::string &name, std::initializer_list<const char *> dirs = {}, int slot = 0) {
@@ -71,6 +84,7 @@ class Snapshots : public CardTask {
     T_MMC_vComposeMessage(text, sizeof text);
     return text;
   }
+  std::string pulled_;  // a card of its own, unmounted at the end
 };
 
 TEST_F(Snapshots, TheFrozenScreenBecomesTheUnitsPngAndItsThumbnail) {
@@ -202,6 +216,42 @@ TEST_F(Snapshots, AFailedLastBlockFailsTheSnapshotAndLeavesNoFiles) {
   EXPECT_FALSE(std::filesystem::exists(card + "/SNAPSHOT/S00001.PNG"));
   EXPECT_FALSE(std::filesystem::exists(card + "/SNAPSHOT/S00001.DAT"));
   EXPECT_TRUE(testsupport::Signalled(SEMA_VIEW_RELEASE_BITMAP));
+}
+
+// A card with a file system of its own (the card tool's "make", root: a
+// private mount namespace) pulled with the card tool while a snapshot is being
+// saved, once its card and number are chosen: the snapshot fails with its
+// message, the freeze ends, and the card's earlier snapshot reads back whole.
+TEST_F(Snapshots, ACardPulledDuringASnapshotFailsItAndKeepsTheEarlierOneWhole) {
+  if (geteuid() != 0 || std::system("mkfs.ext4 -V > /dev/null 2>&1") != 0 || unshare(CLONE_NEWNS) != 0)
+    GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
+  ASSERT_EQ(mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr), 0);
+  pulled_ = Card("pulled");
+  Tool("make " + pulled_ + " 4096");
+  Insert(0, "pulled");
+  Start();
+  Screen first(7);
+  Save(first);
+  ASSERT_EQ(T_MMC_eGetStatus(), SUCCESS);
+
+  L_SEMA_SetPending(SEMA_VIEW_RELEASE_BITMAP);
+  g_duringMark = [this] { Remove(0); };
+  Screen second(8);
+  Save(second);
+  g_duringMark = nullptr;
+  EXPECT_EQ(T_MMC_eGetStatus(), FAILURE);
+  EXPECT_EQ(FileName(), "Failure Saving S00002.PNG");
+  EXPECT_TRUE(testsupport::Signalled(SEMA_VIEW_RELEASE_BITMAP)) << "the freeze ends";
+
+  Insert(0, "pulled");
+  const std::string png = pulled_ + "/SNAPSHOT/S00001.PNG";
+  int status = -1;
+  const std::string check = cardoracle::Shell("pngcheck " + png, &status);
+  EXPECT_EQ(status, 0) << check;
+  cardoracle::Python("png-read " + png + " " + (root_ / "decoded.raw").string());
+  EXPECT_TRUE(cardoracle::ReadFile(root_ / "decoded.raw") == first.Rgb888());
+  EXPECT_EQ(std::filesystem::file_size(pulled_ + "/SNAPSHOT/S00001.DAT"), 48032u);
+  EXPECT_FALSE(std::filesystem::exists(pulled_ + "/SNAPSHOT/S00002.PNG"));
 }
 
 TEST_F(Snapshots, TheCompressorArenaFitsThisZlibAndRunningOutIsFatal) {

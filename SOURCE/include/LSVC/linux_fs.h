@@ -48,6 +48,13 @@ BOOLEAN LS_feof(FILE *fptr);
 // Closes the stream and asks for a flush; the close's result. Every file the
 // program writes is closed through it.
 int LS_fclose(FILE *fptr);
+// The last step of a save made whole or not at all: the temporary file, already
+// written and synced, renamed over the old one, then its folder synced, since
+// the new name is on the medium only once the folder is. FALSE (errno set) when
+// the rename or the folder's sync failed.
+BOOLEAN LS_bReplaceFile(const char *pcTemporary, const char *pcPath);
+// Syncs the folder that holds the path; FALSE (errno set) on failure.
+BOOLEAN LS_bSyncFolderOf(const char *pcPath);
 void LS_sync();
 void LS_sync_vInit();
 int FS__MMC_Init();
