@@ -5,56 +5,15 @@
 
 #include <cstring>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_utils.h"
 #include "network/gmsg.h"
 #include "runtime/h_memory.h"
 
 namespace {
 
-constexpr int PIECE = 32768;           // bytes per system call
-constexpr int DEFAULT_WAIT_MS = 5000;  // readiness wait per piece
-
-enum class PIECES { OK, SELECT_ERROR, TIMEOUT, CLOSED, RECEIVE_ERROR };
-
-// Waits for readability up to 5 s before each piece; the count received so
-// far is left in *pnGot.
-PIECES s_eReceiveAll(GSOCKET *s, U8 *p, int n, int *pnGot) {
-  *pnGot = 0;
-  while (*pnGot < n) {
-    fd_set r;
-    FD_ZERO(&r);
-    FD_SET(s->nSocket, &r);
-    timeval tv{DEFAULT_WAIT_MS / 1000, 0};
-    int ready = select(s->nSocket + 1, &r, nullptr, nullptr, &tv);
-    if (ready < 0) return PIECES::SELECT_ERROR;
-    if (ready == 0) return PIECES::TIMEOUT;
-    int want = n - *pnGot < PIECE ? n - *pnGot : PIECE;
-    int got = GSOCKET_nReceive(s, reinterpret_cast<char *>(p + *pnGot), want);
-    if (got < 0) return PIECES::RECEIVE_ERROR;
-    if (got == 0) return PIECES::CLOSED;
-    *pnGot += got;
-  }
-  return PIECES::OK;
-}
-
-void s_vLogPieces(PIECES e) {
-  switch (e) {
-    case PIECES::SELECT_ERROR:
-      log_me("GMSG_nReceiveSocket: select error.");
-      break;
-    case PIECES::TIMEOUT:
-      log_me("GMSG_nReceiveSocket: select timeout");
-      break;
-    case PIECES::CLOSED:
-      log_me("GMSG_nReceiveSocket: received 0 bytes on read-ready socket");
-      break;
-    case PIECES::RECEIVE_ERROR:
-      log_me("GMSG_nReceiveSocket: receive error");
-      break;
-    case PIECES::OK:
-      break;
-  }
-}
+constexpr U32 PIECE = 32768;           // bytes per system call
+constexpr int DEFAULT_WAIT_MS = 5000;  // readiness wait per piece of a send
 
 void s_vDropBlock(GMSG_INFO *pMsgInfo) {
   H_MEMORY_vFree(pMsgInfo->pMsgHeader);
@@ -149,54 +108,135 @@ BOOLEAN GMSG_bMsgAvailableAll(GSOCKET *s, GMSG_HEADER *pHeader, BOOLEAN bUdp) {
   return bUdp ? GMSG_bMsgAvailableUdp(s, pHeader) : GMSG_bMsgAvailable(s, pHeader);
 }
 
-BOOLEAN GMSG_bReceiveSocket(GSOCKET *s, GMSG_INFO *pMsgInfo) {
-  s_vClearReceived(pMsgInfo);
-  pMsgInfo->pMsgHeader = static_cast<GMSG_HEADER *>(H_MEMORY_pvMalloc(GMSG_HEADER_SIZE));
-  if (pMsgInfo->pMsgHeader == nullptr) return FALSE;
-  U8 wire[GMSG_HEADER_SIZE];
-  int got = 0;
-  PIECES e = s_eReceiveAll(s, wire, GMSG_HEADER_SIZE, &got);
-  if (e != PIECES::OK) {
-    if (e == PIECES::RECEIVE_ERROR) {
-      log_me("GMSG_nReceiveSocket: msg header receive error");
-    } else {
-      s_vLogPieces(e);
-      log_me("GMSG_nReceiveSocket: msg header size error");
-    }
-    s_vDropBlock(pMsgInfo);
-    return FALSE;
+namespace {
+
+// The failure of a begun message, logged as the layer always has.
+void s_vLogFailure(const GMSG_PARTIAL *p, const char *pcWhy) {
+  log_me("%s", pcWhy);
+  if (p->pBlock == nullptr) {
+    log_me("GMSG_nReceiveSocket: msg header size error");
+  } else {
+    log_me("GMSG_nReceiveSocket: msg body receive size error");
+    log_me("GMSG_nReceiveSocket: receive = %d, msg size = %d", static_cast<int>(p->u32Have - GMSG_HEADER_SIZE),
+           static_cast<int>(p->pBlock->u32MsgSize));
   }
-  if (!GMSG_bHeaderFromWire(wire, GMSG_HEADER_SIZE, pMsgInfo->pMsgHeader)) {
+}
+
+// The header is whole: checked, and the message's one block allocated.
+bool s_bTakeHeader(GMSG_PARTIAL *p) {
+  GMSG_HEADER h;
+  if (!GMSG_bHeaderFromWire(p->au8Header, GMSG_HEADER_SIZE, &h)) {
     log_me("GMSG_nReceiveSocket: msg header signature error");
-    s_vDropBlock(pMsgInfo);
-    return FALSE;
+    return false;
   }
-  U32 u32Size = pMsgInfo->pMsgHeader->u32MsgSize;
-  if (u32Size == 0) return TRUE;
   // A peer's size never reaches the allocator unchecked.
-  if (u32Size > GMSG_MAX_BODY) {
-    log_me("GMSG_nReceiveSocket: msg size %u beyond the largest message", u32Size);
-    s_vDropBlock(pMsgInfo);
-    return FALSE;
+  if (h.u32MsgSize > GMSG_MAX_BODY) {
+    log_me("GMSG_nReceiveSocket: msg size %u beyond the largest message", h.u32MsgSize);
+    return false;
   }
-  auto *h = static_cast<GMSG_HEADER *>(H_MEMORY_pvRealloc(pMsgInfo->pMsgHeader, GMSG_HEADER_SIZE + u32Size));
-  if (h == nullptr) {
-    s_vDropBlock(pMsgInfo);
-    return FALSE;
+  // Never waits for memory: many peers with messages under way must not
+  // hold the task when the pool runs low.
+  p->pBlock = static_cast<GMSG_HEADER *>(H_MEMORY_pvMallocNoWait(GMSG_HEADER_SIZE + h.u32MsgSize));
+  if (p->pBlock == nullptr) {
+    log_me("GMSG_nReceiveSocket: no block for a message of %u bytes", h.u32MsgSize);
+    return false;
   }
-  pMsgInfo->pMsgHeader = h;
-  pMsgInfo->pRawMsg = reinterpret_cast<U8 *>(h) + GMSG_HEADER_SIZE;
-  e = s_eReceiveAll(s, static_cast<U8 *>(pMsgInfo->pRawMsg), static_cast<int>(u32Size), &got);
-  if (e != PIECES::OK) {
-    s_vLogPieces(e);
-    if (e != PIECES::RECEIVE_ERROR) {
-      log_me("GMSG_nReceiveSocket: msg body receive size error");
-      log_me("GMSG_nReceiveSocket: receive = %d, msg size = %d", got, static_cast<int>(u32Size));
+  *p->pBlock = h;
+  return true;
+}
+
+GMSG_PIECES s_eFail(GMSG_PARTIAL *p) {
+  GMSG_vDropPartial(p);
+  return GMSG_PIECES_FAILED;
+}
+
+}  // namespace
+
+GMSG_PIECES GMSG_eReceivePieces(GSOCKET *s, GMSG_PARTIAL *p, U64 u64NowMs, GMSG_INFO *pMsgInfo) {
+  s_vClearReceived(pMsgInfo);
+  for (;;) {
+    const U32 total = p->pBlock == nullptr ? GMSG_HEADER_SIZE : GMSG_HEADER_SIZE + p->pBlock->u32MsgSize;
+    if (p->pBlock != nullptr && p->u32Have == total) {
+      pMsgInfo->pMsgHeader = p->pBlock;
+      pMsgInfo->pRawMsg = p->pBlock->u32MsgSize != 0 ? reinterpret_cast<U8 *>(p->pBlock) + GMSG_HEADER_SIZE : nullptr;
+      *p = GMSG_PARTIAL{};
+      return GMSG_PIECES_WHOLE;
     }
-    s_vDropBlock(pMsgInfo);
+    U8 *pTo = p->pBlock == nullptr ? p->au8Header + p->u32Have : reinterpret_cast<U8 *>(p->pBlock) + p->u32Have;
+    const U32 want = total - p->u32Have < PIECE ? total - p->u32Have : PIECE;
+    const int got = GSOCKET_nReceive(s, reinterpret_cast<char *>(pTo), static_cast<int>(want));
+    if (got < 0) {
+      if (p->pBlock == nullptr) log_me("GMSG_nReceiveSocket: msg header receive error");
+      log_me("GMSG_nReceiveSocket: receive error");
+      return s_eFail(p);
+    }
+    if (got == 0) {
+      // Nothing now, or the end of the stream.
+      char c;
+      if (GSOCKET_nDataAvailable(s, &c, 1) == 0) {
+        s_vLogFailure(p, "GMSG_nReceiveSocket: received 0 bytes on read-ready socket");
+        return s_eFail(p);
+      }
+      break;
+    }
+    if (p->u32Have == 0) p->u64FirstMs = u64NowMs;
+    p->u64LastMs = u64NowMs;
+    p->u32Have += static_cast<U32>(got);
+    if (p->pBlock == nullptr && p->u32Have == GMSG_HEADER_SIZE && !s_bTakeHeader(p)) return s_eFail(p);
+  }
+  if (GMSG_bExpirePartial(p, u64NowMs)) return GMSG_PIECES_FAILED;
+  return GMSG_PIECES_MORE;
+}
+
+GMSG_PIECES GMSG_eReceiveMessagePieces(GMSG_MAILBOX *m, GSOCKET *s, GMSG_PARTIAL *p, U64 u64NowMs,
+                                       GMSG_INFO *pMsgInfo) {
+  GMSG_PIECES e = GMSG_eReceivePieces(s, p, u64NowMs, pMsgInfo);
+  if (e == GMSG_PIECES_WHOLE && !GMSG_bHandleReplies(&m->MsgRequestInfo, pMsgInfo))
+    log_me("GMSG_bHandleSynchronously: Got unmatched reply.");
+  return e;
+}
+
+BOOLEAN GMSG_bExpirePartial(GMSG_PARTIAL *p, U64 u64NowMs) {
+  if (p->u32Have == 0 || u64NowMs < p->u64LastMs) return FALSE;
+  if (u64NowMs - p->u64LastMs > GMSG_PIECE_MS) {
+    s_vLogFailure(p, "GMSG_nReceiveSocket: select timeout");
+  } else if (u64NowMs - p->u64FirstMs > GMSG_WHOLE_MS) {
+    log_me("GMSG_nReceiveSocket: message not whole within %u ms", GMSG_WHOLE_MS);
+    s_vLogFailure(p, "GMSG_nReceiveSocket: deadline passed");
+  } else {
     return FALSE;
   }
+  GMSG_vDropPartial(p);
   return TRUE;
+}
+
+void GMSG_vDropPartial(GMSG_PARTIAL *p) {
+  if (p->pBlock != nullptr) H_MEMORY_vFree(p->pBlock);
+  *p = GMSG_PARTIAL{};
+}
+
+BOOLEAN GMSG_bReceiveSocket(GSOCKET *s, GMSG_INFO *pMsgInfo) {
+  GMSG_PARTIAL partial{};
+  for (;;) {
+    switch (GMSG_eReceivePieces(s, &partial, L_CLOCK_qwGetTimeInMillis(), pMsgInfo)) {
+      case GMSG_PIECES_WHOLE:
+        return TRUE;
+      case GMSG_PIECES_FAILED:
+        return FALSE;
+      case GMSG_PIECES_MORE:
+        break;
+    }
+    fd_set r;
+    FD_ZERO(&r);
+    FD_SET(s->nSocket, &r);
+    timeval tv{GMSG_PIECE_MS / 1000, (GMSG_PIECE_MS % 1000) * 1000};
+    const int ready = select(s->nSocket + 1, &r, nullptr, nullptr, &tv);
+    if (ready <= 0) {
+      s_vLogFailure(&partial, ready < 0 ? "GMSG_nReceiveSocket: select error." : "GMSG_nReceiveSocket: select timeout");
+      GMSG_vDropPartial(&partial);
+      return FALSE;
+    }
+  }
 }
 
 BOOLEAN GMSG_bReceiveMessage(GMSG_MAILBOX *m, GSOCKET *s, GMSG_INFO *pMsgInfo) {
@@ -270,7 +310,7 @@ BOOLEAN GMSG_bSendSocket(GMSG_INFO *pMsgInfo, GSOCKET *s, BOOLEAN bFreeMsgInfo) 
       pcError = "GMSG_bSendSocket: select() error on socket";
     } else {
       int left = total - sent;
-      int n = GSOCKET_nSend(s, reinterpret_cast<const char *>(block + sent), left < PIECE ? left : PIECE);
+      int n = GSOCKET_nSend(s, reinterpret_cast<const char *>(block + sent), left < static_cast<int>(PIECE) ? left : static_cast<int>(PIECE));
       if (n < 0) {
         pcError = "GMSG_bSendSocket: send() error.";
       } else if (n == 0) {

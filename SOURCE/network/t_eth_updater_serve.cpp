@@ -33,6 +33,7 @@ constexpr int MAX_RESENDS = 5;            // of one packet that the accessory do
 constexpr U32 MAX_WAITING_MS = 60000;     // an autopilot part that keeps asking to wait
 constexpr U32 TIME_STAMP = 1292976000u;   // the "WTIM" value the accessories expect
 constexpr U32 KORVEL_FLAG = 0x7773526Bu;  // "kRsw" in memory order
+constexpr int ETH_UPDATER_AUTOPILOT_BACKLOG = 16;
 
 U8 s_au8Packet[ETH_UPDATER_MAX_PACKET];  // the largest packet an accessory may ask for
 
@@ -299,9 +300,14 @@ KORVEL_UPDMSG_ID T_ETH_UPDATER_eKorvelGetMsg(KORVEL_UPDMSG *pUpdMsg) {
   for (;;) {
     U8 b[KORVEL_UPDMSG_BYTES];
     size_t have = 0;
+    // The whole message within the wait: a part that drips its bytes is given
+    // no more time than a silent one.
+    const U64 deadline = L_CLOCK_qwGetTimeInMillis() + s_u32AutopilotWaitMs;
     while (have < sizeof b) {
+      const U64 now = L_CLOCK_qwGetTimeInMillis();
+      if (now >= deadline) return UPDMSG_TIMEOUT;
       pollfd p{fd, POLLIN | POLLPRI, 0};
-      const int ready = poll(&p, 1, static_cast<int>(s_u32AutopilotWaitMs));
+      const int ready = poll(&p, 1, static_cast<int>(deadline - now));
       if (ready == 0) return UPDMSG_TIMEOUT;
       if (ready < 0) {
         if (errno == EINTR) continue;
@@ -398,7 +404,9 @@ void T_ETH_UPDATER_vHandleTimer(void) {
           [](SLPHandle, SLPError e, void *c) { *static_cast<SLPError *>(c) = e; }, &err);
       SLPClose(h);
       if (call == SLP_OK && err == SLP_OK) {
-        s_updater.autopilotListen = s_nListen(ETH_UPDATER_AUTOPILOT_PORT, 2, true);
+        // Parts that connect while another is served wait in the queue
+        // instead of being turned away.
+        s_updater.autopilotListen = s_nListen(ETH_UPDATER_AUTOPILOT_PORT, ETH_UPDATER_AUTOPILOT_BACKLOG, true);
         s_updater.autopilotRegistered = TRUE;
       }
     }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_timer.h"
@@ -64,18 +65,23 @@ void s_vNewMessage(const MSG_GMSG_NEW_MESSAGE *pMsg) {
       log_me("T_GMSG_vHandleNewMessage: Socket Node not found");
     } else {
       bool failed = false;
-      // The first message may still be arriving (the receive waits for the
-      // rest of its header); further ones are read only when whole headers wait.
+      // Whatever the connection holds now is taken into its message under
+      // way; a message still coming waits with the connection, never in the
+      // task. Further ones are read only when whole headers wait.
+      const U64 now = L_CLOCK_qwGetTimeInMillis();
       for (int i = 0; i < MESSAGES_PER_NOTICE && (i == 0 || GMSG_bMsgAvailable(&s->MsgSocket.Socket, nullptr)); ++i) {
-        auto *p = GMSG_pAllocMail<MSG_GMSG_RECEIVE>(CMD_ID_GMSG_RECEIVE);
-        if (!GMSG_bReceiveMessage(m, &s->MsgSocket.Socket, &p->MsgInfo)) {
-          H_MEMORY_vFree(p);
+        GMSG_INFO info;
+        GMSG_PIECES e = GMSG_eReceiveMessagePieces(m, &s->MsgSocket.Socket, &s->Partial, now, &info);
+        if (e == GMSG_PIECES_FAILED) {
           U_GMSG_bDeleteSocketNode(m, s);
           U_GMSG_bReleaseSocketNode(m, s, TRUE);
           log_me("T_GMSG_vHandleNewMessage: Receive Message Failure");
           failed = true;
           break;
         }
+        if (e == GMSG_PIECES_MORE) break;
+        auto *p = GMSG_pAllocMail<MSG_GMSG_RECEIVE>(CMD_ID_GMSG_RECEIVE);
+        p->MsgInfo = info;
         if (!s->bAddressSet) U_GMSG_bUpdateSocketNodeAddress(m, s, &p->MsgInfo.pMsgHeader->SrcAddress);
         s_vDeliver(n, p);
       }
@@ -220,7 +226,7 @@ void s_vReadable(int fd) {
       char c;
       int waiting = GSOCKET_nDataAvailable(&s->MsgSocket.Socket, &c, 1);
       if (waiting > 0) {
-        // Part of a header is enough: the task waits for the rest.
+        // Part of a message is enough: the task keeps it with the connection.
         notify();
       } else {
         U_GMSG_bDeleteSocketNode(m, s);
@@ -269,6 +275,7 @@ void T_GMSG_vMain(void) {
   for (;;) {
     if (L_SEMA_WaitMultiple(s_aWaitList) == SEMA_TIMER_GMSG) {
       U_GMSG_vOnTimer();
+      U_GMSG_vExpireReceives(L_CLOCK_qwGetTimeInMillis());
     } else {
       T_GMSG_vServeMailbox();
     }

@@ -42,6 +42,7 @@ void s_vDeleteSocketNodeNow(GMSG_MAILBOX *m, GMSG_SOCKET_NODE *n) {
   s_vPost(m->RtxcMailbox, &p->header);
   // The UDP mailbox's own socket belongs to the mailbox, not to the node.
   if (!m->bUdp) GSOCKET_bClose(&n->MsgSocket.Socket);
+  GMSG_vDropPartial(&n->Partial);
   H_MEMORY_vFree(n);
 }
 
@@ -308,6 +309,24 @@ void U_GMSG_vShutdown(void) {
     GMSG_REG_MAILBOX_NODE *next = n->pNext;
     U_GMSG_bDeleteMailboxNode(n);
     n = next;
+  }
+}
+
+void U_GMSG_vExpireReceives(U64 u64NowMs) {
+  LIST_LOCK g;
+  for (GMSG_REG_MAILBOX_NODE *n = s_pRegMailboxHead; n != nullptr; n = n->pNext) {
+    if (n->Mailbox.bMarkForDelete || n->Mailbox.bUdp) continue;
+    for (GMSG_SOCKET_NODE *s = n->Mailbox.MsgSocketInfo.pHead; s != nullptr;) {
+      GMSG_SOCKET_NODE *next = s->pNext;
+      // A connection with bytes waiting, or being read, is the task's to judge.
+      char c;
+      if (!s->bMarkForDelete && s->nReading == 0 && GSOCKET_nDataAvailable(&s->MsgSocket.Socket, &c, 1) < 0 &&
+          GMSG_bExpirePartial(&s->Partial, u64NowMs)) {
+        log_me("T_GMSG: connection %d dropped, its message stalled", s->MsgSocket.Socket.nSocket);
+        U_GMSG_bDeleteSocketNode(&n->Mailbox, s);
+      }
+      s = next;
+    }
   }
 }
 

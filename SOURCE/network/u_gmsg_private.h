@@ -26,6 +26,7 @@ typedef struct tag_GMSG_SOCKET_NODE {
   BOOLEAN bReadOnly;   // accepted from this mailbox's own address: never used for sending
   BOOLEAN bWriteOnly;  // opened to this mailbox's own address: never watched for input
   BOOLEAN bMarkForDelete;
+  GMSG_PARTIAL Partial;  // the message arriving on it, read by the network message task only
   struct tag_GMSG_SOCKET_NODE *pNext;
 } GMSG_SOCKET_NODE;
 
@@ -91,6 +92,9 @@ BOOLEAN U_GMSG_bUpdateSocketNodeAddress(GMSG_MAILBOX *pMailbox, GMSG_SOCKET_NODE
 BOOLEAN U_GMSG_bReleaseSocketNode(GMSG_MAILBOX *pMailbox, GMSG_SOCKET_NODE *pNode, BOOLEAN bWasReading);
 BOOLEAN U_GMSG_bDeleteSocketNode(GMSG_MAILBOX *pMailbox, GMSG_SOCKET_NODE *pNode);
 void U_GMSG_vShutdown(void);
+// Drops every connection whose message under way has passed its deadline and
+// is not waiting to be read (the network message task's tick).
+void U_GMSG_vExpireReceives(U64 u64NowMs);
 
 // The network message task's steps, driven one by one by tests.
 void T_GMSG_vInit(BOOLEAN bTimer);

@@ -2,6 +2,7 @@
 // sockets, whole messages in pieces, a header in pieces, peers that stop or
 // lie about sizes, datagrams, and the Python peer as the sender.
 #include <arpa/inet.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -210,6 +211,178 @@ TEST_F(NetSocketTest, TheIndependentPeersMessageIsReceivedAndDecoded) {
   EXPECT_EQ(static_cast<U8_U32 *>(in.pStructMsg)->u32, 70000u);
   EXPECT_EQ(in.pMsgHeader->__u64ReplyToken, GMSG_NO_TOKEN);
   GMSG_bFree(&in);
+}
+
+// ---- A message taken in pieces, never waiting -------------------------------------------
+
+// A connected pair on the namespace's loopback: the peer writes, the receive
+// side is the non-blocking accepted end the network message task reads.
+class NetPiecesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
+  }
+
+  void Connect() {
+    GMSG_vDropPartial(&partial);
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_addr.s_addr = Ip("127.0.0.1");
+    socklen_t len = sizeof at;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    ASSERT_EQ(listen(listener, 1), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&at), &len), 0);
+    peer = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    server.nSocket = accept(listener, nullptr, nullptr);
+    close(listener);
+    ASSERT_GE(server.nSocket, 0);
+    GSOCKET_bSetNonBlocking(&server, TRUE);
+  }
+  void TearDown() override {
+    GMSG_vDropPartial(&partial);
+    if (peer >= 0) close(peer);
+    GSOCKET_bClose(&server);
+  }
+
+  // Sends bytes and waits (at most 2 s) until the receive side can see them all.
+  void Put(const std::vector<U8> &bytes) {
+    ASSERT_EQ(send(peer, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+    std::vector<char> look(1 << 20);
+    for (int i = 0; i < 200; ++i) {
+      if (GSOCKET_nDataAvailable(&server, look.data(), static_cast<int>(look.size())) >= static_cast<int>(bytes.size()))
+        return;
+      usleep(10000);
+    }
+    FAIL() << "the bytes did not arrive";
+  }
+
+  // The peer closes; waits (at most 2 s) until the receive side sees the end
+  // behind what it has not read yet.
+  void Close() {
+    close(peer);
+    peer = -1;
+    char c;
+    for (int i = 0; i < 200 && GSOCKET_nDataAvailable(&server, &c, 1) < 0; ++i) usleep(10000);
+  }
+
+  GMSG_PIECES Take(U64 u64NowMs) { return GMSG_eReceivePieces(&server, &partial, u64NowMs, &in); }
+
+  int peer = -1;
+  GSOCKET server{-1, {}, 0, FALSE, FALSE};
+  GMSG_PARTIAL partial{};
+  GMSG_INFO in{};
+};
+
+std::vector<U8> Slice(const std::vector<U8> &v, size_t from, size_t to) {
+  return std::vector<U8>(v.begin() + static_cast<long>(from), v.begin() + static_cast<long>(to));
+}
+
+std::vector<U8> WireMessage(U32 u32Size, U8 u8Fill) {
+  std::vector<U8> m = WireHeader(u32Size);
+  m.resize(GMSG_HEADER_SIZE + u32Size, u8Fill);
+  return m;
+}
+
+// A header and a body in drips: each take keeps what came and answers MORE,
+// the last one the whole message; nothing of the message behind it is read.
+TEST_F(NetPiecesTest, AMessageInDripsIsPutTogetherWithoutWaiting) {
+  const std::vector<U8> first = WireMessage(100000, 0x5A), second = WireMessage(3, 0x33);
+  Connect();
+  const size_t cuts[] = {0, 1, 40, 72, 73, 5000, 70000, first.size()};
+  for (size_t k = 1; k < std::size(cuts); ++k) {
+    SCOPED_TRACE(cuts[k]);
+    std::vector<U8> bytes = Slice(first, cuts[k - 1], cuts[k]);
+    if (k + 1 == std::size(cuts)) bytes.insert(bytes.end(), second.begin(), second.end());
+    Put(bytes);
+    const GMSG_PIECES e = Take(1000 + 100 * k);
+    if (k + 1 < std::size(cuts)) {
+      ASSERT_EQ(e, GMSG_PIECES_MORE);
+      EXPECT_EQ(partial.u32Have, cuts[k]);
+      EXPECT_EQ(in.pMsgHeader, nullptr);
+      EXPECT_EQ(Take(1000 + 100 * k), GMSG_PIECES_MORE) << "nothing more came";
+    } else {
+      ASSERT_EQ(e, GMSG_PIECES_WHOLE);
+    }
+  }
+  EXPECT_EQ(in.pMsgHeader->u32MsgSize, 100000u);
+  EXPECT_EQ(static_cast<U8 *>(in.pRawMsg)[99999], 0x5A);
+  EXPECT_EQ(partial.u32Have, 0u);
+  GMSG_bFree(&in);
+  ASSERT_EQ(Take(5000), GMSG_PIECES_WHOLE) << "the message behind it";
+  EXPECT_EQ(in.pMsgHeader->u32MsgSize, 3u);
+  GMSG_bFree(&in);
+}
+
+// A begun message has 5 s between pieces and 10 s for the whole: past either
+// it is dropped, whether found by the next take or by the task's tick.
+TEST_F(NetPiecesTest, ABegunMessageIsDroppedPastItsDeadlines) {
+  struct ROW {
+    const char *what;
+    std::vector<U64> drips;  // clock of each one-byte piece after the header's
+    U64 u64Then;             // clock of the judging
+    bool bTick;              // judged by the tick, else by a take
+    bool bDropped;
+  } rows[] = {
+      {"a gap of 5 s", {}, 5000, false, false},
+      {"a gap beyond 5 s", {}, 5001, false, true},
+      {"a gap beyond 5 s at the tick", {}, 5001, true, true},
+      {"drips for 10 s", {2500, 5000, 7500}, 10000, false, false},
+      {"drips beyond 10 s", {2500, 5000, 7500, 10000}, 10001, false, true},
+      {"drips beyond 10 s at the tick", {2500, 5000, 7500, 10000}, 10001, true, true},
+  };
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    Connect();
+    Put(WireHeader(200000));
+    ASSERT_EQ(Take(0), GMSG_PIECES_MORE);
+    for (U64 t : row.drips) {
+      Put({0x11});
+      ASSERT_EQ(Take(t), GMSG_PIECES_MORE);
+    }
+    if (row.bTick) {
+      EXPECT_EQ(GMSG_bExpirePartial(&partial, row.u64Then), row.bDropped ? TRUE : FALSE);
+    } else {
+      EXPECT_EQ(Take(row.u64Then), row.bDropped ? GMSG_PIECES_FAILED : GMSG_PIECES_MORE);
+    }
+    EXPECT_EQ(partial.pBlock == nullptr, row.bDropped);
+    close(peer);
+    peer = -1;
+    GSOCKET_bClose(&server);
+  }
+}
+
+// A peer that closes in the middle, signs wrongly or promises too much fails
+// the take at once and leaves the record empty.
+TEST_F(NetPiecesTest, BadStreamsFailTheTake) {
+  struct ROW {
+    const char *what;
+    std::vector<U8> bytes;
+    bool bClose;
+  } rows[] = {
+      {"closed within the header", Slice(WireHeader(0), 0, 30), true},
+      {"closed within the body", Slice(WireMessage(1000, 1), 0, 500), true},
+      {"wrong signature", WireHeader(0, "GMSX"), false},
+      {"size beyond the largest message", WireHeader(GMSG_MAX_BODY + 1), false},
+  };
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    Connect();
+    Put(row.bytes);
+    if (row.bClose) {
+      ASSERT_EQ(Take(0), GMSG_PIECES_MORE);
+      Close();
+    }
+    EXPECT_EQ(Take(1), GMSG_PIECES_FAILED);
+    EXPECT_EQ(in.pMsgHeader, nullptr);
+    EXPECT_EQ(partial.u32Have, 0u);
+    EXPECT_EQ(partial.pBlock, nullptr);
+    if (peer >= 0) close(peer);
+    peer = -1;
+    GSOCKET_bClose(&server);
+  }
 }
 
 }  // namespace

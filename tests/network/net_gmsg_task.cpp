@@ -1,13 +1,20 @@
 // Two network mailboxes served by the network message task and its socket
 // thread, inside a private network namespace: messages to oneself, unhandled
 // requests, silent peers (time-out ticks driven by the test), five messages
-// per notice, ended connections and datagrams.
+// per notice, ended connections, a slow peer beside a quick one, and datagrams.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
 #include <cstring>
+#include <thread>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "mbox_id.h"
@@ -170,6 +177,65 @@ TEST_F(NetTaskTest, AClosedPeerGivesCommand119WithItsAddress) {
   EXPECT_TRUE(GMSG_bAddressEqual(&reinterpret_cast<MSG_GMSG_DISCONNECT *>(g)->Address, &b));
   H_MEMORY_vDumpMail(g);
   EXPECT_FALSE(U_GMSG_bDisconnect(kB, &a));
+}
+
+// A peer that promises 200,000 bytes and drips them costs only its own
+// message: another peer's message to the same mailbox is delivered at once,
+// and the dripping connection is dropped at the tick past its deadline.
+TEST_F(NetTaskTest, ASlowPeerCostsOnlyItsOwnMessage) {
+  GSOCKET slow;
+  ASSERT_TRUE(GMSG_bNewSocket(&slow, &a));
+  GMSG_HEADER h{};
+  h.u32MsgSignature = GMSG_SIGNATURE;
+  h.u32MsgId = GMSG_ID_TEST;
+  h.u32MsgSize = 200000;
+  h.SrcAddress = b;
+  h.DstAddress = a;
+  U8 wire[GMSG_HEADER_SIZE + 1] = {};
+  GMSG_vHeaderToWire(&h, wire);
+  ASSERT_EQ(send(slow.nSocket, wire, sizeof wire, MSG_NOSIGNAL), static_cast<ssize_t>(sizeof wire));
+  // A byte every 100 ms for at most 3 s; the task has the header and the
+  // first drips before the other peer sends.
+  std::atomic<bool> stop{false};
+  std::thread dripper([&] {
+    for (int i = 0; i < 30 && !stop; ++i) {
+      usleep(100000);
+      U8 c = 0x42;
+      send(slow.nSocket, &c, 1, MSG_NOSIGNAL);
+    }
+  });
+  usleep(250000);
+  const auto start = std::chrono::steady_clock::now();
+  GMSG_STATUS body{5, 6, 7};
+  EXPECT_TRUE(U_GMSG_bSendMsgNoReply(kB, &a, GMSG_ID_TEST, &DT_GMSG_STATUS, &body, 1));
+  GENERIC_MESSAGE *g = Next(kA);
+  const auto took = std::chrono::steady_clock::now() - start;
+  stop = true;
+  dripper.join();
+  ASSERT_NE(g, nullptr);
+  ASSERT_EQ(g->Cmd, CMD_ID_GMSG_RECEIVE);
+  U_GMSG_bHandleReceive(reinterpret_cast<MSG_GMSG_RECEIVE *>(g));
+  H_MEMORY_vDumpMail(g);
+  EXPECT_LT(took, std::chrono::seconds(1));
+  EXPECT_EQ(s_seen.count, 1);
+  EXPECT_EQ(s_seen.id, GMSG_ID_TEST);
+  // The tick past the deadline drops the slow connection (once the task has
+  // taken its last drip): the peer sees the end of the stream.
+  bool dropped = false;
+  for (int i = 0; i < 100 && !dropped; ++i) {
+    U_GMSG_vExpireReceives(L_CLOCK_qwGetTimeInMillis() + GMSG_WHOLE_MS + 1);
+    while (GENERIC_MESSAGE *d = reinterpret_cast<GENERIC_MESSAGE *>(L_MBOX_Receive(kA))) {
+      dropped = dropped || d->Cmd == CMD_ID_GMSG_DISCONNECT;
+      H_MEMORY_vDumpMail(d);
+    }
+    if (!dropped) usleep(20000);
+  }
+  EXPECT_TRUE(dropped);
+  pollfd p{slow.nSocket, POLLIN, 0};
+  U8 rest[64];
+  ASSERT_EQ(poll(&p, 1, 2000), 1);
+  EXPECT_EQ(recv(slow.nSocket, rest, sizeof rest, 0), 0);
+  GSOCKET_bClose(&slow);
 }
 
 // A UDP mailbox: raw bytes go as one datagram and come back as a message of

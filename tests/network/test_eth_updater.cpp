@@ -5,13 +5,17 @@
 // quiet until the card changes, the accessories' announcements read, and the
 // status layer on screen (tests/network/expected/).
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <chrono>
 #include <cstring>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
@@ -165,6 +169,45 @@ class Updater : public ::testing::Test {
   }
   std::string root_;
 };
+
+// An autopilot message must come whole within the wait, whether its bytes
+// come at once, in drips shorter than the wait, or not at all.
+TEST_F(Updater, AnAutopilotMessageMustComeWholeWithinTheWait) {
+  struct ROW {
+    const char *what;
+    int nPieces;    // the 12 bytes in this many pieces
+    int nGapMs;     // before each piece
+    KORVEL_UPDMSG_ID eResult;
+  } rows[] = {
+      {"at once", 1, 0, UPDMSG_CONNECT},
+      {"in three pieces within the wait", 3, 40, UPDMSG_CONNECT},
+      {"dripped past the wait", 12, 60, UPDMSG_TIMEOUT},
+      {"silent", 0, 0, UPDMSG_TIMEOUT},
+  };
+  T_ETH_UPDATER_vSetWaits(300, 300, 300);
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    int sv[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sv), 0);
+    T_ETH_UPDATER_vTakeAutopilotConnection(sv[0]);
+    U8 b[KORVEL_UPDMSG_BYTES];
+    const KORVEL_UPDMSG m{0x7773526Bu, UPDMSG_CONNECT, 0, 0, 0};
+    T_ETH_UPDATER_vEncodeKorvelMsg(&m, b);
+    std::thread part([&] {
+      const int each = row.nPieces > 0 ? static_cast<int>(sizeof b) / row.nPieces : 0;
+      for (int i = 0; i < row.nPieces; ++i) {
+        usleep(static_cast<useconds_t>(row.nGapMs) * 1000);
+        send(sv[1], b + i * each, static_cast<size_t>(each), MSG_NOSIGNAL);
+      }
+    });
+    const auto start = std::chrono::steady_clock::now();
+    KORVEL_UPDMSG got{};
+    EXPECT_EQ(T_ETH_UPDATER_eKorvelGetMsg(&got), row.eResult);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(600));
+    part.join();
+    close(sv[1]);
+  }
+}
 
 TEST_F(Updater, TheFirstBinFileWithTheRowsMagicIsTakenWithItsVersionSizeAndCrc) {
   Write("NOTES.TXT", UpdateFile(110, 1200, 600));            // not a .BIN file

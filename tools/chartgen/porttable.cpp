@@ -409,10 +409,8 @@ PortTable SamplePortTable() {
       {"Servicios", "Combustible", "Reparaciones", "Gas\xF3leo", "Gasolina", "Motores", "Mareas", "Corrientes", "Fotos",
        "Derrotero", "Datos del puerto", "Tel.", "Canal VHF", "Tipo", "Marina", "Puerto", "Calado", "Amarres"},
   };
-  const char *languageNames[] = {"English", "Italiano",
-                                 "Fran\xE7"
-                                 "ais",
-                                 "Deutsch", "Espa\xF1ol"};
+  // An octal escape ends after three digits, so the 'a' behind the c-cedilla stays a letter.
+  const char *languageNames[] = {"English", "Italiano", "Fran\347ais", "Deutsch", "Espa\xF1ol"};
   for (uint16_t l = 0; l < 5; ++l) t.languages.push_back({static_cast<uint16_t>(l + 1), languageNames[l], texts[l]});
   for (uint16_t mode = 0; mode < 2; ++mode) {
     IconMode m;

@@ -234,11 +234,39 @@ BOOLEAN GMSG_bNewSocket(GSOCKET *pSocket, GMSG_ADDRESS *pDstAddress);
 BOOLEAN GMSG_bMsgAvailable(GSOCKET *pSocket, GMSG_HEADER *pHeader);
 BOOLEAN GMSG_bMsgAvailableUdp(GSOCKET *pSocket, GMSG_HEADER *pHeader);
 BOOLEAN GMSG_bMsgAvailableAll(GSOCKET *pSocket, GMSG_HEADER *pHeader, BOOLEAN bUdp);
-// Receives one message from a stream: a header that comes in pieces is waited
-// for (up to 5 s per piece like the body); a body larger than the largest
-// message is refused before anything is allocated.
+// Receives one message from a stream, waiting for it: a header that comes in
+// pieces is waited for (up to 5 s per piece like the body, the whole within
+// the deadline below); a body larger than the largest message is refused
+// before anything is allocated.
 BOOLEAN GMSG_bReceiveSocket(GSOCKET *pSocket, GMSG_INFO *pMsgInfo);
 BOOLEAN GMSG_bReceiveMessage(GMSG_MAILBOX *pMsgMailbox, GSOCKET *pSocket, GMSG_INFO *pMsgInfo);
+
+// A message that arrives on a connection in pieces, kept with that connection
+// so that a slow or silent peer costs only its own message: it must come
+// whole within GMSG_WHOLE_MS of its first byte, with no gap longer than
+// GMSG_PIECE_MS. A zeroed record is an empty one.
+constexpr U32 GMSG_PIECE_MS = 5000;
+constexpr U32 GMSG_WHOLE_MS = 10000;
+typedef struct tag_GMSG_PARTIAL {
+  U8 au8Header[GMSG_HEADER_SIZE];  // the header as it came off the wire
+  GMSG_HEADER *pBlock;             // header and body, once the header is whole
+  U32 u32Have;                     // bytes of header and body in so far
+  U64 u64FirstMs;                  // runtime clock of the first and the latest piece
+  U64 u64LastMs;
+} GMSG_PARTIAL;
+typedef enum tag_GMSG_PIECES { GMSG_PIECES_MORE, GMSG_PIECES_WHOLE, GMSG_PIECES_FAILED } GMSG_PIECES;
+// Takes what the stream holds now, never waiting and never reading past the
+// message: WHOLE with the message in pMsgInfo (the record is empty again),
+// MORE when it is still coming, FAILED (logged, everything freed) on a closed
+// or failing stream, a bad header, no block for it, or a passed deadline.
+GMSG_PIECES GMSG_eReceivePieces(GSOCKET *pSocket, GMSG_PARTIAL *pPartial, U64 u64NowMs, GMSG_INFO *pMsgInfo);
+// The same, matching a whole reply with its request.
+GMSG_PIECES GMSG_eReceiveMessagePieces(GMSG_MAILBOX *pMsgMailbox, GSOCKET *pSocket, GMSG_PARTIAL *pPartial,
+                                       U64 u64NowMs, GMSG_INFO *pMsgInfo);
+// TRUE (logged, the record emptied) when a begun message has passed a deadline at u64NowMs.
+BOOLEAN GMSG_bExpirePartial(GMSG_PARTIAL *pPartial, U64 u64NowMs);
+// Frees what a record holds and empties it.
+void GMSG_vDropPartial(GMSG_PARTIAL *pPartial);
 BOOLEAN GMSG_bReceiveUDPSocket(GSOCKET *pListenSocket, GMSG_INFO *pMsgInfo);
 // Takes over a whole message block (allocated by the program allocator); its
 // length must be the header's 72 + size.
