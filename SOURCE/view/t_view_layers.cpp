@@ -17,6 +17,27 @@ namespace {
 LAYER_ITEM *s_playerHeadPointer = nullptr;
 bool s_bSelectableViewsLogged = false;
 
+// A view shown only because the one asked for was not in the list is a
+// stand-in. Views come and go while the unit starts (the chart views with the
+// first position, the sonar views anew once the transducer is settled), so the
+// view asked for (by a key, the start-up choice or another task) and the
+// view a stand-in replaced are kept, and the view comes back when it is
+// registered again: otherwise the unit ends on whatever view is first in the
+// list. Touched in the view task's thread only.
+S32 s_s32WantedView = NO_VIEW_PRIORITY;
+S32 s_s32LostView = NO_VIEW_PRIORITY;
+S32 s_s32PendingStandIn = UNKNOWN_VIEW;  // written, its new data not yet seen
+
+void s_vBackToAskedForView(LAYER_ID layer) {
+  const S32 s32Shown = T_VIEW_eShownView();
+  if (layer == s32Shown || s32Shown == s_s32WantedView) return;
+  if (layer != s_s32WantedView && layer != s_s32LostView) return;
+  log_me("T_VIEW: view %d is in the list again and shown again", static_cast<int>(layer));
+  s_s32LostView = NO_VIEW_PRIORITY;
+  T_VIEW_vViewSwitched();
+  T_VIEW_vWriteStandInView(layer);
+}
+
 // Lock 16 for the lifetime of a scope. The lock nests, so the view task may
 // hold it while calling helpers that take it again.
 struct ViewListLock : L_MUTEX_HOLD {
@@ -179,6 +200,7 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
   pNew->fcidSplitControl = pMsg->fcidSplitControl;
   if (s_bInsertLayer(pNew)) {
     pMsg->flag = TRUE;
+    if (T_VIEW_bSelectable(pNew)) s_vBackToAskedForView(pNew->layer);
   } else {
     H_MEMORY_vFree(pNew);
   }
@@ -187,7 +209,24 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
 void T_VIEW_vHandleUnregisterLayer(MSG_UNREGISTER_LAYER *pMsg) {
   ViewListLock lock;
   pMsg->flag = s_bRemoveLayer(pMsg->layer, pMsg->eLocation) ? TRUE : FALSE;
-  if (pMsg->layer == T_VIEW_eShownView()) H_DATABASE_bUpdateValueS32(CVEW, T_VIEW_vSetNextBackgroundLayer(), P_NORMAL);
+  const S32 s32Shown = T_VIEW_eShownView();
+  if (pMsg->layer != s32Shown) return;
+  if (s32Shown != s_s32WantedView && s_s32LostView == NO_VIEW_PRIORITY) s_s32LostView = s32Shown;
+  T_VIEW_vWriteStandInView(T_VIEW_vSetNextBackgroundLayer());
+}
+
+void T_VIEW_vWriteStandInView(LAYER_ID eView) {
+  s_s32PendingStandIn = eView;
+  H_DATABASE_bUpdateValueS32(CVEW, eView, P_NORMAL);
+}
+
+void T_VIEW_vNoteViewWritten(S32 s32View) {
+  if (s32View == s_s32PendingStandIn) {
+    s_s32PendingStandIn = UNKNOWN_VIEW;
+    return;
+  }
+  s_s32WantedView = s32View;
+  s_s32LostView = NO_VIEW_PRIORITY;
 }
 
 LAYER_ITEM *T_VIEW_pLayerLocateBackgroundLayer(LAYER_ID layer) {
@@ -250,6 +289,9 @@ void T_VIEW_vFreeLayerList(void) {
     pItem = pNext;
   }
   s_bSelectableViewsLogged = false;
+  s_s32WantedView = NO_VIEW_PRIORITY;
+  s_s32LostView = NO_VIEW_PRIORITY;
+  s_s32PendingStandIn = UNKNOWN_VIEW;
 }
 
 BOOLEAN T_VIEW_bIsLayerActive(LAYER_ID TargeLayer) {
