@@ -26,7 +26,11 @@ bool s_bSelectableViewsLogged = false;
 // list. Touched in the view task's thread only.
 S32 s_s32WantedView = NO_VIEW_PRIORITY;
 S32 s_s32LostView = NO_VIEW_PRIORITY;
-S32 s_s32PendingStandIn = UNKNOWN_VIEW;  // written, its new data not yet seen
+// Stand-ins written whose new data has not come back yet, oldest first: a
+// chain of removals writes several before the first one comes back.
+constexpr U32 STAND_INS_PENDING_MAX = 16;
+S32 s_as32PendingStandIn[STAND_INS_PENDING_MAX];
+U32 s_u32PendingStandIns = 0;
 
 void s_vBackToAskedForView(LAYER_ID layer) {
   const S32 s32Shown = T_VIEW_eShownView();
@@ -216,13 +220,22 @@ void T_VIEW_vHandleUnregisterLayer(MSG_UNREGISTER_LAYER *pMsg) {
 }
 
 void T_VIEW_vWriteStandInView(LAYER_ID eView) {
-  s_s32PendingStandIn = eView;
+  // Only a write that changes the item comes back as new data: one that does
+  // not is not written, so that every stand-in kept here comes back once.
+  S32 s32Now = NO_VIEW_PRIORITY;
+  if (H_DATABASE_bFetchS32(CVEW, &s32Now, nullptr, nullptr) && s32Now == eView) return;
+  if (s_u32PendingStandIns == STAND_INS_PENDING_MAX) {
+    std::memmove(s_as32PendingStandIn, s_as32PendingStandIn + 1, sizeof s_as32PendingStandIn - sizeof(S32));
+    --s_u32PendingStandIns;
+  }
+  s_as32PendingStandIn[s_u32PendingStandIns++] = eView;
   H_DATABASE_bUpdateValueS32(CVEW, eView, P_NORMAL);
 }
 
 void T_VIEW_vNoteViewWritten(S32 s32View) {
-  if (s32View == s_s32PendingStandIn) {
-    s_s32PendingStandIn = UNKNOWN_VIEW;
+  if (s_u32PendingStandIns > 0 && s32View == s_as32PendingStandIn[0]) {
+    --s_u32PendingStandIns;
+    std::memmove(s_as32PendingStandIn, s_as32PendingStandIn + 1, s_u32PendingStandIns * sizeof(S32));
     return;
   }
   s_s32WantedView = s32View;
@@ -291,7 +304,7 @@ void T_VIEW_vFreeLayerList(void) {
   s_bSelectableViewsLogged = false;
   s_s32WantedView = NO_VIEW_PRIORITY;
   s_s32LostView = NO_VIEW_PRIORITY;
-  s_s32PendingStandIn = UNKNOWN_VIEW;
+  s_u32PendingStandIns = 0;
 }
 
 BOOLEAN T_VIEW_bIsLayerActive(LAYER_ID TargeLayer) {
