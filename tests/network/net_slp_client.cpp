@@ -146,6 +146,29 @@ TEST_F(SlpClientNet, TheShutDownWithdrawsEveryServiceAndLogsOnlyRealFailures) {
   }
 }
 
+// A request for a data task that does not run is dropped and told once; once
+// the task runs, requests reach it again, and a later stop is told again.
+TEST_F(SlpClientNet, ARequestForATaskThatDoesNotRunIsToldOnce) {
+  auto LinesOf = [](int n) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < n; ++i) T_SLP_CLIENT_vSendRegister4Data(M_WTEMP, TRUE, 1, 2, FCID("SNT1"), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = log.find("not published"); at != std::string::npos; at = log.find("not published", at + 1))
+      ++lines;
+    return lines;
+  };
+  EXPECT_EQ(LinesOf(3), 1u);
+  EXPECT_EQ(L_MBOX_Receive(M_WTEMP), nullptr);
+  Set(FCID("TTEM"), M_WTEMP);
+  EXPECT_EQ(LinesOf(1), 0u);
+  RTXCMSG *p = L_MBOX_Receive(M_WTEMP);
+  EXPECT_NE(p, nullptr);
+  if (p != nullptr) H_MEMORY_vDumpMail(p);
+  Set(FCID("TTEM"), 0);
+  EXPECT_EQ(LinesOf(2), 1u);
+}
+
 TEST_F(SlpClientNet, SonarServicesFollowSonarTransducerAndItsTypes) {
   Tick(2);
   Calls();
