@@ -383,7 +383,7 @@ void T_VIEW_vHandleRefreshDisplay(void) {
   if (pView == nullptr) {
     // No view to show: pick the next one; it arrives as new data.
     L_MUTEX_LockWait(RES_VIEW_LIST);
-    T_VIEW_vWriteStandInView(T_VIEW_vSetNextBackgroundLayer());
+    T_VIEW_vWriteStandInView(T_VIEW_eStandInView());
     L_MUTEX_Unlock(RES_VIEW_LIST);
     if (s_windowSpec.currentLayer != NO_VIEW_PRIORITY)
       pView = T_VIEW_pLayerLocateBackgroundLayer(s_windowSpec.currentLayer);

@@ -17,29 +17,24 @@ namespace {
 LAYER_ITEM *s_playerHeadPointer = nullptr;
 bool s_bSelectableViewsLogged = false;
 
-// A view shown only because the one asked for was not in the list is a
+// A view shown only because the one asked for is not in the list is a
 // stand-in. Views come and go while the unit starts (the chart views with the
 // first position, the sonar views anew once the transducer is settled), so the
-// view asked for (by a key, the start-up choice or another task) and the
-// view a stand-in replaced are kept, and the view comes back when it is
-// registered again: otherwise the unit ends on whatever view is first in the
-// list. Touched in the view task's thread only.
+// view asked for (by a key, the start-up choice or another task) is kept: the
+// stand-in is the first selectable view after its place in the list (the list
+// is in layer order), chosen again as views come, and the view asked for comes
+// back once it is registered. Otherwise the unit would end on whatever view is
+// first in the list. Touched in the view task's thread only.
 S32 s_s32WantedView = NO_VIEW_PRIORITY;
-S32 s_s32LostView = NO_VIEW_PRIORITY;
-// Stand-ins written whose new data has not come back yet, oldest first: a
-// chain of removals writes several before the first one comes back.
+// Stand-ins written whose new data has not come back yet, oldest first.
 constexpr U32 STAND_INS_PENDING_MAX = 16;
 S32 s_as32PendingStandIn[STAND_INS_PENDING_MAX];
 U32 s_u32PendingStandIns = 0;
 
-void s_vBackToAskedForView(LAYER_ID layer) {
-  const S32 s32Shown = T_VIEW_eShownView();
-  if (layer == s32Shown || s32Shown == s_s32WantedView) return;
-  if (layer != s_s32WantedView && layer != s_s32LostView) return;
-  log_me("T_VIEW: view %d is in the list again and shown again", static_cast<int>(layer));
-  s_s32LostView = NO_VIEW_PRIORITY;
-  T_VIEW_vViewSwitched();
-  T_VIEW_vWriteStandInView(layer);
+// The view the data store holds now (new data for it may still be on its way).
+S32 s_s32ViewNow(void) {
+  S32 s32Now = NO_VIEW_PRIORITY;
+  return H_DATABASE_bFetchS32(CVEW, &s32Now, nullptr, nullptr) ? s32Now : static_cast<S32>(T_VIEW_eShownView());
 }
 
 // Lock 16 for the lifetime of a scope. The lock nests, so the view task may
@@ -204,7 +199,18 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
   pNew->fcidSplitControl = pMsg->fcidSplitControl;
   if (s_bInsertLayer(pNew)) {
     pMsg->flag = TRUE;
-    if (T_VIEW_bSelectable(pNew)) s_vBackToAskedForView(pNew->layer);
+    if (T_VIEW_bSelectable(pNew)) {
+      const S32 s32Now = s_s32ViewNow();
+      if (s32Now != s_s32WantedView) {
+        const LAYER_ID eBest = T_VIEW_eStandInView();
+        if (eBest == s_s32WantedView)
+          log_me("T_VIEW: view %d is in the list now and shown", static_cast<int>(eBest));
+        if (eBest != s32Now) {
+          T_VIEW_vViewSwitched();
+          T_VIEW_vWriteStandInView(eBest);
+        }
+      }
+    }
   } else {
     H_MEMORY_vFree(pNew);
   }
@@ -213,10 +219,23 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
 void T_VIEW_vHandleUnregisterLayer(MSG_UNREGISTER_LAYER *pMsg) {
   ViewListLock lock;
   pMsg->flag = s_bRemoveLayer(pMsg->layer, pMsg->eLocation) ? TRUE : FALSE;
-  const S32 s32Shown = T_VIEW_eShownView();
-  if (pMsg->layer != s32Shown) return;
-  if (s32Shown != s_s32WantedView && s_s32LostView == NO_VIEW_PRIORITY) s_s32LostView = s32Shown;
-  T_VIEW_vWriteStandInView(T_VIEW_vSetNextBackgroundLayer());
+  const S32 s32Now = s_s32ViewNow();
+  if (pMsg->layer != s32Now) return;
+  // The view asked for itself (or one side of it) goes: the next view, as VIEW
+  // would choose it; a stand-in that goes is chosen again.
+  T_VIEW_vWriteStandInView(s32Now == s_s32WantedView ? T_VIEW_vSetNextBackgroundLayer() : T_VIEW_eStandInView());
+}
+
+LAYER_ID T_VIEW_eStandInView(void) {
+  ViewListLock lock;
+  const LAYER_ITEM *pFirst = nullptr;
+  for (const LAYER_ITEM *p = s_playerHeadPointer; p != nullptr; p = p->next) {
+    if (!T_VIEW_bSelectable(p)) continue;
+    if (p->layer == s_s32WantedView) return p->layer;
+    if (pFirst == nullptr) pFirst = p;
+    if (p->layer > s_s32WantedView) return p->layer;
+  }
+  return pFirst != nullptr ? pFirst->layer : NO_VIEW_PRIORITY;
 }
 
 void T_VIEW_vWriteStandInView(LAYER_ID eView) {
@@ -239,7 +258,6 @@ void T_VIEW_vNoteViewWritten(S32 s32View) {
     return;
   }
   s_s32WantedView = s32View;
-  s_s32LostView = NO_VIEW_PRIORITY;
 }
 
 LAYER_ITEM *T_VIEW_pLayerLocateBackgroundLayer(LAYER_ID layer) {
@@ -303,7 +321,6 @@ void T_VIEW_vFreeLayerList(void) {
   }
   s_bSelectableViewsLogged = false;
   s_s32WantedView = NO_VIEW_PRIORITY;
-  s_s32LostView = NO_VIEW_PRIORITY;
   s_u32PendingStandIns = 0;
 }
 

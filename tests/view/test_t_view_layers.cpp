@@ -215,6 +215,22 @@ TEST_F(ViewTest, TheViewAskedForComesBackWhenItIsRegistered) {
   EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY);
 }
 
+// While the view asked for is missing, the stand-in is the first view after
+// its place in the list, whatever the order in which the views come.
+TEST_F(ViewTest, TheStandInIsTheFirstViewAfterTheOneAskedFor) {
+  SetView(CHART_PLUS_SIDESCAN_VIEW_PRIORITY);  // nothing registered yet
+  Register(CHART_PLUS_CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
+  Settle();
+  EXPECT_EQ(CurrentView(), CHART_PLUS_CHART_VIEW_PRIORITY) << "the only view";
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  Settle();
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY);
+  Register(PLUMBVUE_VIEW_PRIORITY, USED_BY_NONE, kGreen);
+  Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
+  Settle();
+  EXPECT_EQ(CurrentView(), PLUMBVUE_VIEW_PRIORITY) << "the first view after the one asked for";
+}
+
 TEST_F(ViewTest, VisibilityComesFromTheDisplayItemAndFollowsItForTheLowerLayerOnly) {
   H_DATABASE_bUpdateValueBoolean(kShowA, TRUE, P_NORMAL);
   Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed, kShowA);
