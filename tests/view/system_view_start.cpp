@@ -3,10 +3,12 @@
 // first, the simulator's sonar pictures come from its own records (no echo
 // block is missed), and the view stays on the sonar view it started with
 // while the views are registered anew, instead of moving to the chart/chart
-// view that comes first in the list. Screenshots are kept in
-// <build>/view-shots/.
+// view that comes first in the list. And a short run of a fresh unit, ended by
+// SIGTERM, logs no line that reads as a fault where nothing is wrong.
+// Screenshots are kept in <build>/view-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
+#include <signal.h>
 
 #include <algorithm>
 #include <fstream>
@@ -76,4 +78,27 @@ TEST_F(ViewStartSystem, WithoutATransducerTheSimulatorStartsOnASonarViewAndStays
   EXPECT_TRUE(IsSonarOnTheRight(s)) << Log();
   EXPECT_FALSE(IsChartOnTheRight(s));
   EXPECT_EQ(Log().find("no echo block"), std::string::npos) << Log();
+}
+
+// A fresh unit in the simulator (the state that registers the GPS status page)
+// runs through a few settings saves and the views' second registration, and
+// SIGTERM ends it with the status of that stop (2). None of these lines, each
+// of which once came with nothing wrong, is in its log.
+TEST_F(ViewStartSystem, AFreshUnitsRunAndItsSigtermLogNoFault) {
+  Start({});
+  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
+  ASSERT_TRUE(WaitForLog("data block ptr")) << Log();
+  ASSERT_FALSE(PressUntil(KEY_M, [](const Screen &x) { return x.Count(kRowFill, 100, 60, 700, 420) > 2000; }).empty());
+  // The transducer is fitted: the simulator is the second row.
+  ASSERT_TRUE(IsMenuOnSimulator(PressUntil(KEY_DOWN, IsMenuOnSimulator))) << Log();
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(IsQuickSetup(PressUntil(KEY_ESC, IsQuickSetup, 20))) << Log();
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+  ASSERT_TRUE(WaitForLog("T_N_HISTORY_vDelayedTransducerEnable", 40)) << Log();
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+  const std::string log = Log();
+  for (const char *fault : {"no storable setting id", "Try to register menu with null pointer", "leaving for",
+                            "SERVICE_bUnregister failed", "did not answer"})
+    EXPECT_EQ(log.find(fault), std::string::npos) << fault << "\n" << log;
 }
