@@ -279,8 +279,11 @@ BOOLEAN T_NET_PING_RECEIVE_bHandleServerConnection(const NETWORK_REGISTER_4DATA_
                          ? T_NET_PING_RECEIVE_bRegisterForNetworkData(pMsg->ip, pMsg->port, pMsg->userData)
                          : T_NET_PING_RECEIVE_vUnregisterForNetworkData(pMsg->ip, pMsg->port, pMsg->userData);
   if (!ok) {
-    log_me("T_NET_PING_RECEIVE_bHandleServerConnection: %s for %08X failed\n",
-           pMsg->bRegister ? "registering" : "leaving", pMsg->ip);
+    // A leave without an address (no server was used yet) had nothing to do.
+    if (pMsg->bRegister || pMsg->ip != 0) {
+      log_me("T_NET_PING_RECEIVE_bHandleServerConnection: %s for %08X failed\n",
+             pMsg->bRegister ? "registering" : "leaving", pMsg->ip);
+    }
     return FALSE;
   }
   T_NET_PING_RECEIVE_vSetSonarViewEnable();

@@ -86,6 +86,13 @@ BOOLEAN s_bSonarRegistered[4] = {FALSE, FALSE, FALSE, FALSE};
 BOOLEAN bExternalRegistered = FALSE, bInternalRegistered = FALSE;
 BOOLEAN bTransducerRegistered = FALSE, bPaddleWheelRegistered = FALSE;
 BOOLEAN bNavigationRegistered = FALSE, bClientRegistered = FALSE, s_bRadarMasterRegistered = FALSE;
+// What the agent holds of this unit, per service type and instance ("base",
+// "aux"): the shut-down withdraws every service, announced or not, and only
+// the withdrawal of one the agent holds can fail for a reason worth a log line.
+BOOLEAN s_abAnnounced[NUMBER_OF_SERVICE_TYPES][2] = {};
+BOOLEAN &s_rbAnnounced(MyServiceTypes t, const char *pcInstance) {
+  return s_abAnnounced[t][std::strcmp(pcInstance, "aux") == 0 ? 1 : 0];
+}
 FSMStatesType state = STATE_ALLOCATE_DIRECTORY;
 ServiceDirectoryType *pNewServiceDirectory = nullptr;
 U32 serviceIndex = 0;
@@ -135,6 +142,7 @@ BOOLEAN s_bRegister(MyServiceTypes t, const char *pcInstance, const std::string 
     log_me("T_SLP_CLIENT_register: SERVICE_bRegister failed. attributeString = %s\n", attrs.c_str());
     return FALSE;
   }
+  s_rbAnnounced(t, pcInstance) = TRUE;
   return TRUE;
 }
 
@@ -143,7 +151,9 @@ void s_vDeregister(MyServiceTypes t, const char *pcInstance) {
   if (s_hServiceHandle == nullptr || !s_bOwnAddress(&own)) return;
   GMSG_ADDRESS a;
   GMSG_vMakeSocketAddress(&a, own, servicePorts[t]);
-  if (!SERVICE_bUnregister(s_hServiceHandle, serviceNames[t], pcInstance, &a)) {
+  const BOOLEAN bAnnounced = s_rbAnnounced(t, pcInstance);
+  s_rbAnnounced(t, pcInstance) = FALSE;
+  if (!SERVICE_bUnregister(s_hServiceHandle, serviceNames[t], pcInstance, &a) && bAnnounced) {
     log_me("T_SLP_CLIENT_deregister: SERVICE_bUnregister failed.\n");
   }
 }
@@ -785,6 +795,7 @@ void T_SLP_CLIENT_vResetState(void) {
   for (BOOLEAN &b : s_bSonarRegistered) b = FALSE;
   bExternalRegistered = bInternalRegistered = bTransducerRegistered = bPaddleWheelRegistered = FALSE;
   bNavigationRegistered = bClientRegistered = s_bRadarMasterRegistered = FALSE;
+  for (auto &row : s_abAnnounced) row[0] = row[1] = FALSE;
   s_vResetDiscovery();
   bClientListInitialized = FALSE;
   u32MaxClientsUsed = 0;

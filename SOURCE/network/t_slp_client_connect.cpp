@@ -36,6 +36,10 @@ const S32 s_DialogServiceIndex[19] = {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 0, 1, 2, 3,
 BOOLEAN s_bWarned = FALSE;
 // A row whose selector item cannot be read is logged once, not every second.
 BOOLEAN s_abUnreadableLogged[SELECTOR_ROWS] = {};
+// A data task that does not run on this unit (or not yet) is told once, not
+// at every retry of the rows that would send to it.
+constexpr U32 DATA_TASKS = 4;
+BOOLEAN s_abUnpublishedLogged[DATA_TASKS] = {};
 
 bool s_bIsSonarRow(U32 row) { return row <= SERVICE_SEL_SONAR_360; }
 
@@ -203,14 +207,18 @@ void T_SLP_CLIENT_vSendRegister4Data(U32 u32Mailbox, BOOLEAN bRegister, U32 ip, 
     MBOX mbox;
     FOURCHARID id;
   } kTasks[] = {{M_PING, FCID("TPNG")}, {M_NMEA, FCID("TNME")}, {M_WTEMP, FCID("TTEM")}, {M_NAV, FCID("TNAV")}};
-  for (const auto &t : kTasks) {
+  static_assert(sizeof kTasks / sizeof kTasks[0] == DATA_TASKS);
+  for (U32 i = 0; i < DATA_TASKS; ++i) {
     U32 published = 0;
     BOOLEAN valid = FALSE;
-    if (t.mbox == static_cast<MBOX>(u32Mailbox) &&
-        (!H_DATABASE_bFetchU32(t.id, &published, &valid, nullptr) || !valid || published == 0)) {
-      log_me("T_SLP_CLIENT: mailbox %d not published, request not sent\n", static_cast<int>(u32Mailbox));
+    if (kTasks[i].mbox != static_cast<MBOX>(u32Mailbox)) continue;
+    if (!H_DATABASE_bFetchU32(kTasks[i].id, &published, &valid, nullptr) || !valid || published == 0) {
+      if (!s_abUnpublishedLogged[i])
+        log_me("T_SLP_CLIENT: mailbox %d not published, request not sent\n", static_cast<int>(u32Mailbox));
+      s_abUnpublishedLogged[i] = TRUE;
       return;
     }
+    s_abUnpublishedLogged[i] = FALSE;
   }
   auto *m = static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
   std::memset(m, 0, sizeof *m);
@@ -413,4 +421,5 @@ void T_SLP_CLIENT_vHandleServerReport(const GENERIC_MESSAGE *pMsg) {
 void T_SLP_CLIENT_vResetConnectState(void) {
   s_bWarned = FALSE;
   for (BOOLEAN &b : s_abUnreadableLogged) b = FALSE;
+  for (BOOLEAN &b : s_abUnpublishedLogged) b = FALSE;
 }

@@ -489,7 +489,7 @@ void T_NMEA_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   vDefaultBool(FCID("SNOE"), FALSE, prio);
   vDefaultBool(FCID("SNGE"), TRUE, prio);
   vDefaultBool(FCID("SNNE"), TRUE, prio);
-  vDefaultBool(FCID("SVGD"), FALSE, prio);
+  vDefaultBool(FCID("SVGD"), FALSE, prio, NMEA_GPS_Diagnostic_View);
   H_DATABASE_bUpdateEverythingU32(FCID("SGPP"), ID_AUTO_SELECT, prio, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
   vDefaultBool(FCID("SLBL"), TRUE, prio);
   vDefaultBool(FCID("SAIS"), FALSE, prio);

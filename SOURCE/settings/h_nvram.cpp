@@ -343,7 +343,10 @@ BOOLEAN H_NVRAM_bWriteFCID(NVR_ENTRY *pentry) {
   if (!s_bOpenSettingsFiles()) return FALSE;
   const U32 slot = H_NVRAM_u32XlatID(pentry->id);
   if (slot == NVR_NO_SLOT) {
-    log_me("settings: %s is no storable setting id; not stored", IdText(pentry->id).s);
+    // Every save offers the 'F' items, and only 'FFST' of them has a slot: the
+    // others live in memory only, which is no fault.
+    if (static_cast<char>(pentry->id & 0xFF) != 'F')
+      log_me("settings: %s is no storable setting id; not stored", IdText(pentry->id).s);
     return FALSE;
   }
   U8 raw[4];

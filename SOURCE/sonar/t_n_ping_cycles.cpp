@@ -227,7 +227,12 @@ U32 s_u32ReadEcho(void) {
     g_sPing.u32FailedReads = 0;
     return r;
   }
-  if (g_sPing.u32FailedReads++ % FAILED_READ_LOG_EVERY == 0) {
+  // The first failed read of a run is told, then the 100th, 1000th and so on:
+  // a transceiver that stays silent (or is not there) is not told every 2 s.
+  const U32 n = g_sPing.u32FailedReads++;
+  U32 u32Next = FAILED_READ_LOG_EVERY;
+  while (u32Next < n && u32Next <= 0xFFFFFFFFu / 10) u32Next *= 10;
+  if (n == 0 || n == u32Next) {
     log_me("T_N_PING: no echo block (read result %d); the ping is dropped", static_cast<int>(r));
   }
   T_N_PING_vSleepMs(FAILED_READ_PAUSE_MS);

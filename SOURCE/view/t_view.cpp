@@ -255,6 +255,7 @@ void s_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
   if (id == CVEW) {
     s_windowSpec.currentLayer = static_cast<LAYER_ID>(pMsg->dbValue.s32Val);
     s_eShownView = pMsg->dbValue.s32Val;
+    T_VIEW_vNoteViewWritten(pMsg->dbValue.s32Val);
     T_VIEW_bCaptureNewData(id, pMsg->dbValue, pMsg->bValid);
     T_VIEW_vRequestExpeditedViewUpdate();
   } else if (id == CVAS) {
@@ -382,7 +383,7 @@ void T_VIEW_vHandleRefreshDisplay(void) {
   if (pView == nullptr) {
     // No view to show: pick the next one; it arrives as new data.
     L_MUTEX_LockWait(RES_VIEW_LIST);
-    H_DATABASE_bUpdateValueS32(CVEW, T_VIEW_vSetNextBackgroundLayer(), P_NORMAL);
+    T_VIEW_vWriteStandInView(T_VIEW_eStandInView());
     L_MUTEX_Unlock(RES_VIEW_LIST);
     if (s_windowSpec.currentLayer != NO_VIEW_PRIORITY)
       pView = T_VIEW_pLayerLocateBackgroundLayer(s_windowSpec.currentLayer);

@@ -17,6 +17,26 @@ namespace {
 LAYER_ITEM *s_playerHeadPointer = nullptr;
 bool s_bSelectableViewsLogged = false;
 
+// A view shown only because the one asked for is not in the list is a
+// stand-in. Views come and go while the unit starts (the chart views with the
+// first position, the sonar views anew once the transducer is settled), so the
+// view asked for (by a key, the start-up choice or another task) is kept: the
+// stand-in is the first selectable view after its place in the list (the list
+// is in layer order), chosen again as views come, and the view asked for comes
+// back once it is registered. Otherwise the unit would end on whatever view is
+// first in the list. Touched in the view task's thread only.
+S32 s_s32WantedView = NO_VIEW_PRIORITY;
+// Stand-ins written whose new data has not come back yet, oldest first.
+constexpr U32 STAND_INS_PENDING_MAX = 16;
+S32 s_as32PendingStandIn[STAND_INS_PENDING_MAX];
+U32 s_u32PendingStandIns = 0;
+
+// The view the data store holds now (new data for it may still be on its way).
+S32 s_s32ViewNow(void) {
+  S32 s32Now = NO_VIEW_PRIORITY;
+  return H_DATABASE_bFetchS32(CVEW, &s32Now, nullptr, nullptr) ? s32Now : static_cast<S32>(T_VIEW_eShownView());
+}
+
 // Lock 16 for the lifetime of a scope. The lock nests, so the view task may
 // hold it while calling helpers that take it again.
 struct ViewListLock : L_MUTEX_HOLD {
@@ -179,6 +199,18 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
   pNew->fcidSplitControl = pMsg->fcidSplitControl;
   if (s_bInsertLayer(pNew)) {
     pMsg->flag = TRUE;
+    if (T_VIEW_bSelectable(pNew)) {
+      const S32 s32Now = s_s32ViewNow();
+      if (s32Now != s_s32WantedView) {
+        const LAYER_ID eBest = T_VIEW_eStandInView();
+        if (eBest == s_s32WantedView)
+          log_me("T_VIEW: view %d is in the list now and shown", static_cast<int>(eBest));
+        if (eBest != s32Now) {
+          T_VIEW_vViewSwitched();
+          T_VIEW_vWriteStandInView(eBest);
+        }
+      }
+    }
   } else {
     H_MEMORY_vFree(pNew);
   }
@@ -187,7 +219,45 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
 void T_VIEW_vHandleUnregisterLayer(MSG_UNREGISTER_LAYER *pMsg) {
   ViewListLock lock;
   pMsg->flag = s_bRemoveLayer(pMsg->layer, pMsg->eLocation) ? TRUE : FALSE;
-  if (pMsg->layer == T_VIEW_eShownView()) H_DATABASE_bUpdateValueS32(CVEW, T_VIEW_vSetNextBackgroundLayer(), P_NORMAL);
+  const S32 s32Now = s_s32ViewNow();
+  if (pMsg->layer != s32Now) return;
+  // The view asked for itself (or one side of it) goes: the next view, as VIEW
+  // would choose it; a stand-in that goes is chosen again.
+  T_VIEW_vWriteStandInView(s32Now == s_s32WantedView ? T_VIEW_vSetNextBackgroundLayer() : T_VIEW_eStandInView());
+}
+
+LAYER_ID T_VIEW_eStandInView(void) {
+  ViewListLock lock;
+  const LAYER_ITEM *pFirst = nullptr;
+  for (const LAYER_ITEM *p = s_playerHeadPointer; p != nullptr; p = p->next) {
+    if (!T_VIEW_bSelectable(p)) continue;
+    if (p->layer == s_s32WantedView) return p->layer;
+    if (pFirst == nullptr) pFirst = p;
+    if (p->layer > s_s32WantedView) return p->layer;
+  }
+  return pFirst != nullptr ? pFirst->layer : NO_VIEW_PRIORITY;
+}
+
+void T_VIEW_vWriteStandInView(LAYER_ID eView) {
+  // Only a write that changes the item comes back as new data: one that does
+  // not is not written, so that every stand-in kept here comes back once.
+  S32 s32Now = NO_VIEW_PRIORITY;
+  if (H_DATABASE_bFetchS32(CVEW, &s32Now, nullptr, nullptr) && s32Now == eView) return;
+  if (s_u32PendingStandIns == STAND_INS_PENDING_MAX) {
+    std::memmove(s_as32PendingStandIn, s_as32PendingStandIn + 1, sizeof s_as32PendingStandIn - sizeof(S32));
+    --s_u32PendingStandIns;
+  }
+  s_as32PendingStandIn[s_u32PendingStandIns++] = eView;
+  H_DATABASE_bUpdateValueS32(CVEW, eView, P_NORMAL);
+}
+
+void T_VIEW_vNoteViewWritten(S32 s32View) {
+  if (s_u32PendingStandIns > 0 && s32View == s_as32PendingStandIn[0]) {
+    --s_u32PendingStandIns;
+    std::memmove(s_as32PendingStandIn, s_as32PendingStandIn + 1, s_u32PendingStandIns * sizeof(S32));
+    return;
+  }
+  s_s32WantedView = s32View;
 }
 
 LAYER_ITEM *T_VIEW_pLayerLocateBackgroundLayer(LAYER_ID layer) {
@@ -250,6 +320,8 @@ void T_VIEW_vFreeLayerList(void) {
     pItem = pNext;
   }
   s_bSelectableViewsLogged = false;
+  s_s32WantedView = NO_VIEW_PRIORITY;
+  s_u32PendingStandIns = 0;
 }
 
 BOOLEAN T_VIEW_bIsLayerActive(LAYER_ID TargeLayer) {

@@ -21,8 +21,17 @@ BOOLEAN T_VIEW_bHandleLayerSettingData(FOURCHARID id, DB_DATA_TYPE dbValue);
 void T_VIEW_vResetLayerDisplayDefaults(void);
 // The visible list item of a view, or NULL. Read by the view task without the lock.
 LAYER_ITEM *T_VIEW_pLayerLocateBackgroundLayer(LAYER_ID layer);
-// Frees the whole list.
+// Frees the whole list (and forgets the view asked for).
 void T_VIEW_vFreeLayerList(void);
+// A view the view task switches to by itself, for a view that is not in the
+// list: written to 'CVEW' as a stand-in, so that the view asked for is kept.
+void T_VIEW_vWriteStandInView(LAYER_ID eView);
+// The view to show for the view asked for: itself when it is a selectable
+// view of the list, else the first selectable view after its place, else the
+// first one; NO_VIEW_PRIORITY when there is none.
+LAYER_ID T_VIEW_eStandInView(void);
+// Every new 'CVEW' value: a stand-in of the view task's own, or a view asked for.
+void T_VIEW_vNoteViewWritten(S32 s32View);
 // TRUE for a selectable view that is shown.
 inline bool T_VIEW_bSelectable(const LAYER_ITEM *p) { return p->where_used == USED_BY_NONE && p->bCurrentDisplayMode; }
 

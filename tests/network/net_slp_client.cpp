@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,13 +40,17 @@ U32 Now() { return g_now; }
 
 SERVICE_HANDLE SERVICE_hOpenServiceHandle(void) { return reinterpret_cast<SERVICE_HANDLE>(0x1); }
 void SERVICE_vCloseServiceHandle(SERVICE_HANDLE) {}
+// What the agent holds, as it answers: a withdrawal of nothing held fails.
+std::set<std::string> g_held;
+bool g_withdrawalsFail = false;
 BOOLEAN SERVICE_bRegister(SERVICE_HANDLE, const char *s, const char *i, const GMSG_ADDRESS *a, const char *attrs) {
   g_calls.push_back({"reg", s, i, attrs, a->uAddr.Socket.u32Port});
+  g_held.insert(std::string(s) + "/" + i);
   return TRUE;
 }
 BOOLEAN SERVICE_bUnregister(SERVICE_HANDLE, const char *s, const char *i, const GMSG_ADDRESS *a) {
   g_calls.push_back({"dereg", s, i, "", a->uAddr.Socket.u32Port});
-  return TRUE;
+  return g_held.erase(std::string(s) + "/" + i) == 1 && !g_withdrawalsFail;
 }
 BOOLEAN SERVICE_bSearch(SERVICE_HANDLE, SERVICE_SEARCH_INFO *info, const char *, const char *, U32, const char *,
                         SERVICE_SEARCH_SCOPE) {
@@ -85,6 +90,8 @@ class SlpClientNet : public testing::Test {
     T_SLP_CLIENT_vResetState();
     Set(SMAC, 0x0A0B0C);
     g_calls.clear();
+    g_held.clear();
+    g_withdrawalsFail = false;
   }
   void TearDown() override { NET_vSetClock(nullptr); }
   void Tick(int n = 1) {
@@ -114,6 +121,52 @@ TEST_F(SlpClientNet, TheClientRecordIsAnnouncedInItsFormAndRenewedEvery15Seconds
   }
   // Marked due more than 15 s after a pass, announced on the next tick.
   EXPECT_EQ(at, (std::vector<U32>{17000, 34000}));
+}
+
+// The shut-down withdraws every service, announced or not; only a withdrawal
+// of one this unit announced that fails is logged.
+TEST_F(SlpClientNet, TheShutDownWithdrawsEveryServiceAndLogsOnlyRealFailures) {
+  for (bool bFail : {false, true}) {
+    T_SLP_CLIENT_vResetState();
+    g_held.clear();
+    g_withdrawalsFail = bFail;
+    Tick(2);  // the client record is announced
+    g_calls.clear();
+    GENERIC_MESSAGE shutdown{};
+    shutdown.Cmd = CMD_ID_SHUTDOWN;
+    testing::internal::CaptureStdout();
+    EXPECT_TRUE(T_SLP_CLIENT_bHandleMessage(&shutdown));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(Calls().size(), 2u * NUMBER_OF_SERVICE_TYPES);
+    size_t failures = 0;
+    for (size_t at = log.find("SERVICE_bUnregister failed"); at != std::string::npos;
+         at = log.find("SERVICE_bUnregister failed", at + 1))
+      ++failures;
+    EXPECT_EQ(failures, bFail ? 1u : 0u) << log;
+  }
+}
+
+// A request for a data task that does not run is dropped and told once; once
+// the task runs, requests reach it again, and a later stop is told again.
+TEST_F(SlpClientNet, ARequestForATaskThatDoesNotRunIsToldOnce) {
+  auto LinesOf = [](int n) {
+    testing::internal::CaptureStdout();
+    for (int i = 0; i < n; ++i) T_SLP_CLIENT_vSendRegister4Data(M_WTEMP, TRUE, 1, 2, FCID("SNT1"), 0);
+    const std::string log = testing::internal::GetCapturedStdout();
+    size_t lines = 0;
+    for (size_t at = log.find("not published"); at != std::string::npos; at = log.find("not published", at + 1))
+      ++lines;
+    return lines;
+  };
+  EXPECT_EQ(LinesOf(3), 1u);
+  EXPECT_EQ(L_MBOX_Receive(M_WTEMP), nullptr);
+  Set(FCID("TTEM"), M_WTEMP);
+  EXPECT_EQ(LinesOf(1), 0u);
+  RTXCMSG *p = L_MBOX_Receive(M_WTEMP);
+  EXPECT_NE(p, nullptr);
+  if (p != nullptr) H_MEMORY_vDumpMail(p);
+  Set(FCID("TTEM"), 0);
+  EXPECT_EQ(LinesOf(2), 1u);
 }
 
 TEST_F(SlpClientNet, SonarServicesFollowSonarTransducerAndItsTypes) {

@@ -430,6 +430,26 @@ TEST_F(NetPingReceive, RegisteringAsksTheServerAndAFailureIsReportedLost) {
   EXPECT_TRUE(g_sent.empty());
 }
 
+// A leave without an address comes whenever a type switches to its own sonar
+// or to none before any server was used: there is nothing to leave, which is
+// no failure to log. A leave whose send fails is one.
+TEST_F(NetPingReceive, ALeaveWithoutAServerIsNoFailureToLog) {
+  const struct {
+    const char *ip;
+    bool sendWorks;
+    bool logged;
+  } cases[] = {{"0.0.0.0", true, false}, {"10.9.0.5", false, true}};
+  for (const auto &c : cases) {
+    g_sendWorks = c.sendWorks;
+    NETWORK_REGISTER_4DATA_MESSAGE m = Request(FALSE, c.ip, SN2D);
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(T_NET_PING_RECEIVE_bHandleServerConnection(&m));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("failed") != std::string::npos, c.logged) << c.ip << ": " << log;
+  }
+  g_sendWorks = true;
+}
+
 TEST_F(NetPingReceive, The360ModuleServingAsSideLookingSonarIsRegisteredTwice) {
   Set(YST3, 16);
   Set(S360, 0x000002);

@@ -11,6 +11,7 @@
 #include "database/u_convert.h"
 #include "nav/t_nav_twr.h"
 #include "nmea_test_support.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -315,4 +316,15 @@ TEST_F(Output, WaypointNamesAreCutToElevenCharacters) {
   const std::vector<std::string> bwr = Fields("BWR");
   ASSERT_EQ(bwr.size(), 13u);
   EXPECT_EQ(bwr[12], "TWELVE_CHAR");
+}
+
+// The GPS status page's display item carries its name, which the "Views" menu
+// entry of the page is made from.
+TEST_F(Output, TheGpsStatusPagesDisplayItemHasItsName) {
+  Fresh();
+  DB_DATA_TYPE v{};
+  DB_ATTRIBUTES a{};
+  ASSERT_TRUE(H_DATABASE_bFetch(FCID("SVGD"), &v, nullptr, &a));
+  EXPECT_EQ(v.u32Val & 0xFFu, 0u);
+  EXPECT_EQ(a.ppcText, NMEA_GPS_Diagnostic_View);
 }

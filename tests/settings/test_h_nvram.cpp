@@ -234,6 +234,22 @@ TEST_F(NvrFiles, IdsWithoutSlotAreRefused) {
   EXPECT_EQ(v, 1u);
 }
 
+// Every save offers the 'F' items of the data store, which have no slot: they
+// live in memory only, which is no fault to report. Any other id without a
+// slot is.
+TEST_F(NvrFiles, RefusedIdsAreLoggedUnlessTheyAreFItems) {
+  const struct {
+    FOURCHARID id;
+    bool logged;
+  } cases[] = {{FCID("FVRO"), false}, {FCID("FVTM"), false}, {FCID("Sabc"), true}, {FCID("CCST"), true}};
+  for (const auto &c : cases) {
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(write(c.id, 1));
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("no storable setting id") != std::string::npos, c.logged) << log;
+  }
+}
+
 // A value that cannot be written is reported, and its bit stays clear.
 TEST_F(NvrFiles, FailedValueWriteReportsFailure) {
   signal(SIGXFSZ, SIG_IGN);

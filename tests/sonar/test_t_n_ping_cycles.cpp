@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "Platform/sonar_model.h"
@@ -267,6 +268,22 @@ TEST_F(PingCycles, NoEchoBlockGivesTheDescriptorBack) {
   EXPECT_EQ(g_sleeps, (std::vector<U32>{20, 20, 20})) << "a brief pause after each";
   vPerformAltDownPing();
   EXPECT_EQ(TakePings().size(), 1u);
+}
+
+// A transceiver that keeps failing (or is not there at all) is told at its
+// first failed read and then ever more seldom, not every 2 s for as long as
+// the unit runs.
+TEST_F(PingCycles, FailedReadsAreLoggedEverMoreSeldom) {
+  testing::internal::CaptureStdout();
+  for (int i = 0; i < 1200; ++i) {
+    SONAR_MODEL_vInjectReadFailure();
+    vPerformNullPing();
+  }
+  const std::string log = testing::internal::GetCapturedStdout();
+  size_t lines = 0;
+  for (size_t at = log.find("no echo block"); at != std::string::npos; at = log.find("no echo block", at + 1)) ++lines;
+  EXPECT_EQ(lines, 3u) << "the 1st, the 100th and the 1000th failed read";
+  EXPECT_EQ(FreeDescriptors(), 21);
 }
 
 TEST_F(PingCycles, JiggingFollowsTheLowerRange) {

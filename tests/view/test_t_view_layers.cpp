@@ -179,6 +179,58 @@ TEST_F(ViewTest, RemovingTheShownViewMovesToTheFirstVisibleView) {
   EXPECT_EQ(CurrentView(), NO_VIEW_PRIORITY) << "only a hidden view is left";
 }
 
+// Views come and go while the unit starts: the view asked for that is not in
+// the list yet, and a shown view registered anew, come back once registered,
+// instead of leaving the unit on whatever view is first in the list.
+TEST_F(ViewTest, TheViewAskedForComesBackWhenItIsRegistered) {
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  Settle();
+  SetView(CHART_PLUS_SIDESCAN_VIEW_PRIORITY);  // the start-up choice, not registered yet
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY) << "a stand-in meanwhile";
+  Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
+  Settle();
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY) << "a view asked for by nobody does not take over";
+  ASSERT_TRUE(U_VIEW_bUnRegisterLayer(SONAR_VIEW_PRIORITY));
+  Settle();
+  EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY);
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);  // registered anew
+  Settle();
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY) << "the stand-in that went away comes back";
+  Register(CHART_PLUS_SIDESCAN_VIEW_PRIORITY, USED_BY_NONE, kGreen);
+  Settle();
+  EXPECT_EQ(CurrentView(), CHART_PLUS_SIDESCAN_VIEW_PRIORITY) << "the view asked for, once it is there";
+
+  // A view chosen afterwards is the one that comes back; a hidden one does not.
+  SetView(CHART_VIEW_PRIORITY);
+  ASSERT_TRUE(U_VIEW_bUnRegisterLayer(CHART_VIEW_PRIORITY));
+  Settle();
+  EXPECT_EQ(CurrentView(), CHART_PLUS_SIDESCAN_VIEW_PRIORITY);
+  H_DATABASE_bUpdateValueBoolean(kShowA, FALSE, P_NORMAL);
+  Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed, kShowA);
+  Settle();
+  EXPECT_EQ(CurrentView(), CHART_PLUS_SIDESCAN_VIEW_PRIORITY) << "hidden through its display item";
+  ASSERT_TRUE(U_VIEW_bUnRegisterLayer(CHART_VIEW_PRIORITY));
+  Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
+  Settle();
+  EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY);
+}
+
+// While the view asked for is missing, the stand-in is the first view after
+// its place in the list, whatever the order in which the views come.
+TEST_F(ViewTest, TheStandInIsTheFirstViewAfterTheOneAskedFor) {
+  SetView(CHART_PLUS_SIDESCAN_VIEW_PRIORITY);  // nothing registered yet
+  Register(CHART_PLUS_CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
+  Settle();
+  EXPECT_EQ(CurrentView(), CHART_PLUS_CHART_VIEW_PRIORITY) << "the only view";
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  Settle();
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY);
+  Register(PLUMBVUE_VIEW_PRIORITY, USED_BY_NONE, kGreen);
+  Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed);
+  Settle();
+  EXPECT_EQ(CurrentView(), PLUMBVUE_VIEW_PRIORITY) << "the first view after the one asked for";
+}
+
 TEST_F(ViewTest, VisibilityComesFromTheDisplayItemAndFollowsItForTheLowerLayerOnly) {
   H_DATABASE_bUpdateValueBoolean(kShowA, TRUE, P_NORMAL);
   Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kRed, kShowA);
