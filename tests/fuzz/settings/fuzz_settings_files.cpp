@@ -1,6 +1,7 @@
 // Any pair of settings files, loaded by the settings task's start: the start
 // ends, publishes the task's mailbox, loads no more settings than the unit
-// can have, and never erases files whose layout version it could not read.
+// can have, and keeps files whose layout version it could not read aside,
+// byte for byte.
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -81,11 +82,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   while (H_DATABASE_bFetchNextBeginningWith(&ctl)) ++n;
   if (n > 1024 + 20) std::abort();
   // Without a readable version (and not empty, which is a first start) the
-  // files stay as they were, saves included.
+  // files are kept aside byte for byte, whatever is saved afterwards.
   if ((control & 3) == 0 && !statbit.empty()) {
     T_NVRAM_vHandleDataSave();
-    if (vGet("nvr_statbit.dat") != statbit || vGet("nvr_entries.dat") != entries) std::abort();
+    if (vGet("nvr_statbit.dat.unreadable") != statbit || vGet("nvr_entries.dat.unreadable") != entries) std::abort();
   }
   T_NVRAM_vResetState();
+  // The next input starts without the pair kept aside.
+  for (const char *pcName : {"nvr_statbit.dat.unreadable", "nvr_entries.dat.unreadable"})
+    unlink((s_dir + "/" + pcName).c_str());
   return 0;
 }
