@@ -27,7 +27,7 @@ extern U32 s_u32FVColor, s_u32SweepscanColor;
 void T_N_HISTORY_vSet2DColorTable(COLOR_PALETTE_ID ePalette);
 // Imaging palette 1-8 into entries 200-231; any other number changes nothing.
 void T_N_HISTORY_vSetSonarColorTable(U32 u32Color);
-// The older 2-D loader: an unknown palette is fatal. Nothing calls it.
+// The older 2-D loader: an unknown palette is logged and palette 1 shown. Nothing calls it.
 void T_N_HISTORY_vSetColorTable(COLOR_PALETTE_ID ePalette);
 // Beam 0's gain from the setting of its frequency (50 or 83 kHz).
 void vSetLFBeamRelativeGain(U32 u32LFBeamFrequencyHz);
