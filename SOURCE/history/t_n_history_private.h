@@ -101,6 +101,9 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMessage);
 // Its pause between choosing the transducer and writing it, ms (2000; a test's 0).
 extern U32 T_N_HISTORY_u32SettleMs;
 void T_N_HISTORY_vCalculateMinimumDepthRange(void);
+// Whole display digits of a depth in metres: a depth that is no number or not
+// below the surface is 0, one beyond any range stops at a million.
+U32 T_N_HISTORY_u32DepthDigits(double dMetres, UNIT_TYPE u);
 // The zoom view's bottom-range slider, there only with the bottom-lock zoom.
 void vSetupZoomLevelOrBottomRangeMenu(void);
 
