@@ -31,6 +31,10 @@ class SonarMenus : public MenuTest {
  public:
   void SetUp() override {
     MenuTest::SetUp();
+    // No transducer yet: what the sonar's groups remember of an earlier test's
+    // menu task is let go (this one starts with an empty menu).
+    S_TRANSDUCER_vEnable(FALSE);
+    Serve();
     // The tabs other tasks own, registered before the sonar's items arrive.
     U_MENU_bRegisterTab(&Startup_Tab_Alarms, ALARM_TAB_PRIORITY, &AlarmsTab_icon, M_BASIC);
     U_MENU_bRegisterTab(&Startup_Tab_Setup, SETUP_TAB_PRIORITY, &SetupTab_icon, M_BASIC);
