@@ -1,11 +1,12 @@
-// The steps the sonar's menu groups are made of. Kept apart from the groups
-// themselves so that the functions called directly (jigging, the remote depth
-// sensor) use them without the enable-table members.
-#include "database/h_database.h"
-#include "fcid.h"
+// The steps the sonar's menu groups are made of, and the record of what they
+// sent the menu task (s_menus_private.h says how a pass uses it). Kept apart
+// from the groups themselves so that the functions called directly (jigging,
+// the remote depth sensor) use them without the enable-table members.
 #include <algorithm>
 
 #include "LSVC/l_utils.h"
+#include "database/h_database.h"
+#include "fcid.h"
 #include "s_menus_private.h"
 #include "sonar/s_transducer.h"
 
