@@ -8,7 +8,6 @@
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "fcid.h"
-#include "runtime/u_reset.h"
 #include "sonar/s_sonar.h"
 #include "t_n_history_private.h"
 
@@ -161,10 +160,10 @@ void T_N_HISTORY_vSet2DColorTable(COLOR_PALETTE_ID ePalette) {
 }
 
 void T_N_HISTORY_vSetColorTable(COLOR_PALETTE_ID ePalette) {
-  const COLOR *p = nullptr;
-  switch (s_u32SonarPalette()) {
+  const COLOR *p = acSonarPalette1;
+  const U32 u32Palette = s_u32SonarPalette();
+  switch (u32Palette) {
     case 1:
-      p = acSonarPalette1;
       break;
     case 2:
       p = acSonarPalette2;
@@ -185,8 +184,9 @@ void T_N_HISTORY_vSetColorTable(COLOR_PALETTE_ID ePalette) {
       p = acSonarPaletteGreen;
       break;
     default:
-      ERROR_error(__FILE__, __LINE__, "Invalid 2D sonar palette");
-      U_RESET_vReset();
+      // A stored or received bad value must not stop the unit.
+      log_me("[%d]%s: Invalid 2D sonar palette %u in 'SSPL', palette 1 shown", __LINE__, __func__, u32Palette);
+      break;
   }
   COLOR_vSetColorTableSection(0, 32, p);
   s_vBackground(ePalette);

@@ -19,7 +19,6 @@
 #include "nav/t_nav_cursor.h"
 #include "nav/u_datum.h"
 #include "nav/u_nav.h"
-#include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
 #include "t_n_history_cursor.h"
@@ -37,11 +36,6 @@ bool s_bIn(S32 v, std::initializer_list<S32> set) {
   for (S32 s : set)
     if (s == v) return true;
   return false;
-}
-
-void s_vFatal(const char *what) {
-  ERROR_error(__FILE__, __LINE__, what);
-  U_RESET_vReset();
 }
 
 void s_vDepthItem(const char *id, float f) {
@@ -102,7 +96,10 @@ void s_vHorizontal(S32 x, S32 y) {
   if (CurrentView == SONAR_TWINRAY_VIEW_PRIORITY && x < 478) R = 477;
   FULL_SCREEN_TSU *S = s_pStoreOfWindow0();
   if (S == nullptr) {
-    s_vFatal("No TSUStore for Window 0");
+    // The view's windows are not set up for this pane yet (the view changed a
+    // moment ago): there is no ping under the cursor, so nothing is published.
+    log_me("[%d]%s: window 0 shows beam %u, which has no column store: cursor not placed", __LINE__, __func__,
+           static_cast<unsigned>(SonarViewInfo.Window[0].Beam));
     return;
   }
   H_DATABASE_bUpdateValueS32(FCID("ICPX"), x, P_NORMAL);
@@ -123,7 +120,7 @@ S32 s_s32Degrees(float f) {
 void s_vVertical(S32 x, S32 y) {
   FULL_SCREEN_TSU *S = s_sBeamInfo[SonarViewInfo.Window[0].Beam == 0 ? 0 : 1].pTSUStore;
   if (S == nullptr) {
-    s_vFatal("No TSUStore for Window 0");
+    log_me("[%d]%s: no column store for the side-looking cursor: cursor not placed", __LINE__, __func__);
     return;
   }
   H_DATABASE_bUpdateValueS32(FCID("ICPX"), x, P_NORMAL);

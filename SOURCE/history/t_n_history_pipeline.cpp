@@ -17,7 +17,6 @@
 #include "fcid.h"
 #include "graphics/g_bmp.h"
 #include "nav/t_nav_mark.h"
-#include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "sonar/s_filter.h"
 #include "sonar/s_fishid.h"
@@ -455,10 +454,9 @@ void vProcessAccumulators(U8 u8Beam) {
     const SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
     FULL_SCREEN_TSU *S = s_sBeamInfo[w0.Beam == 0 ? 0 : 1].pTSUStore;
     if (S == nullptr) {
-      ERROR_error(__FILE__, __LINE__, "No TSUStore for Window 0");
-      U_RESET_vReset();
-    }
-    if (s_bEndFill) {
+      // Nothing stored yet to play back through: nothing to turn round at.
+      log_me("[%d]%s: no column store for window 0 in reverse playback", __LINE__, __func__);
+    } else if (s_bEndFill) {
       H_DATABASE_bUpdateValueU32(FCID("CTCU"), TSU_COLUMNS - 1 - S->u32NextFreeColumn, P_NORMAL);
       if (S->u32NextFreeColumn <= 1) {
         H_DATABASE_bUpdateValueU32(FCID("CPSP"), PLAYBACK_MODE_PAUSED_END, P_NORMAL);

@@ -5,15 +5,15 @@
 #include "LSVC/l_utils.h"
 #include "history/s_tsu.h"
 #include "history/t_n_history.h"
-#include "runtime/u_reset.h"
 
 void T_N_HISTORY_vLookupColumnPingTimeStamps(BOOLEAN bReverseScroll, U32 *pu32TimeStamps) {
   if (pu32TimeStamps == nullptr) return;
   for (BEAM Beam = 0; Beam < 4; ++Beam) {
     const FULL_SCREEN_TSU *pTSUStore = s_sBeamInfo[Beam].pTSUStore;
     if (pTSUStore == nullptr) {
-      ERROR_error(__FILE__, __LINE__, "No TSUStore for Beam");
-      U_RESET_vReset();
+      // Before the stores are set up no column shows a ping.
+      pu32TimeStamps[Beam] = 0;
+      continue;
     }
     L_MUTEX_HOLD hold(RES_TSU);
     // The ring fills upwards going forwards and downwards in reverse.

@@ -27,7 +27,7 @@ extern U32 s_u32FVColor, s_u32SweepscanColor;
 void T_N_HISTORY_vSet2DColorTable(COLOR_PALETTE_ID ePalette);
 // Imaging palette 1-8 into entries 200-231; any other number changes nothing.
 void T_N_HISTORY_vSetSonarColorTable(U32 u32Color);
-// The older 2-D loader: an unknown palette is fatal. Nothing calls it.
+// The older 2-D loader: an unknown palette is logged and palette 1 shown. Nothing calls it.
 void T_N_HISTORY_vSetColorTable(COLOR_PALETTE_ID ePalette);
 // Beam 0's gain from the setting of its frequency (50 or 83 kHz).
 void vSetLFBeamRelativeGain(U32 u32LFBeamFrequencyHz);
@@ -101,6 +101,9 @@ void vHandleNewData(const MESSAGE_NEW_DATA *pMessage);
 // Its pause between choosing the transducer and writing it, ms (2000; a test's 0).
 extern U32 T_N_HISTORY_u32SettleMs;
 void T_N_HISTORY_vCalculateMinimumDepthRange(void);
+// Whole display digits of a depth in metres: a depth that is no number or not
+// below the surface is 0, one beyond any range stops at a million.
+U32 T_N_HISTORY_u32DepthDigits(double dMetres, UNIT_TYPE u);
 // The zoom view's bottom-range slider, there only with the bottom-lock zoom.
 void vSetupZoomLevelOrBottomRangeMenu(void);
 

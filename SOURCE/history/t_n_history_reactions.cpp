@@ -2,6 +2,7 @@
 // sources, the 2-D and imaging pictures' settings, depth ranges and zoom,
 // window layouts, the system state and the view. Each runs with lock 28 held.
 #include <algorithm>
+#include <cmath>
 
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
@@ -40,6 +41,30 @@ U32 s_u32Read(const char *i, U32 whenAbsent) {
 }
 
 S8 s_s8Clamp(S64 v) { return static_cast<S8>(std::clamp<S64>(v, -128, 127)); }
+
+// The deepest range any transducer pings.
+constexpr float DEEPEST_RANGE_METRES = 1000.0f;
+
+// A depth or range in metres from a settings file, another unit or a sensor,
+// before anything converts it: one that is no number is refused, the rest is
+// brought within the surface and the deepest range. Each kind of bad value is
+// logged once until a good one comes (a sensor repeats itself every ping).
+bool s_bDepthFromOutside(float v, const char *id, float *pfMetres, bool *pbLogged) {
+  const bool bNumber = std::isfinite(v);
+  const float f = bNumber ? std::clamp(v, 0.0f, DEEPEST_RANGE_METRES) : 0.0f;
+  const bool bGood = bNumber && f == v;
+  if (!bGood && !*pbLogged) {
+    if (bNumber)
+      log_me("[%d]%s: '%s' of %g m taken as %g m (0 to %g m)", __LINE__, __func__, id, static_cast<double>(v),
+             static_cast<double>(f), static_cast<double>(DEEPEST_RANGE_METRES));
+    else
+      log_me("[%d]%s: '%s' is no number: ignored", __LINE__, __func__, id);
+  }
+  *pbLogged = !bGood;
+  if (!bNumber) return false;
+  *pfMetres = f;
+  return true;
+}
 
 bool s_bSideLooking(U32 t) { return t == 5 || t == 9 || t == 10 || t == 16; }
 
@@ -444,10 +469,12 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
     case FCID("SSAS"):
       T_N_HISTORY_vSpeedAlarmSetPoint(fv);
       break;
-    case FCID("IDEP"):
-      s_fCurrentDepth = fv;
+    case FCID("IDEP"): {
+      static bool s_bLogged = false;
+      if (!s_bDepthFromOutside(fv, "IDEP", &s_fCurrentDepth, &s_bLogged)) break;
       vSelectPingMode();
       break;
+    }
     case FCID("CSPD"):
       fCurrentPingDepthMetres = fv;
       break;
@@ -558,12 +585,18 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       break;
 
     // D. Depth ranges and zoom.
-    case FCID("YSLD"):
-      s_vLowerRange(fv);
+    case FCID("YSLD"): {
+      static bool s_bLogged = false;
+      float f = 0.0f;
+      if (s_bDepthFromOutside(fv, "YSLD", &f, &s_bLogged)) s_vLowerRange(f);
       break;
-    case FCID("SSUD"):
-      s_vUpperRange(fv);
+    }
+    case FCID("SSUD"): {
+      static bool s_bLogged = false;
+      float f = 0.0f;
+      if (s_bDepthFromOutside(fv, "SSUD", &f, &s_bLogged)) s_vUpperRange(f);
       break;
+    }
     case FCID("YUDP"):
       s_vDepthUnits(v);
       break;
@@ -581,10 +614,12 @@ void t_n_history::vHandleNewData(const MESSAGE_NEW_DATA *pMessage) {
       if (CurrentView == SONAR_ZOOM_VIEW_PRIORITY) vSetupZoomRange(TRUE);
       vSetupZoomLevelOrBottomRangeMenu();
       break;
-    case FCID("SSBR"):
-      SonarViewInfo.fBottomRange = fv;
+    case FCID("SSBR"): {
+      static bool s_bLogged = false;
+      if (!s_bDepthFromOutside(fv, "SSBR", &SonarViewInfo.fBottomRange, &s_bLogged)) break;
       if (CurrentView == SONAR_ZOOM_VIEW_PRIORITY) vSetupZoomRange(FALSE);
       break;
+    }
     case FCID("SSZB"):
       s_s32ZoomBias = sv;
       break;

@@ -127,10 +127,6 @@ bool s_bShown(BEAM b) {
   return false;
 }
 
-U32 s_u32Digits(float metres, UNIT_TYPE u) {
-  return static_cast<U32>(std::trunc(dConvertFromInternal(metres, D_DEPTH, u) + 0.5));
-}
-
 float s_fItem(const char *id, float whenAbsent = 0.0f) {
   float f = whenAbsent;
   if (!H_DATABASE_bFetchFloat(FCID(id[0], id[1], id[2], id[3]), &f, nullptr, nullptr)) f = whenAbsent;
@@ -183,6 +179,12 @@ void s_vLines(BITMAP *pBitmap, U32 N, U32 L, U32 R, U32 H, U32 T, U32 U, U32 Lo,
 
 }  // namespace
 
+U32 T_N_HISTORY_u32DepthDigits(double dMetres, UNIT_TYPE u) {
+  const double d = dConvertFromInternal(dMetres, D_DEPTH, u);
+  if (!(d > 0.0)) return 0;
+  return static_cast<U32>(std::trunc(std::min(d, 1.0e6) + 0.5));
+}
+
 void T_N_HISTORY_vDepthLabel(U32 u32Tenths, char *pcText, U32 u32Size) {
   if (pcText == nullptr || u32Size == 0) return;
   if (u32Tenths % 10 == 0)
@@ -198,7 +200,8 @@ U32 u32CalculateSamples(U32 u32Digits, UNIT_TYPE DisplayUnits) {
 }
 
 U32 u32DepthToPixel(const SONAR_WINDOW *w, float fDepth, U32 u32ScreenHeight) {
-  if (w == nullptr || fDepth <= w->fUpperDisplayedMetres) return 0;
+  // A depth that is no number is at the top, as one above the window.
+  if (w == nullptr || !(fDepth > w->fUpperDisplayedMetres)) return 0;
   if (fDepth > w->fLowerDisplayedMetres) return u32ScreenHeight;
   return static_cast<U32>(std::trunc(u32ScreenHeight * (fDepth - w->fUpperDisplayedMetres) /
                                          (w->fLowerDisplayedMetres - w->fUpperDisplayedMetres) +
@@ -348,7 +351,7 @@ void vCalculateDisplayedDepthRanges(BOOLEAN bForce) {
   SONAR_WINDOW *twin = view == 41 ? &W(1) : view == 42 ? &W(3) : nullptr;
   bool changed = false;
   if (bForce || std::fabs(w0.fUpperDisplayedMetres - s_fOldUpperDisplayedDepthMetres) > 0.0001f) {
-    w0.u32UpperDigits = s_u32Digits(w0.fUpperDisplayedMetres, u);
+    w0.u32UpperDigits = T_N_HISTORY_u32DepthDigits(w0.fUpperDisplayedMetres, u);
     w0.u32UpperSample = u32CalculateSamples(w0.u32UpperDigits, u);
     s_fOldUpperDisplayedDepthMetres = w0.fUpperDisplayedMetres;
     if (twin != nullptr) twin->u32UpperDigits = w0.u32UpperDigits, twin->u32UpperSample = w0.u32UpperSample;
@@ -357,7 +360,7 @@ void vCalculateDisplayedDepthRanges(BOOLEAN bForce) {
   if (bForce || std::fabs(w0.fLowerDisplayedMetres - s_fOldLowerDisplayedDepthMetres) > 0.0001f) {
     H_DATABASE_bUpdateEverythingFloat(FCID("CSLD"), w0.fLowerDisplayedMetres, P_NORMAL, D_DEPTH, nullptr,
                                       DB_TIMEOUT_NEVER);
-    w0.u32LowerDigits = s_u32Digits(w0.fLowerDisplayedMetres, u);
+    w0.u32LowerDigits = T_N_HISTORY_u32DepthDigits(w0.fLowerDisplayedMetres, u);
     w0.u32LowerSample = u32CalculateSamples(w0.u32LowerDigits, u);
     s_fOldLowerDisplayedDepthMetres = w0.fLowerDisplayedMetres;
     if (twin != nullptr) twin->u32LowerDigits = w0.u32LowerDigits, twin->u32LowerSample = w0.u32LowerSample;
@@ -392,7 +395,7 @@ void vAutoSelectLowerDepthRange(void) {
   }
   const UNIT_TYPE u = SonarViewInfo.unitsDepth;
   const float d = std::max(s_fDeepestDepth, W(0).fUpperDisplayedMetres);
-  const U32 digits = std::min<U32>(s_u32Digits(d, u), 0xFFFF);
+  const U32 digits = std::min<U32>(T_N_HISTORY_u32DepthDigits(d, u), 0xFFFF);
   const U16 r = S_DEPTH_u16SelectDepthRange(static_cast<U16>(digits), u);
   s_fCurrentDisplayedLowerRange = static_cast<float>(dConvertToInternal(r, D_DEPTH, u));
   W(0).fLowerDisplayedMetres = s_fCurrentDisplayedLowerRange;
@@ -465,7 +468,7 @@ void vSetSideBeamRange(BOOLEAN bForce) {
   auto fromSurface = [u](SONAR_WINDOW &w) {
     w.fUpperDisplayedMetres = 0;
     w.u32UpperDigits = w.u32UpperSample = 0;
-    w.u32LowerDigits = s_u32Digits(w.fLowerDisplayedMetres, u);
+    w.u32LowerDigits = T_N_HISTORY_u32DepthDigits(w.fLowerDisplayedMetres, u);
     w.u32LowerSample = u32CalculateSamples(w.u32LowerDigits, u);
     w.bTriggerTotalScreenUpdate = TRUE;
     bForceResample = TRUE;
@@ -559,7 +562,7 @@ void T_N_HISTORY_vDrawSonarSimpleOverlay(BITMAP *pBitmap, U32 u32Width, float fL
                                          U32 u32YOffset) {
   const U32 H = u32YOffset < 480 ? 480 - u32YOffset : 0;
   const UNIT_TYPE u = H_DATABASE_CurrentUnits(D_DEPTH);
-  const U32 up = s_u32Digits(fUpperDepth, u), low = s_u32Digits(fLowerDepth, u);
+  const U32 up = T_N_HISTORY_u32DepthDigits(fUpperDepth, u), low = T_N_HISTORY_u32DepthDigits(fLowerDepth, u);
   vDrawDepthLines(pBitmap, 3, 0, u32Width, H, 0, up, low);
   vDrawDepthScale(pBitmap, std::min<U32>(u32Width + 3, 799), up, low, H, 0, FALSE, FALSE);
 }

@@ -26,14 +26,6 @@ const char **ZoomLevelList[6] = {SONAR_Zoom_2x, SONAR_Zoom_4x,  SONAR_Zoom_6x,
 float s_fUpperZoomDisplayedDepthMetres = 0.0f;
 U32 s_u32OldUpperZoomDepthDigits = 0xFFFFFFFFu, s_u32OldLowerZoomDepthDigits = 0xFFFFFFFFu;
 
-// Whole display digits of a depth in metres (a depth that is no number or
-// not above the surface is 0; one beyond any range stops at a million).
-U32 s_u32Digits(double metres, UNIT_TYPE u) {
-  const double d = dConvertFromInternal(metres, D_DEPTH, u);
-  if (!(d > 0.0)) return 0;
-  return static_cast<U32>(std::trunc(std::min(d, 1.0e6) + 0.5));
-}
-
 float s_fMetres(U32 digits, UNIT_TYPE u) { return static_cast<float>(dConvertToInternal(digits, D_DEPTH, u)); }
 
 void s_vPublish(SONAR_WINDOW &Z, UNIT_TYPE u) {
@@ -49,7 +41,7 @@ void s_vFollowBottom(BOOLEAN bForce, float depth) {
   SONAR_WINDOW &Z = SonarViewInfo.Window[1];
   const UNIT_TYPE u = SonarViewInfo.unitsDepth;
   const U32 factor = u8ZoomLevelTable[std::min<U32>(SonarViewInfo.u32ZoomLevel, 3)];
-  const U32 Hd = s_u32Digits((M.fLowerDisplayedMetres - M.fUpperDisplayedMetres) / factor, u);
+  const U32 Hd = T_N_HISTORY_u32DepthDigits((M.fLowerDisplayedMetres - M.fUpperDisplayedMetres) / factor, u);
   const float Hm = s_fMetres(Hd, u);
   if (!(Hm > 0.0f)) return;  // no range shown: no band
   float &upper = s_fUpperZoomDisplayedDepthMetres;
@@ -59,7 +51,7 @@ void s_vFollowBottom(BOOLEAN bForce, float depth) {
   if (p > 0.9f) k = 0.65f;
   if (k > 0.0f) upper = std::max(depth - k * Hm, 0.0f);
   Z.bManualDepthRange = FALSE;
-  Z.u32UpperDigits = s_u32Digits(upper, u);
+  Z.u32UpperDigits = T_N_HISTORY_u32DepthDigits(upper, u);
   Z.u32LowerDigits = Z.u32UpperDigits + Hd;
   if (!bForce && Z.u32UpperDigits == s_u32OldUpperZoomDepthDigits && Z.u32LowerDigits == s_u32OldLowerZoomDepthDigits)
     return;
@@ -73,7 +65,7 @@ void s_vBottomLock(BOOLEAN bForce) {
   SONAR_WINDOW &Z = SonarViewInfo.Window[1];
   const UNIT_TYPE u = SonarViewInfo.unitsDepth;
   Z.bManualDepthRange = FALSE;
-  Z.u32UpperDigits = s_u32Digits(SonarViewInfo.fBottomRange, u);
+  Z.u32UpperDigits = T_N_HISTORY_u32DepthDigits(SonarViewInfo.fBottomRange, u);
   if (!bForce && Z.u32UpperDigits == s_u32OldUpperZoomDepthDigits) return;
   const U32 s = u32CalculateSamples(Z.u32UpperDigits, u);
   Z.u32UpperSample = s;

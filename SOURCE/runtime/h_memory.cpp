@@ -20,10 +20,11 @@ struct PartitionRow {
   U32 usable;
   U32 count;
 };
-// The 1 KB row holds every menu message: a transducer change or a start-up
-// sends some six hundred of them at once, and the menu task needs a block of
-// its own for each item it adds; with fewer blocks the pool runs dry while
-// the task that would free it waits for one.
+// The 1 KB row is larger than the unit's 80: with 8-byte pointers a menu item
+// (232 bytes) and a menu message (216) are too big for the 168-byte row and
+// land here, and the menu task keeps a block for every item of every tab and
+// pane (some 220 to 370 in use in a running simulator), with the messages
+// still on their way on top.
 constexpr PartitionRow kRows[] = {{44, 2700},  {168, 1000}, {1024, 1500}, {4096, 500},
                                   {8796, 250}, {16384, 15}, {65536, 10},  {H_MEMORY_LARGEST, 8}};
 constexpr int kPartitions = sizeof kRows / sizeof kRows[0];

@@ -1,7 +1,8 @@
 // The Quickpane menus of the sonar panes: depth ranges by transducer class,
 // chart speed and sensitivity, the imaging settings, the quad layout and the
 // zoom view's bottom lock. Like the main-menu groups, each enable function
-// registers on TRUE and removes the same items from the same panes on FALSE.
+// registers on TRUE and removes the same items from the same panes on FALSE,
+// through the record of what was sent.
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "fcid.h"
@@ -69,11 +70,12 @@ void s_vHotProgBar(BOOLEAN bEnable, const VIEW_AND_SPLIT (&panes)[N], MENU_TEXT_
                    MENU_PRIORITY prio, FOURCHARID id, const MENU_LIMITS *pLimits, LAYER_ID skip = UNKNOWN_VIEW) {
   for (const VIEW_AND_SPLIT &p : panes) {
     if (p.eView == skip) continue;
+    const SENT_PLACE place = HotPlace(pName, p.eView, p.eSplit);
     if (bEnable)
-      U_MENU_bRegisterHotProgBarMenu(pName, pIcon, prio, id, pLimits, nullptr, nullptr, nullptr, M_BASIC, p.eView,
-                                     p.eSplit);
+      vRegister(place, U_MENU_bRegisterHotProgBarMenu, pName, pIcon, prio, id, pLimits, nullptr, nullptr, nullptr,
+                M_BASIC, p.eView, p.eSplit);
     else
-      U_MENU_bUnregisterHotMenuItem(pName, p.eView, p.eSplit);
+      vSentUnregister(place);
   }
 }
 
@@ -83,11 +85,12 @@ void s_vHotRange(BOOLEAN bEnable, const VIEW_AND_SPLIT (&panes)[N], MENU_TEXT_TA
                  MENU_USER_LEVEL level, LAYER_ID skip = UNKNOWN_VIEW) {
   for (const VIEW_AND_SPLIT &p : panes) {
     if (p.eView == skip) continue;
+    const SENT_PLACE place = HotPlace(pName, p.eView, p.eSplit);
     if (bEnable)
-      U_MENU_bRegisterHotVarStepSliderMenu(pName, pIcon, prio, id, pLimits, RangeStepLevels, pLeft, nullptr, nullptr,
-                                           level, p.eView, p.eSplit);
+      vRegister(place, U_MENU_bRegisterHotVarStepSliderMenu, pName, pIcon, prio, id, pLimits, RangeStepLevels, pLeft,
+                nullptr, nullptr, level, p.eView, p.eSplit);
     else
-      U_MENU_bUnregisterHotMenuItem(pName, p.eView, p.eSplit);
+      vSentUnregister(place);
   }
 }
 
@@ -95,10 +98,12 @@ template <size_t N>
 void s_vHotAction(BOOLEAN bEnable, const VIEW_AND_SPLIT (&panes)[N], MENU_TEXT_TABLE pName, MENU_PRIORITY prio,
                   M_ACTION_FUNCTION *pfn) {
   for (const VIEW_AND_SPLIT &p : panes) {
+    const SENT_PLACE place = HotPlace(pName, p.eView, p.eSplit);
     if (bEnable)
-      U_MENU_bRegisterHotActionMenu(pName, &FV_enhance_icon, prio, pfn, FALSE, M_BASIC, p.eView, p.eSplit);
+      vRegister(place, U_MENU_bRegisterHotActionMenu, pName, &FV_enhance_icon, prio, pfn, FALSE, M_BASIC, p.eView,
+                p.eSplit);
     else
-      U_MENU_bUnregisterHotMenuItem(pName, p.eView, p.eSplit);
+      vSentUnregister(place);
   }
 }
 
@@ -106,11 +111,12 @@ void s_vHotAction(BOOLEAN bEnable, const VIEW_AND_SPLIT (&panes)[N], MENU_TEXT_T
 // the "Sonar" tab and "Lower Range" on the 2-D and down-imaging panes.
 void s_vLowerRange(BOOLEAN bEnable, const RANGE_CLASS &c) {
   S_TRANSDUCER_vSetMaximumDepthRangeMetres(bEnable ? c.fMaximumDepthMetres : NO_RANGE_CLASS_METRES);
+  const SENT_PLACE place = MainPlace(&SMENU_Max_Depth, &SONAR_Tab_Sonar);
   if (bEnable)
-    U_MENU_bRegisterMainVarStepSliderMenu(&SMENU_Max_Depth, &SONAR_Tab_Sonar, MENU_MAX_DEPTH_TO_PING, FCID("YSMD"),
-                                          c.lower, RangeStepLevels, &SMENU_Auto, nullptr, nullptr, M_ADVANCED);
+    vRegister(place, U_MENU_bRegisterMainVarStepSliderMenu, &SMENU_Max_Depth, &SONAR_Tab_Sonar, MENU_MAX_DEPTH_TO_PING,
+              FCID("YSMD"), c.lower, RangeStepLevels, &SMENU_Auto, nullptr, nullptr, M_ADVANCED);
   else
-    U_MENU_bUnregisterMainMenuItem(&SMENU_Max_Depth, &SONAR_Tab_Sonar);
+    vSentUnregister(place);
   s_vHotRange(bEnable, All2DViews, &SMENU_Lower_Range, &LDepRange_icon, MENU_LOWER_DEPTH, FCID("YSLD"), c.lower,
               &SMENU_Auto, M_BASIC);
   s_vHotRange(bEnable, AllPlumbvueViews, &SMENU_Lower_Range, &LDepRange_icon, MENU_LOWER_DEPTH, FCID("YSLD"), c.lower,
@@ -129,13 +135,12 @@ void s_vUpperRange(BOOLEAN bEnable, const RANGE_CLASS &c) {
 void s_vSideScanSuperUser(BOOLEAN bEnable, U32 u32Transducer) {
   MENU_TEXT_TABLE const kSide = &SMENU_Tab_Side_View;
   auto slider = [&](MENU_TEXT_TABLE pName, MENU_PRIORITY prio, const char(&id)[5], const MENU_LIMITS *pLimits) {
-    U_MENU_bRegisterMainSliderMenu(pName, kSide, prio, FCID(id), pLimits, nullptr, nullptr, nullptr, M_BASIC);
+    vMainSlider(TRUE, pName, kSide, prio, FCID(id), pLimits, nullptr, M_BASIC);
   };
   if (bEnable) {
     // Nothing registers this tab otherwise; it holds only super-user items.
-    U_MENU_bRegisterTab(kSide, SIDEVIEW_TAB_PRIORITY, &side_view, M_BASIC);
-    U_MENU_bRegisterMainProgBarMenu(&SONAR_TVG_Adjust, kSide, MENU_TVG_ADJUST, FCID("SSST"), TvgAdjustLimits, nullptr,
-                                    nullptr, nullptr, M_BASIC);
+    vRegister(TabPlace(kSide), U_MENU_bRegisterTab, kSide, SIDEVIEW_TAB_PRIORITY, &side_view, M_BASIC);
+    vMainProgBar(TRUE, &SONAR_TVG_Adjust, kSide, MENU_TVG_ADJUST, FCID("SSST"), TvgAdjustLimits, M_BASIC);
     if (u32Transducer == 10 || u32Transducer == 15 || u32Transducer == 17 || u32Transducer == 18) {
       slider(&SMENU_800kHz_Adj, MENU_800KHZ_FREQUENCY, "SSF5", FrequencyLimits800kHz);
       slider(&SMENU_462kHz_Adj, MENU_462KHZ_FREQUENCY, "SSF4", FrequencyLimits462kHz);
@@ -149,14 +154,14 @@ void s_vSideScanSuperUser(BOOLEAN bEnable, U32 u32Transducer) {
   }
   if (u32Transducer == 10) {
     for (MENU_TEXT_TABLE p : {&SMENU_800kHz_Adj, &SMENU_262kHz_Adj, &SMENU_462kHz_Adj})
-      U_MENU_bUnregisterMainMenuItem(p, kSide);
+      vSentUnregister(MainPlace(p, kSide));
   } else if (u32Transducer == 9) {
-    U_MENU_bUnregisterMainMenuItem(&SMENU_462kHz_Adj, kSide);
+    vSentUnregister(MainPlace(&SMENU_462kHz_Adj, kSide));
   } else {
-    for (MENU_TEXT_TABLE p : {&SMENU_262kHz_Adj, &SMENU_462kHz_Adj}) U_MENU_bUnregisterMainMenuItem(p, kSide);
+    for (MENU_TEXT_TABLE p : {&SMENU_262kHz_Adj, &SMENU_462kHz_Adj}) vSentUnregister(MainPlace(p, kSide));
   }
-  U_MENU_bUnregisterMainMenuItem(&SONAR_TVG_Adjust, kSide);
-  U_MENU_bUnregisterTab(kSide);
+  vSentUnregister(MainPlace(&SONAR_TVG_Adjust, kSide));
+  vSentUnregister(TabPlace(kSide));
 }
 
 void vMenuSideScanSettingsAll(const BOOLEAN bEnable, U32 u32Transducer) {
@@ -225,16 +230,16 @@ void vMenuLowerRange240ft(BOOLEAN bEnable) { s_vLowerRange(bEnable, Range240ft);
 // automatic range.
 void vMenuSideScanRange(BOOLEAN bEnable) {
   for (const VIEW_AND_SPLIT &p : AllSideViews) {
+    const SENT_PLACE place = HotPlace(&SONAR_FV_Range, p.eView, p.eSplit);
     if (!bEnable) {
-      U_MENU_bUnregisterHotMenuItem(&SONAR_FV_Range, p.eView, p.eSplit);
+      vSentUnregister(place);
       continue;
     }
     U32 u32Transducer = 0;
     H_DATABASE_bFetchU32(FCID("YST3"), &u32Transducer, nullptr, nullptr);
     MENU_TEXT_TABLE pLeft = u32Transducer == TRANSDUCER_ROTATING_360 ? nullptr : &SMENU_Auto;
-    U_MENU_bRegisterHotVarStepSliderMenu(&SONAR_FV_Range, &UpDepthRange_icon, MENU_SIDEBEAM_RANGE, FCID("YSSR"),
-                                         SideBeamRangeLimits, RangeStepLevels, pLeft, nullptr, nullptr, M_BASIC,
-                                         p.eView, p.eSplit);
+    vRegister(place, U_MENU_bRegisterHotVarStepSliderMenu, &SONAR_FV_Range, &UpDepthRange_icon, MENU_SIDEBEAM_RANGE,
+              FCID("YSSR"), SideBeamRangeLimits, RangeStepLevels, pLeft, nullptr, nullptr, M_BASIC, p.eView, p.eSplit);
   }
 }
 

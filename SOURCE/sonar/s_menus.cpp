@@ -1,7 +1,8 @@
 // The sonar's items in the main-menu tabs: each enable function registers its
 // group on TRUE and removes it, by name and tab, on FALSE. The enable tables
-// of the transducer database call them for the transducers in use; a group
-// registered twice replaces its items, so enabling again is harmless.
+// of the transducer database call them for the transducers in use; their
+// requests go through the record of what was sent (s_menus_private.h), so a
+// pass sends only what changed.
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "fcid.h"
@@ -220,11 +221,12 @@ void vMenuDepthAlarm(BOOLEAN bEnable) {
 }
 
 void vMenuFishAlarm(BOOLEAN bEnable) {
+  const SENT_PLACE place = MainPlace(&SMENU_Finscan_Alarm, &Startup_Tab_Alarms);
   if (bEnable)
-    U_MENU_bRegisterMainIconSelectorMenu(&SMENU_Finscan_Alarm, &Startup_Tab_Alarms, MENU_FISH_ID_ALARM, FCID("YSFA"), 4,
-                                         FishAlarmList, FishAlarmValues, M_BASIC);
+    vRegister(place, U_MENU_bRegisterMainIconSelectorMenu, &SMENU_Finscan_Alarm, &Startup_Tab_Alarms,
+              MENU_FISH_ID_ALARM, FCID("YSFA"), 4, FishAlarmList, FishAlarmValues, M_BASIC);
   else
-    U_MENU_bUnregisterMainMenuItem(&SMENU_Finscan_Alarm, &Startup_Tab_Alarms);
+    vSentUnregister(place);
 }
 
 void vMenuLFFrequency(BOOLEAN bEnable) {
@@ -250,23 +252,23 @@ void vMenuSuperUserExtras(BOOLEAN bEnable) {
                     {&SMENU_Bandwidth_200, MENU_BANDWIDTH_200, "SSW2"},
                     {&SMENU_Bandwidth_FV, MENU_BANDWIDTH_FV, "SSW3"}};
   if (bEnable && bSuperUser()) {
-    U_MENU_bRegisterMainSelectorMenu(&SMENU_Transmit_Power, kSonar, MENU_TRANSMIT_POWER, FCID("SSTP"), 4,
-                                     XmitPowerModeList, XmitPowerModeValues, M_ADVANCED);
-    U_MENU_bRegisterMainSliderMenu(&SMENU_Transmit_Cycles, kSonar, MENU_TRANSMIT_CYCLES, FCID("SSTC"), XmitCyclesLimits,
-                                   &SMENU_Auto, nullptr, nullptr, M_ADVANCED);
+    vMainSelector(TRUE, &SMENU_Transmit_Power, kSonar, MENU_TRANSMIT_POWER, FCID("SSTP"), 4, XmitPowerModeList,
+                  XmitPowerModeValues, M_ADVANCED);
+    vMainSlider(TRUE, &SMENU_Transmit_Cycles, kSonar, MENU_TRANSMIT_CYCLES, FCID("SSTC"), XmitCyclesLimits,
+                &SMENU_Auto, M_ADVANCED);
     vMainProgBar(TRUE, &SONAR_Edgeglow_Level, kSonar, MENU_EDGEGLOW_LEVEL, FCID("SSWF"), EdgeglowLevelLimits,
                  M_ADVANCED);
     for (const auto &c : cutoffs)
       vMainProgBar(TRUE, c.pName, kSonar, c.prio, FCID(c.id[0], c.id[1], c.id[2], c.id[3]), CutoffLimits, M_ADVANCED);
     for (const auto &b : bandwidths)
-      U_MENU_bRegisterMainSelectorMenu(b.pName, kSonar, b.prio, FCID(b.id[0], b.id[1], b.id[2], b.id[3]), 4,
-                                       BWSelectList, BWSelectValues, M_ADVANCED);
+      vMainSelector(TRUE, b.pName, kSonar, b.prio, FCID(b.id[0], b.id[1], b.id[2], b.id[3]), 4, BWSelectList,
+                    BWSelectValues, M_ADVANCED);
     s_bSuperUserMenusEnabled = TRUE;
   } else if (s_bSuperUserMenusEnabled && !bEnable) {
     for (MENU_TEXT_TABLE p : {&SMENU_Transmit_Power, &SMENU_Transmit_Cycles, &SONAR_Edgeglow_Level, &SMENU_83kHz_Cutoff,
                               &SMENU_200kHz_Cutoff, &SMENU_50kHz_Cutoff, &SMENU_455kHz_Cutoff, &SMENU_Bandwidth_50_83,
                               &SMENU_Bandwidth_200, &SMENU_Bandwidth_FV})
-      U_MENU_bUnregisterMainMenuItem(p, kSonar);
+      vSentUnregister(MainPlace(p, kSonar));
     s_bSuperUserMenusEnabled = FALSE;
   }
 }

@@ -66,15 +66,16 @@ void vMenuJigging(U32 u32Transducer2D, U32 u32TransducerSI) {
   log_me("vMenuJigging: jigging removed");
 }
 
+// Sent at once, not through the record of the enable groups: this runs in the
+// link's thread.
 void S_TRANSDUCER_vRemoteDepthSensorFound(BOOLEAN bOnOffLine) {
   if (bOnOffLine) {
-    vMainSlider(TRUE, &SONAR_Remote_Depth_Alarm, &Startup_Tab_Alarms, MENU_REMOTE_DEPTH_ALARM, FCID("CRDA"),
-                DepthAlarmLimits, &SMENU_Off, M_BASIC);
+    U_MENU_bRegisterMainSliderMenu(&SONAR_Remote_Depth_Alarm, &Startup_Tab_Alarms, MENU_REMOTE_DEPTH_ALARM, FCID("CRDA"),
+                                   DepthAlarmLimits, &SMENU_Off, nullptr, nullptr, M_BASIC);
     // Offers the linked unit's depth among the data boxes.
     H_DATABASE_bUpdateEverythingU32(FCID("BDER"), FCID("IDER"), P_NORMAL, D_FCID, SMENU_Remote_Depth, DB_TIMEOUT_NEVER);
   } else {
-    vMainSlider(FALSE, &SONAR_Remote_Depth_Alarm, &Startup_Tab_Alarms, MENU_REMOTE_DEPTH_ALARM, FCID("CRDA"),
-                DepthAlarmLimits, &SMENU_Off, M_BASIC);
+    U_MENU_bUnregisterMainMenuItem(&SONAR_Remote_Depth_Alarm, &Startup_Tab_Alarms);
     H_DATABASE_vDeleteEntry(FCID("BDER"));
   }
   L_SEMA_Signal(SEMA_INFOBOX_UPDATE);

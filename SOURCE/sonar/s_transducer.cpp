@@ -12,6 +12,7 @@
 #include "menu/menu_priority.h"
 #include "menu/u_menu.h"
 #include "network/u_ping.h"
+#include "s_menus_private.h"
 #include "s_panes.h"
 #include "s_sonar_enables.h"
 #include "texts/text_tables.h"
@@ -513,11 +514,15 @@ void S_TRANSDUCER_vEnable(BOOLEAN bTransducerConnected) {
   } else if (s_u8CurrentSelectedTransducer[0] == 0 && s_u8CurrentSelectedTransducer[1] == 0) {
     s_vRegisterSonarMenus();
   }
+  // The groups' menu items are settled when the pass ends: at once when the
+  // transducer went, else after the enables of the transducers in use.
+  sonar_menus::vSentPassBegin();
   s_vDisableAll(SonarCompositeEventBase);
   s_vDisableAll(TransducerDataBaseOrbvue);
   s_vDisableAll(SonarComposite360EventBase);
   s_vDisableAll(TransducerDataBaseDownLooking);
   s_vDisableAll(TransducerDataBaseImaging);
+  if (!bTransducerConnected) sonar_menus::vSentPassEnd();
 }
 
 void S_TRANSDUCER_v2DEnable(const U8 u8RequestedTransducer) {
@@ -571,4 +576,6 @@ void S_TRANSDUCER_vCompositeEnable(const U8 u8RequestedTransducer, const U32 u32
       if (yst3 == TRANSDUCER_ROTATING_360 || !(row.u32SonarSources & SONAR_ELEMENT_FV)) row.pvfEnableDisable(FALSE);
     }
   }
+  // The last menu groups of a pass: the 360 rows after these hold views only.
+  sonar_menus::vSentPassEnd();
 }

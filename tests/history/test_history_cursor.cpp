@@ -344,6 +344,40 @@ TEST_F(Cursor, TheCursorPadSwitchesItOnMovesItAndJumpsTheDivider) {
   EXPECT_EQ(s_CurrentCursorPosition.x, 477);
 }
 
+// The view task may show a sonar pane a moment before this task has set up
+// its windows (VIEW, then a cursor key right after): the pane has no column
+// store yet. The cursor then places nothing, and the unit keeps running.
+TEST_F(Cursor, APaneWithoutAColumnStoreTakesTheCursorKeysWithoutEffect) {
+  struct {
+    S32 view;
+    SPLIT_WINDOW_TYPE side;
+    bool bVertical;
+  } const cases[] = {{49, SPLIT_FULL_WINDOW, false}, {50, SPLIT_FULL_WINDOW, false}, {47, SPLIT_FULL_WINDOW, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.view);
+    H_DATABASE_vDeleteEntry(FCID("ICPX"));
+    s_bCursorActive = FALSE;
+    // The windows as a view without sonar leaves them: no beam in window 0.
+    View(1);
+    ASSERT_EQ(SonarViewInfo.Window[0].Beam, BEAM_NONE);
+    if (c.bVertical) {
+      // The side-looking cursor reads the down beams' stores: none there yet.
+      s_sBeamInfo[0].pTSUStore = s_sBeamInfo[1].pTSUStore = nullptr;
+    }
+    // The view task shows the sonar pane already.
+    SetS32("CVEW", c.view);
+    SetS32("CVAS", c.side);
+    CursorWindow = WINDOW_LOCATION{160, 479, 799, 0};
+    Press(KEY_BIT_CURSOR, CURSOR_NORTH, 1);
+    Press(KEY_BIT_CURSOR, CURSOR_SOUTH, 3);
+    EXPECT_FALSE(Has("ICPX")) << "no ping under the cursor to publish";
+    S_TSU_vInitialiseHistories();
+    Press(KEY_BIT_EXIT);
+    Registrations();
+    Click();
+  }
+}
+
 TEST_F(Cursor, ThePictureStandsStillWhileTheCursorIsOn) {
   View(49);
   CursorWindow = WINDOW_LOCATION{160, 479, 799, 0};

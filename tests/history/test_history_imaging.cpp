@@ -296,7 +296,7 @@ TEST_F(Enhance, TheDialogOverTheSideViewWithItsReadouts) {
     const U32 H = S_TSU_u32FullScreenHeight(&win.ScreenHistory);
     std::vector<COLOR> column(H);
     for (U32 row = 0; row < 480; ++row) {
-      const U32 nadir = H / 4 + static_cast<U32>(H / 8 * std::sin(row / 40.0));
+      const U32 nadir = static_cast<U32>(static_cast<S32>(H / 4) + static_cast<S32>(H / 8 * std::sin(row / 40.0)));
       for (U32 k = 0; k < H; ++k) {
         const U32 hash = (row * 2654435761u) ^ (k * 40503u) ^ (w * 977u);
         const U32 level = k < nadir ? 31 : 3 + std::min<U32>(18, (k - nadir) * 24 / H) + (hash >> 7) % 6;

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -188,6 +189,49 @@ TEST_F(HistoryWindows, RangesInUnitsAndSamplesAndTheTwinWindows) {
   EXPECT_EQ(u32DepthToPixel(&Win(0), 31.0f, 480), 480u);
   // Feet.
   EXPECT_EQ(u32CalculateSamples(100, U_FEET), (static_cast<U32>(30.48 * 2000000.0 / 1463) + 13) / 26);
+}
+
+// Depths and ranges come from settings files, other units and sensors: one
+// that is negative, beyond any range or no number never reaches a conversion
+// to whole digits or samples as it came.
+TEST_F(HistoryWindows, DepthsFromOutsideAreBroughtWithinTheRangesBeforeAnyConversion) {
+  View(35);
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  struct {
+    const char *id;
+    float v;
+    float expected;  // metres held; a value refused leaves the one before
+  } const cases[] = {
+      {"SSUD", 3.0f, 3.0f},     {"SSUD", -5.0f, 0.0f},   {"SSUD", 1e30f, 1000.0f}, {"SSUD", nan, 1000.0f},
+      {"SSUD", -inf, 1000.0f},  {"SSUD", 2.0f, 2.0f},    {"YSLD", 60.0f, 60.0f},   {"YSLD", 1e30f, 1000.0f},
+      {"YSLD", nan, 1000.0f},   {"YSLD", inf, 1000.0f},  {"SSBR", 7.0f, 7.0f},     {"SSBR", -2.0f, 0.0f},
+      {"SSBR", nan, 0.0f},      {"IDEP", 12.5f, 12.5f},  {"IDEP", -1.0f, 0.0f},    {"IDEP", 1e9f, 1000.0f},
+      {"IDEP", -nan, 1000.0f},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.id) + " " + std::to_string(c.v));
+    const FOURCHARID id = FCID(c.id[0], c.id[1], c.id[2], c.id[3]);
+    H_DATABASE_bUpdateEverythingFloat(id, c.v, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    MESSAGE_NEW_DATA m{};
+    m.Header.Cmd = CMD_ID_NEW_DATA;
+    m.FourCharId = id;
+    m.dbValue.fVal = c.v;
+    m.bValid = TRUE;
+    t_n_history::vHandleNewData(&m);
+    const std::string which = c.id;
+    if (which == "SSUD") {
+      EXPECT_EQ(Win(0).fUpperDisplayedMetres, c.expected);
+      EXPECT_EQ(Win(0).u32UpperDigits, static_cast<U32>(c.expected));
+    } else if (which == "YSLD") {
+      EXPECT_EQ(Win(0).fLowerDisplayedMetres, c.expected);
+      EXPECT_EQ(Win(0).u32LowerDigits, static_cast<U32>(c.expected));
+      EXPECT_EQ(Win(0).u32LowerSample, u32CalculateSamples(static_cast<U32>(c.expected), U_METRES));
+    } else if (which == "SSBR") {
+      EXPECT_EQ(SonarViewInfo.fBottomRange, c.expected);
+    } else {
+      EXPECT_EQ(s_fCurrentDepth, c.expected);
+    }
+  }
 }
 
 TEST_F(HistoryWindows, AutomaticRangeKeepsADeeperBottomForFiveSeconds) {

@@ -77,7 +77,9 @@ void S_TRANSDUCER_vUnsetElementBit(U32 *pu32SonarElementSelection, NET_SOURCE_TY
 
 // Connection change: every view and menu of the enable tables removed, and
 // on the first connection the "Sonar" tab, the transducer selector and the
-// hot menus of the sonar panes registered.
+// hot menus of the sonar panes registered. With a transducer this begins a
+// pass that S_TRANSDUCER_vCompositeEnable ends: the menu task is then sent
+// only the menu items that changed over the pass.
 void S_TRANSDUCER_vEnable(BOOLEAN bTransducerConnected);
 // A linked unit's depth sensor came (TRUE) or went (FALSE): the "Remote Depth
 // Alarm" item and the remote depth among the data boxes (the link's thread).

@@ -4,6 +4,9 @@
 // items, the imaging settings, jigging and the remote depth alarm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -14,6 +17,7 @@
 #include "menu/u_menu.h"
 #include "mbox_id.h"
 #include "menu_fixture.h"
+#include "runtime/h_memory.h"
 #include "s_panes.h"
 #include "sonar/s_sonar.h"
 #include "sonar/s_transducer.h"
@@ -27,6 +31,10 @@ class SonarMenus : public MenuTest {
  public:
   void SetUp() override {
     MenuTest::SetUp();
+    // No transducer yet: what the sonar's groups remember of an earlier test's
+    // menu task is let go (this one starts with an empty menu).
+    S_TRANSDUCER_vEnable(FALSE);
+    Serve();
     // The tabs other tasks own, registered before the sonar's items arrive.
     U_MENU_bRegisterTab(&Startup_Tab_Alarms, ALARM_TAB_PRIORITY, &AlarmsTab_icon, M_BASIC);
     U_MENU_bRegisterTab(&Startup_Tab_Setup, SETUP_TAB_PRIORITY, &SetupTab_icon, M_BASIC);
@@ -41,6 +49,11 @@ class SonarMenus : public MenuTest {
   // A transducer application as the history task makes it: every group off,
   // then the 2-D, imaging and combination rows of the transducers in use.
   static void Apply(U8 u8Transducer2D, U8 u8TransducerImaging = 0) {
+    Enable(u8Transducer2D, u8TransducerImaging);
+    Serve();
+  }
+  // The same without serving the menu task's mailbox.
+  static void Enable(U8 u8Transducer2D, U8 u8TransducerImaging = 0) {
     Set("YST1", u8Transducer2D);
     Set("YST3", u8TransducerImaging);
     S_TRANSDUCER_vEnable(TRUE);
@@ -48,7 +61,57 @@ class SonarMenus : public MenuTest {
     S_TRANSDUCER_vImagingEnable(u8TransducerImaging);
     const U8 composite = u8TransducerImaging != 0 ? u8TransducerImaging : u8Transducer2D;
     S_TRANSDUCER_vCompositeEnable(composite, S_TRANSDUCER_u32GetSonarSources(composite));
-    Serve();
+  }
+  // Serves the menu task's mailbox as Serve() does; the number of messages served.
+  static int ServeCounting() {
+    int n = 0;
+    while (RTXCMSG *pMsg = L_MBOX_Receive(M_MENU)) {
+      ++n;
+      {
+        MenuLock lock;
+        T_MENU_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(pMsg));
+      }
+      H_MEMORY_vDumpMail(pMsg);
+    }
+    return n;
+  }
+  // Every tab and pane with its items as the menu task holds them: what each
+  // shows and what it changes, in order.
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> out;
+    auto items = [&out](const std::string &where, const MENU_ITEM *p) {
+      for (; p != nullptr; p = p->pNextMenu) {
+        std::ostringstream o;
+        o << where << " " << (*p->pMenuTitle)[0] << " c" << p->control << " l" << p->activeLevel << " p"
+          << p->priority << " i" << p->pMenuIcon;
+        const CONTROL_PARAMETERS &q = p->parameters;
+        if (p->control == M_SELECTION_BOX)
+          o << " " << q.selector.FourCharId << " " << q.selector.pSelectionList << " " << q.selector.pSelectionIcons
+            << " " << q.selector.pSelectionValueArray << " " << q.selector.numberSelections;
+        else if (p->control == M_PROGRESS_BAR)
+          o << " " << q.progress.FourCharId << " " << q.progress.pLimits << " " << q.progress.pCtrlTextLeft;
+        else if (p->control == M_SLIDER || p->control == M_SLIDER_VARIABLE_STEP)
+          o << " " << q.slider.FourCharId << " " << q.slider.pLimits << " " << q.slider.pLevels << " "
+            << q.slider.pCtrlTextLeft;
+        else if (p->control == M_ACTION || p->control == M_ACTION_HOT)
+          o << " " << reinterpret_cast<const void *>(q.action.pt2Function);
+        out.push_back(o.str());
+      }
+    };
+    for (const MENU_TAB &t : s_mainMenuTabs) {
+      if (t.pTabTitle == nullptr) continue;
+      items(std::string("tab ") + (*t.pTabTitle)[0] + (t.bTabActive ? "" : " (hidden)"), t.pFirstItem);
+    }
+    std::vector<std::string> panes;
+    for (const HOT_MENU &h : s_hotMenus) {
+      if (h.view == 0) continue;
+      const size_t before = out.size();
+      items("pane " + std::to_string(h.view) + "/" + std::to_string(h.type), h.pFirstItem);
+      if (out.size() == before) out.push_back("pane " + std::to_string(h.view) + "/" + std::to_string(h.type));
+    }
+    // The panes' slots follow the order they were first named in: sort them.
+    std::sort(out.begin(), out.end());
+    return out;
   }
 
   static const MENU_TAB *Tab(MENU_TEXT_TABLE pName) {
@@ -117,6 +180,38 @@ TEST_F(SonarMenus, TheTwinrayTransducerGetsItsTabItemsAndTheMiddleRangeClass) {
   EXPECT_EQ(S_TRANSDUCER_fMaximumDepthRangeMetres(), 500.0f);
   // No imaging transducer: no imaging items.
   EXPECT_EQ(OnPane(SONAR_SIDEVIEW, SPLIT_FULL_WINDOW, &SMENU_FV_Side), nullptr);
+}
+
+// A pass over the enable tables (every group off, then the groups of the
+// transducers in use on) sends the menu task only what changed: once holding
+// the sonar-picture lock it sent every item of every pane twice, some six
+// hundred messages at once, a burst the 1 KB mail blocks could not hold.
+TEST_F(SonarMenus, AnEnablePassSendsOnlyWhatChanged) {
+  struct {
+    U8 t2D, tImaging;
+  } const cases[] = {{1, 0}, {10, 10}, {17, 0}, {2, 16}, {4, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::to_string(c.t2D) + "/" + std::to_string(c.tImaging));
+    S_TRANSDUCER_vEnable(FALSE);
+    Serve();
+    Enable(c.t2D, c.tImaging);
+    const int first = ServeCounting();
+    const std::vector<std::string> shown = Shown();
+    Enable(c.t2D, c.tImaging);
+    const int again = ServeCounting();
+    EXPECT_EQ(again, 0) << "the same transducers again change nothing";
+    EXPECT_EQ(Shown(), shown);
+    Enable(3);
+    const int other = ServeCounting();
+    Enable(c.t2D, c.tImaging);
+    const int back = ServeCounting();
+    EXPECT_EQ(Shown(), shown) << "back from another transducer, the menus are as they were";
+    EXPECT_LT(back, first) << "only what transducer 3 lacked comes back";
+    EXPECT_LE(first, static_cast<int>(shown.size()) + 24)
+        << "one message per item shown, besides the first connection's tab, 22 panes and imaging frequency";
+    std::cout << "transducers " << int(c.t2D) << "/" << int(c.tImaging) << ": first " << first << ", again "
+              << again << ", to transducer 3 " << other << ", back " << back << " messages\n";
+  }
 }
 
 TEST_F(SonarMenus, TheSonarPanesCarryTheirQuickpaneItems) {
