@@ -17,6 +17,8 @@
 #include <map>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "nvr_files.h"
 #include "screen_png.h"
@@ -156,6 +158,13 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     slots[nvrfile::kNver] = kLayout;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
+  // English, the default model, the chart's zoom step, no quick set-up.
+  void WriteChartSettings() {
+    WriteSettings({{nvrfile::slotOf("SLNG"), 0},
+                   {nvrfile::slotOf("SMDL"), kDefaultModel},
+                   {nvrfile::slotOf("SNCS"), kZoomStep},
+                   {nvrfile::slotOf("SQCD"), 1}});
+  }
 
   // From the splash through the start-up menu into the simulator state.
   void StartSimulator(const std::string &shot) {
@@ -186,6 +195,17 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
   }
 };
+
+// The main menu's list inside its frame (rows from the top), its values at
+// the right included.
+constexpr int kMenuListW = 370, kMenuListH = 409;
+std::vector<U16> MenuList(const Screen &s) {
+  constexpr int kX = 162, kTop = 30, kW = kMenuListW, kH = kMenuListH;
+  std::vector<U16> out;
+  for (int row = kTop; row < kTop + kH; ++row)
+    for (int x = kX; x < kX + kW; ++x) out.push_back(s.px[static_cast<size_t>(row) * 800 + static_cast<size_t>(x)]);
+  return out;
+}
 
 }  // namespace
 
@@ -218,10 +238,7 @@ void ExpectLike(const Screen &s, const std::string &name) {
 
 TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   // No first-start quick set-up.
-  WriteSettings({{nvrfile::slotOf("SLNG"), 0},
-                 {nvrfile::slotOf("SMDL"), kDefaultModel},
-                 {nvrfile::slotOf("SNCS"), kZoomStep},
-                 {nvrfile::slotOf("SQCD"), 1}});
+  WriteChartSettings();
   StartSimulator("nav-chart");
   if (IsSkipped()) return;
   // The boat where it was in the approved picture: how long it takes to get
@@ -352,4 +369,27 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
       if (c.At(x, y) == kSavedTrackDot && (std::abs(x - kChartCentreX) > 14 || std::abs(y - kChartCentreY) > 14))
         ++nDots;
   EXPECT_GE(nDots, 9) << "no saved track near the start";
+}
+
+// With a position the "Alarms" tab, where the main menu opens, holds the
+// navigation alarms: their distances carry the unit of the distance setting
+// (metres on this model), as the other distances on the screen do.
+TEST_F(NavChartSystem, TheAlarmsTabShowsTheNavigationDistancesWithTheirUnit) {
+  WriteChartSettings();
+  StartSimulator("nav-alarms");
+  if (IsSkipped()) return;
+  const Screen pane = PressUntil(KEY_M, IsQuickpane);
+  ASSERT_TRUE(IsQuickpane(pane)) << "MENU did not open the Quickpane";
+  std::vector<U16> last;
+  const auto bStillMenu = [&pane, &last](const Screen &x) {
+    if (x.empty() || !QuickpaneRowsDiffer(pane, x)) return false;
+    std::vector<U16> now = MenuList(x);
+    const bool bSame = now == last;
+    last = std::move(now);
+    return bSame;
+  };
+  Press(KEY_M);
+  const Screen menu = ShotWhen(bStillMenu, "nav-alarms-tab.png", 10);
+  ASSERT_FALSE(menu.empty());
+  screentest::CheckScreen(MenuList(menu), kMenuListW, kMenuListH, "nav", "alarms_tab");
 }

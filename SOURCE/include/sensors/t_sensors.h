@@ -5,6 +5,9 @@
 #include "types.h"
 
 void T_SPEED_vMain(void);
+// The speed task's settings (calibration, distance and speed units): with
+// FALSE only those without a value, with TRUE the factory values.
+void T_SPEED_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults);
 void T_TEMP_vMain(void);
 void T_BATTERY_vMain(void);
 void T_DOWNRIGGER_vMain(void);
