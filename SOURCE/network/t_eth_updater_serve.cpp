@@ -404,7 +404,7 @@ void T_ETH_UPDATER_vHandleTimer(void) {
           [](SLPHandle, SLPError e, void *c) { *static_cast<SLPError *>(c) = e; }, &err);
       SLPClose(h);
       if (call == SLP_OK && err == SLP_OK) {
-        // Parts that connect while another is served wait in the queue
+        // Autopilots that connect while another is served wait in the queue
         // instead of being turned away.
         s_updater.autopilotListen = s_nListen(ETH_UPDATER_AUTOPILOT_PORT, ETH_UPDATER_AUTOPILOT_BACKLOG, true);
         s_updater.autopilotRegistered = TRUE;

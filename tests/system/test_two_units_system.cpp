@@ -93,7 +93,8 @@ class TwoUnitsSystem : public NetTwoUnitsTest {
   void StartGps() {
     const int fd = OpenSerialInput("ttyS0");
     ASSERT_GE(fd, 0) << "velmar-pty did not make ttyS0";
-    FILE *p = popen((build_ + "/velmar-nmealog --from 0 --seconds 480").c_str(), "r");
+    const std::string log = "/velmar-nmealog --burst --lat 48.1173 --lon 11.5167 --course 45 --from 0 --seconds 480";
+    FILE *p = popen((build_ + log).c_str(), "r");
     ASSERT_NE(p, nullptr);
     std::vector<std::string> sets;
     std::string set;
