@@ -247,7 +247,9 @@ void vFilterSonarData(PING_DESCRIPTOR *P, U32 *pu32NoiseCutoff) {
   U32 cutoff = z;
   if (f > 0) {
     const float noise = P->u8NoiseLevel, peak = P->u8PeakNoiseLevel;
-    const U32 target = static_cast<U32>(noise + f * 0.02f * (peak - noise));
+    // A peak below the noise (or a huge 'YSNF') must not push the target out
+    // of what a cutoff can be.
+    const U32 target = static_cast<U32>(std::clamp(noise + f * 0.02f * (peak - noise), 0.0f, 4.0e9f));
     const float prev = s_fPreviousNoiseCutoff[slot];
     const S32 d = static_cast<S32>(static_cast<S64>(target) - static_cast<S64>(prev));
     const S32 step = std::min(d, 20);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -132,10 +133,13 @@ TEST_F(SlpClientNet, TheShutDownWithdrawsEveryServiceAndLogsOnlyRealFailures) {
     g_withdrawalsFail = bFail;
     Tick(2);  // the client record is announced
     g_calls.clear();
-    GENERIC_MESSAGE shutdown{};
-    shutdown.Cmd = CMD_ID_SHUTDOWN;
+    // The handler frees the message, so it comes from the unit's pool.
+    auto *shutdown = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    ASSERT_NE(shutdown, nullptr);
+    std::memset(static_cast<void *>(shutdown), 0, sizeof(*shutdown));
+    shutdown->Cmd = CMD_ID_SHUTDOWN;
     testing::internal::CaptureStdout();
-    EXPECT_TRUE(T_SLP_CLIENT_bHandleMessage(&shutdown));
+    EXPECT_TRUE(T_SLP_CLIENT_bHandleMessage(shutdown));
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(Calls().size(), 2u * NUMBER_OF_SERVICE_TYPES);
     size_t failures = 0;
