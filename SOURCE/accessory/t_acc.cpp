@@ -4,6 +4,7 @@
 // short note when an accessory connects, disconnects or has no driver.
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
@@ -51,6 +52,9 @@ BOOLEAN s_bSavedSvac = FALSE;
 U8 s_au8PollBuffer[ACC_POLL_BUFFER];
 U8 s_au8ReplyBuffer[ACC_POLL_BUFFER];
 U32 s_u32NoteShownMs = 0;
+// Notes are added by the manager and by the drivers that see accessories
+// through the gateway, and taken off in the view task.
+std::mutex s_notesLock;
 BOOLEAN s_bNoteShowing = FALSE;
 
 FOURCHARID fcidOf(char c1, char c2, U32 u32Address) {
@@ -341,25 +345,33 @@ void T_ACC_vAddMessage(T_ACC_MESSAGES kind, U32 u32Address) {
     std::snprintf(note->string, sizeof note->string, "%.*s%s%s", static_cast<int>(pcOpen - pcTemplate), pcTemplate,
                   acName, pcClose + 1);
   }
-  DISPLAY_MESSAGE **pp = &accmgr::s_pNotes;
-  while (*pp != nullptr) pp = &(*pp)->next;
-  *pp = note;
+  {
+    std::lock_guard<std::mutex> guard(s_notesLock);
+    DISPLAY_MESSAGE **pp = &accmgr::s_pNotes;
+    while (*pp != nullptr) pp = &(*pp)->next;
+    *pp = note;
+  }
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
 }
 
 void T_ACC_vDisplayMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
-  DISPLAY_MESSAGE *note = accmgr::s_pNotes;
-  if (note == nullptr) return;
-  const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
-  if (!s_bNoteShowing) {
-    s_bNoteShowing = TRUE;
-    s_u32NoteShownMs = u32Now;
-  } else if (H_TICK_u32ElapsedTime(s_u32NoteShownMs, u32Now) > ACC_NOTE_SHOWN_MS) {
-    accmgr::s_pNotes = note->next;
-    H_MEMORY_vFree(note);
-    s_bNoteShowing = FALSE;
-    return;
+  DISPLAY_MESSAGE *note = nullptr;
+  {
+    std::lock_guard<std::mutex> guard(s_notesLock);
+    note = accmgr::s_pNotes;
+    if (note == nullptr) return;
+    const U32 u32Now = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
+    if (!s_bNoteShowing) {
+      s_bNoteShowing = TRUE;
+      s_u32NoteShownMs = u32Now;
+    } else if (H_TICK_u32ElapsedTime(s_u32NoteShownMs, u32Now) > ACC_NOTE_SHOWN_MS) {
+      accmgr::s_pNotes = note->next;
+      s_bNoteShowing = FALSE;
+      H_MEMORY_vFree(note);
+      return;
+    }
   }
+  // Only this task takes notes off, so the head stays while it is drawn.
   const S32 s32Width = pBitmap->pixels_wide - 190;
   U_DIALOG_vDrawDialog(pBitmap, note->string, std_16x17_font_def_ptr, 4, static_cast<U16>(s32Width > 0 ? s32Width : 1),
                        nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
