@@ -34,14 +34,13 @@ constexpr U32 ATTENTION_REPLY_BYTES = 10;
 constexpr U32 IDENTITY_NAME_OFFSET = 3 + 2 * REG_ASCII_ID_START;
 
 // The notes' texts; {XXXXXX} stands for the accessory's name.
-#define ACC_EN22(text) {text, text, text, text, text, text, text, text, text, text, text, \
-                        text, text, text, text, text, text, text, text, text, text, text}
 const char *const kNoteOnline[NUMBER_OF_LANGUAGES] = ACC_EN22("Accessory {XXXXXX} Connected");
 const char *const kNoteOffline[NUMBER_OF_LANGUAGES] = ACC_EN22("Accessory {XXXXXX} Disconnected");
 const char *const kNoteNoDriver[NUMBER_OF_LANGUAGES] =
     ACC_EN22("Accessory {XXXXXX} not supported. Update Unit Software.");
 const char *const kAccessoryTest[NUMBER_OF_LANGUAGES] = ACC_EN22("Accessory Test");
-#undef ACC_EN22
+const char *const kPlayback[NUMBER_OF_LANGUAGES] = ACC_EN22("Playback");
+const char *const kSimulation[NUMBER_OF_LANGUAGES] = ACC_EN22("Simulation");
 
 const SEMA kWaitList[] = {SEMA_MBOX_ACC, SEMA_TIMER_ACC, SEMA_ACC_REPLY, 0};
 
@@ -235,6 +234,7 @@ void vRunSystem(void) {
     H_DATABASE_bFetchBoolean(FCID("SVAC"), &s_bSavedSvac, nullptr, nullptr);
     H_DATABASE_bUpdateValueBoolean(FCID("SVAC"), TRUE, P_NORMAL);
   }
+  T_ACC_vFindAllSupportedAccessories();
   H_DATABASE_bRegisterForDataWithConditions(FCID("CCST"), M_ACCESSORY, TRUE, FALSE, FALSE);
   vApplySystemState(u32State);
 }
@@ -250,6 +250,7 @@ void vShutdown(void) {
 void vNewData(const MESSAGE_NEW_DATA *m) {
   if (accmgr::s_bShutdown) return;
   if (m->FourCharId == FCID("CCST") && m->bValid) vApplySystemState(m->dbValue.u32Val);
+  if (m->FourCharId == FCID("SLNG")) T_ACC_vSortAccessoryList();
 }
 
 void vUnitReset(const MSG_UNIT_RESET *m) {
@@ -295,6 +296,7 @@ void vResetState(void) {
   s_bDiagnostic = FALSE;
   s_bSavedSvac = FALSE;
   s_bNoteShowing = FALSE;
+  vFreeSupported();
 }
 }  // namespace accmgr
 
@@ -438,6 +440,10 @@ void T_ACC_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_RUN_SYSTEM:
       vRunSystem();
       break;
+    case CMD_ID_RESET_POS:
+      T_ACC_vBuildSupportedList();
+      T_ACC_vFindAllSupportedAccessories();
+      break;
     case CMD_ID_UNIT_RESET:
       vUnitReset(reinterpret_cast<const MSG_UNIT_RESET *>(pMsg));
       break;
@@ -458,6 +464,10 @@ void T_ACC_vInit(void) {
   svac.u32Val = FALSE;
   const DB_ATTRIBUTES attributes = {D_UNKNOWN, kAccessoryTest, DB_TIMEOUT_NEVER};
   H_DATABASE_vReadOrSetDefault(FCID("SVAC"), &svac, P_NORMAL, &attributes);
+  U_VIEW_bRegisterLayer(T_ACC_vDrawInventoryView, DIAGNOSTIC_ACCESSORY_CATALOG, USED_BY_NONE, 0, FCID("SVAC"), FALSE,
+                        kPlayback, kSimulation, kSimulation);
+  T_ACC_vBuildSupportedList();
+  H_DATABASE_bRegisterForDataWithConditions(FCID("SLNG"), M_ACCESSORY, TRUE, FALSE, FALSE);
 }
 
 void T_ACC_vMain(void) {

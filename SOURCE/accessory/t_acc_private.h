@@ -7,6 +7,10 @@
 #include "types.h"
 #include "view/u_view.h"
 
+// A text the same in every language: the accessory texts are known in English only.
+#define ACC_EN22(text) {text, text, text, text, text, text, text, text, text, text, text, \
+                        text, text, text, text, text, text, text, text, text, text, text}
+
 enum UNIT_CONNECT : U32 {
   CONNECT_STARTUP_OFFLINE = 1,
   CONNECT_STARTUP_ONLINE_NO_DRIVER = 2,
@@ -79,3 +83,30 @@ void T_ACC_vAddMessage(T_ACC_MESSAGES kind, U32 u32Address);
 void T_ACC_vSendUnitConnectStatus(UNIT_STATUS *pStatus, BOOLEAN bState);
 void T_ACC_vSaveUnitParticulars(const U8 *pu8Reply, UNIT_STATUS *pStatus);
 void T_ACC_vDisplayMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+
+// One row of the accessory page: an accessory the unit supports and whether
+// it is there.
+typedef struct tag_SUPPORTED_ACCESSORY {
+  const char *const *pAccessoryName;  // one text per language
+  BOOLEAN bConnected;                 // recomputed at every drawing
+  FOURCHARID FourCharId;              // the item that tells presence
+  U8 unitID;                          // bus address, 0 when not on the bus
+  struct tag_SUPPORTED_ACCESSORY *next;
+  BOOLEAN bShowVer;
+} SUPPORTED_ACCESSORY;
+
+namespace accmgr {
+extern SUPPORTED_ACCESSORY *s_pSupported;  // in name order
+// The list's nodes released.
+void vFreeSupported(void);
+}  // namespace accmgr
+
+// The list anew from the fixed rows, in name order.
+void T_ACC_vBuildSupportedList(void);
+// Every 'X' item with a name added as a row (a name already listed is not).
+void T_ACC_vFindAllSupportedAccessories(void);
+// The list sorted again by the names in the current language.
+void T_ACC_vSortAccessoryList(void);
+int T_ACC_nNameCompare(const char *pcA, const char *pcB);
+void T_ACC_vUpdateConnectionStatus(SUPPORTED_ACCESSORY *pNode);
+void T_ACC_vDrawInventoryView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
