@@ -1,5 +1,5 @@
-// The accessory bus and gateway link while they are not built: no bus, no
-// accessories, no second unit, so every task ends at once, but for the gateway
+// The barometer and the gateway link while they are not built: no accessory
+// driver and no second unit, so their tasks end at once, but for the gateway
 // link's navigation task, which disposes of the navigation requests as the
 // link does while no gateway is found.
 #include "LSVC/l_mbox.h"
@@ -10,8 +10,6 @@
 #include "runtime/h_memory.h"
 
 void T_BAROMETER_vMain(void) { L_TASK_Terminate(0); }
-void T_ACC_vMain(void) { L_TASK_Terminate(0); }
-void T_ACC_COMM_vMain(void) { L_TASK_Terminate(0); }
 void T_GATEWAY_vMain(void) { L_TASK_Terminate(0); }
 
 // Each request's payload is freed, a waiting sender released, any other

@@ -1,0 +1,60 @@
+// Accessories on a simulated bus line, written from the frame format alone:
+// each address has a bank of registers and answers the read and write frames
+// the bus task sends; a script of faults spoils the next replies. The replies
+// go into the serial channel's receive ring in batches, one batch per wait of
+// the bus task, and the simulated clock moves on with every wait, so that no
+// test waits in real time.
+#pragma once
+
+#include <deque>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "types.h"
+
+enum class SIM_FAULT {
+  NONE,
+  SILENT,         // no reply
+  BAD_LRC,        // the check byte one off
+  LOWER_CASE,     // the digits in lower case
+  OTHER_ADDRESS,  // first a reply from address + 2, then silence
+  ZERO_COUNT,     // a function-3 reply with byte count 0
+  RESTART,        // half a reply, then ':' and the whole reply
+  EXCEPTION,      // exception code 2 instead of the answer
+  CHATTER,        // characters for ever, never a complete frame
+  NOISE_FIRST,    // line noise and a stray CR before the reply
+};
+
+class AccessorySim {
+ public:
+  // Registers of an accessory at an address (it answers only when it has some).
+  std::map<U8, std::vector<U16>> banks;
+  // Faults for the next replies, first first; NONE when the script is empty.
+  std::deque<SIM_FAULT> faults;
+  // Every request text as the unit wrote it.
+  std::vector<std::string> heard;
+  std::vector<S32> sleeps;
+  U32 u32NowMs = 0;
+  U32 u32WaitsAnswered = 0;
+
+  // An accessory of the common registers: type, versions, its address, the
+  // attention word and its 12-character name.
+  void AddAccessory(U8 address, U16 type, const std::string &name, U16 attention = 0);
+
+  // The seams of the bus task, aimed at the simulator in place.
+  void Install();
+  static void Uninstall();
+
+  // A frame as an accessory writes it: ':', upper-case digits, LRC, CR LF.
+  static std::string Frame(const std::vector<U8> &bytes);
+  // The binary reply the bank gives to a request (empty for none).
+  std::vector<U8> Answer(const std::vector<U8> &request);
+
+ private:
+  friend struct SimSeams;
+  void OnWrite(const std::string &text);
+  S32 OnWait(S32 ticks);
+  std::deque<std::string> batches_;
+  bool chatter_ = false;
+};
