@@ -86,6 +86,18 @@ struct TangentTable {
 };
 const TangentTable s_Tangents;
 
+// The sector boundaries as integers: q <= T for the whole quotient q of
+// y * 65536 / x and an integral T is y * 65536 < (T + 1) * x, which needs no
+// division per pixel.
+struct SectorBounds {
+  U64 v[128];
+  SectorBounds() {
+    v[0] = 0;
+    for (int k = 1; k < 128; ++k) v[k] = static_cast<U64>(s_Tangents.v[4 * k]) + 1;
+  }
+};
+const SectorBounds s_Bounds;
+
 void s_vToggleReady(void) {
   s_bRadarDataReadyToggle = s_bRadarDataReadyToggle ? FALSE : TRUE;
   H_DATABASE_bUpdateEverythingBoolean(radar_id::CRDR, s_bRadarDataReadyToggle, 2, D_UNKNOWN, nullptr,
@@ -139,7 +151,6 @@ void s_vClearPictureAndBuffer(void) {
   s_RadarRawData.s32Line = 0;
 }
 
-void s_vSetPixel(U32 a, U32 b, U32 line, U32 r) { s_RadarImage.u8ImageLayout[a][b] = s_RadarRawData.u8Data[line][r]; }
 
 }  // namespace
 
@@ -236,38 +247,52 @@ void T_RADAR_DATA_vGenerateRadarImageData(void) {
   s_RadarRawData.s32Line = 0;
 }
 
-void T_RADAR_DATA_vPrepareImageLayout(void) {
-  L_MUTEX_HOLD hold(RES_RADAR_DATA);
-  const float *tan = fpTangentTable4096;
+namespace {
+
+// The octant walk: for every pixel within radius 512 it names the sweep line
+// and the sample that feed it; put(a, b, line, sample).
+template <typename PUT>
+void s_vWalkPicture(PUT put) {
+  const U64 *bound = s_Bounds.v;
   for (U32 y = 511; y >= 1; --y) {
     U32 s = 0;
+    U32 r = y;  // the whole square root of x * x + y * y, grown along the row
+    const U64 num = static_cast<U64>(y) * 65536;
     for (U32 x = 0; x <= y; ++x) {
       const U32 r2 = x * x + y * y;
       if (r2 > 262144) break;
       if (r2 <= 3) continue;
-      U32 r = static_cast<U32>(std::sqrt(static_cast<double>(r2)));
-      if (r > 511) r = 511;
+      while ((r + 1) * (r + 1) <= r2) ++r;
+      const U32 sample = r > 511 ? 511 : r;
       if (x == 0) {
-        s_vSetPixel(511, 511 + y, 0, r);
-        s_vSetPixel(511, 511 - y, 512, r);
-        s_vSetPixel(511 + y, 511, 256, r);
-        s_vSetPixel(511 - y, 511, 768, r);
+        put(511, 511 + y, 0, sample);
+        put(511, 511 - y, 512, sample);
+        put(511 + y, 511, 256, sample);
+        put(511 - y, 511, 768, sample);
         continue;
       }
-      const float q = static_cast<float>(static_cast<S32>(y * 65536) / static_cast<S32>(x));
-      while (s <= 126 && q <= tan[4 * (s + 1)]) ++s;
-      s_vSetPixel(511 + x, 511 + y, s, r);
-      s_vSetPixel(511 - x, 511 + y, 1023 - s, r);
-      s_vSetPixel(511 - x, 511 - y, 511 + s, r);
-      s_vSetPixel(511 + x, 511 - y, 511 - s, r);
+      while (s <= 126 && num < bound[s + 1] * x) ++s;
+      put(511 + x, 511 + y, s, sample);
+      put(511 - x, 511 + y, 1023 - s, sample);
+      put(511 - x, 511 - y, 511 + s, sample);
+      put(511 + x, 511 - y, 511 - s, sample);
       if (x != y) {
-        s_vSetPixel(511 + y, 511 + x, 255 - s, r);
-        s_vSetPixel(511 + y, 511 - x, 255 + s, r);
-        s_vSetPixel(511 - y, 511 - x, 767 - s, r);
-        s_vSetPixel(511 - y, 511 + x, 767 + s, r);
+        put(511 + y, 511 + x, 255 - s, sample);
+        put(511 + y, 511 - x, 255 + s, sample);
+        put(511 - y, 511 - x, 767 - s, sample);
+        put(511 - y, 511 + x, 767 + s, sample);
       }
     }
   }
+}
+
+}  // namespace
+
+void T_RADAR_DATA_vPrepareImageLayout(void) {
+  L_MUTEX_HOLD hold(RES_RADAR_DATA);
+  s_vWalkPicture([](U32 a, U32 b, U32 line, U32 sample) {
+    s_RadarImage.u8ImageLayout[a][b] = s_RadarRawData.u8Data[line][sample];
+  });
 }
 
 BOOLEAN T_RADAR_DATA_bCopyRadarData(U8 *pDataDestination) {
