@@ -3,6 +3,7 @@
 // allowed. Its sub-menus are never registered, so their titles match nothing.
 #include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
+#include "fcid.h"
 #include "radar/t_radar.h"
 
 namespace {
@@ -48,8 +49,19 @@ const char *Trigger_Delays[NUMBER_OF_LANGUAGES] = {"Trigger Delays"};
 const char *Manual_Tune[NUMBER_OF_LANGUAGES] = {"Manual Tune"};
 const char *Tune[NUMBER_OF_LANGUAGES] = {"Tune"};
 
-// Its tasks: nothing to run yet, so each ends at once.
+// The transmission switches write the items only: there are no menus yet.
+void T_RADAR_vToggleStartTransmission(void) {
+  H_DATABASE_bUpdateEverythingBoolean(FCID("CRXM"), TRUE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+void T_RADAR_vToggleStopTransmission(void) {
+  H_DATABASE_bUpdateEverythingBoolean(FCID("CRXM"), FALSE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingBoolean(FCID("CRXT"), FALSE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+void T_RADAR_vToggleTimedTransmission(void) {
+  H_DATABASE_bUpdateEverythingBoolean(FCID("CRXT"), TRUE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+void T_RADAR_vLoadStandbyMessageLayer(BOOLEAN bShow) { log_me("radar standby banner %s", bShow ? "shown" : "hidden"); }
+
+// The radar task and the client: nothing to run yet, so each ends at once.
 void T_RADAR_vMain(void) { L_TASK_Terminate(0); }
-void T_RADAR_DATA_vMain(void) { L_TASK_Terminate(0); }
-void T_RADAR_SERVER_vMain(void) { L_TASK_Terminate(0); }
 void T_RADAR_CLIENT_vMain(void) { L_TASK_Terminate(0); }

@@ -22,6 +22,14 @@ void T_RADAR_vSetReadoutBoxDrawing(void);
 void T_RADAR_vHandleManualTune(void);
 BOOLEAN T_RADAR_bHandleTune(void);
 
+// Transmission switches of the radar task: start writes 'CRXM' 1, stop
+// clears 'CRXM' and 'CRXT', timed writes 'CRXT' 1 (priority 2). The standby
+// banner is shown or hidden.
+void T_RADAR_vToggleStartTransmission(void);
+void T_RADAR_vToggleStopTransmission(void);
+void T_RADAR_vToggleTimedTransmission(void);
+void T_RADAR_vLoadStandbyMessageLayer(BOOLEAN bShow);
+
 // The sub-menus the menu task checks before opening them.
 extern const char *Installation[NUMBER_OF_LANGUAGES];
 extern const char *Trigger_Delays[NUMBER_OF_LANGUAGES];

@@ -1,0 +1,150 @@
+// The radar master against a scanner simulator in a network namespace of its
+// own: the unit's namespace holds "eth0" and the alias "eth0:serv"; the
+// scanner answers on UDP 10001. A standby status brings the default set-up,
+// the presets and the transmission set-up to the scanner and the radar to
+// READY; a model answer 10 loads the MDS10 gain table and sends its gain.
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LSVC/l_mbox.h"
+#include "database/h_database.h"
+#include "fcid.h"
+#include "mbox_id.h"
+#include "net_namespace.h"
+#include "net_tasks.h"
+#include "radar/t_radar.h"
+#include "radar/t_radar_server.h"
+#include "runtime/h_memory.h"
+#include "system_state.h"
+#include "test_tasks.h"
+
+namespace {
+
+std::string Hex(const U8 *p, size_t n) {
+  std::string s;
+  char b[4];
+  for (size_t i = 0; i < n; ++i) {
+    std::snprintf(b, sizeof b, i == 0 ? "%02X" : " %02X", p[i]);
+    s += b;
+  }
+  return s;
+}
+
+class RadarScanner : public ::testing::Test {
+ protected:
+  std::string peer = "velmar-radar-" + std::to_string(getpid());
+  int fd = -1;
+
+  void SetUp() override {
+    if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
+    ASSERT_TRUE(NetAddPeerNamespace(peer));
+    ASSERT_EQ(std::system("ip addr add 10.20.0.9/24 dev eth0 label eth0:serv && ip route add default dev eth0"), 0);
+    // The scanner's socket lives in the peer namespace.
+    const int home = open("/proc/self/ns/net", O_RDONLY);
+    const int there = open(("/var/run/netns/" + peer).c_str(), O_RDONLY);
+    ASSERT_GE(home, 0);
+    ASSERT_GE(there, 0);
+    ASSERT_EQ(setns(there, CLONE_NEWNET), 0);
+    fd = socket(AF_INET, SOCK_DGRAM, 0);
+    const int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_port = htons(10001);
+    a.sin_addr.s_addr = htonl(INADDR_ANY);
+    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(setns(home, CLONE_NEWNET), 0);
+    close(home);
+    close(there);
+
+    H_DATABASE_vInit();
+    H_DATABASE_bUpdateValueU32(CCST, STATE_NORMAL_RUN, 2);
+    ASSERT_TRUE(NetStartMessageTasks());
+    ASSERT_EQ(TEST_s32StartTask(59, T_RADAR_SERVER_vMain), 0);
+    ASSERT_TRUE(TEST_bWaitUntil([] {
+      U32 v = 0;
+      return H_DATABASE_bFetchU32(FCID("TRDS"), &v, nullptr, nullptr) == TRUE;
+    }));
+    auto *run = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    std::memset(static_cast<void *>(run), 0, sizeof *run);
+    run->Cmd = CMD_ID_RUN_SYSTEM;
+    ASSERT_GE(L_MBOX_Send(M_RADAR_SERVER, &run->msghdr, 3, 0), 0);
+  }
+
+  void TearDown() override {
+    if (fd >= 0) close(fd);
+    NetRemovePeerNamespace(peer);
+  }
+
+  void Answer(std::vector<U8> d) {
+    sockaddr_in to{};
+    to.sin_family = AF_INET;
+    to.sin_port = htons(10001);
+    inet_pton(AF_INET, "10.20.0.1", &to.sin_addr);
+    ASSERT_EQ(sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
+              static_cast<ssize_t>(d.size()));
+  }
+
+  // The datagrams that reach the scanner within ms milliseconds.
+  std::vector<std::string> Receive(int ms, size_t until) {
+    std::vector<std::string> got;
+    pollfd p{fd, POLLIN, 0};
+    for (int i = 0; i < ms / 10 && got.size() < until; ++i) {
+      while (poll(&p, 1, 10) > 0) {
+        U8 b[2048];
+        const ssize_t n = recv(fd, b, sizeof b, 0);
+        if (n > 0) got.push_back(Hex(b, static_cast<size_t>(n)));
+      }
+    }
+    return got;
+  }
+};
+
+}  // namespace
+
+TEST_F(RadarScanner, StandbyScannerIsSetUpAndModelTenLoadsItsTables) {
+  std::vector<U8> status(67, 0);
+  status[0] = 0x23;
+  status[1] = 0x9A;
+  status[2] = 0x01;
+  // The server's socket comes up with its run-system message: say standby
+  // until it answers (bounded).
+  std::vector<std::string> got;
+  for (int i = 0; i < 50 && got.empty(); ++i) {
+    Answer(status);
+    got = Receive(100, 1);
+  }
+  ASSERT_FALSE(got.empty()) << "the master never answered";
+  const auto rest = Receive(3000, 51 - got.size());
+  got.insert(got.end(), rest.begin(), rest.end());
+  ASSERT_GE(got.size(), 51u);
+  EXPECT_EQ(got[0], "26 A0 02 00 0D");
+  EXPECT_EQ(got[13], "26 FC 01 0D");
+  EXPECT_EQ(got[14], "26 A9 11 0D");
+  EXPECT_EQ(got[17], "26 72 FF 0D");
+  EXPECT_EQ(got[19], "26 81 0B 0D");
+  EXPECT_EQ(got[50], "26 9C 00 00 00 00 0D");
+  ASSERT_TRUE(TEST_bWaitUntil([] {
+    U32 v = 0;
+    return H_DATABASE_bFetchU32(FCID("CRSE"), &v, nullptr, nullptr) && v == RADAR_STATE_READY;
+  }));
+
+  Answer({0x23, 0x72, 10, 0x0D});
+  bool gain = false;
+  for (const auto &d : Receive(3000, 1)) gain = gain || d == "24 47 C8 0D";
+  EXPECT_TRUE(gain);
+  for (U32 i = 0; i < 17; ++i) {
+    U32 v = 0;
+    H_DATABASE_bFetchU32(U_RADAR_fcidGainItem(i), &v, nullptr, nullptr);
+    EXPECT_EQ(v, 200u) << i;
+  }
+}
