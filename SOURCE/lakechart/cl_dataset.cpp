@@ -39,11 +39,6 @@ namespace {
 char cardName[kCardNameLength + 1];
 int ByteSwapNeeded = 0;
 
-S32 LoadS32(const U8 *p) {
-  return static_cast<S32>(static_cast<U32>(p[0]) | static_cast<U32>(p[1]) << 8 | static_cast<U32>(p[2]) << 16 |
-                          static_cast<U32>(p[3]) << 24);
-}
-
 std::string Path(const char *folder, const char *name) { return std::string(folder != nullptr ? folder : "") + name; }
 
 // setup.bin: the fixed 24 bytes and the tail its length tells.
@@ -58,8 +53,13 @@ bool ReadSetup(const char *folder) {
     log_me("lake chart: %ssetup.bin is %ld bytes, shorter than its %d", folder, size, kSetupHeaderBytes);
     return false;
   }
-  UTMZone = LoadS32(b);
-  MaxDepthLayer = LoadS32(b + 4);
+  UTMZone = cl_LoadS32(b);
+  if (UTMZone < 1 || UTMZone > 60) {
+    log_me("lake chart: %ssetup.bin names UTM zone %d", folder, static_cast<int>(UTMZone));
+    UTMZone = 0;
+    return false;
+  }
+  MaxDepthLayer = cl_LoadS32(b + 4);
   MapPrefix[0] = static_cast<char>(b[8]);
   MapPrefix[1] = static_cast<char>(b[9]);
   MapPrefix[2] = '\0';
@@ -67,8 +67,8 @@ bool ReadSetup(const char *folder) {
   std::memcpy(cardName, b + 12, kCardNameLength);
   cardName[kCardNameLength] = '\0';
   s_lUTMZoneHemisphere = 1;
-  if (size == 28) s_lUTMZoneHemisphere = LoadS32(b + 24);
-  else if (size >= 29) s_lUTMZoneHemisphere = LoadS32(b + 25);
+  if (size == 28) s_lUTMZoneHemisphere = cl_LoadS32(b + 24);
+  else if (size >= 29) s_lUTMZoneHemisphere = cl_LoadS32(b + 25);
   return true;
 }
 
@@ -138,6 +138,11 @@ void TunableColour(const char *text, const char *key, U32 *value, bool paletteOr
 
 }  // namespace
 
+S32 cl_LoadS32(const U8 *p) {
+  return static_cast<S32>(static_cast<U32>(p[0]) | static_cast<U32>(p[1]) << 8 | static_cast<U32>(p[2]) << 16 |
+                          static_cast<U32>(p[3]) << 24);
+}
+
 long cl_FileSize(FILE *f) {
   struct stat st;
   if (fstat(fileno(f), &st) != 0 || !S_ISREG(st.st_mode)) return -1;
@@ -164,7 +169,7 @@ char *cl_ReadText(const char *path, size_t *length) {
 S32 cl_freadS32(FILE *f) {
   U8 b[4] = {};
   if (std::fread(b, 1, 4, f) != 4) return 0;
-  return LoadS32(b);
+  return cl_LoadS32(b);
 }
 
 S16 cl_freadS16(FILE *f) {

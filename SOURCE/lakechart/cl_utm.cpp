@@ -74,7 +74,7 @@ void LLtoUTM(int ellipsoidIndex, double lat, double lon, double *northing, doubl
   const double e2 = Ell(ellipsoidIndex).eccentricitySquared;
   const double ep2 = e2 / (1 - e2);
   const double phi = lat * kDegToRad;
-  const double lambda0 = (zone * 6 - 183) * kDegToRad;
+  const double lambda0 = (zone * 6.0 - 183.0) * kDegToRad;
   const double s = std::sin(phi), c = std::cos(phi);
   const double n = a / std::sqrt(1 - e2 * s * s);
   const double t = std::tan(phi) * std::tan(phi);
@@ -128,7 +128,7 @@ void InverseSeries(int ellipsoidIndex, double northing, double easting, int zone
                      (d2 / 2 - (5 + 3 * t1 + 10 * c1 - 4 * c1 * c1 - 9 * ep2) * d2 * d2 / 24 +
                       (61 + 90 * t1 + 298 * c1 + 45 * t1 * t1 - 252 * ep2 - 3 * c1 * c1) * d2 * d2 * d2 / 720)) *
          kRadToDeg;
-  *lon = (zone * 6 - 183) + ((d - (1 + 2 * t1 + c1) * d2 * d / 6 +
+  *lon = (zone * 6.0 - 183.0) + ((d - (1 + 2 * t1 + c1) * d2 * d / 6 +
                               (5 - 2 * c1 + 28 * t1 - 3 * c1 * c1 + 8 * ep2 + 24 * t1 * t1) * d2 * d2 * d / 120) /
                              c) *
                                 kRadToDeg;
@@ -139,7 +139,7 @@ void InverseSeries(int ellipsoidIndex, double northing, double easting, int zone
 void UTMtoLL(int ellipsoidIndex, double northing, double easting, int zone, int hemisphere, double *lat,
              double *lon) {
   InverseSeries(ellipsoidIndex, northing, easting, zone, hemisphere, lat, lon);
-  const double centre = zone * 6 - 183;
+  const double centre = zone * 6.0 - 183.0;
   if (std::fabs(*lon - centre) > 60.0) return;
   if (hemisphere == 0 ? *lat > 45.0 : *lat < -45.0) return;
   if (!(std::fabs(*lat) <= 90.0) || !(std::fabs(*lon) <= 180.0)) return;

@@ -89,6 +89,11 @@ TEST_F(ClFiles, GridsAreReadCheckedAndFlaggedWhenTheirImagesOpen) {
     ASSERT_TRUE(lakegen::WriteFile(Folder() + "mngrddef.bin", grid));
     EXPECT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 0) << count;
   }
+  for (int32_t zone : {0, 61, -15, 0x7FFFFFFF}) {
+    d.setup.zone = zone;
+    Write(d);
+    EXPECT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 0) << zone;
+  }
   ASSERT_TRUE(lakegen::WriteFile(Folder() + "setup.bin", Bytes(20, 0)));
   EXPECT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 0);
   std::filesystem::remove(Folder() + "setup.bin");

@@ -41,6 +41,8 @@ extern U8 *TileReserve;
 extern S32 TileReserveSlots;
 extern S32 TileReserveUsed[64];
 
+// The little-endian S32 at p.
+S32 cl_LoadS32(const U8 *p);
 // The size of a regular file, -1 for anything else.
 long cl_FileSize(FILE *f);
 // The whole file in one block of the library heap with a terminator (its
@@ -85,3 +87,23 @@ extern S32 CurrentOpenFile;
 
 // Affine correction of a UTM point by the data set's LLTRAN.txt.
 void ConvertUTMtoLatLon_grid(DPOINT *pt, int reload);
+
+// The header of an image file (the 24 bytes before its trailer), checked
+// against the file's size.
+struct IMAGEHEADER {
+  S32 tileWidth, tileHeight;
+  S32 entries;  // per index block, minus one
+  S32 depth;    // levels of index blocks
+  S32 top;      // offset of the top block
+  S32 end;      // where the index and tile data end (the header's offset)
+};
+// Reads the header of an image file opened with db_fopen2; 0 for a damaged file.
+int ReadImageHeader(FILE *f, IMAGEHEADER *header);
+// Finds cell's compressed tile through the index: 1 with its offset and
+// length; 0 when the cell is not in the file (nextKey: the next cell that
+// is, or -1) or the index is damaged.
+int FindTileRecord(FILE *f, const IMAGEHEADER &header, S32 cell, S32 *offset, S32 *length, S32 *nextKey);
+// Decompresses a tile (LZO1X, then the run-length code) into bmp, which
+// holds capacity bytes; the bytes of the decoded BMP image, or -1 when the
+// data are damaged or do not fit.
+long DecodeTile(const U8 *data, size_t length, U8 *bmp, size_t capacity);
