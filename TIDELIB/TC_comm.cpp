@@ -265,12 +265,10 @@ void set_tide_data(const harmonic_station *station, const fixed *data, tide_term
   }
 }
 
+// frac(t / period) exactly: (t x 2^shift) mod the scaled period, as a
+// fraction of it.
 fixed period_fraction(U32 t, U32 scaledPeriod, S32 shift) {
-  U32 r = t % scaledPeriod;
-  for (S32 i = 0; i < shift; ++i) {
-    r <<= 1;
-    if (r >= scaledPeriod) r -= scaledPeriod;
-  }
+  const U32 r = static_cast<U32>((static_cast<U64>(t % scaledPeriod) << shift) % scaledPeriod);
   return fixed_long_ratio(r, scaledPeriod);
 }
 

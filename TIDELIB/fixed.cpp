@@ -87,7 +87,13 @@ fixed fixed_square(fixed a) {
   return static_cast<S32>(h * h + ((h * l + 64) >> 7));
 }
 
-fixed fixed_long_ratio(U32 a, U32 b) { return static_cast<S32>(fraction_bits(0, a, b)); }
+// The same quotient and rounding as sixteen steps of restoring division, in
+// one 64-bit division (the host has a divider).
+fixed fixed_long_ratio(U32 a, U32 b) {
+  const U64 n = static_cast<U64>(a) << 16;
+  const U64 q = n / b, r = n % b;
+  return static_cast<S32>(q + (2 * r >= b ? 1 : 0));
+}
 
 fixed fixed_divide(fixed a, fixed b) {
   const U32 m = divide_magnitudes(magnitude(a), magnitude(b));
