@@ -197,6 +197,14 @@ TEST_F(TideInterface, RecordsOfEveryLength) {
   EXPECT_EQ(tc_DailyTidesByPortCode(t.get(), 2, 140626, &day), TC_ERR_REFERENCE);
 }
 
+TEST_F(TideInterface, GlobalCommonData) {
+  auto t = Harbour();
+  ASSERT_EQ(tc_GetGlobalCommonConstituents(t.get()), TC_OK);
+  EXPECT_EQ(t->HarmonicInfoTable.first_year, 2000);
+  EXPECT_EQ(t->HarmonicInfoTable.num_epochs, 30);
+  EXPECT_EQ(t->HarmonicInfoTable.max_cst, 37);
+}
+
 TEST_F(TideInterface, FeetAndSkippedConstituents) {
   // Amplitude 0 rows are absent; the next keeps its row as its index.
   auto t = Stations({{"Feet", 0x0001, PrimaryRecord(0, 1.0, {{0, 0.0, 10.0}, {1, 2.0, 0.0}}, 3)}});

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <tcd.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "TC_NOAA.h"
@@ -84,9 +85,13 @@ class TideOracle : public tide_tables::TideFiles {
  protected:
   void SetUp() override { ASSERT_TRUE(oracle_.Open()) << VELMAR_TCD_FILE; }
 
+  // Seattle, and a subordinate of it: +30 / +45 minutes, ratios 0.9 / 1.1,
+  // +0.10 / -0.05 m (in Seattle's feet).
   std::unique_ptr<BPTABLE> Seattle() {
-    return Stations({{kStation, 0x0001,
-                      tide_tables::PrimaryRecord(static_cast<int16_t>(oracle_.zoneMinutes), oracle_.datum, oracle_.rows)}});
+    const auto zone = static_cast<int16_t>(oracle_.zoneMinutes);
+    return Stations({{kStation, 0x0001, tide_tables::PrimaryRecord(zone, oracle_.datum, oracle_.rows)},
+                     {"Subordinate", 0x0001,
+                      tide_tables::SecondaryRecord(zone, {30, 0.9, 0.10 / kFoot, 45, 1.1, -0.05 / kFoot}), 0}});
   }
 
   Oracle oracle_;
@@ -140,6 +145,35 @@ TEST_F(TideOracle, DailyTidesAndTheDaysGraph) {
   day14.tm_mday = 14;
   const double midnight = static_cast<double>(timegm(&day14) - TC_EPOCH_2000);  // 2026-06-14 00:00 UTC
   for (int k = 0; k < 100; ++k) EXPECT_NEAR(graph[k].Intensity, oracle_.Height(midnight + 900.0 * k), 0.03) << k;
+}
+
+// The subordinate's events are the reference's, moved and scaled by rule 11
+// with one weight w for time and height: w = 1 is the full high-water
+// correction, w = 0 the full low-water one.
+TEST_F(TideOracle, SubordinateEventsFollowRule11) {
+  auto t = Seattle();
+  for (UT_DATE date : {140626u, 10327u, 251233u}) {
+    DAILY_TIDES primary{}, secondary{};
+    ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 1, date, &primary), TC_OK);
+    ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 2, date, &secondary), TC_OK);
+    int matched = 0;
+    for (const TIDE &e : secondary.Tide) {
+      if (e.Type == TC_NO_TIDE) continue;
+      const int at = e.Time / 10000 * 60 + e.Time / 100 % 100;
+      for (const TIDE &p : primary.Tide) {
+        const int pt = p.Time / 10000 * 60 + p.Time / 100 % 100;
+        if (p.Type != e.Type || at - pt < 28 || at - pt > 47) continue;
+        const double w = std::clamp((45.0 - (at - pt)) / 15.0, 0.0, 1.0);
+        const double expected = -0.05 + w * 0.15 + (1.1 - 0.2 * w) * p.Intensity;
+        EXPECT_NEAR(e.Intensity, expected, 0.09) << date << " " << e.Time;
+        if (e.Type == TC_HIGH_WATER) {
+          EXPECT_GT(w, 0.4) << date << " " << e.Time;
+        }
+        ++matched;
+      }
+    }
+    EXPECT_GE(matched, 3) << date;
+  }
 }
 
 }  // namespace
