@@ -1,0 +1,102 @@
+// NOAA-style tide prediction: heights, series and the day's high and low
+// waters of a reference station, from its harmonic constants, and of a
+// subordinate station through the corrections of its reference's extremes.
+#pragma once
+
+#include "TC_load.h"
+
+constexpr U32 TC_EPOCH_2000 = 946684800;  // 2000-01-01 00:00 in seconds since 1970
+constexpr U32 TC_REFRESH = 1800;          // node data are refreshed after this many seconds of predicted time
+constexpr U32 TC_TIDE_STEP = 10800;       // the extreme search's step
+constexpr U32 TC_SEARCH_SPAN = 144000;    // how far the extreme search looks
+
+// A moving view of one station's harmonic sum: node data and terms for the
+// last setup time, optionally weighted by the speed ratios (derivative sums).
+typedef struct tag_tide_engine {
+  const harmonic_station *station;
+  const fixed *ratios;  // null: plain terms
+  U32 last_setup;
+  global_tide_data data;
+  tide_term terms[BP_MAX_CONSTITUENTS];
+} tide_engine;
+
+typedef struct tag_tide_event {
+  S32 type;
+  U32 time;  // engine time
+} tide_event;
+
+// One slot of the ring of reference extremes.
+typedef struct tag_extreme_entry {
+  S32 primary_time;
+  S32 secondary_time;
+  S32 type;
+  S32 value;
+  S32 direction;
+} extreme_entry;
+
+struct tag_extremes_array;
+typedef struct tag_extremes_array extremes_array;
+struct tag_extremes_array {
+  extreme_entry slots[12];
+  S32 index;
+  S32 previous;
+  S32 minimum;
+  S32 maximum;
+  S32 slack_primary_time;
+  S32 slack_secondary_time;
+  S32 step;
+  const void *secondary;
+  // Hooks of the kind of station the ring serves.
+  void (*search_next)(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+  void (*search_previous)(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+  BOOLEAN (*is_null)(const extreme_entry *slot);
+  void (*secondary_time)(extremes_array *ring, S32 slot);
+  void (*slack_search)(extremes_array *ring, const harmonic_station *station, fixed *ratios);
+};
+
+// Engine (engine times, millimetres).
+S32 compute_primary_tide(const harmonic_station *station, U32 t);
+void compute_primary_tide_array(const harmonic_station *station, U32 t, U32 step, S32 count, SINT *values);
+void next_primary_tide(tide_event *out, const harmonic_station *station, U32 t, fixed *ratios);
+void previous_primary_tide(tide_event *out, const harmonic_station *station, U32 t, fixed *ratios);
+void search_next_tide_extreme(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+void search_previous_tide_extreme(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+U32 search_zero(tide_engine *object, U32 *pLastSetup, U32 low, U32 high, fixed valueLow, fixed valueHigh,
+                void (*setup)(tide_engine *, U32), fixed (*evaluate)(tide_engine *, U32));
+void setup_derivative(tide_engine *engine, U32 t);
+fixed evaluate_tide_derivative(tide_engine *engine, U32 t);
+void compute_local_tide_data(tide_engine *engine, U32 t);
+void load_extremes_array(extremes_array *ring, const harmonic_station *station, U32 t, fixed *ratios);
+void update_extremes_array(extremes_array *ring, const harmonic_station *station, U32 t, fixed *ratios);
+void update_extremes(extremes_array *ring, U32 t);
+void compute_secondary_tide_time(extremes_array *ring, S32 slot);
+BOOLEAN is_null_tide_extreme(const extreme_entry *slot);
+void skip_slack_search(extremes_array *ring, const harmonic_station *station, fixed *ratios);
+fixed secondary_weight(S32 value, S32 minimum, S32 maximum);
+S32 secondary_tide_height(const secondary_tide_station *secondary, S32 value, fixed weight);
+// Events {type, secondary time, height}.
+typedef struct tag_secondary_event {
+  S32 type;
+  U32 time;
+  S32 height;
+} secondary_event;
+void next_secondary_tides(const secondary_tide_station *secondary, U32 t, secondary_event *out, S32 count,
+                          fixed *ratios);
+void compute_secondary_tide_array(const secondary_tide_station *secondary, U32 t, U32 step, S32 count, SINT *values,
+                                  fixed *ratios);
+
+// Time-scale layer (local-clock seconds, metres).
+ERRORCODE TC_compute_primary_tide_array(const harmonic_station *station, U32 start, U32 step, S32 count,
+                                        TIDE *records, SINT *values, fixed *ratios);
+ERRORCODE TC_compute_secondary_tide_array(const secondary_tide_station *secondary, U32 start, U32 step, S32 count,
+                                          TIDE *records, SINT *values, fixed *ratios);
+ERRORCODE TC_next_primary_tides(const harmonic_station *station, U32 start, TIDE *records, S32 count,
+                                fixed *ratios);
+ERRORCODE TC_next_secondary_tides(const secondary_tide_station *secondary, U32 start, TIDE *records, S32 count,
+                                  fixed *ratios);
+
+// The public method operations (primary 1 for a reference station).
+ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
+                       TIDE *out);
+ERRORCODE tc_NOAATide(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, TIDE *out);
+ERRORCODE tc_NOAADailyTides(noaa_tide_record *rec, SINT primary, UT_DATE date, DAILY_TIDES *out);

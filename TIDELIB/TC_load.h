@@ -1,0 +1,58 @@
+// Station loading: a station's service record is read from the port
+// database into the port table's raw buffer, checked against its layout and
+// turned into the integer and fixed forms the predictions use.
+#pragma once
+
+#include "TC_comm.h"
+#include "TIDELIB/tc_tides.h"
+
+// A subordinate tide station: time and height corrections at high and low
+// water applied to its reference station.
+typedef struct tag_secondary_tide_station {
+  const harmonic_station *reference;
+  S32 hw_time;  // seconds
+  S16 hw_offset;  // millimetres
+  fixed hw_ratio;
+  S32 lw_time;
+  S16 lw_offset;
+  fixed lw_ratio;
+  S32 zone_offset;
+  S32 local_shift;
+} secondary_tide_station;
+
+// Indexes of the six secondary values as loaded (doubles, the not-given
+// marker kept): time differences in minutes, ratios, offsets in millimetres.
+enum : int {
+  TC_SEC_HW_TIME = 0,
+  TC_SEC_LW_TIME = 1,
+  TC_SEC_HW_RATIO = 2,
+  TC_SEC_LW_RATIO = 3,
+  TC_SEC_HW_OFFSET = 4,
+  TC_SEC_LW_OFFSET = 5,
+};
+
+typedef struct tag_noaa_tide_record {
+  BPTABLE *table;
+  S32 reference_zone;  // seconds
+  S32 own_zone;        // the reference's for a primary station
+  S32 local_difference;  // LocalTimeOffset - own_zone
+  double datum;  // millimetres
+  double secondary[6];
+  double levels[4];
+  harmonic_station primary;
+  secondary_tide_station secondary_station;
+} noaa_tide_record;
+
+// The layout of a NOAA tide primary record.
+constexpr SINT TC_NOAA_TIDE_HEADER = 36;  // header, four levels, datum
+constexpr SINT TC_NOAA_SECONDARY_BYTES = 28;  // header and six reals
+
+BOOLEAN IsNaF(double value);
+BOOLEAN IsNaN(UCHAR **ppCursor, double *pValue);
+fixed tc_ToFixed(double x);
+double tc_ToFLOAT(fixed f);
+
+void tc_InitGlobalsStruct(noaa_tide_record *rec, SINT unused, BPTABLE *table);
+ERRORCODE tc_NOAATideDataLoad(noaa_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
+                              USHORT *pLength, USHORT *pType);
+ERRORCODE tc_GetGlobalCommonConstituents(BPTABLE *table);

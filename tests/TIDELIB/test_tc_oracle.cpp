@@ -1,0 +1,179 @@
+// The predictions against an independent double-precision prediction from
+// libtcd's harmonic data (Debian's libtcd-dev and xtide-data): a station's
+// constituents, their per-year equilibrium arguments and node factors, as
+// XTide predicts. Seattle is written into a port table as a primary station
+// in feet, its constituents matched to the library's rows by speed.
+#include <gtest/gtest.h>
+#include <tcd.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "TC_NOAA.h"
+#include "tide_tables.h"
+
+namespace {
+
+constexpr const char *kStation = "Seattle, Puget Sound, Washington";
+constexpr double kFoot = 0.3048;
+
+double RowSpeed(int row) {
+  const constituent &c = constituent_table[static_cast<size_t>(row)];
+  return 360.0 * 3600.0 * std::ldexp(1.0, c.shift) / c.scaled_period;
+}
+
+// The station of the database, as the oracle and as a record for the writer.
+struct Oracle {
+  struct Term {
+    int tcd;
+    double speed, amplitude, phase;  // degrees per hour, feet, Greenwich phase (degrees)
+  };
+  std::vector<Term> terms;
+  double datum = 0;
+  int zoneMinutes = 0;
+  int startYear = 0;
+  std::vector<tide_tables::Constituent> rows;
+
+  bool Open() {
+    static bool opened = open_tide_db(const_cast<char *>(VELMAR_TCD_FILE));
+    if (!opened) return false;
+    const NV_INT32 index = find_station(const_cast<char *>(kStation));
+    if (index < 0) return false;
+    TIDE_RECORD rec;
+    if (read_tide_record(index, &rec) < 0) return false;
+    const DB_HEADER_PUBLIC header = get_tide_db_header();
+    startYear = header.start_year;
+    datum = rec.datum_offset;
+    const int hhmm = rec.zone_offset;
+    zoneMinutes = (hhmm / 100) * 60 + hhmm % 100;
+    const double meridianHours = zoneMinutes / 60.0;
+    for (NV_U_INT32 k = 0; k < header.constituents; ++k) {
+      if (rec.amplitude[k] == 0) continue;
+      const double speed = get_speed(static_cast<NV_INT32>(k));
+      if (std::string(get_constituent(static_cast<NV_INT32>(k))) == "M1") continue;  // another nodal-angle convention
+      for (int row = 0; row < TC_CONSTITUENTS; ++row) {
+        if (std::fabs(RowSpeed(row) - speed) > 2e-6) continue;
+        terms.push_back({static_cast<int>(k), speed, rec.amplitude[k], rec.epoch[k] - speed * meridianHours});
+        rows.push_back({row, rec.amplitude[k], rec.epoch[k]});
+        break;
+      }
+    }
+    return true;
+  }
+
+  // Height in metres at seconds after 2000-01-01 00:00 UTC.
+  double Height(double t) const {
+    const time_t unix = static_cast<time_t>(t + TC_EPOCH_2000);
+    struct tm utc;
+    gmtime_r(&unix, &utc);
+    const int year = utc.tm_year + 1900;
+    struct tm start = {};
+    start.tm_year = year - 1900;
+    start.tm_mday = 1;
+    const double since = static_cast<double>(unix - timegm(&start));
+    double h = datum;
+    for (const Term &term : terms) {
+      const double f = get_node_factor(term.tcd, year - startYear);
+      const double eq = get_equilibrium(term.tcd, year - startYear);
+      h += term.amplitude * f * std::cos((term.speed * since / 3600.0 + eq - term.phase) * M_PI / 180.0);
+    }
+    return h * kFoot;
+  }
+};
+
+class TideOracle : public tide_tables::TideFiles {
+ protected:
+  void SetUp() override { ASSERT_TRUE(oracle_.Open()) << VELMAR_TCD_FILE; }
+
+  // Seattle, and a subordinate of it: +30 / +45 minutes, ratios 0.9 / 1.1,
+  // +0.10 / -0.05 m (in Seattle's feet).
+  std::unique_ptr<BPTABLE> Seattle() {
+    const auto zone = static_cast<int16_t>(oracle_.zoneMinutes);
+    return Stations({{kStation, 0x0001, tide_tables::PrimaryRecord(zone, oracle_.datum, oracle_.rows)},
+                     {"Subordinate", 0x0001,
+                      tide_tables::SecondaryRecord(zone, {30, 0.9, 0.10 / kFoot, 45, 1.1, -0.05 / kFoot}), 0}});
+  }
+
+  Oracle oracle_;
+};
+
+TEST_F(TideOracle, HeightsFollowTheOracleFrom2001To2050) {
+  ASSERT_GT(oracle_.rows.size(), 30u);
+  auto t = Seattle();
+  SINT item = 0;
+  ASSERT_EQ(bp_GetItemId(t.get(), 13, &item), BP_OK);
+  ASSERT_EQ(bp_SetFilterQualifier(t.get(), TIDE_STATION), BP_OK);
+  UINT32 entry = 0;
+  ASSERT_EQ(bp_CheckPortDataService(t.get(), 1, item, &entry), BP_OK);
+  USHORT type = 0, length = 0, refItem = 0;
+  UINT32 refAddress = 0;
+  ASSERT_EQ(bp_GetPortServiceDataInfo(t.get(), item, entry, &type, &length, &refItem, &refAddress), BP_OK);
+  noaa_tide_record rec;
+  tc_InitGlobalsStruct(&rec, 0, t.get());
+  ASSERT_EQ(tc_NOAATideDataLoad(&rec, item, entry, 0, &length, &type), TC_OK);
+  const double first = 366 * 86400.0, last = 18627 * 86400.0;  // 2001-01-01 to 2050-12-31
+  for (int k = 0; k < 100; ++k) {
+    const double t_utc = first + (last - first) * k / 99.0 + 1234.0 * k;
+    const U32 engine = static_cast<U32>(t_utc) + static_cast<U32>(rec.primary.zone_offset);
+    EXPECT_NEAR(compute_primary_tide(&rec.primary, engine) * 0.001, oracle_.Height(t_utc), 0.03) << k;
+  }
+}
+
+TEST_F(TideOracle, DailyTidesAndTheDaysGraph) {
+  auto t = Seattle();
+  DAILY_TIDES day{};
+  ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 1, 140626, &day), TC_OK);
+  const struct {
+    UCHAR type;
+    int minutes;
+    double height;
+  } expected[] = {{TC_HIGH_WATER, 40, 3.446}, {TC_LOW_WATER, 5 * 60 + 31, 2.395},
+                  {TC_HIGH_WATER, 10 * 60 + 21, 3.546}, {TC_LOW_WATER, 17 * 60 + 45, -1.175}};
+  for (int k = 0; k < 4; ++k) {
+    EXPECT_EQ(day.Tide[k].Type, expected[k].type) << k;
+    const int minutes = day.Tide[k].Time / 10000 * 60 + day.Tide[k].Time / 100 % 100;
+    EXPECT_NEAR(minutes, expected[k].minutes, 3) << k;
+    EXPECT_NEAR(day.Tide[k].Intensity, expected[k].height, 0.03) << k;
+  }
+  EXPECT_EQ(day.Tide[4].Type, TC_NO_TIDE);
+
+  TIDE graph[100];
+  ASSERT_EQ(tc_GetTidesByPortCode(t.get(), 1, {140626, 0}, 25, 5, graph), TC_OK);
+  struct tm day14 = {};
+  day14.tm_year = 126;
+  day14.tm_mon = 5;
+  day14.tm_mday = 14;
+  const double midnight = static_cast<double>(timegm(&day14) - TC_EPOCH_2000);  // 2026-06-14 00:00 UTC
+  for (int k = 0; k < 100; ++k) EXPECT_NEAR(graph[k].Intensity, oracle_.Height(midnight + 900.0 * k), 0.03) << k;
+}
+
+// The subordinate's events are the reference's, moved and scaled by rule 11
+// with one weight w for time and height: w = 1 is the full high-water
+// correction, w = 0 the full low-water one.
+TEST_F(TideOracle, SubordinateEventsFollowRule11) {
+  auto t = Seattle();
+  for (UT_DATE date : {140626u, 10327u, 251233u}) {
+    DAILY_TIDES primary{}, secondary{};
+    ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 1, date, &primary), TC_OK);
+    ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 2, date, &secondary), TC_OK);
+    int matched = 0;
+    for (const TIDE &e : secondary.Tide) {
+      if (e.Type == TC_NO_TIDE) continue;
+      const int at = e.Time / 10000 * 60 + e.Time / 100 % 100;
+      for (const TIDE &p : primary.Tide) {
+        const int pt = p.Time / 10000 * 60 + p.Time / 100 % 100;
+        if (p.Type != e.Type || at - pt < 28 || at - pt > 47) continue;
+        const double w = std::clamp((45.0 - (at - pt)) / 15.0, 0.0, 1.0);
+        const double expected = -0.05 + w * 0.15 + (1.1 - 0.2 * w) * p.Intensity;
+        EXPECT_NEAR(e.Intensity, expected, 0.09) << date << " " << e.Time;
+        if (e.Type == TC_HIGH_WATER) {
+          EXPECT_GT(w, 0.4) << date << " " << e.Time;
+        }
+        ++matched;
+      }
+    }
+    EXPECT_GE(matched, 3) << date;
+  }
+}
+
+}  // namespace

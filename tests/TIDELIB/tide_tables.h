@@ -1,0 +1,102 @@
+// Port tables holding tide stations, written with our port-table writer and
+// read through the port database, for the tide library's tests.
+#pragma once
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "TIDELIB/tc_tides.h"
+#include "port_tables.h"
+
+namespace tide_tables {
+
+constexpr uint16_t kTideItem = 4;  // the sample catalogue's item of table 13
+constexpr float kNotGiven = -1.0f;  // written as the all-ones marker
+
+inline void PutWord(std::vector<uint8_t> &d, uint16_t v) {
+  d.push_back(static_cast<uint8_t>(v));
+  d.push_back(static_cast<uint8_t>(v >> 8));
+}
+
+inline void PutReal(std::vector<uint8_t> &d, double v, bool given = true) {
+  uint32_t bits = 0xFFFFFFFFu;
+  if (given) {
+    const float f = static_cast<float>(v);
+    std::memcpy(&bits, &f, sizeof bits);
+  }
+  for (int k = 0; k < 4; ++k) d.push_back(static_cast<uint8_t>(bits >> (8 * k)));
+}
+
+// A NOAA tide primary record: zone in minutes, the mean level, and per
+// constituent row its amplitude and phase (degrees); rows not listed are 0.
+struct Constituent {
+  int row;
+  double amplitude, phase;
+};
+inline std::vector<uint8_t> PrimaryRecord(int16_t zoneMinutes, double datum, const std::vector<Constituent> &list,
+                                          int rows = 133) {
+  std::vector<uint8_t> d;
+  PutWord(d, 0);
+  PutWord(d, static_cast<uint16_t>(zoneMinutes));
+  d.resize(16, 0);
+  for (int k = 0; k < 4; ++k) PutReal(d, 0, false);
+  PutReal(d, datum);
+  std::vector<std::pair<double, double>> rowsData(static_cast<size_t>(rows), {0.0, 0.0});
+  for (const auto &c : list) rowsData[static_cast<size_t>(c.row)] = {c.amplitude, c.phase};
+  for (const auto &[a, p] : rowsData) {
+    PutReal(d, a);
+    PutReal(d, p);
+  }
+  return d;
+}
+
+// A NOAA tide secondary record: HW time (min), ratio, offset; LW time,
+// ratio, offset (offsets in the reference's unit); NaN marks a value not
+// given.
+inline std::vector<uint8_t> SecondaryRecord(int16_t zoneMinutes, const std::vector<double> &six) {
+  std::vector<uint8_t> d;
+  PutWord(d, 0);
+  PutWord(d, static_cast<uint16_t>(zoneMinutes));
+  for (double v : six) PutReal(d, v, !std::isnan(v));
+  return d;
+}
+
+struct StationSite {
+  std::string name;
+  uint16_t type = 0;
+  std::vector<uint8_t> record;
+  int reference = -1;  // the reference station's record: its index among the stations with tides
+  bool withTides = true;
+};
+
+// A table of the sample catalogue whose sites are the stations, in order
+// (port code k + 1 for site k, names in that order too).
+inline chartgen::PortTable Table(const std::vector<StationSite> &stations) {
+  std::vector<chartgen::PortSite> sites;
+  std::vector<chartgen::Station> records;
+  for (const auto &s : stations) {
+    std::vector<chartgen::PortService> services;
+    if (s.withTides) services.push_back({kTideItem, static_cast<int32_t>(records.size()), std::nullopt});
+    sites.push_back(port_tables::Site(s.name, 1000 * static_cast<int32_t>(sites.size()), 6000000,
+                                      chartgen::kQualifierTideStation, services));
+    if (s.withTides) {
+      records.push_back({s.type, static_cast<uint16_t>(s.reference >= 0 ? chartgen::kTabTideStations : 0),
+                         s.reference, s.record});
+    }
+  }
+  chartgen::PortTable t = port_tables::SmallTable(sites);
+  t.tideStations = records;
+  return t;
+}
+
+class TideFiles : public port_tables::PortFiles {
+ protected:
+  std::unique_ptr<BPTABLE> Stations(const std::vector<StationSite> &stations) {
+    auto t = OpenTable(Table(stations));
+    tc_SetLocalTimeOffset(t.get(), 0);
+    return t;
+  }
+};
+
+}  // namespace tide_tables

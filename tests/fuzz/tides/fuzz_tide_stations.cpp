@@ -1,0 +1,77 @@
+// Tide station records from the input: a reference record and a subordinate
+// one, each with a type word of the input, written into a port table of our
+// writer and read through the port database; every call of the tide library
+// on both ends with a status, every daily result with each slot an event of
+// the requested day or none, and no series writes past its records.
+#include <cstdlib>
+#include <cstring>
+
+#include "TIDELIB/tc_tides.h"
+#include "chart_cell_fuzz.h"
+#include "porttable.h"
+
+namespace {
+
+void Require(bool ok) {
+  if (!ok) std::abort();
+}
+
+uint16_t Word(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+
+std::vector<uint8_t> GuideFile(const uint8_t *data, size_t size) {
+  // Input: type of the reference, type of the subordinate, length of the
+  // reference record (low 11 bits), then the reference record's bytes and the
+  // subordinate's.
+  const uint16_t refType = Word(data), subType = Word(data + 2);
+  const size_t refLength = std::min<size_t>(Word(data + 4) & 0x7FF, size - 6);
+  std::vector<uint8_t> ref(data + 6, data + 6 + refLength), sub(data + 6 + refLength, data + size);
+  chartgen::PortTable t = chartgen::SamplePortTable();
+  t.languages.resize(1);
+  t.iconModes.resize(1);
+  chartgen::PortSite a, b;
+  a.name = "Reference";
+  b.name = "Subordinate";
+  a.qualifier = b.qualifier = chartgen::kQualifierTideStation;
+  a.services = {{4, 0, std::nullopt}};
+  b.services = {{4, 1, std::nullopt}};
+  b.x = 1000;
+  t.sites = {a, b};
+  t.tideStations = std::vector<chartgen::Station>{{refType, 0, -1, ref}, {subType, chartgen::kTabTideStations, 0, sub}};
+  return chartgen::BuildGuideFile(t);
+}
+
+void Day(const DAILY_TIDES &day, ERRORCODE status) {
+  if (status != TC_OK) return;
+  for (const TIDE &e : day.Tide) {
+    Require(e.Type == TC_HIGH_WATER || e.Type == TC_LOW_WATER || e.Type == TC_NO_TIDE);
+    if (e.Type != TC_NO_TIDE) Require(e.Time >= 0 && e.Time <= 235959);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 6) return 0;
+  const std::vector<uint8_t> file = GuideFile(data, size);
+  chart_fuzz::TheRunner().Run(file, [&](SINT id) {
+    static BPTABLE table;  // large: one for the process
+    bp_ResetBPTable(&table);
+    bp_SetBluePagesStatus(&table, 3, 0);
+    if (bp_ReadBPTableAddr(&table, id) != BP_OK) return;
+    bp_SetLanguage(&table, 1);
+    tc_SetLocalTimeOffset(&table, data[0] % 2 ? 20000 : -93000);
+    for (SLONG port : {1, 2}) {
+      DAILY_TIDES day{};
+      Day(day, tc_DailyTidesByPortCode(&table, port, 140626, &day));
+      TIDE series[12];
+      std::memset(series, 0x5A, sizeof series);
+      tc_GetTidesByPortCode(&table, port, {10200, 120000}, 10, 20, series);
+      for (size_t k = 10; k < 12; ++k) Require(series[k].Type == 0x5A);
+      TIDE one{};
+      tc_GetTideByPortCode(&table, port, {311237, 235959}, &one);
+      DAILY_CURRENTS currents{};
+      tc_DailyCurrentsByPortCode(&table, port, 140626, &currents);
+    }
+  });
+  return 0;
+}
