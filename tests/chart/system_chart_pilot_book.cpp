@@ -10,14 +10,12 @@
 #include <linux/input.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "nvr_files.h"
 #include "screen_compare.h"
@@ -65,7 +63,9 @@ const char *const kPages[][2] = {
 
 class PilotBookSystem : public systemtest::SystemUnitTest {
  protected:
-  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) {}
+  // The unit's clock runs four times as fast: the start, the pauses for the
+  // viewer and the waits for what a key brings are unit time.
+  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) { speedup_ = 4; }
 
   // The pilot book on a card in slot 0, before the unit starts: in the
   // charts' own folder, with the upper-case names of a FAT card.
@@ -108,7 +108,7 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
       s = ShotWhen(IsPilotBook, "", 2);
     }
     ASSERT_TRUE(IsPilotBook(s)) << "VIEW never chose the chart + pilot-book view; log:\n" << Log();
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    UnitSleep(800);
   }
 
   // The frame of the pilot book in the right half: its title rule and the
@@ -141,18 +141,18 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
   // A key, then a pause for the viewer to draw.
   void Key(U16 code) {
     Hold(code, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    UnitSleep(500);
   }
 
-  // The key, and within 5 s one more of what count counts.
+  // The key, and within 5 s of unit time one more of what count counts.
   bool KeyAdds(U16 code, const std::function<size_t()> &count) {
     const size_t before = count();
     Key(code);
     for (int i = 0; i < 50; ++i) {
       if (count() > before) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      UnitSleep(100);
     }
-    return false;
+    return count() > before;
   }
   // The key's refused click is heard.
   bool Refused(U16 code) {

@@ -31,7 +31,9 @@ int WaypointAtTheBoat(const Screen &s) {
 
 class NavMarkSystem : public systemtest::SystemUnitTest {
  protected:
-  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {}
+  // The unit's clock runs four times as fast: its start and the simulator's
+  // first fix take less of the test's time.
+  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) { speedup_ = 4; }
   void PressUntilTheScreenChanges(U16 code) {
     const systemtest::Screen before = Shot();
     const systemtest::Screen after =
@@ -50,7 +52,7 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
     ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
     Press(KEY_ESC);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    UnitSleep(500);
     Screen s = Shot();
     for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
       Press(KEY_V);
