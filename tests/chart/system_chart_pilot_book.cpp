@@ -10,12 +10,14 @@
 #include <linux/input.h>
 
 #include <cctype>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "nvr_files.h"
 #include "screen_compare.h"
@@ -63,9 +65,10 @@ const char *const kPages[][2] = {
 
 class PilotBookSystem : public systemtest::SystemUnitTest {
  protected:
-  // The unit's clock runs four times as fast: the start, the pauses for the
-  // viewer and the waits for what a key brings are unit time.
-  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) { speedup_ = 4; }
+  // The unit's clock runs twice as fast: its start and the pauses for the
+  // viewer are unit time. (The waits for what a key brings stay real time,
+  // upper bounds on a loaded machine.)
+  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) { speedup_ = 2; }
 
   // The pilot book on a card in slot 0, before the unit starts: in the
   // charts' own folder, with the upper-case names of a FAT card.
@@ -103,10 +106,7 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("pilot book: the card in slot 0 has one", 30)) << Log();
     ASSERT_TRUE(Shows("index.pbp")) << Log();
     Screen s = ShotWhen(IsPilotBook, "", 3);
-    for (int i = 0; i < 16 && !IsPilotBook(s); ++i) {
-      Press(KEY_V);
-      s = ShotWhen(IsPilotBook, "", 2);
-    }
+    if (!IsPilotBook(s)) s = ViewUntil(IsPilotBook);
     ASSERT_TRUE(IsPilotBook(s)) << "VIEW never chose the chart + pilot-book view; log:\n" << Log();
     UnitSleep(800);
   }
@@ -144,15 +144,15 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
     UnitSleep(500);
   }
 
-  // The key, and within 5 s of unit time one more of what count counts.
+  // The key, and within 5 s one more of what count counts.
   bool KeyAdds(U16 code, const std::function<size_t()> &count) {
     const size_t before = count();
     Key(code);
     for (int i = 0; i < 50; ++i) {
       if (count() > before) return true;
-      UnitSleep(100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    return count() > before;
+    return false;
   }
   // The key's refused click is heard.
   bool Refused(U16 code) {
