@@ -185,6 +185,9 @@ TEST_F(CardSystem, AFullCardEndsTheRecordingWithItsMessageAndAWholeFile) {
 
 TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsWhole) {
   if (!OwnCards()) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
+  // At the pace of real time: the card must go while a write is under way, and
+  // at a faster clock the unit saw it go between two writes once in a while.
+  speedup_ = 1;
   ASSERT_NO_FATAL_FAILURE(StartWithCard(8192));
   ASSERT_NO_FATAL_FAILURE(StartRecording());
   ASSERT_TRUE(WaitForFile(card_ + "/RECORD/R00001/B001.SON", 100000, 30)) << Log();
