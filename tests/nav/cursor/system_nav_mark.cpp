@@ -31,9 +31,7 @@ int WaypointAtTheBoat(const Screen &s) {
 
 class NavMarkSystem : public systemtest::SystemUnitTest {
  protected:
-  // The unit's clock runs four times as fast: its start and the simulator's
-  // first fix take less of the test's time.
-  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) { speedup_ = 4; }
+  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {}
   void PressUntilTheScreenChanges(U16 code) {
     const systemtest::Screen before = Shot();
     const systemtest::Screen after =
