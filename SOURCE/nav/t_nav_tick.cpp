@@ -308,7 +308,7 @@ void vNavigate(const POINT &B, bool bAutopilot, bool bDrift) {
   if (!bIPNO) {
     T_NAV_vUpdateAlarms(bOff, bDrift, bPassed, bArrived, T_NAV_vOnArrival);
   } else {
-    T_NAV_vUpdateAlarms(FALSE, bDrift, bPassed, FALSE, nullptr);
+    T_NAV_vUpdateAlarms(FALSE, bDrift, FALSE, FALSE, nullptr);
     T_NAV_vUpdateKorvelAlarms(bArrived, bArrived ? FALSE : (bOff ? TRUE : FALSE));
   }
 }

@@ -346,7 +346,7 @@ TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
   ASSERT_EQ(raised(), ring.size()) << Log();
 
   // Then all 21: the newcomer's alarm and its red symbol within 3 s.
-  const std::string line = "alarm 46 raised (not shown): AIS Alarm for <" + std::to_string(newcomer.mmsi) + ">";
+  const std::string line = "alarm 46 raised: AIS Alarm for <" + std::to_string(newcomer.mmsi) + ">";
   const auto start = Clock::now();
   bool bRed = false;
   while (Clock::now() < start + std::chrono::seconds(10) && !bRed) {

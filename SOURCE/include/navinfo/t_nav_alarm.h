@@ -1,31 +1,71 @@
-// The navigation alarms, notes and dialogs that the navigation task drives:
-// the alarm conditions of every tick, notes with a text of the caller's own,
-// errors, and the resets and set-ups of the navigation dialogs.
+// The navigation alarms, notes and errors that the navigation task and the
+// rest of the unit raise on the alarm task's layer: the alarm conditions of
+// every tick, the AIS collision alarm of each target, notes with a text of the
+// caller's own, errors; and the set-ups of the navigation dialogs.
 #pragma once
 
+#include "alarm/t_alarm.h"
 #include "database/h_database.h"
 #include "nav/u_nav_twr.h"
+#include "navinfo/t_nav_conf.h"
+#include "navinfo/t_nav_edit.h"
 #include "nmea/t_nmea.h"
+#include "tone/t_tone.h"
 #include "types.h"
 
-// Shows the text (at most 255 characters) as a navigation note.
-void T_NAV_ALARM_vSetNavUIRawNote(const char *pcText);
-// Initialisation hook of the navigation alarms.
+// Initialisation hook of the navigation alarms (nothing to do: the state
+// starts cleared).
 void T_NAV_ALARM_vInit(void);
+
+// The two-pulse bursts of the off-course and drift alarms: first heard, and
+// the reminder.
+extern const TONE_BURST OffCourseTone;
+extern const TONE_BURST OffCourseReminderTone;
+
+// Raises one navigation alarm (25 to 30) with its own text and tones, or the
+// AIS alarm (46) with pcMessage, which must stay valid while it is shown.
+// Any other id, or no alarm task yet: nothing is sent.
+void T_NAV_vSetAlarm(ALARM_PRIORITY eAlarm, const char *pcMessage);
+// Withdraws the alarm of that id (no alarm task yet: nothing is sent).
+void T_NAV_vClearAlarm(ALARM_PRIORITY eAlarm);
+
+// What the alarm task calls when the user dismisses an alarm (or another of
+// the same id replaces it).
+void T_NAV_vOffCourseAlarmCancelled(void);
+void T_NAV_vDriftAlarmCancelled(void);
+void T_NAV_vKrOffCourseAlarmCancelled(void);
+void T_NAV_vKrArrivalAlarmCancelled(void);
+void T_NAV_vPastWaypointAlarmCancelled(void);
+void T_NAV_vArrivalAlarmCancelled(void);
+void T_NAV_vAisAlarmCancelled(void);
+// What the arrival function calls once it has done its work: the past-waypoint
+// or arrival alarm may be raised again.
+void T_NAV_vPastWaypointAlarmCancelledComplete(void);
+void T_NAV_vArrivalAlarmCancelledComplete(void);
+
+// Shows the text (cut to 255 characters) as a navigation note for 5 ticks, or
+// for nUINoteCountdown ticks (0 or less: taken down at the next tick).
+void T_NAV_ALARM_vSetNavUIRawNote(const char *pcText);
+void T_NAV_ALARM_vSetNavUIRawNoteWithTimeout(const char *pcText, S32 nUINoteCountdown);
+// What the alarm task calls when a note or an error is dismissed or replaced.
+void T_NAV_vUINoteCancelled(void);
+void T_NAV_vUIErrorCancelled(void);
 
 // What the arrival alarm calls once it has been shown: the arrival function
 // of the tick, handed a completion function that re-arms the alarm.
 typedef void NAV_ARRIVAL_FUNCTION(void (*pComplete)(void));
 // Once per navigation tick: raises and clears the off-course (25) and drift
 // (30) alarms while their conditions hold, raises the past-waypoint (27) or
-// arrival (28) alarm and five ticks later calls pfnArrival (may be null).
+// arrival (28) alarm and five ticks later calls pfnArrival (may be null);
+// counts down the shown note.
 void T_NAV_vUpdateAlarms(BOOLEAN bOffCourse, BOOLEAN bDrift, BOOLEAN bPastWaypoint, BOOLEAN bArrival,
                          NAV_ARRIVAL_FUNCTION *pfnArrival);
 // The autopilot's arrival (29) and off-course (26) alarms.
 void T_NAV_vUpdateKorvelAlarms(BOOLEAN bArrival, BOOLEAN bOffCourse);
 // The AIS closest-approach alarm (46) of one target: raised once while
 // bAlarm holds (bAisAlarmActive set, sAlarmString named), ended when it stops
-// (cleared unless the user acknowledged it). The caller holds RES_AIS_TARGETS.
+// (unless the user acknowledged it): shown again for another target still in
+// alarm, else cleared. The caller holds RES_AIS_TARGETS.
 void T_NAV_vUpdateAisAlarm(BOOLEAN bAlarm, ais_DeviceInfo *pTarget);
 // An AIS target left the pool (its MMSI and former index): an open target
 // list showing it moves to a neighbour. The caller holds RES_AIS_TARGETS.
@@ -39,13 +79,6 @@ void T_NAV_vSetNavUIError(const char *(*pMessageText)[NUMBER_OF_LANGUAGES]);
 // Takes the navigation error down.
 void T_NAV_vClearNavUIError(void);
 
-// The Yes/No confirmation queue: a statement (its address identifies it)
-// with the functions of Yes and No (No may be null); removal of every queued
-// one with that statement.
-void T_NAV_CONF_vSetup(const char *(*pStatement)[NUMBER_OF_LANGUAGES], void (*pfnYes)(void), void (*pfnNo)(void));
-void T_NAV_CONF_vRemoveAllMatching(const char *(*pStatement)[NUMBER_OF_LANGUAGES]);
-// Closes an open navigation edit dialog.
-void T_NAV_EDIT_vResetState(void);
 // The list of points (waypoints, routes, and autopilot tracks with their
 // ends) to choose one from; pfnSelect gets the chosen entry. FALSE when the
 // list is empty.
@@ -54,8 +87,6 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pfnSelect)(ST_POINT_TYPE_INDEX *)
                                         const char *(*pTitle)[NUMBER_OF_LANGUAGES], BOOLEAN bOtherUnits,
                                         BOOLEAN bWakelineEnds);
 // The dialogs' resets (with the data-store priority of their defaults) and set-ups.
-void T_NAV_CONF_vReset(U32 u32Priority);
-void T_NAV_EDIT_vReset(U32 u32Priority);
 void T_NAV_INFO_vReset(U32 u32Priority);
 // The waypoint edit dialog with the share field (a linked unit exists).
 void T_NAV_EDIT_vUpdateWyptStateTable(void);
