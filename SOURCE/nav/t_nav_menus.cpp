@@ -15,6 +15,7 @@
 #include "nav/t_nav_ais_draw.h"
 #include "nav/t_nav_chart.h"
 #include "nav/t_nav_twr.h"
+#include "navgroup/t_nav_group.h"
 #include "navinfo/t_nav_alarm.h"
 #include "sema_id.h"
 #include "t_nav_cursor_private.h"
@@ -142,6 +143,8 @@ void vRegisterNavTab(void) {
   static const MENU_TEXT_TABLE apInterval[] = {&NAV_1_second,   &NAV_5_seconds,  &NAV_10_seconds,
                                                &NAV_15_seconds, &NAV_30_seconds, &NAV_60_seconds};
   static const U32 au32Interval[] = {1, 5, 10, 15, 30, 60};
+  U_MENU_bRegisterMainActionMenu(&NAVGRP_Menu, &NAV_Tab_Nav, MENU_WAYPOINTS_ROUTES_TRACKS, T_NAV_GROUP_vSetup, FALSE,
+                                 M_BASIC);
   U_MENU_bRegisterMainActionMenu(&NAV_Saved_Tracks_Defaults, &NAV_Tab_Nav, MENU_TRACKS, T_NAV_vTrackDefaults, FALSE,
                                  M_BASIC);
   U_MENU_bRegisterMainSelectorMenu(&NAV_Map_Datum, &NAV_Tab_Nav, MENU_MAP_DATUM, FCID("SDTM"),

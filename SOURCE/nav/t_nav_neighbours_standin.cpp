@@ -29,7 +29,6 @@ void T_NAV_WEATHER_vRenderWeatherNavOverlay(NAV_VIEW_INFO* /*pNVI*/) {}
 void T_NAV_GROUP_vSelectWaypointIconForMark(void) { log_me("navigation: no waypoint icon chooser yet"); }
 void T_NAV_GROUP_vSelectedWakelineInfo(U32 /*u32Track*/, U32 /*u32Mode*/) {}
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 /*u16Waypoint*/) { return FALSE; }
-void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA* /*pMsg*/) {}
 
 BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row) {
   if (u32Device > 1 || u32Row >= FOLDER_ROWS || u32Row == ROW_SATELLITE_LAND || u32Row == ROW_SATELLITE_CONTOUR)

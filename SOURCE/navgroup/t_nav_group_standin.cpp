@@ -1,5 +1,5 @@
-// The manager while it is not built: its window is never up and it has
-// nothing to highlight, but it still gives new waypoints and routes their
+// The parts of the manager not built yet: no note, key, dialog, selection
+// or closing of its own; it still gives new waypoints and routes their
 // default names.
 #include <algorithm>
 #include <cstdio>
@@ -44,9 +44,6 @@ void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 /*u32Unused*/) {
   log_me("autopilot-track edit dialog (not shown): slot %u", static_cast<unsigned>(u32Index));
 }
 void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
-void T_NAV_GROUP_vSetCurrentHighlight(U16 /*u16ItemId*/) {}
-BOOLEAN T_NAV_GROUP_vWindowExist(void) { return FALSE; }
-void T_NAV_GROUP_vRefreshData(void) {}
 // No note line without the window: the note goes to the log.
 void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 /*u32Seconds*/) {
   if (pcText != nullptr) log_me("manager note: %s", pcText);
@@ -55,9 +52,7 @@ void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 /*u32Seconds*/) {
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN /*bDestinationLocked*/, U16 /*u16ParentId*/, U16 u16ItemId) {
   return u16ItemId;
 }
-void T_NAV_GROUP_vRefreshDirectory(void) {}
 // Nothing is ever selected without the window.
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
   if (pSelection != nullptr) pSelection->SelectedExportCount = 0;
 }
-void T_NAV_GROUP_vReturnToBrowseState(void) {}

@@ -1,8 +1,11 @@
 // The waypoint, route and track manager's calls that other modules make.
 #pragma once
 
+#include "CHARTLIB/nv_math.h"
+#include "database/h_database.h"
 #include "nav/u_nav_twr.h"
 #include "types.h"
+#include "view/u_view.h"
 
 // Takes the manager window down when it is up.
 void T_NAV_GROUP_vShutdown(void);
@@ -43,3 +46,45 @@ void T_NAV_GROUP_vRefreshDirectory(void);
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection);
 // Leaves the selection mode for browsing the current group again.
 void T_NAV_GROUP_vReturnToBrowseState(void);
+
+// ---- The manager window ----------------------------------------------------------------
+
+
+// Opens the window ("Waypoints, Routes, Tracks") in the default group.
+void T_NAV_GROUP_vSetup(void);
+// Shows a group or a route, keeping the row of that id in view (0xFFFF: the
+// first page). Always TRUE.
+BOOLEAN T_NAV_GROUP_bEnterGroup(U16 u16GroupId, U16 u16ChildToHighlight);
+BOOLEAN T_NAV_GROUP_bEnterRoute(U16 u16RouteId, U16 u16ChildToHighlight);
+// A group or a route id; FALSE and nothing changed for any other id.
+BOOLEAN T_NAV_GROUP_bEnterDirectory(U16 u16DirectoryId, U16 u16ChildToHighlight);
+// Opens the highlighted group or route one level down.
+void T_NAV_GROUP_vOpenDirectory(U32 u32Unused);
+// Rebuilds the path of names from the root to the group.
+void T_NAV_GROUP_vGenerateGroupPath(U16 u16GroupId);
+void T_NAV_GROUP_vSwitchToBrowseMode(void);
+// TRUE only while the window is closed.
+BOOLEAN T_NAV_GROUP_vKeepInputStateMode(void);
+// Whether a row counts as selected in the multi-select and paste modes.
+BOOLEAN T_NAV_GROUP_bItemSelected(U16 u16ItemId, U16 u16ParentId, U16 u16GrandparentId);
+// The group's ancestors reach the root group.
+BOOLEAN T_NAV_GROUP_bIsValidAllParentGroup(U16 u16GroupId);
+// Whether the linked unit carries group data (never).
+BOOLEAN T_NAV_GROUP_vNavGroup(void);
+// The window's layer (276) draw function and its frame.
+void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_NAV_GROUP_vDrawMainFrame(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The chart preview's zoom 'INCN' for the highlighted row.
+void T_NAV_GROUP_vComputeChartScale(void);
+// Gathers a group's members (at any depth) for the preview.
+void T_NAV_GROUP_vShowGroupList(U16 u16GroupId);
+void T_NAV_GROUP_vComputeCenterPosition(POINT *pPosition, POINT *pPositionMin, POINT *pPositionMax);
+// Distance from the boat in the user's distance unit ('SUDS').
+void T_NAV_GROUP_vCalDistance(POINT ptWaypointMM, FLOAT *pfDistance);
+// The farthest waypoint of the group at any depth, route points included; 0 when none.
+void T_NAV_GROUP_vCalGroupDistance(U16 u16GroupId, FLOAT *pfDistance);
+// "Created: <time> <date>" in a static buffer that the next call overwrites.
+char *T_NAV_GROUP_sGetCreateTimeText(U32 u32DateTime);
+// A new-data message the navigation task forwards ('CLWC': highlight the
+// waypoint last created).
+void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA *pMessage);

@@ -1,0 +1,385 @@
+// The waypoint, route and track manager's own types and module state. The
+// manager has no task: its keys, menu actions and timer run in the navigation
+// task, its draw function in the view task under RES_NAV_DATA, and every
+// writer of the lists below holds that lock as well.
+#pragma once
+
+#include <bitset>
+
+#include "database/h_database.h"
+#include "graphics/g_bitmap.h"
+#include "nav/u_nav_twr.h"
+#include "nav/t_nav_twr.h"
+#include "navgroup/t_nav_group.h"
+#include "types.h"
+
+// ---- Enumerations ----------------------------------------------------------------------
+
+typedef enum tag_GROUP_MGR_INPUT_STATE : U32 {
+  STATE_SLEEP = 0,
+  STATE_ITEM_LIST = 1,
+  STATE_OPTIONS_MENU = 2,
+  STATE_SORTBY_MENU = 3
+} GROUP_MGR_INPUT_STATE;
+
+typedef enum tag_GROUP_MGR_MODE : U32 {
+  MODE_INVALID = 0,
+  MODE_BROWSE = 1,
+  MODE_EDIT_GROUP = 2,
+  MODE_EDIT_ROUTE = 3,
+  MODE_MULTI_SELECT = 4,
+  MODE_SEARCH = 5,
+  MODE_PASTE = 6,
+  MODE_WAYPOINTSETTINGS = 7,
+  MODE_REORDER_WAYPOINT_IN_ROUTE = 8,
+  MODE_WAKELINE_SETTINGS = 9
+} GROUP_MGR_MODE;
+
+typedef enum tag_GROUP_MGR_MULTI_SELECT_MODE : U32 {
+  GROUP_MULTI_SELECT_INVALID = 0,
+  GROUP_MULTI_SELECT_DELETE = 1,
+  GROUP_MULTI_SELECT_EXPORT = 2,
+  GROUP_MULTI_SELECT_DUPLICATE = 3,
+  GROUP_MULTI_SELECT_MOVE = 4,
+  GROUP_MULTI_SELECT_SHARE = 5,
+  GROUP_MULTI_SELECT_LOCK = 6,
+  GROUP_MULTI_SELECT_SHOW = 7,
+  GROUP_MULTI_SELECT_HIDE = 8,
+  GROUP_MULTI_SELECT_SETWAYPOINTICON = 9,
+  GROUP_MULTI_SELECT_EXPORT_TO_KORVEL = 10
+} GROUP_MGR_MULTI_SELECT_MODE;
+
+typedef enum tag_SORTBY_ORDER : U32 {
+  SORTBY_ATOZ = 0,
+  SORTBY_ZTOA = 1,
+  SORTBY_NEWEST = 2,
+  SORTBY_OLDEST = 3,
+  SORTBY_DISTANCE = 4,
+  SORTBY_ICON = 5
+} SORTBY_ORDER;
+
+typedef enum tag_SEARCHBY_MENU_MODE : U32 {
+  SEARCHBY_NAME = 0,
+  SEARCHBY_DATE = 1,
+  SEARCHBY_DISTANCE = 2,
+  SEARCHBY_ICON = 3,
+  SEARCHBY_ICON_CATEGORY = 4
+} SEARCHBY_MENU_MODE;
+
+typedef enum tag_CHANGE_ITEM_MODE : U32 {
+  CHANGE_ITEM_TO_SHARE = 0,
+  CHANGE_ITEM_TO_LOCK = 1,
+  CHANGE_ITEM_TO_HIDE = 2,
+  CHANGE_ITEM_TO_SHOW = 3
+} CHANGE_ITEM_MODE;
+
+typedef enum tag_ICONCATEGORY_MENU : U32 {
+  ICONCATEGORY_DEFAULT = 0,
+  ICONCATEGORY_ENVIRONMENT = 1,
+  ICONCATEGORY_FISH = 2,
+  ICONCATEGORY_RECREATION = 3,
+  ICONCATEGORY_NAVIGATION = 4,
+  ICONCATEGORY_SUPPLIES = 5,
+  ICONCATEGORY_ALERTS = 6,
+  ICONCATEGORY_GEOMETRY = 7
+} ICONCATEGORY_MENU;
+
+typedef enum tag_GROUP_MGR_MENU_ITEM_STATE : U32 {
+  GROUP_MGR_MENU_ITEM_STATE_IDLE = 0,
+  GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED = 1,
+  GROUP_MGR_MENU_ITEM_STATE_EXPANDED = 2
+} GROUP_MGR_MENU_ITEM_STATE;
+
+// The kind of an edit field, valued by its character code.
+typedef enum tag_GROUP_MGR_EDIT_TYPE : U32 {
+  EDIT_TYPE_INVALID = 0,
+  EDIT_TYPE_SAVE = '\n',
+  EDIT_TYPE_STATIC = ' ',
+  EDIT_TYPE_00 = '0',
+  EDIT_TYPE_01 = '1',
+  EDIT_TYPE_03 = '3',
+  EDIT_TYPE_05 = '5',
+  EDIT_TYPE_07 = '7',
+  EDIT_TYPE_09 = '9',
+  EDIT_TYPE_ICON_ARRAY = 'A',
+  EDIT_TYPE_YESNO = 'B',
+  EDIT_TYPE_CHAR = 'C',
+  EDIT_TYPE_ICON = 'I',
+  EDIT_TYPE_STRING_LIST = 'L',
+  EDIT_TYPE_MIXED_CHAR = 'M',
+  EDIT_TYPE_COLOR = 'O',
+  EDIT_TYPE_WAKELINESTYLE = 'P',
+  EDIT_TYPE_WAKELINECOLOR = 'R',
+  EDIT_TYPE_NS = 'S',
+  EDIT_TYPE_TRACKSTYLE = 'T',
+  EDIT_TYPE_ICON_VAR = 'V',
+  EDIT_TYPE_EW = 'W'
+} GROUP_MGR_EDIT_TYPE;
+
+// ---- Records -----------------------------------------------------------------------------
+
+struct tag_POPUP_WINDOW;
+struct tag_MSG_KEY_CHANGE;
+typedef const char *const *GROUP_MGR_TEXT;  // a 22-language text table
+
+typedef struct tag_POPUP_WINDOW {
+  GROUP_MGR_TEXT strTitle;
+  BOOLEAN bActive;
+  POINT ptAnchor;
+  S32 nWidth;
+  S32 nHeight;
+  GROUP_MGR_TEXT *ppStrFooter;
+  void (*pDrawFunc)(struct tag_POPUP_WINDOW *pPopup, BITMAP *pBitmap);
+  BOOLEAN (*pKeyHandleFunc)(struct tag_POPUP_WINDOW *pPopup, struct tag_MSG_KEY_CHANGE *pKey);
+  void (*pDestoryFunc)(struct tag_POPUP_WINDOW *pPopup);
+  void *pData;
+} POPUP_WINDOW;
+
+typedef struct tag_POPUP_ALARMWINDOW {
+  POPUP_WINDOW parent;
+  const char *pStrMessage;
+  U32 nUINoteCountdown;
+  BOOLEAN (*pExitHandleFunc)(void);
+} POPUP_ALARMWINDOW;
+
+typedef struct tag_EDIT_FIELD {
+  GROUP_MGR_TEXT name;
+  S16 highlight;
+  GROUP_MGR_EDIT_TYPE type;
+  U16 string_len;
+  char *value_string;
+  const char *candidate_mask;
+  S16 left_part_percent;
+  BOOLEAN bInactive;
+  void (*pHookDataFunc)(struct tag_POPUP_EDIT_WINDOW *pDialog);
+  const void *pDisplayList;
+  U16 nDisplayList;
+  BOOLEAN bDisabled;
+} EDIT_FIELD;
+
+typedef struct tag_POPUP_EDIT_WINDOW {
+  POPUP_WINDOW parent;
+  EDIT_FIELD *pEditFields;
+  BOOLEAN bDirty;
+  BOOLEAN (*pUpdateDataFunc)(struct tag_POPUP_EDIT_WINDOW *pDialog);
+  void (*pSaveFunc)(void *pData, U16 u32Index);
+  void (*pCancelFunc)(U16 u32Index);
+  void *pData;
+  U16 u32Index;
+  BOOLEAN bOutside;
+} POPUP_EDIT_WINDOW;
+
+typedef struct tag_GROUP_MGR_MENU_ITEM {
+  GROUP_MGR_MENU_ITEM_STATE status;
+  GROUP_MGR_TEXT strName;
+  struct tag_GROUP_MGR_MENU_ITEM *parent;
+  struct tag_GROUP_MGR_MENU_ITEM *first_child;
+  void (*p2Function)(U32 u32Arg);
+  struct tag_GROUP_MGR_MENU_ITEM *last;
+  struct tag_GROUP_MGR_MENU_ITEM *next;
+} GROUP_MGR_MENU_ITEM;
+
+typedef struct tag_POPUP_MENU_WINDOW {
+  POPUP_WINDOW parent;
+  GROUP_MGR_MENU_ITEM *pMenu;
+  BOOLEAN bVeticalCentered;
+  void *pData;
+} POPUP_MENU_WINDOW;
+
+typedef struct tag_SEARCHBYMODE {
+  U8 u8Status;
+  FLOAT uDsitance;
+  FLOAT uDsitanceMin;
+  FLOAT uDsitanceMax;
+  U8 u8Icon;
+  U16 u16Depth;
+  char sDateTime[12];
+  POINT pt;
+  char sName[20];
+  U8 u8IconCategory;
+} SEARCHBYMODE;
+
+typedef struct tag_WAYPOINT_SETTINGS {
+  U8 u8DefaultWaypointIcon;
+  BOOLEAN s_bTurnOnSelection;
+} WAYPOINT_SETTINGS;
+typedef struct tag_WAYPOINT_ICON {
+  U8 u8WaypointIconUsed;
+} WAYPOINT_ICON;
+
+// One element of the sort buffer: a 4-byte key read by the sort order.
+typedef struct tag_CMP_DATA {
+  union {
+    const char *pBuff;
+    U8 u8Buff;
+    U32 u32Buff;
+    float fBuff;
+  } puff;
+  U16 u16ListIDs;
+} CMP_DATA;
+
+typedef struct tag_TRACK_INFO {
+  TRACK_HEADER trackHeader;
+  U8 u8TrackVisible;
+  U8 u8TrackStyle;
+  U8 u8TrackColor;
+} TRACK_INFO;
+typedef struct tag_WAKELINE_INFO {
+  WAKELINE_HEADER WakelineHeader;
+  U8 u8WakelineVisible;
+  U8 u8WakelineStyle;
+  U8 u8WakelineColor;
+} WAKELINE_INFO;
+
+// ---- Limits --------------------------------------------------------------------------------
+
+constexpr U32 GROUP_MGR_LIST_MAX = 3150;
+constexpr U32 GROUP_MGR_PAGE_MAX = 32;
+constexpr U32 GROUP_MGR_PATH_LEVELS = 16;
+constexpr U32 GROUP_MGR_PATH_NAME = 20;
+constexpr U32 GROUP_MGR_KORVEL_EXPORT_MAX = 16;
+constexpr U32 GROUP_MGR_ENTITY_MAX = 20;
+
+// ---- Icon categories -----------------------------------------------------------------------
+
+extern const U8 ICONCATEGORY_DEFAULT_ARRAY[72];
+extern const U8 ICONCATEGORY_ENVIRONMENT_ARRAY[16];
+extern const U8 ICONCATEGORY_FISH_ARRAY[9];
+extern const U8 ICONCATEGORY_RECREATION_ARRAY[7];
+extern const U8 ICONCATEGORY_NAVIGATION_ARRAY[17];
+extern const U8 ICONCATEGORY_SUPPLIES_ARRAY[5];
+extern const U8 ICONCATEGORY_ALERTS_ARRAY[6];
+extern const U8 ICONCATEGORY_GEOMETRY_ARRAY[7];
+extern const U8 ICONCATEGORY_ICE_ARRAY[5];
+extern const U8 ICONCATEGORY_MOB_ARRAY[1];
+// The category of an icon as the item panel names it: the first of
+// Environment ... Geometry that holds it, else ICONCATEGORY_DEFAULT ("All").
+ICONCATEGORY_MENU T_NAV_GROUP_eIconCategory(U8 u8Icon);
+
+// ---- Module state --------------------------------------------------------------------------
+
+extern GROUP_MGR_INPUT_STATE s_InputState;
+extern GROUP_MGR_MODE s_GroupMgrMode;
+extern GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode;
+extern void (*s_FuncPtr_MultiSelectDone)(U32);
+extern POPUP_WINDOW *s_pPopupWindow;
+extern POPUP_ALARMWINDOW *s_pPopupAlarmWindow;
+extern U16 s_u16CurrentGroupID;
+extern U16 s_u16ParentGroupID;
+extern char s_strGroupPath[GROUP_MGR_PATH_LEVELS][GROUP_MGR_PATH_NAME];
+extern U16 s_u16CurrentGroupPathDepth;
+extern U16 s_u16ListIDs[GROUP_MGR_LIST_MAX];
+extern U16 s_u16ListCount;
+extern U16 s_u16CurrentParentID[GROUP_MGR_LIST_MAX];
+extern U16 s_u16CurrentGrandParentID[GROUP_MGR_LIST_MAX];
+extern U16 s_u16ShowItemIDs[GROUP_MGR_PAGE_MAX];
+extern U16 s_u16ShowItemsCount;
+extern U16 s_u16ShowCurrentParentID[GROUP_MGR_LIST_MAX];
+extern U16 s_u16FirstShowItemIndexInList;
+extern U16 s_u16HighlightIndex;
+extern U16 s_u16MaxShowItems;
+extern U16 s_u16SearchResultListCount;
+extern U16 s_u16HighLightSearchResultListIndex;
+extern SEARCHBY_MENU_MODE s_SearchbyFlag;
+extern SORTBY_ORDER s_SortByOrder;
+extern S16 s_s16SortByMenuSelection;
+extern CMP_DATA s_CmpDataList[GROUP_MGR_LIST_MAX];
+extern U16 s_u16SelectedIDs[GROUP_MGR_LIST_MAX];
+extern U16 s_u16SelectedIDParents[GROUP_MGR_LIST_MAX];
+extern U16 s_u16SelectedIDGrandparents[GROUP_MGR_LIST_MAX];
+extern U16 s_u16SelectedCount;
+extern U16 s_u16CurrentEditGroupID;
+extern U16 s_u16NewMarkedWpUid;
+extern U16 s_u16ShowGroupListIDs[GROUP_MGR_LIST_MAX];
+extern U16 s_u16ShowGroupListCount;
+extern U16 s_u16GroupEntityArray[GROUP_MGR_ENTITY_MAX];
+extern FLOAT s_u16GroupDistance;
+extern U16 s_u16ItemsToDisplayOnChart[GROUP_MGR_LIST_MAX + 1];
+extern POINT positionChartCenter;
+extern char s_strHighSelectionBarText[64];
+extern char s_strLowSelectionBarText[64];
+extern char s_strInstructionText[256];
+extern POINT s_PtItemListRightClickMenu;
+
+// Back to the state of program start (window closed, lists empty).
+void T_NAV_GROUP_vResetState(void);
+
+// ---- Helpers of the manager's modules --------------------------------------------------------
+
+typedef enum tag_GROUP_MGR_KIND : U8 {
+  GMK_NONE = 0,
+  GMK_WAYPOINT,
+  GMK_GROUP,
+  GMK_ROUTE,
+  GMK_TRACK,
+  GMK_WAKELINE
+} GROUP_MGR_KIND;
+
+// The manager's reading of an id, and the index it uses with the store.
+GROUP_MGR_KIND T_NAV_GROUP_eKind(U16 id);
+U16 T_NAV_GROUP_u16Index(U16 id);
+// The header of a group id (status 16), else null.
+GROUP_HEADER *T_NAV_GROUP_pHeader(U16 id);
+// A stored waypoint (a used slot), else null.
+WAYPOINT *T_NAV_GROUP_pWaypoint(U16 id);
+// An item's stored name (not terminated; at most *pu32Len characters), null when the
+// item is not stored (a free slot counts as missing).
+const char *T_NAV_GROUP_pcName(U16 id, U32 *pu32Len);
+// The standard 11x14 font's height.
+U32 T_NAV_GROUP_u32FontHeight(void);
+// Rows per page for that font height.
+U16 T_NAV_GROUP_u16RowsPerPage(U32 h);
+// The page from list index u16First, highlighting u16Highlight.
+void T_NAV_GROUP_vShowPage(U16 u16First, U16 u16Highlight);
+// The walks of the group tree, marking visited bodies and groups so that a
+// cycle in a damaged table ends them.
+class GROUP_MGR_VISITED {
+ public:
+  // TRUE the first time a group slot is seen.
+  bool bFirst(U16 id) {
+    const U32 s = id == NAV_ROOT_SEPARATOR_ID ? NAV_WAYPOINT_SLOTS - 1 : id & 0x0FFFu;
+    if (s >= NAV_WAYPOINT_SLOTS || m_seen.test(s)) return false;
+    m_seen.set(s);
+    return true;
+  }
+
+ private:
+  std::bitset<NAV_WAYPOINT_SLOTS> m_seen;
+};
+// Calls f(link) for each link of the group's body chain, in chain order,
+// until f answers false; stops at a body already walked.
+template <class F>
+void T_NAV_GROUP_vForEachLink(const GROUP_HEADER *pHeader, GROUP_MGR_VISITED &bodies, F &&f) {
+  for (U16 id = pHeader->u16FirstBodyIndex; id != NAV_NO_ITEM;) {
+    const GROUP_SLOT *p = T_NAV_pGetGroupSlot(id);
+    if (p == nullptr || p->tBody.u8Status != GROUP_STATUS_BODY || !bodies.bFirst(id)) return;
+    for (U16 link : p->tBody.u16Item) {
+      if (link != NAV_NO_ITEM && !f(link)) return;
+    }
+    id = p->tBody.u16NextIndex;
+  }
+}
+
+// ---- Sorting -------------------------------------------------------------------------------
+
+// Sorts the list in place by the order and drops the root group from it.
+void T_NAV_GROUP_vSortByOrder(SORTBY_ORDER eOrder);
+// Sorts by the current order and shows the first page without a highlight.
+void T_NAV_GROUP_vShowItemListSortByOrder(void);
+int T_NAV_GROUP_iCmpA2Z(const void *pDataX, const void *pDataY);
+int T_NAV_GROUP_iiCmpZ2A(const void *pDataX, const void *pDataY);
+int T_NAV_GROUP_iCmpNewest(const void *pDataX, const void *pDataY);
+int T_NAV_GROUP_iCmpOldest(const void *pDataX, const void *pDataY);
+int T_NAV_GROUP_iCmpDistance(const void *pDataX, const void *pDataY);
+int T_NAV_GROUP_iCmpIcon(const void *pDataX, const void *pDataY);
+
+// ---- Distances -----------------------------------------------------------------------------
+
+// The boat's position ('ILAT', 'ILON'); (0, 0) when either is missing.
+void T_NAV_GROUP_vBoatPosition(POINT *pBoat);
+// The user's distance unit ('SUDS'; nautical miles when unset).
+UNIT_TYPE T_NAV_GROUP_eDistanceUnits(void);
+// Rhumb-line distance from the boat in that unit.
+double T_NAV_GROUP_dDistanceFrom(const POINT &boat, const POINT &pt, UNIT_TYPE eUnits);
+// The farthest waypoint of a group at any depth, route points included.
+double T_NAV_GROUP_dGroupDistanceFrom(const POINT &boat, U16 u16GroupId, UNIT_TYPE eUnits);

@@ -1,0 +1,80 @@
+// The manager window over group tables as damaged flash or an import may
+// leave them: slots of any bytes (headers whose parents loop, bodies whose
+// chains come back or name themselves, links of every id kind), then the
+// window opened, directories entered with every sort order, members gathered,
+// group distances, paths built and the frame drawn. Every walk must end and
+// nothing may be read or written outside the tables.
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <vector>
+
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "fuzz_nav_support.h"
+#include "nav/t_nav_twr.h"
+#include "navgroup/t_nav_group.h"
+#include "navgroup/t_nav_group_data.h"
+#include "system_state.h"
+#include "t_nav_group_priv.h"
+#include "t_nav_twr_private.h"
+
+namespace {
+
+void Setup() {
+  static const std::filesystem::path s_dir = FUZZ_MakeDataDir("manager");
+  (void)s_dir;
+  H_DATABASE_vInit();
+  U_CONVERT_vInitialiseConversionUtility();
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
+}
+
+std::vector<U32> &Pixels() {
+  static std::vector<U32> v(800 * 480 / 2);
+  return v;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  Setup();
+  twr::vResetAll();
+  T_NAV_GROUP_vResetState();
+  FUZZ_READER r{data, size};
+  if (r.Byte() & 1) T_NAV_GROUP_DATA_bBuildRootGroup();
+  // Slots straight into the own table: nothing checks them on the way in.
+  for (U32 k = r.Byte() % 64; k > 0 && r.n >= 2 + sizeof(WAYPOINT); --k) {
+    const U16 slot = r.Word() % NAV_WAYPOINT_SLOTS;
+    r.Take(&twr::s_Waypoint[0][slot], sizeof(WAYPOINT));
+  }
+  for (U32 k = r.Byte() % 4; k > 0 && r.n >= 1 + sizeof(ROUTE); --k) {
+    r.Take(&twr::s_Route[r.Byte() % NAV_ROUTE_SLOTS], sizeof(ROUTE));
+  }
+  T_NAV_TWR_vStatisticWaypointStore(TRUE);
+  T_NAV_TWR_vStatisticRouteStore(TRUE);
+  T_NAV_GROUP_DATA_vInitGroups();
+  T_NAV_GROUP_vSetup();
+  BITMAP screen{};
+  G_BUFFERS_pCreateBitmap(800, 480, &screen, Pixels().data());
+  for (U32 k = r.Byte() % 8; k > 0; --k) {
+    const U16 id = r.Word();
+    s_SortByOrder = static_cast<SORTBY_ORDER>(r.Byte() % 6);
+    s_u16CurrentGroupPathDepth = r.Byte() % 20;
+    T_NAV_GROUP_bEnterDirectory(id, r.Word());
+    T_NAV_GROUP_vShowGroupList(id);
+    FLOAT d = 0;
+    T_NAV_GROUP_vCalGroupDistance(id, &d);
+    T_NAV_GROUP_vGenerateGroupPath(id);
+    T_NAV_GROUP_bIsValidAllParentGroup(id);
+    s_u16HighlightIndex = r.Byte() % 12;
+    s_GroupMgrMode = r.Byte() & 1 ? MODE_MULTI_SELECT : MODE_BROWSE;
+    s_u16SelectedIDs[0] = r.Word();
+    s_u16SelectedCount = 1;
+    T_NAV_GROUP_vOpenDirectory(0);
+    WINDOW_SPECIFICATION ws{};
+    ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+    T_NAV_GROUP_vRender(&screen, &ws);
+  }
+  T_NAV_GROUP_vRefreshDirectory();
+  return 0;
+}
