@@ -115,8 +115,10 @@ endfunction()
 # The top-level directories that are not libraries of the program.
 set(VELMAR_NON_LIBRARY_DIRS LSVC SOURCE tests bench tools assets scripts cmake build board .ci .git)
 
+# Re-globbed at every build, so that an existing build directory takes up a
+# library folder that a pull brings.
 function(velmar_add_library_dirs)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/*)
+  file(GLOB children LIST_DIRECTORIES true CONFIGURE_DEPENDS RELATIVE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/*)
   list(SORT children)
   foreach(child ${children})
     list(FIND VELMAR_NON_LIBRARY_DIRS ${child} skip)
