@@ -32,9 +32,7 @@ using nvrfile::slotOf;
 
 class CardSystem : public systemtest::SystemUnitTest {
  protected:
-  // The unit's clock runs four times as fast: the transceiver pings and the
-  // card fills at four times the pace, and the pauses below are unit time.
-  CardSystem() : SystemUnitTest(VELMAR_EXE, "card", "card-shots", 100) { speedup_ = 4; }
+  CardSystem() : SystemUnitTest(VELMAR_EXE, "card", "card-shots", 100) {}
 
   void TearDown() override {
     if (!card_.empty()) umount2(card_.c_str(), MNT_DETACH);
@@ -71,9 +69,9 @@ class CardSystem : public systemtest::SystemUnitTest {
   // closed first) when no recording came.
   void StartRecording() {
     for (int attempt = 0; attempt < 4; ++attempt) {
-      UnitSleep(2000);
+      std::this_thread::sleep_for(std::chrono::seconds(2));
       ASSERT_EQ(KeyTool({"MENU"}), 0);
-      UnitSleep(1000);
+      std::this_thread::sleep_for(std::chrono::seconds(1));
       ASSERT_EQ(KeyTool({"RIGHT"}), 0);
       if (WaitForFile(card_ + "/RECORD/R00001/B001.SON", 1, 5)) return;
       ASSERT_EQ(KeyTool({"EXIT", "EXIT"}), 0);
@@ -167,7 +165,7 @@ TEST_F(CardSystem, AFullCardEndsTheRecordingWithItsMessageAndAWholeFile) {
   const systemtest::Screen s = ShotWhen(MessageShown, "card_full", 5);
   EXPECT_TRUE(MessageShown(s)) << "white pixels " << s.Count(0xFFFF, 300, 162, 660, 180);
   ASSERT_TRUE(WaitForFile(card_ + "/RECORD/R00001.DAT", 64, 10)) << "the header, written at the close";
-  UnitSleep(1000);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(Running());
 
   const std::string dir = card_ + "/RECORD/R00001";
@@ -185,9 +183,6 @@ TEST_F(CardSystem, AFullCardEndsTheRecordingWithItsMessageAndAWholeFile) {
 
 TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsWhole) {
   if (!OwnCards()) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
-  // At the pace of real time: the card must go while a write is under way, and
-  // at a faster clock the unit saw it go between two writes once in a while.
-  speedup_ = 1;
   ASSERT_NO_FATAL_FAILURE(StartWithCard(8192));
   ASSERT_NO_FATAL_FAILURE(StartRecording());
   ASSERT_TRUE(WaitForFile(card_ + "/RECORD/R00001/B001.SON", 100000, 30)) << Log();
@@ -196,7 +191,7 @@ TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsW
   const systemtest::Screen s = ShotWhen(MessageShown, "card_pulled", 5);
   EXPECT_TRUE(MessageShown(s)) << "white pixels " << s.Count(0xFFFF, 300, 162, 660, 180);
   ASSERT_TRUE(WaitForLog("DD_SD card 1 removed", 10)) << Log();
-  UnitSleep(2000);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   EXPECT_TRUE(Running());
 
   // Back in: the records that reached the card are whole up to the last one,
@@ -214,7 +209,7 @@ TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsW
   const std::vector<std::uint32_t> index = IndexOffsets(Bytes(dir + "/B001.IDX"));
   ASSERT_LE(index.size(), w.offsets.size());
   EXPECT_TRUE(std::equal(index.begin(), index.end(), w.offsets.begin()));
-  UnitSleep(1000);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(Running());
 }
 
@@ -224,16 +219,16 @@ TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsW
 TEST_F(CardSystem, ACardPulledDuringASnapshotLeavesTheUnitRunningAndThePicturesWhole) {
   if (!OwnCards()) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
   ASSERT_NO_FATAL_FAILURE(StartWithCard(8192, {{slotOf("SCSC"), 2}}));
-  UnitSleep(2000);
+  std::this_thread::sleep_for(std::chrono::seconds(2));
   const std::string first = card_ + "/SNAPSHOT/S00001.DAT";
   for (int attempt = 0; attempt < 3 && !WaitForFile(first, 48032, 5); ++attempt) ASSERT_EQ(KeyTool({"MARK"}), 0);
   ASSERT_TRUE(WaitForFile(first, 48032, 5)) << Log();
-  UnitSleep(1000);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
 
   ASSERT_EQ(Tool("remove 0"), 0) << systemtest::ReadFile(root_ + "/card-tool.txt");
   ASSERT_EQ(KeyTool({"MARK"}), 0);
   ASSERT_TRUE(WaitForLog("DD_SD card 1 removed", 10)) << Log();
-  UnitSleep(3000);
+  std::this_thread::sleep_for(std::chrono::seconds(3));
   EXPECT_TRUE(Running());
   const bool met = Log().find("T_MMC: snapshot /mnt/mmc0/SNAPSHOT/S00002 failed") != std::string::npos;
   std::printf("the second snapshot %s\n", met ? "met the pulled card" : "came after the unit saw the card go");
@@ -252,7 +247,7 @@ TEST_F(CardSystem, ACardPulledDuringASnapshotLeavesTheUnitRunningAndThePicturesW
   }
   EXPECT_GE(pictures, 1);
   ASSERT_TRUE(WaitForLog("DD_SD card 1 inserted", 10)) << Log();
-  UnitSleep(1000);
+  std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(Running());
 }
 

@@ -65,10 +65,7 @@ const char *const kPages[][2] = {
 
 class PilotBookSystem : public systemtest::SystemUnitTest {
  protected:
-  // The unit's clock runs twice as fast: its start and the pauses for the
-  // viewer are unit time. (The waits for what a key brings stay real time,
-  // upper bounds on a loaded machine.)
-  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) { speedup_ = 2; }
+  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) {}
 
   // The pilot book on a card in slot 0, before the unit starts: in the
   // charts' own folder, with the upper-case names of a FAT card.
@@ -106,9 +103,12 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("pilot book: the card in slot 0 has one", 30)) << Log();
     ASSERT_TRUE(Shows("index.pbp")) << Log();
     Screen s = ShotWhen(IsPilotBook, "", 3);
-    if (!IsPilotBook(s)) s = ViewUntil(IsPilotBook);
+    for (int i = 0; i < 16 && !IsPilotBook(s); ++i) {
+      Press(KEY_V);
+      s = ShotWhen(IsPilotBook, "", 2);
+    }
     ASSERT_TRUE(IsPilotBook(s)) << "VIEW never chose the chart + pilot-book view; log:\n" << Log();
-    UnitSleep(800);
+    std::this_thread::sleep_for(std::chrono::milliseconds(800));
   }
 
   // The frame of the pilot book in the right half: its title rule and the
@@ -141,7 +141,7 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
   // A key, then a pause for the viewer to draw.
   void Key(U16 code) {
     Hold(code, 100);
-    UnitSleep(500);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
   }
 
   // The key, and within 5 s one more of what count counts.

@@ -187,8 +187,11 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     UnitSleep(500);
     Press(KEY_ESC);
     UnitSleep(500);
-    Shot(shot + "-first.png");
-    const Screen s = ViewUntil(IsFullChart);
+    Screen s = Shot(shot + "-first.png");
+    for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+      Press(KEY_V);
+      s = ShotWhen(IsFullChart, "", 2);
+    }
     ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
   }
 };

@@ -13,7 +13,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -173,12 +172,7 @@ void SystemUnitTest::Keep(const std::string &keepAs) {
 
 Screen SystemUnitTest::ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
                                 int seconds) {
-  return ShotWhenWithin(pred, keepAs, std::chrono::seconds(seconds));
-}
-
-Screen SystemUnitTest::ShotWhenWithin(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
-                                      std::chrono::milliseconds wait) {
-  const auto end = Clock::now() + wait;
+  const auto end = Clock::now() + std::chrono::seconds(seconds);
   Screen s;
   while (Clock::now() < end) {
     s = Shot();
@@ -192,22 +186,6 @@ Screen SystemUnitTest::ShotWhenWithin(const std::function<bool(const Screen &)> 
 }
 
 void SystemUnitTest::Press(U16 code) { Hold(code, 250); }
-
-Screen SystemUnitTest::ViewUntil(const std::function<bool(const Screen &)> &pred, U16 code) {
-  constexpr int kQuickPresses = 32, kPresses = 48;
-  const auto matches = [&pred](const Screen &x) { return !x.empty() && pred(x); };
-  Screen s = Shot();
-  for (int i = 0; i < kPresses && !matches(s); ++i) {
-    Press(code);
-    const auto pressed = Clock::now();
-    const std::chrono::milliseconds look(i < kQuickPresses ? std::min(600, RealMs(2000)) : 2000);
-    s = ShotWhenWithin(matches, "", look);
-    if (!matches(s)) continue;
-    std::this_thread::sleep_until(pressed + std::chrono::seconds(2));
-    s = Shot();
-  }
-  return s;
-}
 
 Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Screen &)> &pred, int seconds,
                                   int attempts) {

@@ -7,7 +7,6 @@
 #pragma once
 
 #include <gtest/gtest.h>
-#include <linux/input.h>
 #include <sys/types.h>
 
 #include <chrono>
@@ -68,14 +67,6 @@ class SystemUnitTest : public ::testing::Test {
   Screen Shot(const std::string &keepAs = "");
   // Screenshots until the screen matches or the wait is over; the last one.
   Screen ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int seconds = 20);
-  Screen ShotWhenWithin(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
-                        std::chrono::milliseconds wait);
-  // VIEW (or the key given) pressed until the screen matches; the last
-  // screenshot. Each press first gets a short look (a view is drawn within a
-  // few frames), so that the views on the way cost little; a match must still
-  // show two seconds after its press, so that no press taken late on a loaded
-  // machine has gone past it. The last presses wait two seconds each.
-  Screen ViewUntil(const std::function<bool(const Screen &)> &pred, U16 code = KEY_V);
   // A key held long enough for the keyboard task's 40 ms poll to see it.
   // Key hold times and the pauses between keys are the unit's time.
   void Press(U16 code);

@@ -246,7 +246,12 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
   Pause(500);
   Press(KEY_ESC);
   Pause(500);
-  Screen s = ViewUntil(IsFullChart);
+  Screen s = Shot();
+  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+    Press(KEY_V);
+    Pause(800);
+    s = Shot();
+  }
   ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
 
   // The reports come again every round, as from ships under way, until every
@@ -328,7 +333,12 @@ TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
   Pause(500);
   Press(KEY_ESC);
   Pause(500);
-  Screen s = ViewUntil(IsFullChart);
+  Screen s = Shot();
+  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+    Press(KEY_V);
+    Pause(800);
+    s = Shot();
+  }
   ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
 
   auto raised = [this]() {

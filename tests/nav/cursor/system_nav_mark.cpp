@@ -50,8 +50,12 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
     ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
     Press(KEY_ESC);
-    UnitSleep(500);
-    const Screen s = ViewUntil(IsFullChart);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    Screen s = Shot();
+    for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+      Press(KEY_V);
+      s = ShotWhen(IsFullChart, "", 2);
+    }
     ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
   }
   // Times the log reports a new mark.

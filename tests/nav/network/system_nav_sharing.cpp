@@ -76,7 +76,11 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
   Press(KEY_ESC);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));
-  const systemtest::Screen s = ViewUntil(systemtest::IsFullChartView);
+  systemtest::Screen s = Shot();
+  for (int i = 0; i < 16 && !systemtest::IsFullChartView(s); ++i) {
+    Press(KEY_V);
+    s = ShotWhen(systemtest::IsFullChartView, "", 2);
+  }
   ASSERT_TRUE(systemtest::IsFullChartView(s)) << "VIEW never chose the chart view; log:\n" << Log();
   ASSERT_TRUE(Mark(1)) << Log();
 
