@@ -108,7 +108,22 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
       s = ShotWhen(IsPilotBook, "", 2);
     }
     ASSERT_TRUE(IsPilotBook(s)) << "VIEW never chose the chart + pilot-book view; log:\n" << Log();
+    // The chart half has no GPS: its "No GPS Receiver Connected" note stands
+    // on the alarm layer, over the book, and takes the keys until a key
+    // dismisses it (one of the VIEW presses may already have).
+    ASSERT_TRUE(WaitForLog("navigation error: No GPS Receiver Connected", 10)) << Log();
+    for (int i = 0; i < 5 && NoteShown(ShotWhen(NoteShown, "", 1)); ++i) Key(KEY_ESC);
+    ASSERT_FALSE(NoteShown(Shot())) << "the no-GPS note stays over the book";
     std::this_thread::sleep_for(std::chrono::milliseconds(800));
+  }
+
+  // A note box across the page: its frame over the white row between the
+  // top index's two links.
+  static bool NoteShown(const Screen &s) {
+    if (s.empty()) return false;
+    int n = 0;
+    for (int x = kPageLeft + 10; x < 740; ++x) n += s.At(x, 222) != 0xFFFF ? 1 : 0;
+    return n > 200;
   }
 
   // The frame of the pilot book in the right half: its title rule and the
