@@ -26,8 +26,11 @@ struct Station {
 ERRORCODE check_date(UT_DATE date) {
   SLONG seconds = 0;
   if (ut_date2time(0, date, 0, &seconds) != 0) return TC_ERR_DATE;
-  if (seconds < FIRST_DATE) return TC_ERR_BEFORE_2000;
-  if (seconds > LAST_DATE) return TC_ERR_DATE;
+  // Compared in 64 bits: the node tables end after what 32-bit seconds can
+  // count, so the bound holds whatever range the date conversion grows to.
+  const S64 s64 = seconds;
+  if (s64 < FIRST_DATE) return TC_ERR_BEFORE_2000;
+  if (s64 > LAST_DATE) return TC_ERR_DATE;
   return TC_OK;
 }
 
