@@ -148,7 +148,12 @@ int s_nDeserialize(void **ppv, void *pvSerialized, int *pnRemaining, int *pnSize
   PING_WIRE w{};
   void *pw = &w;
   const int r = DT_PING_WIRE.pfDeserialize(&pw, pvSerialized, pnRemaining, pnSize, &DT_PING_WIRE);
-  if (r < 0) return r;
+  if (r < 0) {
+    // A field behind the samples failed: the samples already taken from the
+    // pool go back, or every such ping would keep a block for ever.
+    DT_PING_WIRE.pfDeallocate(&w, FALSE, &DT_PING_WIRE);
+    return r;
+  }
   U8 *samples = static_cast<U8 *>(w.RawSonarData.pElements);
   const U32 n = static_cast<U32>(w.RawSonarData.nCount);
   auto *d = static_cast<PING_DESCRIPTOR *>(*ppv);

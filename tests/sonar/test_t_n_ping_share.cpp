@@ -196,6 +196,22 @@ TEST_F(Share, TheTypedPingDecodesFromItsWireForm) {
         DT_PING_DESCRIPTOR.pfDeserialize(&pv, const_cast<U8 *>(bad.data()), &remaining, &size, &DT_PING_DESCRIPTOR), 0);
     EXPECT_EQ(pv, nullptr);
   }
+  // A body that fails behind its samples gives them back: more such bodies
+  // than the pool has blocks leave it able to take a good one.
+  const std::vector<U8> cut(body.begin(), body.end() - 1);
+  for (int i = 0; i < 7000; ++i) {
+    pv = nullptr;
+    remaining = static_cast<int>(cut.size());
+    size = 0;
+    ASSERT_LT(DT_PING_DESCRIPTOR.pfDeserialize(&pv, const_cast<U8 *>(cut.data()), &remaining, &size, &DT_PING_DESCRIPTOR),
+              0);
+  }
+  pv = nullptr;
+  remaining = static_cast<int>(body.size());
+  size = 0;
+  ASSERT_EQ(DT_PING_DESCRIPTOR.pfDeserialize(&pv, const_cast<U8 *>(body.data()), &remaining, &size, &DT_PING_DESCRIPTOR),
+            static_cast<int>(body.size()));
+  DT_PING_DESCRIPTOR.pfDeallocate(pv, TRUE, &DT_PING_DESCRIPTOR);
 }
 
 TEST_F(Share, ATypedPingConnectsItsSourceAndGoesToProcessing) {
