@@ -20,7 +20,7 @@
 #include "../ais/support/ais_encoder.h"
 #include "CHARTLIB/nv_math.h"
 #include "nvr_files.h"
-#include "system_unit.h"
+#include "gps_ais_unit.h"
 
 namespace {
 
@@ -39,13 +39,7 @@ uint32_t FloatBits(float f) {
   return u;
 }
 
-std::string Nmea(const std::string &body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum & 0xFF);
-  return "$" + body + tail;
-}
+std::string Nmea(const std::string &body) { return systemtest::NmeaSentence(body); }
 
 // 0.3 nm north of the boat, coming south at 10 kn.
 std::string HeadOnReport() {
@@ -61,24 +55,9 @@ std::string HeadOnReport() {
 
 int RimPixels(const Screen &s) { return s.Count(kBoxRim, 0, 0, 799, 479); }
 
-class NavInfoSystem : public systemtest::SystemUnitTest {
+class NavInfoSystem : public systemtest::GpsAisUnitTest {
  protected:
-  NavInfoSystem() : SystemUnitTest(VELMAR_EXE, "navinfo", "navinfo-shots", 100) { speedup_ = 4; }
-
-  void SetUp() override {
-    SystemUnitTest::SetUp();
-    StartSerialPorts();
-    gps_ = OpenSerialInput("ttyS0");
-    ais_ = OpenSerialInput("ttySC0");
-  }
-  void TearDown() override {
-    for (int fd : {gps_, ais_})
-      if (fd >= 0) close(fd);
-    SystemUnitTest::TearDown();
-  }
-  static void Write(int fd, const std::string &bytes) {
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  }
+  NavInfoSystem() : GpsAisUnitTest(VELMAR_EXE, "navinfo", "navinfo-shots", 100) { speedup_ = 4; }
   // A fix of the boat lying still, every 200 ms (under a second of the unit's time).
   void Pause(int ms, bool bAis = false) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
@@ -101,7 +80,6 @@ class NavInfoSystem : public systemtest::SystemUnitTest {
     for (uint32_t f : tones) ++n[f];
     return n;
   }
-  int gps_ = -1, ais_ = -1;
   int fixes_ = 0;
 };
 

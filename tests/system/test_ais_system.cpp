@@ -25,7 +25,7 @@
 #include "../ais/support/ais_encoder.h"
 #include "CHARTLIB/nv_math.h"
 #include "nvr_files.h"
-#include "system_unit.h"
+#include "gps_ais_unit.h"
 
 namespace {
 
@@ -106,13 +106,7 @@ std::string StaticReport(const SHIP &s, int sequence) {
   return out;
 }
 
-std::string Nmea(const std::string &body) {
-  unsigned sum = 0;
-  for (char c : body) sum ^= static_cast<unsigned char>(c);
-  char tail[8];
-  std::snprintf(tail, sizeof tail, "*%02X\r\n", sum & 0xFF);
-  return "$" + body + tail;
-}
+std::string Nmea(const std::string &body) { return systemtest::NmeaSentence(body); }
 
 // Degrees as the receiver writes them: whole degrees and minutes to 1/10,000.
 std::string Angle(double degrees, int degreeDigits, char positive, char negative, double *pWritten) {
@@ -139,30 +133,13 @@ int NotWater(const Screen &s, int x, int y, int r) {
   return n - s.Count(kWater, std::max(0, x - r), std::max(0, y - r), std::min(799, x + r), std::min(479, y + r));
 }
 
-class AisSystem : public systemtest::SystemUnitTest {
+class AisSystem : public systemtest::GpsAisUnitTest {
  protected:
-  AisSystem() : SystemUnitTest(VELMAR_EXE, "ais", "ais-shots", 100) {}
-
-  void SetUp() override {
-    SystemUnitTest::SetUp();
-    StartSerialPorts();
-    gps_ = OpenSerialInput("ttyS0");
-    ais_ = OpenSerialInput("ttySC0");
-  }
-
-  void TearDown() override {
-    for (int fd : {gps_, ais_})
-      if (fd >= 0) close(fd);
-    SystemUnitTest::TearDown();
-  }
+  AisSystem() : GpsAisUnitTest(VELMAR_EXE, "ais", "ais-shots", 100) {}
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = kLayout;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
-  }
-
-  static void Write(int fd, const std::string &bytes) {
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
   }
 
   // The GPS's fix of the second that is due, once a second: the boat runs
@@ -212,7 +189,6 @@ class AisSystem : public systemtest::SystemUnitTest {
             kCentreY + static_cast<S32>(std::lround(dy / static_cast<double>(kMercatorPerPixel)))};
   }
 
-  int gps_ = -1, ais_ = -1;
   int seconds_ = 0;
   Clock::time_point lastFix_{};
   POINT boat_{};

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
+#include "nmea_sentence.h"
 #include "system_unit.h"
 
 namespace {
@@ -137,11 +138,7 @@ class NmeaSystem : public systemtest::SystemUnitTest {
 
   // "$BODY*CS\r\n" (or "!BODY..."): the start character and body given.
   static std::string Sentence(const std::string &start) {
-    unsigned sum = 0;
-    for (size_t i = 1; i < start.size(); ++i) sum ^= static_cast<unsigned char>(start[i]);
-    char tail[8];
-    std::snprintf(tail, sizeof tail, "*%02X\r\n", sum & 0xFF);
-    return start + tail;
+    return systemtest::NmeaSentence(start.substr(1), start[0]);
   }
 
   int feed_ = -1;
