@@ -443,6 +443,17 @@ void T_RADAR_SERVER_vResetLocalItems(void) {
   s.eRadarState = static_cast<RADAR_STATE>(s_u32Fetch(radar_id::CRSE, RADAR_STATE_NOT_PRESENT));
 }
 
+namespace {
+// Gain and sea clutter are kept per range: the range's entry of the table and
+// its own setting follow the new value, and every client hears of both.
+void s_vSetRangeTableEntry(RADAR_DEFAULT_TABLE *pTable, FOURCHARID item, U32 idx, FOURCHARID id, U32 v) {
+  pTable->Data[idx] = v;
+  s_vWriteU32(item, v, PRIO_SETTING);
+  T_RADAR_SERVER_vSendSettingsAll(id, v);
+  T_RADAR_SERVER_vSendSettingsAll(item, v);
+}
+}  // namespace
+
 void T_RADAR_SERVER_vHandleNewData(const MESSAGE_NEW_DATA *m) {
   const FOURCHARID id = m->FourCharId;
   const U32 v = m->dbValue.u32Val;
@@ -483,18 +494,12 @@ void T_RADAR_SERVER_vHandleNewData(const MESSAGE_NEW_DATA *m) {
     case radar_id::CRSC:
       s.u32STC = v;
       U_RADAR_SERVER_vOnSetSTC(v);
-      s.STCTable.Data[idx] = v;
-      s_vWriteU32(U_RADAR_fcidSTCItem(idx), v, PRIO_SETTING);
-      T_RADAR_SERVER_vSendSettingsAll(id, v);
-      T_RADAR_SERVER_vSendSettingsAll(U_RADAR_fcidSTCItem(idx), v);
+      s_vSetRangeTableEntry(&s.STCTable, U_RADAR_fcidSTCItem(idx), idx, id, v);
       return;
     case radar_id::CRGN:
       s.u32Gain = v;
       U_RADAR_SERVER_vOnSetGain(v);
-      s.GainTable.Data[idx] = v;
-      s_vWriteU32(U_RADAR_fcidGainItem(idx), v, PRIO_SETTING);
-      T_RADAR_SERVER_vSendSettingsAll(id, v);
-      T_RADAR_SERVER_vSendSettingsAll(U_RADAR_fcidGainItem(idx), v);
+      s_vSetRangeTableEntry(&s.GainTable, U_RADAR_fcidGainItem(idx), idx, id, v);
       return;
     case radar_id::SRTD:
       s.u32TriggerDelay = v;
