@@ -55,14 +55,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The gateway's source text.
   char text[64] = {};
   std::memcpy(text, data, size < 64 ? size : 64);
-  char model[13], name[13];
+  // Zeroed: a text that does not divide may leave them untouched.
+  char model[13] = {}, name[13] = {};
   U32 serial = 0;
   if (T_ETHERNET_bDivideSourceInfo(text, model, name, &serial)) {
     const char *end = static_cast<const char *>(std::memchr(text, 0, 64));
     const char *lf = static_cast<const char *>(std::memchr(text, '\n', 64));
     if (end == nullptr || lf == nullptr || lf > end || std::memchr(lf + 1, '\n', end - lf - 1) == nullptr) std::abort();
   }
-  if (std::memchr(model, 0, 13) == nullptr && std::memchr(name, 0, 13) == nullptr) std::abort();
+  if (std::memchr(model, 0, 13) == nullptr || std::memchr(name, 0, 13) == nullptr) std::abort();
   T_ETHERNET_vAddNetSource(text, NET_MODEL_NMEA2K_GATEWAY, 1, data[0], 0, GPS_SOURCE, FALSE);
   // The announcements: one item per line, each behind a service of the lists.
   ServiceDirectoryType *d = U_SERVICE_DIRECTORY_pNew();
