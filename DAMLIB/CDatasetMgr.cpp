@@ -175,8 +175,11 @@ void superTileRange(const DatasetMgr *m, int j, int64_t *first, int64_t *end) {
 
 bool contains(const DatasetBounds &b, double x, double y) { return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1; }
 
+// max(r.x0, b.x0) < min(r.x1, b.x1), and the same in y, taken apart into
+// plain comparisons (the search runs over up to 16,383 tiles); a rectangle of
+// no width (r.x0 >= r.x1) overlaps nothing, which the caller tests once.
 bool overlaps(const DatasetBounds &r, const DatasetBounds &b) {
-  return std::fmax(r.x0, b.x0) < std::fmin(r.x1, b.x1) && std::fmax(r.y0, b.y0) < std::fmin(r.y1, b.y1);
+  return r.x0 < b.x1 && b.x0 < r.x1 && b.x0 < b.x1 && r.y0 < b.y1 && b.y0 < r.y1 && b.y0 < b.y1;
 }
 
 bool loaded(const DatasetMgr *m, int i) { return i >= 0 && i < kDamMaxTiles && m->tileObjects[i] != nullptr; }
@@ -326,6 +329,7 @@ int DatasetMgr_GetTilesInRect(DatasetMgr *m, const DatasetBounds *rect, int mode
     return -1;
   }
   int count = 0;
+  if (!(r.x0 < r.x1 && r.y0 < r.y1)) return 0;
   if (m->superTileCount == 0) {
     for (int i = 0; i < m->tileCount && count < max; ++i) {
       if (overlaps(r, m->tiles[i].bounds)) list[count++] = i;
