@@ -194,3 +194,50 @@ TEST_F(DamTileLoad, WithNoStagesEveryStageIsRefused) {
 
 }  // namespace
 }  // namespace damtest
+
+namespace damtest {
+namespace {
+
+TEST_F(DamTileLoad, ReadsTheHeaderAsStoredAndSumsStageSizes) {
+  terraingen::Options o = Hills();
+  o.stages = 3;
+  ASSERT_TRUE(Open(o));
+  char name[kDamPathSize];
+  int32_t offset;
+  DatasetMgr_GetTileFileInfo(&gDatasetMgr, 0, name, &offset);
+  DamTileHeader h;
+  ASSERT_EQ(DamTile_ReadTileHeader(name, offset, &h), 0);
+  EXPECT_EQ(h.gridSize, 33);
+  EXPECT_EQ(h.maxLevel, 10);
+  EXPECT_EQ(h.stageCount, 3);
+  EXPECT_EQ(h.corners[2].x, 32);
+  EXPECT_EQ(DamTile_ReadTileHeader("/no/such.dam", 0, &h), -2);
+  ASSERT_EQ(LoadTile(0), 1);
+  DamTile *t = gDatasetMgr.tileObjects[0];
+  EXPECT_TRUE(DamTree_ReserveStageData(t->tree0, 1, 100));
+  EXPECT_TRUE(DamTree_ReserveStageData(t->tree1, 1, 28));
+  EXPECT_TRUE(DamTree_ReserveStageData(t->tree1, 2, 5));
+  ASSERT_EQ(LoadTileStage(0, 1), 1);
+  EXPECT_EQ(DatasetMgr_GetTileLoadedSize(&gDatasetMgr, 0), 128u);
+  EXPECT_TRUE(DamTree_ReserveTreeData(t->tree0, 4096, 0));
+  EXPECT_EQ(t->tree0->stageData[1], nullptr);  // a new tree buffer drops the stage data
+  EXPECT_EQ(ReleaseTileStage(0, 1), 1);
+  EXPECT_EQ(t->tree1->stageData[1], nullptr);
+  EXPECT_NE(t->tree1->stageData[2], nullptr);  // stage 2 was not loaded
+}
+
+TEST_F(DamTileLoad, LoadBufferIsAdoptedOrAllocated) {
+  static uint8_t mine[64];
+  EXPECT_EQ(InitLoadBuffer(64, mine), 1);
+  EXPECT_EQ(gOwnsLoadBuffer, 0);
+  ReleaseLoadBuffer();
+  EXPECT_EQ(gLoadBuffer, nullptr);
+  EXPECT_EQ(InitLoadBuffer(1 << 20, nullptr), 0);  // above the allocator's largest block
+  EXPECT_EQ(gLoadBufferSize, 0);
+  EXPECT_EQ(InitLoadBuffer(4096, nullptr), 1);
+  EXPECT_EQ(gOwnsLoadBuffer, 1);
+  ReleaseLoadBuffer();
+}
+
+}  // namespace
+}  // namespace damtest
