@@ -105,7 +105,9 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
     n->midWater = n->apexWater;
     n->level = 1;
   }
-  n->mid = {(n->left.x + n->right.x) >> 1, (n->left.y + n->right.y) >> 1};
+  // In 64 bits: a corrupt tile's corners may lie anywhere.
+  n->mid = {static_cast<int32_t>((static_cast<int64_t>(n->left.x) + n->right.x) >> 1),
+            static_cast<int32_t>((static_cast<int64_t>(n->left.y) + n->right.y) >> 1)};
   if (record == nullptr) return 0;
   n->recordEnd = end;
   n->firstRecord = n->secondRecord = nullptr;
