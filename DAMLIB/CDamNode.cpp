@@ -93,7 +93,11 @@ void DamNode_DamNode(DamNode *n) {
   n->firstBlock = n->secondBlock = -1;
 }
 
-int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
+namespace {
+
+// The node's triangle, heights, water levels and normals from its parent (or
+// the root's preset slot), and its split vertex.
+void placeNode(DamNode *n, DamNode *parent, int side) {
   if (parent != nullptr) {
     deriveFromParent(n, parent, side);
   } else {
@@ -108,7 +112,10 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
   // In 64 bits: a corrupt tile's corners may lie anywhere.
   n->mid = {static_cast<int32_t>((static_cast<int64_t>(n->left.x) + n->right.x) >> 1),
             static_cast<int32_t>((static_cast<int64_t>(n->left.y) + n->right.y) >> 1)};
-  if (record == nullptr) return 0;
+}
+
+// Radius and spacing of the node's level; no children yet.
+void clearChildren(DamNode *n, const uint8_t *end) {
   n->recordEnd = end;
   n->firstRecord = n->secondRecord = nullptr;
   n->firstOffset = n->secondOffset = -1;
@@ -116,6 +123,15 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
   const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
   n->radius = tile != nullptr && n->level < kDamRadii ? tile->radii[n->level] : 0;
   n->spacing = tile != nullptr ? tile->spacing : 8;
+}
+
+}  // namespace
+
+int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
+  placeNode(n, parent, side);
+  if (record == nullptr) return 0;
+  clearChildren(n, end);
+  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
 
   Cursor c{record, end};
   const uint8_t *f = c.take(1);
@@ -194,6 +210,57 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
     }
     default:
       break;  // a leaf
+  }
+  return 1;
+}
+
+int DamNode_InitNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
+  placeNode(n, parent, side);
+  if (record == nullptr) return 0;
+  clearChildren(n, end);
+  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
+  Cursor c{record, end};
+  const uint8_t *f = c.take(1);
+  if (f == nullptr) return 0;
+  const uint8_t flags = *f;
+  n->flags = flags;
+  const bool coarse = flags & kCoarse;
+  if (const uint8_t *z = c.take(2)) n->midZ = scaledSigned(LeS16(z), coarse);
+  if (const uint8_t *e = c.take(2)) n->error = scaledUnsigned(Le16(e), coarse);
+  n->midNormal = 0;
+  if (tile != nullptr && tile->normals) {
+    if (const uint8_t *m = c.take(2)) n->midNormal = Le16(m);
+  }
+  // Two child fields of 0 to 3 bytes; a field of no bytes means no child.
+  const int widths[2] = {(flags >> 2) & 3, (flags >> 4) & 3};
+  uint32_t fields[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const uint8_t *v = c.take(static_cast<size_t>(widths[k]));
+    for (int b = 0; v != nullptr && b < widths[k]; ++b) fields[k] |= static_cast<uint32_t>(v[b]) << (8 * b);
+  }
+  if (!c.ok) return 0;
+  n->firstExternal = flags & 1;
+  n->secondExternal = (flags >> 1) & 1;
+  if (n->level >= kDamMaxLevel) return 1;
+  const uint8_t *after = c.p;  // the first inline record follows the fields
+  if (widths[0] > 0) {
+    if (n->firstExternal) {
+      n->firstBlock = static_cast<int16_t>(fields[0] & 0x0F);
+      n->firstOffset = static_cast<int32_t>(fields[0] >> 4);
+    } else {
+      n->firstRecord = inside(after, end);
+      if (n->firstRecord != nullptr) n->firstOffset = 0;
+      after = end - after > static_cast<ptrdiff_t>(fields[0]) ? after + fields[0] : end;
+    }
+  }
+  if (widths[1] > 0) {
+    if (n->secondExternal) {
+      n->secondBlock = static_cast<int16_t>(fields[1] & 0x0F);
+      n->secondOffset = static_cast<int32_t>(fields[1] >> 4);
+    } else {
+      n->secondRecord = inside(after, end);
+      if (n->secondRecord != nullptr) n->secondOffset = static_cast<int32_t>(after - c.p);
+    }
   }
   return 1;
 }

@@ -65,6 +65,11 @@ void DamNode_DamNode(DamNode *n);
 // (the node then has no children).
 int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end);
 
+// The legacy record form: absolute height, error, normal, then two child
+// fields (block and offset of an external child, or the first inline
+// subtree's size). No caller reads it; kept with the record type.
+int DamNode_InitNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end);
+
 void DamTree_DamTree(DamTree *t, DamTile *tile, int index);
 void DamTree_InitDamTree(DamTree *t);
 void DamTree_Destructor(DamTree *t);

@@ -57,6 +57,39 @@ TEST(DamNodeRecord, ReadsTheExampleRecords) {
   }
 }
 
+TEST(DamNodeRecord, ReadsTheLegacyForm) {
+  const struct {
+    std::vector<uint8_t> bytes;
+    int32_t midZ, error;
+    long first, second;
+    int16_t firstBlock, secondBlock;
+    int32_t firstOffset;
+  } cases[] = {
+      {{0x14, 0x10, 0x00, 0x04, 0x00, 0x03, 0x00}, 8, 2, 7, 10, -1, -1, 0},        // both inline, first 3 bytes
+      {{0x09, 0x10, 0x00, 0x04, 0x00, 0x53, 0x00}, 8, 2, -1, -1, 3, -1, 5},        // first in block 3 at 5
+      {{0x89, 0xFD, 0xFF, 0x01, 0x00, 0x53, 0x00}, -12, 4, -1, -1, 3, -1, 5},      // coarse scale
+      {{0x15, 0x00, 0x00, 0x00, 0x00, 0x21, 0x09}, 0, 0, -1, 7, 1, -1, 2},         // second inline after the fields
+      {{0x00, 0x00, 0x00, 0x00, 0x00}, 0, 0, -1, -1, -1, -1, -1},                  // no child fields: a leaf
+  };
+  for (const auto &c : cases) {
+    std::vector<uint8_t> bytes = c.bytes;
+    bytes.resize(bytes.size() + 8, 0);
+    Bench b;
+    DamNode *n = &b.tile.tree0->nodes[1];
+    ASSERT_EQ(DamNode_InitNode(n, nullptr, 0, bytes.data(), bytes.data() + bytes.size()), 1);
+    EXPECT_EQ(n->midZ, c.midZ);
+    EXPECT_EQ(n->error, c.error);
+    EXPECT_EQ(n->firstRecord ? n->firstRecord - bytes.data() : -1, c.first);
+    EXPECT_EQ(n->secondRecord ? n->secondRecord - bytes.data() : -1, c.second);
+    EXPECT_EQ(n->firstBlock, c.firstBlock);
+    EXPECT_EQ(n->secondBlock, c.secondBlock);
+    EXPECT_EQ(n->firstOffset, c.firstOffset);
+  }
+  Bench b;
+  const std::vector<uint8_t> cut = {0x3C, 0x00, 0x00, 0x00, 0x00, 0x01};  // fields of 3 and 3 bytes, one there
+  EXPECT_EQ(DamNode_InitNode(&b.tile.tree0->nodes[1], nullptr, 0, cut.data(), cut.data() + cut.size()), 0);
+}
+
 TEST(DamNodeRecord, ChildLayouts) {
   // Flags, then the height and error bytes (short forms), then the layout's fields.
   const struct {

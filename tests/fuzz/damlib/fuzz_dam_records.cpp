@@ -1,7 +1,7 @@
 // Blocks of node records from the input, walked depth-first through both
 // trees of a tile: every record read stays inside its block, every node
 // stays within the node stack, and block references reach only the tile's
-// blocks.
+// blocks; and the legacy record form read from every few bytes.
 #include <cstring>
 
 #include "CDamTile.h"
@@ -66,6 +66,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (DamTree_InitRoot(tree)) Visit(tree, 1);
   }
   SetLoadBlockCallback(previous);
+  // The legacy form from every offset of the input, as a root and as a child.
+  DamNode root = t->tree0->nodes[1], child;
+  for (size_t at = 0; at < sInputSize; at += 7) {
+    DamNode_DamNode(&child);
+    child.tree = t->tree0;
+    if (DamNode_InitNode(&root, nullptr, 0, sInput + at, sInput + sInputSize)) {
+      Require(root.firstRecord == nullptr || root.firstRecord < sInput + sInputSize);
+      Require(root.secondRecord == nullptr || root.secondRecord < sInput + sInputSize);
+    }
+    DamNode_InitNode(&child, &root, data[0] >> 7, sInput + at, sInput + sInputSize);
+  }
   gDatasetMgr.tileObjects[0] = nullptr;
   DamTile_Destructor(t);
   std::free(t);
