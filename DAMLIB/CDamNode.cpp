@@ -125,18 +125,35 @@ void clearChildren(DamNode *n, const uint8_t *end) {
   n->spacing = tile != nullptr ? tile->spacing : 8;
 }
 
+// The steps both record forms share up to the flags byte; false when there
+// is no record or no flags byte.
+bool openRecord(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end, Cursor *c,
+                uint8_t *flags) {
+  placeNode(n, parent, side);
+  if (record == nullptr) return false;
+  clearChildren(n, end);
+  *c = Cursor{record, end};
+  const uint8_t *f = c->take(1);
+  if (f == nullptr) return false;
+  *flags = *f;
+  return true;
+}
+
+// The split vertex's normal index, present when the tile carries normals.
+void readNormal(DamNode *n, Cursor *c) {
+  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
+  n->midNormal = 0;
+  if (tile != nullptr && tile->normals) {
+    if (const uint8_t *m = c->take(2)) n->midNormal = Le16(m);
+  }
+}
+
 }  // namespace
 
 int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
-  placeNode(n, parent, side);
-  if (record == nullptr) return 0;
-  clearChildren(n, end);
-  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
-
-  Cursor c{record, end};
-  const uint8_t *f = c.take(1);
-  if (f == nullptr) return 0;
-  uint8_t flags = *f;
+  Cursor c{nullptr, nullptr};
+  uint8_t flags;
+  if (!openRecord(n, parent, side, record, end, &c, &flags)) return 0;
   const bool coarse = flags & kCoarse;
   if ((flags & (kShortError | kErrorInherited)) == (kShortError | kErrorInherited)) {
     if (const uint8_t *w = c.take(2)) n->midWater = scaledSigned(LeS16(w), coarse);
@@ -157,10 +174,7 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
   } else if (const uint8_t *e = c.take(2)) {
     n->error = scaledUnsigned(Le16(e), coarse);
   }
-  n->midNormal = 0;
-  if (tile != nullptr && tile->normals) {
-    if (const uint8_t *m = c.take(2)) n->midNormal = Le16(m);
-  }
+  readNormal(n, &c);
   if (!c.ok) return 0;
   // Children below the deepest level of the node stack are not kept.
   if (n->level >= kDamMaxLevel) return 1;
@@ -215,22 +229,14 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
 }
 
 int DamNode_InitNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
-  placeNode(n, parent, side);
-  if (record == nullptr) return 0;
-  clearChildren(n, end);
-  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
-  Cursor c{record, end};
-  const uint8_t *f = c.take(1);
-  if (f == nullptr) return 0;
-  const uint8_t flags = *f;
+  Cursor c{nullptr, nullptr};
+  uint8_t flags;
+  if (!openRecord(n, parent, side, record, end, &c, &flags)) return 0;
   n->flags = flags;
   const bool coarse = flags & kCoarse;
   if (const uint8_t *z = c.take(2)) n->midZ = scaledSigned(LeS16(z), coarse);
   if (const uint8_t *e = c.take(2)) n->error = scaledUnsigned(Le16(e), coarse);
-  n->midNormal = 0;
-  if (tile != nullptr && tile->normals) {
-    if (const uint8_t *m = c.take(2)) n->midNormal = Le16(m);
-  }
+  readNormal(n, &c);
   // Two child fields of 0 to 3 bytes; a field of no bytes means no child.
   const int widths[2] = {(flags >> 2) & 3, (flags >> 4) & 3};
   uint32_t fields[2] = {0, 0};
