@@ -1,0 +1,272 @@
+#include <cstddef>
+#include <cstring>
+
+#include "CDamTile.h"
+#include "CDamTree.h"
+#include "DamBytes.h"
+
+using namespace dambytes;
+
+namespace {
+
+enum : uint8_t {
+  kFirstPresent = 1,
+  kSecondPresent = 2,
+  kShortHeight = 0x10,
+  kShortError = 0x20,
+  kErrorInherited = 0x40,
+  kCoarse = 0x80,
+};
+
+// Bounds-checked reading of one record.
+struct Cursor {
+  const uint8_t *p;
+  const uint8_t *end;
+  bool ok = true;
+  const uint8_t *take(size_t n) {
+    if (!ok || p == nullptr || end - p < static_cast<ptrdiff_t>(n)) {
+      ok = false;
+      return nullptr;
+    }
+    const uint8_t *at = p;
+    p += n;
+    return at;
+  }
+};
+
+int32_t scaledSigned(int32_t v, bool coarse) { return coarse ? v * 4 : v >> 1; }
+int32_t scaledUnsigned(uint32_t v, bool coarse) { return static_cast<int32_t>(coarse ? v * 4 : v >> 1); }
+
+struct Reference {
+  int16_t block;
+  int32_t offset;
+};
+
+Reference readReference(Cursor &c) {
+  const uint8_t *b = c.take(3);
+  if (b == nullptr) return {-1, -1};
+  const uint32_t v = b[0] | (b[1] << 8) | (static_cast<uint32_t>(b[2]) << 16);
+  return {static_cast<int16_t>(v >> 14), static_cast<int32_t>(v & 0x3FFF)};
+}
+
+// The inline record at p, or null when it lies outside the block.
+const uint8_t *inside(const uint8_t *p, const uint8_t *end) { return p != nullptr && p < end ? p : nullptr; }
+
+void deriveFromParent(DamNode *n, const DamNode *parent, int side) {
+  const bool even = (parent->level & 1) == 0;
+  // Which parent vertex becomes the child's left and right: 0 apex, 1 left, 2 right.
+  const bool firstOfEven = (even && side == 0) || (!even && side == 1);
+  const int leftFrom = firstOfEven ? 0 : 2;
+  const int rightFrom = firstOfEven ? 1 : 0;
+  const DamPoint points[3] = {parent->apex, parent->left, parent->right};
+  const int32_t heights[3] = {parent->apexZ, parent->leftZ, parent->rightZ};
+  const int32_t waters[3] = {parent->apexWater, parent->leftWater, parent->rightWater};
+  const uint16_t normals[3] = {parent->apexNormal, parent->leftNormal, parent->rightNormal};
+  n->apex = parent->mid;
+  n->apexZ = parent->midZ;
+  n->apexWater = parent->midWater;
+  n->apexNormal = parent->midNormal;
+  n->left = points[leftFrom];
+  n->leftZ = heights[leftFrom];
+  n->leftWater = waters[leftFrom];
+  n->leftNormal = normals[leftFrom];
+  n->right = points[rightFrom];
+  n->rightZ = heights[rightFrom];
+  n->rightWater = waters[rightFrom];
+  n->rightNormal = normals[rightFrom];
+  n->midWater = parent->midWater;
+  n->level = static_cast<uint16_t>(parent->level + 1);
+  n->id = 2 * parent->id + side;
+  n->reserved = parent->reserved;
+  n->recordBlock = parent->recordBlock;
+}
+
+}  // namespace
+
+void DamNode_DamNode(DamNode *n) {
+  std::memset(n, 0, sizeof *n);
+  n->apexNormal = n->leftNormal = n->rightNormal = 0;
+  n->recordBlock = -1;
+  n->reserved = -1;
+  n->spacing = 8;
+  n->firstOffset = n->secondOffset = -1;
+  n->firstBlock = n->secondBlock = -1;
+}
+
+namespace {
+
+// The node's triangle, heights, water levels and normals from its parent (or
+// the root's preset slot), and its split vertex.
+void placeNode(DamNode *n, DamNode *parent, int side) {
+  if (parent != nullptr) {
+    deriveFromParent(n, parent, side);
+  } else {
+    const DamTree *tree = n->tree;
+    n->apexNormal = tree->rootNormals[0];
+    n->leftNormal = tree->rootNormals[1];
+    n->rightNormal = tree->rootNormals[2];
+    n->reserved = 0;
+    n->midWater = n->apexWater;
+    n->level = 1;
+  }
+  // In 64 bits: a corrupt tile's corners may lie anywhere.
+  n->mid = {static_cast<int32_t>((static_cast<int64_t>(n->left.x) + n->right.x) >> 1),
+            static_cast<int32_t>((static_cast<int64_t>(n->left.y) + n->right.y) >> 1)};
+}
+
+// Radius and spacing of the node's level; no children yet.
+void clearChildren(DamNode *n, const uint8_t *end) {
+  n->recordEnd = end;
+  n->firstRecord = n->secondRecord = nullptr;
+  n->firstOffset = n->secondOffset = -1;
+  n->firstBlock = n->secondBlock = -1;
+  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
+  n->radius = tile != nullptr && n->level < kDamRadii ? tile->radii[n->level] : 0;
+  n->spacing = tile != nullptr ? tile->spacing : 8;
+}
+
+// The steps both record forms share up to the flags byte; false when there
+// is no record or no flags byte.
+bool openRecord(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end, Cursor *c,
+                uint8_t *flags) {
+  placeNode(n, parent, side);
+  if (record == nullptr) return false;
+  clearChildren(n, end);
+  *c = Cursor{record, end};
+  const uint8_t *f = c->take(1);
+  if (f == nullptr) return false;
+  *flags = *f;
+  return true;
+}
+
+// The split vertex's normal index, present when the tile carries normals.
+void readNormal(DamNode *n, Cursor *c) {
+  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
+  n->midNormal = 0;
+  if (tile != nullptr && tile->normals) {
+    if (const uint8_t *m = c->take(2)) n->midNormal = Le16(m);
+  }
+}
+
+}  // namespace
+
+int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
+  Cursor c{nullptr, nullptr};
+  uint8_t flags;
+  if (!openRecord(n, parent, side, record, end, &c, &flags)) return 0;
+  const bool coarse = flags & kCoarse;
+  if ((flags & (kShortError | kErrorInherited)) == (kShortError | kErrorInherited)) {
+    if (const uint8_t *w = c.take(2)) n->midWater = scaledSigned(LeS16(w), coarse);
+    flags = static_cast<uint8_t>(flags & ~(kShortError | kErrorInherited));
+  }
+  n->flags = flags;
+  int32_t difference = 0;
+  if (flags & kShortHeight) {
+    if (const uint8_t *h = c.take(1)) difference = scaledSigned(static_cast<int8_t>(*h), coarse);
+  } else if (const uint8_t *h = c.take(2)) {
+    difference = scaledSigned(LeS16(h), coarse);
+  }
+  n->midZ = static_cast<int32_t>(((static_cast<int64_t>(n->leftZ) + n->rightZ) >> 1) + difference);
+  if (parent != nullptr && (flags & kErrorInherited)) {
+    n->error = parent->error;
+  } else if (flags & kShortError) {
+    if (const uint8_t *e = c.take(1)) n->error = scaledUnsigned(*e, coarse);
+  } else if (const uint8_t *e = c.take(2)) {
+    n->error = scaledUnsigned(Le16(e), coarse);
+  }
+  readNormal(n, &c);
+  if (!c.ok) return 0;
+  // Children below the deepest level of the node stack are not kept.
+  if (n->level >= kDamMaxLevel) return 1;
+  switch (flags & 0x0F) {
+    case 1:
+      n->firstRecord = inside(c.p, end);
+      break;
+    case 2:
+      n->secondRecord = inside(c.p, end);
+      break;
+    case 3: {
+      const uint8_t *s = c.take(2);
+      if (s == nullptr) break;
+      const uint16_t size = Le16(s);
+      n->firstRecord = inside(c.p, end);
+      n->secondRecord = end - c.p > size ? c.p + size : nullptr;
+      if (n->firstRecord != nullptr) n->firstOffset = 0;
+      if (n->secondRecord != nullptr) n->secondOffset = size;
+      break;
+    }
+    case 5:
+    case 7:
+    case 15: {
+      const Reference r = readReference(c);
+      n->firstBlock = r.block;
+      n->firstOffset = r.offset;
+      if ((flags & 0x0F) == 7) {
+        n->secondRecord = inside(c.p, end);
+        if (n->secondRecord != nullptr) n->secondOffset = 0;
+      } else if ((flags & 0x0F) == 15) {
+        const Reference s = readReference(c);
+        n->secondBlock = s.block;
+        n->secondOffset = s.offset;
+      }
+      break;
+    }
+    case 10:
+    case 11: {
+      const Reference r = readReference(c);
+      n->secondBlock = r.block;
+      n->secondOffset = r.offset;
+      if ((flags & 0x0F) == 11) {
+        n->firstRecord = inside(c.p, end);
+        if (n->firstRecord != nullptr) n->firstOffset = 0;
+      }
+      break;
+    }
+    default:
+      break;  // a leaf
+  }
+  return 1;
+}
+
+int DamNode_InitNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
+  Cursor c{nullptr, nullptr};
+  uint8_t flags;
+  if (!openRecord(n, parent, side, record, end, &c, &flags)) return 0;
+  n->flags = flags;
+  const bool coarse = flags & kCoarse;
+  if (const uint8_t *z = c.take(2)) n->midZ = scaledSigned(LeS16(z), coarse);
+  if (const uint8_t *e = c.take(2)) n->error = scaledUnsigned(Le16(e), coarse);
+  readNormal(n, &c);
+  // Two child fields of 0 to 3 bytes; a field of no bytes means no child.
+  const int widths[2] = {(flags >> 2) & 3, (flags >> 4) & 3};
+  uint32_t fields[2] = {0, 0};
+  for (int k = 0; k < 2; ++k) {
+    const uint8_t *v = c.take(static_cast<size_t>(widths[k]));
+    for (int b = 0; v != nullptr && b < widths[k]; ++b) fields[k] |= static_cast<uint32_t>(v[b]) << (8 * b);
+  }
+  if (!c.ok) return 0;
+  n->firstExternal = flags & 1;
+  n->secondExternal = (flags >> 1) & 1;
+  if (n->level >= kDamMaxLevel) return 1;
+  const uint8_t *after = c.p;  // the first inline record follows the fields
+  if (widths[0] > 0) {
+    if (n->firstExternal) {
+      n->firstBlock = static_cast<int16_t>(fields[0] & 0x0F);
+      n->firstOffset = static_cast<int32_t>(fields[0] >> 4);
+    } else {
+      n->firstRecord = inside(after, end);
+      if (n->firstRecord != nullptr) n->firstOffset = 0;
+      after = end - after > static_cast<ptrdiff_t>(fields[0]) ? after + fields[0] : end;
+    }
+  }
+  if (widths[1] > 0) {
+    if (n->secondExternal) {
+      n->secondBlock = static_cast<int16_t>(fields[1] & 0x0F);
+      n->secondOffset = static_cast<int32_t>(fields[1] >> 4);
+    } else {
+      n->secondRecord = inside(after, end);
+      if (n->secondRecord != nullptr) n->secondOffset = static_cast<int32_t>(after - c.p);
+    }
+  }
+  return 1;
+}

@@ -1,0 +1,116 @@
+// A loaded tile: its 192-byte header's fields, stages, block index and the
+// block slots into the shared cache.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+
+#include "CDamTree.h"
+#include "CDatasetMgr.h"
+
+constexpr int kDamTileHeaderSize = 192;
+constexpr int kDamStageRecordSize = 28;
+constexpr int kDamBlockSlots = 1024;
+constexpr int kDamMaxBlocks = 1023;
+constexpr int kDamRadii = 24;
+
+enum { kDamStageNotLoaded = 1, kDamStageInUse = 2, kDamStageLoaded = 3 };
+
+typedef struct DamCorner {
+  int32_t x, y;
+  float z;
+} DamCorner;
+
+// The tile header as stored (no caller reads it through DamTile_ReadTileHeader).
+typedef struct DamTileHeader {
+  DatasetBounds bounds;
+  double zMin, zMax;
+  DamCorner corners[4];
+  uint16_t gridSize;
+  uint8_t maxLevel;
+  uint8_t normals;
+  uint16_t cornerNormals[4];
+  uint16_t blocks0, blocks1;
+  uint32_t blockIndexOffset;
+  uint16_t blockSize;
+  uint8_t blockFlags;
+  uint8_t stageCount;
+  uint32_t stageOffset, auxOffset;
+  uint32_t colourOffset, colourLength;
+  uint16_t colourSize, colourCodec;
+  uint32_t validityOffset, validityLength;
+  uint32_t hmapOffset, hmapLength;
+  uint16_t hmapSize, hmapCodec;
+  float hmapMin, hmapMax;
+  uint32_t word176;
+  uint32_t shadeOffset, shadeLength;
+  uint16_t shadeSize, shadeCodec;
+} DamTileHeader;
+
+typedef struct DamStage {
+  uint32_t first0, word4, count0;
+  uint32_t first1, word16, count1;
+  uint32_t word24;
+} DamStage;
+
+enum { kDamBlocksFixed = 1, kDamBlocksZlib = 2 };
+
+typedef struct DamTile {
+  int32_t index;
+  uint16_t gridSize;
+  uint16_t maxLevel;
+  int32_t normals;
+  damFixed x0, y0, x1, y1;
+  damFixed spacing;
+  damFixed zMin, zMax;
+  damFixed cx, cy, cz;
+  DamTree *tree0, *tree1;
+  DamStage *stages;
+  int32_t *stageStates;
+  uint16_t stageCount;
+  int16_t lastUsedStage;
+  int32_t loadedBlockCount;
+  int32_t blockDataOffset;
+  uint32_t *blockOffsets;
+  uint8_t blockFlags;
+  uint16_t blockSize;
+  uint16_t blockCount;
+  int16_t slots[kDamBlockSlots];
+  uint8_t *validityMap;
+  damFixed radii[kDamRadii];
+  uintptr_t texture;
+  uint32_t colourOffset, colourLength;
+  uint16_t colourSize, colourCodec;
+  uint32_t validityOffset, validityLength;
+  uint32_t hmapOffset, hmapLength;
+  uint16_t hmapSize, hmapCodec;
+  float hmapMin, hmapMax;
+  uint32_t word176;
+  uint32_t shadeOffset, shadeLength;
+  uint16_t shadeSize, shadeCodec;
+  int32_t everLoaded;  // the radius table is made at the first load
+} DamTile;
+
+// The shared normal table: 512 azimuth by 128 polar steps of unit vectors.
+extern float DamTile_sNormTable[65536][3];
+extern int DamTile_sNormalTableInited;
+
+void DamTileHeader_Decode(const uint8_t *p, DamTileHeader *out);
+void DamStage_Decode(const uint8_t *p, DamStage *out);
+
+void DamTile_DamTile(DamTile *t, int index);
+void DamTile_Destructor(DamTile *t);
+// 0; -2 the file does not open; -11 a header beyond the limits of the format
+// (levels, blocks, stages, grid, block size); -22 the file ends inside the
+// tile's header, stage table, block index or auxiliary records.
+int DamTile_LoadDamData(DamTile *t, const char *path, int32_t start, int32_t factor, const TileFixInfo *fix);
+int DamTile_ReadTileHeader(const char *path, int32_t start, DamTileHeader *out);
+void DamTile_InitStageInfo(DamTile *t, int count);
+void DamTile_ReleaseStageInfo(DamTile *t);
+int DoLoadStage(int tileIndex, int stage);
+int DamTile_ReleaseStage(DamTile *t, int stage);
+int DamTile_LoadAuxiliaryData(DamTile *t, FILE *f, int32_t start, uint32_t auxOffset);
+int DamTile_LoadCornerWaterLevel(DamTile *t, FILE *f, long offset);
+void DamTile_InitNormalsTable();
+// Fills the radius table for the tile's spacing and levels plus factor extra levels.
+void DamTile_SetRadii(DamTile *t, int factor);

@@ -1,0 +1,85 @@
+// Blocks of node records from the input, walked depth-first through both
+// trees of a tile: every record read stays inside its block, every node
+// stays within the node stack, and block references reach only the tile's
+// blocks; and the legacy record form read from every few bytes.
+#include <cstring>
+
+#include "CDamTile.h"
+#include "DAMLIB/damlib.h"
+#include "dam_fuzz.h"
+
+using damfuzz::Require;
+
+namespace {
+
+constexpr int kBlockSize = 512;
+constexpr int kBlocks = 6;
+const uint8_t *sInput;
+size_t sInputSize;
+
+// Block b is the input's bytes from b x 512 (zeros past the input's end).
+int InputBlock(int tileIndex, int b) {
+  DamTile *t = gDatasetMgr.tileObjects[tileIndex];
+  DamBlockEntry *e = DamBlock_Claim(t, b);
+  if (e->state == kDamBlockUnusable) return -19;
+  std::memset(e->data, 0, kBlockSize);
+  const size_t from = static_cast<size_t>(b) * kBlockSize;
+  if (from < sInputSize) std::memcpy(e->data, sInput + from, std::min<size_t>(kBlockSize, sInputSize - from));
+  e->state = kDamBlockLoaded;
+  t->loadedBlockCount++;
+  return 0;
+}
+
+// A cap on the nodes of one walk: references may lead back to a record already read.
+int sBudget;
+
+void Visit(DamTree *tree, int k) {
+  const DamNode &n = tree->nodes[k];
+  Require(n.level == k && k <= kDamMaxLevel);
+  Require(n.error >= 0 || (n.flags & 0x80));
+  for (int side = 0; side < 2 && --sBudget > 0; ++side) {
+    if (DamTree_InitChild(tree, k, side)) Visit(tree, k + 1);
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (size < 1) return 0;
+  damfuzz::SetUpOnce();
+  sInput = data + 1;
+  sInputSize = size - 1;
+  DamTile *t = static_cast<DamTile *>(std::malloc(sizeof(DamTile)));
+  DamTile_DamTile(t, 0);
+  gDatasetMgr.tileObjects[0] = t;
+  t->normals = data[0] & 1;
+  t->spacing = 512;
+  t->maxLevel = 22;
+  t->blockSize = kBlockSize;
+  t->blockCount = kBlocks;
+  t->tree0->blockCount = 3;
+  t->tree1->firstBlock = 3;
+  t->tree1->blockCount = 3;
+  const DamLoadBlockFn previous = SetLoadBlockCallback(InputBlock);
+  for (DamTree *tree : {t->tree0, t->tree1}) {
+    sBudget = 4000;
+    if (DamTree_InitRoot(tree)) Visit(tree, 1);
+  }
+  SetLoadBlockCallback(previous);
+  // The legacy form from every offset of the input, as a root and as a child.
+  DamNode root = t->tree0->nodes[1], child;
+  for (size_t at = 0; at < sInputSize; at += 7) {
+    DamNode_DamNode(&child);
+    child.tree = t->tree0;
+    if (DamNode_InitNode(&root, nullptr, 0, sInput + at, sInput + sInputSize)) {
+      Require(root.firstRecord == nullptr || root.firstRecord < sInput + sInputSize);
+      Require(root.secondRecord == nullptr || root.secondRecord < sInput + sInputSize);
+    }
+    DamNode_InitNode(&child, &root, data[0] >> 7, sInput + at, sInput + sInputSize);
+  }
+  gDatasetMgr.tileObjects[0] = nullptr;
+  DamTile_Destructor(t);
+  std::free(t);
+  damfuzz::RequireCacheEmpty();
+  return 0;
+}

@@ -1,0 +1,71 @@
+// velmar-terraingen DIR NAME [options]: writes a 3-D terrain dataset of the
+// sample hills, DIR/NAME.D3D with its data files in DIR/3D/.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "terraingen.h"
+
+namespace {
+
+int usage() {
+  std::fprintf(stderr,
+               "usage: velmar-terraingen DIR NAME [--tiles XxY] [--size METRES] [--levels EVEN]\n"
+               "         [--block-size BYTES] [--blocks fixed|indexed|zlib] [--stages N] [--normals]\n"
+               "         [--water] [--super TILES] [--origin X,Y]\n");
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc < 3) return usage();
+  terraingen::Options o;
+  o.height = terraingen::SampleHeight;
+  for (int i = 3; i < argc; ++i) {
+    const std::string a = argv[i];
+    const char *v = i + 1 < argc ? argv[i + 1] : nullptr;
+    if (a == "--normals") {
+      o.normals = true;
+    } else if (a == "--water") {
+      o.water = true;
+    } else if (v == nullptr) {
+      return usage();
+    } else if (a == "--tiles" && std::sscanf(v, "%dx%d", &o.tilesX, &o.tilesY) == 2) {
+      ++i;
+    } else if (a == "--size") {
+      o.tileSize = std::atof(v), ++i;
+    } else if (a == "--levels") {
+      o.levels = std::atoi(v), ++i;
+    } else if (a == "--block-size") {
+      o.blockSize = std::atoi(v), ++i;
+    } else if (a == "--stages") {
+      o.stages = std::atoi(v), ++i;
+    } else if (a == "--super") {
+      o.superTileSide = std::atoi(v), ++i;
+    } else if (a == "--origin" && std::sscanf(v, "%lf,%lf", &o.originX, &o.originY) == 2) {
+      ++i;
+    } else if (a == "--blocks") {
+      const std::string k = v;
+      o.blocks = k == "fixed" ? terraingen::Blocks::Fixed
+                 : k == "indexed" ? terraingen::Blocks::Indexed
+                                  : terraingen::Blocks::Zlib;
+      ++i;
+    } else {
+      return usage();
+    }
+  }
+  if (o.tilesX < 1 || o.tilesY < 1 || o.tilesX * o.tilesY > 16383 || o.levels < 2 || o.levels > 20 ||
+      (o.levels & 1) || o.blockSize < 64 || o.blockSize > 16384 || o.stages < 0 || o.stages > 16 ||
+      !(o.tileSize > 0)) {
+    std::fprintf(stderr, "velmar-terraingen: option out of range\n");
+    return 2;
+  }
+  if (!terraingen::WriteDataset(o, argv[1], argv[2])) {
+    std::fprintf(stderr, "velmar-terraingen: cannot write %s/%s.D3D\n", argv[1], argv[2]);
+    return 1;
+  }
+  std::printf("%s/%s.D3D: %d tiles\n", argv[1], argv[2], o.tilesX * o.tilesY);
+  return 0;
+}
