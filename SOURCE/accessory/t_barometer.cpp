@@ -8,10 +8,17 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "LSVC/l_utils.h"
 #include "accessory/t_acc.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
+#include "database/u_model.h"
+#include "runtime/u_reset.h"
+#include "sema_id.h"
+#include "t_acc_private.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "t_barometer_private.h"
@@ -28,6 +35,10 @@ BOOLEAN s_bFallingAlarm = FALSE;
 U32 s_u32BadHistory = 0;
 U32 s_u32FailedReplies = 0;
 U8 s_u8SelfTest = 0;
+BOOLEAN s_bRunSystem = FALSE;
+BOOLEAN s_bFoundBeforeRun = FALSE;
+BOOLEAN sb_accessoryUnit = FALSE;
+S32 s_s32FirstSampleMs = -1;
 MBOX s_mboxAccComm = M_ACC_COMM;
 MBOX s_mboxReply = M_BAROMETER;
 
@@ -39,6 +50,8 @@ void vResetState(void) {
   s_bRisingAlarm = s_bFallingAlarm = FALSE;
   s_u32BadHistory = s_u32FailedReplies = 0;
   s_u8SelfTest = 0;
+  s_bRunSystem = s_bFoundBeforeRun = sb_accessoryUnit = FALSE;
+  s_s32FirstSampleMs = -1;
 }
 
 }  // namespace barometer
@@ -108,6 +121,25 @@ void vStoreHistory(const U8 *pu8Reply) {
     s_aTrendHistoryArray[1 + i] = U_ACCESSORY_vExtractRegister(pu8Reply, i);
 }
 
+constexpr U32 SAMPLE_UNIT_MS = 16000;
+constexpr S32 SAMPLE_MARGIN_MS = 20000;
+constexpr S32 SAMPLE_PERIOD_MS = 300000;
+TIMER_INFO *s_pTimer = nullptr;
+
+void vStartSampleTimer(S32 s32FirstMs) {
+  s_s32FirstSampleMs = s32FirstMs;
+  if (s_pTimer == nullptr) s_pTimer = L_TIMER_Allocate();
+  if (s_pTimer != nullptr) L_TIMER_Start(s_pTimer, s32FirstMs, SAMPLE_PERIOD_MS, SEMA_TIMER_BAROMETER);
+}
+
+void vStopSampleTimer() {
+  s_s32FirstSampleMs = -1;
+  if (s_pTimer == nullptr) return;
+  L_TIMER_Stop(s_pTimer);
+  L_TIMER_Release(s_pTimer);
+  s_pTimer = nullptr;
+}
+
 void vStatusReply(const U8 *pu8Reply) {
   const U16 status = U_ACCESSORY_vExtractRegister(pu8Reply, 1);
   s_u8SelfTest = static_cast<U8>(status >> 8);
@@ -126,6 +158,7 @@ void vStatusReply(const U8 *pu8Reply) {
     T_BAROMETER_vSendRequest(BAR_READ_HISTORY);
   }
   T_BAROMETER_vSendRequest(BAR_WRITE_REGISTER, REG_STATUS, bSetting(FCID("SBTS"), TRUE) ? TRENDING_ON : TRENDING_OFF);
+  vStartSampleTimer(static_cast<S32>(U_ACCESSORY_vExtractRegister(pu8Reply, 0) * SAMPLE_UNIT_MS) + SAMPLE_MARGIN_MS);
 }
 
 void vSampleReply(const U8 *pu8Reply) {
@@ -256,4 +289,124 @@ void T_BAROMETER_vHandleReply(MSG_SEND_2_ACCESSORY *pMsg) {
   H_MEMORY_vFree(pMsg->pu8Transmit);
   if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
   H_MEMORY_vFree(pMsg);
+}
+
+// ---- The task ---------------------------------------------------------------
+
+namespace {
+
+const char *const kSkyvane[NUMBER_OF_LANGUAGES] = ACC_EN22("Skyvane");
+const char *const kSkyvaneView[NUMBER_OF_LANGUAGES] = ACC_EN22("Skyvane View");
+const SEMA kWaitList[] = {SEMA_MBOX_BAR, SEMA_TIMER_BAROMETER, 0};
+
+void vFatal(const char *pcText) {
+  ERROR_error(__FILE__, __LINE__, pcText);
+  U_RESET_vReset();
+}
+
+void vDefault(FOURCHARID id, U32 u32Value, DATA_TYPE eType, const char *const *ppcText, BOOLEAN bForce) {
+  DB_DATA_TYPE v;
+  v.u32Val = u32Value;
+  if (bForce) {
+    H_DATABASE_bUpdateEverythingU32(id, u32Value, P_NORMAL, eType, ppcText, DB_TIMEOUT_NEVER);
+    return;
+  }
+  const DB_ATTRIBUTES a = {eType, ppcText, DB_TIMEOUT_NEVER};
+  H_DATABASE_vReadOrSetDefault(id, &v, P_NORMAL, &a);
+}
+
+void vNewData(const MESSAGE_NEW_DATA *m) {
+  if (m->FourCharId == FCID("SBTS") && sb_accessoryUnit)
+    T_BAROMETER_vSendRequest(BAR_WRITE_REGISTER, REG_STATUS, m->dbValue.u32Val ? TRENDING_ON : TRENDING_OFF);
+  if (m->FourCharId == FCID("SBAO") || m->FourCharId == FCID("SBPO")) T_BAROMETER_vUpdateDatabase();
+}
+
+}  // namespace
+
+void T_BAROMETER_vSetupSettings(BOOLEAN bDefaults) {
+  const BOOLEAN bDomestic = MODEL_bDomesticModel();
+  vDefault(FCID("SUPR"), bDomestic ? 15 : 16, D_UNKNOWN, nullptr, bDefaults);
+  vDefault(FCID("SUAT"), bDomestic ? 11 : 10, D_UNKNOWN, nullptr, bDefaults);
+  vDefault(FCID("SBVA"), TRUE, D_UNKNOWN, nullptr, bDefaults);
+  vDefault(FCID("SBTS"), TRUE, D_UNKNOWN, nullptr, bDefaults);
+  vDefault(FCID("SBAO"), 0, D_ALTITUDE, nullptr, bDefaults);  // 0.0f has all bits 0
+  vDefault(FCID("SBPA"), 0, D_PRESSURE, nullptr, bDefaults);
+  vDefault(FCID("SBPO"), 0, D_PRESSURE, nullptr, bDefaults);
+  vDefault(FCID("SF01"), FALSE, D_UNKNOWN, nullptr, bDefaults);
+  vDefault(FCID("SVWS"), TRUE, D_UNKNOWN, kSkyvaneView, bDefaults);
+}
+
+void T_BAROMETER_vUnitFound(BOOLEAN bState) {
+  if (bState) {
+    s_u32BadHistory = 0;
+    T_BAROMETER_vSetupSettings(FALSE);
+    T_BAROMETER_vSendRequest(BAR_READ_STATUS);
+    return;
+  }
+  vStopSampleTimer();
+  // The last pressure stays a moment, then expires.
+  float f = 0;
+  if (H_DATABASE_bFetchFloat(FCID("IBAR"), &f, nullptr, nullptr))
+    H_DATABASE_bUpdateEverythingFloat(FCID("IBAR"), f, P_NORMAL, D_PRESSURE, nullptr, 1);
+}
+
+void T_BAROMETER_vHandleTimer(void) { T_BAROMETER_vSendRequest(BAR_READ_SAMPLE); }
+
+void T_BAROMETER_vHandleMessage(GENERIC_MESSAGE *pMsg) {
+  switch (pMsg->Cmd) {
+    case CMD_ID_SEND_2_ACCESSORY:
+      T_BAROMETER_vHandleReply(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(pMsg));
+      return;
+    case CMD_ID_NEW_DATA:
+      vNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+      break;
+    case CMD_ID_RESET_POS:
+      T_BAROMETER_vSetupSettings(TRUE);
+      break;
+    case CMD_ID_RUN_SYSTEM:
+      s_bRunSystem = TRUE;
+      if (s_bFoundBeforeRun) T_BAROMETER_vUnitFound(TRUE);
+      break;
+    case CMD_ID_UNIT_FOUND: {
+      const BOOLEAN bState = reinterpret_cast<const MSG_UNIT_FOUND *>(pMsg)->state;
+      sb_accessoryUnit = bState;
+      if (!s_bRunSystem)
+        s_bFoundBeforeRun = bState;
+      else
+        T_BAROMETER_vUnitFound(bState);
+      break;
+    }
+    default:
+      break;
+  }
+  H_MEMORY_vDumpMail(pMsg);
+}
+
+void T_BAROMETER_vInit(void) {
+  if (H_DATABASE_bUpdateEverythingU32(FCID("TX01"), M_BAROMETER, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER))
+    vFatal("Somebody else registered the Barometer Task Maibox");
+  if (H_DATABASE_bUpdateEverythingU32(FCID("XX01"), M_BAROMETER, P_NORMAL, D_MAILBOX, kSkyvane, DB_TIMEOUT_NEVER))
+    vFatal("Somebody else registered the Barometer Accessory");
+  U32 u = 0;
+  while (!H_DATABASE_bFetchU32(FCID("TALR"), &u, nullptr, nullptr)) L_CLOCK_Sleep(1);
+  for (FOURCHARID id : {FCID("SPAL"), FCID("SBTS"), FCID("SBAO"), FCID("SBPO")})
+    H_DATABASE_bRegisterForDataWithConditions(id, M_BAROMETER, TRUE, FALSE, FALSE);
+}
+
+void T_BAROMETER_vMain(void) {
+  barometer::vResetState();
+  T_BAROMETER_vInit();
+  for (;;) {
+    switch (L_SEMA_WaitMultiple(kWaitList)) {
+      case SEMA_MBOX_BAR:
+        while (RTXCMSG *p = L_MBOX_Receive(M_BAROMETER))
+          T_BAROMETER_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+        break;
+      case SEMA_TIMER_BAROMETER:
+        T_BAROMETER_vHandleTimer();
+        break;
+      default:
+        break;
+    }
+  }
 }

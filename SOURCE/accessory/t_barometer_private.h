@@ -55,3 +55,20 @@ void T_BAROMETER_vUpdateDatabase(void);
 void T_BAROMETER_vSendRequest(BAROMETER_REQUEST eTag, U16 u16Register = 0, U16 u16Value = 0);
 // A reply from the bus task; the message is released or sent again.
 void T_BAROMETER_vHandleReply(MSG_SEND_2_ACCESSORY *pMsg);
+
+namespace barometer {
+
+extern BOOLEAN s_bRunSystem;
+extern BOOLEAN s_bFoundBeforeRun;
+extern BOOLEAN sb_accessoryUnit;
+extern S32 s_s32FirstSampleMs;  // the sample timer's first expiry last started, -1 = stopped
+
+}  // namespace barometer
+
+void T_BAROMETER_vInit(void);
+void T_BAROMETER_vHandleMessage(GENERIC_MESSAGE *pMsg);
+// The sample timer's signal: the newest sample and the history are read.
+void T_BAROMETER_vHandleTimer(void);
+// The settings' defaults (reset to defaults), or the stored values.
+void T_BAROMETER_vSetupSettings(BOOLEAN bDefaults);
+void T_BAROMETER_vUnitFound(BOOLEAN bState);

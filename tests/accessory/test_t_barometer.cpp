@@ -9,6 +9,7 @@
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "accessory/t_acc.h"
 #include "accessory/u_accessory.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
@@ -240,6 +241,65 @@ TEST_F(Barometer, FailedRequestsResentThreeTimes) {
     m = Next(&text);
   }
   EXPECT_EQ(m, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+MSG_UNIT_FOUND *Found(BOOLEAN state) {
+  auto *m = static_cast<MSG_UNIT_FOUND *>(H_MEMORY_pvCalloc(1, sizeof(MSG_UNIT_FOUND)));
+  m->header.Cmd = CMD_ID_UNIT_FOUND;
+  m->state = state;
+  return m;
+}
+
+GENERIC_MESSAGE *Command(CMD_ID cmd) {
+  auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  m->Cmd = cmd;
+  return m;
+}
+
+// Found before run system: only remembered; at run system the status is read,
+// and its reply starts the sample timer at register 14 x 16 s + 20 s.
+TEST_F(Barometer, FoundBeforeRunSystemAndTheFirstSample) {
+  T_BAROMETER_vHandleMessage(&Found(TRUE)->header);
+  EXPECT_TRUE(Frames().empty());
+  T_BAROMETER_vHandleMessage(Command(CMD_ID_RUN_SYSTEM));
+  std::string text;
+  MSG_SEND_2_ACCESSORY *m = Next(&text);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(text, ":0103000E0002EC\r\n");
+  Answer(m, {7, 0x0080});
+  EXPECT_EQ(barometer::s_s32FirstSampleMs, 7 * 16000 + 20000);
+  Frames();
+  T_BAROMETER_vHandleTimer();
+  EXPECT_EQ(Frames(), std::vector<std::string>({":010300100018D4\r\n"}));
+  // Trending switched off by the user.
+  auto *nd = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+  nd->Header.Cmd = CMD_ID_NEW_DATA;
+  nd->FourCharId = FCID("SBTS");
+  nd->dbValue.u32Val = FALSE;
+  nd->bValid = TRUE;
+  T_BAROMETER_vHandleMessage(&nd->Header);
+  EXPECT_EQ(Frames(), std::vector<std::string>({":0110000F0001020002DB\r\n"}));
+  // Lost: the timer stops; an alarm raised before stays.
+  T_BAROMETER_vHandleMessage(&Found(FALSE)->header);
+  EXPECT_EQ(barometer::s_s32FirstSampleMs, -1);
+  EXPECT_TRUE(Alarms().empty());
+}
+
+TEST_F(Barometer, DefaultsOnReset) {
+  H_DATABASE_bUpdateEverythingU32(FCID("SBTS"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_BAROMETER_vHandleMessage(Command(CMD_ID_RESET_POS));
+  for (const char *id : {"SBTS", "SBVA", "SVWS"}) {
+    U32 u = 0;
+    EXPECT_TRUE(H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr)) << id;
+    EXPECT_EQ(u, 1u) << id;
+  }
+  U32 f01 = 1;
+  H_DATABASE_bFetchU32(FCID("SF01"), &f01, nullptr, nullptr);
+  EXPECT_EQ(f01, 0u);
 }
 
 }  // namespace
