@@ -9,6 +9,7 @@
 #include "LSVC/l_mbox.h"
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
+#include "u_accessory_private.h"
 
 namespace {
 
@@ -149,6 +150,12 @@ U32 U_ACCESSORY_u32CalculateLRC(const U8 *pu8Data, U32 u32Length) {
 
 // ---- Firmware download ------------------------------------------------------
 
+namespace accdownload {
+
+void (*s_pfWait)(S32 s32Ms) = L_CLOCK_Sleep;
+
+}  // namespace accdownload
+
 namespace {
 
 constexpr U16 PROGRAM_MODE_VALUE = 2;
@@ -245,7 +252,7 @@ E_STATUS U_ACCESSORY_eProcessProgramming(void *pvHandle, MSG_SEND_2_ACCESSORY *p
     p->u32RetryCount = STEP_RETRIES;
     switch (p->eInternalStatus) {
       case SENDING_SWITCH_TO_PROGRAM_MODE:
-        L_CLOCK_Sleep(PROGRAM_MODE_WAIT_MS);
+        accdownload::s_pfWait(PROGRAM_MODE_WAIT_MS);
         p->eInternalStatus = SENDING_RECORD_0;
         U_ACCESSORY_vSendBlock0(p);
         break;
@@ -266,11 +273,11 @@ E_STATUS U_ACCESSORY_eProcessProgramming(void *pvHandle, MSG_SEND_2_ACCESSORY *p
   } else if (p->eInternalStatus < SENDING_SWITCH_TO_PROGRAM_MODE || p->eInternalStatus > SENDING_LAST_RECORD ||
              p->u32RetryCount == 0) {
     // The last attempt's wait is made before giving up, as for the others.
-    if (p->u32RetryCount == 0 && p->eInternalStatus != SENDING_LAST_RECORD) L_CLOCK_Sleep(RETRY_WAIT_MS);
+    if (p->u32RetryCount == 0 && p->eInternalStatus != SENDING_LAST_RECORD) accdownload::s_pfWait(RETRY_WAIT_MS);
     e = DOWNLOAD_FAIL;
   } else {
     --p->u32RetryCount;
-    L_CLOCK_Sleep(RETRY_WAIT_MS);
+    accdownload::s_pfWait(RETRY_WAIT_MS);
     switch (p->eInternalStatus) {
       case SENDING_SWITCH_TO_PROGRAM_MODE: U_ACCESSORY_vSendShiftToProgramMode(p); break;
       case SENDING_RECORD_0: U_ACCESSORY_vSendBlock0(p); break;

@@ -1,7 +1,7 @@
 // The firmware download against a simulated accessory that takes the frames
 // off the bus task's mailbox, checks every block's sequence, size and bytes
 // (and block 0's first word) against the image, and answers, well or badly,
-// as a table says. The waits run on the unit clock at its fastest.
+// as a table says. The engine's waits are recorded instead of made.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -15,8 +15,13 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
+#include "u_accessory_private.h"
 
 namespace {
+
+// The waits the engine made, in unit milliseconds.
+std::vector<S32> s_waits;
+void RecordWait(S32 ms) { s_waits.push_back(ms); }
 
 enum class FAULT { NONE, EXCEPTION, TIMEOUT };
 
@@ -97,14 +102,14 @@ class Download : public ::testing::Test {
     H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     for (MBOX b : {M_ACC_COMM, M_GATEWAY})
       while (RTXCMSG *p = L_MBOX_Receive(b)) H_MEMORY_vFree(p);
-    L_CLOCK_qwGetTimeInMillis();
-    L_CLOCK_vSetSpeedup(100);
+    s_waits.clear();
+    accdownload::s_pfWait = RecordWait;
   }
-  void TearDown() override { L_CLOCK_vSetSpeedup(1); }
+  void TearDown() override { accdownload::s_pfWait = L_CLOCK_Sleep; }
 
   // Runs a download to its end; faults[n] is the answer to the n-th frame.
-  static E_STATUS Run(Receiver &r, const std::map<size_t, FAULT> &faults, U64 *elapsedMs = nullptr) {
-    const U64 start = L_CLOCK_qwGetTimeInMillis();
+  static E_STATUS Run(Receiver &r, const std::map<size_t, FAULT> &faults) {
+    s_waits.clear();
     const U32 lrc = U_ACCESSORY_u32CalculateLRC(r.image.data(), static_cast<U32>(r.image.size()));
     r.firstWord = lrc;
     void *h = U_ACCESSORY_pvStartCodeDownload(GATEWAY_ADDRESS, r.image.data(), static_cast<U32>(r.image.size()),
@@ -121,7 +126,6 @@ class Download : public ::testing::Test {
       e = U_ACCESSORY_eProcessProgramming(h, m);
     }
     EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr) << "nothing more is sent";
-    if (elapsedMs != nullptr) *elapsedMs = L_CLOCK_qwGetTimeInMillis() - start;
     return e;
   }
 };
@@ -189,8 +193,7 @@ TEST_F(Download, ByteOrderOfTheDestination) {
 }
 
 // Failed replies: each step is tried three times, with 250 ms before a retry
-// (none before giving up on the last block) and 2 s after program mode; the
-// upper bounds leave room for a loaded machine.
+// (none before giving up on the last block) and 2 s after program mode.
 TEST_F(Download, RetriesAndWaits) {
   struct Case {
     const char *name;
@@ -198,28 +201,26 @@ TEST_F(Download, RetriesAndWaits) {
     std::map<size_t, FAULT> faults;
     E_STATUS result;
     size_t frames;
-    U64 minMs, maxMs;
+    std::vector<S32> waits;
   } cases[] = {
       {"program mode refused three times", 188,
-       {{0, FAULT::EXCEPTION}, {1, FAULT::EXCEPTION}, {2, FAULT::EXCEPTION}}, DOWNLOAD_FAIL, 3, 750, 1750},
-      {"block 0 fails once and starts again", 188, {{1, FAULT::TIMEOUT}}, DOWNLOAD_SUCCESS, 5, 2250, 3250},
-      {"a data block times out once", 252, {{2, FAULT::TIMEOUT}}, DOWNLOAD_SUCCESS, 6, 2250, 3250},
+       {{0, FAULT::EXCEPTION}, {1, FAULT::EXCEPTION}, {2, FAULT::EXCEPTION}}, DOWNLOAD_FAIL, 3, {250, 250, 250}},
+      {"block 0 fails once and starts again", 188, {{1, FAULT::TIMEOUT}}, DOWNLOAD_SUCCESS, 5, {2000, 250}},
+      {"a data block times out once", 252, {{2, FAULT::TIMEOUT}}, DOWNLOAD_SUCCESS, 6, {2000, 250}},
       {"a good reply gives the retries back", 252,
        {{1, FAULT::TIMEOUT}, {2, FAULT::TIMEOUT}, {4, FAULT::TIMEOUT}, {5, FAULT::TIMEOUT}}, DOWNLOAD_SUCCESS, 9,
-       3000, 4000},
+       {2000, 250, 250, 250, 250}},
       {"the last block refused three times", 188,
-       {{3, FAULT::EXCEPTION}, {4, FAULT::EXCEPTION}, {5, FAULT::EXCEPTION}}, DOWNLOAD_FAIL, 6, 2500, 3500},
-      {"60 + 64k bytes end with a full last block", 188, {}, DOWNLOAD_SUCCESS, 4, 2000, 3000},
+       {{3, FAULT::EXCEPTION}, {4, FAULT::EXCEPTION}, {5, FAULT::EXCEPTION}}, DOWNLOAD_FAIL, 6, {2000, 250, 250}},
+      {"60 + 64k bytes end with a full last block", 188, {}, DOWNLOAD_SUCCESS, 4, {2000}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     Receiver r;
     r.image = Image(c.size);
-    U64 ms = 0;
-    EXPECT_EQ(Run(r, c.faults, &ms), c.result);
+    EXPECT_EQ(Run(r, c.faults), c.result);
     EXPECT_EQ(r.frames.size(), c.frames);
-    EXPECT_GE(ms, c.minMs);
-    EXPECT_LT(ms, c.maxMs);
+    EXPECT_EQ(s_waits, c.waits);
     if (c.result == DOWNLOAD_SUCCESS) {
       EXPECT_EQ(r.got, r.image);
     }

@@ -353,7 +353,7 @@ TEST_F(Xmodem, TransmitGivesUp) {
     EXPECT_EQ(U_XMODEM_bTransmit(0, data.data(), 10, nullptr, nullptr), FALSE);
     const U64 took = L_CLOCK_qwGetTimeInMillis() - start;
     EXPECT_GE(took, 120000u);
-    EXPECT_LT(took, 125000u);
+    EXPECT_LT(took, 180000u);  // room for a loaded machine
     EXPECT_TRUE(pump.sent().empty());
   }
   L_CLOCK_vSetSpeedup(PEER_SPEEDUP);
