@@ -1,7 +1,6 @@
-// The barometer and the gateway link while they are not built: no accessory
-// driver and no second unit, so their tasks end at once, but for the gateway
-// link's navigation task, which disposes of the navigation requests as the
-// link does while no gateway is found.
+// The gateway link while it is not built: no second unit, so its task ends at
+// once, but for the link's navigation task, which disposes of the navigation
+// requests as the link does while no gateway is found.
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "accessory/t_acc.h"
@@ -9,7 +8,6 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 
-void T_BAROMETER_vMain(void) { L_TASK_Terminate(0); }
 void T_GATEWAY_vMain(void) { L_TASK_Terminate(0); }
 
 // Each request's payload is freed, a waiting sender released, any other

@@ -118,3 +118,51 @@ float U_ACCESSORY_vExtractRegisterFloat(const U8 *pu8Reply, int nIndex);
 // The two's complement of the 32-bit sum of the bytes; its low byte is a
 // frame's LRC.
 U32 U_ACCESSORY_u32CalculateLRC(const U8 *pu8Data, U32 u32Length);
+
+// ---- Firmware download ------------------------------------------------------
+// An image written into an accessory's code-block register (16) in numbered
+// 33-register blocks after a switch to program mode (register 5 = 2); every
+// step is tried three times. The engine runs in the driver's task: the driver
+// starts it once and hands it every reply that carries its response code.
+
+enum I_STATUS : U32 {
+  SENDING_SWITCH_TO_PROGRAM_MODE = 1,
+  SENDING_RECORD_0 = 2,
+  SENDING_DATA = 3,
+  SENDING_LAST_RECORD = 4,
+};
+
+enum E_STATUS : U32 {
+  DOWNLOAD_RUNNING = 1,
+  DOWNLOAD_FAIL = 2,
+  DOWNLOAD_SUCCESS = 3,
+};
+
+// The download's control record: made by the start, released by the engine
+// when the download ends.
+typedef struct tag_ACCESSORY_CODE_UPDATE {
+  MBOX mboxAccComm;
+  MBOX mboxHost;
+  const U8 *pu8CodeStart;
+  const U8 *pu8Current;
+  U32 u32FirstWord;  // sent in block 0, arranged for the destination
+  U16 u16Sequence;
+  I_STATUS eInternalStatus;
+  U32 u32ImageSize;
+  U32 u32BytesLeft;
+  U8 u8AccessoryAddress;
+  U32 u32RetryCount;
+  U32 u32LastTransmitSize;
+  U32 u32ResponseCode1;
+  DESTINATION_ENDIAN_MODE eEndian;
+} ACCESSORY_CODE_UPDATE;
+
+// Starts a download of the image's u32ImageSize bytes to the accessory at
+// u8Address (first word: U_ACCESSORY_u32CalculateLRC of those bytes); replies
+// go to mboxHost with u32ResponseCode in private1. The handle to pass on.
+void *U_ACCESSORY_pvStartCodeDownload(U8 u8Address, const U8 *pu8Image, U32 u32ImageSize, MBOX mboxHost,
+                                      U32 u32FirstWord, U32 u32ResponseCode, DESTINATION_ENDIAN_MODE eEndian);
+// Advances the download by one reply, which it releases with its buffer. On
+// DOWNLOAD_FAIL and DOWNLOAD_SUCCESS the handle is released too. The 2-s wait
+// after program mode and the 250-ms waits before a retry block the caller.
+E_STATUS U_ACCESSORY_eProcessProgramming(void *pvHandle, MSG_SEND_2_ACCESSORY *pMsg);
