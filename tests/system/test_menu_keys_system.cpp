@@ -41,11 +41,12 @@ bool IsSourceHighlighted(const systemtest::Screen &s) {
   return IsSecondTab(s) && s.Count(kWhite, 610, Up(150), 640, Up(110)) > 900;
 }
 
-// The main menu's tab bar.
+// The main menu's tab bar, inside its tabs (the sonar picture shows round
+// their tops and right of the last).
 std::vector<uint16_t> TabBar(const systemtest::Screen &s) {
   std::vector<uint16_t> out;
-  for (int row = 0; row < 29; ++row)
-    for (int x = 160; x < 510; ++x) out.push_back(s.At(x, Up(row)));
+  for (int row = 6; row < 29; ++row)
+    for (int x = 162; x < 480; ++x) out.push_back(s.At(x, Up(row)));
   return out;
 }
 
