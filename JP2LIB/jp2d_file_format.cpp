@@ -45,22 +45,29 @@ S32 read_box(JP2_Cache *c, U32 offset, Box *b) {
 
 U64 box_end(const Box &b) { return b.length == 0 ? 0x100000000ull : U64{b.start} + b.length; }
 
-bool is_jp2(JP2_Cache *c, U32 *first_box) {
+// 1 for a JP2 file, 0 for anything else, -1 when memory ran out on the way.
+S32 is_jp2(JP2_Cache *c, U32 *first_box) {
   U8 sig[12];
   U32 got = 0;
-  if (JP2_Cache_Read(c, 0, 12, &got, sig) != 0 || got != 12 || std::memcmp(sig, SIGNATURE, 12) != 0) return false;
+  S32 rc = JP2_Cache_Read(c, 0, 12, &got, sig);
+  if (rc != 0) return rc;
+  if (got != 12 || std::memcmp(sig, SIGNATURE, 12) != 0) return 0;
   U32 lbox, tbox, br;
-  if (JP2_Cache_Read_ULong(c, 12, &lbox) || JP2_Cache_Read_ULong(c, 16, &tbox) || lbox < 20 || tbox != box('f', 't', 'y', 'p'))
-    return false;
-  if (JP2_Cache_Read_ULong(c, 20, &br)) return false;
+  rc = JP2_Cache_Read_ULong(c, 12, &lbox);
+  if (rc == 0) rc = JP2_Cache_Read_ULong(c, 16, &tbox);
+  if (rc == 0) rc = JP2_Cache_Read_ULong(c, 20, &br);
+  if (rc == JP2_ERR_MEMORY) return rc;
+  if (rc != 0 || lbox < 20 || tbox != box('f', 't', 'y', 'p')) return 0;
   bool ok = br == box('j', 'p', '2', ' ') || br == box('j', 'p', 'x', ' ');
   for (U64 at = 28; !ok && at + 4 <= 12 + U64{lbox}; at += 4) {
     U32 cl;
-    if (JP2_Cache_Read_ULong(c, static_cast<U32>(at), &cl)) break;
+    rc = JP2_Cache_Read_ULong(c, static_cast<U32>(at), &cl);
+    if (rc == JP2_ERR_MEMORY) return rc;
+    if (rc != 0) break;
     ok = cl == box('j', 'p', '2', ' ') || cl == box('j', 'p', 'x', ' ');
   }
   if (ok) *first_box = 12 + lbox;
-  return ok;
+  return ok ? 1 : 0;
 }
 
 S32 add_cspec(JP2_Decomp *h, S32 code, S32 prec, S32 approx, U8 *icc, U32 icc_len);
@@ -284,16 +291,24 @@ S32 list_box(JP2_Decomp *h, const Box &b, bool *stop) {
 
 S32 JP2_File_Get_Number_Components(JP2_Cache *c, U16 *count) {
   U32 at = 0;
-  if (!is_jp2(c, &at)) return 0;
+  S32 kind = is_jp2(c, &at);
+  if (kind != 1) return kind;
   for (int guard = 0; guard < 4096; ++guard) {
     Box b;
-    if (read_box(c, at, &b) != 0) return 0;
+    S32 rc = read_box(c, at, &b);
+    if (rc == JP2_ERR_MEMORY) return rc;
+    if (rc != 0) return 0;
     if (b.type == box('j', 'p', '2', 'h')) {
       U64 end = box_end(b);
       for (U64 sub = b.contents; sub + 8 <= end && guard < 4096; ++guard) {
         Box s;
-        if (read_box(c, static_cast<U32>(sub), &s) != 0 || s.length == 0) return 0;
-        if (s.type == box('i', 'h', 'd', 'r')) return JP2_Cache_Read_UShort(c, s.contents + 8, count) == 0 ? 1 : 0;
+        rc = read_box(c, static_cast<U32>(sub), &s);
+        if (rc == JP2_ERR_MEMORY) return rc;
+        if (rc != 0 || s.length == 0) return 0;
+        if (s.type == box('i', 'h', 'd', 'r')) {
+          rc = JP2_Cache_Read_UShort(c, s.contents + 8, count);
+          return rc == JP2_ERR_MEMORY ? rc : (rc == 0 ? 1 : 0);
+        }
         sub += s.length;
       }
       return 0;
@@ -308,7 +323,9 @@ S32 JP2_File_Get_Number_Components(JP2_Cache *c, U16 *count) {
 
 S32 JP2_Codestream_Get_Number_Components(JP2_Cache *c, U16 *count) {
   *count = 0;
-  if (JP2_File_Get_Number_Components(c, count) != 1) {
+  S32 found = JP2_File_Get_Number_Components(c, count);
+  if (found < 0) return found;
+  if (found != 1) {
     S32 rc = JP2_Cache_Read_UShort(c, 40, count);
     if (rc != 0) return rc;
   }
@@ -318,7 +335,9 @@ S32 JP2_Codestream_Get_Number_Components(JP2_Cache *c, U16 *count) {
 S32 JP2_Decomp_Read_To_Codestream_Box(JP2_Decomp *h) {
   JP2_Cache *c = h->cache;
   U32 at = 0;
-  if (!is_jp2(c, &at)) {
+  S32 kind = is_jp2(c, &at);
+  if (kind < 0) return kind;
+  if (kind == 0) {
     h->image->is_jp2 = 0;
     h->codestream = 0;
     return JP2_OK;
