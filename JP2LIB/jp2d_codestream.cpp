@@ -281,6 +281,7 @@ S32 read_poc(Seg &s) {
       if (rc == 0) rc = u16(s, at + 3, &ly);
       if (rc == 0 && byte(s, at + 5, &re)) rc = JP2_ERR_HEADER_DATA;
       if (rc == 0) rc = u16(s, at + 6, &ce);
+      if (rc == 0 && ce == 0) ce = JP2_MAX_COMPONENTS;
       if (rc == 0 && byte(s, at + 8, &pp)) rc = JP2_ERR_HEADER_DATA;
     } else {
       U8 cs8, ce8;
@@ -288,6 +289,7 @@ S32 read_poc(Seg &s) {
       rc = u16(s, at + 2, &ly);
       if (rc == 0 && (byte(s, at + 4, &re) || byte(s, at + 5, &ce8) || byte(s, at + 6, &pp))) rc = JP2_ERR_HEADER_DATA;
       cs = cs8;
+      // A component end of 0 stands for the largest count the field can name.
       ce = ce8 == 0 ? 256 : ce8;
     }
     if (rc != 0) return rc;
