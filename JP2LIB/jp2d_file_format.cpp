@@ -105,12 +105,8 @@ S32 read_colr(JP2_Decomp *h, const Box &b) {
         }
         o.lab_defaults = 0;
       } else {
-        auto depth = [&](int k) {
-          S32 d = k < h->image->csiz ? static_cast<S8>(h->image->precision[k]) : 8;
-          d = d < 0 ? -d : d;
-          return d > 0 ? S32{1} << std::min(d - 1, 30) : 1;
-        };
-        const S32 defaults[7] = {100, 0, 170, depth(1), 200, depth(2), 0x00443530};
+        // The offsets follow the component depths, known once SIZ is read.
+        const S32 defaults[7] = {100, 0, 170, 0, 200, 0, 0x00443530};
         std::memcpy(o.lab, defaults, sizeof defaults);
         o.lab_defaults = 1;
       }
@@ -534,6 +530,15 @@ S32 JP2_File_Free_Header_Boxes(JP2_Decomp *h) {
 S32 JP2_File_Build_Component_Map(JP2_Decomp *h) {
   JP2_Image *img = h->image;
   JP2_Output &o = h->out;
+  if (o.lab_defaults) {
+    auto half_range = [&](int k) {
+      S32 d = k < img->csiz ? static_cast<S8>(img->precision[k]) : 8;
+      d = d < 0 ? -d : d;
+      return d > 0 ? S32{1} << std::min(d - 1, 30) : 1;
+    };
+    o.lab[3] = half_range(1);
+    o.lab[5] = half_range(2);
+  }
   JP2_Palette *pal = h->palette;
   if (pal && !h->cmap) return JP2_ERR_PCLR_NO_CMAP;
   if (h->cmap && !pal) return JP2_ERR_CMAP_NO_PCLR;
@@ -760,7 +765,9 @@ U32 resolution(U16 n, U16 d, S8 e, S32 m, S32 s) {
     den *= 10;
     if (den > LIMIT) return 0;
   }
-  unsigned __int128 v = (num + (den + 1) / 2) / den;
+  // Half the divisor rounds to nearest; (d + 1) / 2 would add 1 to every
+  // exact value of divisor 1 (3780 pixels per metre read as 3781).
+  unsigned __int128 v = (num + den / 2) / den;
   return v > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<U32>(v);
 }
 }  // namespace
