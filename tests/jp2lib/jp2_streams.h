@@ -32,11 +32,12 @@ struct CountingAlloc {
   long live = 0;
   long made = 0;
   long fail_at = -1;  // the index of the allocation that fails
+  S32 max_block = 0x7FFFFFFF;  // larger requests fail, as on a unit with little memory
 };
 
 inline void *count_malloc(S32 size, void *param) {
   auto *a = static_cast<CountingAlloc *>(param);
-  if (a->made++ == a->fail_at) return nullptr;
+  if (a->made++ == a->fail_at || size > a->max_block) return nullptr;
   ++a->live;
   return std::malloc(static_cast<size_t>(size));
 }
@@ -52,8 +53,9 @@ struct Opened {
   CountingAlloc alloc;
   JP2_Decomp_Handle h = nullptr;
   S32 rc = 0;
-  explicit Opened(Bytes data) {
+  explicit Opened(Bytes data, S32 max_block = 0x7FFFFFFF) {
     in.data = std::move(data);
+    alloc.max_block = max_block;
     rc = JP2_Decompress_Start(&h, count_malloc, &alloc, count_free, &alloc, mem_read, &in);
   }
   ~Opened() {
