@@ -1,5 +1,6 @@
 // The decoder's public calls: opening an input through the caller's
 // callbacks, reading and setting properties, and releasing the handle.
+#include <algorithm>
 #include <cstring>
 
 #include "jp2_internal.h"
@@ -38,7 +39,10 @@ S32 output_main_requirements(JP2_Decomp *h, S64 *size) {
   if (img->xtosiz > img->xosiz || img->ytosiz > img->yosiz || U64{img->xosiz} >= U64{img->xtosiz} + img->xtsiz ||
       U64{img->yosiz} >= U64{img->ytosiz} + img->ytsiz)
     return JP2_ERR_TILE_GRID;
-  S64 row = JP2_Memory_Align(static_cast<U32>((U64{img->xtsiz} + 3) * 4 > 0x7FFFFFF0u ? 0x7FFFFFF0u : (U64{img->xtsiz} + 3) * 4));
+  // No tile is wider than the image: a forged XTsiz near 2^32 must not size
+  // a row of gigabytes.
+  U64 widest = std::min<U64>(img->xtsiz, U64{img->xsiz} - img->xosiz);
+  S64 row = JP2_Memory_Align(static_cast<U32>(std::min<U64>((widest + 3) * 4, 0x7FFFFFF0u)));
   *size = o.mct ? 4 * row : row;
   return JP2_OK;
 }

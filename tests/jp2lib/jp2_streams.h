@@ -144,9 +144,9 @@ inline Bytes codestream(const Geometry &g, const Bytes &main, const Bytes &tilep
   append(b, siz(g));
   append(b, main);
   // A grid the decoder must refuse still gets one tile-part.
-  U32 across = g.xtsiz ? (g.xsiz - g.xtosiz + g.xtsiz - 1) / g.xtsiz : 1;
-  U32 down = g.ytsiz ? (g.ysiz - g.ytosiz + g.ytsiz - 1) / g.ytsiz : 1;
-  for (U32 t = 0; t < across * down && t < 64; ++t) {
+  U64 across = g.xtsiz ? (U64{g.xsiz} - g.xtosiz + g.xtsiz - 1) / g.xtsiz : 1;
+  U64 down = g.ytsiz ? (U64{g.ysiz} - g.ytosiz + g.ytsiz - 1) / g.ytsiz : 1;
+  for (U64 t = 0; t < across * down && t < 64; ++t) {
     Bytes part = sot(static_cast<U16>(t), 0);
     append(part, tilepart);
     part.insert(part.end(), {0xFF, 0x93});
