@@ -224,3 +224,26 @@ TEST(OracleExample, IssueNumbers) {
   EXPECT_EQ(2, ppx);
   EXPECT_EQ(2, ppy);
 }
+
+// End to end: the info tool on a photo saved as JP2 shows what opj_dump shows.
+TEST(OracleTool, InfoOfAJp2Photo) {
+  const char *build = std::getenv("VELMAR_BUILD_DIR");
+  fs::path tool = build ? fs::path(build) / "tools/jp2/velmar-jp2" : fs::path();
+  if (!have_tools() || !fs::exists(tool)) GTEST_SKIP() << "opj_compress or velmar-jp2 is not there";
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_tool_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  write_picture(dir / "photo.ppm", 331, 217, 3);
+  ASSERT_EQ(0, std::system(("opj_compress -i " + (dir / "photo.ppm").string() + " -o " + (dir / "photo.jp2").string() +
+                            " -t 128,128 -n 4 >/dev/null 2>&1").c_str()));
+  Dump d = parse_dump(run("opj_dump -i " + (dir / "photo.jp2").string() + " 2>/dev/null"));
+  std::string out = run(tool.string() + " info " + (dir / "photo.jp2").string());
+  fs::remove_all(dir);
+  auto has = [&out](const std::string &line) { return out.find("\n" + line + "\n") != std::string::npos; };
+  EXPECT_TRUE(has("10 " + std::to_string(d.v["x1"]))) << out;
+  EXPECT_TRUE(has("11 " + std::to_string(d.v["y1"]))) << out;
+  EXPECT_TRUE(has("8 " + std::to_string(d.v["tw"] * d.v["th"]))) << out;
+  EXPECT_TRUE(has("72 tile 0 channel 0 " + std::to_string(d.comp[0]["numresolutions"] - 1))) << out;
+  EXPECT_TRUE(has("20 20")) << out;
+  EXPECT_TRUE(has("9 1")) << out;
+  EXPECT_TRUE(has("comments 1")) << out;
+}
