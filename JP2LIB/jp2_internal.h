@@ -246,15 +246,6 @@ struct JP2_CSpec_List {
   S32 *entries;  // three S32 per specification, handed out by GetColorSpec
   S32 count, capacity, current, best;
 };
-struct JP2_Palette {
-  S32 entries, columns;
-  U8 *depth;
-  U8 *is_signed;
-  S32 **values;
-};
-struct JP2_Channel {
-  S32 type, asoc;
-};
 
 constexpr S32 JP2_MAGIC = 67890;
 struct JP2_Decomp {

@@ -750,6 +750,21 @@ S32 JP2_Decompress_GetLAB(JP2_Decomp_Handle h, S32 *values7) {
   return JP2_OK;
 }
 
+S32 JP2_Decompress_GetPalette(JP2_Decomp_Handle h, const JP2_Palette **palette) {
+  if (bad(h)) return JP2_ERR_HANDLE;
+  if (!palette) return JP2_ERR_NULL_POINTER;
+  *palette = h->palette;
+  return JP2_OK;
+}
+
+S32 JP2_Decompress_GetChannelDefs(JP2_Decomp_Handle h, const JP2_Channel **channels, S32 *count) {
+  if (bad(h)) return JP2_ERR_HANDLE;
+  if (!channels || !count) return JP2_ERR_NULL_POINTER;
+  *channels = h->channels;
+  *count = h->channel_count;
+  return JP2_OK;
+}
+
 namespace {
 U32 resolution(U16 n, U16 d, S8 e, S32 m, S32 s) {
   S32 p = e + s;

@@ -77,7 +77,10 @@ Bytes colr_icc(const Bytes &profile, S8 prec = 0) {
 
 std::vector<std::pair<S32, S32>> channels(Opened &o) {
   std::vector<std::pair<S32, S32>> v;
-  for (S32 i = 0; i < o.h->channel_count; ++i) v.emplace_back(o.h->channels[i].type, o.h->channels[i].asoc);
+  const JP2_Channel *map = nullptr;
+  S32 n = 0;
+  EXPECT_EQ(0, JP2_Decompress_GetChannelDefs(o.h, &map, &n));
+  for (S32 i = 0; i < n; ++i) v.emplace_back(map[i].type, map[i].asoc);
   return v;
 }
 }  // namespace
@@ -309,6 +312,13 @@ TEST(Jp2File, ChannelMaps) {
   }
   Opened p(jp2_file(ihdr(64, 48, 1) + colr_enum(16) + pal3 + cm3, grey_cs(1)));
   EXPECT_EQ(21, p.prop(20));
+  const JP2_Palette *pal = nullptr;
+  ASSERT_EQ(0, JP2_Decompress_GetPalette(p.h, &pal));
+  ASSERT_NE(nullptr, pal);
+  EXPECT_EQ(2, pal->entries);
+  EXPECT_EQ(3, pal->columns);
+  EXPECT_EQ(8, pal->depth[2]);
+  EXPECT_EQ(6, pal->values[2][1]);
   EXPECT_EQ(0, JP2_Decompress_SetProp(p.h, 20, 20));
   EXPECT_EQ(JP2_ERR_COLOUR_SPACE, JP2_Decompress_SetProp(p.h, 20, 10));
   EXPECT_EQ(JP2_ERR_VALUE, JP2_Decompress_SetProp(p.h, 20, 21));

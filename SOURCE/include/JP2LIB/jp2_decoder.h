@@ -76,6 +76,20 @@ S32 JP2_Decompress_GetColorSpec(JP2_Decomp_Handle handle, S32 *count, const S32 
 S32 JP2_Decompress_SetColorSpec(JP2_Decomp_Handle handle, S32 index);
 S32 JP2_Decompress_GetICC(JP2_Decomp_Handle handle, U8 **profile, U32 *length);
 S32 JP2_Decompress_GetLAB(JP2_Decomp_Handle handle, S32 *values7);
+// The palette of a JP2 file: NE entries of NPC columns, in output channel order.
+struct JP2_Palette {
+  S32 entries, columns;
+  U8 *depth;
+  U8 *is_signed;
+  S32 **values;
+};
+// One output channel: type (0 colour, 1 opacity, 2 premultiplied opacity,
+// 0xFFFF unspecified) and association (colour number from 1, or 0).
+struct JP2_Channel {
+  S32 type, asoc;
+};
+S32 JP2_Decompress_GetPalette(JP2_Decomp_Handle handle, const JP2_Palette **palette);
+S32 JP2_Decompress_GetChannelDefs(JP2_Decomp_Handle handle, const JP2_Channel **channels, S32 *count);
 S32 JP2_Decompress_GetResolution(JP2_Decomp_Handle handle, U32 *vertical, U32 *horizontal, S32 *raw6, S32 unit,
                                  S32 kind);
 S32 JP2_Decompress_GetXML_Num(JP2_Decomp_Handle handle, S32 *count);
