@@ -1,0 +1,296 @@
+// The decoder's records and its modules' internal calls. Everything here is
+// allocated through the handle's memory manager.
+#pragma once
+
+#include <cstddef>
+
+#include "JP2LIB/jp2_decoder.h"
+
+// ---- memory manager (jp2d_memory) ----
+struct JP2_Memory {
+  JP2_Callback_Malloc malloc_cb;
+  void *malloc_param;
+  JP2_Callback_Free free_cb;
+  void *free_param;
+  S32 refs;
+};
+S32 JP2_Memory_New(JP2_Memory **mem, JP2_Callback_Malloc m, void *mp, JP2_Callback_Free f, void *fp);
+void JP2_Memory_Add_Ref(JP2_Memory *mem);
+S32 JP2_Memory_Delete(JP2_Memory **mem);
+U32 JP2_Memory_Align(U32 size);
+void *JP2_Memory_Alloc(JP2_Memory *mem, S64 size);  // zero-filled; null for size <= 0
+S32 JP2_Memory_Free(JP2_Memory *mem, void *ptr_of_ptr);
+void *JP2_Memory_Realloc(JP2_Memory *mem, void *old, S64 old_size, S64 new_size);
+
+template <typename T>
+T *JP2_Alloc_Array(JP2_Memory *mem, S64 count) {
+  return static_cast<T *>(JP2_Memory_Alloc(mem, count * static_cast<S64>(sizeof(T))));
+}
+
+// ---- read data, read cache and bit reader (jp2_adt_cache) ----
+struct JP2_Read_Data {
+  JP2_Callback_Read read_cb;
+  void *read_param;
+  S32 refs;
+};
+S32 JP2_Read_Data_New(JP2_Read_Data **rd, JP2_Memory *mem, JP2_Callback_Read cb, void *param);
+S32 JP2_Read_Data_Array(JP2_Read_Data *rd, U8 *buffer, U32 offset, U32 length);
+void JP2_Read_Data_Add_Ref(JP2_Read_Data *rd);
+S32 JP2_Read_Data_Delete(JP2_Read_Data **rd, JP2_Memory *mem);
+
+constexpr U32 JP2_CACHE_BLOCK = 10240;
+struct JP2_Cache {
+  JP2_Memory *mem;
+  JP2_Read_Data *rd;
+  U32 known_size;   // one past the highest offset known to exist
+  U32 block_size;
+  S32 style;        // 0 direct, 1 memory blocks
+  U32 slots;
+  U8 **blocks;
+  U32 *filled;      // bytes held by each block
+  S32 end_found;    // a short read marked known_size as the end of the input
+};
+S32 JP2_Cache_New(JP2_Cache **cache, JP2_Memory *mem, JP2_Read_Data *rd, S32 style, U32 block_size, void *external);
+S32 JP2_Cache_Delete(JP2_Cache **cache);
+S32 JP2_Cache_Read(JP2_Cache *cache, U32 offset, U32 length, U32 *got, U8 *buffer);
+S32 JP2_Cache_Read_UChar(JP2_Cache *cache, U32 offset, U8 *value);
+S32 JP2_Cache_Read_UShort(JP2_Cache *cache, U32 offset, U16 *value);
+S32 JP2_Cache_Read_ULong(JP2_Cache *cache, U32 offset, U32 *value);
+U32 JP2_Cache_Get_Size(const JP2_Cache *cache);
+S32 JP2_Cache_Get_Style(const JP2_Cache *cache);
+
+struct JP2_Read_Bits {
+  JP2_Cache *cache;
+  U32 offset;
+  U8 bits_left;  // 7 at the most significant bit
+  U8 byte;
+  U8 stuffed;  // the current byte follows 0xFF: its top bit was skipped
+};
+S32 JP2_Read_Bits_New(JP2_Read_Bits **rb, JP2_Memory *mem, JP2_Cache *cache);
+S32 JP2_Read_Bits_Delete(JP2_Read_Bits **rb, JP2_Memory *mem);
+S32 JP2_Read_Bits_Set_Position(JP2_Read_Bits *rb, U32 offset);
+U32 JP2_Read_Bits_Get_Position(const JP2_Read_Bits *rb);
+U8 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *rb);
+S32 JP2_Read_Bits_Byte_Align(JP2_Read_Bits *rb);
+S32 JP2_Read_Bits_Skip_Optional_SOP_Marker(JP2_Read_Bits *rb);
+S32 JP2_Read_Bits_Skip_EPH_Marker(JP2_Read_Bits *rb);
+
+// Reads up to length bytes at offset into a block grown with the data that
+// actually arrive, so that a forged length never sizes an allocation. The
+// block (capacity in *cap) is reused and replaced as needed.
+S32 JP2_Cache_Read_Bounded(JP2_Cache *cache, U32 offset, U32 length, U8 **block, U32 *cap, U32 *got);
+
+// ---- records (jp2d_image, jp2_adt_*) ----
+constexpr S32 JP2_MAX_COMPONENTS = 16384;
+constexpr S32 JP2_MAX_LEVELS = 32;
+constexpr S32 JP2_MAX_BANDS = 97;
+constexpr S32 JP2_MAX_TILES = 65535;
+
+struct JP2_Tile_Component {
+  U32 cod_level;
+  U8 roi_shift;
+  U8 xcb, ycb, levels, reversible;
+  U8 style;  // code-block style bits 0 to 5
+  U8 bypass, reset, term_all, vcausal, predictable, segsym;
+  U32 qcd_level;
+  U8 qstyle, guard;
+  U8 precincts[JP2_MAX_LEVELS + 1];
+  S32 exponent[JP2_MAX_BANDS];
+  S32 mantissa[JP2_MAX_BANDS];
+  U32 tcx0, tcy0, tcx1, tcy1, width, height;
+  struct JP2_Resolution *resolutions;
+  S32 wide;
+  U32 written_width, written_height;
+  U8 levels_decoded;
+  U32 reduced_width, reduced_height, res_step, reduction_left;
+};
+
+struct JP2_Tile {
+  U32 cod_level;
+  U8 progression;
+  U16 layers;
+  U8 mct, sop, eph;
+  U32 tx0, ty0, tx1, ty1;
+  S32 *poc;  // six S32 per entry
+  S32 poc_count, poc_tilepart_count, poc_saved;
+  U32 body_offset, header_offset, header_saved, end_offset;
+  JP2_Tile_Component *comps;
+  S32 ppt_count, ppt_saved;
+  U32 *ppt_offset;  // ppt_offset and ppt_length share one block
+  U32 *ppt_length;
+  S32 ppt_current;
+  S32 parts_read;
+};
+
+struct JP2_TLM_List {
+  S32 count;
+  U16 *tile;
+  U32 *length;
+};
+
+struct JP2_MQ_State {
+  S32 mps;
+  U32 qe;
+  const JP2_MQ_State *nmps;
+  const JP2_MQ_State *nlps;
+};
+
+struct JP2_Image {
+  U16 rsiz;
+  U32 xsiz, ysiz, xosiz, yosiz, xtsiz, ytsiz, xtosiz, ytosiz;
+  U16 csiz;
+  U8 *precision;  // depth, or the negated depth of a signed component
+  U8 *xrsiz, *yrsiz;
+  S32 tiles_across, tiles_down, tile_count;
+  S32 ppm_count;
+  U32 *ppm_offset, *ppm_length;
+  S32 ppm_saved;
+  U32 ppm_read_offset;
+  S32 ppm_current;
+  JP2_Tile *tiles;
+  U8 zc_ll[256], zc_hl[256], zc_hh[256];
+  S32 sc[9];  // by (H + 1) x 3 + (V + 1); bit 31 the XOR bit
+  JP2_MQ_State mq[47][2];
+  S32 is_jp2;
+  JP2_TLM_List *tlm[256];
+  S32 tlm_slots;
+  U8 max_levels;
+  S32 high_precision;
+  S32 seen_cod, seen_qcd;
+};
+
+// One resolution level of a tile-component and its precincts.
+struct JP2_Precinct {
+  U32 x0, y0, x1, y1;
+  S32 empty;
+};
+struct JP2_Resolution {
+  U8 ppx, ppy;
+  U32 across, down;
+  U8 xcb, ycb;
+  U64 pw, ph;  // precinct size on the reference grid
+  U32 trx0, try0, trx1, try1;
+  U32 bx0[4], by0[4], bx1[4], by1[4];
+  S32 bands;
+  JP2_Precinct *precincts;
+};
+
+S32 JP2_Image_New(JP2_Image **image, JP2_Memory *mem, U16 csiz);
+S32 JP2_Image_Delete(JP2_Image **image, JP2_Memory *mem);
+struct JP2_Output;
+S32 JP2_Tile_Array_New(JP2_Image *image, JP2_Memory *mem, JP2_Output *out);
+S32 JP2_Tile_Array_Delete(JP2_Image *image, JP2_Memory *mem);
+S32 JP2_Resolution_Array_New(JP2_Resolution **array, JP2_Memory *mem, const JP2_Image *image, S32 tile, S32 comp);
+S32 JP2_Resolution_Array_Delete(JP2_Resolution **array, JP2_Memory *mem, S32 count);
+void JP2_MQ_Build_States_Look_Up_Table(JP2_MQ_State table[47][2]);
+extern const U32 pulJP2_MQ_Qe[47];
+extern const S32 plJP2_MQ_Nmps[47];
+extern const S32 plJP2_MQ_Nlps[47];
+extern const S32 plJP2_MQ_Switch[47];
+
+// ---- common helpers (jp2_common) ----
+U32 JP2_Common_GCD(U32 a, U32 b);
+U32 JP2_Common_LCM(U32 a, U32 b);
+S32 JP2_Common_Get_Native_Byte_Order();
+S32 JP2_Common_SIMD_Support();
+U64 JP2_Common_Ceil_Div(U64 a, U64 b);  // 64 bits: U32 bounds near 2^32 never wrap
+
+// ---- ICC check (jp2_icc) ----
+struct JP2_ICC_Header {
+  U32 size, cmm, version, device_class, colour_space, pcs;
+  U16 date[6];
+  U32 signature, platform, flags, manufacturer, model;
+  U32 attributes[2];
+  U32 intent;
+  S32 illuminant[3];
+  U32 creator;
+  U8 id[16];
+};
+S32 JP2_ICC_Check(JP2_ICC_Header *header, const U8 *profile, U32 length, S32 *restricted, S32 *channels);
+
+// ---- output record: what the decoder start needs of it ----
+struct JP2_Resolution_Values {
+  U16 vn, vd;
+  S8 ve;
+  U16 hn, hd;
+  S8 he;
+};
+struct JP2_Output {
+  U32 *width, *height, *x0, *y0, *written_width, *written_height;
+  S32 byte_order, native_order;
+  S32 colour_space;
+  S32 icc_restricted, icc_channels;
+  U8 *icc;
+  U32 icc_length;
+  S32 lab[7];
+  S32 lab_defaults;
+  U8 mct;
+  JP2_Resolution_Values res[2];  // capture, display
+  U32 *order;  // channel -> component
+  S32 order_count;
+  void *main;  // integer work rows
+};
+
+// ---- metadata and the JP2 header's boxes (jp2d_file_format) ----
+struct JP2_Meta_List {
+  U32 *position;
+  U32 *length;
+  U8 *ids;
+  S32 keeps_ids;
+  S32 count, capacity;
+};
+struct JP2_CSpec_List {
+  S32 *code, *approx, *prec;
+  U32 *icc_length;
+  U8 **icc;
+  S32 *entries;  // three S32 per specification, handed out by GetColorSpec
+  S32 count, capacity, current, best;
+};
+
+constexpr S32 JP2_MAGIC = 67890;
+struct JP2_Decomp {
+  S32 magic;
+  JP2_Memory *mem;
+  JP2_Image *image;
+  JP2_Read_Data *rd;
+  JP2_Cache *cache;
+  JP2_Read_Bits *bits;
+  U32 first_sot;
+  JP2_Callback_Progress progress;
+  void *progress_param;
+  JP2_Output out;
+  JP2_Callback_Write write_cb;
+  void *write_param;
+  U32 box_pos, box_len;
+  S32 box_scan_done;
+  JP2_Meta_List xml, ip, uuid, uinf, com;
+  U8 *scratch;
+  U32 scratch_cap;
+  JP2_CSpec_List cspec;
+  S32 *cmap;  // four S32 per entry
+  S32 cmap_count;
+  JP2_Palette *palette;
+  S32 cdef_count;
+  S32 *cdef;  // three S32 per entry
+  JP2_Channel *channels;
+  S32 channel_count;
+  U16 current_channel;
+  U32 codestream;
+};
+
+S32 JP2_File_Get_Number_Components(JP2_Cache *cache, U16 *count);
+S32 JP2_Codestream_Get_Number_Components(JP2_Cache *cache, U16 *count);
+S32 JP2_Decomp_Read_To_Codestream_Box(JP2_Decomp *h);
+S32 JP2_File_Build_Component_Map(JP2_Decomp *h);
+S32 JP2_File_Read_Additional_Boxes(JP2_Decomp *h);
+void JP2_File_Meta_Data_Init(JP2_Meta_List *list, S32 keeps_ids);
+S32 JP2_File_Meta_Data_Add(JP2_Decomp *h, JP2_Meta_List *list, U32 position, U32 length, const U8 *id);
+S32 JP2_File_Meta_Data_Free(JP2_Decomp *h, JP2_Meta_List *list);
+void JP2_File_CSpec_Init(JP2_CSpec_List *list);
+S32 JP2_File_CSpec_Free(JP2_Decomp *h, JP2_CSpec_List *list);
+S32 JP2_File_Free_Header_Boxes(JP2_Decomp *h);
+
+// ---- codestream headers (jp2d_codestream) ----
+S32 JP2_Codestream_Read_Main_Header(JP2_Decomp *h, U32 offset);
+S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot_offset, S32 *tile);
+S32 JP2_Codestream_Free(JP2_Decomp *h);

@@ -1,0 +1,249 @@
+// Properties of streams made by opj_compress, compared with what opj_dump
+// reads from their headers (both from Debian's libopenjp2-tools; the tests
+// skip without them).
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <sstream>
+
+#include "jp2_streams.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+bool have_tools() { return std::system("command -v opj_compress >/dev/null 2>&1 && command -v opj_dump >/dev/null 2>&1") == 0; }
+
+std::string run(const std::string &cmd) {
+  std::string out;
+  FILE *p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  char buf[4096];
+  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
+  pclose(p);
+  return out;
+}
+
+Bytes slurp(const fs::path &path) {
+  std::ifstream f(path, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+// A picture with some structure, so that every code-block has data.
+void write_picture(const fs::path &path, U32 w, U32 h, int channels) {
+  std::ofstream f(path, std::ios::binary);
+  f << (channels == 3 ? "P6" : "P5") << "\n" << w << " " << h << "\n255\n";
+  U32 seed = 12345;
+  for (U32 y = 0; y < h; ++y)
+    for (U32 x = 0; x < w; ++x)
+      for (int c = 0; c < channels; ++c) {
+        seed = seed * 1103515245 + 12345;
+        f.put(static_cast<char>((x * 3 + y * 2 + c * 40 + (seed >> 27)) & 0xFF));
+      }
+}
+
+// The numbers opj_dump prints for the image and the default tile.
+struct Dump {
+  std::map<std::string, long> v;
+  std::vector<std::vector<std::pair<int, int>>> precincts;  // per component
+  std::vector<long> prec, dx, dy;
+  std::vector<std::map<std::string, long>> comp;
+};
+
+Dump parse_dump(const std::string &text) {
+  Dump d;
+  std::istringstream in(text);
+  std::string line;
+  int section = 0;  // 1 image component, 2 tile component
+  std::regex kv(R"(([a-z0-9]+)=(0x[0-9a-fA-F]+|-?[0-9]+))");
+  std::regex cb(R"((cblkw|cblkh)=2\^([0-9]+))");
+  std::regex pp(R"(\(([0-9]+),([0-9]+)\))");
+  while (std::getline(in, line)) {
+    if (line.find("Codestream info") != std::string::npos) section = 0;
+    if (line.find("component ") != std::string::npos && line.find('{') != std::string::npos) {
+      section = 1;
+      d.prec.push_back(0);
+      d.dx.push_back(1);
+      d.dy.push_back(1);
+      continue;
+    }
+    if (line.find("comp ") != std::string::npos && line.find('{') != std::string::npos) {
+      section = 2;
+      d.comp.emplace_back();
+      d.precincts.emplace_back();
+      continue;
+    }
+    if (line.find("preccintsize") != std::string::npos) {
+      for (std::sregex_iterator i(line.begin(), line.end(), pp), e; i != e; ++i)
+        d.precincts.back().emplace_back(std::stoi((*i)[1]), std::stoi((*i)[2]));
+      continue;
+    }
+    std::smatch m;
+    if (std::regex_search(line, m, cb) && section == 2) {
+      d.comp.back()[m[1]] = std::stol(m[2]);
+      continue;
+    }
+    if (line.find("stepsizes") != std::string::npos) continue;
+    for (std::sregex_iterator i(line.begin(), line.end(), kv), e; i != e; ++i) {
+      std::string key = (*i)[1];
+      long val = std::stol((*i)[2], nullptr, 0);
+      if (section == 1 && key == "prec") d.prec.back() = val;
+      else if (section == 1 && key == "dx") d.dx.back() = val;
+      else if (section == 1 && key == "dy") d.dy.back() = val;
+      else if (section == 2) d.comp.back()[key] = val;
+      else if (!d.v.count(key)) d.v[key] = val;
+    }
+  }
+  return d;
+}
+
+long ceil_div(long a, long b) { return (a + b - 1) / b; }
+
+struct Case {
+  const char *name;
+  U32 w, h;
+  int channels;
+  const char *ext;
+  const char *options;
+};
+
+const Case CASES[] = {
+    {"issue_example", 257, 193, 3, "j2k",
+     "-t 64,64 -d 5,7 -T 3,5 -p RPCL -c [32,32],[16,16] -b 32,16 -r 8,4,2 -SOP -EPH -M 9 -n 4"},
+    {"defaults_grey", 120, 90, 1, "j2k", ""},
+    {"irreversible_lrcp", 200, 150, 3, "j2k", "-I -p LRCP -r 20,10 -b 64,64 -M 63"},
+    {"cprl_tlm_plt", 300, 100, 3, "j2k", "-p CPRL -t 100,50 -TLM -PLT -n 3"},
+    {"pcrl_tileparts", 160, 160, 3, "j2k", "-p PCRL -t 80,80 -TP R -n 5 -mct 0"},
+    {"rlcp_roi", 96, 80, 1, "j2k", "-p RLCP -d 3,2 -T 1,1 -t 32,40 -ROI c=0,U=2"},
+    {"jp2_photo", 331, 217, 3, "jp2", "-n 6 -r 40,20,10 -p RPCL"},
+    {"jp2_grey_precincts", 128, 64, 1, "jp2", "-c [64,64],[32,32] -n 3 -b 16,16"},
+};
+
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+class Oracle : public ::testing::TestWithParam<Case> {};
+}  // namespace
+
+TEST_P(Oracle, PropertiesEqualWhatTheDumpReads) {
+  if (!have_tools()) GTEST_SKIP() << "opj_compress and opj_dump are not installed";
+  const Case &c = GetParam();
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_" + std::to_string(getpid()) + "_" + c.name);
+  fs::create_directories(dir);
+  fs::path pic = dir / (c.channels == 3 ? "in.ppm" : "in.pgm");
+  fs::path out = dir / (std::string("out.") + c.ext);
+  write_picture(pic, c.w, c.h, c.channels);
+  ASSERT_EQ(0, std::system(("opj_compress -i " + pic.string() + " -o " + out.string() + " " + c.options +
+                            " >/dev/null 2>&1").c_str()));
+  Dump d = parse_dump(run("opj_dump -i " + out.string() + " 2>/dev/null"));
+  Opened o(slurp(out));
+  fs::remove_all(dir);
+  ASSERT_EQ(0, o.rc);
+  ASSERT_EQ(static_cast<size_t>(d.v["numcomps"]), d.comp.size());
+  EXPECT_EQ(d.v["numcomps"], o.prop(3));
+  EXPECT_EQ(d.v["tdx"], o.prop(6));
+  EXPECT_EQ(d.v["tdy"], o.prop(7));
+  EXPECT_EQ(d.v["tw"] * d.v["th"], o.prop(8));
+  EXPECT_EQ(std::string(c.ext) == "jp2", o.prop(9) == 1);
+  EXPECT_EQ(d.v["x1"], o.prop(10));
+  EXPECT_EQ(d.v["y1"], o.prop(11));
+  EXPECT_EQ(d.v["x0"], o.prop(12));
+  EXPECT_EQ(d.v["y0"], o.prop(13));
+  EXPECT_EQ(d.v["tx0"], o.prop(14));
+  EXPECT_EQ(d.v["ty0"], o.prop(15));
+  EXPECT_EQ((d.v["csty"] >> 1) & 3, o.prop(60));
+  EXPECT_EQ(d.v["prg"], o.prop(61));
+  EXPECT_EQ(d.v["numlayers"], o.prop(62));
+  // A raw codestream is sRGB when it uses the component transform, a JP2 file says so in its colour box.
+  bool rgb = std::string(c.ext) == "jp2" ? c.channels == 3 : d.v["mct"] != 0;
+  EXPECT_EQ(rgb ? 20 : 10, o.prop(20));
+  for (S32 k = 0; k < static_cast<S32>(d.comp.size()); ++k) {
+    auto &tc = d.comp[static_cast<size_t>(k)];
+    SCOPED_TRACE(k);
+    EXPECT_EQ(d.prec[static_cast<size_t>(k)], o.prop(4, 0, k));
+    EXPECT_EQ(ceil_div(d.v["x1"], d.dx[static_cast<size_t>(k)]) - ceil_div(d.v["x0"], d.dx[static_cast<size_t>(k)]),
+              o.prop(1, 0, k));
+    EXPECT_EQ(ceil_div(d.v["y1"], d.dy[static_cast<size_t>(k)]) - ceil_div(d.v["y0"], d.dy[static_cast<size_t>(k)]),
+              o.prop(2, 0, k));
+    for (S32 t : {0, static_cast<S32>(o.prop(8)) - 1}) {
+      EXPECT_EQ(tc["numgbits"], o.prop(70, t, k));
+      EXPECT_EQ(tc["qmfbid"], o.prop(71, t, k));
+      EXPECT_EQ(tc["numresolutions"] - 1, o.prop(72, t, k));
+      EXPECT_EQ(1L << tc["cblkw"], o.prop(73, t, k));
+      EXPECT_EQ(tc["cblksty"], o.prop(75, t, k));
+      auto &pp = d.precincts[static_cast<size_t>(k)];
+      for (S32 r = 0; r < static_cast<S32>(pp.size()); ++r) {
+        S32 ppx = -1, ppy = -1;
+        ASSERT_EQ(0, JP2_Decompress_GetPrecinct(o.h, &ppx, &ppy, t, k, r));
+        EXPECT_EQ(pp[static_cast<size_t>(r)].first, ppx);
+        EXPECT_EQ(pp[static_cast<size_t>(r)].second, ppy);
+      }
+    }
+  }
+  // Every opj_compress stream carries its comment.
+  S32 n = 0;
+  ASSERT_EQ(0, JP2_Decompress_GetCOM_Num(o.h, &n));
+  ASSERT_EQ(1, n);
+  S16 rcom = 0;
+  U8 *text = nullptr;
+  U32 len = 0;
+  ASSERT_EQ(0, JP2_Decompress_GetCOM_Data(o.h, 0, &rcom, &text, &len));
+  EXPECT_EQ(1, rcom);
+  EXPECT_EQ("Created by OpenJPEG version 2.5.0", std::string(reinterpret_cast<char *>(text), len));
+  ASSERT_EQ(0, JP2_Decompress_End(o.h));
+  o.h = nullptr;
+  EXPECT_EQ(0, o.alloc.live);
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, Oracle, ::testing::ValuesIn(CASES),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// The example stream's values, spelled out.
+TEST(OracleExample, IssueNumbers) {
+  if (!have_tools()) GTEST_SKIP() << "opj_compress is not installed";
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_ex_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  write_picture(dir / "in.ppm", 257, 193, 3);
+  ASSERT_EQ(0, std::system(("opj_compress -i " + (dir / "in.ppm").string() + " -o " + (dir / "a.j2k").string() +
+                            " -t 64,64 -d 5,7 -T 3,5 -p RPCL -c [32,32],[16,16] -b 32,16 -r 8,4,2 -SOP -EPH -M 9 -n 4"
+                            " >/dev/null 2>&1").c_str()));
+  Opened o(slurp(dir / "a.j2k"));
+  fs::remove_all(dir);
+  ASSERT_EQ(0, o.rc);
+  const std::pair<S32, long> expected[] = {{1, 257}, {2, 193}, {3, 3},  {8, 20}, {10, 262}, {11, 200}, {12, 5},
+                                           {13, 7},  {14, 3},  {15, 5}, {20, 20}, {60, 3},  {61, 2},   {62, 3},
+                                           {72, 3},  {73, 32}, {75, 9}};
+  for (auto [id, v] : expected) EXPECT_EQ(v, o.prop(id)) << "property " << id;
+  S32 ppx, ppy;
+  ASSERT_EQ(0, JP2_Decompress_GetPrecinct(o.h, &ppx, &ppy, 0, 0, 3));
+  EXPECT_EQ(5, ppx);
+  EXPECT_EQ(5, ppy);
+  ASSERT_EQ(0, JP2_Decompress_GetPrecinct(o.h, &ppx, &ppy, 0, 0, 0));
+  EXPECT_EQ(2, ppx);
+  EXPECT_EQ(2, ppy);
+}
+
+// End to end: the info tool on a photo saved as JP2 shows what opj_dump shows.
+TEST(OracleTool, InfoOfAJp2Photo) {
+  const char *build = std::getenv("VELMAR_BUILD_DIR");
+  fs::path tool = build ? fs::path(build) / "tools/jp2/velmar-jp2" : fs::path();
+  if (!have_tools() || !fs::exists(tool)) GTEST_SKIP() << "opj_compress or velmar-jp2 is not there";
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_tool_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  write_picture(dir / "photo.ppm", 331, 217, 3);
+  ASSERT_EQ(0, std::system(("opj_compress -i " + (dir / "photo.ppm").string() + " -o " + (dir / "photo.jp2").string() +
+                            " -t 128,128 -n 4 >/dev/null 2>&1").c_str()));
+  Dump d = parse_dump(run("opj_dump -i " + (dir / "photo.jp2").string() + " 2>/dev/null"));
+  std::string out = run(tool.string() + " info " + (dir / "photo.jp2").string());
+  fs::remove_all(dir);
+  auto has = [&out](const std::string &line) { return out.find("\n" + line + "\n") != std::string::npos; };
+  EXPECT_TRUE(has("10 " + std::to_string(d.v["x1"]))) << out;
+  EXPECT_TRUE(has("11 " + std::to_string(d.v["y1"]))) << out;
+  EXPECT_TRUE(has("8 " + std::to_string(d.v["tw"] * d.v["th"]))) << out;
+  EXPECT_TRUE(has("72 tile 0 channel 0 " + std::to_string(d.comp[0]["numresolutions"] - 1))) << out;
+  EXPECT_TRUE(has("20 20")) << out;
+  EXPECT_TRUE(has("9 1")) << out;
+  EXPECT_TRUE(has("comments 1")) << out;
+}

@@ -1,0 +1,92 @@
+// velmar-jp2 info FILE: opens a JPEG 2000 codestream or JP2 file with the
+// unit's decoder and prints every readable property as "id value" lines,
+// then the metadata counts.
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "JP2LIB/jp2_decoder.h"
+#include "LSVC/l_config.h"
+
+// The decoder stands on the runtime for its default allocator; this tool
+// passes its own and starts no task.
+const TASK_PARAM TaskParams[ntasks] = {};
+
+namespace {
+S32 read_file(U8 *buffer, U32 offset, U32 count, void *param) {
+  auto *data = static_cast<std::vector<U8> *>(param);
+  if (offset >= data->size()) return 0;
+  size_t n = std::min<size_t>(count, data->size() - offset);
+  std::memcpy(buffer, data->data() + offset, n);
+  return static_cast<S32>(n);
+}
+void *heap_malloc(S32 size, void *) { return std::malloc(static_cast<size_t>(size)); }
+S32 heap_free(void *p, void *) {
+  std::free(p);
+  return 0;
+}
+
+constexpr S32 IMAGE_PROPS[] = {3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21};
+constexpr S32 CHANNEL_PROPS[] = {1, 2, 4, 5};
+constexpr S32 TILE_PROPS[] = {60, 61, 62};
+constexpr S32 COMPONENT_PROPS[] = {70, 71, 72, 73, 74, 75};
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (argc != 3 || std::strcmp(argv[1], "info") != 0) {
+    std::fprintf(stderr, "usage: velmar-jp2 info FILE\n");
+    return 2;
+  }
+  FILE *f = std::fopen(argv[2], "rb");
+  if (!f) {
+    std::fprintf(stderr, "velmar-jp2: cannot open %s\n", argv[2]);
+    return 1;
+  }
+  std::vector<U8> data;
+  U8 chunk[65536];
+  for (size_t n; (n = std::fread(chunk, 1, sizeof chunk, f)) > 0;) data.insert(data.end(), chunk, chunk + n);
+  std::fclose(f);
+  JP2_Decomp_Handle h = nullptr;
+  S32 rc = JP2_Decompress_Start(&h, heap_malloc, nullptr, heap_free, nullptr, read_file, &data);
+  if (rc != 0) {
+    std::fprintf(stderr, "velmar-jp2: %s: not readable (code %d)\n", argv[2], rc);
+    if (h) JP2_Decompress_End(h);
+    return 1;
+  }
+  intptr_t v = 0;
+  for (S32 id : IMAGE_PROPS)
+    if (JP2_Decompress_GetProp(h, id, &v, 0, 0) == 0) std::printf("%d %ld\n", id, static_cast<long>(v));
+  intptr_t channels = 0, tiles = 0;
+  S32 count = 0;
+  const S32 *entries = nullptr;
+  JP2_Decompress_GetProp(h, 8, &tiles, 0, 0);
+  JP2_Decompress_GetColorSpec(h, &count, &entries);
+  // Channels: as many as the channel-to-component order holds.
+  while (JP2_Decompress_GetProp(h, 1, &v, 0, static_cast<S32>(channels)) == 0) ++channels;
+  for (S32 c = 0; c < channels; ++c)
+    for (S32 id : CHANNEL_PROPS)
+      if (JP2_Decompress_GetProp(h, id, &v, 0, c) == 0) std::printf("%d channel %d %ld\n", id, c, static_cast<long>(v));
+  for (S32 t = 0; t < tiles; ++t) {
+    for (S32 id : TILE_PROPS)
+      if (JP2_Decompress_GetProp(h, id, &v, t, 0) == 0) std::printf("%d tile %d %ld\n", id, t, static_cast<long>(v));
+    for (S32 c = 0; c < channels; ++c)
+      for (S32 id : COMPONENT_PROPS)
+        if (JP2_Decompress_GetProp(h, id, &v, t, c) == 0)
+          std::printf("%d tile %d channel %d %ld\n", id, t, c, static_cast<long>(v));
+  }
+  using Counter = S32 (*)(JP2_Decomp_Handle, S32 *);
+  const struct {
+    const char *name;
+    Counter fn;
+  } counts[] = {{"colour specifications", nullptr},   {"XML boxes", JP2_Decompress_GetXML_Num},
+                {"IP boxes", JP2_Decompress_GetIP_Num}, {"UUID boxes", JP2_Decompress_GetUUID_Num},
+                {"UUID info boxes", JP2_Decompress_GetUUID_Info_Num}, {"comments", JP2_Decompress_GetCOM_Num}};
+  for (const auto &c : counts) {
+    S32 n = count;
+    if (c.fn && c.fn(h, &n) != 0) continue;
+    std::printf("%s %d\n", c.name, n);
+  }
+  rc = JP2_Decompress_End(h);
+  return rc == 0 ? 0 : 1;
+}
