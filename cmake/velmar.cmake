@@ -45,8 +45,11 @@ function(velmar_test)
     set(processors 4)
   endif()
   list(GET T_LABELS 0 first_label)
+  # Listing the tests of a large sanitizer build takes seconds on a busy
+  # machine: the default five would lose every test of the executable.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${first_label} TIMEOUT ${T_TIMEOUT} PROCESSORS ${processors}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
