@@ -7,7 +7,6 @@
 #include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
 #include "runtime/h_memory.h"
-#include "util/u_sha1.h"
 
 BOOLEAN T_KORVEL_bIsHoldfixActive(void) { return FALSE; }
 BOOLEAN T_KORVEL_bIsNavigationPaused(void) { return FALSE; }
@@ -124,26 +123,6 @@ void U_KORVEL_vDeleteWptsWklns(U16 /*u16Waypoints*/, U16 *pu16Waypoints, U16 /*u
   if (pu16Wakelines != nullptr) H_MEMORY_vFree(pu16Wakelines);
 }
 void U_KORVEL_vFollowBackTrack(U32 /*u32Slot*/) {}
-
-// Without the link's network address the digest covers the track alone, as
-// on a unit whose interfaces have none.
-void U_KORVEL_COMMON_vGenerateWakelineUID(WAKELINE *pWakeline) {
-  if (pWakeline == nullptr) return;
-  const WAKELINE_HEADER &h = pWakeline->tHeader;
-  U8 au8Count[4], au8Date[4];
-  for (int i = 0; i < 4; ++i) {
-    au8Count[i] = static_cast<U8>(h.nCount >> (8 * i));
-    au8Date[i] = static_cast<U8>(h.u32DateTime >> (8 * i));
-  }
-  SHA1_CTX ctx;
-  U_SHA1_vReset(&ctx);
-  U_SHA1_vInput(&ctx, h.sName, sizeof h.sName);
-  U_SHA1_vInput(&ctx, au8Count, sizeof au8Count);
-  U_SHA1_vInput(&ctx, au8Date, sizeof au8Date);
-  U_SHA1_bFinal(&ctx);
-  const U32 u32High = (ctx.H[1] & 0xFFF) + 0x6000;
-  pWakeline->tHeader.u64UID = (static_cast<U64>(u32High) << 32) | ctx.H[0];
-}
 
 // Its task: nothing to run yet, so it ends at once.
 void T_KORVEL_vMain(void) { L_TASK_Terminate(0); }

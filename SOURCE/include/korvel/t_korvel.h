@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LSVC/l_svc.h"
+#include "korvel/t_korvel_msgs.h"
 #include "mbox_id.h"
 #include "nav/u_nav_twr.h"
 #include "types.h"
@@ -58,8 +59,6 @@ constexpr U32 KORVEL_SUBCMD_SKIP_ROUTE_POINT = 6;
 constexpr U32 KORVEL_SUBCMD_REVERSE = 11;
 constexpr U32 KORVEL_SUBCMD_ONE_PARAM = 54;
 constexpr U32 KORVEL_HOLD_POSITION_FLAG = 256;
-// The inner command that confirms (0x80000) or drops (0) the autopilot's route.
-constexpr U32 KR_CMD_CLR_ROUTE_CONFIRM = 45;
 void U_KORVEL_vGotoWaypoint(U32 u32WaypointId, BOOLEAN bHoldPosition);
 void U_KORVEL_vFollowRoute(U32 u32RouteIndex, BOOLEAN bTowardsStart);
 void U_KORVEL_vFollowRouteFromPt(U32 u32RouteIndex, U32 u32RoutePoint, BOOLEAN bTowardsStart);
