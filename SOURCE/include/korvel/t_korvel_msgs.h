@@ -344,3 +344,7 @@ extern const G_DATA_TYPE DT_KORVEL_COMMAND, DT_KRVL_U_WAKELINE;
 BOOLEAN T_KORVEL_bConvertLL2MM(POINT *pMM, S32 s32Lat, S32 s32Lon);
 // Degrees to link units, truncated.
 S32 T_KORVEL_s32DegreesToLink(double dDegrees);
+
+// The map of everything the unit accepts on the link's port, end row included.
+constexpr int KORVEL_MSG_MAP_ROWS = 45;
+extern const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS];
