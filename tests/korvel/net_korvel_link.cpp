@@ -7,7 +7,6 @@
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
@@ -19,6 +18,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
+#include "korvel_oracle.h"
 #include "net_namespace.h"
 #include "net_tasks.h"
 #include "network/u_gmsg.h"
@@ -26,7 +26,9 @@
 
 namespace {
 
-using Bytes = std::vector<U8>;
+using korvel_oracle::Bytes;
+using korvel_oracle::cbc;
+using korvel_oracle::hex;
 constexpr U16 kPilotPort = 50945;
 // Both addresses are local to the test's namespace: its "eth0" carries the
 // unit's and the autopilot's second address.
@@ -60,27 +62,6 @@ Bytes message(U32 id, const Bytes &body) {
   for (int i = 0; i < 16; ++i) m.push_back(i == 0 ? 9 : 0);  // token 9, no reply token
   m.insert(m.end(), body.begin(), body.end());
   return m;
-}
-
-Bytes cbc(const Bytes &key, const Bytes &in, bool bEncrypt) {
-  U8 iv[16] = {};
-  EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-  EVP_CipherInit_ex(ctx, key.size() == 32 ? EVP_aes_256_cbc() : EVP_aes_128_cbc(), nullptr, key.data(), iv,
-                    bEncrypt ? 1 : 0);
-  EVP_CIPHER_CTX_set_padding(ctx, 0);
-  Bytes out(in.size() + 16);
-  int n1 = 0, n2 = 0;
-  EVP_CipherUpdate(ctx, out.data(), &n1, in.data(), static_cast<int>(in.size()));
-  EVP_CipherFinal_ex(ctx, out.data() + n1, &n2);
-  EVP_CIPHER_CTX_free(ctx);
-  out.resize(static_cast<size_t>(n1 + n2));
-  return out;
-}
-
-Bytes hex(const char *s) {
-  Bytes b;
-  for (; s[0] != '\0' && s[1] != '\0'; s += 2) b.push_back(static_cast<U8>(std::strtoul(std::string(s, 2).c_str(), nullptr, 16)));
-  return b;
 }
 
 struct RECEIVED {

@@ -1,13 +1,13 @@
 // The link's cipher, authentication answer and envelope. OpenSSL is the
 // independent oracle: it makes the autopilot's side of every exchange.
 #include <gtest/gtest.h>
-#include <openssl/evp.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "korvel/t_korvel_msgs.h"
+#include "korvel_oracle.h"
 #include "korvel/u_aes.h"
 #include "korvel/u_crcst.h"
 #include "korvel/u_krcrypt.h"
@@ -15,34 +15,14 @@
 
 namespace {
 
-using Bytes = std::vector<U8>;
-
-Bytes hex(const std::string &s) {
-  Bytes b;
-  for (size_t i = 0; i + 1 < s.size(); i += 2) b.push_back(static_cast<U8>(std::stoul(s.substr(i, 2), nullptr, 16)));
-  return b;
-}
+using korvel_oracle::Bytes;
+using korvel_oracle::cbc;
+using korvel_oracle::hex;
 
 Bytes sequence(int n) {
   Bytes b(n);
   for (int i = 0; i < n; ++i) b[i] = static_cast<U8>(i);
   return b;
-}
-
-// CBC with a zero start block and no padding, as the autopilot does it.
-Bytes cbc(const Bytes &key, const Bytes &in, bool bEncrypt) {
-  const EVP_CIPHER *c = key.size() == 32 ? EVP_aes_256_cbc() : EVP_aes_128_cbc();
-  U8 iv[16] = {};
-  EVP_CIPHER_CTX *ctx = EVP_CIPHER_CTX_new();
-  EVP_CipherInit_ex(ctx, c, nullptr, key.data(), iv, bEncrypt ? 1 : 0);
-  EVP_CIPHER_CTX_set_padding(ctx, 0);
-  Bytes out(in.size() + 16);
-  int n1 = 0, n2 = 0;
-  EVP_CipherUpdate(ctx, out.data(), &n1, in.data(), static_cast<int>(in.size()));
-  EVP_CipherFinal_ex(ctx, out.data() + n1, &n2);
-  EVP_CIPHER_CTX_free(ctx);
-  out.resize(static_cast<size_t>(n1 + n2));
-  return out;
 }
 
 const Bytes kAuthKey = sequence(32);  // the build's default key
