@@ -42,4 +42,3 @@ BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(void (* /*pfnSelect*/)(U32), NAV_TEXT /*
 }
 BOOLEAN T_NAV_vCopyLakeListPoint(U32 /*nIndex*/, POINT* /*pPoint*/, S32* /*pnScale*/) { return FALSE; }
 void T_NAV_EDIT_vResetWyptStateTable(void) {}
-void U_KORVEL_vDeleteWaypoint(const WAYPOINT* /*pWaypoint*/) {}

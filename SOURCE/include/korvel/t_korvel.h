@@ -3,6 +3,7 @@
 #pragma once
 
 #include "LSVC/l_svc.h"
+#include "korvel/t_korvel_msgs.h"
 #include "mbox_id.h"
 #include "nav/u_nav_twr.h"
 #include "types.h"
@@ -13,10 +14,80 @@ typedef enum tag_KORVEL_AUTO_MODES : U32 {
   KORVEL_WAKELINE_FWD_MODE = 2,
   KORVEL_HOLDFIX_MODE = 3,
   KORVEL_RECORD_MODE = 4,
+  KORVEL_GOTO_WAYPT_MODE = 5,
+  KORVEL_GOTO_HOLDFIX_MODE = 6,
+  KORVEL_ROUTE_FWD_MODE = 7,
+  KORVEL_ROUTE_REV_MODE = 8,
   KORVEL_CONTOUR_MODE = 9,
+  KORVEL_MOTORCYCLING = 15,
+  KORVEL_AP_LEGACY = 32,
+  KORVEL_AP_ADVANCED = 33,
 } KORVEL_AUTO_MODES;
 
+typedef enum tag_KORVEL_MOTOR_TYPE : U32 {
+  KR_MT_UNKNOWN = 0,
+  KR_MT_V2 = 1,
+  KR_MT_DUNMERE = 2,
+  KR_MT_STERMON = 3,
+  KR_MT_CABLE_STEER = 4,
+} KORVEL_MOTOR_TYPE;
+
+// The autopilot's events (high half of a status-change word).
+typedef enum _tag_KORVEL_STATUS_CHANGE : U32 {
+  KORVEL_STATUS_none = 0,
+  KORVEL_STATUS_GOWAYPT = 1,
+  KORVEL_STATUS_GOWAYPT_CANCEL = 2,
+  KORVEL_STATUS_GOHOLDFIX = 3,
+  KORVEL_STATUS_HOLDFIX = 4,
+  KORVEL_STATUS_HOLDFIX_SAVE = 5,
+  KORVEL_STATUS_HOLDFIX_CANCEL = 6,
+  KORVEL_STATUS_WAKELINE_TO_START = 7,
+  KORVEL_STATUS_WAKELINE_TO_END = 8,
+  KORVEL_STATUS_WAKELINE_CANCEL = 9,
+  KORVEL_STATUS_WAKELINE_REVERSE = 10,
+  KORVEL_STATUS_ROUTE_TO_START = 11,
+  KORVEL_STATUS_ROUTE_TO_END = 12,
+  KORVEL_STATUS_ROUTE_REVERSE = 13,
+  KORVEL_STATUS_ROUTEPT_ARRIVAL = 14,
+  KORVEL_STATUS_SKIP_ROUTEPT = 15,
+  KORVEL_STATUS_ROUTE_CANCEL = 16,
+  KORVEL_STATUS_FTCONTOUR = 17,
+  KORVEL_STATUS_FTCONTOUR_EXTEND = 18,
+  KORVEL_STATUS_FTCONTOUR_REVERSE = 19,
+  KORVEL_STATUS_FTCONTOUR_CANCEL = 20,
+  KORVEL_STATUS_RECORDING = 21,
+  KORVEL_STATUS_RECORD_UPDATE = 22,
+  KORVEL_STATUS_AUTOPILOT = 23,
+  KORVEL_STATUS_AUTOPILOT_RECORD = 24,
+  KORVEL_STATUS_PROP_STATE = 25,
+  KORVEL_STATUS_CRUISECONTROL = 26,
+  KORVEL_STATUS_DISCONNECTED = 27,
+  KORVEL_STATUS_TWR_ERASED = 28,
+  KORVEL_STATUS_START_UPLOAD = 29,
+  KORVEL_STATUS_STOP_UPLOAD = 30,
+  KORVEL_STATUS_HOLDFIX_RESUME = 31,
+  KORVEL_STATUS_NAVIGATION_CANCELLED = 32,
+  KORVEL_STATUS_PROP_LOCKOUT = 33,
+  KORVEL_STATUS_COMMAND_LOCKOUT = 34,
+  KORVEL_STATUS_MOTOR_STATE = 35,
+  KORVEL_STATUS_last = 36,
+} KORVEL_STATUS_CHANGE;
+
+// A request to the link task (command CMD_ID_KORVEL, mailbox 70); the task
+// frees pMsgData (a block of the program allocator) after handling it.
+typedef struct tag_KORVEL_DATA_MSG {
+  GENERIC_MESSAGE msg;
+  KORVEL_CMD eKorvelCmd;
+  U32 u32flags;
+  U32 u32ItemIndex;
+  U32 u32SubIndex;
+  void *pMsgData;
+} KORVEL_DATA_MSG;
+
 BOOLEAN T_KORVEL_bIsHoldfixActive(void);
+// The autopilot navigates in any mode; it records a track.
+BOOLEAN T_KORVEL_bIsKorvelNavigating(void);
+BOOLEAN T_KORVEL_bIsWakelineRecordActive(void);
 // As last reported by the autopilot while it follows an autopilot track: its
 // current, target and leg-origin points (Mercator metres), the bearing to the
 // target (whole degrees) and the distance left (feet).
@@ -34,16 +105,16 @@ BOOLEAN U_NAV_KORVEL_bIsKorvelNavigationEnabled(void);
 // TRUE while the autopilot follows one of its tracks.
 BOOLEAN U_NAV_KORVEL_bIsWakelineNavActive(void);
 
-// Each posts one autopilot command (CMD_ID_KORVEL, sub-command 56 stow, 57
+// Each posts one autopilot request (KORVEL_DATA_MSG, sub-command 56 stow, 57
 // deploy, 58 pause) to the autopilot link's mailbox with priority 3; nothing is
-// sent when no memory is free.
-constexpr U32 KORVEL_SUBCMD_STOW = 56;
-constexpr U32 KORVEL_SUBCMD_DEPLOY = 57;
-constexpr U32 KORVEL_SUBCMD_PAUSE = 58;
+// sent when no memory is free. MSG_KORVEL_COMMAND is the request's leading
+// part as a reader of the mailbox sees it: the header and the sub-command.
+constexpr U32 KORVEL_SUBCMD_STOW = KR_CMD_STOW_MOTOR;
+constexpr U32 KORVEL_SUBCMD_DEPLOY = KR_CMD_DEPLOY_MOTOR;
+constexpr U32 KORVEL_SUBCMD_PAUSE = KR_CMD_PAUSE_STOWDEPLOY;
 typedef struct tag_MSG_KORVEL_COMMAND {
   GENERIC_MESSAGE header;
   U32 u32SubCommand;
-  U32 au32Parameters[4];
 } MSG_KORVEL_COMMAND;
 void U_KORVEL_vStowMotor(void);
 void U_KORVEL_vDeployMotor(void);
@@ -52,14 +123,7 @@ void U_KORVEL_vPauseMotor(void);
 // there), go along a saved route (from one of its points), reverse, skip the
 // next route point, stop, follow an autopilot track from its start or end;
 // one inner command with its parameter (sub-command 54).
-constexpr U32 KORVEL_SUBCMD_GOTO_WAYPOINT = 1;
-constexpr U32 KORVEL_SUBCMD_FOLLOW_ROUTE = 4;
-constexpr U32 KORVEL_SUBCMD_SKIP_ROUTE_POINT = 6;
-constexpr U32 KORVEL_SUBCMD_REVERSE = 11;
-constexpr U32 KORVEL_SUBCMD_ONE_PARAM = 54;
 constexpr U32 KORVEL_HOLD_POSITION_FLAG = 256;
-// The inner command that confirms (0x80000) or drops (0) the autopilot's route.
-constexpr U32 KR_CMD_CLR_ROUTE_CONFIRM = 45;
 void U_KORVEL_vGotoWaypoint(U32 u32WaypointId, BOOLEAN bHoldPosition);
 void U_KORVEL_vFollowRoute(U32 u32RouteIndex, BOOLEAN bTowardsStart);
 void U_KORVEL_vFollowRouteFromPt(U32 u32RouteIndex, U32 u32RoutePoint, BOOLEAN bTowardsStart);
@@ -95,6 +159,8 @@ void U_NAV_KORVEL_vFollowContour_1(void);
 void U_NAV_KORVEL_vFollowContour_2(void);
 // Asks the autopilot to erase all its waypoints, routes and tracks.
 void U_KORVEL_vDeleteAllTWR(void);
+// Asks the autopilot to delete its copy of a waypoint deleted on the unit.
+void U_KORVEL_vDeleteWaypoint(const WAYPOINT *pWaypoint);
 // Hands the autopilot the waypoint slots and autopilot-track indexes whose
 // deletion it reports back; the link owns both lists (either may be null) and
 // frees them.
@@ -120,3 +186,5 @@ void U_KORVEL_vQuerySoftwareVersions(BOOLEAN bController, BOOLEAN bRemote);
 
 // The autopilot link task: its entry in the task table.
 void T_KORVEL_vMain(void);
+// A reader of MSG_KORVEL_COMMAND finds the request's sub-command.
+static_assert(offsetof(KORVEL_DATA_MSG, eKorvelCmd) == offsetof(MSG_KORVEL_COMMAND, u32SubCommand));

@@ -1,0 +1,434 @@
+// The autopilot's picture on the unit: its heartbeat and extended status
+// (answered with the boat's depth, water temperature and heading), its events
+// driving the mode flags and 'IP..' items, its operation status, and the map
+// of every message the unit accepts on the link.
+#include <cmath>
+
+#include "LSVC/l_utils.h"
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "korvel/t_korvel_msgs.h"
+#include "network/u_gmsg.h"
+#include "runtime/h_memory.h"
+#include "t_korvel_private.h"
+#include "t_korvel_state.h"
+
+using korvel_detail::s_link;
+
+namespace {
+
+constexpr U16 LAST_SAVED_HOLDFIX = 0xFFFD;
+
+void s_vWriteU32(FOURCHARID id, U32 v) { H_DATABASE_bUpdateValueU32(id, v, P_NORMAL); }
+
+// A valid float item converted to the given unit and rounded; FALSE when none.
+bool s_bRounded(FOURCHARID id, DATA_TYPE t, UNIT_TYPE u, U32 *pu32) {
+  float f = 0.0f;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchFloat(id, &f, &bValid, nullptr) || !bValid) return false;
+  const double d = u == U_NONE ? f : dConvertFromInternal(f, t, u);
+  if (!(d > -0.5)) {
+    *pu32 = 0;
+  } else {
+    *pu32 = d >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<U32>(d + 0.5);
+  }
+  return true;
+}
+
+// Values mirrored from the autopilot are written with the task's own
+// subscription suspended, so that they do not go back as commands.
+void s_vMirror(FOURCHARID id, float f, bool bFloat, U32 u32) {
+  H_DATABASE_vUnregisterMailbox(id, M_KORVEL);
+  if (bFloat) {
+    H_DATABASE_bUpdateValueFloat(id, f, P_NORMAL);
+  } else {
+    s_vWriteU32(id, u32);
+  }
+  H_DATABASE_bRegisterForDataWithConditions(id, M_KORVEL, TRUE, FALSE, FALSE);
+}
+void s_vMirrorThrust(U8 u8HalfSteps) {
+  s_link.s_u8PropThrust = u8HalfSteps;
+  s_vMirror(FCID("IPPT"), static_cast<float>(u8HalfSteps) * 0.5f, true, 0);
+}
+
+void s_vReplyU32(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, U32 u32) {
+  GMSG_ADDRESS src = pInfo->pMsgHeader->SrcAddress;
+  U_GMSG_bSendMsgNoReply(mbox, &src, id, &DT_UNSIGNED32, &u32, pInfo->pMsgHeader->u64Token);
+}
+
+bool s_bListening() { return s_link.s_bUnitFound || s_link.s_bStartUp; }
+
+// Every mode ends: a disconnection or a withdrawn permission.
+void s_vEndEverything(bool bDisconnected) {
+  s_link.s_acActiveNameStr[0] = '\0';
+  s_vWriteU32(FCID("IPMD"), 0);
+  s_link.s_bNavigationPaused = FALSE;
+  if (s_link.s_bRouteActive) s_vWriteU32(FCID("INIP"), 0);
+  s_link.s_bRouteActive = FALSE;
+  s_link.s_bNavigationActive = FALSE;
+  s_link.s_bPlayBackActive = FALSE;
+  s_link.s_bHoldfixActive = FALSE;
+  s_link.s_bFTContourActive = FALSE;
+  if (s_link.s_bRecordActive) s_vWriteU32(FCID("IPRA"), 0);
+  s_link.s_bRecordActive = FALSE;
+  s_link.s_bAutoPilotActive = FALSE;
+  s_vWriteU32(FCID("IPAH"), 0);
+  if (bDisconnected) {
+    s_link.s_bCruiseControlActive = FALSE;
+    s_vWriteU32(FCID("IPCA"), 0);
+  }
+}
+
+// The autopilot turned round: forward becomes reverse, anything else forward.
+void s_vReverse(U32 u32Forward, U32 u32Reverse) {
+  U32 u32Mode = 0;
+  H_DATABASE_bFetchU32(FCID("IPMD"), &u32Mode, nullptr, nullptr);
+  s_vWriteU32(FCID("IPMD"), u32Mode == u32Forward ? u32Reverse : u32Forward);
+}
+
+void s_vStartMode(U32 u32Mode) {
+  s_link.s_bNavigationActive = TRUE;
+  s_vWriteU32(FCID("IPMD"), u32Mode);
+}
+
+}  // namespace
+
+void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
+  if (eStatusEnum == KORVEL_STATUS_none && u16StatusParam == s_link.s_u16StatusParam) return;
+  const bool bWasNavigating = s_link.s_bNavigationActive != FALSE;
+  U16 u16Param = u16StatusParam;
+  switch (eStatusEnum) {
+    case KORVEL_STATUS_GOWAYPT:
+    case KORVEL_STATUS_GOHOLDFIX:
+      s_link.s_bPlayBackActive = FALSE;
+      s_vStartMode(eStatusEnum == KORVEL_STATUS_GOWAYPT ? KORVEL_GOTO_WAYPT_MODE : KORVEL_GOTO_HOLDFIX_MODE);
+      break;
+    case KORVEL_STATUS_GOWAYPT_CANCEL:
+      s_link.s_tNavOriginPt = POINT{0, 0};
+      s_link.s_bNavigationActive = FALSE;
+      break;
+    case KORVEL_STATUS_HOLDFIX:
+      if (bWasNavigating) {
+        s_link.s_bRouteActive = FALSE;
+        s_link.s_bPlayBackActive = FALSE;
+      }
+      if (u16Param == LAST_SAVED_HOLDFIX) u16Param = s_link.s_u16LastSavedWaypt;
+      s_link.s_bHoldfixActive = TRUE;
+      s_vStartMode(KORVEL_HOLDFIX_MODE);
+      break;
+    case KORVEL_STATUS_HOLDFIX_CANCEL:
+      s_link.s_bNavigationPaused = FALSE;
+      s_link.s_bHoldfixActive = FALSE;
+      s_link.s_bNavigationActive = FALSE;
+      break;
+    case KORVEL_STATUS_WAKELINE_TO_START:
+    case KORVEL_STATUS_WAKELINE_TO_END:
+      s_link.s_bPlayBackActive = TRUE;
+      s_vStartMode(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START ? KORVEL_WAKELINE_REV_MODE : KORVEL_WAKELINE_FWD_MODE);
+      break;
+    case KORVEL_STATUS_WAKELINE_CANCEL:
+      s_link.s_bNavigationActive = FALSE;
+      s_link.s_bPlayBackActive = FALSE;
+      s_link.s_bNavigationPaused = FALSE;
+      break;
+    case KORVEL_STATUS_WAKELINE_REVERSE:
+      s_vReverse(KORVEL_WAKELINE_FWD_MODE, KORVEL_WAKELINE_REV_MODE);
+      break;
+    case KORVEL_STATUS_ROUTE_TO_START:
+    case KORVEL_STATUS_ROUTE_TO_END:
+      s_link.s_bRouteActive = TRUE;
+      s_vStartMode(eStatusEnum == KORVEL_STATUS_ROUTE_TO_START ? KORVEL_ROUTE_REV_MODE : KORVEL_ROUTE_FWD_MODE);
+      break;
+    case KORVEL_STATUS_ROUTE_REVERSE:
+      s_vReverse(KORVEL_ROUTE_FWD_MODE, KORVEL_ROUTE_REV_MODE);
+      break;
+    case KORVEL_STATUS_ROUTE_CANCEL:
+      s_vWriteU32(FCID("INIP"), 0);
+      s_link.s_bRouteActive = FALSE;
+      s_link.s_bNavigationActive = FALSE;
+      s_link.s_bNavigationPaused = FALSE;
+      break;
+    case KORVEL_STATUS_FTCONTOUR:
+      s_link.s_bFTContourActive = TRUE;
+      s_vStartMode(KORVEL_CONTOUR_MODE);
+      break;
+    case KORVEL_STATUS_FTCONTOUR_REVERSE:
+      s_vWriteU32(FCID("IPMD"), KORVEL_CONTOUR_MODE);
+      break;
+    case KORVEL_STATUS_FTCONTOUR_CANCEL:
+      s_link.s_bNavigationPaused = FALSE;
+      s_link.s_bFTContourActive = FALSE;
+      s_link.s_bNavigationActive = FALSE;
+      break;
+    case KORVEL_STATUS_RECORDING:
+      if ((u16Param & 0xFF) == 0) {
+        s_link.s_bRecordActive = FALSE;
+        s_link.s_bNavigationPaused = FALSE;
+      } else {
+        s_link.s_bNavigationActive = FALSE;
+        s_link.s_bRecordActive = TRUE;
+      }
+      s_vWriteU32(FCID("IPRA"), s_link.s_bRecordActive);
+      break;
+    case KORVEL_STATUS_AUTOPILOT: {
+      if (!s_link.s_bNavAllowed) u16Param = 0;
+      s_link.s_bAutoPilotActive = (u16Param & 0xFF) != 0 ? TRUE : FALSE;
+      if (s_link.s_bAutoPilotActive && s_link.s_bNavigationActive) {
+        s_link.s_acActiveNameStr[0] = '\0';
+        s_link.s_bNavigationPaused = FALSE;
+        if (s_link.s_bRouteActive) s_vWriteU32(FCID("INIP"), 0);
+        s_link.s_bRouteActive = FALSE;
+        s_link.s_bPlayBackActive = FALSE;
+        s_link.s_bNavigationActive = FALSE;
+      }
+      s_vWriteU32(FCID("IPAH"), u16Param);
+      if (s_link.s_bAutoPilotActive) s_vWriteU32(FCID("IPAO"), static_cast<U32>(u16Param) - 1u);
+      break;
+    }
+    case KORVEL_STATUS_AUTOPILOT_RECORD:
+      s_link.s_bAutoPilotActive = TRUE;
+      s_link.s_bRecordActive = TRUE;
+      s_vWriteU32(FCID("IPMD"), KORVEL_RECORD_MODE);
+      break;
+    case KORVEL_STATUS_CRUISECONTROL:
+      s_link.s_bCruiseControlActive = (u16Param & 0xFF) != 0 ? TRUE : FALSE;
+      s_vWriteU32(FCID("IPCA"), s_link.s_bCruiseControlActive);
+      break;
+    case KORVEL_STATUS_DISCONNECTED:
+    case KORVEL_STATUS_NAVIGATION_CANCELLED:
+      s_vEndEverything(eStatusEnum == KORVEL_STATUS_DISCONNECTED);
+      break;
+    case KORVEL_STATUS_HOLDFIX_RESUME:
+      if (u16Param == 0) {
+        s_link.s_bNavigationPaused = FALSE;
+        if (s_link.s_bAutoPilotActive) s_vWriteU32(FCID("IPAH"), s_link.s_u32ResumeHeading);
+      } else {
+        if (u16Param == LAST_SAVED_HOLDFIX) u16Param = s_link.s_u16LastSavedWaypt;
+        if (s_link.s_bAutoPilotActive) {
+          U32 u32Heading = 0;
+          H_DATABASE_bFetchU32(FCID("IPAH"), &u32Heading, nullptr, nullptr);
+          s_link.s_u32ResumeHeading = u32Heading;
+          s_vWriteU32(FCID("IPAH"), 0);
+        }
+        s_link.s_bNavigationPaused = TRUE;
+        s_link.s_bHoldfixActive = TRUE;
+      }
+      break;
+    case KORVEL_STATUS_PROP_LOCKOUT:
+      T_KORVEL_vSetPropLockout((u16Param & 0xFF) != 0 ? TRUE : FALSE);
+      break;
+    case KORVEL_STATUS_COMMAND_LOCKOUT:
+      T_KORVEL_vSetCmdLockout((u16Param & 0xFF) != 0 ? TRUE : FALSE);
+      break;
+    case KORVEL_STATUS_MOTOR_STATE:
+      s_link.s_eMotorState = u16Param;
+      s_vWriteU32(FCID("IPMS"), u16Param);
+      break;
+    default:
+      break;
+  }
+  // The common end.
+  s_vWriteU32(FCID("IPNO"), s_link.s_bNavigationActive);
+  if (!s_link.s_bNavigationActive) {
+    s_vWriteU32(FCID("IPMD"), 0);
+  } else if (!bWasNavigating) {
+    U32 u32Now = 0;
+    H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);
+    s_link.s_u32ActiveStartTime = u32Now;
+    H_DATABASE_bUpdateValueS32(FCID("IETM"), 0, P_NORMAL);
+    H_DATABASE_bUpdateValueFloat(FCID("IDST"), 0.0f, P_NORMAL);
+  }
+  s_link.s_u16StatusParam = u16Param;
+}
+
+BOOLEAN T_KORVEL_bGmsgStatusChange(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
+  const auto *p = static_cast<const U32 *>(pInfo->pStructMsg);
+  if (p == nullptr) return TRUE;
+  const U32 u32Event = *p >> 16;
+  T_KORVEL_vStatusChange(u32Event, static_cast<U16>(*p & 0xFFFF));
+  s_vReplyU32(mbox, pInfo, u32Event == KORVEL_STATUS_START_UPLOAD ? GMSG_ID_KORVEL_START_UPLOAD_ACK : GMSG_ID_KORVEL_ACK,
+              KR_STATUS_SUCCESS);
+  return TRUE;
+}
+
+BOOLEAN T_KORVEL_bGmsgStatusReport(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
+  const auto *p = static_cast<const GMSG_KORVEL_STATUS *>(pInfo->pStructMsg);
+  if (p == nullptr) return TRUE;
+  if (!s_bListening()) {
+    s_vReplyU32(mbox, pInfo, GMSG_ID_KORVEL_STATUS_ACK, 0);
+    return TRUE;
+  }
+  s_vMirror(FCID("IPRP"), 0.0f, false, p->u8PropStatus);
+  s_vMirrorThrust(p->u8PropThrust);
+  s_link.s_u16MotorHeading = p->u16MotorHeading;
+  U32 u32Depth = 0xFFF, u32Temp = 0x7F;
+  if (s_bRounded(FCID("IDEP"), D_DEPTH, U_FEET, &u32Depth) && u32Depth >= 0xFFF) u32Depth = 0xFFE;
+  if (s_bRounded(FCID("ITMP"), D_TEMPERATURE, U_FAHRENHEIT, &u32Temp) && u32Temp >= 0x7F) u32Temp = 0x7E;
+  s_link.s_u32TimeoutCounter = 0;
+  s_vReplyU32(mbox, pInfo, GMSG_ID_KORVEL_STATUS_ACK, 0x80000000u | (u32Temp << 16) | u32Depth);
+  return TRUE;
+}
+
+BOOLEAN T_KORVEL_bGmsgExtStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
+  GMSG_KORVEL_DBCONFIG items[4] = {};
+  GMSG_KORVEL_CFGLIST answer{0, 0, {0, items}};
+  auto add = [&](U32 id, U32 v) {
+    items[answer.nNumberConfig++] = GMSG_KORVEL_DBCONFIG{id, v};
+    answer.daConfigItems.nCount = static_cast<S32>(answer.nNumberConfig);
+  };
+  if (!s_bListening()) {
+    add(KR_EXT_PRESENT, 0);
+  } else {
+    const auto *p = static_cast<const GMSG_KORVEL_CFGLIST *>(pInfo->pStructMsg);
+    if (p != nullptr && p->daConfigItems.pElements != nullptr) {
+      const S64 n = std::min<S64>(p->nNumberConfig, p->daConfigItems.nCount);
+      const auto *pIn = static_cast<const GMSG_KORVEL_DBCONFIG *>(p->daConfigItems.pElements);
+      for (S64 i = 0; i < n; ++i) {
+        const U32 v = pIn[i].u32ConfigValu;
+        switch (pIn[i].tConfigId) {
+          case KR_EXT_PROP_RUNNING:
+            s_vMirror(FCID("IPRP"), 0.0f, false, v);
+            break;
+          case KR_EXT_THRUST:
+            s_vMirrorThrust(static_cast<U8>(v));
+            break;
+          case KR_EXT_MOTOR_HEADING:
+            s_link.s_u16MotorHeading = static_cast<U16>(v);
+            break;
+          case KR_EXT_TRIM_POSITION:
+            s_link.s_u8NgTrimPosition = static_cast<U8>(v);
+            break;
+          default:
+            break;
+        }
+      }
+    }
+    add(KR_EXT_PRESENT, 1);
+    U32 v = 0;
+    if (s_bRounded(FCID("IDEP"), D_DEPTH, U_FEET, &v)) add(KR_EXT_DEPTH, v);
+    if (s_bRounded(FCID("ITMP"), D_TEMPERATURE, U_FAHRENHEIT, &v)) add(KR_EXT_WATER_TEMP, v);
+    if (s_bRounded(FCID("IHDM"), D_HEADING, U_NONE, &v)) add(KR_EXT_HEADING, v);
+  }
+  s_link.s_u32TimeoutCounter = 0;
+  GMSG_ADDRESS src = pInfo->pMsgHeader->SrcAddress;
+  U_GMSG_bSendMsgNoReply(mbox, &src, GMSG_ID_KORVEL_EXT_STATUS_ACK, &DT_KORVEL_CFGLIST, &answer,
+                         pInfo->pMsgHeader->u64Token);
+  return TRUE;
+}
+
+BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
+  const auto *p = static_cast<const GMSG_KORVEL_OPSTATUS *>(pInfo->pStructMsg);
+  if (p != nullptr && (s_link.s_bNavigationActive || s_link.s_bRecordActive || s_link.s_bAutoPilotActive)) {
+    POINT pt{};
+    // A position that does not convert keeps the previous point.
+    const bool bPoint = T_KORVEL_bConvertLL2MM(&pt, p->s32Lat, p->s32Lon) != FALSE;
+    s_link.s_u32DistTraveled = p->u32Distance1 / 10;
+    s_link.s_u32Bearing = p->u32Bearing / 10;
+    H_DATABASE_bUpdateValueFloat(FCID("IDST"),
+                                 static_cast<float>(dConvertToInternal(s_link.s_u32DistTraveled, D_DISTANCE, U_FEET)),
+                                 P_NORMAL);
+    const float fBearing = static_cast<float>(dConvertToInternal(s_link.s_u32Bearing, D_HEADING, U_NONE));
+    switch (p->u32Command) {
+      case KR_CMD_UPDATE_PLAYBACK:
+        s_link.s_u32DistRemaining = p->u32Distance2 / 10;
+        H_DATABASE_bUpdateValueFloat(FCID("IBRG"), fBearing, P_NORMAL);
+        if (bPoint && p->bNewTarget == 0) {
+          s_link.s_tWakelineCurrentPt = pt;
+        } else if (bPoint) {
+          s_link.s_tNavOriginPt = s_link.s_tWakelineTargetPt;
+          s_link.s_u16WakelineTargetIndex = static_cast<U16>(p->bNewTarget);
+          s_link.s_tWakelineTargetPt = pt;
+        }
+        break;
+      case KR_CMD_UPDATE_WAYPOINT:
+      case KR_CMD_UPDATE_AUTOPILOT:
+      case KR_CMD_UPDATE_HOLDFIX:
+        H_DATABASE_bUpdateValueFloat(FCID("IBRG"), fBearing, P_NORMAL);
+        break;
+      default:
+        break;
+    }
+  }
+  s_vReplyU32(mbox, pInfo, GMSG_ID_KORVEL_ACK, KR_STATUS_SUCCESS);
+  return TRUE;
+}
+
+// ---- Queries of other tasks -------------------------------------------------------------
+
+BOOLEAN T_KORVEL_bIsKorvelNavigating(void) { return s_link.s_bNavigationActive; }
+BOOLEAN T_KORVEL_bIsWakelineRecordActive(void) { return s_link.s_bRecordActive; }
+BOOLEAN T_KORVEL_bIsHoldfixActive(void) { return s_link.s_bHoldfixActive; }
+BOOLEAN T_KORVEL_bIsNavigationPaused(void) { return s_link.s_bNavigationPaused; }
+U16 T_KORVEL_u16GetHoldfixIndex(void) { return s_link.s_u16LastSavedWaypt == 0 ? 0xFFFF : s_link.s_u16LastSavedWaypt; }
+void T_KORVEL_vGetWakelineCurrentPt(POINT *pPoint) {
+  if (pPoint != nullptr) *pPoint = s_link.s_tWakelineCurrentPt;
+}
+void T_KORVEL_vGetWakelineTargetPt(POINT *pPoint) {
+  if (pPoint != nullptr) *pPoint = s_link.s_tWakelineTargetPt;
+}
+void T_KORVEL_vGetWakelineOriginPt(POINT *pPoint) {
+  if (pPoint != nullptr) *pPoint = s_link.s_tNavOriginPt;
+}
+void T_KORVEL_vGetWakelineEndPt(POINT *pPoint) {
+  if (pPoint != nullptr) *pPoint = s_link.s_tWakelineEndPt;
+}
+U32 T_KORVEL_vGetWakelineTargetIndex(void) { return s_link.s_u16WakelineTargetIndex; }
+U32 T_KORVEL_u32GetKorvelBearingDeg(void) { return s_link.s_u32Bearing; }
+U32 T_KORVEL_u32GetKorvelRemainDistFt(void) { return s_link.s_u32DistRemaining; }
+void T_KORVEL_vGetActiveStr(char *pacDestStr) {
+  if (pacDestStr == nullptr) return;
+  for (int i = 0; i < 12; ++i) pacDestStr[i] = s_link.s_acActiveNameStr[i];
+  pacDestStr[12] = '\0';
+}
+U16 T_KORVEL_u16GetVersion(void) { return s_link.s_u16KorvelSwVersion; }
+U16 T_KORVEL_u16GetRemoteSwVersion(void) { return s_link.s_u16RemoteSwVersion; }
+
+// ---- The message map --------------------------------------------------------------------
+
+const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS] = {
+    {GMSG_ID_STATUS, T_KORVEL_bGmsgStatus, &DT_GMSG_STATUS, nullptr, nullptr},
+    {GMSG_ID_KORVEL_REGISTER, T_KORVEL_bGmsgKorvelRegister, &DT_KORVEL_REGISTER, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_STORE_WAKELINE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_STORE_WAKELINE_ACK, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KORVEL_QUERY_WAKELINES, T_KORVEL_bGmsgNotNavigating, &DT_KORVEL_QUERY, nullptr, nullptr},
+    {GMSG_ID_KORVEL_GET_WAKELINE_DATA, T_KORVEL_bGmsgNotNavigating, &DT_UNSIGNED32, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_FOLLOW_WAKELINE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, T_KORVEL_bGmsgFollowWakelineAck, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_START_RECORDING, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE_HDR, nullptr, nullptr},
+    {GMSG_ID_KORVEL_UPLOAD_WAKELINE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_DELETE_WAKELINE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KORVEL_MARKFOR_UID_ACK, T_KORVEL_bGmsgNotNavigating, &DT_UNSIGNED64, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_STORE_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_STORE_WP_ACK, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_GOTO_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KORVEL_QUERY_WAYPOINTS, T_KORVEL_bGmsgNotNavigating, &DT_KORVEL_QUERY, nullptr, nullptr},
+    {GMSG_ID_KORVEL_GET_WAYPOINTS, T_KORVEL_bGmsgNotNavigating, &DT_UNSIGNED32, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_START_HOLDFIX, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_GOTO_HOLDFIX, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_UPLOAD_WAYPT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KORVEL_GET_WAYPOINT_DATA, T_KORVEL_bGmsgNotNavigating, &DT_UNSIGNED32, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_DELETE_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_UPDATE_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_FOLLOW_ROUTE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_ROUTE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_UPDATE_ROUTE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_ROUTE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_ROUTE_ADD, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_FOLLOW_CONTOUR, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_UPDATE_CONTOUR, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KORVEL_STATUS_REPORT, T_KORVEL_bGmsgStatusReport, &DT_KORVEL_STATUS, nullptr, nullptr},
+    {GMSG_ID_KORVEL_EXT_STATUS, T_KORVEL_bGmsgExtStatus, &DT_KORVEL_CFGLIST, nullptr, nullptr},
+    {GMSG_ID_KORVEL_STATUS_CHANGE, T_KORVEL_bGmsgStatusChange, &DT_UNSIGNED32, nullptr, nullptr},
+    {GMSG_ID_KORVEL_COMMAND, T_KORVEL_bGmsgNotNavigating, &DT_KORVEL_COMMAND, nullptr, nullptr},
+    {GMSG_ID_KORVEL_OPERATION_STATUS, T_KORVEL_bGmsgOpStatus, &DT_KORVEL_OPSTATUS, nullptr, nullptr},
+    {GMSG_ID_KORVEL_CONFIG_ITEM, T_KORVEL_bGmsgConfigItem, &DT_KORVEL_CFGITEM, nullptr, nullptr},
+    {GMSG_ID_KORVEL_CONFIG_LIST, T_KORVEL_bGmsgConfigList, &DT_KORVEL_CFGLIST, nullptr, nullptr},
+    {GMSG_ID_KORVEL_STARTUPCONFIG_ACK, T_KORVEL_bGmsgStartupConfigAck, &DT_UNSIGNED32, nullptr, nullptr},
+    {GMSG_ID_KRVL_MOTORINIT_ACK, T_KORVEL_bGmsgStartupMotorInit, &DT_KORVEL_CFGLIST, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_NAME_CHANGE, T_KORVEL_bGmsgNameChange, &DT_KRVL_U_NAME_CHANGE, nullptr, nullptr},
+    {GMSG_ID_KORVEL_SWUPDATE, T_KORVEL_bGmsgSwUpdate, &DT_KORVEL_SWUPD, nullptr, nullptr},
+    {GMSG_ID_KORVEL_SCREENSHOT, T_KORVEL_bGmsgScreenshot, &DT_KORVEL_SCREENSHOT, nullptr, nullptr},
+    {GMSG_ID_KORVEL_DELETE_WAYPT_ACK, T_KORVEL_bGmsgAck, &DT_UNSIGNED32, nullptr, nullptr},
+    {GMSG_ID_KORVEL_DELETE_WAKELINE_ACK, T_KORVEL_bGmsgAck, &DT_UNSIGNED32, nullptr, nullptr},
+    {GMSG_ID_KORVEL_AUTH, T_KORVEL_bGmsgAuthenticate, &DT_KORVEL_AUTH, nullptr, nullptr},
+    {GMSG_ID_KORVEL_ACK, T_KORVEL_bGmsgAck, &DT_UNSIGNED32, nullptr, nullptr},
+    {0, nullptr, nullptr, nullptr, nullptr},
+};

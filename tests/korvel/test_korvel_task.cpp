@@ -1,0 +1,441 @@
+// The link task's logic, driven through its handlers, mailbox and tick with
+// the sends captured: handshake and found/lost, setting mirror both ways,
+// status answers and events, authentication, screenshots and requests.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "LSVC/l_mbox.h"
+#include "CHARTLIB/nv_math.h"
+#include "card/t_mmc_snapshot.h"
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "korvel/t_korvel.h"
+#include "korvel/u_krcrypt.h"
+#include "network/u_gmsg.h"
+#include "runtime/h_memory.h"
+#include "t_korvel_private.h"
+
+namespace {
+
+struct SENT {
+  U32 u32Address, u32Port;
+  GMSG_ID_TYPE id;
+  U64 u64Token;
+  std::vector<U8> body;
+};
+std::vector<SENT> g_sent;
+int g_nDisconnects = 0;
+
+}  // namespace
+
+// The message layer seen from the link task: every send is encoded and kept.
+BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *pDst, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
+                               void *pData, U64 u64UserToken) {
+  SENT s{pDst->uAddr.Socket.u32Address, pDst->uAddr.Socket.u32Port, eMsgId, u64UserToken, {}};
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  const int n = pDataType->pfSerialize(pData, &pOut, &nRemaining, &nSize, pDataType);
+  if (n < 0) return FALSE;
+  s.body.assign(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
+  H_MEMORY_vFree(pOut);
+  g_sent.push_back(s);
+  return TRUE;
+}
+BOOLEAN U_GMSG_bDisconnect(MBOX, GMSG_ADDRESS *) {
+  ++g_nDisconnects;
+  return TRUE;
+}
+
+namespace {
+
+constexpr U32 kPilotIp = 0x0200000A;  // 10.0.0.2 in memory order
+constexpr U32 kOtherIp = 0x0300000A;
+
+template <typename T>
+T decode(const SENT &s, const G_DATA_TYPE &t) {
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(s.body.size()), nSize = 0;
+  std::vector<U8> b = s.body;
+  EXPECT_GE(t.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &t), 0) << t.pTypeId;
+  T v{};
+  if (pv != nullptr) {
+    v = *static_cast<T *>(pv);
+    if constexpr (!std::is_same_v<T, GMSG_KORVEL_CFGLIST>) t.pfDeallocate(pv, TRUE, &t);
+  }
+  return v;
+}
+U32 u32Body(const SENT &s) { return decode<U32>(s, DT_UNSIGNED32); }
+std::vector<GMSG_KORVEL_DBCONFIG> items(const SENT &s) {
+  auto l = decode<GMSG_KORVEL_CFGLIST>(s, DT_KORVEL_CFGLIST);
+  auto *p = static_cast<GMSG_KORVEL_DBCONFIG *>(l.daConfigItems.pElements);
+  std::vector<GMSG_KORVEL_DBCONFIG> out(p, p + l.daConfigItems.nCount);
+  DT_KORVEL_CFGLIST.pfDeallocate(&l, FALSE, &DT_KORVEL_CFGLIST);
+  return out;
+}
+std::vector<GMSG_ID_TYPE> ids() {
+  std::vector<GMSG_ID_TYPE> v;
+  for (const SENT &s : g_sent) v.push_back(s.id);
+  return v;
+}
+const SENT *last(GMSG_ID_TYPE id) {
+  for (auto it = g_sent.rbegin(); it != g_sent.rend(); ++it) {
+    if (it->id == id) return &*it;
+  }
+  return nullptr;
+}
+FOURCHARID FCID_pc(const char *p) { return FCID(p[0], p[1], p[2], p[3]); }
+U32 fetch(const char *id) {
+  U32 v = 0xDEADBEEF;
+  H_DATABASE_bFetchU32(FCID_pc(id), &v, nullptr, nullptr);
+  return v;
+}
+float fetchFloat(const char *id) {
+  float f = -1;
+  H_DATABASE_bFetchFloat(FCID_pc(id), &f, nullptr, nullptr);
+  return f;
+}
+
+using HANDLER = BOOLEAN (*)(MBOX, GMSG_INFO *, void *, void *);
+
+void deliver(HANDLER h, void *pBody, U32 u32Ip = kPilotIp, GMSG_ID_TYPE id = 0) {
+  GMSG_HEADER hdr{};
+  GMSG_vMakeSocketAddress(&hdr.SrcAddress, u32Ip, 40000);
+  hdr.u64Token = 7;
+  hdr.u32MsgId = id;
+  GMSG_INFO info{};
+  info.pMsgHeader = &hdr;
+  info.pStructMsg = pBody;
+  EXPECT_TRUE(h(M_KORVEL, &info, nullptr, nullptr));
+}
+
+GMSG_KORVEL_CMD command(const SENT &s) { return decode<GMSG_KORVEL_CMD>(s, DT_KORVEL_COMMAND); }
+
+void newData(FOURCHARID id, DB_DATA_TYPE v) {
+  auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvMallocNoWait(sizeof(MESSAGE_NEW_DATA)));
+  *m = MESSAGE_NEW_DATA{};
+  m->Header.Cmd = CMD_ID_NEW_DATA;
+  m->FourCharId = id;
+  m->dbValue = v;
+  m->bValid = TRUE;
+  T_KORVEL_vHandleMessage(&m->Header);
+}
+
+class KorvelTask : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    U_CONVERT_vInitialiseConversionUtility();
+    H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1000, P_NORMAL);
+    T_KORVEL_vInit();
+    g_sent.clear();
+    // A data key, as after the autopilot's first authentication.
+    U8 key[16] = {1}, iv[16] = {};
+    U_KRCRYPT_vSetDataKey(key);
+    U_KRCRYPT_vSetIVector(iv);
+  }
+  void Register(U32 u32Version) {
+    GMSG_KORVEL_REGISTER r{u32Version, 50945};
+    deliver(T_KORVEL_bGmsgKorvelRegister, &r);
+  }
+  void MotorInit(std::vector<GMSG_KORVEL_DBCONFIG> list) {
+    GMSG_KORVEL_CFGLIST l{0, static_cast<U32>(list.size()), {static_cast<S32>(list.size()), list.data()}};
+    deliver(T_KORVEL_bGmsgStartupMotorInit, &l);
+  }
+  void Found() {
+    Register(0x02020000);
+    MotorInit({});
+    g_sent.clear();
+  }
+};
+
+TEST_F(KorvelTask, RegisterThenMotorInitFindsTheAutopilotAndPushesTheFirstTimeSet) {
+  Register(0x02020000);
+  ASSERT_EQ(ids(), (std::vector<GMSG_ID_TYPE>{GMSG_ID_KORVEL_REGISTER_ACK, GMSG_ID_KORVEL_SWUPDATE,
+                                              GMSG_ID_KORVEL_SWUPDATE, GMSG_ID_KRVL_MOTOR_INIT}));
+  EXPECT_EQ(u32Body(g_sent[0]), 0x0202u);
+  EXPECT_EQ(g_sent[0].u64Token, 7u);
+  const auto q1 = decode<GMSG_KORVEL_SWUPD>(g_sent[1], DT_KORVEL_SWUPD);
+  const auto q2 = decode<GMSG_KORVEL_SWUPD>(g_sent[2], DT_KORVEL_SWUPD);
+  EXPECT_EQ(q1.u8FileId, 'R');
+  EXPECT_EQ(q2.u8FileId, 'C');
+  EXPECT_EQ(q2.u16Version, 0xFFFF);
+  EXPECT_EQ(g_sent[3].u32Address, kPilotIp);
+  EXPECT_EQ(g_sent[3].u32Port, 50945u);
+  EXPECT_FALSE(T_KORVEL_bIsUnitFound());
+  MotorInit({{FCID("IIMS"), 3}, {FCID("IIMT"), 3}});
+  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
+  EXPECT_EQ(fetch("IPUF"), 1u);
+  EXPECT_EQ(fetch("IPMS"), 3u);
+  EXPECT_EQ(fetch("SIUF"), 1u);
+  const SENT *push = last(GMSG_ID_KORVEL_STARTUP_CONFIG);
+  ASSERT_NE(push, nullptr);
+  const auto list = items(*push);
+  const char *order[] = {"SWID", "SIID", "SIAA", "SIOC", "SINC", "SATO", "SLNG", "SDST", "SLTZ",
+                         "SUDP", "SUDS", "SUTE", "SUSP", "SIDF", "SITF", "SIAP", "SIBT"};
+  ASSERT_EQ(list.size(), 17u);
+  for (size_t i = 0; i < 17; ++i) EXPECT_EQ(list[i].tConfigId, FCID_pc(order[i])) << i;
+  EXPECT_EQ(list[16].u32ConfigValu, 160934u);  // 528 feet in thousandths of a metre
+  // The acknowledgement brings the navigation synchronisation command.
+  g_sent.clear();
+  U32 u32 = 0;
+  deliver(T_KORVEL_bGmsgStartupConfigAck, &u32);
+  ASSERT_NE(last(GMSG_ID_KORVEL_COMMAND), nullptr);
+  const auto c = command(*last(GMSG_ID_KORVEL_COMMAND));
+  EXPECT_EQ(c.u32Command, 36u);
+  EXPECT_EQ(c.u32CmdParam1, 1u);
+}
+
+TEST_F(KorvelTask, AnOlderLinkVersionIsFoundAtOnce) {
+  Register(0x02010000);
+  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
+  EXPECT_EQ(last(GMSG_ID_KRVL_MOTOR_INIT), nullptr);
+}
+
+TEST_F(KorvelTask, SilenceLosesTheAutopilotOnTheTwentiethTick) {
+  Found();
+  for (int i = 0; i < 10; ++i) T_KORVEL_vTick();
+  GMSG_KORVEL_STATUS st{};
+  deliver(T_KORVEL_bGmsgStatusReport, &st);
+  for (int i = 0; i < 19; ++i) T_KORVEL_vTick();
+  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
+  T_KORVEL_vTick();
+  EXPECT_FALSE(T_KORVEL_bIsUnitFound());
+  EXPECT_EQ(fetch("IPUF"), 0u);
+  EXPECT_EQ(g_nDisconnects, 1);
+}
+
+TEST_F(KorvelTask, SettingsTravelBothWaysWithoutEcho) {
+  Found();
+  DB_DATA_TYPE v;
+  v.fVal = 0.5f;
+  newData(FCID("SIBT"), v);
+  ASSERT_NE(last(GMSG_ID_KORVEL_CONFIG_ITEM), nullptr);
+  EXPECT_EQ(decode<GMSG_KORVEL_CFGITEM>(*last(GMSG_ID_KORVEL_CONFIG_ITEM), DT_KORVEL_CFGITEM).u32ConfigValu, 500u);
+  struct CASE {
+    const char *id;
+    float f;
+    U32 u;
+    U32 cmd, param;
+  };
+  for (const CASE &c : {CASE{"IPPT", 37.3f, 0, 41, 75}, CASE{"IPRP", 0, 0x101, 24, 1}}) {
+    g_sent.clear();
+    DB_DATA_TYPE d;
+    if (c.f != 0) {
+      d.fVal = c.f;
+    } else {
+      d.u32Val = c.u;
+    }
+    newData(FCID_pc(c.id), d);
+    ASSERT_NE(last(GMSG_ID_KORVEL_COMMAND), nullptr) << c.id;
+    const auto cmd = command(*last(GMSG_ID_KORVEL_COMMAND));
+    EXPECT_EQ(cmd.u32Command, c.cmd);
+    EXPECT_EQ(cmd.u32CmdParam1, c.param);
+  }
+  // From the autopilot: stored, not sent back; ids outside the settings it
+  // is handed are refused.
+  g_sent.clear();
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
+  GMSG_KORVEL_DBCONFIG list[] = {{FCID("SIBT"), 500}, {FCID("SIAA"), 7}, {FCID("CCST"), 9}, {FCID("TIP2"), 1}};
+  GMSG_KORVEL_CFGLIST l{1234, 4, {4, list}};
+  deliver(T_KORVEL_bGmsgConfigList, &l);
+  EXPECT_FLOAT_EQ(fetchFloat("SIBT"), 0.5f);
+  EXPECT_EQ(fetch("SIAA"), 7u);
+  EXPECT_EQ(fetch("CCST"), 3u);
+  EXPECT_EQ(fetch("TIP2"), static_cast<U32>(M_KORVEL));
+  EXPECT_EQ(fetch("SICT"), 1234u);
+  EXPECT_EQ(ids(), std::vector<GMSG_ID_TYPE>{GMSG_ID_KORVEL_ACK});
+  // Declaring more items than the list holds reads only what it holds.
+  GMSG_KORVEL_CFGLIST lying{1, 1000, {1, list}};
+  deliver(T_KORVEL_bGmsgConfigList, &lying);
+}
+
+TEST_F(KorvelTask, StatusReportAnswerWord) {
+  struct CASE {
+    bool bDepth;
+    double dFeet;
+    bool bTemp;
+    double dF;
+    U32 answer;
+  };
+  Found();
+  for (const CASE &c : {CASE{false, 0, false, 0, 0x807F0FFF}, CASE{true, 25.4, true, 68.6, 0x80450019},
+                        CASE{true, 5000, false, 0, 0x807F0FFE}, CASE{false, 0, true, 50, 0x80320FFF},
+                        CASE{true, 4094.4, true, 200, 0x807E0FFE}}) {
+    H_DATABASE_vDeleteEntry(FCID("IDEP"));
+    H_DATABASE_vDeleteEntry(FCID("ITMP"));
+    if (c.bDepth) {
+      H_DATABASE_bUpdateValueFloat(FCID("IDEP"), static_cast<float>(dConvertToInternal(c.dFeet, D_DEPTH, U_FEET)),
+                                   P_NORMAL);
+    }
+    if (c.bTemp) {
+      H_DATABASE_bUpdateValueFloat(
+          FCID("ITMP"), static_cast<float>(dConvertToInternal(c.dF, D_TEMPERATURE, U_FAHRENHEIT)), P_NORMAL);
+    }
+    g_sent.clear();
+    GMSG_KORVEL_STATUS st{0, 0, 0, 1, 9, 90};
+    deliver(T_KORVEL_bGmsgStatusReport, &st);
+    ASSERT_EQ(ids(), std::vector<GMSG_ID_TYPE>{GMSG_ID_KORVEL_STATUS_ACK});
+    EXPECT_EQ(u32Body(g_sent[0]), c.answer) << c.dFeet << " ft " << c.dF << " F";
+  }
+  EXPECT_EQ(fetch("IPRP"), 1u);
+  EXPECT_FLOAT_EQ(fetchFloat("IPPT"), 4.5f);
+  EXPECT_EQ(last(GMSG_ID_KORVEL_COMMAND), nullptr) << "mirrored values do not go back";
+}
+
+TEST_F(KorvelTask, AStrangerGetsTheNeutralAnswers) {
+  GMSG_KORVEL_STATUS st{};
+  deliver(T_KORVEL_bGmsgStatusReport, &st);
+  GMSG_KORVEL_CFGLIST none{};
+  deliver(T_KORVEL_bGmsgExtStatus, &none);
+  ASSERT_EQ(g_sent.size(), 2u);
+  EXPECT_EQ(u32Body(g_sent[0]), 0u);
+  const auto l = items(g_sent[1]);
+  ASSERT_EQ(l.size(), 1u);
+  EXPECT_EQ(l[0].tConfigId, KR_EXT_PRESENT);
+  EXPECT_EQ(l[0].u32ConfigValu, 0u);
+}
+
+TEST_F(KorvelTask, EventsDriveTheModeItems) {
+  Found();
+  EXPECT_EQ(fetch("IPNE"), 1u);
+  struct CASE {
+    U32 word;
+    const char *id;
+    U32 value;
+  };
+  for (const CASE &c : {CASE{0x00170005, "IPAH", 5}, CASE{0x00170005, "IPAO", 4}, CASE{0x00180000, "IPMD", 0},
+                        CASE{0x0004FFFD, "IPMD", 3}, CASE{0x0004FFFD, "IPNO", 1}, CASE{0x001A0001, "IPCA", 1},
+                        CASE{0x00230005, "IPMS", 5}, CASE{0x001B0000, "IPMD", 0}, CASE{0x001B0000, "IPCA", 0}}) {
+    U32 w = c.word;
+    g_sent.clear();
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    EXPECT_EQ(fetch(c.id), c.value) << std::hex << c.word << " " << c.id;
+  }
+  for (U32 w : {0x001D0000u, 0x001E0000u}) {
+    g_sent.clear();
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    ASSERT_EQ(g_sent.size(), 1u);
+    EXPECT_EQ(g_sent[0].id, w == 0x001D0000u ? GMSG_ID_KORVEL_START_UPLOAD_ACK : GMSG_ID_KORVEL_ACK);
+  }
+  // A propeller lock-out withdraws the permission and tells the autopilot.
+  g_sent.clear();
+  U32 lock = 0x00210001;
+  deliver(T_KORVEL_bGmsgStatusChange, &lock);
+  EXPECT_EQ(fetch("IPNE"), 0u);
+  EXPECT_EQ(fetch("IPPL"), 1u);
+  const SENT *item = last(GMSG_ID_KORVEL_CONFIG_ITEM);
+  ASSERT_NE(item, nullptr);
+  const auto ci = decode<GMSG_KORVEL_CFGITEM>(*item, DT_KORVEL_CFGITEM);
+  EXPECT_EQ(ci.tConfigId, FCID("IPNE"));
+  EXPECT_EQ(ci.u32ConfigValu, 0u);
+  // Without permission the heading autopilot is taken as off.
+  U32 ap = 0x00170005;
+  deliver(T_KORVEL_bGmsgStatusChange, &ap);
+  EXPECT_EQ(fetch("IPAH"), 0u);
+}
+
+TEST_F(KorvelTask, OnlyTheRegisteredAutopilotAuthenticatesOrTakesTheLink) {
+  Found();
+  KRCRYPT_AUTH a{};
+  deliver(T_KORVEL_bGmsgAuthenticate, &a, kOtherIp);
+  EXPECT_TRUE(g_sent.empty());
+  deliver(T_KORVEL_bGmsgAuthenticate, &a, kPilotIp);
+  ASSERT_EQ(ids(), std::vector<GMSG_ID_TYPE>{GMSG_ID_KORVEL_AUTH});
+  EXPECT_EQ(g_sent[0].body.size(), 48u);
+  g_sent.clear();
+  GMSG_KORVEL_REGISTER r{0x02020000, 1};
+  deliver(T_KORVEL_bGmsgKorvelRegister, &r, kOtherIp);
+  EXPECT_TRUE(g_sent.empty());
+}
+
+TEST_F(KorvelTask, ScreenshotsArriveWholeOrNotAtAll) {
+  auto send = [](U32 sub, U32 off, std::vector<U8> data) {
+    GMSG_KORVEL_SCREENSHOT s{sub, off, {static_cast<S32>(data.size()), data.empty() ? nullptr : data.data()}};
+    deliver(T_KORVEL_bGmsgScreenshot, &s);
+  };
+  std::vector<U8> image(1000);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<U8>(i * 7);
+  struct CASE {
+    bool bGap;
+    bool bArrives;
+  };
+  for (const CASE &c : {CASE{false, true}, CASE{true, false}}) {
+    send(0, 1000, {});
+    for (U32 off = 0; off < 1000; off += 300) {
+      if (c.bGap && off == 300) continue;
+      const U32 n = std::min<U32>(300, 1000 - off);
+      send(1, off, std::vector<U8>(image.begin() + off, image.begin() + off + n));
+    }
+    send(2, 0, {});
+    RTXCMSG *p = L_MBOX_Receive(M_MMC);
+    EXPECT_EQ(p != nullptr, c.bArrives);
+    if (p != nullptr) {
+      auto *m = reinterpret_cast<MSG_KORVEL_SCREENSHOT *>(p);
+      EXPECT_EQ(m->header.Cmd, CMD_ID_KORVEL_SCREENSHOT);
+      ASSERT_EQ(m->u32Length, 1000u);
+      EXPECT_EQ(std::memcmp(m->pData, image.data(), 1000), 0);
+      H_MEMORY_vFree(m->pData);
+      H_MEMORY_vDumpMail(p);
+    }
+  }
+  // Lengths near the top of 32 bits cannot wrap past the buffer: refused.
+  send(0, 0xFFFFF000u, {});
+  send(1, 0, std::vector<U8>(5000, 1));
+  send(2, 0, {});
+  EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr);
+}
+
+TEST_F(KorvelTask, RequestsGoOutOnlyWhileFound) {
+  auto post = [](KORVEL_CMD c, U32 item = 0, U32 flags = 0) {
+    auto *m = static_cast<KORVEL_DATA_MSG *>(H_MEMORY_pvMallocNoWait(sizeof(KORVEL_DATA_MSG)));
+    *m = KORVEL_DATA_MSG{};
+    m->msg.Cmd = CMD_ID_KORVEL;
+    m->eKorvelCmd = c;
+    m->u32ItemIndex = item;
+    m->u32flags = flags;
+    m->pMsgData = H_MEMORY_pvMallocNoWait(16);  // freed by the task whatever it does
+    T_KORVEL_vHandleMessage(&m->msg);
+  };
+  post(KR_CMD_STOW_MOTOR);
+  EXPECT_TRUE(g_sent.empty());
+  Found();
+  post(KR_CMD_STOW_MOTOR);
+  post(KR_CMD_SEND_CMD_ONEPARAM, KR_CMD_CLR_ROUTE_CONFIRM, 0x80000);
+  post(KR_CMD_QUERY_SW, 0, 3);
+  ASSERT_EQ(ids(), (std::vector<GMSG_ID_TYPE>{GMSG_ID_KORVEL_COMMAND, GMSG_ID_KORVEL_COMMAND,
+                                              GMSG_ID_KORVEL_SWUPDATE, GMSG_ID_KORVEL_SWUPDATE}));
+  EXPECT_EQ(command(g_sent[0]).u32Command, 56u);
+  EXPECT_EQ(command(g_sent[1]).u32Command, 45u);
+  EXPECT_EQ(command(g_sent[1]).u32CmdParam1, 0x80000u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(KorvelTask, AWaypointDeletedOnTheUnitTravelsInLinkUnits) {
+  Found();
+  WAYPOINT w{};
+  std::strcpy(w.sName, "DOCK");
+  w.u8Status = 0x2A;
+  w.u8Icon = 5;
+  POSITION pos{45.5, -93.25};
+  ASSERT_EQ(nv_DegrToMeter(&pos, &w.pt), NV_OK);
+  U_KORVEL_vDeleteWaypoint(&w);
+  RTXCMSG *p = L_MBOX_Receive(M_KORVEL);
+  ASSERT_NE(p, nullptr);
+  T_KORVEL_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+  const SENT *s = last(GMSG_ID_KRVL_U_DELETE_WAYPOINT);
+  ASSERT_NE(s, nullptr);
+  const auto m = decode<GMSG_KRVL_U_WAYPOINT>(*s, DT_KRVL_U_WAYPOINT);
+  EXPECT_EQ(m.uName[0], 'D');
+  EXPECT_EQ(m.uName[4], 0);
+  EXPECT_EQ(m.u8status, 0x2A);
+  EXPECT_NEAR(m.s32coordY, 273000000, 60);  // within 0.00001 degree of the metre grid
+  EXPECT_NEAR(m.s32coordX, -559500000, 60);
+}
+
+}  // namespace
