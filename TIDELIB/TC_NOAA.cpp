@@ -364,25 +364,6 @@ bool all_offsets_given(const noaa_tide_record *rec) {
   return true;
 }
 
-// Rounds the local-clock time of an event to the minute (31 seconds or more
-// up) and writes its time of day; an event on another date becomes none.
-ERRORCODE set_event_time(TIDE *r, S32 zone, UT_DATE date) {
-  if (r->Type == TC_NO_TIDE) return TC_OK;
-  U32 t = static_cast<U32>(r->Time) - static_cast<U32>(zone);
-  const U32 seconds = t % 60;
-  t -= seconds;
-  if (seconds >= 31) t += 60;
-  UT_DATE d = 0;
-  UT_TIME tm = 0;
-  if (ut_time2date(static_cast<SLONG>(t), &d, &tm, zone) != 0) return TC_ERR_DATE;
-  if (d != date) {
-    r->Type = TC_NO_TIDE;
-    return TC_OK;
-  }
-  r->Time = static_cast<UT_TIMEOFS>(tm);
-  return TC_OK;
-}
-
 fixed *ratios_of(noaa_tide_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.Vect.Fixed; }
 SINT *values_of(noaa_tide_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.Vect.Sint; }
 
@@ -457,7 +438,7 @@ ERRORCODE tc_NOAADailyTides(noaa_tide_record *rec, SINT primary, UT_DATE date, D
     if (all_offsets_given(rec)) {
       TC_next_secondary_tides(&rec->secondary_station, localMidnight - lead, events, EVENTS, ratios_of(rec));
       for (TIDE &e : out->Tide) {
-        const ERRORCODE status = set_event_time(&e, zone, date);
+        const ERRORCODE status = tc_event_time(&e, zone, date, static_cast<UCHAR>(TC_NO_TIDE));
         if (status != TC_OK) return status;
       }
       return TC_OK;
@@ -484,7 +465,7 @@ ERRORCODE tc_NOAADailyTides(noaa_tide_record *rec, SINT primary, UT_DATE date, D
     }
   }
   for (TIDE &e : out->Tide) {
-    const ERRORCODE status = set_event_time(&e, rec->reference_zone, date);
+    const ERRORCODE status = tc_event_time(&e, rec->reference_zone, date, static_cast<UCHAR>(TC_NO_TIDE));
     if (status != TC_OK) return status;
   }
   return TC_OK;

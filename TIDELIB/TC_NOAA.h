@@ -100,3 +100,23 @@ ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIM
                        TIDE *out);
 ERRORCODE tc_NOAATide(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, TIDE *out);
 ERRORCODE tc_NOAADailyTides(noaa_tide_record *rec, SINT primary, UT_DATE date, DAILY_TIDES *out);
+
+// Rounds the local-clock time of a daily event to the minute (31 seconds or
+// more up) and writes its time of day; an event on another date becomes none.
+template <class Event>
+ERRORCODE tc_event_time(Event *r, S32 zone, UT_DATE date, UCHAR none) {
+  if (r->Type == none) return TC_OK;
+  U32 t = static_cast<U32>(r->Time) - static_cast<U32>(zone);
+  const U32 seconds = t % 60;
+  t -= seconds;
+  if (seconds >= 31) t += 60;
+  UT_DATE d = 0;
+  UT_TIME tm = 0;
+  if (ut_time2date(static_cast<SLONG>(t), &d, &tm, zone) != 0) return TC_ERR_DATE;
+  if (d != date) {
+    r->Type = none;
+    return TC_OK;
+  }
+  r->Time = static_cast<UT_TIMEOFS>(tm);
+  return TC_OK;
+}

@@ -47,6 +47,31 @@ typedef struct tag_noaa_tide_record {
 constexpr SINT TC_NOAA_TIDE_HEADER = 36;  // header, four levels, datum
 constexpr SINT TC_NOAA_SECONDARY_BYTES = 28;  // header and six reals
 
+// A NOAA-style current station: speeds in thousandths of a knot (stored x 100
+// with the hydraulic flag, whose speeds are square-root rules), directions in
+// arc-minutes (21,600 to the circle).
+typedef struct tag_primary_current {
+  harmonic_station station;
+  U16 flood_direction;
+  U16 ebb_direction;
+  U32 hydraulic;
+} primary_current;
+
+typedef struct tag_noaa_current_record {
+  BPTABLE *table;
+  S32 reference_zone;  // seconds
+  S32 own_zone;
+  S32 local_difference;  // LocalTimeOffset - own_zone
+  double datum_a, datum_b;  // stored units
+  double flood_degrees, ebb_degrees;
+  primary_current a;  // a reversing station, or a rotary one's first axis
+  primary_current b;  // a rotary station's second axis
+} noaa_current_record;
+
+// The layouts of a NOAA current primary record: header, directions and datum.
+constexpr SINT TC_NOAA_CURRENT_HEADER = 44;
+constexpr SINT TC_NOAA_ROTARY_HEADER = 48;
+
 BOOLEAN IsNaF(double value);
 BOOLEAN IsNaN(UCHAR **ppCursor, double *pValue);
 fixed tc_ToFixed(double x);
@@ -55,4 +80,7 @@ double tc_ToFLOAT(fixed f);
 void tc_InitGlobalsStruct(noaa_tide_record *rec, SINT unused, BPTABLE *table);
 ERRORCODE tc_NOAATideDataLoad(noaa_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
                               USHORT *pLength, USHORT *pType);
+void tc_InitGlobalsStruct(noaa_current_record *rec, SINT unused, BPTABLE *table);
+ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
+                                 USHORT *pLength, USHORT *pType);
 ERRORCODE tc_GetGlobalCommonConstituents(BPTABLE *table);

@@ -3,7 +3,7 @@
 // method is built; currents and the BA-style methods answer TC_ERR_METHOD.
 #include <cmath>
 
-#include "TC_NOAA.h"
+#include "TC_current.h"
 #include "TIDELIB/tc_tides.h"
 
 namespace {
@@ -83,11 +83,41 @@ ERRORCODE with_tide_station(BPTABLE *tbl, SLONG port, UT_DATE date, Compute comp
   return compute(&rec, primary);
 }
 
-// The current methods are not built: a station found answers TC_ERR_METHOD.
-ERRORCODE current_station(BPTABLE *tbl, SLONG port, UT_DATE date, ERRORCODE noData) {
+Method current_method(USHORT type) {
+  switch (type >> 12) {
+    case 0x0:
+    case 0x4:
+      return Method::kNoaa;
+    case 0x2:
+      return Method::kBa;
+    default:
+      return Method::kNone;
+  }
+}
+
+// Runs a NOAA-style current computation for the port's station, then turns
+// the directions of the records with an event magnetic and, for series and
+// days, the speeds unsigned.
+template <class Compute>
+ERRORCODE with_current_station(BPTABLE *tbl, SLONG port, UT_DATE date, ERRORCODE noData, CURRENT *records,
+                               S32 count, bool unsigned_speeds, Compute compute) {
   Station s;
-  const ERRORCODE status = find_station(tbl, port, true, date, noData, &s);
-  return status != TC_OK ? status : TC_ERR_METHOD;
+  ERRORCODE status = find_station(tbl, port, true, date, noData, &s);
+  if (status != TC_OK) return status;
+  if (current_method(s.type) != Method::kNoaa) return TC_ERR_METHOD;
+  noaa_current_record rec;
+  tc_InitGlobalsStruct(&rec, 0, tbl);
+  status = tc_NOAACurrentDataLoad(&rec, s.item, s.entry, s.refAddress, &s.length, &s.type);
+  if (status != TC_OK) return status;
+  status = compute(&rec, s.refAddress != 0 ? 1 : 0, s.type);
+  if (status != TC_OK) return status;
+  for (S32 i = 0; i < count; ++i) {
+    CURRENT &c = records[i];
+    if (c.Type == TC_NO_CURRENT) continue;
+    c.Direction = tc_MagneticVariation(tbl, c.Direction);
+    if (unsigned_speeds) c.Intensity = std::fabs(c.Intensity);
+  }
+  return TC_OK;
 }
 
 // The first port of the name among the stations of the kind.
@@ -130,19 +160,32 @@ ERRORCODE tc_DailyTidesByPortCode(BPTABLE *tbl, SLONG port, UT_DATE date, DAILY_
       out);
 }
 
-ERRORCODE tc_GetCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME start, SLONG, U16 step, CURRENT *) {
+ERRORCODE tc_GetCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME start, SLONG hours, U16 step,
+                                   CURRENT *out) {
   if (step == 0) return TC_ERR_STEP;
-  return current_station(tbl, port, start.Date, TC_ERR_NO_STATION_DATA);
+  const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
+  return with_current_station(tbl, port, start.Date, TC_ERR_NO_STATION_DATA, out, points, true,
+                              [&](noaa_current_record *rec, SINT reference, USHORT type) {
+                                return tc_NOAACurrents(rec, reference, type, start.Date, start.Time, hours, step, out);
+                              });
 }
 
 ERRORCODE tc_GetCurrentByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME when, CURRENT *out) {
   out->Type = TC_NO_CURRENT;
-  return current_station(tbl, port, when.Date, TC_ERR_NO_STATION_DATA);
+  return with_current_station(tbl, port, when.Date, TC_ERR_NO_STATION_DATA, out, 1, false,
+                              [&](noaa_current_record *rec, SINT reference, USHORT type) {
+                                // Rotary stations answer through their own computation only.
+                                if ((type & 0xC) != 0) return TC_ERR_METHOD;
+                                return tc_NOAACurrent(rec, reference == 0 ? 1 : 0, when.Date, when.Time, out);
+                              });
 }
 
 ERRORCODE tc_DailyCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATE date, DAILY_CURRENTS *out) {
   for (CURRENT &c : out->Curr) c.Type = TC_NO_CURRENT;
-  return current_station(tbl, port, date, TC_ERR_NO_CURRENT_DATA);
+  return with_current_station(tbl, port, date, TC_ERR_NO_CURRENT_DATA, out->Curr, 11, true,
+                              [&](noaa_current_record *rec, SINT reference, USHORT type) {
+                                return tc_NOAADailyCurrents(rec, reference, type, date, out);
+                              });
 }
 
 namespace {

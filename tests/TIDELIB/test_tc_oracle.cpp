@@ -33,11 +33,13 @@ struct Oracle {
   int zoneMinutes = 0;
   int startYear = 0;
   std::vector<tide_tables::Constituent> rows;
+  const char *name = kStation;
+  double unit = kFoot;  // to metres, or 1 for a current in knots
 
   bool Open() {
     static bool opened = open_tide_db(const_cast<char *>(VELMAR_TCD_FILE));
     if (!opened) return false;
-    const NV_INT32 index = find_station(const_cast<char *>(kStation));
+    const NV_INT32 index = find_station(const_cast<char *>(name));
     if (index < 0) return false;
     TIDE_RECORD rec;
     if (read_tide_record(index, &rec) < 0) return false;
@@ -61,7 +63,7 @@ struct Oracle {
     return true;
   }
 
-  // Height in metres at seconds after 2000-01-01 00:00 UTC.
+  // Height in metres (or speed in knots) at seconds after 2000-01-01 00:00 UTC.
   double Height(double t) const {
     const time_t unix = static_cast<time_t>(t + TC_EPOCH_2000);
     struct tm utc;
@@ -77,9 +79,18 @@ struct Oracle {
       const double eq = get_equilibrium(term.tcd, year - startYear);
       h += term.amplitude * f * std::cos((term.speed * since / 3600.0 + eq - term.phase) * M_PI / 180.0);
     }
-    return h * kFoot;
+    return h * unit;
   }
 };
+
+// 2026-06-14 00:00 UTC in seconds since 2000.
+double June14() {
+  struct tm day14 = {};
+  day14.tm_year = 126;
+  day14.tm_mon = 5;
+  day14.tm_mday = 14;
+  return static_cast<double>(timegm(&day14) - TC_EPOCH_2000);
+}
 
 class TideOracle : public tide_tables::TideFiles {
  protected:
@@ -139,11 +150,7 @@ TEST_F(TideOracle, DailyTidesAndTheDaysGraph) {
 
   TIDE graph[100];
   ASSERT_EQ(tc_GetTidesByPortCode(t.get(), 1, {140626, 0}, 25, 5, graph), TC_OK);
-  struct tm day14 = {};
-  day14.tm_year = 126;
-  day14.tm_mon = 5;
-  day14.tm_mday = 14;
-  const double midnight = static_cast<double>(timegm(&day14) - TC_EPOCH_2000);  // 2026-06-14 00:00 UTC
+  const double midnight = June14();
   for (int k = 0; k < 100; ++k) EXPECT_NEAR(graph[k].Intensity, oracle_.Height(midnight + 900.0 * k), 0.03) << k;
 }
 
@@ -174,6 +181,68 @@ TEST_F(TideOracle, SubordinateEventsFollowRule11) {
     }
     EXPECT_GE(matched, 3) << date;
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char *kCurrentStation = "Charleston Harbor (off Fort Sumter), South Carolina Current";
+
+// Charleston's current as a primary reversing station in knots (flood 313
+// degrees, ebb 127), against the oracle's signed speed.
+class CurrentOracle : public tide_tables::TideFiles {
+ protected:
+  void SetUp() override {
+    oracle_.name = kCurrentStation;
+    oracle_.unit = 1.0;
+    ASSERT_TRUE(oracle_.Open()) << kCurrentStation;
+    ASSERT_EQ(oracle_.zoneMinutes, -300);
+    tide_tables::StationSite site{kCurrentStation, 0x0000,
+                                  tide_tables::CurrentRecord(-300, 313, 127, oracle_.datum, oracle_.rows)};
+    site.current = true;
+    table_ = Stations({site});
+  }
+
+  Oracle oracle_;
+  std::unique_ptr<BPTABLE> table_;
+};
+
+TEST_F(CurrentOracle, DailyCurrentsAndTheDaysGraph) {
+  DAILY_CURRENTS day{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 1, 140626, &day), TC_OK);
+  const struct {
+    UCHAR type;
+    int minutes;
+    double speed, direction;
+  } expected[] = {{3, 3, 0, 0},           {1, 200, 3.066, 127}, {2, 390, 0, 0},   {0, 520, 1.628, 313},
+                  {3, 734, 0, 0},         {1, 932, 2.642, 127}, {2, 1103, 0, 0}, {0, 1264, 2.271, 313}};
+  for (int k = 0; k < 8; ++k) {
+    const CURRENT &c = day.Curr[k];
+    EXPECT_EQ(c.Type, expected[k].type) << k;
+    EXPECT_NEAR(c.Time / 10000 * 60 + c.Time / 100 % 100, expected[k].minutes, 5) << k;
+    EXPECT_NEAR(c.Intensity, expected[k].speed, 0.05) << k;
+    EXPECT_EQ(c.Direction, expected[k].direction) << k;
+  }
+  for (int k = 8; k < 11; ++k) EXPECT_EQ(day.Curr[k].Type, TC_NO_CURRENT) << k;
+
+  // The day's graph: 25 hours at 15 minutes, unsigned speeds, flood or ebb.
+  CURRENT graph[100];
+  ASSERT_EQ(tc_GetCurrentsByPortCode(table_.get(), 1, {140626, 0}, 25, 5, graph), TC_OK);
+  const double midnight = June14();
+  for (int k = 0; k < 100; ++k) {
+    const double v = oracle_.Height(midnight + 900.0 * k);
+    EXPECT_NEAR(graph[k].Intensity, std::fabs(v), 0.05) << k;
+    if (std::fabs(v) > 0.2) {
+      EXPECT_EQ(graph[k].Type, v > 0 ? 4 : 5) << k;
+      EXPECT_EQ(graph[k].Direction, v > 0 ? 313.0 : 127.0) << k;
+    }
+  }
+  // A single value keeps its sign.
+  CURRENT one{};
+  ASSERT_EQ(tc_GetCurrentByPortCode(table_.get(), 1, {140626, 32000}, &one), TC_OK);
+  EXPECT_NEAR(one.Intensity, oracle_.Height(midnight + 3 * 3600 + 20 * 60), 0.05);
+  EXPECT_LT(one.Intensity, -2.5);
 }
 
 }  // namespace

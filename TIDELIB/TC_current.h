@@ -1,0 +1,39 @@
+// NOAA-style currents: the signed speed of a reversing station (positive
+// flood, negative ebb) from its harmonic series, series of speeds and
+// directions, and the day's maximum floods, maximum ebbs and slack waters.
+#pragma once
+
+#include "TC_NOAA.h"
+
+// Current event and point types.
+enum : S32 {
+  TC_MAX_FLOOD = 0,
+  TC_MAX_EBB = 1,
+  TC_SLACK_BEFORE_FLOOD = 2,
+  TC_SLACK_BEFORE_EBB = 3,
+  TC_FLOOD = 4,
+  TC_EBB = 5,
+};
+constexpr S32 TC_DIRECTION_FLOOR = 100;  // below 0.1 knot a current has no direction
+constexpr U32 TC_CURRENT_STEP = 3600;    // the event search's step
+constexpr U32 TC_CURRENT_SPAN = 108000;  // events further than 30 hours are none
+
+// Engine (engine times, thousandths of a knot).
+fixed sum_current_components(const primary_current *current, const tide_term *terms, U32 t);
+S32 compute_primary_current(const primary_current *current, U32 t);
+void compute_primary_current_array(const primary_current *current, U32 t, U32 step, S32 count, SINT *values);
+void next_primary_current(tide_event *out, const primary_current *current, U32 t, fixed *ratios);
+
+// Time-scale layer (local-clock seconds, knots, arc-minutes).
+ERRORCODE TC_compute_primary_current_array(const primary_current *current, U32 start, U32 step, S32 count,
+                                           CURRENT *records, SINT *values);
+ERRORCODE TC_next_primary_currents(const primary_current *current, U32 start, CURRENT *records, S32 count,
+                                   fixed *ratios);
+
+// The public method operations; reference is non-zero for a subordinate
+// station.
+ERRORCODE tc_NOAACurrents(noaa_current_record *rec, SINT reference, USHORT type, UT_DATE date, UT_TIME time,
+                          SLONG hours, U16 step, CURRENT *out);
+ERRORCODE tc_NOAACurrent(noaa_current_record *rec, SINT primary, UT_DATE date, UT_TIME time, CURRENT *out);
+ERRORCODE tc_NOAADailyCurrents(noaa_current_record *rec, SINT reference, USHORT type, UT_DATE date,
+                               DAILY_CURRENTS *out);
