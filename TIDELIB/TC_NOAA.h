@@ -120,3 +120,18 @@ ERRORCODE tc_event_time(Event *r, S32 zone, UT_DATE date, UCHAR none) {
   r->Time = static_cast<UT_TIMEOFS>(tm);
   return TC_OK;
 }
+
+// Events of a subordinate station in batches of at most 50: next(t, events,
+// n) finds n events from engine time t, store(i, event) keeps event i; the
+// next batch starts gap seconds after the last event.
+template <class Next, class Store>
+void tc_event_batches(U32 t, S32 count, U32 gap, Next next, Store store) {
+  constexpr S32 BATCH = 50;
+  secondary_event events[BATCH];
+  for (S32 done = 0; done < count; done += BATCH) {
+    const S32 n = count - done < BATCH ? count - done : BATCH;
+    next(t, events, n);
+    for (S32 i = 0; i < n; ++i) store(done + i, events[i]);
+    t = events[n - 1].time + gap;
+  }
+}

@@ -24,11 +24,27 @@ S32 compute_primary_current(const primary_current *current, U32 t);
 void compute_primary_current_array(const primary_current *current, U32 t, U32 step, S32 count, SINT *values);
 void next_primary_current(tide_event *out, const primary_current *current, U32 t, fixed *ratios);
 
+// Subordinate reversing stations through the ring of reference extremes.
+void search_next_current_extreme(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+void search_previous_current_extreme(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+void compute_secondary_current_time(extremes_array *ring, S32 slot);
+void search_current_slack(extremes_array *ring, const harmonic_station *station, fixed *ratios);
+U32 secondary_current_reference_time(const extremes_array *ring, U32 p);
+void compute_secondary_current_array(const secondary_current *sub, U32 t, U32 step, S32 count, SINT *values,
+                                     fixed *ratios);
+// Events {type, subordinate time, speed}.
+void next_secondary_currents(const secondary_current *sub, U32 t, secondary_event *out, S32 count, fixed *ratios);
+
 // Time-scale layer (local-clock seconds, knots, arc-minutes).
 ERRORCODE TC_compute_primary_current_array(const primary_current *current, U32 start, U32 step, S32 count,
                                            CURRENT *records, SINT *values);
 ERRORCODE TC_next_primary_currents(const primary_current *current, U32 start, CURRENT *records, S32 count,
                                    fixed *ratios);
+
+ERRORCODE TC_compute_secondary_current_array(const secondary_current *sub, U32 start, U32 step, S32 count,
+                                             CURRENT *records, SINT *values, fixed *ratios);
+ERRORCODE TC_next_secondary_currents(const secondary_current *sub, U32 start, CURRENT *records, S32 count,
+                                     fixed *ratios);
 
 // The public method operations; reference is non-zero for a subordinate
 // station.
@@ -37,3 +53,7 @@ ERRORCODE tc_NOAACurrents(noaa_current_record *rec, SINT reference, USHORT type,
 ERRORCODE tc_NOAACurrent(noaa_current_record *rec, SINT primary, UT_DATE date, UT_TIME time, CURRENT *out);
 ERRORCODE tc_NOAADailyCurrents(noaa_current_record *rec, SINT reference, USHORT type, UT_DATE date,
                                DAILY_CURRENTS *out);
+// A subordinate station with values missing: its reference's events moved by
+// the offsets of their kinds; kinds without their values become none.
+ERRORCODE tc_NOAADailySimpleCurrents(noaa_current_record *rec, SINT reference, UT_DATE date, DAILY_CURRENTS *out);
+ERRORCODE tc_NOAADailySecondaryCurrents(noaa_current_record *rec, UT_DATE date, DAILY_CURRENTS *out);

@@ -200,13 +200,62 @@ void tc_InitGlobalsStruct(noaa_current_record *rec, SINT, BPTABLE *table) {
   rec->table = table;
 }
 
-ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
-                                 USHORT *pLength, USHORT *pType) {
-  // Subordinate stations are not predicted yet.
-  if (referenceAddress != 0) return TC_ERR_METHOD;
+ERRORCODE tc_SecondaryCurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress) {
+  BPTABLE *table = rec->table;
+  const UC_BUFFER &raw = table->HarmonicInfoTable.UC_Buffer;
+  const ERRORCODE status = read_record(table, item, recordAddress, TC_NOAA_CURRENT_SECONDARY_BYTES);
+  if (status != TC_OK) return status;
+  rec->own_zone = zone_seconds(raw);
+  UCHAR *cursor = const_cast<UCHAR *>(raw.Buff) + 4;
+  // Record order: slack before flood, maximum flood, slack before ebb,
+  // maximum ebb (minutes), flood ratio, ebb ratio.
+  static constexpr int ORDER[6] = {TC_CUR_SLACK_FLOOD, TC_CUR_FLOOD_TIME, TC_CUR_SLACK_EBB,
+                                   TC_CUR_EBB_TIME,    TC_CUR_FLOOD_RATIO, TC_CUR_EBB_RATIO};
+  for (int k : ORDER) IsNaN(&cursor, &rec->secondary[k]);
+  secondary_current &sub = rec->sub;
+  S32 *times[4] = {&sub.slack_flood_time, &sub.slack_ebb_time, &sub.flood_time, &sub.ebb_time};
+  for (int k = 0; k < 4; ++k) {
+    double &v = rec->secondary[k];
+    if (IsNaF(v)) continue;
+    if (!(std::fabs(v) < 1e5)) return TC_ERR_NO_STATION_DATA;  // minutes no real station has
+    v *= 60;
+    *times[k] = static_cast<S32>(v);
+  }
+  if (!IsNaF(rec->secondary[TC_CUR_FLOOD_RATIO])) sub.speeds.hw_ratio = tc_ToFixed(rec->secondary[TC_CUR_FLOOD_RATIO]);
+  if (!IsNaF(rec->secondary[TC_CUR_EBB_RATIO])) sub.speeds.lw_ratio = tc_ToFixed(rec->secondary[TC_CUR_EBB_RATIO]);
+  // The directions follow only in the longer layout.
+  const UCHAR *bytes = raw.Buff;
+  if (raw.Count >= TC_NOAA_CURRENT_SECONDARY_FULL) {
+    sub.flood_direction = arc_minutes(const_cast<UCHAR *>(bytes) + 44);
+    sub.ebb_direction = arc_minutes(const_cast<UCHAR *>(bytes) + 60);
+  }
+  rec->secondary_flood_degrees = sub.flood_direction / 60.0;
+  rec->secondary_ebb_degrees = sub.ebb_direction / 60.0;
+  return TC_OK;
+}
+
+ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress, USHORT referenceItem,
+                                 UINT32 referenceAddress, USHORT *pLength, USHORT *pType) {
   BPTABLE *table = rec->table;
   HARMONICINFOTABLE &harmonic = table->HarmonicInfoTable;
   const UC_BUFFER &raw = harmonic.UC_Buffer;
+  const bool secondary = referenceAddress != 0;
+  if (secondary) {
+    ERRORCODE status = tc_SecondaryCurrentDataLoad(rec, item, recordAddress);
+    if (status != TC_OK) return status;
+    SINT refItemId = 0;
+    status = bp_GetItemId(table, referenceItem, &refItemId);
+    if (status != BP_OK) return status;
+    USHORT refType = 0, refLength = 0, refRefItem = 0;
+    UINT32 refRef = 0;
+    status = bp_GetPortServiceDataInfo(table, refItemId, referenceAddress, &refType, &refLength, &refRefItem, &refRef);
+    if (status != BP_OK) return status;
+    if ((refType >> 12) != 0) return TC_ERR_REFERENCE;
+    *pType = refType;
+    *pLength = refLength;
+    item = refItemId;
+    recordAddress = referenceAddress;
+  }
   const bool rotary = (*pType & 0xC) != 0;
   const SINT header = rotary ? TC_NOAA_ROTARY_HEADER : TC_NOAA_CURRENT_HEADER;
   const SINT rowBytes = rotary ? 16 : 8;
@@ -219,8 +268,13 @@ ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 rec
   if (status != TC_OK) return status;
 
   const double factor = (*pType & 3) == 2 ? 100.0 : 1000.0;
-  rec->reference_zone = rec->own_zone = zone_seconds(raw);
+  rec->reference_zone = zone_seconds(raw);
+  if (!secondary) rec->own_zone = rec->reference_zone;
   rec->local_difference = harmonic.LocalTimeOffset - rec->own_zone;
+  secondary_current &sub = rec->sub;
+  sub.reference = &rec->a;
+  sub.zone_offset = rec->own_zone;
+  sub.local_shift = harmonic.LocalTimeOffset - rec->own_zone;
   UCHAR *bytes = const_cast<UCHAR *>(raw.Buff);
   primary_current &a = rec->a;
   a.flood_direction = arc_minutes(bytes + 20);

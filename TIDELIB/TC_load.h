@@ -57,6 +57,32 @@ typedef struct tag_primary_current {
   U32 hydraulic;
 } primary_current;
 
+// A subordinate current station: time offsets (seconds) of maximum flood,
+// maximum ebb and the slacks, and speed corrections that blend from ebb to
+// flood as the tide ones blend from low to high water (hw = flood).
+typedef struct tag_secondary_current {
+  const primary_current *reference;
+  S32 flood_time;        // maximum flood
+  S32 slack_flood_time;  // slack before flood
+  S32 ebb_time;          // maximum ebb
+  S32 slack_ebb_time;    // slack before ebb
+  secondary_tide_station speeds;
+  U16 flood_direction;
+  U16 ebb_direction;
+  S32 zone_offset;
+  S32 local_shift;
+} secondary_current;
+
+// Indexes of the six subordinate current values as loaded (seconds, ratios).
+enum : int {
+  TC_CUR_SLACK_FLOOD = 0,
+  TC_CUR_SLACK_EBB = 1,
+  TC_CUR_FLOOD_TIME = 2,
+  TC_CUR_EBB_TIME = 3,
+  TC_CUR_FLOOD_RATIO = 4,
+  TC_CUR_EBB_RATIO = 5,
+};
+
 typedef struct tag_noaa_current_record {
   BPTABLE *table;
   S32 reference_zone;  // seconds
@@ -66,11 +92,16 @@ typedef struct tag_noaa_current_record {
   double flood_degrees, ebb_degrees;
   primary_current a;  // a reversing station, or a rotary one's first axis
   primary_current b;  // a rotary station's second axis
+  double secondary[6];  // the subordinate values, the not-given marker kept
+  double secondary_flood_degrees, secondary_ebb_degrees;
+  secondary_current sub;
 } noaa_current_record;
 
 // The layouts of a NOAA current primary record: header, directions and datum.
 constexpr SINT TC_NOAA_CURRENT_HEADER = 44;
 constexpr SINT TC_NOAA_ROTARY_HEADER = 48;
+constexpr SINT TC_NOAA_CURRENT_SECONDARY_BYTES = 28;  // header, four times, two ratios
+constexpr SINT TC_NOAA_CURRENT_SECONDARY_FULL = 64;   // with the two directions
 
 BOOLEAN IsNaF(double value);
 BOOLEAN IsNaN(UCHAR **ppCursor, double *pValue);
@@ -81,6 +112,7 @@ void tc_InitGlobalsStruct(noaa_tide_record *rec, SINT unused, BPTABLE *table);
 ERRORCODE tc_NOAATideDataLoad(noaa_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
                               USHORT *pLength, USHORT *pType);
 void tc_InitGlobalsStruct(noaa_current_record *rec, SINT unused, BPTABLE *table);
-ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
-                                 USHORT *pLength, USHORT *pType);
+ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress, USHORT referenceItem,
+                                 UINT32 referenceAddress, USHORT *pLength, USHORT *pType);
+ERRORCODE tc_SecondaryCurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress);
 ERRORCODE tc_GetGlobalCommonConstituents(BPTABLE *table);

@@ -107,7 +107,7 @@ ERRORCODE with_current_station(BPTABLE *tbl, SLONG port, UT_DATE date, ERRORCODE
   if (current_method(s.type) != Method::kNoaa) return TC_ERR_METHOD;
   noaa_current_record rec;
   tc_InitGlobalsStruct(&rec, 0, tbl);
-  status = tc_NOAACurrentDataLoad(&rec, s.item, s.entry, s.refAddress, &s.length, &s.type);
+  status = tc_NOAACurrentDataLoad(&rec, s.item, s.entry, s.refItem, s.refAddress, &s.length, &s.type);
   if (status != TC_OK) return status;
   status = compute(&rec, s.refAddress != 0 ? 1 : 0, s.type);
   if (status != TC_OK) return status;

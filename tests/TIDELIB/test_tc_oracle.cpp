@@ -198,10 +198,16 @@ class CurrentOracle : public tide_tables::TideFiles {
     oracle_.unit = 1.0;
     ASSERT_TRUE(oracle_.Open()) << kCurrentStation;
     ASSERT_EQ(oracle_.zoneMinutes, -300);
-    tide_tables::StationSite site{kCurrentStation, 0x0000,
-                                  tide_tables::CurrentRecord(-300, 313, 127, oracle_.datum, oracle_.rows)};
-    site.current = true;
-    table_ = Stations({site});
+    // Subordinates: slack before flood +20 min, maximum flood +30, slack
+    // before ebb +40, maximum ebb +50, ratios 0.8 and 1.2, directions 300 and
+    // 120; the second without its ebb ratio.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<tide_tables::StationSite> sites = {
+        {kCurrentStation, 0x0000, tide_tables::CurrentRecord(-300, 313, 127, oracle_.datum, oracle_.rows)},
+        {"Subordinate", 0x0000, tide_tables::CurrentSecondaryRecord(-300, {20, 30, 40, 50, 0.8, 1.2}, 300, 120), 0},
+        {"Half Given", 0x0000, tide_tables::CurrentSecondaryRecord(-300, {20, 30, 40, 50, 0.8, nan}, 300, 120), 0}};
+    for (auto &site : sites) site.current = true;
+    table_ = Stations(sites);
   }
 
   Oracle oracle_;
@@ -243,6 +249,83 @@ TEST_F(CurrentOracle, DailyCurrentsAndTheDaysGraph) {
   ASSERT_EQ(tc_GetCurrentByPortCode(table_.get(), 1, {140626, 32000}, &one), TC_OK);
   EXPECT_NEAR(one.Intensity, oracle_.Height(midnight + 3 * 3600 + 20 * 60), 0.05);
   EXPECT_LT(one.Intensity, -2.5);
+}
+
+}  // namespace
+
+namespace {
+
+int Minutes(const CURRENT &c) { return c.Time / 10000 * 60 + c.Time / 100 % 100; }
+
+// The subordinate's events are the reference's moved by its offsets: maximum
+// floods by 30 minutes (the slacks' mean is also 30), maximum ebbs by 30 to
+// 50 minutes as their speed nears the ring's strongest, the slacks by 20 and
+// 40 minutes; speeds scaled by 0.8 to 1.2 as they blend from ebb to flood.
+TEST_F(CurrentOracle, SubordinateEventsFollowTheOffsets) {
+  for (UT_DATE date : {140626u, 10327u, 251233u}) {
+    DAILY_CURRENTS primary{}, secondary{};
+    ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 1, date, &primary), TC_OK);
+    ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 2, date, &secondary), TC_OK);
+    int matched = 0;
+    for (const CURRENT &e : secondary.Curr) {
+      if (e.Type == TC_NO_CURRENT) continue;
+      const int lo[] = {30, 30, 20, 40}, hi[] = {30, 50, 20, 40};
+      for (const CURRENT &p : primary.Curr) {
+        if (p.Type != e.Type) continue;
+        const int shift = Minutes(e) - Minutes(p);
+        if (shift < lo[e.Type] - 2 || shift > hi[e.Type] + 2) continue;
+        ++matched;
+        if (e.Type >= 2) {
+          EXPECT_NEAR(e.Intensity, 0, 0.05) << date << " " << e.Time;
+          EXPECT_EQ(e.Direction, 0.0);
+        } else {
+          EXPECT_GE(e.Intensity, p.Intensity * 0.8 - 0.05) << date << " " << e.Time;
+          EXPECT_LE(e.Intensity, p.Intensity * 1.2 + 0.05) << date << " " << e.Time;
+          EXPECT_EQ(e.Direction, e.Type == 0 ? 300.0 : 120.0);
+        }
+      }
+    }
+    EXPECT_GE(matched, 6) << date;
+  }
+  // The series follows: at a subordinate maximum the graph's point is near
+  // its speed.
+  DAILY_CURRENTS day{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 2, 140626, &day), TC_OK);
+  CURRENT graph[480];
+  ASSERT_EQ(tc_GetCurrentsByPortCode(table_.get(), 2, {140626, 0}, 24, 1, graph), TC_OK);
+  for (const CURRENT &e : day.Curr) {
+    if (e.Type > 1) continue;
+    const CURRENT &g = graph[Minutes(e) / 3];
+    EXPECT_NEAR(g.Intensity, e.Intensity, 0.05) << e.Time;
+    EXPECT_EQ(g.Type, e.Type == 0 ? 4 : 5) << e.Time;
+  }
+}
+
+// With a value missing the reference's events are corrected one by one:
+// maximum ebbs (no ratio) become none, slacks carry direction -1.
+TEST_F(CurrentOracle, SimpleCorrectionWithAValueMissing) {
+  DAILY_CURRENTS primary{}, secondary{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 1, 140626, &primary), TC_OK);
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 3, 140626, &secondary), TC_OK);
+  const int shift[] = {30, 0, 20, 40};
+  for (int k = 0; k < 11; ++k) {
+    const CURRENT &p = primary.Curr[k], &e = secondary.Curr[k];
+    if (p.Type == TC_NO_CURRENT || p.Type == 1) {
+      EXPECT_EQ(e.Type, TC_NO_CURRENT) << k;
+      continue;
+    }
+    if (Minutes(p) + shift[p.Type] >= 24 * 60) continue;
+    EXPECT_EQ(e.Type, p.Type) << k;
+    EXPECT_EQ(Minutes(e), Minutes(p) + shift[p.Type]) << k;
+    if (p.Type == 0) {
+      EXPECT_NEAR(e.Intensity, 0.8 * p.Intensity, 0.001) << k;
+      EXPECT_EQ(e.Direction, 300.0) << k;
+    } else {
+      EXPECT_EQ(e.Direction, -1.0) << k;
+    }
+  }
+  CURRENT graph[4];
+  EXPECT_EQ(tc_GetCurrentsByPortCode(table_.get(), 3, {140626, 0}, 1, 5, graph), TC_ERR_NO_STATION_DATA);
 }
 
 }  // namespace

@@ -73,6 +73,22 @@ inline std::vector<uint8_t> CurrentRecord(int16_t zoneMinutes, double flood, dou
   return d;
 }
 
+// A NOAA current secondary record: slack before flood, maximum flood, slack
+// before ebb, maximum ebb (minutes), flood and ebb ratios (NaN: not given),
+// then its flood and ebb directions (degrees).
+inline std::vector<uint8_t> CurrentSecondaryRecord(int16_t zoneMinutes, const std::vector<double> &six, double flood,
+                                                   double ebb) {
+  std::vector<uint8_t> d;
+  PutWord(d, 0);
+  PutWord(d, static_cast<uint16_t>(zoneMinutes));
+  for (double v : six) PutReal(d, v, !std::isnan(v));
+  d.resize(44, 0);
+  PutReal(d, flood);
+  d.resize(60, 0);
+  PutReal(d, ebb);
+  return d;
+}
+
 // A NOAA tide secondary record: HW time (min), ratio, offset; LW time,
 // ratio, offset (offsets in the reference's unit); NaN marks a value not
 // given.
