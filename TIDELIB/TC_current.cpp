@@ -390,13 +390,19 @@ bool all_values_given(const noaa_current_record *rec) {
   return true;
 }
 
-ERRORCODE series(noaa_current_record *rec, SINT reference, UT_DATE date, UT_TIME time, S32 points, U32 spacing,
-                 CURRENT *out) {
+current_data *vectors_of(noaa_current_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.El.CurrentData; }
+
+ERRORCODE series(noaa_current_record *rec, SINT reference, bool rotary, UT_DATE date, UT_TIME time, S32 points,
+                 U32 spacing, CURRENT *out) {
   if (reference != 0 && !all_values_given(rec)) return TC_ERR_NO_STATION_DATA;
+  // Subordinate rotary stations are not predicted yet.
+  if (reference != 0 && rotary) return TC_ERR_METHOD;
   SLONG seconds = 0;
   if (ut_date2time(rec->own_zone, date, time, &seconds) != 0) return TC_ERR_DATE;
   const U32 start = static_cast<U32>(seconds) + static_cast<U32>(rec->own_zone);
-  if (reference != 0) {
+  if (rotary) {
+    TC_compute_primary_rotary_array(&rec->rotary, start, spacing, points, out, vectors_of(rec), ratios_of(rec));
+  } else if (reference != 0) {
     TC_compute_secondary_current_array(&rec->sub, start, spacing, points, out, values_of(rec), ratios_of(rec));
   } else {
     TC_compute_primary_current_array(&rec->a, start, spacing, points, out, values_of(rec));
@@ -418,14 +424,16 @@ ERRORCODE tc_NOAACurrents(noaa_current_record *rec, SINT reference, USHORT type,
   if (step == 0) return TC_ERR_STEP;
   if (reference != 0 && !all_values_given(rec)) return TC_ERR_NO_STATION_DATA;
   if (!reversing(type) && (type & 0x8) == 0) return TC_ERR_EVENT_TYPE;
-  // Rotary stations are not predicted yet.
-  if (!reversing(type)) return TC_ERR_METHOD;
   const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
-  return series(rec, reference, date, time, points, step * 180u, out);
+  return series(rec, reference, !reversing(type), date, time, points, step * 180u, out);
 }
 
 ERRORCODE tc_NOAACurrent(noaa_current_record *rec, SINT primary, UT_DATE date, UT_TIME time, CURRENT *out) {
-  return series(rec, primary ? 0 : 1, date, time, 1, 0, out);
+  return series(rec, primary ? 0 : 1, false, date, time, 1, 0, out);
+}
+
+ERRORCODE tc_NOAARotaryCurrent(noaa_current_record *rec, SINT primary, UT_DATE date, UT_TIME time, CURRENT *out) {
+  return series(rec, primary ? 0 : 1, true, date, time, 1, 0, out);
 }
 
 ERRORCODE tc_NOAADailySecondaryCurrents(noaa_current_record *rec, UT_DATE date, DAILY_CURRENTS *out) {
@@ -481,7 +489,7 @@ ERRORCODE tc_NOAADailySimpleCurrents(noaa_current_record *rec, SINT reference, U
 
 ERRORCODE tc_NOAADailyCurrents(noaa_current_record *rec, SINT reference, USHORT type, UT_DATE date,
                                DAILY_CURRENTS *out) {
-  if (!reversing(type)) return TC_ERR_METHOD;  // rotary stations are not predicted yet
+  const bool rotary = !reversing(type);
   constexpr S32 EVENTS = 11;
   const S32 zone = rec->own_zone;
   SLONG midnight = 0;
@@ -496,7 +504,10 @@ ERRORCODE tc_NOAADailyCurrents(noaa_current_record *rec, SINT reference, USHORT 
     start -= static_cast<U32>(margin);
   }
   if (reference != 0 && all_values_given(rec)) {
+    if (rotary) return TC_ERR_METHOD;  // subordinate rotary stations are not predicted yet
     TC_next_secondary_currents(&rec->sub, start, out->Curr, EVENTS, ratios_of(rec));
+  } else if (rotary) {
+    TC_next_primary_rotaries(&rec->rotary, start, out->Curr, EVENTS, ratios_of(rec));
   } else {
     TC_next_primary_currents(&rec->a, start, out->Curr, EVENTS, ratios_of(rec));
   }

@@ -35,6 +35,21 @@ void compute_secondary_current_array(const secondary_current *sub, U32 t, U32 st
 // Events {type, subordinate time, speed}.
 void next_secondary_currents(const secondary_current *sub, U32 t, secondary_event *out, S32 count, fixed *ratios);
 
+// Rotary reference stations: {direction, speed} of the vector; events of
+// kinds 0 (maximum) and 2 (minimum), classed 0 to 3 when they leave.
+typedef struct tag_rotary_event {
+  S32 kind;
+  U32 time;
+  UINT direction;
+  UINT speed;
+} rotary_event;
+current_data compute_primary_rotary(const primary_rotary *rotary, U32 t);
+void compute_primary_rotary_array(const primary_rotary *rotary, U32 t, U32 step, S32 count, current_data *out);
+tide_event next_local_primary_rotary(const primary_rotary *rotary, U32 t, fixed *ratios);
+rotary_event next_primary_rotary(const primary_rotary *rotary, U32 t, fixed *ratios);
+S32 identify_rotary_event(const primary_rotary *rotary, const rotary_event &candidate, fixed *ratios);
+S32 identify_rotary(S32 kind);
+
 // Time-scale layer (local-clock seconds, knots, arc-minutes).
 ERRORCODE TC_compute_primary_current_array(const primary_current *current, U32 start, U32 step, S32 count,
                                            CURRENT *records, SINT *values);
@@ -46,11 +61,18 @@ ERRORCODE TC_compute_secondary_current_array(const secondary_current *sub, U32 s
 ERRORCODE TC_next_secondary_currents(const secondary_current *sub, U32 start, CURRENT *records, S32 count,
                                      fixed *ratios);
 
+ERRORCODE TC_compute_primary_rotary_array(const primary_rotary *rotary, U32 start, U32 step, S32 count,
+                                          CURRENT *records, current_data *scratch, fixed *ratios);
+ERRORCODE TC_next_primary_rotaries(const primary_rotary *rotary, U32 start, CURRENT *records, S32 count,
+                                   fixed *ratios);
+
 // The public method operations; reference is non-zero for a subordinate
 // station.
 ERRORCODE tc_NOAACurrents(noaa_current_record *rec, SINT reference, USHORT type, UT_DATE date, UT_TIME time,
                           SLONG hours, U16 step, CURRENT *out);
 ERRORCODE tc_NOAACurrent(noaa_current_record *rec, SINT primary, UT_DATE date, UT_TIME time, CURRENT *out);
+// One point of a rotary station's series (type words with bit 3).
+ERRORCODE tc_NOAARotaryCurrent(noaa_current_record *rec, SINT primary, UT_DATE date, UT_TIME time, CURRENT *out);
 ERRORCODE tc_NOAADailyCurrents(noaa_current_record *rec, SINT reference, USHORT type, UT_DATE date,
                                DAILY_CURRENTS *out);
 // A subordinate station with values missing: its reference's events moved by

@@ -296,5 +296,7 @@ ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 rec
   status = speed_datum(bytes + 44 + 8 * n, factor, &rec->datum_b, &b.station.datum);
   if (status != TC_OK) return status;
   cursor = bytes + 48 + 8 * n;
+  rec->rotary = {&rec->a, &rec->b, static_cast<U16>((*pType & 0xC) == 8 ? 0 : a.flood_direction), a.flood_direction,
+                 a.ebb_direction};
   return load_components(&cursor, n, factor, &b.station);
 }

@@ -57,6 +57,16 @@ typedef struct tag_primary_current {
   U32 hydraulic;
 } primary_current;
 
+// A rotary station: two harmonic series give the current's two components;
+// its direction is the vector's angle plus the offset (arc-minutes).
+typedef struct tag_primary_rotary {
+  const primary_current *first;
+  const primary_current *second;
+  U16 direction_offset;  // the flood direction, or 0 for type words with bits 2-3 = 8
+  U16 flood_direction;
+  U16 ebb_direction;
+} primary_rotary;
+
 // A subordinate current station: time offsets (seconds) of maximum flood,
 // maximum ebb and the slacks, and speed corrections that blend from ebb to
 // flood as the tide ones blend from low to high water (hw = flood).
@@ -92,6 +102,7 @@ typedef struct tag_noaa_current_record {
   double flood_degrees, ebb_degrees;
   primary_current a;  // a reversing station, or a rotary one's first axis
   primary_current b;  // a rotary station's second axis
+  primary_rotary rotary;
   double secondary[6];  // the subordinate values, the not-given marker kept
   double secondary_flood_degrees, secondary_ebb_degrees;
   secondary_current sub;

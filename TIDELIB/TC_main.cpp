@@ -174,9 +174,11 @@ ERRORCODE tc_GetCurrentByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME when, CU
   out->Type = TC_NO_CURRENT;
   return with_current_station(tbl, port, when.Date, TC_ERR_NO_STATION_DATA, out, 1, false,
                               [&](noaa_current_record *rec, SINT reference, USHORT type) {
-                                // Rotary stations answer through their own computation only.
-                                if ((type & 0xC) != 0) return TC_ERR_METHOD;
-                                return tc_NOAACurrent(rec, reference == 0 ? 1 : 0, when.Date, when.Time, out);
+                                const SINT primary = reference == 0 ? 1 : 0;
+                                if ((type & 0xC) == 0) return tc_NOAACurrent(rec, primary, when.Date, when.Time, out);
+                                // Rotary: only the kinds with bit 3 have a single value.
+                                if ((type & 0x8) == 0) return TC_ERR_METHOD;
+                                return tc_NOAARotaryCurrent(rec, primary, when.Date, when.Time, out);
                               });
 }
 

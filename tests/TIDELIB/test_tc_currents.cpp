@@ -16,7 +16,9 @@ class S2Currents : public tide_tables::TideFiles {
     std::vector<tide_tables::StationSite> sites = {
         {"Plain", 0x0000, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})},
         {"Hydraulic", 0x0002, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})},
-        {"Rotary", 0x0008, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})},
+        // An ellipse: 1 knot along the flood-ebb axis at 00:00 and 06:00,
+        // 0.5 across it at 03:00 and 09:00; directions from the flood's.
+        {"Rotary", 0x000C, tide_tables::RotaryRecord(0, 90, 270, 0, {{1, 1.0, 0.0}}, 0, {{1, 0.5, 90.0}})},
         {"Odd Bits", 0x0004, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})},
         {"Ba Stream", 0x2000, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})}};
     for (auto &s : sites) s.current = true;
@@ -78,8 +80,7 @@ TEST_F(S2Currents, DailyEventsAndTheKindsNotPredicted) {
   const struct {
     SLONG port;
     ERRORCODE series, single;
-  } kinds[] = {{3, TC_ERR_METHOD, TC_ERR_METHOD},
-               {4, TC_ERR_EVENT_TYPE, TC_ERR_METHOD},
+  } kinds[] = {{4, TC_ERR_EVENT_TYPE, TC_ERR_METHOD},
                {5, TC_ERR_METHOD, TC_ERR_METHOD}};
   for (const auto &k : kinds) {
     EXPECT_EQ(tc_GetCurrentsByPortCode(t.get(), k.port, {140626, 0}, 1, 5, series), k.series) << k.port;
@@ -88,6 +89,44 @@ TEST_F(S2Currents, DailyEventsAndTheKindsNotPredicted) {
     EXPECT_EQ(tc_GetCurrentByPortCode(t.get(), k.port, {140626, 0}, &one), k.single) << k.port;
     EXPECT_EQ(one.Type, TC_NO_CURRENT);
   }
+}
+
+TEST_F(S2Currents, RotaryEventsAndSeries) {
+  auto t = Ports();
+  DAILY_CURRENTS day{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(t.get(), 3, 140626, &day), TC_OK);
+  // Maxima on the flood side are maximum floods, on the ebb side maximum
+  // ebbs; a minimum is named by the maximum that follows it.
+  const struct {
+    UCHAR type;
+    UT_TIMEOFS time;
+    double speed, direction;
+  } expected[] = {{0, 0, 1, 90},         {3, 30000, 0.5, 180}, {1, 60000, 1, 270}, {2, 90000, 0.5, 0},
+                  {0, 120000, 1, 90},    {3, 150000, 0.5, 180}, {1, 180000, 1, 270}, {2, 210000, 0.5, 0}};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(day.Curr[k].Type, expected[k].type) << k;
+    EXPECT_NEAR(day.Curr[k].Time / 10000 * 60 + day.Curr[k].Time / 100 % 100,
+                expected[k].time / 10000 * 60 + expected[k].time / 100 % 100, 2)
+        << k;
+    EXPECT_NEAR(day.Curr[k].Intensity, expected[k].speed, 0.005) << k;
+    EXPECT_NEAR(day.Curr[k].Direction, expected[k].direction, 0.5) << k;
+  }
+  CURRENT series[7];
+  ASSERT_EQ(tc_GetCurrentsByPortCode(t.get(), 3, {140626, 0}, 7, 20, series), TC_OK);
+  const double speeds[] = {1, 0.901, 0.661, 0.5, 0.661, 0.901, 1};
+  // Towards the slack before ebb, then the ebb (03:00 is the slack itself).
+  const UCHAR types[] = {4, 4, 4, 0, 5, 5, 5};
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_NEAR(series[k].Intensity, speeds[k], 0.005) << k;
+    if (k != 3) {
+      EXPECT_EQ(series[k].Type, types[k]) << k;
+    }
+  }
+  EXPECT_NEAR(series[3].Direction, 180, 0.5);
+  CURRENT one{};
+  ASSERT_EQ(tc_GetCurrentByPortCode(t.get(), 3, {140626, 60000}, &one), TC_OK);
+  EXPECT_NEAR(one.Intensity, 1.0, 0.005);
+  EXPECT_NEAR(one.Direction, 270, 0.5);
 }
 
 TEST(CurrentEngine, SlackExactlyOnAStep) {

@@ -73,6 +73,17 @@ inline std::vector<uint8_t> CurrentRecord(int16_t zoneMinutes, double flood, dou
   return d;
 }
 
+// A NOAA rotary current primary record: the reversing layout's header, the
+// first series' rows, the second series' datum and rows.
+inline std::vector<uint8_t> RotaryRecord(int16_t zoneMinutes, double flood, double ebb, double datumA,
+                                         const std::vector<Constituent> &a, double datumB,
+                                         const std::vector<Constituent> &b, int rows = 40) {
+  std::vector<uint8_t> d = CurrentRecord(zoneMinutes, flood, ebb, datumA, a, rows);
+  PutReal(d, datumB);
+  PutRows(d, b, rows);
+  return d;
+}
+
 // A NOAA current secondary record: slack before flood, maximum flood, slack
 // before ebb, maximum ebb (minutes), flood and ebb ratios (NaN: not given),
 // then its flood and ebb directions (degrees).
