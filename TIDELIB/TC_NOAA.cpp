@@ -382,7 +382,10 @@ ERRORCODE compute_series(noaa_tide_record *rec, SINT primary, U32 start, U32 spa
                                          ratios_of(rec));
 }
 
-void public_types(TIDE *out, S32 points, UT_TIME time, U32 spacing) {
+
+}  // namespace
+
+void tc_signed_tide_types(TIDE *out, S32 points, UT_TIME time, U32 spacing) {
   UT_TIMEOFS when = static_cast<UT_TIMEOFS>(time);
   const UT_TIMEOFS increment = ut_secstotimeofs(static_cast<SLONG>(spacing));
   for (S32 i = 0; i < points; ++i) {
@@ -391,8 +394,6 @@ void public_types(TIDE *out, S32 points, UT_TIME time, U32 spacing) {
     when = ut_addtimeofs(when, increment);
   }
 }
-
-}  // namespace
 
 ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
                        TIDE *out) {
@@ -404,7 +405,7 @@ ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIM
   const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
   const U32 spacing = step * 180u;
   compute_series(rec, primary, start, spacing, points, out);
-  public_types(out, points, time, spacing);
+  tc_signed_tide_types(out, points, time, spacing);
   return TC_OK;
 }
 
@@ -414,7 +415,7 @@ ERRORCODE tc_NOAATide(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME
   const ERRORCODE status = start_of(rec, date, time, &start);
   if (status != TC_OK) return status;
   compute_series(rec, primary, start, 0, 1, out);
-  public_types(out, 1, time, 0);
+  tc_signed_tide_types(out, 1, time, 0);
   return TC_OK;
 }
 

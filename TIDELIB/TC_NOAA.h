@@ -95,6 +95,10 @@ ERRORCODE TC_next_primary_tides(const harmonic_station *station, U32 start, TIDE
 ERRORCODE TC_next_secondary_tides(const secondary_tide_station *secondary, U32 start, TIDE *records, S32 count,
                                   fixed *ratios);
 
+// Series records of the public operations: type 2 or 3 by sign, times of day
+// from the given time in steps of the spacing.
+void tc_signed_tide_types(TIDE *out, S32 points, UT_TIME time, U32 spacing);
+
 // The public method operations (primary 1 for a reference station).
 ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
                        TIDE *out);

@@ -58,6 +58,10 @@ static ERRORCODE load_components(UCHAR **cursor, SINT n, double factor, harmonic
   return TC_OK;
 }
 
+ERRORCODE tc_ReadStationRecord(BPTABLE *table, SINT item, UINT32 address, SINT needed) {
+  return read_record(table, item, address, needed);
+}
+
 BOOLEAN IsNaF(double value) {
   static constexpr U64 MARKER = ~0ull;
   U64 bits;

@@ -114,6 +114,9 @@ constexpr SINT TC_NOAA_ROTARY_HEADER = 48;
 constexpr SINT TC_NOAA_CURRENT_SECONDARY_BYTES = 28;  // header, four times, two ratios
 constexpr SINT TC_NOAA_CURRENT_SECONDARY_FULL = 64;   // with the two directions
 
+// Reads a station record into the raw buffer; it must hold and have given at
+// least `needed` bytes.
+ERRORCODE tc_ReadStationRecord(BPTABLE *table, SINT item, UINT32 address, SINT needed);
 BOOLEAN IsNaF(double value);
 BOOLEAN IsNaN(UCHAR **ppCursor, double *pValue);
 fixed tc_ToFixed(double x);

@@ -3,6 +3,7 @@
 // method is built; currents and the BA-style methods answer TC_ERR_METHOD.
 #include <cmath>
 
+#include "TC_BA.h"
 #include "TC_current.h"
 #include "TIDELIB/tc_tides.h"
 
@@ -67,20 +68,32 @@ ERRORCODE load_noaa(BPTABLE *tbl, Station &s, noaa_tide_record *rec) {
   return tc_NOAATideDataLoad(rec, s.item, s.entry, s.refAddress, &s.length, &s.type);
 }
 
-// Runs a NOAA-style tide computation for the port's station.
-template <class Compute>
-ERRORCODE with_tide_station(BPTABLE *tbl, SLONG port, UT_DATE date, Compute compute, void (*found)(void *) = nullptr,
-                            void *context = nullptr) {
+// Runs the tide computation of the station's method: a NOAA-style one, or a
+// BA-style one with the month's parameters of the given moment.
+template <class Noaa, class Ba>
+ERRORCODE with_tide_station(BPTABLE *tbl, SLONG port, UT_DATETIME when, Noaa noaa, Ba ba,
+                            void (*found)(void *) = nullptr, void *context = nullptr) {
   Station s;
-  ERRORCODE status = find_station(tbl, port, false, date, TC_ERR_NO_STATION_DATA, &s);
+  ERRORCODE status = find_station(tbl, port, false, when.Date, TC_ERR_NO_STATION_DATA, &s);
   if (status != TC_OK) return status;
   if (found != nullptr) found(context);
-  if (tide_method(s.type) != Method::kNoaa) return TC_ERR_METHOD;
   const SINT primary = s.refAddress == 0 ? 1 : 0;
+  const Method method = tide_method(s.type);
+  if (method == Method::kBa) {
+    ba_tide_record rec{};
+    rec.table = tbl;
+    status = tc_BATideDataLoad(&rec, s.item, s.entry, s.refAddress, &s.length, &s.type);
+    if (status != TC_OK) return status;
+    ba_tide_params params{};
+    status = tc_GetTideParamByDate(&rec, when.Date, when.Time, &params);
+    if (status != TC_OK) return status;
+    return ba(&rec, primary);
+  }
+  if (method != Method::kNoaa) return TC_ERR_METHOD;
   noaa_tide_record rec;
   status = load_noaa(tbl, s, &rec);
   if (status != TC_OK) return status;
-  return compute(&rec, primary);
+  return noaa(&rec, primary);
 }
 
 Method current_method(USHORT type) {
@@ -140,20 +153,28 @@ ERRORCODE port_by_name(BPTABLE *tbl, const char *name, bool currents, SLONG *pPo
 
 ERRORCODE tc_GetTidesByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME start, SLONG hours, U16 step, TIDE *out) {
   if (step == 0) return TC_ERR_STEP;
-  return with_tide_station(tbl, port, start.Date, [&](noaa_tide_record *rec, SINT primary) {
-    return tc_NOAATides(rec, primary, start.Date, start.Time, hours, step, out);
-  });
+  return with_tide_station(
+      tbl, port, start,
+      [&](noaa_tide_record *rec, SINT primary) {
+        return tc_NOAATides(rec, primary, start.Date, start.Time, hours, step, out);
+      },
+      [&](ba_tide_record *rec, SINT primary) {
+        return tc_BATides(rec, primary, start.Date, start.Time, hours, step, out);
+      });
 }
 
 ERRORCODE tc_GetTideByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME when, TIDE *out) {
-  return with_tide_station(tbl, port, when.Date, [&](noaa_tide_record *rec, SINT primary) {
-    return tc_NOAATide(rec, primary, when.Date, when.Time, out);
-  });
+  return with_tide_station(
+      tbl, port, when,
+      [&](noaa_tide_record *rec, SINT primary) { return tc_NOAATide(rec, primary, when.Date, when.Time, out); },
+      [&](ba_tide_record *rec, SINT primary) { return tc_BATide(rec, primary, when.Date, when.Time, out); });
 }
 
 ERRORCODE tc_DailyTidesByPortCode(BPTABLE *tbl, SLONG port, UT_DATE date, DAILY_TIDES *out) {
   return with_tide_station(
-      tbl, port, date, [&](noaa_tide_record *rec, SINT primary) { return tc_NOAADailyTides(rec, primary, date, out); },
+      tbl, port, UT_DATETIME{date, 0},
+      [&](noaa_tide_record *rec, SINT primary) { return tc_NOAADailyTides(rec, primary, date, out); },
+      [&](ba_tide_record *rec, SINT primary) { return tc_BADailyTides(rec, primary, date, out); },
       [](void *p) {
         for (TIDE &t : static_cast<DAILY_TIDES *>(p)->Tide) t.Type = TC_NO_TIDE;
       },
