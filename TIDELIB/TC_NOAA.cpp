@@ -364,25 +364,6 @@ bool all_offsets_given(const noaa_tide_record *rec) {
   return true;
 }
 
-// Rounds the local-clock time of an event to the minute (31 seconds or more
-// up) and writes its time of day; an event on another date becomes none.
-ERRORCODE set_event_time(TIDE *r, S32 zone, UT_DATE date) {
-  if (r->Type == TC_NO_TIDE) return TC_OK;
-  U32 t = static_cast<U32>(r->Time) - static_cast<U32>(zone);
-  const U32 seconds = t % 60;
-  t -= seconds;
-  if (seconds >= 31) t += 60;
-  UT_DATE d = 0;
-  UT_TIME tm = 0;
-  if (ut_time2date(static_cast<SLONG>(t), &d, &tm, zone) != 0) return TC_ERR_DATE;
-  if (d != date) {
-    r->Type = TC_NO_TIDE;
-    return TC_OK;
-  }
-  r->Time = static_cast<UT_TIMEOFS>(tm);
-  return TC_OK;
-}
-
 fixed *ratios_of(noaa_tide_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.Vect.Fixed; }
 SINT *values_of(noaa_tide_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.Vect.Sint; }
 
@@ -401,7 +382,10 @@ ERRORCODE compute_series(noaa_tide_record *rec, SINT primary, U32 start, U32 spa
                                          ratios_of(rec));
 }
 
-void public_types(TIDE *out, S32 points, UT_TIME time, U32 spacing) {
+
+}  // namespace
+
+void tc_signed_tide_types(TIDE *out, S32 points, UT_TIME time, U32 spacing) {
   UT_TIMEOFS when = static_cast<UT_TIMEOFS>(time);
   const UT_TIMEOFS increment = ut_secstotimeofs(static_cast<SLONG>(spacing));
   for (S32 i = 0; i < points; ++i) {
@@ -410,8 +394,6 @@ void public_types(TIDE *out, S32 points, UT_TIME time, U32 spacing) {
     when = ut_addtimeofs(when, increment);
   }
 }
-
-}  // namespace
 
 ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
                        TIDE *out) {
@@ -423,7 +405,7 @@ ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIM
   const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
   const U32 spacing = step * 180u;
   compute_series(rec, primary, start, spacing, points, out);
-  public_types(out, points, time, spacing);
+  tc_signed_tide_types(out, points, time, spacing);
   return TC_OK;
 }
 
@@ -433,7 +415,7 @@ ERRORCODE tc_NOAATide(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME
   const ERRORCODE status = start_of(rec, date, time, &start);
   if (status != TC_OK) return status;
   compute_series(rec, primary, start, 0, 1, out);
-  public_types(out, 1, time, 0);
+  tc_signed_tide_types(out, 1, time, 0);
   return TC_OK;
 }
 
@@ -457,7 +439,7 @@ ERRORCODE tc_NOAADailyTides(noaa_tide_record *rec, SINT primary, UT_DATE date, D
     if (all_offsets_given(rec)) {
       TC_next_secondary_tides(&rec->secondary_station, localMidnight - lead, events, EVENTS, ratios_of(rec));
       for (TIDE &e : out->Tide) {
-        const ERRORCODE status = set_event_time(&e, zone, date);
+        const ERRORCODE status = tc_event_time(&e, zone, date, static_cast<UCHAR>(TC_NO_TIDE));
         if (status != TC_OK) return status;
       }
       return TC_OK;
@@ -484,7 +466,7 @@ ERRORCODE tc_NOAADailyTides(noaa_tide_record *rec, SINT primary, UT_DATE date, D
     }
   }
   for (TIDE &e : out->Tide) {
-    const ERRORCODE status = set_event_time(&e, rec->reference_zone, date);
+    const ERRORCODE status = tc_event_time(&e, rec->reference_zone, date, static_cast<UCHAR>(TC_NO_TIDE));
     if (status != TC_OK) return status;
   }
   return TC_OK;

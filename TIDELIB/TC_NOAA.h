@@ -95,8 +95,47 @@ ERRORCODE TC_next_primary_tides(const harmonic_station *station, U32 start, TIDE
 ERRORCODE TC_next_secondary_tides(const secondary_tide_station *secondary, U32 start, TIDE *records, S32 count,
                                   fixed *ratios);
 
+// Series records of the public operations: type 2 or 3 by sign, times of day
+// from the given time in steps of the spacing.
+void tc_signed_tide_types(TIDE *out, S32 points, UT_TIME time, U32 spacing);
+
 // The public method operations (primary 1 for a reference station).
 ERRORCODE tc_NOAATides(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
                        TIDE *out);
 ERRORCODE tc_NOAATide(noaa_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, TIDE *out);
 ERRORCODE tc_NOAADailyTides(noaa_tide_record *rec, SINT primary, UT_DATE date, DAILY_TIDES *out);
+
+// Rounds the local-clock time of a daily event to the minute (31 seconds or
+// more up) and writes its time of day; an event on another date becomes none.
+template <class Event>
+ERRORCODE tc_event_time(Event *r, S32 zone, UT_DATE date, UCHAR none) {
+  if (r->Type == none) return TC_OK;
+  U32 t = static_cast<U32>(r->Time) - static_cast<U32>(zone);
+  const U32 seconds = t % 60;
+  t -= seconds;
+  if (seconds >= 31) t += 60;
+  UT_DATE d = 0;
+  UT_TIME tm = 0;
+  if (ut_time2date(static_cast<SLONG>(t), &d, &tm, zone) != 0) return TC_ERR_DATE;
+  if (d != date) {
+    r->Type = none;
+    return TC_OK;
+  }
+  r->Time = static_cast<UT_TIMEOFS>(tm);
+  return TC_OK;
+}
+
+// Events of a subordinate station in batches of at most 50: next(t, events,
+// n) finds n events from engine time t, store(i, event) keeps event i; the
+// next batch starts gap seconds after the last event.
+template <class Next, class Store>
+void tc_event_batches(U32 t, S32 count, U32 gap, Next next, Store store) {
+  constexpr S32 BATCH = 50;
+  secondary_event events[BATCH];
+  for (S32 done = 0; done < count; done += BATCH) {
+    const S32 n = count - done < BATCH ? count - done : BATCH;
+    next(t, events, n);
+    for (S32 i = 0; i < n; ++i) store(done + i, events[i]);
+    t = events[n - 1].time + gap;
+  }
+}

@@ -6,7 +6,6 @@
 namespace {
 
 constexpr S32 SERIES_BATCH = 256;
-constexpr S32 SECONDARY_BATCH = 50;
 
 U32 to_engine(U32 local, S32 shift) { return local - static_cast<U32>(shift) - TC_EPOCH_2000; }
 U32 to_local(U32 engine, S32 shift) { return engine + static_cast<U32>(shift) + TC_EPOCH_2000; }
@@ -78,18 +77,14 @@ ERRORCODE TC_next_primary_tides(const harmonic_station *station, U32 start, TIDE
 
 ERRORCODE TC_next_secondary_tides(const secondary_tide_station *secondary, U32 start, TIDE *records, S32 count,
                                   fixed *ratios) {
-  U32 t = to_engine(start, secondary->local_shift);
-  secondary_event events[SECONDARY_BATCH];
-  for (S32 done = 0; done < count; done += SECONDARY_BATCH) {
-    const S32 n = count - done < SECONDARY_BATCH ? count - done : SECONDARY_BATCH;
-    next_secondary_tides(secondary, t, events, n, ratios);
-    for (S32 i = 0; i < n; ++i) {
-      TIDE &r = records[done + i];
-      r.Type = static_cast<UCHAR>(events[i].type);
-      r.Time = static_cast<UT_TIMEOFS>(to_local(events[i].time, secondary->local_shift));
-      r.Intensity = events[i].height * 0.001;
-    }
-    t = events[n - 1].time + TC_TIDE_STEP;
-  }
+  tc_event_batches(
+      to_engine(start, secondary->local_shift), count, TC_TIDE_STEP,
+      [&](U32 t, secondary_event *events, S32 n) { next_secondary_tides(secondary, t, events, n, ratios); },
+      [&](S32 i, const secondary_event &e) {
+        TIDE &r = records[i];
+        r.Type = static_cast<UCHAR>(e.type);
+        r.Time = static_cast<UT_TIMEOFS>(to_local(e.time, secondary->local_shift));
+        r.Intensity = e.height * 0.001;
+      });
   return TC_OK;
 }

@@ -3,7 +3,8 @@
 // method is built; currents and the BA-style methods answer TC_ERR_METHOD.
 #include <cmath>
 
-#include "TC_NOAA.h"
+#include "TC_BA.h"
+#include "TC_current.h"
 #include "TIDELIB/tc_tides.h"
 
 namespace {
@@ -67,27 +68,69 @@ ERRORCODE load_noaa(BPTABLE *tbl, Station &s, noaa_tide_record *rec) {
   return tc_NOAATideDataLoad(rec, s.item, s.entry, s.refAddress, &s.length, &s.type);
 }
 
-// Runs a NOAA-style tide computation for the port's station.
-template <class Compute>
-ERRORCODE with_tide_station(BPTABLE *tbl, SLONG port, UT_DATE date, Compute compute, void (*found)(void *) = nullptr,
-                            void *context = nullptr) {
+// Runs the tide computation of the station's method: a NOAA-style one, or a
+// BA-style one with the month's parameters of the given moment.
+template <class Noaa, class Ba>
+ERRORCODE with_tide_station(BPTABLE *tbl, SLONG port, UT_DATETIME when, Noaa noaa, Ba ba,
+                            void (*found)(void *) = nullptr, void *context = nullptr) {
   Station s;
-  ERRORCODE status = find_station(tbl, port, false, date, TC_ERR_NO_STATION_DATA, &s);
+  ERRORCODE status = find_station(tbl, port, false, when.Date, TC_ERR_NO_STATION_DATA, &s);
   if (status != TC_OK) return status;
   if (found != nullptr) found(context);
-  if (tide_method(s.type) != Method::kNoaa) return TC_ERR_METHOD;
   const SINT primary = s.refAddress == 0 ? 1 : 0;
+  const Method method = tide_method(s.type);
+  if (method == Method::kBa) {
+    ba_tide_record rec{};
+    rec.table = tbl;
+    status = tc_BATideDataLoad(&rec, s.item, s.entry, s.refAddress, &s.length, &s.type);
+    if (status != TC_OK) return status;
+    ba_tide_params params{};
+    status = tc_GetTideParamByDate(&rec, when.Date, when.Time, &params);
+    if (status != TC_OK) return status;
+    return ba(&rec, primary);
+  }
+  if (method != Method::kNoaa) return TC_ERR_METHOD;
   noaa_tide_record rec;
   status = load_noaa(tbl, s, &rec);
   if (status != TC_OK) return status;
-  return compute(&rec, primary);
+  return noaa(&rec, primary);
 }
 
-// The current methods are not built: a station found answers TC_ERR_METHOD.
-ERRORCODE current_station(BPTABLE *tbl, SLONG port, UT_DATE date, ERRORCODE noData) {
+Method current_method(USHORT type) {
+  switch (type >> 12) {
+    case 0x0:
+    case 0x4:
+      return Method::kNoaa;
+    case 0x2:
+      return Method::kBa;
+    default:
+      return Method::kNone;
+  }
+}
+
+// Runs a NOAA-style current computation for the port's station, then turns
+// the directions of the records with an event magnetic and, for series and
+// days, the speeds unsigned.
+template <class Compute>
+ERRORCODE with_current_station(BPTABLE *tbl, SLONG port, UT_DATE date, ERRORCODE noData, CURRENT *records,
+                               S32 count, bool unsigned_speeds, Compute compute) {
   Station s;
-  const ERRORCODE status = find_station(tbl, port, true, date, noData, &s);
-  return status != TC_OK ? status : TC_ERR_METHOD;
+  ERRORCODE status = find_station(tbl, port, true, date, noData, &s);
+  if (status != TC_OK) return status;
+  if (current_method(s.type) != Method::kNoaa) return TC_ERR_METHOD;
+  noaa_current_record rec;
+  tc_InitGlobalsStruct(&rec, 0, tbl);
+  status = tc_NOAACurrentDataLoad(&rec, s.item, s.entry, s.refItem, s.refAddress, &s.length, &s.type);
+  if (status != TC_OK) return status;
+  status = compute(&rec, s.refAddress != 0 ? 1 : 0, s.type);
+  if (status != TC_OK) return status;
+  for (S32 i = 0; i < count; ++i) {
+    CURRENT &c = records[i];
+    if (c.Type == TC_NO_CURRENT) continue;
+    c.Direction = tc_MagneticVariation(tbl, c.Direction);
+    if (unsigned_speeds) c.Intensity = std::fabs(c.Intensity);
+  }
+  return TC_OK;
 }
 
 // The first port of the name among the stations of the kind.
@@ -110,39 +153,62 @@ ERRORCODE port_by_name(BPTABLE *tbl, const char *name, bool currents, SLONG *pPo
 
 ERRORCODE tc_GetTidesByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME start, SLONG hours, U16 step, TIDE *out) {
   if (step == 0) return TC_ERR_STEP;
-  return with_tide_station(tbl, port, start.Date, [&](noaa_tide_record *rec, SINT primary) {
-    return tc_NOAATides(rec, primary, start.Date, start.Time, hours, step, out);
-  });
+  return with_tide_station(
+      tbl, port, start,
+      [&](noaa_tide_record *rec, SINT primary) {
+        return tc_NOAATides(rec, primary, start.Date, start.Time, hours, step, out);
+      },
+      [&](ba_tide_record *rec, SINT primary) {
+        return tc_BATides(rec, primary, start.Date, start.Time, hours, step, out);
+      });
 }
 
 ERRORCODE tc_GetTideByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME when, TIDE *out) {
-  return with_tide_station(tbl, port, when.Date, [&](noaa_tide_record *rec, SINT primary) {
-    return tc_NOAATide(rec, primary, when.Date, when.Time, out);
-  });
+  return with_tide_station(
+      tbl, port, when,
+      [&](noaa_tide_record *rec, SINT primary) { return tc_NOAATide(rec, primary, when.Date, when.Time, out); },
+      [&](ba_tide_record *rec, SINT primary) { return tc_BATide(rec, primary, when.Date, when.Time, out); });
 }
 
 ERRORCODE tc_DailyTidesByPortCode(BPTABLE *tbl, SLONG port, UT_DATE date, DAILY_TIDES *out) {
   return with_tide_station(
-      tbl, port, date, [&](noaa_tide_record *rec, SINT primary) { return tc_NOAADailyTides(rec, primary, date, out); },
+      tbl, port, UT_DATETIME{date, 0},
+      [&](noaa_tide_record *rec, SINT primary) { return tc_NOAADailyTides(rec, primary, date, out); },
+      [&](ba_tide_record *rec, SINT primary) { return tc_BADailyTides(rec, primary, date, out); },
       [](void *p) {
         for (TIDE &t : static_cast<DAILY_TIDES *>(p)->Tide) t.Type = TC_NO_TIDE;
       },
       out);
 }
 
-ERRORCODE tc_GetCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME start, SLONG, U16 step, CURRENT *) {
+ERRORCODE tc_GetCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME start, SLONG hours, U16 step,
+                                   CURRENT *out) {
   if (step == 0) return TC_ERR_STEP;
-  return current_station(tbl, port, start.Date, TC_ERR_NO_STATION_DATA);
+  const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
+  return with_current_station(tbl, port, start.Date, TC_ERR_NO_STATION_DATA, out, points, true,
+                              [&](noaa_current_record *rec, SINT reference, USHORT type) {
+                                return tc_NOAACurrents(rec, reference, type, start.Date, start.Time, hours, step, out);
+                              });
 }
 
 ERRORCODE tc_GetCurrentByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME when, CURRENT *out) {
   out->Type = TC_NO_CURRENT;
-  return current_station(tbl, port, when.Date, TC_ERR_NO_STATION_DATA);
+  return with_current_station(tbl, port, when.Date, TC_ERR_NO_STATION_DATA, out, 1, false,
+                              [&](noaa_current_record *rec, SINT reference, USHORT type) {
+                                const SINT primary = reference == 0 ? 1 : 0;
+                                if ((type & 0xC) == 0) return tc_NOAACurrent(rec, primary, when.Date, when.Time, out);
+                                // Rotary: only the kinds with bit 3 have a single value.
+                                if ((type & 0x8) == 0) return TC_ERR_METHOD;
+                                return tc_NOAARotaryCurrent(rec, primary, when.Date, when.Time, out);
+                              });
 }
 
 ERRORCODE tc_DailyCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATE date, DAILY_CURRENTS *out) {
   for (CURRENT &c : out->Curr) c.Type = TC_NO_CURRENT;
-  return current_station(tbl, port, date, TC_ERR_NO_CURRENT_DATA);
+  return with_current_station(tbl, port, date, TC_ERR_NO_CURRENT_DATA, out->Curr, 11, true,
+                              [&](noaa_current_record *rec, SINT reference, USHORT type) {
+                                return tc_NOAADailyCurrents(rec, reference, type, date, out);
+                              });
 }
 
 namespace {

@@ -28,7 +28,7 @@ class TideInterface : public tide_tables::TideFiles {
     return Stations({{"S2 Harbour", 0x0000, S2Record()},
                      {"Subordinate", 0x0000, SecondaryRecord(0, {30, 0.9, 0.1, 45, 1.1, -0.05}), 0},
                      {"Half Given", 0x0000, SecondaryRecord(0, {30, 0.9, 0.1, 45, NaN, -0.05}), 0},
-                     {"Ba Port", 0x8000, S2Record()},
+                     {"Ba Port", 0x9000, S2Record()},
                      {"Odd Method", 0x3000, S2Record()},
                      {"Empty Port", 0x0000, {}, -1, false}});
   }
@@ -101,7 +101,7 @@ TEST_F(TideInterface, StatusesOfTheLookup) {
       {"01-02-00", tc_GetTideByPortCode(t.get(), kHarbour, {10200, 0}, out)},
       {"invalid date", tc_GetTideByPortCode(t.get(), kHarbour, {320100, 0}, out)},
       {"beyond the node tables", tc_GetTideByPortCode(t.get(), kHarbour, {150151, 0}, out)},
-      {"BA-style tide", tc_GetTideByPortCode(t.get(), kBaPort, {140626, 0}, out)},
+      {"BA-style sectioned tide", tc_GetTideByPortCode(t.get(), kBaPort, {140626, 0}, out)},
       {"unknown method", tc_GetTideByPortCode(t.get(), kOddMethod, {140626, 0}, out)},
       {"current of a tide port", tc_GetCurrentsByPortCode(t.get(), kHarbour, {140626, 0}, 1, 0, nullptr)},
   };

@@ -33,11 +33,13 @@ struct Oracle {
   int zoneMinutes = 0;
   int startYear = 0;
   std::vector<tide_tables::Constituent> rows;
+  const char *name = kStation;
+  double unit = kFoot;  // to metres, or 1 for a current in knots
 
   bool Open() {
     static bool opened = open_tide_db(const_cast<char *>(VELMAR_TCD_FILE));
     if (!opened) return false;
-    const NV_INT32 index = find_station(const_cast<char *>(kStation));
+    const NV_INT32 index = find_station(const_cast<char *>(name));
     if (index < 0) return false;
     TIDE_RECORD rec;
     if (read_tide_record(index, &rec) < 0) return false;
@@ -61,7 +63,7 @@ struct Oracle {
     return true;
   }
 
-  // Height in metres at seconds after 2000-01-01 00:00 UTC.
+  // Height in metres (or speed in knots) at seconds after 2000-01-01 00:00 UTC.
   double Height(double t) const {
     const time_t unix = static_cast<time_t>(t + TC_EPOCH_2000);
     struct tm utc;
@@ -77,9 +79,18 @@ struct Oracle {
       const double eq = get_equilibrium(term.tcd, year - startYear);
       h += term.amplitude * f * std::cos((term.speed * since / 3600.0 + eq - term.phase) * M_PI / 180.0);
     }
-    return h * kFoot;
+    return h * unit;
   }
 };
+
+// 2026-06-14 00:00 UTC in seconds since 2000.
+double June14() {
+  struct tm day14 = {};
+  day14.tm_year = 126;
+  day14.tm_mon = 5;
+  day14.tm_mday = 14;
+  return static_cast<double>(timegm(&day14) - TC_EPOCH_2000);
+}
 
 class TideOracle : public tide_tables::TideFiles {
  protected:
@@ -139,11 +150,7 @@ TEST_F(TideOracle, DailyTidesAndTheDaysGraph) {
 
   TIDE graph[100];
   ASSERT_EQ(tc_GetTidesByPortCode(t.get(), 1, {140626, 0}, 25, 5, graph), TC_OK);
-  struct tm day14 = {};
-  day14.tm_year = 126;
-  day14.tm_mon = 5;
-  day14.tm_mday = 14;
-  const double midnight = static_cast<double>(timegm(&day14) - TC_EPOCH_2000);  // 2026-06-14 00:00 UTC
+  const double midnight = June14();
   for (int k = 0; k < 100; ++k) EXPECT_NEAR(graph[k].Intensity, oracle_.Height(midnight + 900.0 * k), 0.03) << k;
 }
 
@@ -174,6 +181,151 @@ TEST_F(TideOracle, SubordinateEventsFollowRule11) {
     }
     EXPECT_GE(matched, 3) << date;
   }
+}
+
+}  // namespace
+
+namespace {
+
+constexpr const char *kCurrentStation = "Charleston Harbor (off Fort Sumter), South Carolina Current";
+
+// Charleston's current as a primary reversing station in knots (flood 313
+// degrees, ebb 127), against the oracle's signed speed.
+class CurrentOracle : public tide_tables::TideFiles {
+ protected:
+  void SetUp() override {
+    oracle_.name = kCurrentStation;
+    oracle_.unit = 1.0;
+    ASSERT_TRUE(oracle_.Open()) << kCurrentStation;
+    ASSERT_EQ(oracle_.zoneMinutes, -300);
+    // Subordinates: slack before flood +20 min, maximum flood +30, slack
+    // before ebb +40, maximum ebb +50, ratios 0.8 and 1.2, directions 300 and
+    // 120; the second without its ebb ratio.
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<tide_tables::StationSite> sites = {
+        {kCurrentStation, 0x0000, tide_tables::CurrentRecord(-300, 313, 127, oracle_.datum, oracle_.rows)},
+        {"Subordinate", 0x0000, tide_tables::CurrentSecondaryRecord(-300, {20, 30, 40, 50, 0.8, 1.2}, 300, 120), 0},
+        {"Half Given", 0x0000, tide_tables::CurrentSecondaryRecord(-300, {20, 30, 40, 50, 0.8, nan}, 300, 120), 0}};
+    for (auto &site : sites) site.current = true;
+    table_ = Stations(sites);
+  }
+
+  Oracle oracle_;
+  std::unique_ptr<BPTABLE> table_;
+};
+
+TEST_F(CurrentOracle, DailyCurrentsAndTheDaysGraph) {
+  DAILY_CURRENTS day{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 1, 140626, &day), TC_OK);
+  const struct {
+    UCHAR type;
+    int minutes;
+    double speed, direction;
+  } expected[] = {{3, 3, 0, 0},           {1, 200, 3.066, 127}, {2, 390, 0, 0},   {0, 520, 1.628, 313},
+                  {3, 734, 0, 0},         {1, 932, 2.642, 127}, {2, 1103, 0, 0}, {0, 1264, 2.271, 313}};
+  for (int k = 0; k < 8; ++k) {
+    const CURRENT &c = day.Curr[k];
+    EXPECT_EQ(c.Type, expected[k].type) << k;
+    EXPECT_NEAR(c.Time / 10000 * 60 + c.Time / 100 % 100, expected[k].minutes, 5) << k;
+    EXPECT_NEAR(c.Intensity, expected[k].speed, 0.05) << k;
+    EXPECT_EQ(c.Direction, expected[k].direction) << k;
+  }
+  for (int k = 8; k < 11; ++k) EXPECT_EQ(day.Curr[k].Type, TC_NO_CURRENT) << k;
+
+  // The day's graph: 25 hours at 15 minutes, unsigned speeds, flood or ebb.
+  CURRENT graph[100];
+  ASSERT_EQ(tc_GetCurrentsByPortCode(table_.get(), 1, {140626, 0}, 25, 5, graph), TC_OK);
+  const double midnight = June14();
+  for (int k = 0; k < 100; ++k) {
+    const double v = oracle_.Height(midnight + 900.0 * k);
+    EXPECT_NEAR(graph[k].Intensity, std::fabs(v), 0.05) << k;
+    if (std::fabs(v) > 0.2) {
+      EXPECT_EQ(graph[k].Type, v > 0 ? 4 : 5) << k;
+      EXPECT_EQ(graph[k].Direction, v > 0 ? 313.0 : 127.0) << k;
+    }
+  }
+  // A single value keeps its sign.
+  CURRENT one{};
+  ASSERT_EQ(tc_GetCurrentByPortCode(table_.get(), 1, {140626, 32000}, &one), TC_OK);
+  EXPECT_NEAR(one.Intensity, oracle_.Height(midnight + 3 * 3600 + 20 * 60), 0.05);
+  EXPECT_LT(one.Intensity, -2.5);
+}
+
+}  // namespace
+
+namespace {
+
+int Minutes(const CURRENT &c) { return c.Time / 10000 * 60 + c.Time / 100 % 100; }
+
+// The subordinate's events are the reference's moved by its offsets: maximum
+// floods by 30 minutes (the slacks' mean is also 30), maximum ebbs by 30 to
+// 50 minutes as their speed nears the ring's strongest, the slacks by 20 and
+// 40 minutes; speeds scaled by 0.8 to 1.2 as they blend from ebb to flood.
+TEST_F(CurrentOracle, SubordinateEventsFollowTheOffsets) {
+  for (UT_DATE date : {140626u, 10327u, 251233u}) {
+    DAILY_CURRENTS primary{}, secondary{};
+    ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 1, date, &primary), TC_OK);
+    ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 2, date, &secondary), TC_OK);
+    int matched = 0;
+    for (const CURRENT &e : secondary.Curr) {
+      if (e.Type == TC_NO_CURRENT) continue;
+      const int lo[] = {30, 30, 20, 40}, hi[] = {30, 50, 20, 40};
+      for (const CURRENT &p : primary.Curr) {
+        if (p.Type != e.Type) continue;
+        const int shift = Minutes(e) - Minutes(p);
+        if (shift < lo[e.Type] - 2 || shift > hi[e.Type] + 2) continue;
+        ++matched;
+        if (e.Type >= 2) {
+          EXPECT_NEAR(e.Intensity, 0, 0.05) << date << " " << e.Time;
+          EXPECT_EQ(e.Direction, 0.0);
+        } else {
+          EXPECT_GE(e.Intensity, p.Intensity * 0.8 - 0.05) << date << " " << e.Time;
+          EXPECT_LE(e.Intensity, p.Intensity * 1.2 + 0.05) << date << " " << e.Time;
+          EXPECT_EQ(e.Direction, e.Type == 0 ? 300.0 : 120.0);
+        }
+      }
+    }
+    EXPECT_GE(matched, 6) << date;
+  }
+  // The series follows: at a subordinate maximum the graph's point is near
+  // its speed.
+  DAILY_CURRENTS day{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 2, 140626, &day), TC_OK);
+  CURRENT graph[480];
+  ASSERT_EQ(tc_GetCurrentsByPortCode(table_.get(), 2, {140626, 0}, 24, 1, graph), TC_OK);
+  for (const CURRENT &e : day.Curr) {
+    if (e.Type > 1) continue;
+    const CURRENT &g = graph[Minutes(e) / 3];
+    EXPECT_NEAR(g.Intensity, e.Intensity, 0.05) << e.Time;
+    EXPECT_EQ(g.Type, e.Type == 0 ? 4 : 5) << e.Time;
+  }
+}
+
+// With a value missing the reference's events are corrected one by one:
+// maximum ebbs (no ratio) become none, slacks carry direction -1.
+TEST_F(CurrentOracle, SimpleCorrectionWithAValueMissing) {
+  DAILY_CURRENTS primary{}, secondary{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 1, 140626, &primary), TC_OK);
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(table_.get(), 3, 140626, &secondary), TC_OK);
+  const int shift[] = {30, 0, 20, 40};
+  for (int k = 0; k < 11; ++k) {
+    const CURRENT &p = primary.Curr[k], &e = secondary.Curr[k];
+    if (p.Type == TC_NO_CURRENT || p.Type == 1) {
+      EXPECT_EQ(e.Type, TC_NO_CURRENT) << k;
+      continue;
+    }
+    if (Minutes(p) + shift[p.Type] >= 24 * 60) continue;
+    EXPECT_EQ(e.Type, p.Type) << k;
+    EXPECT_EQ(Minutes(e), Minutes(p) + shift[p.Type]) << k;
+    if (p.Type == 0) {
+      EXPECT_NEAR(e.Intensity, 0.8 * p.Intensity, 0.001) << k;
+      EXPECT_EQ(e.Direction, 300.0) << k;
+    } else {
+      EXPECT_EQ(e.Direction, -1.0) << k;
+    }
+  }
+  CURRENT graph[4];
+  EXPECT_EQ(tc_GetCurrentsByPortCode(table_.get(), 3, {140626, 0}, 1, 5, graph), TC_ERR_NO_STATION_DATA);
 }
 
 }  // namespace

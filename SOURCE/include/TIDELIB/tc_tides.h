@@ -78,3 +78,20 @@ ERRORCODE tc_SetMagneticVariation(BPTABLE *tbl, FLOAT degrees);
 // Direction plus the stored magnetic variation, in [0, 360); 0 and negative
 // directions unchanged.
 FLOAT tc_MagneticVariation(const BPTABLE *tbl, FLOAT direction);
+
+// Sun and moon for a position (degrees, longitude east positive) and a local
+// date; offset is local minus UTC in seconds.
+constexpr ERRORCODE TC_ERR_NO_SUNRISE = 0x10010018u;
+constexpr ERRORCODE TC_ERR_NO_SUNSET = 0x10010019u;
+constexpr ERRORCODE TC_ERR_NO_SUN_EVENT = 0x1001001Au;
+constexpr ERRORCODE TC_ERR_ONLY_MOONSET = 0x1001001Bu;
+constexpr ERRORCODE TC_ERR_ONLY_MOONRISE = 0x1001001Cu;
+constexpr ERRORCODE TC_ERR_NO_MOON_EVENT = 0x1001001Du;
+ERRORCODE tc_GetSunriseSunset(SLONG offset, UT_DATE date, FLOAT lat, FLOAT lon, UT_TIME *rise, UT_TIME *set);
+ERRORCODE tc_GetMoonriseMoonset(SLONG offset, UT_DATE date, FLOAT lat, FLOAT lon, UT_TIME *rise, UT_TIME *set);
+// Moon phase codes: 0 new moon, 1 first quarter, 2 full moon, 3 last quarter.
+// The last quarter at or before the moment.
+ERRORCODE tc_GetMoonPhase(SLONG offset, UT_DATETIME when, SINT *phase);
+// The quarter before (after) the moment; its local date and time replace it.
+ERRORCODE tc_GetPrevMoonPhase(SLONG offset, UT_DATETIME *when, SINT *phase);
+ERRORCODE tc_GetNextMoonPhase(SLONG offset, UT_DATETIME *when, SINT *phase);

@@ -1,5 +1,6 @@
 // Tide station records from the input: a reference record and a subordinate
 // one, each with a type word of the input, written into a port table of our
+// writer both as tide stations (ports 1, 2) and as current stations (3, 4)
 // writer and read through the port database; every call of the tide library
 // on both ends with a status, every daily result with each slot an event of
 // the requested day or none, and no series writes past its records.
@@ -35,8 +36,16 @@ std::vector<uint8_t> GuideFile(const uint8_t *data, size_t size) {
   a.services = {{4, 0, std::nullopt}};
   b.services = {{4, 1, std::nullopt}};
   b.x = 1000;
-  t.sites = {a, b};
+  chartgen::PortSite c = a, d = b;
+  c.qualifier = d.qualifier = chartgen::kQualifierCurrentStation;
+  c.services = {{5, 0, std::nullopt}};
+  d.services = {{5, 1, std::nullopt}};
+  c.x = 2000;
+  d.x = 3000;
+  t.sites = {a, b, c, d};
   t.tideStations = std::vector<chartgen::Station>{{refType, 0, -1, ref}, {subType, chartgen::kTabTideStations, 0, sub}};
+  t.currentStations =
+      std::vector<chartgen::Station>{{refType, 0, -1, ref}, {subType, chartgen::kTabCurrentStations, 0, sub}};
   return chartgen::BuildGuideFile(t);
 }
 
@@ -45,6 +54,14 @@ void Day(const DAILY_TIDES &day, ERRORCODE status) {
   for (const TIDE &e : day.Tide) {
     Require(e.Type == TC_HIGH_WATER || e.Type == TC_LOW_WATER || e.Type == TC_NO_TIDE);
     if (e.Type != TC_NO_TIDE) Require(e.Time >= 0 && e.Time <= 235959);
+  }
+}
+
+void Currents(const DAILY_CURRENTS &day, ERRORCODE status) {
+  if (status != TC_OK) return;
+  for (const CURRENT &e : day.Curr) {
+    Require(e.Type <= 3 || e.Type == TC_NO_CURRENT);
+    if (e.Type != TC_NO_CURRENT) Require(e.Time >= 0 && e.Time <= 235959);
   }
 }
 
@@ -60,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (bp_ReadBPTableAddr(&table, id) != BP_OK) return;
     bp_SetLanguage(&table, 1);
     tc_SetLocalTimeOffset(&table, data[0] % 2 ? 20000 : -93000);
-    for (SLONG port : {1, 2}) {
+    for (SLONG port : {1, 2, 3, 4}) {
       DAILY_TIDES day{};
       Day(day, tc_DailyTidesByPortCode(&table, port, 140626, &day));
       TIDE series[12];
@@ -70,7 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       TIDE one{};
       tc_GetTideByPortCode(&table, port, {311237, 235959}, &one);
       DAILY_CURRENTS currents{};
-      tc_DailyCurrentsByPortCode(&table, port, 140626, &currents);
+      Currents(currents, tc_DailyCurrentsByPortCode(&table, port, 140626, &currents));
+      CURRENT flow[12];
+      std::memset(flow, 0x5A, sizeof flow);
+      tc_GetCurrentsByPortCode(&table, port, {10200, 120000}, 10, 20, flow);
+      for (size_t k = 10; k < 12; ++k) Require(flow[k].Type == 0x5A);
+      CURRENT single{};
+      tc_GetCurrentByPortCode(&table, port, {311237, 235959}, &single);
     }
   });
   return 0;

@@ -1,0 +1,369 @@
+// BA-style tides of standard ports. The engine sums three families of
+// constituents with the harmonic core; the semidiurnal families' combined
+// amplitude and angle drive the quarter- and sixth-diurnal corrections.
+#include "TC_BA.h"
+
+#include <cmath>
+
+#include "chartdata/t_chart_readb.h"
+
+namespace {
+
+constexpr U32 NEVER = 0xFFFFFFFFu;
+constexpr U32 PROBE_STEP = 600;
+constexpr S32 SERIES_BATCH = 256;
+constexpr SLONG DAY = 86400;
+
+struct family_entry {
+  U16 constituent;
+  fixed factor;
+  fixed offset;
+};
+struct family {
+  int group;
+  int pair;
+  int first, count;
+};
+// Each main constituent's family: constituent number, amplitude factor and
+// phase offset (330, 345 and 15 degrees).
+constexpr family_entry ENTRIES[TC_BA_COMPONENTS] = {
+    {0, 65536, 0},      {16, 1661, 60075}, {17, 2003, 60075}, {12, 12548, 62805}, {13, 2383, 62805},
+    {32, 484, 2731},    {15, 1853, 2731},  {1, 65536, 0},     {18, 3841, 0},      {14, 17836, 0},
+    {2, 65536, 0},      {40, 1271, 0},     {11, 21688, 0},    {42, 933, 0},       {22, 3664, 0},
+    {3, 65536, 0},      {28, 1661, 0},     {38, 2003, 0},     {10, 12548, 0},     {33, 2384, 0}};
+constexpr family FAMILIES[4] = {{0, 0, 0, 7}, {1, 1, 7, 3}, {2, 2, 10, 5}, {2, 3, 15, 5}};
+
+struct ba_engine {
+  ba_families families;
+  global_tide_data data;
+  tide_term terms[3][TC_BA_COMPONENTS];
+  U32 last_setup;
+};
+
+void setup(ba_engine *e, const ba_tide_params *params, U32 t) {
+  compute_global_tide_data(e->data, t - static_cast<U32>(params->zone_offset));
+  for (int g = 0; g < 3; ++g) set_tide_data(&e->families.groups[g], e->data, e->terms[g]);
+  e->last_setup = t;
+}
+
+void init(ba_engine *e, const ba_tide_params *params) {
+  build_ba_coefficients(params, &e->families);
+  e->last_setup = NEVER;
+}
+
+fixed height_at(ba_engine *e, const ba_tide_params *params, U32 t) {
+  if (e->last_setup == NEVER || t - e->last_setup > TC_REFRESH) setup(e, params, t);
+  const harmonic_station *g = e->families.groups;
+  const fixed x = fixed_add(sum_components(&g[0], e->terms[0], t), sum_components(&g[1], e->terms[1], t));
+  const fixed y = fixed_minus(fixed_add(compute_primary_derivative(&g[0], e->terms[0], t),
+                                        compute_primary_derivative(&g[1], e->terms[1], t)));
+  fixed angle = 0, r = 0;
+  cartesian_to_polar(x, y, &angle, &r);
+  const fixed metres = fixed_scale(r, 1000);
+  const fixed r2 = fixed_square(metres), r3 = fixed_multiply(r2, metres);
+  const ba_pair &q = params->pairs[4], &s = params->pairs[5];
+  const fixed quarter = fixed_multiply(fixed_multiply_int(r2, q.amplitude),
+                                       fixed_positive_cos(fixed_add(fixed_multiply_int(angle, 2), q.phase)));
+  const fixed sixth = fixed_multiply(fixed_multiply_int(r3, s.amplitude),
+                                     fixed_positive_cos(fixed_add(fixed_multiply_int(angle, 3), s.phase)));
+  return fixed_add(fixed_add(x, sum_components(&g[2], e->terms[2], t)), fixed_add(quarter, sixth));
+}
+
+S32 rounded_height(ba_engine *e, const ba_tide_params *params, U32 t) {
+  return round_fixed_to_int(height_at(e, params, t));
+}
+
+// At least as extreme as the other value in the direction sought.
+bool as_extreme(S32 v, S32 other, bool falling) { return falling ? v <= other : v >= other; }
+
+}  // namespace
+
+void build_ba_coefficients(const ba_tide_params *params, ba_families *out) {
+  for (int g = 0; g < 3; ++g) {
+    out->groups[g] = harmonic_station{0, 0, nullptr, params->zone_offset, params->local_shift};
+  }
+  out->groups[2].datum = static_cast<S16>(params->z0 + params->seasonal);
+  for (const family &f : FAMILIES) {
+    harmonic_station &g = out->groups[f.group];
+    if (g.components == nullptr) g.components = &out->components[f.first];
+    const ba_pair &main = params->pairs[f.pair];
+    for (int k = f.first; k < f.first + f.count; ++k) {
+      const family_entry &e = ENTRIES[k];
+      const S32 a = round_fixed_to_int(fixed_multiply_int(e.factor, main.amplitude));
+      out->components[k] = {fixed_add(main.phase, e.offset), static_cast<U16>(a < 0 ? 0 : a), e.constituent};
+      ++g.count;
+    }
+  }
+}
+
+S32 ba_compute_primary_tide(const ba_tide_params *params, U32 t) {
+  ba_engine e;
+  init(&e, params);
+  return rounded_height(&e, params, t);
+}
+
+void ba_compute_primary_tide_array(const ba_tide_params *params, U32 t, U32 step, S32 count, SINT *values) {
+  ba_engine e;
+  init(&e, params);
+  for (S32 i = 0; i < count; ++i) values[i] = rounded_height(&e, params, t + static_cast<U32>(i) * step);
+}
+
+void ba_next_primary_tide(tide_event *out, const ba_tide_params *params, U32 t) {
+  ba_engine e;
+  init(&e, params);
+  const U32 end = t + TC_SEARCH_SPAN;
+  S32 a = rounded_height(&e, params, t), d = a;
+  U32 l = t, m = t;
+  do {
+    m += PROBE_STEP;
+    if (m >= end) {
+      *out = {TC_NO_TIDE, m};
+      return;
+    }
+    d = rounded_height(&e, params, m);
+  } while (d == a);
+  const bool falling = d < a;
+  U32 h = m + TC_TIDE_STEP;
+  S32 ev = rounded_height(&e, params, h);
+  while (ev != d && (falling ? ev < d : ev > d)) {
+    if (h >= end) {
+      *out = {TC_NO_TIDE, h};
+      return;
+    }
+    l = m;
+    a = d;
+    m = h;
+    d = ev;
+    h = m + TC_TIDE_STEP;
+    ev = rounded_height(&e, params, h);
+  }
+  if (h > end) {
+    *out = {TC_NO_TIDE, h};
+    return;
+  }
+  // Narrow the bracket around the best point m.
+  while (h - l >= 181) {
+    const U32 left = l + (m - l) / 2, right = m + (h - m) / 2;
+    const S32 vl = rounded_height(&e, params, left);
+    if (as_extreme(vl, a, falling) && as_extreme(vl, d, falling)) {
+      h = m;
+      ev = d;
+      m = left;
+      d = vl;
+      continue;
+    }
+    const S32 vr = rounded_height(&e, params, right);
+    if (as_extreme(vr, d, falling) && as_extreme(vr, ev, falling)) {
+      l = m;
+      a = d;
+      m = right;
+      d = vr;
+      continue;
+    }
+    l = left;
+    a = vl;
+    h = right;
+    ev = vr;
+  }
+  const S32 g = a + ev - 2 * d;
+  U32 when = m;
+  if (g != 0) {
+    const double shift = static_cast<double>(a - ev) / g * static_cast<double>(m - l) / 2.0;
+    when = m + static_cast<U32>(static_cast<S32>(std::lround(shift)));
+  }
+  *out = {falling ? TC_LOW_WATER : TC_HIGH_WATER, when};
+}
+
+ERRORCODE TC_ba_compute_primary_tide_array(const ba_tide_params *params, U32 start, U32 step, S32 count,
+                                           TIDE *records, SINT *values) {
+  S32 previous = 0;
+  for (S32 done = 0; done < count; done += SERIES_BATCH) {
+    const S32 n = count - done < SERIES_BATCH ? count - done : SERIES_BATCH;
+    const U32 t = start + static_cast<U32>(done) * step;
+    ba_compute_primary_tide_array(params, t - static_cast<U32>(params->local_shift) - TC_EPOCH_2000, step, n, values);
+    for (S32 i = 0; i < n; ++i) {
+      TIDE &r = records[done + i];
+      r.Time = static_cast<UT_TIMEOFS>(t + static_cast<U32>(i) * step);
+      r.Intensity = values[i] * 0.001;
+      r.Type = static_cast<UCHAR>(values[i] > previous ? TC_RISING : TC_FALLING);
+      previous = values[i];
+    }
+  }
+  if (count >= 2) records[0].Type = records[1].Type;
+  return TC_OK;
+}
+
+ERRORCODE TC_ba_next_primary_tides(const ba_tide_params *params, U32 start, TIDE *records, S32 count) {
+  U32 t = start - static_cast<U32>(params->local_shift) - TC_EPOCH_2000;
+  for (S32 i = 0; i < count; ++i) {
+    tide_event ev;
+    ba_next_primary_tide(&ev, params, t);
+    records[i].Type = static_cast<UCHAR>(ev.type);
+    records[i].Time = static_cast<UT_TIMEOFS>(ev.time + static_cast<U32>(params->local_shift) + TC_EPOCH_2000);
+    records[i].Intensity = ba_compute_primary_tide(params, ev.time) * 0.001;
+    t = ev.time + TC_TIDE_STEP;
+  }
+  return TC_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Loading a standard port of the simple layout and choosing its month.
+
+ERRORCODE tc_BATideDataLoad(ba_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
+                            USHORT *pLength, USHORT *pType) {
+  BPTABLE *table = rec->table;
+  *rec = ba_tide_record{};
+  rec->table = table;
+  // Secondary ports and the sectioned layout are not predicted yet.
+  if (referenceAddress != 0 || (*pType >> 12) != 0x8) return TC_ERR_METHOD;
+  const SINT length = *pLength;
+  const bool seasonal = length >= 89;
+  ERRORCODE status =
+      tc_ReadStationRecord(table, item, recordAddress, seasonal ? TC_BA_SEASONAL_BYTES : TC_BA_SIMPLE_BYTES);
+  if (status != TC_OK) return status;
+  const UC_BUFFER &raw = table->HarmonicInfoTable.UC_Buffer;
+  UCHAR *cursor = const_cast<UCHAR *>(raw.Buff) + 2;
+  rec->zone_offset = ch_ReadWordCache(&cursor) * 60;
+  cursor = const_cast<UCHAR *>(raw.Buff) + 16;
+  const double unit = (*pType & 3) == 1 ? 0.3048 : 1.0;
+  for (double &level : rec->levels) {
+    if (!IsNaN(&cursor, &level)) level *= unit;
+  }
+  IsNaN(&cursor, &rec->mean_levels[0]);
+  for (int k = 0; k < 4; ++k) {
+    IsNaN(&cursor, &rec->phases[0][k]);
+    IsNaN(&cursor, &rec->amplitudes[0][k]);
+  }
+  for (double *v : {&rec->shallow[0][0], &rec->shallow[1][0], &rec->shallow[2][0], &rec->shallow[3][0]}) {
+    if (IsNaN(&cursor, v)) *v = 0;
+  }
+  if (seasonal) {
+    for (double &v : rec->seasonal) IsNaN(&cursor, &v);
+    rec->flags |= TC_BA_SEASONAL;
+  }
+  return TC_OK;
+}
+
+ERRORCODE tc_GetTideParamByDate(ba_tide_record *rec, UT_DATE date, UT_TIME, ba_tide_params *params) {
+  rec->params = params;
+  params->zone_offset = rec->zone_offset;
+  params->local_shift = rec->table->HarmonicInfoTable.LocalTimeOffset - rec->zone_offset;
+  SINT month = 0;
+  if (ut_dateisvalid(date) != 0 || ut_getmonth(date, &month) != 0 || month < 1 || month > 12) return TC_ERR_DATE;
+  // Millimetres within 16 bits, or the value cannot be used.
+  auto millimetres = [](double metres, S16 *out) {
+    if (IsNaF(metres) || !(std::fabs(metres) < 32.0)) return false;
+    *out = static_cast<S16>(metres * 1000);
+    return true;
+  };
+  if (!millimetres(rec->mean_levels[0], &params->z0)) return TC_ERR_NO_STATION_DATA;
+  params->seasonal = 0;
+  if ((rec->flags & TC_BA_SEASONAL) != 0 && !millimetres(rec->seasonal[month - 1], &params->seasonal)) {
+    params->seasonal = 0;  // a month without its correction
+  }
+  for (int k = 0; k < 6; ++k) {
+    const double amplitude = k < 4 ? rec->amplitudes[0][k] : rec->shallow[2 * (k - 4) + 1][0];
+    const double phase = k < 4 ? rec->phases[0][k] : rec->shallow[2 * (k - 4)][0];
+    ba_pair &p = params->pairs[k];
+    p = {0, 0};
+    if (!millimetres(amplitude, &p.amplitude) || p.amplitude < 0) return TC_ERR_NO_STATION_DATA;
+    if (p.amplitude == 0) continue;
+    if (IsNaF(phase)) return TC_ERR_NO_STATION_DATA;
+    p.phase = tc_ToFixed(std::fmod(phase, 360.0) / 360.0);
+  }
+  return TC_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Public operations of standard ports.
+
+namespace {
+
+ERRORCODE start_of(const ba_tide_record *rec, UT_DATE date, UT_TIME time, U32 *start) {
+  SLONG seconds = 0;
+  if (ut_date2time(rec->zone_offset, date, time, &seconds) != 0) return TC_ERR_DATE;
+  *start = static_cast<U32>(seconds) + static_cast<U32>(rec->zone_offset);
+  return TC_OK;
+}
+
+SINT *values_of(ba_tide_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.Vect.Sint; }
+
+// One event of the day search: engine time, type and height.
+struct ba_event {
+  S32 type;
+  U32 time;
+  S32 height;
+};
+
+ba_event next_event(const ba_tide_params *params, U32 t) {
+  tide_event ev;
+  ba_next_primary_tide(&ev, params, t);
+  return {ev.type, ev.time, ev.type == TC_NO_TIDE ? 0 : ba_compute_primary_tide(params, ev.time)};
+}
+
+}  // namespace
+
+ERRORCODE tc_BATide(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, TIDE *out) {
+  if (!primary) return TC_ERR_METHOD;  // secondary ports are not predicted yet
+  U32 start = 0;
+  const ERRORCODE status = start_of(rec, date, time, &start);
+  if (status != TC_OK) return status;
+  TC_ba_compute_primary_tide_array(rec->params, start, 0, 1, out, values_of(rec));
+  tc_signed_tide_types(out, 1, time, 0);
+  return TC_OK;
+}
+
+ERRORCODE tc_BATides(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
+                     TIDE *out) {
+  if (step == 0) return TC_ERR_STEP;
+  if (!primary) return TC_ERR_METHOD;
+  U32 start = 0;
+  const ERRORCODE status = start_of(rec, date, time, &start);
+  if (status != TC_OK) return status;
+  const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
+  const U32 spacing = step * 180u;
+  TC_ba_compute_primary_tide_array(rec->params, start, spacing, points, out, values_of(rec));
+  tc_signed_tide_types(out, points, time, spacing);
+  return TC_OK;
+}
+
+ERRORCODE tc_BADailyTides(ba_tide_record *rec, SINT primary, UT_DATE date, DAILY_TIDES *out) {
+  for (TIDE &t : out->Tide) t.Type = TC_NO_TIDE;
+  if (!primary) return TC_ERR_METHOD;
+  const ba_tide_params *params = rec->params;
+  SLONG midnight = 0;
+  if (ut_date2time(rec->zone_offset, date, 0, &midnight) != 0) return TC_ERR_DATE;
+  // Engine time of the date's midnight on the station's standard time.
+  const U32 day = static_cast<U32>(midnight) + static_cast<U32>(rec->zone_offset) - TC_EPOCH_2000;
+  auto after = [day](U32 t) { return static_cast<S32>(t - day); };
+  ba_event ev = next_event(params, day - 7200);
+  for (int slot = 0; slot < 5 && ev.type != TC_NO_TIDE && after(ev.time) < DAY; ++slot) {
+    ba_event best = ev;
+    U32 last = ev.time;
+    for (;;) {
+      const ba_event e = next_event(params, last + 3600);
+      if (e.type == TC_NO_TIDE || after(e.time) > 2 * DAY) {
+        ev = {TC_NO_TIDE, e.time, 0};
+        break;
+      }
+      last = e.time;
+      // A further event of the same kind within six hours is the same tide:
+      // keep the more extreme.
+      if (e.type == best.type && e.time - best.time <= 21599) {
+        if (e.type == TC_HIGH_WATER ? e.height > best.height : e.height < best.height) best = e;
+        continue;
+      }
+      ev = e;
+      break;
+    }
+    // To the minute (30 seconds or less down), as a time of day of the date.
+    S32 tod = after(best.time);
+    const S32 seconds = ((tod % 60) + 60) % 60;
+    tod += seconds > 30 ? 60 - seconds : -seconds;
+    TIDE &r = out->Tide[slot];
+    r.Type = static_cast<UCHAR>(tod >= 0 && tod < DAY ? best.type : TC_NO_TIDE);
+    r.Time = static_cast<UT_TIMEOFS>(ut_secstotimeofs(tod));
+    r.Intensity = best.height * 0.001;
+  }
+  return TC_OK;
+}
