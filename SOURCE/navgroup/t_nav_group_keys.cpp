@@ -254,22 +254,32 @@ void vExitKey() {
   }
 }
 
+// The mark and the go to call the navigation engine, which takes its own
+// locks and may wait (its busy notice): neither runs under the manager's lock.
 void vMarkKey() {
-  if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vReturnToBrowseState();
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vReturnToBrowseState();
+    s_u16NewMarkedWpUid = NAV_NO_ITEM;
+  }
   BOOLEAN bCursor = FALSE;
   if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr) && bCursor)
     H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   // The mark gives its own click and reports its waypoint through the highlight.
-  s_u16NewMarkedWpUid = NAV_NO_ITEM;
   T_NAV_vHandleMark();
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
   s_InputState = STATE_ITEM_LIST;
   T_NAV_GROUP_bEnterDirectory(s_u16CurrentGroupID, s_u16NewMarkedWpUid);
 }
 
 void vGoToKey() {
-  const U16 id = T_NAV_GROUP_u16HighlightedItem();
-  if ((s_GroupMgrMode != MODE_BROWSE && s_GroupMgrMode != MODE_SEARCH) || s_InputState != STATE_ITEM_LIST ||
-      T_NAV_GROUP_eKind(id) != GMK_WAYPOINT) {
+  U16 id = NAV_NO_ITEM;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if ((s_GroupMgrMode == MODE_BROWSE || s_GroupMgrMode == MODE_SEARCH) && s_InputState == STATE_ITEM_LIST)
+      id = T_NAV_GROUP_u16HighlightedItem();
+  }
+  if (T_NAV_GROUP_eKind(id) != GMK_WAYPOINT) {
     Refuse();
     return;
   }
@@ -285,41 +295,42 @@ U16 T_NAV_GROUP_u16HighlightedItem(void) {
 
 BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE *pMsg) {
   if (pMsg == nullptr) return FALSE;
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  if (s_pPopupAlarmWindow != nullptr && s_pPopupAlarmWindow->pExitHandleFunc != nullptr)
-    s_pPopupAlarmWindow->pExitHandleFunc();
-  if (s_InputState == STATE_SLEEP) return FALSE;
-  if (s_pPopupWindow != nullptr && s_pPopupWindow->bActive && s_pPopupWindow->pKeyHandleFunc != nullptr) {
-    const BOOLEAN bUsed = s_pPopupWindow->pKeyHandleFunc(s_pPopupWindow, pMsg);
-    if (bUsed) L_SEMA_Signal(SEMA_VIEW_UPDATE);
-    return bUsed;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (s_pPopupAlarmWindow != nullptr && s_pPopupAlarmWindow->pExitHandleFunc != nullptr)
+      s_pPopupAlarmWindow->pExitHandleFunc();
+    if (s_InputState == STATE_SLEEP) return FALSE;
+    if (s_pPopupWindow != nullptr && s_pPopupWindow->bActive && s_pPopupWindow->pKeyHandleFunc != nullptr) {
+      const BOOLEAN bUsed = s_pPopupWindow->pKeyHandleFunc(s_pPopupWindow, pMsg);
+      if (bUsed) L_SEMA_Signal(SEMA_VIEW_UPDATE);
+      return bUsed;
+    }
+    switch (pMsg->key) {
+      case KEY_BIT_MARK:
+      case KEY_BIT_GOTO:
+        break;
+      case KEY_BIT_EXIT:
+        vExitKey();
+        break;
+      case KEY_BIT_ZOOM_IN:
+      case KEY_BIT_ZOOM_OUT:
+        Click(bZoom(pMsg->key == KEY_BIT_ZOOM_IN ? -1 : 1));
+        break;
+      case KEY_BIT_CURSOR:
+        if (s_InputState == STATE_ITEM_LIST)
+          vItemList(pMsg->cursor);
+        else if (s_InputState == STATE_OPTIONS_MENU)
+          vLowerBar(pMsg->cursor);
+        else if (s_InputState == STATE_SORTBY_MENU)
+          vUpperBar(pMsg->cursor);
+        break;
+      default:
+        Refuse();
+        break;
+    }
   }
-  switch (pMsg->key) {
-    case KEY_BIT_EXIT:
-      vExitKey();
-      break;
-    case KEY_BIT_ZOOM_IN:
-    case KEY_BIT_ZOOM_OUT:
-      Click(bZoom(pMsg->key == KEY_BIT_ZOOM_IN ? -1 : 1));
-      break;
-    case KEY_BIT_MARK:
-      vMarkKey();
-      break;
-    case KEY_BIT_GOTO:
-      vGoToKey();
-      break;
-    case KEY_BIT_CURSOR:
-      if (s_InputState == STATE_ITEM_LIST)
-        vItemList(pMsg->cursor);
-      else if (s_InputState == STATE_OPTIONS_MENU)
-        vLowerBar(pMsg->cursor);
-      else if (s_InputState == STATE_SORTBY_MENU)
-        vUpperBar(pMsg->cursor);
-      break;
-    default:
-      Refuse();
-      break;
-  }
+  if (pMsg->key == KEY_BIT_MARK) vMarkKey();
+  if (pMsg->key == KEY_BIT_GOTO) vGoToKey();
   L_SEMA_Signal(SEMA_VIEW_UPDATE);
   return TRUE;
 }

@@ -148,9 +148,31 @@ TEST_F(Keys, FocusPagingZoomGoToAndExit) {
   EXPECT_FALSE(T_NAV_GROUP_bHandleKeys(&k)) << "a closed window takes no key";
 }
 
-TEST_F(Keys, GoToAWaypointStartsNavigationAndCloses) {
+TEST_F(Keys, MarkReversalAndGoTo) {
   Fill(3);
   T_NAV_GROUP_vSetup();
+  // MARK from the lower bar: one click, the focus back on the list.
+  Up();
+  const char m = Press(KEY_BIT_MARK);
+  EXPECT_TRUE(m == 'g' || m == 'b') << m;
+  EXPECT_EQ(s_InputState, STATE_ITEM_LIST);
+  // Right on the upper bar of a shown route reverses and saves it.
+  const U16 r = Route("R", {wpts[0], wpts[1], wpts[2]}, root);
+  s_u16CurrentGroupPathDepth = 1;
+  T_NAV_GROUP_bEnterRoute(r, NAV_NO_ITEM);
+  s_InputState = STATE_SORTBY_MENU;
+  EXPECT_EQ(Right(), 'g');
+  const ROUTE *saved = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(r));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->anWaypoint[0], wpts[2]);
+  EXPECT_EQ(saved->anWaypoint[2], wpts[0]);
+  EXPECT_EQ(s_u16ShowItemIDs[0], wpts[2]);
+  EXPECT_EQ(Left(), 'b');
+  Down();
+  Down();
+  EXPECT_EQ(Left(), 'g') << "up from the route to its group";
+  EXPECT_EQ(s_u16CurrentGroupID, root);
+  T_NAV_GROUP_bEnterGroup(root, wpts[0]);
   // Without a position fix the engine refuses; it gives the one click, and the window closes regardless.
   const char c = Press(KEY_BIT_GOTO);
   EXPECT_TRUE(c == 'g' || c == 'b') << c;
