@@ -60,7 +60,8 @@ void BuildStore() {
     w.u8Status = WAYPOINT_STATUS_WAYPOINT;
     w.u32DateTime = 1700000000;
     w.pt = POINT{3000 * i, 6000000};
-    std::snprintf(w.sName, sizeof w.sName, "MARK %02d", i);
+    const std::string name = "MARK " + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    std::memcpy(w.sName, name.data(), name.size());
     T_NAV_GROUP_DATA_bAddLink(root, T_NAV_nAddWaypoint(&w, FALSE));
   }
   GROUP_HEADER h{};

@@ -60,7 +60,7 @@ class Keys : public Manager {
  protected:
   void Fill(int n) {
     for (int i = 0; i < n; ++i) {
-      char name[8];
+      char name[16];
       std::snprintf(name, sizeof name, "W%02d", i);
       wpts.push_back(Wpt(name, 1000 * i, 0, root));
     }
