@@ -383,3 +383,73 @@ UNIT_TYPE T_NAV_GROUP_eDistanceUnits(void);
 double T_NAV_GROUP_dDistanceFrom(const POINT &boat, const POINT &pt, UNIT_TYPE eUnits);
 // The farthest waypoint of a group at any depth, route points included.
 double T_NAV_GROUP_dGroupDistanceFrom(const POINT &boat, U16 u16GroupId, UNIT_TYPE eUnits);
+
+// ---- Keys, notes and closing -----------------------------------------------------------------
+
+BOOLEAN T_NAV_GROUP_bHandleKeys(struct tag_MSG_KEY_CHANGE *pMsg);
+void T_NAV_GROUP_vSelectItem(U32 u32Unused);
+// The highlighted row's id, none when no row is highlighted.
+U16 T_NAV_GROUP_u16HighlightedItem(void);
+// Ticks since the shown note was armed; wraps after 0xFFFF.
+extern U32 s_u32NavTimerCount;
+void T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(char *pcText, U32 u32Countdown);
+BOOLEAN T_NAV_GROUP_vExitAlarmMessage(void);
+void T_NAV_GROUP_vDrawAlarmMessage(POPUP_WINDOW *pWin, BITMAP *pBitmap);
+void T_NAV_GROUP_vDrawAlarmMessageLeft(POPUP_WINDOW *pWin, BITMAP *pBitmap);
+void T_NAV_GROUP_vExitMainWindow(void);
+void T_NAV_GROUP_vExitDialog(void);
+
+// ---- Option menus ----------------------------------------------------------------------------
+
+void T_NAV_GROUP_vMenuWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap);
+BOOLEAN T_NAV_GROUP_bMenuDraw(BITMAP *pBitmap, GROUP_MGR_MENU_ITEM *pMenu, POINT *pptAnchor, BOOLEAN bCenter);
+BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY_CHANGE *pMsg);
+// Shows the menu rooted at pRoot at the anchor, its root highlighted.
+void T_NAV_GROUP_vOpenMenu(GROUP_MGR_MENU_ITEM *pRoot, POINT ptAnchor, BOOLEAN bCentred);
+// The item menu of the highlighted row in browse mode; FALSE when its kind has none.
+bool T_NAV_GROUP_bOpenBrowseItemMenu(void);
+// The options menu of the lower bar in browse mode, its optional entries switched.
+void T_NAV_GROUP_vOpenOptionsMenu(void);
+// The open menu window (one at a time).
+extern POPUP_MENU_WINDOW s_MenuWindow;
+// Roots named by the key handler and its tests.
+extern GROUP_MGR_MENU_ITEM s_MenuNew, s_GroupMenuOpen, s_WaypointMenuEdit, s_sWaypointMenuCursorTo,
+    s_WaypointMenuReorderInRoute, s_RouteMenuOpen, s_TrackMenuEdit, s_WakelineMenuEdit;
+
+// ---- Waypoint and autopilot-track actions ----------------------------------------------------
+
+void T_NAV_GROUP_vWaypointGoTo(U32 u32Unused);
+void T_NAV_GROUP_vWaypointTarget(U32 u32Unused);
+void T_NAV_GROUP_vWaypointGrid(U32 u32Unused);
+void T_NAV_GROUP_vWaypointCursorTo(U32 u32Unused);
+void T_NAV_GROUP_vNavToWakelineStart(U32 u32Unused);
+void T_NAV_GROUP_vNavToWakelineEnd(U32 u32Unused);
+void T_NAV_GROUP_vBackTrack(U32 u32Unused);
+
+// The actions the later parts of the manager build (each a stand-in until then: a log line and the refused click).
+#define GROUP_MGR_LATER_ACTIONS(X)                                                                                    \
+  X(T_NAV_GROUP_vNewGroup)                                                                                            \
+  X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewRoute) X(T_NAV_GROUP_vNewWakeline)                                  \
+  X(T_NAV_GROUP_vSelectMultipleAndDelete) X(T_NAV_GROUP_vSelectMultipleAndExport)                                   \
+  X(T_NAV_GROUP_vSelectMultipleAndDuplicate) X(T_NAV_GROUP_vSelectMultipleAndMove)                                  \
+  X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock)                                      \
+  X(T_NAV_GROUP_vSelectMultipleAndShow) X(T_NAV_GROUP_vSelectMultipleAndHide)                                       \
+  X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel)                  \
+  X(T_NAV_GROUP_vSearchByName) X(T_NAV_GROUP_vSearchByDistance) X(T_NAV_GROUP_vSearchByDate)                        \
+  X(T_NAV_GROUP_vSearchByIcon) X(T_NAV_GROUP_vSearchByIconCategory) X(T_NAV_GROUP_vSelectAllAndDelete)              \
+  X(T_NAV_GROUP_vSelectAllAndExport) X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock)             \
+  X(T_NAV_GROUP_vSelectAllAndShow) X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vSetAsDefaultGroup)               \
+  X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup)                    \
+  X(T_NAV_GROUP_vDeleteGroupEX) X(T_NAV_GROUP_vMoveGroup) X(T_NAV_GROUP_vEditWaypoint)                              \
+  X(T_NAV_GROUP_vDeleteWaypointEX) X(T_NAV_GROUP_vDeleteAllInstancesWaypoint) X(T_NAV_GROUP_vCopyHighlightedItem)   \
+  X(T_NAV_GROUP_vSaveAsWaypoint) X(T_NAV_GROUP_vCutHighlightedItem) X(T_NAV_GROUP_vRouteEditReorder)                \
+  X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vAddRemoveRoute)              \
+  X(T_NAV_GROUP_vEditRoute) X(T_NAV_GROUP_vDeleteRouteEX) X(T_NAV_GROUP_vDeleteAllInstancesRoute)                   \
+  X(T_NAV_GROUP_vDupicateRoute) X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vRouteInfo)     \
+  X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDeleteTrackEX) X(T_NAV_GROUP_vDeleteAllInstancesTrack)                   \
+  X(T_NAV_GROUP_vDupicateTrack) X(T_NAV_GROUP_vSaveAsTrack) X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline)  \
+  X(T_NAV_GROUP_vDeleteWakelineEX) X(T_NAV_GROUP_vDeleteAllInstancesWakeline) X(T_NAV_GROUP_vDupicateWakeline)      \
+  X(T_NAV_GROUP_vMoveWakeline) X(T_NAV_GROUP_vWakelineInfo)
+#define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
+GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
+#undef GROUP_MGR_DECLARE

@@ -12,6 +12,7 @@
 #include "LSVC/l_mutex.h"
 #include "chart/t_chart.h"
 #include "database/h_database.h"
+#include "dialog/u_dialog.h"
 #include "gfx_assets/g_fonts.h"
 #include "gfx_assets/g_icon.h"
 #include "gfx_assets/g_icondata.h"
@@ -422,4 +423,61 @@ void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowS
     s_pPopupAlarmWindow->parent.pDrawFunc(&s_pPopupAlarmWindow->parent, pBitmap);
   if (s_pPopupWindow != nullptr && s_pPopupWindow->bActive && s_pPopupWindow->pDrawFunc != nullptr)
     s_pPopupWindow->pDrawFunc(s_pPopupWindow, pBitmap);
+}
+
+// ---- Notes and menus ------------------------------------------------------------------------
+
+namespace {
+constexpr U16 NOTE_WIDTH = 426, NOTE_LINE_GAP = 2;
+constexpr S32 SCREEN_W = 800, SCREEN_H = 480;
+
+void vNote(POPUP_WINDOW *pWin, BITMAP *pBitmap, JUSTIFICATION eText) {
+  const POPUP_ALARMWINDOW *n = reinterpret_cast<const POPUP_ALARMWINDOW *>(pWin);
+  if (n->pStrMessage == nullptr) return;
+  U_DIALOG_vDrawDialog(pBitmap, n->pStrMessage, Small(), NOTE_LINE_GAP, NOTE_WIDTH, nullptr, nullptr, eText,
+                       JUSTIFICATION_CENTER);
+}
+}  // namespace
+
+void T_NAV_GROUP_vDrawAlarmMessage(POPUP_WINDOW *pWin, BITMAP *pBitmap) { vNote(pWin, pBitmap, JUSTIFICATION_CENTER); }
+void T_NAV_GROUP_vDrawAlarmMessageLeft(POPUP_WINDOW *pWin, BITMAP *pBitmap) {
+  vNote(pWin, pBitmap, JUSTIFICATION_LEFT);
+}
+
+BOOLEAN T_NAV_GROUP_bMenuDraw(BITMAP *pBitmap, GROUP_MGR_MENU_ITEM *pMenu, POINT *pptAnchor, BOOLEAN bCenter) {
+  if (pMenu == nullptr) return FALSE;
+  const S32 h = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
+  S32 n = 0, widest = 0;
+  for (const GROUP_MGR_MENU_ITEM *e = pMenu; e != nullptr; e = e->next, ++n)
+    widest = std::max(widest, Width(Text(e->strName)));
+  const S32 w = widest + h / 4 + Width(" ") + 12;
+  const S32 pitch = h + 4;
+  const S32 x = pptAnchor->x, y = pptAnchor->y;
+  S32 above = bCenter ? (n - 1) / 2 : 0;
+  if (y + (above + 1) * pitch > SCREEN_H) above = (SCREEN_H - y) / pitch - 1;
+  if (y < pitch * (n - 1 - above)) above = n - 1 - y / pitch;
+  const S32 dx = x + w >= SCREEN_W ? x + w - (SCREEN_W - 1) : 0;
+  GROUP_MGR_MENU_ITEM *expanded = nullptr;
+  POINT subAnchor{0, 0};
+  S32 i = 0;
+  for (GROUP_MGR_MENU_ITEM *e = pMenu; e != nullptr; e = e->next, ++i) {
+    const S32 rx = x - dx, ry = y + (above - i) * pitch;
+    const bool bLit = e->status != GROUP_MGR_MENU_ITEM_STATE_IDLE;
+    Rounded(pBitmap, BLACK, rx, ry, w, h + 6, 3);
+    RoundedFilled(pBitmap, bLit ? WHITE : FRAME_FILL, rx + 1, ry + 1, w - 2, h + 4, 3);
+    Put(pBitmap, BLACK, rx + 6, ry + 6, Text(e->strName));
+    if (e->status == GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED) {
+      const S32 yc = ry + (h + 6) / 2;
+      for (S32 k = 0; k < h / 4; ++k) {
+        POINT a{rx + w - 6 - k, yc - 2 * k}, b{rx + w - 6 - k, yc + 2 * k};
+        G_LINE_vDraw(pBitmap, C(BLACK), &a, &b);
+      }
+    }
+    if (e->status == GROUP_MGR_MENU_ITEM_STATE_EXPANDED) {
+      expanded = e;
+      subAnchor = POINT{rx + w, ry};
+    }
+  }
+  if (expanded != nullptr) T_NAV_GROUP_bMenuDraw(pBitmap, expanded->first_child, &subAnchor, TRUE);
+  return TRUE;
 }

@@ -1,6 +1,6 @@
-// The parts of the manager not built yet: no note, key, dialog, selection
-// or closing of its own; it still gives new waypoints and routes their
-// default names.
+// The parts of the manager not built yet: no dialog, edit, deletion, search
+// or multi-select of its own; it still gives new waypoints and routes their
+// default names, and its menu entries for those parts refuse.
 #include <algorithm>
 #include <cstdio>
 
@@ -9,10 +9,11 @@
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group.h"
 
-void T_NAV_GROUP_vShutdown(void) {}
-void T_NAV_GROUP_vReset(U32 /*u32Priority*/) {}
-// No pop-up note to count down, no visibility table to fill.
-void T_NAV_vHandleUpdateNAVUITimer(void) {}
+#include "LSVC/l_sema.h"
+#include "sema_id.h"
+#include "t_nav_group_priv.h"
+
+// No visibility table to fill.
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
 void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 /*u16GroupId*/, U16 /*u16ItemId*/) {}
 // "WP" and the waypoint counter plus one; the counter takes that number at
@@ -44,10 +45,6 @@ void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 /*u32Unused*/) {
   log_me("autopilot-track edit dialog (not shown): slot %u", static_cast<unsigned>(u32Index));
 }
 void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
-// No note line without the window: the note goes to the log.
-void T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(char *pcText, U32 /*u32Seconds*/) {
-  if (pcText != nullptr) log_me("manager note: %s", pcText);
-}
 // Never in copy or paste: the item is linked as it is.
 U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN /*bDestinationLocked*/, U16 /*u16ParentId*/, U16 u16ItemId) {
   return u16ItemId;
@@ -56,3 +53,11 @@ U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN /*bDestinationLocked*/, U16 /*u
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
   if (pSelection != nullptr) pSelection->SelectedExportCount = 0;
 }
+
+#define GROUP_MGR_LATER(name)                              \
+  void name(U32 /*u32Unused*/) {                           \
+    log_me("manager: %s is not offered yet", #name);       \
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);                      \
+  }
+GROUP_MGR_LATER_ACTIONS(GROUP_MGR_LATER)
+#undef GROUP_MGR_LATER

@@ -101,6 +101,16 @@ class Manager : public ::testing::Test {
     if (group != NAV_NO_ITEM) T_NAV_GROUP_DATA_bAddLink(group, id);
     return id;
   }
+  // An autopilot track of two points, linked into the group.
+  static U16 Wakeline(const char *name, U16 group) {
+    WAKELINE k{};
+    k.tHeader.nCount = 2;
+    k.tHeader.u32DateTime = 50;
+    std::memcpy(k.tHeader.sName, name, strnlen(name, sizeof k.tHeader.sName));
+    const U16 id = U_NAV_TWR_u16WakelineId(T_NAV_u16WakelineAdd(&k));
+    T_NAV_GROUP_DATA_bAddLink(group, id);
+    return id;
+  }
   // The names of the list in display order.
   static std::vector<std::string> Names() {
     std::vector<std::string> v;

@@ -289,12 +289,7 @@ TEST_F(Manager, DirectoryEdges) {
   EXPECT_EQ(s_u16CurrentGroupID, root);
   EXPECT_EQ(s_InputState, STATE_ITEM_LIST);
   // Autopilot tracks are listed once an autopilot has been connected.
-  WAKELINE k{};
-  k.tHeader.nCount = 2;
-  k.tHeader.u32DateTime = 50;
-  std::memcpy(k.tHeader.sName, "WAKE", 4);
-  const U16 wake = U_NAV_TWR_u16WakelineId(T_NAV_u16WakelineAdd(&k));
-  T_NAV_GROUP_DATA_bAddLink(g, wake);
+  Wakeline("WAKE", g);
   T_NAV_GROUP_bEnterGroup(g, NAV_NO_ITEM);
   EXPECT_EQ(s_u16ListCount, 25);
   H_DATABASE_bUpdateEverythingBoolean(FCID("SIUF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);

@@ -1,0 +1,420 @@
+// The manager's keys over a real store: focus and paging, zoom, go to and
+// exit; the selection toggle through selected ancestors; the timed notes and
+// the tick; the four ways the window closes; the option menus (layout,
+// optional entries, keys) and the waypoint actions they start.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LSVC/l_sema.h"
+#include "key_message.h"
+#include "keyboard/u_keyboard.h"
+#include "manager_fixture.h"
+#include "sema_id.h"
+#include "test_surface.h"
+
+namespace {
+
+// 'g' accepted, 'b' refused, '-' none, '?' both; the clicks are taken.
+char Click() {
+  const bool good = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -5;
+  const bool bad = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -5;
+  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
+  L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
+  return good && bad ? '?' : good ? 'g' : bad ? 'b' : '-';
+}
+
+// One key through the handler; its click.
+char Press(U32 key, CURSOR_POSITION cursor = CURSOR_UP) {
+  MSG_KEY_CHANGE k = testsupport::Key(key, cursor);
+  Click();
+  EXPECT_TRUE(T_NAV_GROUP_bHandleKeys(&k)) << key;
+  return Click();
+}
+char Up() { return Press(KEY_BIT_CURSOR, CURSOR_NORTH); }
+char Down() { return Press(KEY_BIT_CURSOR, CURSOR_SOUTH); }
+char Left() { return Press(KEY_BIT_CURSOR, CURSOR_WEST); }
+char Right() { return Press(KEY_BIT_CURSOR, CURSOR_EAST); }
+
+U32 U32Item(const char *id) {
+  U32 v = 0xDEAD;
+  H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
+  return v;
+}
+void SetFlag(const char *id, BOOLEAN b) {
+  H_DATABASE_bUpdateEverythingBoolean(FCID(id[0], id[1], id[2], id[3]), b, P_NORMAL, D_UNKNOWN, nullptr,
+                                      DB_TIMEOUT_NEVER);
+}
+// The highlighted menu entry's English text, "" when none.
+std::string Lit() {
+  for (GROUP_MGR_MENU_ITEM *e = reinterpret_cast<POPUP_MENU_WINDOW *>(s_pPopupWindow)->pMenu; e != nullptr;) {
+    if (e->status == GROUP_MGR_MENU_ITEM_STATE_HIGHLIGHTED) return e->strName[0];
+    e = e->status == GROUP_MGR_MENU_ITEM_STATE_EXPANDED ? e->first_child : e->next;
+  }
+  return "";
+}
+bool MenuOpen() { return s_pPopupWindow != nullptr && s_pPopupWindow->bActive; }
+
+class Keys : public Manager {
+ protected:
+  void Fill(int n) {
+    for (int i = 0; i < n; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "W%02d", i);
+      wpts.push_back(Wpt(name, 1000 * i, 0, root));
+    }
+  }
+  std::vector<U16> wpts;
+};
+
+TEST_F(Keys, FocusPagingZoomGoToAndExit) {
+  Fill(25);
+  const U16 fishing = Group("FISHING", root);
+  T_NAV_GROUP_vSetup();
+  EXPECT_EQ(U32Item("CMNU"), 13u);
+  ASSERT_EQ(s_InputState, STATE_ITEM_LIST);
+  struct Step {
+    char (*key)();
+    char click;
+    GROUP_MGR_INPUT_STATE state;
+    U16 highlight;
+  } steps[] = {
+      {Up, 'g', STATE_OPTIONS_MENU, NAV_NO_ITEM}, {Up, 'g', STATE_SORTBY_MENU, NAV_NO_ITEM},
+      {Up, 'b', STATE_SORTBY_MENU, NAV_NO_ITEM},  {Down, 'g', STATE_OPTIONS_MENU, NAV_NO_ITEM},
+      {Down, 'g', STATE_ITEM_LIST, 0},
+  };
+  for (const Step &s : steps) {
+    EXPECT_EQ(s.key(), s.click);
+    EXPECT_EQ(s_InputState, s.state);
+    EXPECT_EQ(s_u16HighlightIndex, s.highlight);
+  }
+  // 26 rows (25 waypoints and the group): 25 downs reach the last, the next is refused.
+  for (int i = 0; i < 25; ++i) ASSERT_EQ(Down(), 'g') << i;
+  EXPECT_EQ(s_u16FirstShowItemIndexInList + s_u16HighlightIndex, 25);
+  EXPECT_EQ(s_u16FirstShowItemIndexInList, 16);
+  EXPECT_EQ(Down(), 'b');
+  // Up on row 0 of a later page scrolls by one entry.
+  for (int i = 0; i < 9; ++i) Up();
+  EXPECT_EQ(s_u16HighlightIndex, 0);
+  EXPECT_EQ(Up(), 'g');
+  EXPECT_EQ(s_u16FirstShowItemIndexInList, 15);
+  EXPECT_EQ(s_u16ShowItemIDs[0], s_u16ListIDs[15]);
+  // Zoom of the preview within 8 to 25.
+  struct Zoom {
+    S32 from;
+    U32 key;
+    char click;
+    S32 to;
+  } zooms[] = {{8, KEY_BIT_ZOOM_IN, 'b', 8}, {9, KEY_BIT_ZOOM_IN, 'g', 8}, {25, KEY_BIT_ZOOM_OUT, 'b', 25},
+               {24, KEY_BIT_ZOOM_OUT, 'g', 25}};
+  for (const Zoom &z : zooms) {
+    SetS32("INCN", z.from);
+    EXPECT_EQ(Press(z.key), z.click) << z.from;
+    EXPECT_EQ(Incn(), z.to);
+  }
+  EXPECT_EQ(Press(KEY_BIT_INFO), 'b');
+  // GO TO on a group is refused; the sort order stops at both ends.
+  T_NAV_GROUP_bEnterGroup(root, fishing);
+  EXPECT_EQ(Press(KEY_BIT_GOTO), 'b');
+  EXPECT_EQ(s_InputState, STATE_ITEM_LIST);
+  s_InputState = STATE_SORTBY_MENU;
+  EXPECT_EQ(Left(), 'b');
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(s_SortByOrder, SORTBY_ICON);
+  EXPECT_EQ(Right(), 'b');
+  EXPECT_EQ(s_s16SortByMenuSelection, 5);
+  Down();
+  // Right into the group from the list, left back out to it.
+  Down();
+  T_NAV_GROUP_bEnterGroup(root, fishing);
+  const U16 inner = Wpt("INNER", 0, 0, fishing);
+  s_u16CurrentGroupPathDepth = 1;
+  T_NAV_GROUP_vOpenDirectory(0);
+  EXPECT_EQ(s_u16CurrentGroupID, fishing);
+  EXPECT_EQ(s_u16ShowItemIDs[0], inner);
+  EXPECT_EQ(Left(), 'g');
+  EXPECT_EQ(s_u16CurrentGroupID, root);
+  EXPECT_EQ(s_u16ShowItemIDs[s_u16HighlightIndex], fishing);
+  EXPECT_EQ(Left(), 'b') << "the root has no parent";
+  // EXIT, EXIT: the lower bar, then the window closes.
+  EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+  EXPECT_EQ(s_InputState, STATE_OPTIONS_MENU);
+  EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+  EXPECT_EQ(s_InputState, STATE_SLEEP);
+  EXPECT_EQ(U32Item("CMNU"), 0u);
+  MSG_KEY_CHANGE k{};
+  k.key = KEY_BIT_EXIT;
+  EXPECT_FALSE(T_NAV_GROUP_bHandleKeys(&k)) << "a closed window takes no key";
+}
+
+TEST_F(Keys, MarkReversalAndGoTo) {
+  Fill(3);
+  T_NAV_GROUP_vSetup();
+  // MARK from the lower bar: one click, the focus back on the list.
+  Up();
+  const char m = Press(KEY_BIT_MARK);
+  EXPECT_TRUE(m == 'g' || m == 'b') << m;
+  EXPECT_EQ(s_InputState, STATE_ITEM_LIST);
+  // Right on the upper bar of a shown route reverses and saves it.
+  const U16 r = Route("R", {wpts[0], wpts[1], wpts[2]}, root);
+  s_u16CurrentGroupPathDepth = 1;
+  T_NAV_GROUP_bEnterRoute(r, NAV_NO_ITEM);
+  s_InputState = STATE_SORTBY_MENU;
+  EXPECT_EQ(Right(), 'g');
+  const ROUTE *saved = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(r));
+  ASSERT_NE(saved, nullptr);
+  EXPECT_EQ(saved->anWaypoint[0], wpts[2]);
+  EXPECT_EQ(saved->anWaypoint[2], wpts[0]);
+  EXPECT_EQ(s_u16ShowItemIDs[0], wpts[2]);
+  EXPECT_EQ(Left(), 'b');
+  Down();
+  Down();
+  EXPECT_EQ(Left(), 'g') << "up from the route to its group";
+  EXPECT_EQ(s_u16CurrentGroupID, root);
+  T_NAV_GROUP_bEnterGroup(root, wpts[0]);
+  // Without a position fix the engine refuses; it gives the one click, and the window closes regardless.
+  const char c = Press(KEY_BIT_GOTO);
+  EXPECT_TRUE(c == 'g' || c == 'b') << c;
+  EXPECT_EQ(s_InputState, STATE_SLEEP);
+}
+
+// Selected entries as (item, parent) pairs, in order.
+std::vector<std::pair<U16, U16>> Selection() {
+  std::vector<std::pair<U16, U16>> v;
+  for (U16 i = 0; i < s_u16SelectedCount; ++i) v.emplace_back(s_u16SelectedIDs[i], s_u16SelectedIDParents[i]);
+  return v;
+}
+
+TEST_F(Keys, SelectionThroughAncestors) {
+  // root > A > B > {w1, w2}; A also holds a1; a route R over p1, p2.
+  const U16 A = Group("A", root), B = Group("B", A);
+  const U16 a1 = Wpt("a1", 0, 0, A), w1 = Wpt("w1", 0, 0, B), w2 = Wpt("w2", 10, 0, B);
+  const U16 p1 = Wpt("p1", 20, 0, root), p2 = Wpt("p2", 30, 0, root);
+  const U16 R = Route("R", {p1, p2}, A);
+  T_NAV_GROUP_vSetup();
+  s_GroupMgrMode = MODE_MULTI_SELECT;
+  // Select A from the root; deselect w1 two levels below.
+  T_NAV_GROUP_bEnterGroup(root, A);
+  T_NAV_GROUP_vSelectItem(0);
+  EXPECT_EQ(Selection(), (std::vector<std::pair<U16, U16>>{{A, root}}));
+  T_NAV_GROUP_bEnterGroup(B, w1);
+  EXPECT_TRUE(T_NAV_GROUP_bItemSelected(w1, B, A));
+  EXPECT_EQ(Right(), 'g');
+  auto sel = Selection();
+  std::sort(sel.begin(), sel.end());
+  std::vector<std::pair<U16, U16>> want{{w2, B}, {a1, A}, {R, A}};
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(sel, want) << "every other member of the path stays selected, A does not";
+  EXPECT_FALSE(T_NAV_GROUP_bItemSelected(w1, B, A));
+  EXPECT_FALSE(T_NAV_GROUP_bItemSelected(A, root, NAV_NO_ITEM));
+  // A point of R, then R itself: only R.
+  T_NAV_GROUP_vReturnToBrowseState();
+  s_GroupMgrMode = MODE_MULTI_SELECT;
+  T_NAV_GROUP_bEnterGroup(A, NAV_NO_ITEM);
+  T_NAV_GROUP_bEnterRoute(R, p2);
+  T_NAV_GROUP_vSelectItem(0);
+  EXPECT_EQ(Selection(), (std::vector<std::pair<U16, U16>>{{p2, R}}));
+  T_NAV_GROUP_bEnterGroup(A, R);
+  T_NAV_GROUP_vSelectItem(0);
+  EXPECT_EQ(Selection(), (std::vector<std::pair<U16, U16>>{{R, A}}));
+  // Selecting the row again deselects it.
+  T_NAV_GROUP_vSelectItem(0);
+  EXPECT_TRUE(Selection().empty());
+  // A parent cycle in a damaged table ends the walk up.
+  T_NAV_GROUP_pHeader(A)->u16ParentIndex = B;
+  T_NAV_GROUP_pHeader(B)->u16ParentIndex = A;
+  s_u16SelectedIDs[0] = root;
+  s_u16SelectedIDParents[0] = NAV_NO_ITEM;
+  s_u16SelectedCount = 1;
+  T_NAV_GROUP_bEnterGroup(B, w2);
+  s_u16ParentGroupID = A;
+  T_NAV_GROUP_vSelectItem(0);
+  EXPECT_EQ(s_u16SelectedCount, 2);
+}
+
+TEST_F(Keys, NotesGoAfterTheirTicksOrAtTheNextKey) {
+  Fill(2);
+  T_NAV_GROUP_vSetup();
+  static char text[] = "Waypoint W00 added to Group FISHING";
+  struct Case {
+    U32 countdown;
+    int gone;  // the tick that removes it, 0 never
+  } cases[] = {{2, 3}, {5, 6}, {0, 0}};
+  for (const Case &c : cases) {
+    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(text, c.countdown);
+    int gone = 0;
+    for (int t = 1; t <= 10 && gone == 0; ++t) {
+      T_NAV_vHandleUpdateNAVUITimer();
+      if (s_pPopupAlarmWindow == nullptr) gone = t;
+    }
+    EXPECT_EQ(gone, c.gone) << c.countdown;
+  }
+  // A key removes the note and is then handled.
+  EXPECT_NE(s_pPopupAlarmWindow, nullptr);
+  EXPECT_EQ(Down(), 'g');
+  EXPECT_EQ(s_pPopupAlarmWindow, nullptr);
+  EXPECT_EQ(s_u16HighlightIndex, 1);
+  // The box is 426 wide, centred on the manager's frame (x 160 to 799).
+  T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(text, 2);
+  for (auto draw : {T_NAV_GROUP_vDrawAlarmMessage, T_NAV_GROUP_vDrawAlarmMessageLeft}) {
+    Surface s(800, 480, gCOLOR_pcolColorTable[65]);
+    draw(&s_pPopupAlarmWindow->parent, &s.bm);
+    Extent e{800, 480, -1, -1};
+    for (S32 y = 0; y < 480; ++y)
+      for (S32 x = 0; x < 800; ++x)
+        if (s.At(x, y) != gCOLOR_pcolColorTable[65]) {
+          e.left = std::min(e.left, x);
+          e.right = std::max(e.right, x);
+        }
+    EXPECT_EQ(e.left, 267);
+    EXPECT_EQ(e.right, 692);
+  }
+}
+
+TEST_F(Keys, ClosingByEachWay) {
+  struct Case {
+    void (*close)();
+    bool collects;
+  } cases[] = {
+      {T_NAV_GROUP_vExitMainWindow, true},
+      {T_NAV_GROUP_vShutdown, false},
+      {[] { T_NAV_GROUP_vReset(2); }, true},
+      {T_NAV_GROUP_vExitDialog, false},
+  };
+  for (const Case &c : cases) {
+    const U16 loose = Wpt("LOOSE", 0, 0, NAV_NO_ITEM);
+    Wpt("KEPT", 0, 0, root);
+    T_NAV_GROUP_vSetup();
+    c.close();
+    EXPECT_EQ(s_InputState, STATE_SLEEP);
+    EXPECT_EQ(T_NAV_GROUP_pWaypoint(loose) == nullptr, c.collects) << "collects a waypoint linked nowhere";
+    if (T_NAV_GROUP_pWaypoint(loose) != nullptr) T_NAV_bDeleteWaypoint(loose, TRUE);
+  }
+}
+
+TEST_F(Keys, OptionsMenuLayoutAndKeys) {
+  Fill(3);
+  T_NAV_GROUP_vSetup();
+  Up();
+  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u);
+  EXPECT_EQ(Right(), 'g');
+  ASSERT_TRUE(MenuOpen());
+  EXPECT_EQ(Lit(), "New");
+  Surface s(800, 480, gCOLOR_pcolColorTable[32]);
+  WINDOW_SPECIFICATION ws{};
+  ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  T_NAV_GROUP_vRender(&s.bm, &ws);
+  const S32 x = s_pPopupWindow->ptAnchor.x + 3;
+  EXPECT_EQ(s_pPopupWindow->ptAnchor.y, 387);
+  for (S32 y : {387, 361, 335, 309, 283})
+    EXPECT_EQ(s.At(x, y + 3), gCOLOR_pcolColorTable[y == 387 ? 35 : 65]) << y;
+  EXPECT_EQ(s.At(x, 283 - 26 + 3), gCOLOR_pcolColorTable[65]) << "no sixth row";
+  // Up wraps to the last entry, down back to the first; right opens "New".
+  EXPECT_EQ(Up(), 'g');
+  EXPECT_EQ(Lit(), "Set As Default");
+  EXPECT_EQ(Down(), 'g');
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(Lit(), "New Group");
+  EXPECT_EQ(Up(), 'g');
+  EXPECT_EQ(Lit(), "New Route") << "no autopilot seen: no \"New Wakeline\"";
+  EXPECT_EQ(Left(), 'g');
+  EXPECT_EQ(Lit(), "New");
+  EXPECT_EQ(Press(KEY_BIT_ZOOM_IN), 'b');
+  EXPECT_TRUE(MenuOpen());
+  EXPECT_EQ(Left(), 'g');
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_EQ(s_InputState, STATE_OPTIONS_MENU);
+  // An autopilot seen and recording the current track with autopilot navigation:
+  // "New Wakeline" and "BackTrack"; up from "New Group" reaches "New Wakeline".
+  SetFlag("SIUF", TRUE);
+  SetFlag("IPNE", TRUE);
+  SetFlag("CTRE", TRUE);
+  Right();
+  EXPECT_EQ(Up(), 'g');
+  EXPECT_EQ(Lit(), "BackTrack");
+  EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+  Right();
+  Right();
+  Up();
+  EXPECT_EQ(Lit(), "New Wakeline");
+  // A stand-in action: the menu closes and the action refuses.
+  Right();
+  EXPECT_FALSE(MenuOpen());
+  EXPECT_EQ(s_InputState, STATE_OPTIONS_MENU);
+  // BackTrack leaves the window open.
+  Right();
+  Up();
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(s_InputState, STATE_OPTIONS_MENU);
+}
+
+TEST_F(Keys, ItemMenusByKindAndTheirOptionalEntries) {
+  const U16 w = Wpt("W", 0, 0, root);
+  SetFlag("SIUF", TRUE);
+  const U16 wake = Wakeline("WAKE", root);
+  T_NAV_GROUP_vSetup();
+  struct Case {
+    BOOLEAN ipne;
+    const char *aboveDelete;
+  } cases[] = {{TRUE, "Navigate to End"}, {FALSE, "Edit"}};
+  for (const Case &c : cases) {
+    SetFlag("IPNE", c.ipne);
+    T_NAV_GROUP_bEnterGroup(root, wake);
+    s_InputState = STATE_ITEM_LIST;
+    EXPECT_EQ(Right(), 'g');
+    EXPECT_EQ(s_pPopupWindow->ptAnchor.y, s_PtItemListRightClickMenu.y);
+    while (Lit() != "Delete") Down();
+    EXPECT_EQ(Up(), 'g');
+    EXPECT_EQ(Lit(), c.aboveDelete);
+    EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+    EXPECT_FALSE(MenuOpen());
+  }
+  // A waypoint of this unit: the nine entries; "Delete" opens two.
+  T_NAV_GROUP_bEnterGroup(root, w);
+  Right();
+  EXPECT_EQ(Lit(), "Edit");
+  Down();
+  Right();
+  EXPECT_EQ(Lit(), "Selected");
+  EXPECT_EQ(Down(), 'g');
+  EXPECT_EQ(Lit(), "All Instances");
+  EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+}
+
+TEST_F(Keys, WaypointActionsCloseOntoTheChart) {
+  const U16 w = Wpt("W", 0, 0, root);
+  struct Case {
+    S32 viewBefore;
+    S32 viewAfter;
+  } cases[] = {{5, 28}, {28, 28}};
+  for (const Case &c : cases) {
+    SetS32("CVEW", c.viewBefore);
+    T_NAV_GROUP_vSetup();
+    T_NAV_GROUP_bEnterGroup(root, w);
+    T_NAV_GROUP_vWaypointCursorTo(0);
+    EXPECT_EQ(s_InputState, STATE_SLEEP);
+    S32 v = -1;
+    H_DATABASE_bFetchS32(FCID("CVEW"), &v, nullptr, nullptr);
+    EXPECT_EQ(v, c.viewAfter);
+  }
+  // On a row of another kind nothing happens and the window stays.
+  Group("G", root);
+  T_NAV_GROUP_vSetup();
+  T_NAV_GROUP_bEnterGroup(root, NAV_NO_ITEM);
+  s_u16HighlightIndex = 0;
+  ASSERT_EQ(T_NAV_GROUP_eKind(T_NAV_GROUP_u16HighlightedItem()), GMK_GROUP);
+  for (auto action : {T_NAV_GROUP_vWaypointGoTo, T_NAV_GROUP_vWaypointTarget, T_NAV_GROUP_vWaypointGrid,
+                      T_NAV_GROUP_vWaypointCursorTo, T_NAV_GROUP_vNavToWakelineStart, T_NAV_GROUP_vNavToWakelineEnd}) {
+    action(0);
+    EXPECT_EQ(s_InputState, STATE_ITEM_LIST);
+  }
+  for (auto action : {T_NAV_GROUP_vWaypointTarget, T_NAV_GROUP_vWaypointGrid}) {
+    T_NAV_GROUP_vSetup();
+    T_NAV_GROUP_bEnterGroup(root, w);
+    action(0);
+    EXPECT_EQ(s_InputState, STATE_SLEEP);
+  }
+}
+
+}  // namespace

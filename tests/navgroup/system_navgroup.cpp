@@ -1,0 +1,140 @@
+// The waypoint manager in the running unit (the simulator with the demonstration
+// card, its clock 4 times faster) over a
+// store of 25 root waypoints and the group "FISHING" built beforehand with the
+// store's own calls: MENU MENU RIGHT RIGHT DOWN DOWN RIGHT opens the frame with
+// row 0 boxed in white and the instruction line "Default Group: Home"; EXIT
+// EXIT closes it and the frame is gone.
+// Screenshots are kept in <build>/navgroup-shots/.
+#include <gtest/gtest.h>
+#include <linux/input.h>
+#include <signal.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "nav/t_nav_nvram_movinand.h"
+#include "nav/t_nav_twr.h"
+#include "nav_data_dir.h"
+#include "navgroup/t_nav_group_data.h"
+#include "nvr_files.h"
+#include "screen_compare.h"
+#include "system_state.h"
+#include "system_unit.h"
+#include "t_nav_twr_private.h"
+
+namespace {
+
+using systemtest::Screen;
+
+constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
+// The manager's frame fill and the highlighted row's white and black.
+constexpr uint16_t kFrameFill = 0xD6DF, kWhite = 0xFFFF, kBlack = 0x0000;
+
+// The frame's fill over most of it, and the list box's two side lines in the fill.
+bool IsManager(const Screen &s) {
+  if (s.empty() || s.Count(kFrameFill, 161, 1, 798, 478) < 100000) return false;
+  const uint16_t rim = s.At(163, 134);
+  return rim != kFrameFill && s.At(477, 134) == rim && s.At(162, 134) == kFrameFill && s.At(478, 134) == kFrameFill;
+}
+bool IsGone(const Screen &s) { return !s.empty() && s.Count(kFrameFill, 161, 1, 798, 478) < 20000; }
+
+// The store of the unit's first start: 25 waypoints in the root and an empty group.
+void BuildStore() {
+  H_DATABASE_vInit();
+  U_CONVERT_vInitialiseConversionUtility();
+  std::filesystem::remove_all(NAVF_sDataDir());
+  std::filesystem::create_directories(NAVF_sDataDir());
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
+  twr::vResetAll();
+  T_NAV_NVRAM_vInit();
+  T_NAV_TWR_vStatisticWaypointStore(TRUE);
+  T_NAV_GROUP_DATA_vInitGroups();
+  const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+  for (int i = 0; i < 25; ++i) {
+    WAYPOINT w{};
+    w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+    w.u32DateTime = 1700000000;
+    w.pt = POINT{3000 * i, 6000000};
+    const std::string name = "MARK " + std::string(i < 10 ? "0" : "") + std::to_string(i);
+    std::memcpy(w.sName, name.data(), name.size());
+    T_NAV_GROUP_DATA_bAddLink(root, T_NAV_nAddWaypoint(&w, FALSE));
+  }
+  GROUP_HEADER h{};
+  h.u8Status = GROUP_STATUS_HEADER;
+  h.u32DateTime = 1700000000;
+  h.u16ParentIndex = NAV_NO_ITEM;
+  h.u16FirstBodyIndex = NAV_NO_ITEM;
+  std::memcpy(h.sName, "FISHING", 7);
+  T_NAV_GROUP_DATA_bAddLink(root, T_NAV_GROUP_DATA_nNewGroup(&h));
+}
+
+class NavGroupSystem : public systemtest::SystemUnitTest {
+ protected:
+  NavGroupSystem() : SystemUnitTest(VELMAR_EXE, "navgroup", "navgroup-shots", 100) { speedup_ = 4; }
+  // The main menu's "Nav" tab, its "Waypoints, Routes, Tracks".
+  Screen Open(const std::string &keepAs) {
+    for (U16 k : {KEY_M, KEY_M, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN}) {
+      Press(k);
+      UnitSleep(200);
+    }
+    PressUntil(KEY_RIGHT, IsManager);
+    return ShotWhen(IsManager, keepAs, 5);
+  }
+};
+
+}  // namespace
+
+TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
+  BuildStore();
+  std::filesystem::copy(NAVF_sDataDir(), DataDir(),
+                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
+                                              {nvrfile::slotOf("SLNG"), 0},
+                                              {nvrfile::slotOf("SMDL"), kDefaultModel},
+                                              {nvrfile::slotOf("SQCD"), 1}}));
+  // The simulator's position makes the navigation task offer its "Nav" tab.
+  ASSERT_TRUE(InsertDemoCard());
+  Start({"nodisclaimer"});
+  const Screen splash = ShotWhen(systemtest::IsSplash, "");
+  ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
+  const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
+  PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+  if (!WaitForLog("navigation: position source detected", 20))
+    GTEST_SKIP() << "no position source is signalled in this build";
+  // The first start's quick set-up, left with EXIT.
+  UnitSleep(500);
+  Press(KEY_ESC);
+  UnitSleep(500);
+
+  Screen s = Open("navgroup-open.png");
+  ASSERT_TRUE(IsManager(s)) << Log();
+  // Row 0 boxed: black outline round a white fill at base 347.
+  EXPECT_EQ(s.At(230, 347), kBlack);
+  EXPECT_EQ(s.At(229, 350), kWhite);
+  // The instruction line as the manager's own picture shows "Default Group: Home".
+  std::vector<U16> px;
+  U32 w = 0, h = 0;
+  ASSERT_TRUE(screentest::ReadPng565(screentest::EnvOr("VELMAR_SOURCE_DIR", VELMAR_SOURCE_DIR_DEFAULT) +
+                             "/tests/navgroup/expected/manager_frame.png",
+                         px, w, h));
+  int differ = 0;
+  for (int y = 6; y <= 28; ++y)
+    for (int x = 169; x <= 400; ++x) differ += px[static_cast<size_t>(479 - y) * w + x] != s.At(x, y);
+  EXPECT_EQ(differ, 0) << "the instruction line differs from \"Default Group: Home\"";
+
+  // EXIT moves the focus to the lower bar, the next EXIT closes the window.
+  Press(KEY_ESC);
+  UnitSleep(300);
+  s = PressUntil(KEY_ESC, IsGone);
+  Keep("navgroup-exit.png");
+  EXPECT_TRUE(IsGone(s)) << "EXIT EXIT left the frame";
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
