@@ -243,7 +243,7 @@ struct JP2_CSpec_List {
   S32 *code, *approx, *prec;
   U32 *icc_length;
   U8 **icc;
-  S32 *entries;  // three S32 per specification, handed out by GetColorSpec
+  S32 *entries;  // three S32 per colour method, handed out by GetColorSpec
   S32 count, capacity, current, best;
 };
 
