@@ -272,8 +272,8 @@ S32 read_poc(Seg &s) {
   if (n > 256) return BAD;
   for (U32 e = 0; e < n; ++e) {
     U32 at = e * size;
-    U8 rs, re, pp;
-    U16 cs, ly, ce;
+    U8 rs = 0, re = 0, pp = 0;
+    U16 cs = 0, ly = 0, ce = 0;
     S32 rc = 0;
     if (byte(s, at, &rs)) return JP2_ERR_HEADER_DATA;
     if (wide) {
@@ -284,7 +284,7 @@ S32 read_poc(Seg &s) {
       if (rc == 0 && ce == 0) ce = JP2_MAX_COMPONENTS;
       if (rc == 0 && byte(s, at + 8, &pp)) rc = JP2_ERR_HEADER_DATA;
     } else {
-      U8 cs8, ce8;
+      U8 cs8 = 0, ce8 = 0;
       if (byte(s, at + 1, &cs8)) return JP2_ERR_HEADER_DATA;
       rc = u16(s, at + 2, &ly);
       if (rc == 0 && (byte(s, at + 4, &re) || byte(s, at + 5, &ce8) || byte(s, at + 6, &pp))) rc = JP2_ERR_HEADER_DATA;
