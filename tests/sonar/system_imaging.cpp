@@ -248,10 +248,17 @@ double Brightness(const systemtest::Screen &s) {
 // The screen with the dialog compared with its expected picture: all but the
 // echoes around the dialog, which come with the pings' timing, and the depth
 // box, whose value (and, once the stopped scene's depth runs out, its whole
-// face) depends on the unit's pace.
+// face) depends on the unit's pace. The pane runs down to the dialog's top
+// edge on row 361 and shows through its rounded corners, where the echoes'
+// noise falls as the pings' timing has it.
 void CheckDialogScreen(const systemtest::Screen &s, const std::string &name) {
   screentest::CheckScreen(s.px, 800, 480, "sonar", name,
-                          {{0, 0, 160, 98}, {160, 28, 800, 358}, {160, 358, 375, 480}, {586, 358, 800, 480}});
+                          {{0, 0, 160, 98},
+                           {160, 28, 800, 361},
+                           {160, 358, 375, 480},
+                           {586, 358, 800, 480},
+                           {375, 361, 381, 366},
+                           {579, 361, 586, 366}});
 }
 
 // "Enhance" of the side-looking view's Quickpane opens its dialog; the cursor
