@@ -2,14 +2,12 @@
 // after the start it polls the bus, and everything it writes there decodes
 // with pymodbus as identity polls (function 3, 14 registers from 0) of the
 // addresses 30 down to 1, cycle after cycle, while the line carries noise and
-// broken replies; the unit runs on.
+// broken replies for 30 s of its time; the unit runs on.
 #include <linux/input.h>
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "oracle_tool.h"
@@ -36,10 +34,11 @@ TEST_F(AccBusSystem, PollsOnlyIdentityReadsInOrderThroughNoise) {
   // Noise, a reply with a wrong check, one from the broadcast address, a
   // reply cut short by a new ':' and a stray CR: none is a good reply.
   const std::string noise[] = {"\x01\x7f zz\r\n", ":0103020004F7\r\n", ":0003020004F7\r\n", ":1E0302:00\r", "ABC\r"};
-  for (int i = 0; i < 60; ++i) {
+  // 30 s of the unit's time: a piece every 200 ms.
+  for (int i = 0; i < 150; ++i) {
     const std::string &n = noise[i % 5];
     ASSERT_EQ(write(line, n.data(), n.size()), static_cast<ssize_t>(n.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    UnitSleep(200);
   }
   close(line);
   EXPECT_EQ(kill(pid_, 0), 0) << "the unit ended";

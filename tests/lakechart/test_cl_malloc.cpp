@@ -63,16 +63,25 @@ TEST(ClHeap, RequestsBeyondTheWholeHeapAreNullAndFitChecksAgree) {
     size_t bytes;
     bool fits;
   } cases[] = {{1016, true}, {1017, false}, {1024, false}, {1u << 20, false}};
+  // More than the whole heap (8 x its units in bytes and beyond) is refused
+  // quietly: no layout in the log.
+  testing::internal::CaptureStdout();
   for (const Case &c : cases) {
     EXPECT_EQ(cl_chkmalloc(c.bytes), c.fits ? 1 : 0) << c.bytes;
     if (!c.fits) {
       EXPECT_EQ(cl_malloc(c.bytes), nullptr) << c.bytes;
     }
   }
+  std::string log = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(log.find("Heap Size"), std::string::npos) << log;
   void *whole = cl_malloc(1016);
   ASSERT_NE(whole, nullptr);
   EXPECT_EQ(ClFreeMemorySize(), -8);
+  // An exhausted heap logs its layout and answers null (no reset).
+  testing::internal::CaptureStdout();
   EXPECT_EQ(cl_malloc(8), nullptr);
+  log = testing::internal::GetCapturedStdout();
+  EXPECT_NE(log.find("Heap Size: 128 units"), std::string::npos) << log;
   cl_free(whole);
   EXPECT_EQ(ClFreeMemorySize(), 127 * 8);
 }

@@ -2,7 +2,8 @@
 // card, its clock 4 times faster) over a
 // store of 25 root waypoints and the group "FISHING" built beforehand with the
 // store's own calls: MENU MENU RIGHT RIGHT DOWN DOWN RIGHT opens the frame with
-// row 0 boxed in white and the instruction line "Default Group: Home"; EXIT
+// row 0, the group first in A to Z, boxed in white and the instruction line
+// "Default Group: Home"; EXIT
 // EXIT closes it and the frame is gone.
 // Screenshots are kept in <build>/navgroup-shots/.
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "database/u_version.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
 #include "nav_data_dir.h"
@@ -31,7 +33,7 @@ namespace {
 
 using systemtest::Screen;
 
-constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
+constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291, kAge = 3600;
 // The manager's frame fill and the highlighted row's white and black.
 constexpr uint16_t kFrameFill = 0xD6DF, kWhite = 0xFFFF, kBlack = 0x0000;
 
@@ -43,7 +45,7 @@ bool IsManager(const Screen &s) {
 }
 bool IsGone(const Screen &s) { return !s.empty() && s.Count(kFrameFill, 161, 1, 798, 478) < 20000; }
 
-// The store of the unit's first start: 25 waypoints in the root and an empty group.
+// The store: 25 waypoints in the root and an empty group.
 void BuildStore() {
   H_DATABASE_vInit();
   U_CONVERT_vInitialiseConversionUtility();
@@ -93,10 +95,17 @@ TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
   BuildStore();
   std::filesystem::copy(NAVF_sDataDir(), DataDir(),
                         std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+  // The settings of a unit that already keeps its waypoints in groups on this
+  // version ('SFVR', and 'SAGS' equal to 'SAGE'): without them the start takes
+  // the store for one from before groups, refiles every item into the root and
+  // drops the group.
   ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
                                               {nvrfile::slotOf("SLNG"), 0},
                                               {nvrfile::slotOf("SMDL"), kDefaultModel},
-                                              {nvrfile::slotOf("SQCD"), 1}}));
+                                              {nvrfile::slotOf("SQCD"), 1},
+                                              {nvrfile::slotOf("SFVR"), VERSION_NUMBER},
+                                              {nvrfile::slotOf("SAGS"), kAge},
+                                              {nvrfile::slotOf("SAGE"), kAge}}));
   // The simulator's position makes the navigation task offer its "Nav" tab.
   ASSERT_TRUE(InsertDemoCard());
   Start({"nodisclaimer"});
@@ -118,16 +127,22 @@ TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
   // Row 0 boxed: black outline round a white fill at base 347.
   EXPECT_EQ(s.At(230, 347), kBlack);
   EXPECT_EQ(s.At(229, 350), kWhite);
-  // The instruction line as the manager's own picture shows "Default Group: Home".
+  // The instruction line and row 0 as the manager's own picture shows them:
+  // "Default Group: Home", and the group "FISHING" first in A to Z (before
+  // "MARK 00" in byte order), boxed with its folder icon.
   std::vector<U16> px;
   U32 w = 0, h = 0;
   ASSERT_TRUE(screentest::ReadPng565(screentest::EnvOr("VELMAR_SOURCE_DIR", VELMAR_SOURCE_DIR_DEFAULT) +
                              "/tests/navgroup/expected/manager_frame.png",
                          px, w, h));
-  int differ = 0;
-  for (int y = 6; y <= 28; ++y)
-    for (int x = 169; x <= 400; ++x) differ += px[static_cast<size_t>(479 - y) * w + x] != s.At(x, y);
-  EXPECT_EQ(differ, 0) << "the instruction line differs from \"Default Group: Home\"";
+  const auto differ = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y <= y1; ++y)
+      for (int x = x0; x <= x1; ++x) n += px[static_cast<size_t>(479 - y) * w + x] != s.At(x, y);
+    return n;
+  };
+  EXPECT_EQ(differ(169, 6, 400, 28), 0) << "the instruction line differs from \"Default Group: Home\"";
+  EXPECT_EQ(differ(192, 338, 330, 378), 0) << "row 0 is not the group \"FISHING\"";
 
   // EXIT moves the focus to the lower bar, the next EXIT closes the window.
   Press(KEY_ESC);

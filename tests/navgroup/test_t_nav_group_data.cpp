@@ -17,13 +17,18 @@ namespace {
 
 bool Has(const std::vector<U16> &v, U16 id) { return std::find(v.begin(), v.end(), id) != v.end(); }
 
-TEST(GroupStart, AnEmptyTableGetsTheRootWithItsTwoChains) {
+// A first start over an empty store: its root.
+U16 StartEmpty() {
   H_DATABASE_vInit();
   twr::vResetAll();
   NAVD_vReset();
   T_NAV_TWR_vStatisticWaypointStore(TRUE);
   T_NAV_GROUP_DATA_vInitGroups();
-  const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+  return T_NAV_GROUP_DATA_nGetRootGroup();
+}
+
+TEST(GroupStart, AnEmptyTableGetsTheRootWithItsTwoChains) {
+  const U16 root = StartEmpty();
   ASSERT_EQ(root, 0xC000);
   const GROUP_HEADER &h = Header(root);
   EXPECT_EQ(static_cast<int>(h.u8Status), GROUP_STATUS_HEADER);
@@ -87,12 +92,7 @@ TEST(GroupStart, StoredItemsWithoutGroupsAreFiledIntoTheRoot) {
 }
 
 TEST(GroupStart, AStoredTreeIsFoundAgainAndTheDefaultGroupChecked) {
-  H_DATABASE_vInit();
-  twr::vResetAll();
-  NAVD_vReset();
-  T_NAV_TWR_vStatisticWaypointStore(TRUE);
-  T_NAV_GROUP_DATA_vInitGroups();
-  const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+  const U16 root = StartEmpty();
   const U16 fish = NewGroup("FISH", root);
   const U16 w = AddWaypoint("A", 10);
   ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(fish, w));
@@ -111,6 +111,32 @@ TEST(GroupStart, AStoredTreeIsFoundAgainAndTheDefaultGroupChecked) {
   EXPECT_EQ(u32Default, root);
   EXPECT_FALSE(T_NAV_GROUP_DATA_bSetDefaultGroup(0xC123));
   EXPECT_FALSE(T_NAV_GROUP_DATA_bSetDefaultGroup(0x8801));
+}
+
+// The start keeps a stored tree only when the settings show a unit that
+// already keeps groups on this version; otherwise it takes the store for one
+// from before groups: every item is filed into a new root and groups go.
+TEST(GroupStart, AStoredTreeIsKeptOnlyWhenTheVersionMarksShowGroups) {
+  const U16 root = StartEmpty();
+  const U16 w = AddWaypoint("MARK 00", 10);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, w));
+  const U16 fish = NewGroup("FISHING", root);
+  H_DATABASE_bUpdateValueU32(FCID("SFVR"), VERSION_NUMBER, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SAGS"), 3600, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SAGE"), 3600, P_NORMAL);
+  VERSION_bDetectVersionChange();
+  T_NAV_GROUP_DATA_vInitGroups();
+  EXPECT_EQ(T_NAV_GROUP_DATA_nGetRootGroup(), root);
+  EXPECT_EQ(Links(root), (std::vector<U16>{w, fish}));
+
+  // Ages that differ: a store from before groups.
+  H_DATABASE_bUpdateValueU32(FCID("SAGE"), 4200, P_NORMAL);
+  VERSION_bDetectVersionChange();
+  T_NAV_GROUP_DATA_vInitGroups();
+  const U16 rebuilt = T_NAV_GROUP_DATA_nGetRootGroup();
+  EXPECT_EQ(Links(rebuilt), std::vector<U16>{w});
+  H_DATABASE_bUpdateValueU32(FCID("SAGS"), 4200, P_NORMAL);  // the flag as the next start finds it
+  VERSION_bDetectVersionChange();
 }
 
 TEST_F(Groups, LockedAndSharedLinksOfTheRootGoToTheirOwnChains) {

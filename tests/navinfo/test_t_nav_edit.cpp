@@ -97,6 +97,52 @@ TEST_F(NavEdit, TitleBox) {
   EXPECT_EQ(e.top, 459);
 }
 
+// The scroll and more tabs' marks: triangles of lines two pixels shorter at
+// both ends per row, in the mark colour, on their own half of the tab.
+TEST(NavTabs, ScrollAndMoreTabMarks) {
+  const COLOR kOuter = 0x1111, kBody = 0x2222, kMark = 0x3333, kInner = 0x4444;
+  gCOLOR_pcolColorTable[128] = kOuter;
+  gCOLOR_pcolColorTable[129] = kBody;
+  gCOLOR_pcolColorTable[130] = kMark;
+  gCOLOR_pcolColorTable[131] = kInner;
+  struct Case {
+    bool more, up, down;
+    Extent mark;  // the marks' extent, empty for none
+    int marked;   // pixels in the mark colour
+  };
+  // Scroll tab at (300, 200): up from (235..264, 191) upwards, down from
+  // (267..296, 198) downwards, 8 rows of 30, 26 ... 2. More tab at (300, 200):
+  // up from (305..327, 205) upwards, down from (331..353, 210) downwards, 6 rows.
+  const Case cases[] = {
+      {false, false, false, Extent{}, 0},
+      {false, true, false, Extent{235, 191, 264, 198}, 128},
+      {false, false, true, Extent{267, 191, 296, 198}, 128},
+      {false, true, true, Extent{235, 191, 296, 198}, 256},
+      {true, false, false, Extent{}, 0},
+      {true, true, false, Extent{305, 205, 327, 210}, 78},
+      {true, false, true, Extent{331, 205, 353, 210}, 78},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.more ? "more" : "scroll") + (c.up ? " up" : "") + (c.down ? " down" : ""));
+    Surface s(800, 480);
+    POINT a{300, 200};
+    if (c.more)
+      T_NAV_vDrawMoreDownTab(&s.bm, &a, c.up ? TRUE : FALSE, c.down ? TRUE : FALSE);
+    else
+      T_NAV_vDrawScrollTab(&s.bm, &a, c.up ? TRUE : FALSE, c.down ? TRUE : FALSE);
+    EXPECT_EQ(s.Bounds(kMark), c.mark);
+    EXPECT_EQ(s.Count(kMark), c.marked);
+    if (!c.more && !c.up && !c.down) {
+      EXPECT_EQ(s.Count(0), 800 * 480) << "a scroll tab without marks is not drawn";
+    } else if (!c.more) {
+      EXPECT_EQ(s.Bounds(kOuter), (Extent{230, 186, 301, 202}));
+      EXPECT_EQ(s.At(233, 195), kBody);
+    } else {
+      EXPECT_GT(s.Count(kBody), 0) << "the more tab is always drawn";
+    }
+  }
+}
+
 TEST(NavNames, AlphabetStepsWrapAndStrangersGoToTheEnds) {
   struct STEP {
     char c, next, prev;
