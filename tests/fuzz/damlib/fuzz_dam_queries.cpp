@@ -11,19 +11,17 @@ using damfuzz::Require;
 
 namespace {
 
-constexpr int kBlockSize = 512;
-constexpr int kBlocks = 6;
+using damfuzz::kInputBlocks;
+using damfuzz::kInputBlockSize;
 constexpr int kSide = 32;  // grid steps per tile side
 
 // Block b holds the input's bytes from b x 512 (zeros past the end), loaded
 // before the queries so that they read it from the cache.
 void Fill(DamTile *t, const uint8_t *input, size_t size) {
-  for (int b = 0; b < kBlocks; ++b) {
+  for (int b = 0; b < kInputBlocks; ++b) {
     DamBlockEntry *e = DamBlock_Claim(t, b);
     Require(e->state == kDamBlockEmpty);
-    std::memset(e->data, 0, kBlockSize);
-    const size_t from = static_cast<size_t>(b) * kBlockSize;
-    if (from < size) std::memcpy(e->data, input + from, std::min<size_t>(kBlockSize, size - from));
+    damfuzz::CopyInputBlock(e->data, b, input, size);
     e->state = kDamBlockLoaded;
     t->loadedBlockCount++;
   }
@@ -41,17 +39,7 @@ void Root(DamTree *tree, DamPoint a, DamPoint l, DamPoint r, int32_t z) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 2) return 0;
   damfuzz::SetUpOnce();
-  DamTile *t = static_cast<DamTile *>(std::malloc(sizeof(DamTile)));
-  DamTile_DamTile(t, 0);
-  gDatasetMgr.tileObjects[0] = t;
-  t->normals = data[0] & 1;
-  t->spacing = 512;
-  t->maxLevel = 22;
-  t->blockSize = kBlockSize;
-  t->blockCount = kBlocks;
-  t->tree0->blockCount = 3;
-  t->tree1->firstBlock = 3;
-  t->tree1->blockCount = 3;
+  DamTile *t = damfuzz::NewInputTile(data[0] & 1);
   const int32_t z = static_cast<int8_t>(data[1]) * 64;
   Root(t->tree0, {0, 0}, {kSide, 0}, {0, kSide}, z);
   Root(t->tree1, {kSide, kSide}, {0, kSide}, {kSide, 0}, z);
@@ -81,9 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Require(index >= from && index <= 40);
     if (index == from) ++index;  // the manager's rule for a point without an answer
   }
-  gDatasetMgr.tileObjects[0] = nullptr;
-  DamTile_Destructor(t);
-  std::free(t);
-  damfuzz::RequireCacheEmpty();
+  damfuzz::FreeInputTile(t);
   return 0;
 }
