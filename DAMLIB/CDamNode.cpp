@@ -313,8 +313,8 @@ int64_t cross(DamPoint s, DamPoint e, const int32_t *p) {
 
 // The half of the node on the point's side as a face: for side 0 (mid,
 // right, apex), for side 1 (mid, apex, left).
-DamNode halfFace(const DamNode *n, int side) {
-  DamNode f = {};
+// Only the fields a face query reads are set.
+void halfFace(const DamNode *n, int side, DamNode &f) {
   f.apex = n->mid;
   f.apexZ = n->midZ;
   f.apexWater = n->midWater;
@@ -326,7 +326,6 @@ DamNode halfFace(const DamNode *n, int side) {
     f.left = n->apex, f.leftZ = n->apexZ, f.leftWater = n->apexWater, f.leftNormal = n->apexNormal;
     f.right = n->left, f.rightZ = n->leftZ, f.rightWater = n->leftWater, f.rightNormal = n->leftNormal;
   }
-  return f;
 }
 
 }  // namespace
@@ -396,7 +395,8 @@ int DamNode_RefineBlockNodeZValue(DamNode *n, const int32_t *p, int32_t *height,
     t->top = k + 1;
     if (DamNode_RefineBlockNodeZValue(&t->nodes[k + 1], p, height, water, normal, triangle)) return 1;
   }
-  const DamNode f = halfFace(n, s);
+  DamNode f;
+  halfFace(n, s, f);
   const int32_t z = DamNode_GetFaceValue(&f, p, water);
   if (normal != nullptr) {
     const int32_t at[3] = {p[0], p[1], z};

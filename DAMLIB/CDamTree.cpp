@@ -136,8 +136,10 @@ int DamTree_InitChild(DamTree *t, int k, int side) { return DamTree_ReadChild(t,
 
 int DamTree_GetMeshValue(DamTree *t, int32_t x, int32_t y, int32_t *height, int32_t *water, float normal[3],
                          int32_t triangle[9]) {
-  if (!DamTree_InitRoot(t, 1)) return 0;
+  // The root's corners are set by the tile loader: the point is tested
+  // before the root's block is resolved.
   const int32_t p[3] = {x, y, 0};
   if (!DamNode_Contains(&t->nodes[1], p)) return 0;
+  if (!DamTree_InitRoot(t, 1)) return 0;
   return DamNode_RefineBlockNodeZValue(&t->nodes[1], p, height, water, normal, triangle);
 }
