@@ -1,7 +1,9 @@
 // Heights, water depths and normals under points and along lines, checked
 // against the writer's own height field: at grid vertices the vertex height
 // exactly, between them the plane of the finest triangle.
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 #include "CDamCamera.h"
@@ -212,6 +214,42 @@ TEST_F(DamHeights, TheFirstTreeAnswersOnTheSharedDiagonal) {
   ASSERT_EQ(DamTile_GetMeshValue(t, 80, 16, kDamGridEighths, &c, nullptr, nullptr), 1);
   EXPECT_EQ(a, c);
   EXPECT_EQ(b, c);
+}
+
+// The longest edge of a triangle out, in grid eighths.
+int32_t LongestEdge(const int32_t tri[9]) {
+  int32_t longest = 0;
+  for (int v = 0; v < 3; ++v) {
+    const int w = (v + 1) % 3;
+    longest = std::max({longest, std::abs(tri[3 * v] - tri[3 * w]), std::abs(tri[3 * v + 1] - tri[3 * w + 1])});
+  }
+  return longest;
+}
+
+TEST_F(DamHeights, AChildBlockThatCannotBeHadMakesTheAnswerCoarser) {
+  terraingen::Options o = Hills();
+  o.blockSize = 256;  // the tree spreads over many blocks
+  // The finest triangles have legs of one grid step (8 eighths). With room
+  // for two blocks the walk stops where the records leave them and the
+  // parent answers; with the root's block alone nothing below the root can
+  // be read, and the tree does not claim an answer it has not written.
+  const struct {
+    int blocks, result;
+    bool finest;
+  } cases[] = {{160, 1, true}, {2, 1, false}, {1, 0, false}};
+  for (const auto &c : cases) {
+    ReleaseBlockCache();
+    ASSERT_EQ(InitBlockCache(c.blocks, 4096, nullptr), c.blocks * 4096);
+    ASSERT_TRUE(Open(o));
+    ASSERT_EQ(LoadTile(0), 1);
+    int32_t tri[9] = {}, z = 0;
+    ASSERT_EQ(DamTree_GetMeshValue(gDatasetMgr.tileObjects[0]->tree0, 20, 44, &z, nullptr, nullptr, tri), c.result)
+        << c.blocks;
+    if (c.result == 1) {
+      EXPECT_EQ(LongestEdge(tri) == 8, c.finest) << c.blocks;
+    }
+    DatasetMgr_CloseDataset(&gDatasetMgr);
+  }
 }
 
 TEST_F(DamHeights, GetZValueResults) {
