@@ -1,3 +1,4 @@
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 
@@ -268,5 +269,148 @@ int DamNode_InitNode(DamNode *n, DamNode *parent, int side, const uint8_t *recor
       if (n->secondRecord != nullptr) n->secondOffset = static_cast<int32_t>(after - c.p);
     }
   }
+  return 1;
+}
+
+namespace {
+
+// The corners of a face in grid units, heights in metres.
+struct Face {
+  float x[3], y[3], z[3];
+};
+
+Face faceOf(const DamNode *f, int32_t DamNode::*const *zOf) {
+  const DamPoint pts[3] = {f->apex, f->left, f->right};
+  Face out;
+  for (int k = 0; k < 3; ++k) {
+    out.x[k] = static_cast<float>(pts[k].x);
+    out.y[k] = static_cast<float>(pts[k].y);
+    out.z[k] = static_cast<float>(f->*zOf[k]) / 8.0f;
+  }
+  return out;
+}
+
+// The plane through the face's corners at (px, py); 0 for a face with no
+// extent in x and y.
+float planeAt(const Face &f, float px, float py) {
+  const float e1x = f.x[1] - f.x[0], e1y = f.y[1] - f.y[0];
+  const float e2x = f.x[2] - f.x[0], e2y = f.y[2] - f.y[0];
+  const float dzL = f.z[1] - f.z[0], dzR = f.z[2] - f.z[0];
+  const float det = e2y * e1x - e2x * e1y;
+  if (det == 0.0f) return 0.0f;
+  const float a = e1y * dzR - e2y * dzL;
+  const float b = e2x * dzL - e1x * dzR;
+  return (a * f.x[0] + b * f.y[0] + det * f.z[0] - b * py - a * px) / det;
+}
+
+constexpr int32_t DamNode::*const kHeights[3] = {&DamNode::apexZ, &DamNode::leftZ, &DamNode::rightZ};
+constexpr int32_t DamNode::*const kWaters[3] = {&DamNode::apexWater, &DamNode::leftWater, &DamNode::rightWater};
+
+int64_t cross(DamPoint s, DamPoint e, const int32_t *p) {
+  return (static_cast<int64_t>(e.y) - s.y) * (p[0] - 8 * static_cast<int64_t>(s.x)) -
+         (static_cast<int64_t>(e.x) - s.x) * (p[1] - 8 * static_cast<int64_t>(s.y));
+}
+
+// The half of the node on the point's side as a face: for side 0 (mid,
+// right, apex), for side 1 (mid, apex, left).
+// Only the fields a face query reads are set.
+void halfFace(const DamNode *n, int side, DamNode &f) {
+  f.apex = n->mid;
+  f.apexZ = n->midZ;
+  f.apexWater = n->midWater;
+  f.apexNormal = n->midNormal;
+  if (side == 0) {
+    f.left = n->right, f.leftZ = n->rightZ, f.leftWater = n->rightWater, f.leftNormal = n->rightNormal;
+    f.right = n->apex, f.rightZ = n->apexZ, f.rightWater = n->apexWater, f.rightNormal = n->apexNormal;
+  } else {
+    f.left = n->apex, f.leftZ = n->apexZ, f.leftWater = n->apexWater, f.leftNormal = n->apexNormal;
+    f.right = n->left, f.rightZ = n->leftZ, f.rightWater = n->leftWater, f.rightNormal = n->leftNormal;
+  }
+}
+
+}  // namespace
+
+int DamNode_Contains(const DamNode *n, const int32_t *p) {
+  return cross(n->apex, n->left, p) <= 0 && cross(n->left, n->right, p) <= 0 && cross(n->right, n->apex, p) <= 0;
+}
+
+int32_t DamNode_GetFaceValue(const DamNode *face, const int32_t *p, int32_t *water) {
+  const float px = static_cast<float>(p[0]) / 8.0f, py = static_cast<float>(p[1]) / 8.0f;
+  const int32_t height = DamFixed_FromFloat(planeAt(faceOf(face, kHeights), px, py));
+  if (water != nullptr) {
+    int32_t level = face->apexWater;
+    if (face->leftWater != level || face->rightWater != level) {
+      level = DamFixed_FromFloat(planeAt(faceOf(face, kWaters), px, py));
+    }
+    const int64_t depth = static_cast<int64_t>(level) - height;
+    *water = depth > 0 ? static_cast<int32_t>(depth) : 0;
+  }
+  return height;
+}
+
+void DamNode_GetFaceNormal(const DamNode *face, const int32_t *p, float normal[3]) {
+  const Face f = faceOf(face, kHeights);
+  const float e1[3] = {f.x[1] - f.x[0], f.y[1] - f.y[0], f.z[1] - f.z[0]};
+  const float e2[3] = {f.x[2] - f.x[0], f.y[2] - f.y[0], f.z[2] - f.z[0]};
+  const float d[3] = {static_cast<float>(p[0]) / 8.0f - f.x[0], static_cast<float>(p[1]) / 8.0f - f.y[0],
+                      static_cast<float>(p[2]) / 8.0f - f.z[0]};
+  // Barycentric weights in the first projection where the face has an extent.
+  float D = e2[1] * e1[0] - e2[0] * e1[1], wL, wR;
+  if (D != 0.0f) {
+    wL = d[0] * e2[1] - d[1] * e2[0];
+    wR = d[1] * e1[0] - d[0] * e1[1];
+  } else if ((D = e1[1] * e2[2] - e2[1] * e1[2]) != 0.0f) {
+    wL = d[1] * e2[2] - e2[1] * d[2];
+    wR = e1[1] * d[2] - d[1] * e1[2];
+  } else if ((D = e2[0] * e1[2] - e1[0] * e2[2]) != 0.0f) {
+    wL = e2[0] * d[2] - d[0] * e2[2];
+    wR = d[0] * e1[2] - e1[0] * d[2];
+  } else {
+    return;
+  }
+  const float wA = D - wL - wR;
+  const float *nA = DamTile_sNormTable[face->apexNormal];
+  const float *nL = DamTile_sNormTable[face->leftNormal];
+  const float *nR = DamTile_sNormTable[face->rightNormal];
+  float n[3];
+  for (int k = 0; k < 3; ++k) n[k] = wA * nA[k] + wL * nL[k] + wR * nR[k];
+  const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+  for (int k = 0; k < 3; ++k) normal[k] = len != 0.0f && len != 1.0f ? n[k] / len : n[k];
+}
+
+int DamNode_RefineBlockNodeZValue(DamNode *n, const int32_t *p, int32_t *height, int32_t *water, float normal[3],
+                                  int32_t triangle[9]) {
+  // On which side of the line from the apex to the split vertex the point lies.
+  const int64_t side = (p[0] - 8 * static_cast<int64_t>(n->apex.x)) * 8 *
+                           (static_cast<int64_t>(n->left.y) + n->right.y - 2 * static_cast<int64_t>(n->apex.y)) -
+                       (p[1] - 8 * static_cast<int64_t>(n->apex.y)) * 8 *
+                           (static_cast<int64_t>(n->left.x) + n->right.x - 2 * static_cast<int64_t>(n->apex.x));
+  const int s = side > 0 ? 1 : 0;
+  const int child = (n->level & 1) == s ? 1 : 0;
+  DamTree *t = n->tree;
+  const int k = static_cast<int>(n - t->nodes);
+  const int read = DamTree_ReadChild(t, k, child, 1);
+  if (read < 0) return 0;  // the parent evaluates instead
+  if (read == 1) {
+    t->top = k + 1;
+    if (DamNode_RefineBlockNodeZValue(&t->nodes[k + 1], p, height, water, normal, triangle)) return 1;
+  }
+  DamNode f;
+  halfFace(n, s, f);
+  const int32_t z = DamNode_GetFaceValue(&f, p, water);
+  if (normal != nullptr) {
+    const int32_t at[3] = {p[0], p[1], z};
+    DamNode_GetFaceNormal(&f, at, normal);
+  }
+  if (triangle != nullptr) {
+    const DamPoint pts[3] = {f.apex, f.left, f.right};
+    const int32_t zs[3] = {f.apexZ, f.leftZ, f.rightZ};
+    for (int v = 0; v < 3; ++v) {
+      triangle[3 * v] = static_cast<int32_t>(static_cast<uint32_t>(pts[v].x) * 8u);
+      triangle[3 * v + 1] = static_cast<int32_t>(static_cast<uint32_t>(pts[v].y) * 8u);
+      triangle[3 * v + 2] = zs[v];
+    }
+  }
+  if (height != nullptr) *height = z;
   return 1;
 }

@@ -1,5 +1,6 @@
 #include "CDamTile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -372,4 +373,64 @@ void DamTile_Destructor(DamTile *t) {
   DamTile_DiscardAllBlocks(t);
   if (t->validityMap != nullptr) H_MEMORY_vFree(t->validityMap);
   t->validityMap = nullptr;
+}
+
+namespace {
+
+// Dataset or tile-relative damFixed to grid eighths.
+int32_t toGrid(const DamTile *t, int64_t v) { return saturate(t->spacing > 0 ? v * 8 / t->spacing : v); }
+
+}  // namespace
+
+int DamTile_GetMeshValue(DamTile *t, int32_t x, int32_t y, int kind, int32_t *height, int32_t *water,
+                         float normal[3]) {
+  int32_t gx = x, gy = y;
+  if (kind == kDamDatasetFixed) {
+    gx = toGrid(t, static_cast<int64_t>(x) - t->x0);
+    gy = toGrid(t, static_cast<int64_t>(y) - t->y0);
+  } else if (kind == kDamTileFixed) {
+    gx = toGrid(t, x);
+    gy = toGrid(t, y);
+  } else if (kind != kDamGridEighths) {
+    return 0;
+  }
+  return DamTree_GetMeshValue(t->tree0, gx, gy, height, water, normal, nullptr) ||
+         DamTree_GetMeshValue(t->tree1, gx, gy, height, water, normal, nullptr);
+}
+
+int DamTile_GetFace2D(DamTile *t, int32_t x, int32_t y, float out[16]) {
+  int32_t tri[9];
+  if (!DamTree_GetMeshValue(t->tree0, x, y, nullptr, nullptr, nullptr, tri) &&
+      !DamTree_GetMeshValue(t->tree1, x, y, nullptr, nullptr, nullptr, tri))
+    return 0;
+  float v[6];
+  for (int k = 0; k < 3; ++k) {
+    v[2 * k] = static_cast<float>(tri[3 * k]) / 8.0f;
+    v[2 * k + 1] = static_cast<float>(tri[3 * k + 1]) / 8.0f;
+  }
+  for (int k = 0; k < 6; ++k) out[k] = v[k];
+  for (int k = 0; k < 3; ++k) {
+    const int next = (k + 1) % 3;
+    out[6 + 2 * k] = v[2 * next] - v[2 * k];
+    out[7 + 2 * k] = v[2 * next + 1] - v[2 * k + 1];
+  }
+  out[12] = std::min({v[0], v[2], v[4]});
+  out[13] = std::min({v[1], v[3], v[5]});
+  out[14] = std::max({v[0], v[2], v[4]});
+  out[15] = std::max({v[1], v[3], v[5]});
+  return 1;
+}
+
+void DamTile_GetZProfile(DamTile *t, const float *xs, const float *ys, int count, int32_t *heights, int32_t *index) {
+  DamTree *tree = t->tree0;
+  int i = *index;
+  for (; i < count; ++i) {
+    const int32_t gx = toGrid(t, static_cast<int64_t>(DamFixed_FromFloat(xs[i])) - t->x0);
+    const int32_t gy = toGrid(t, static_cast<int64_t>(DamFixed_FromFloat(ys[i])) - t->y0);
+    if (DamTree_GetMeshValue(tree, gx, gy, &heights[i], nullptr, nullptr, nullptr)) continue;
+    // The run goes on with the tree that answered.
+    tree = tree == t->tree0 ? t->tree1 : t->tree0;
+    if (!DamTree_GetMeshValue(tree, gx, gy, &heights[i], nullptr, nullptr, nullptr)) break;
+  }
+  *index = i;
 }

@@ -114,3 +114,19 @@ int DamTile_LoadCornerWaterLevel(DamTile *t, FILE *f, long offset);
 void DamTile_InitNormalsTable();
 // Fills the radius table for the tile's spacing and levels plus factor extra levels.
 void DamTile_SetRadii(DamTile *t, int factor);
+
+// Coordinate kinds of the tile's point query.
+enum { kDamDatasetFixed = 1, kDamTileFixed = 2, kDamGridEighths = 3 };
+// The height (damFixed), water depth and normal under (x, y) of the given
+// kind from the first tree holding the point, then the second; 1 found, 0
+// not. Any out argument may be null.
+int DamTile_GetMeshValue(DamTile *t, int32_t x, int32_t y, int kind, int32_t *height, int32_t *water,
+                         float normal[3]);
+// The finest face under (x, y) in grid eighths: the corners in grid units,
+// the edge vectors and the bounding box (16 floats); 1, or 0 when neither
+// tree holds the point.
+int DamTile_GetFace2D(DamTile *t, int32_t x, int32_t y, float out[16]);
+// Heights (damFixed) of points *index, *index + 1, ... (dataset units, as
+// floats) while the tile's trees answer them; *index becomes the first point
+// not answered, or count.
+void DamTile_GetZProfile(DamTile *t, const float *xs, const float *ys, int count, int32_t *heights, int32_t *index);

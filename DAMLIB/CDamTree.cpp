@@ -83,22 +83,28 @@ void DamTree_ReleaseStage(DamTree *t, int stage) {
   t->stageSize[stage] = 0;
 }
 
-const uint8_t *DamTree_BlockRecord(DamTree *t, int block, int offset, const uint8_t **end) {
+const uint8_t *DamTree_BlockRecord(DamTree *t, int block, int offset, const uint8_t **end, int direct) {
   DamTile *tile = t->tile;
   if (tile == nullptr || block < 0 || block >= tile->blockCount || offset < 0 || offset >= tile->blockSize)
     return nullptr;
   DamBlockEntry *e = DamBlock_Claim(tile, block);
-  if (e->state == kDamBlockEmpty) DamTile_LoadBlock(tile, block);
+  if (e->state == kDamBlockEmpty) {
+    if (direct) {
+      DoLoadBlock(tile->index, block);
+    } else {
+      DamTile_LoadBlock(tile, block);
+    }
+  }
   if (e->state != kDamBlockLoaded) return nullptr;
   DamBlock_Touch(e);
   *end = e->data + tile->blockSize;
   return e->data + offset;
 }
 
-int DamTree_InitRoot(DamTree *t) {
+int DamTree_InitRoot(DamTree *t, int direct) {
   if (t->blockCount <= 0) return 0;
   const uint8_t *end = nullptr;
-  const uint8_t *record = DamTree_BlockRecord(t, t->firstBlock, 0, &end);
+  const uint8_t *record = DamTree_BlockRecord(t, t->firstBlock, 0, &end, direct);
   if (record == nullptr) return 0;
   DamNode &root = t->nodes[1];
   root.parent = nullptr;
@@ -107,7 +113,7 @@ int DamTree_InitRoot(DamTree *t) {
   return DamNode_InitBlockNode(&root, nullptr, 0, record, end);
 }
 
-int DamTree_InitChild(DamTree *t, int k, int side) {
+int DamTree_ReadChild(DamTree *t, int k, int side, int direct) {
   if (k < 1 || k >= kDamMaxLevel) return 0;
   DamNode &parent = t->nodes[k];
   DamNode &child = t->nodes[k + 1];
@@ -115,7 +121,8 @@ int DamTree_InitChild(DamTree *t, int k, int side) {
   const uint8_t *record = side == 0 ? parent.firstRecord : parent.secondRecord;
   const uint8_t *end = parent.recordEnd;
   if (block != -1) {
-    record = DamTree_BlockRecord(t, block, side == 0 ? parent.firstOffset : parent.secondOffset, &end);
+    record = DamTree_BlockRecord(t, block, side == 0 ? parent.firstOffset : parent.secondOffset, &end, direct);
+    if (record == nullptr) return -1;
   }
   if (record == nullptr) return 0;
   child.parent = &parent;
@@ -123,4 +130,16 @@ int DamTree_InitChild(DamTree *t, int k, int side) {
   if (block != -1) child.recordBlock = block;
   t->top = k + 1;
   return 1;
+}
+
+int DamTree_InitChild(DamTree *t, int k, int side) { return DamTree_ReadChild(t, k, side, 0) == 1; }
+
+int DamTree_GetMeshValue(DamTree *t, int32_t x, int32_t y, int32_t *height, int32_t *water, float normal[3],
+                         int32_t triangle[9]) {
+  // The root's corners are set by the tile loader: the point is tested
+  // before the root's block is resolved.
+  const int32_t p[3] = {x, y, 0};
+  if (!DamNode_Contains(&t->nodes[1], p)) return 0;
+  if (!DamTree_InitRoot(t, 1)) return 0;
+  return DamNode_RefineBlockNodeZValue(&t->nodes[1], p, height, water, normal, triangle);
 }

@@ -81,9 +81,30 @@ void DamTree_ReleaseStage(DamTree *t, int stage);
 // Block resolution: the record of a block at an offset, loading the block
 // through the cache and touching it; null when it cannot be had. end gets
 // the block's end.
-const uint8_t *DamTree_BlockRecord(DamTree *t, int block, int offset, const uint8_t **end);
+// direct: an empty block is loaded by the default loader, not the replaceable one.
+const uint8_t *DamTree_BlockRecord(DamTree *t, int block, int offset, const uint8_t **end, int direct = 0);
 // The root record in slot 1 (geometry preset by the tile loader); 1 when read.
-int DamTree_InitRoot(DamTree *t);
+int DamTree_InitRoot(DamTree *t, int direct = 0);
 // Child side of the node in slot k into slot k + 1, resolving a block
 // reference; 1 when the child's record was read.
 int DamTree_InitChild(DamTree *t, int k, int side);
+// The same, telling an absent child (0) from one in a block that cannot be had (-1).
+int DamTree_ReadChild(DamTree *t, int k, int side, int direct);
+
+// Point queries, the point in grid eighths from the tile origin; any out
+// argument may be null. The triangle out is apex, left, right: x x 8, y x 8,
+// height.
+int DamTree_GetMeshValue(DamTree *t, int32_t x, int32_t y, int32_t *height, int32_t *water, float normal[3],
+                         int32_t triangle[9]);
+// 1 inside or on an edge of the node's triangle.
+int DamNode_Contains(const DamNode *n, const int32_t *p);
+// Descends to the finest triangle holding p (x, y, height) below the node
+// in its tree's stack and evaluates there; 0 when nothing could be evaluated.
+int DamNode_RefineBlockNodeZValue(DamNode *n, const int32_t *p, int32_t *height, int32_t *water, float normal[3],
+                                  int32_t triangle[9]);
+// The plane through the face's vertices at p: the height (damFixed), and the
+// water depth there when water is not null.
+int32_t DamNode_GetFaceValue(const DamNode *face, const int32_t *p, int32_t *water);
+// The normal at p (x, y, height) interpolated from the vertices' normals;
+// nothing is written when the face has no extent in any projection.
+void DamNode_GetFaceNormal(const DamNode *face, const int32_t *p, float normal[3]);

@@ -162,17 +162,6 @@ int readTables(DatasetMgr *m, FILE *f) {
   return 1;
 }
 
-// The tiles of super-tile j, clipped to the tile table: [first, end).
-void superTileRange(const DatasetMgr *m, int j, int64_t *first, int64_t *end) {
-  const SuperTileRecord &s = m->superTiles[j];
-  int64_t f = static_cast<int64_t>(s.firstTileBase) + s.firstTileAdd;
-  int64_t e = f + s.tileCount;
-  if (f < 0) f = 0;
-  if (e > m->tileCount) e = m->tileCount;
-  *first = f;
-  *end = e;
-}
-
 bool contains(const DatasetBounds &b, double x, double y) { return b.x0 <= x && x <= b.x1 && b.y0 <= y && y <= b.y1; }
 
 // max(r.x0, b.x0) < min(r.x1, b.x1), and the same in y, taken apart into
@@ -262,6 +251,17 @@ void summarise(const DatasetBounds &b, float zMin, float zMax, TileFixInfo *x) {
 
 }  // namespace
 
+// The tiles of super-tile j, clipped to the tile table: [first, end).
+void DatasetMgr_SuperTileRange(const DatasetMgr *m, int j, int64_t *first, int64_t *end) {
+  const SuperTileRecord &s = m->superTiles[j];
+  int64_t f = static_cast<int64_t>(s.firstTileBase) + s.firstTileAdd;
+  int64_t e = f + s.tileCount;
+  if (f < 0) f = 0;
+  if (e > m->tileCount) e = m->tileCount;
+  *first = f;
+  *end = e;
+}
+
 void DatasetMgr_InitTileInfoFix(DatasetMgr *m, int i) {
   summarise(m->tiles[i].bounds, m->tiles[i].zMin, m->tiles[i].zMax, &m->tileFix[i]);
 }
@@ -308,7 +308,7 @@ int DatasetMgr_FindTileByPos(DatasetMgr *m, const double pt[2]) {
   for (int j = 0; j < m->superTileCount; ++j) {
     if (m->superTiles[j].tileCount == 0 || !contains(m->superTiles[j].bounds, pt[0], pt[1])) continue;
     int64_t first, end;
-    superTileRange(m, j, &first, &end);
+    DatasetMgr_SuperTileRange(m, j, &first, &end);
     for (int64_t i = first; i < end; ++i) {
       if (contains(m->tiles[i].bounds, pt[0], pt[1])) return static_cast<int>(i);
     }
@@ -339,7 +339,7 @@ int DatasetMgr_GetTilesInRect(DatasetMgr *m, const DatasetBounds *rect, int mode
   for (int j = 0; j < m->superTileCount && count < max; ++j) {
     if (m->superTiles[j].tileCount == 0 || !overlaps(r, m->superTiles[j].bounds)) continue;
     int64_t first, end;
-    superTileRange(m, j, &first, &end);
+    DatasetMgr_SuperTileRange(m, j, &first, &end);
     for (int64_t i = first; i < end && count < max; ++i) {
       if (overlaps(r, m->tiles[i].bounds)) list[count++] = static_cast<int32_t>(i);
     }
@@ -418,4 +418,66 @@ uint32_t DatasetMgr_GetTileLoadedSize(DatasetMgr *m, int i) {
     if (t->stageStates[s] == kDamStageLoaded) size += t->tree0->stageSize[s] + t->tree1->stageSize[s];
   }
   return size;
+}
+
+namespace {
+
+constexpr int kProfileOwnTiles = 64;
+constexpr int kContourTiles = 16;
+
+}  // namespace
+
+void DatasetMgr_GetZProfile(DatasetMgr *m, const float *xs, const float *ys, int n, int32_t *z) {
+  int32_t own[kProfileOwnTiles];
+  int ownCount = 0;
+  int k = 0;
+  while (k < n) {
+    const double pt[2] = {xs[k], ys[k]};
+    const int i = DatasetMgr_FindTileByPos(m, pt);
+    if (i < 0) {
+      z[k++] = 0;
+      continue;
+    }
+    if (m->tileObjects[i] == nullptr) {
+      if (!DatasetMgr_LoadTile(m, i)) break;
+      if (ownCount == kProfileOwnTiles) {
+        releaseRule(m, own[0]);
+        std::memmove(own, own + 1, sizeof own[0] * (kProfileOwnTiles - 1));
+        --ownCount;
+      }
+      own[ownCount++] = i;
+    }
+    int32_t next = k;
+    DamTile_GetZProfile(m->tileObjects[i], xs, ys, n, z, &next);
+    // A point the tile's trees do not answer (a block that cannot be had)
+    // would be asked for again and again: it has no height, and the walk goes on.
+    if (next == k) {
+      z[k++] = kDamNoProfileHeight;
+    } else {
+      k = next;
+    }
+  }
+  for (int j = 0; j < ownCount; ++j) releaseRule(m, own[j]);
+}
+
+int DatasetMgr_GetContourLines(DatasetMgr *m, const double rect[4]) {
+  const DatasetBounds r = {0, 0, rect[0], rect[1], rect[2], rect[3]};
+  int32_t list[kContourTiles];
+  const int count = DatasetMgr_GetTilesInRect(m, &r, 1, list, kContourTiles);
+  if (count <= 0) return 0;
+  // Only the tiles loaded here are released: the others belong to the view.
+  bool loadedHere[kContourTiles] = {};
+  int result = 0;
+  for (int j = 0; j < count; ++j) {
+    if (m->tileObjects[list[j]] != nullptr) continue;
+    if (!DatasetMgr_LoadTile(m, list[j])) {
+      result = -11;
+      break;
+    }
+    loadedHere[j] = true;
+  }
+  for (int j = 0; j < count; ++j) {
+    if (loadedHere[j]) releaseRule(m, list[j]);
+  }
+  return result;
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "DAMLIB/damlib.h"
 #include "DamFixed.h"
 
 struct DamTile;
@@ -99,6 +100,8 @@ int DatasetMgr_ReadDatasetBounds(DatasetMgr *m, const char *path, DatasetBounds 
 void DatasetMgr_InitDatasetInfo(DatasetMgr *m);
 void DatasetMgr_InitTileInfoFix(DatasetMgr *m, int i);
 void DatasetMgr_InitSupertileInfoFix(DatasetMgr *m, int j);
+// The tiles of super-tile j, clipped to the tile table: [first, end).
+void DatasetMgr_SuperTileRange(const DatasetMgr *m, int j, int64_t *first, int64_t *end);
 // name must hold kDamPathSize bytes; it is left empty when the tile has no file.
 void DatasetMgr_GetTileFileInfo(DatasetMgr *m, int i, char *name, int32_t *offset);
 int DatasetMgr_GetTileSuperTileId(DatasetMgr *m, int i);
@@ -117,6 +120,15 @@ int DatasetMgr_GetTileLoadedBlocks(DatasetMgr *m, int i);
 int DatasetMgr_GetTileLoadedStages(DatasetMgr *m, int i);
 int DatasetMgr_GetTileLastUsedStage(DatasetMgr *m, int i);
 uint32_t DatasetMgr_GetTileLoadedSize(DatasetMgr *m, int i);
+
+// Heights (damFixed) of n points in dataset coordinates, loading the tiles
+// they lie in and releasing those it loaded (at most 64 held at once): 0
+// outside the dataset or between tiles, kDamNoProfileHeight where the mesh
+// answers nothing. A tile that does not load ends the run early.
+void DatasetMgr_GetZProfile(DatasetMgr *m, const float *xs, const float *ys, int n, int32_t *z);
+// Makes the tiles overlapping the rectangle (dataset coordinates, up to 16)
+// available and releases those it loaded: 0, or -11 when a load failed.
+int DatasetMgr_GetContourLines(DatasetMgr *m, const double rect[4]);
 
 // A file of the card, opened through the board root for absolute paths.
 FILE *Dam_OpenFile(const char *path);

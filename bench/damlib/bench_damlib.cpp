@@ -1,9 +1,13 @@
 // Loading every block of 64 zlib tiles through the cache, beside reading and
-// uncompressing the same blocks straight from the same files; and the
-// rectangle search over 16,383 tiles beside a plain loop over their bounds.
+// uncompressing the same blocks straight from the same files; the rectangle
+// search over 16,383 tiles beside a plain loop over their bounds; heights
+// under 100,000 points in loaded tiles beside a bilinear lookup in the
+// writer's height grid; and a 10,000-point profile beside the same points
+// asked one by one.
 #include <benchmark/benchmark.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -140,6 +144,111 @@ void BM_PlainLoopOverTheBounds(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_PlainLoopOverTheBounds);
+
+// 4 x 4 tiles of the sample hills (32 grid steps of 64 m a side), every tile
+// loaded and every block in the cache, and the writer's height grid.
+constexpr int kHeightTiles = 4;
+constexpr int kGridSide = kHeightTiles * 32 + 1;
+constexpr double kStep = 64.0;
+
+struct Heights {
+  std::string dir = testsupport::MakeProcessTempDir("damheights");
+  std::vector<float> grid;  // metres at the vertices, row by row
+  std::vector<double> xs, ys;
+  Heights() {
+    terraingen::Options o;
+    o.tilesX = o.tilesY = kHeightTiles;
+    o.height = terraingen::SampleHeight;
+    const terraingen::Dataset d = terraingen::BuildDataset(o);
+    Write(dir + "/heights.D3D", d.file);
+    for (const auto &[name, bytes] : d.dataFiles) Write(dir + "/" + name, bytes);
+    for (int j = 0; j < kGridSide; ++j) {
+      for (int i = 0; i < kGridSide; ++i)
+        grid.push_back(static_cast<float>(std::lround(terraingen::SampleHeight(i * kStep, j * kStep) * 8.0) / 8.0));
+    }
+    uint32_t r = 12345;
+    const double side = kHeightTiles * 2048.0;
+    for (int k = 0; k < 100000; ++k) {
+      r = r * 1103515245u + 12345u;
+      xs.push_back((r >> 8) % 8192 * side / 8192.0);
+      r = r * 1103515245u + 12345u;
+      ys.push_back((r >> 8) % 8192 * side / 8192.0);
+    }
+  }
+  // The set opened with its tiles loaded (the benchmarks above share the manager).
+  void Prepare() {
+    DatasetMgr_Destructor(&gDatasetMgr);
+    DatasetMgr_DatasetMgr(&gDatasetMgr);
+    ReleaseBlockCache();
+    InitBlockCache(512, 1024, nullptr);
+    DatasetMgr_OpenDataset(&gDatasetMgr, (dir + "/heights.D3D").c_str());
+    for (int i = 0; i < kHeightTiles * kHeightTiles; ++i) LoadTile(i);
+  }
+  float Bilinear(double x, double y) const {
+    const double gx = x / kStep, gy = y / kStep;
+    const int i = std::min(static_cast<int>(gx), kGridSide - 2), j = std::min(static_cast<int>(gy), kGridSide - 2);
+    const float fx = static_cast<float>(gx - i), fy = static_cast<float>(gy - j);
+    const float *row = &grid[static_cast<size_t>(j) * kGridSide + i];
+    const float low = row[0] + (row[1] - row[0]) * fx;
+    const float high = row[kGridSide] + (row[kGridSide + 1] - row[kGridSide]) * fx;
+    return low + (high - low) * fy;
+  }
+};
+
+Heights &TheHeights() {
+  static Heights h;
+  return h;
+}
+
+void BM_GetZValue100000(benchmark::State &state) {
+  Heights &h = TheHeights();
+  h.Prepare();
+  S32 z;
+  for (auto _ : state) {
+    for (size_t k = 0; k < h.xs.size(); ++k) {
+      if (GetZValue(h.xs[k], h.ys[k], 1, &z, nullptr, nullptr) != 1) state.SkipWithError("no height");
+      benchmark::DoNotOptimize(z);
+    }
+  }
+}
+BENCHMARK(BM_GetZValue100000)->Unit(benchmark::kMillisecond);
+
+// The baseline: a bilinear lookup in the writer's height grid at the same points.
+void BM_BilinearInTheHeightGrid100000(benchmark::State &state) {
+  Heights &h = TheHeights();
+  for (auto _ : state) {
+    for (size_t k = 0; k < h.xs.size(); ++k) benchmark::DoNotOptimize(h.Bilinear(h.xs[k], h.ys[k]));
+  }
+}
+BENCHMARK(BM_BilinearInTheHeightGrid100000)->Unit(benchmark::kMillisecond);
+
+// Across the set's diagonal, through every tile row and column.
+const double kLineX[2] = {10, kHeightTiles * 2048.0 - 10}, kLineY[2] = {30, kHeightTiles * 2048.0 - 20};
+
+void BM_Profile10000(benchmark::State &state) {
+  Heights &h = TheHeights();
+  h.Prepare();
+  std::vector<S32> z(10000);
+  for (auto _ : state) {
+    if (GetZProfile(kLineX, kLineY, 2, 10000, 1, z.data(), nullptr, nullptr) != 1) state.SkipWithError("no profile");
+    benchmark::DoNotOptimize(z.data());
+  }
+}
+BENCHMARK(BM_Profile10000)->Unit(benchmark::kMillisecond);
+
+// The baseline: the profile's own points, each through GetZValue.
+void BM_TheSamePointsThroughGetZValue(benchmark::State &state) {
+  Heights &h = TheHeights();
+  h.Prepare();
+  std::vector<S32> z(10000);
+  std::vector<double> px(10000), py(10000);
+  GetZProfile(kLineX, kLineY, 2, 10000, 1, z.data(), px.data(), py.data());
+  for (auto _ : state) {
+    for (size_t k = 0; k < px.size(); ++k) GetZValue(px[k], py[k], 0, &z[k], nullptr, nullptr);
+    benchmark::DoNotOptimize(z.data());
+  }
+}
+BENCHMARK(BM_TheSamePointsThroughGetZValue)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "types.h"
+
 // mode 0: (x, y) in world coordinates; mode 1: dataset coordinates. The index
 // of the tile under the point, or -1.
 int GetTileByPos(double x, double y, int mode);
@@ -38,3 +40,38 @@ DamLoadBlockFn SetLoadBlockCallback(DamLoadBlockFn fn);
 // allocator's when memory is null); returns the bytes, 0 on failure.
 int InitBlockCache(int capacity, int blockSize, void *memory);
 void ReleaseBlockCache();
+
+// Height markers: no height under a point (GetZValue) and in a profile.
+constexpr int32_t kDamNoHeight = 2147483647;
+constexpr int32_t kDamNoProfileHeight = 0x1000000;
+
+// The height under a point, times the vertical exaggeration (both damFixed:
+// value x 8) into z, the water depth likewise into z2 (when not null), the
+// tile index into tile (when not null). mode 0: world, 1: dataset, 3: scene
+// coordinates. -1 for another mode or no tile there (nothing written); 0
+// when the tile is not loaded or its mesh has no answer (no height written);
+// 1 otherwise.
+int GetZValue(double x, double y, int mode, S32 *z, S32 *z2, S32 *tile);
+// The heights along the polyline of count world points, resampled to n
+// points (first and last kept) unless count equals n; the points go to
+// xout, yout when both are given. Heights by mode: 0 floats in metres as
+// their bit patterns (no height -99999.0), 1 damFixed, 2 16.16 fixed point
+// (no height stays kDamNoProfileHeight in 1 and 2); 0 outside the dataset.
+// Loads the tiles it needs and releases those it loaded. 1, or 0 when a work
+// buffer cannot be had or the polyline cannot be resampled (fewer than two
+// points, a repeated point).
+int GetZProfile(const double *xs, const double *ys, int count, int n, int mode, S32 *z, double *xout, double *yout);
+
+// A raster of width x height 32-bit cells of the given kind (4).
+typedef struct DamContourRaster {
+  int32_t word0;
+  int32_t width, height;
+  void *data;
+  uint8_t kind;
+} DamContourRaster;
+// Makes the tiles under the world rectangle (x0, y0, x1, y1) available; the
+// grid description's second and third words are its width and height. No
+// lines are traced. 1, or 0 for a raster that does not match the grid, a
+// buffer that cannot be had or a tile that does not load.
+int GetContourLines(const double rect[4], const int32_t *grid, int32_t a, int32_t b, int32_t c, int32_t *lines,
+                    int capacity, const DamContourRaster *raster);

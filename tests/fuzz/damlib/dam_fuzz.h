@@ -3,10 +3,13 @@
 #pragma once
 
 #include <cstdint>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 
+#include "CDamTile.h"
 #include "CDatasetMgr.h"
 #include "DamBlock.h"
 #include "temp_dir.h"
@@ -43,6 +46,40 @@ inline void SetUpOnce() {
 inline void RequireCacheEmpty() {
   Require(gBlockCache.usedCount == 0);
   Require(gBlockCache.listCount == (gBlockCache.marker.newer != nullptr ? 1 : 0));
+}
+
+// Tile 0 of the manager with blocks of 512 bytes, three a tree, its records
+// to come from the input; without any tile file.
+constexpr int kInputBlockSize = 512;
+constexpr int kInputBlocks = 6;
+
+inline DamTile *NewInputTile(bool normals) {
+  DamTile *t = static_cast<DamTile *>(std::malloc(sizeof(DamTile)));
+  DamTile_DamTile(t, 0);
+  gDatasetMgr.tileObjects[0] = t;
+  t->normals = normals;
+  t->spacing = 512;
+  t->maxLevel = 22;
+  t->blockSize = kInputBlockSize;
+  t->blockCount = kInputBlocks;
+  t->tree0->blockCount = 3;
+  t->tree1->firstBlock = 3;
+  t->tree1->blockCount = 3;
+  return t;
+}
+
+// Block b of the input: its bytes from b x 512, zeros past its end.
+inline void CopyInputBlock(uint8_t *dst, int b, const uint8_t *input, size_t size) {
+  std::memset(dst, 0, kInputBlockSize);
+  const size_t from = static_cast<size_t>(b) * kInputBlockSize;
+  if (from < size) std::memcpy(dst, input + from, std::min<size_t>(kInputBlockSize, size - from));
+}
+
+inline void FreeInputTile(DamTile *t) {
+  gDatasetMgr.tileObjects[0] = nullptr;
+  DamTile_Destructor(t);
+  std::free(t);
+  RequireCacheEmpty();
 }
 
 }  // namespace damfuzz

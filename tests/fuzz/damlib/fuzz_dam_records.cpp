@@ -12,8 +12,8 @@ using damfuzz::Require;
 
 namespace {
 
-constexpr int kBlockSize = 512;
-constexpr int kBlocks = 6;
+using damfuzz::kInputBlocks;
+using damfuzz::kInputBlockSize;
 const uint8_t *sInput;
 size_t sInputSize;
 
@@ -22,9 +22,7 @@ int InputBlock(int tileIndex, int b) {
   DamTile *t = gDatasetMgr.tileObjects[tileIndex];
   DamBlockEntry *e = DamBlock_Claim(t, b);
   if (e->state == kDamBlockUnusable) return -19;
-  std::memset(e->data, 0, kBlockSize);
-  const size_t from = static_cast<size_t>(b) * kBlockSize;
-  if (from < sInputSize) std::memcpy(e->data, sInput + from, std::min<size_t>(kBlockSize, sInputSize - from));
+  damfuzz::CopyInputBlock(e->data, b, sInput, sInputSize);
   e->state = kDamBlockLoaded;
   t->loadedBlockCount++;
   return 0;
@@ -49,17 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   damfuzz::SetUpOnce();
   sInput = data + 1;
   sInputSize = size - 1;
-  DamTile *t = static_cast<DamTile *>(std::malloc(sizeof(DamTile)));
-  DamTile_DamTile(t, 0);
-  gDatasetMgr.tileObjects[0] = t;
-  t->normals = data[0] & 1;
-  t->spacing = 512;
-  t->maxLevel = 22;
-  t->blockSize = kBlockSize;
-  t->blockCount = kBlocks;
-  t->tree0->blockCount = 3;
-  t->tree1->firstBlock = 3;
-  t->tree1->blockCount = 3;
+  DamTile *t = damfuzz::NewInputTile(data[0] & 1);
   const DamLoadBlockFn previous = SetLoadBlockCallback(InputBlock);
   for (DamTree *tree : {t->tree0, t->tree1}) {
     sBudget = 4000;
@@ -77,9 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     DamNode_InitNode(&child, &root, data[0] >> 7, sInput + at, sInput + sInputSize);
   }
-  gDatasetMgr.tileObjects[0] = nullptr;
-  DamTile_Destructor(t);
-  std::free(t);
-  damfuzz::RequireCacheEmpty();
+  damfuzz::FreeInputTile(t);
   return 0;
 }
