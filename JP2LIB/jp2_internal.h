@@ -105,6 +105,15 @@ struct JP2_Tile_Component {
   U32 reduced_width, reduced_height, res_step, reduction_left;
 };
 
+// Where one tile-part of a tile lies: its SOT, its packet headers (in the
+// tile-part, or in a PPM or PPT segment ending at header_end) and its packet data.
+struct JP2_Tile_Part {
+  U32 sot;
+  U32 header_offset, header_end;
+  U32 body_offset, body_end;
+  U8 index;  // TPsot as written
+};
+
 struct JP2_Tile {
   U32 cod_level;
   U8 progression;
@@ -120,6 +129,8 @@ struct JP2_Tile {
   U32 *ppt_length;
   S32 ppt_current;
   S32 parts_read;
+  JP2_Tile_Part *parts;  // the tile-parts read by the last walk, in stream order
+  S32 parts_cap;
 };
 
 struct JP2_TLM_List {
@@ -294,3 +305,12 @@ S32 JP2_File_Free_Header_Boxes(JP2_Decomp *h);
 S32 JP2_Codestream_Read_Main_Header(JP2_Decomp *h, U32 offset);
 S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot_offset, S32 *tile);
 S32 JP2_Codestream_Free(JP2_Decomp *h);
+// Returns the PPM read state and each tile's POC, PPT and tile-part lists to
+// what the main header left, so that a new walk reads tile-part segments again.
+void JP2_Codestream_Restore_Main_State(JP2_Image *img);
+// The tile-part walks, from the first SOT. wanted (null for every tile) marks
+// the tiles whose tile-parts are recorded; *parts receives how many were.
+S32 JP2_Decomp_Read_All_Tile_Part_Headers(JP2_Decomp *h, const U8 *wanted, S32 *parts);
+S32 JP2_TLM_Marker_Array_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts);
+// Through TLM when the main header has it, else (or when TLM fails) in sequence.
+S32 JP2_Codestream_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts);
