@@ -87,6 +87,21 @@ std::vector<std::pair<S32, S32>> channels(Opened &o) {
   for (S32 i = 0; i < n; ++i) v.emplace_back(map[i].type, map[i].asoc);
   return v;
 }
+// Every entry of a metadata kind as text, through its count and data getters.
+using CountGetter = S32 (*)(JP2_Decomp_Handle, S32 *);
+using DataGetter = S32 (*)(JP2_Decomp_Handle, S32, U8 **, U32 *);
+std::vector<std::string> texts(Opened &o, CountGetter count, DataGetter get) {
+  std::vector<std::string> all;
+  S32 n = 0;
+  EXPECT_EQ(0, count(o.h, &n));
+  for (S32 i = 0; i < n; ++i) {
+    U8 *data = nullptr;
+    U32 len = 0;
+    EXPECT_EQ(0, get(o.h, i, &data, &len));
+    all.emplace_back(reinterpret_cast<char *>(data), len);
+  }
+  return all;
+}
 }  // namespace
 
 TEST(Jp2File, RecognitionAndBoxWalk) {
@@ -240,16 +255,11 @@ TEST(Jp2File, MetadataBoxes) {
   Bytes last{0, 0, 0, 0, 'x', 'm', 'l', ' ', '<', 'b', '/', '>'};
   Opened o(jp2_file(ihdr(64, 48, 1) + colr_enum(17), grey_cs(), box("xml ", {'<', 'h', '/', '>'}), tail + last));
   ASSERT_EQ(0, o.rc);
+  EXPECT_EQ((std::vector<std::string>{"<h/>", "<a/>", "<b/>"}),
+            texts(o, JP2_Decompress_GetXML_Num, JP2_Decompress_GetXML_Data));
   S32 n = 0;
-  ASSERT_EQ(0, JP2_Decompress_GetXML_Num(o.h, &n));
-  EXPECT_EQ(3, n);
   U8 *data;
   U32 len;
-  const char *xml[] = {"<h/>", "<a/>", "<b/>"};
-  for (S32 i = 0; i < 3; ++i) {
-    ASSERT_EQ(0, JP2_Decompress_GetXML_Data(o.h, i, &data, &len));
-    EXPECT_EQ(xml[i], std::string(reinterpret_cast<char *>(data), len));
-  }
   EXPECT_EQ(JP2_ERR_META_INDEX, JP2_Decompress_GetXML_Data(o.h, 3, &data, &len));
   ASSERT_EQ(0, JP2_Decompress_GetUUID_Num(o.h, &n));
   EXPECT_EQ(1, n);
@@ -385,16 +395,10 @@ TEST(Jp2File, UuidInfoAndIptc) {
                box("uuid", iptc_id + Bytes{'c', 'd'}) + uinf + short_uinf;
   Opened o(jp2_file(ihdr(64, 48, 1) + colr_enum(17), grey_cs(), {}, tail));
   ASSERT_EQ(0, o.rc);
+  EXPECT_EQ((std::vector<std::string>{"a", "cd"}), texts(o, JP2_Decompress_GetIPTC_Num, JP2_Decompress_GetIPTC_Data));
   S32 n = 0;
-  ASSERT_EQ(0, JP2_Decompress_GetIPTC_Num(o.h, &n));
-  EXPECT_EQ(2, n);
   U8 *data;
   U32 len;
-  const char *iptc[] = {"a", "cd"};
-  for (S32 i = 0; i < 2; ++i) {
-    ASSERT_EQ(0, JP2_Decompress_GetIPTC_Data(o.h, i, &data, &len));
-    EXPECT_EQ(iptc[i], std::string(reinterpret_cast<char *>(data), len));
-  }
   EXPECT_EQ(JP2_ERR_META_INDEX, JP2_Decompress_GetIPTC_Data(o.h, 2, &data, &len));
   EXPECT_EQ(JP2_ERR_META_INDEX, JP2_Decompress_GetIPTC_Data(o.h, -1, &data, &len));
   ASSERT_EQ(0, JP2_Decompress_GetUUID_Info_Num(o.h, &n));
