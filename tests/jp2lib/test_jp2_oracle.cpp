@@ -14,6 +14,7 @@
 
 #include "jp2_internal.h"
 #include "jp2_streams.h"
+#include "jp2_transcode.h"
 
 namespace fs = std::filesystem;
 
@@ -353,4 +354,70 @@ TEST(OracleTileParts, EveryTilePartIsFound) {
     ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
     EXPECT_TRUE(same(found, parts_of(img)));
   }
+}
+
+// Packets reordered under POC segments and headers packed into PPM or PPT
+// segments split between packets: opj_decompress decodes each rewrite as it
+// decodes the original, and the decoder finds the segments and the packet
+// headers' first bytes.
+TEST(OracleTranscoded, PocPpmPptStreams) {
+  if (!have_tools() || std::system("command -v opj_decompress >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "opj_compress or opj_decompress is not installed";
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_tc_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto decode = [&dir](const Bytes &stream, const char *name) {
+    fs::path j2k = dir / (std::string(name) + ".j2k"), out = dir / (std::string(name) + ".pgm");
+    std::ofstream(j2k, std::ios::binary).write(reinterpret_cast<const char *>(stream.data()),
+                                               static_cast<std::streamsize>(stream.size()));
+    std::system(("opj_decompress -i " + j2k.string() + " -o " + out.string() + " >/dev/null 2>&1").c_str());
+    return slurp(out);
+  };
+  Bytes original = compress("transcode", 90, 70, 1, "-n 3 -r 8,4,2 -SOP -EPH");
+  ASSERT_FALSE(original.empty());
+  Bytes reference = decode(original, "original");
+  ASSERT_FALSE(reference.empty());
+  // RLCP for the two lowest resolutions, then CPRL for what is left.
+  const std::vector<PocEntry> poc{{0, 0, 3, 2, 1, 1}, {0, 0, 3, 3, 1, 4}};
+  struct Row {
+    const char *name;
+    Transcode how;
+    S32 poc_count, ppm_count, ppt_count;
+  };
+  const Row rows[] = {
+      {"poc", {poc, Transcode::IN_PLACE}, 2, 0, 0},
+      {"ppm", {{}, Transcode::PPM}, 0, 2, 0},
+      {"poc_ppt", {poc, Transcode::PPT}, 2, 0, 2},
+      {"poc_ppm", {poc, Transcode::PPM}, 2, 2, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    std::optional<Bytes> rewritten = transcode(original, r.how);
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_EQ(reference, decode(*rewritten, r.name));
+    Opened o(*rewritten);
+    ASSERT_EQ(0, o.rc);
+    S32 parts = 0;
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+    ASSERT_EQ(1, parts);
+    const JP2_Image *img = o.h->image;
+    const JP2_Tile &t = img->tiles[0];
+    EXPECT_EQ(r.poc_count, t.poc_count);
+    if (r.poc_count) {
+      EXPECT_EQ(1, t.poc[0]);
+    }
+    EXPECT_EQ(r.ppm_count, img->ppm_count);
+    EXPECT_EQ(r.ppt_count, t.ppt_count);
+    // The first packet header starts right after Nppm, at the first PPT byte, or after the first SOP.
+    U32 first = r.ppm_count ? img->ppm_offset[0] + 4 : r.ppt_count ? t.ppt_offset[0] : t.parts[0].body_offset + 6;
+    U32 header_at = r.ppm_count || r.ppt_count ? t.parts[0].header_offset : t.parts[0].header_offset + 6;
+    EXPECT_EQ(first, header_at);
+  }
+  // The comparison sees the order: a POC that names another order than the packets follow decodes otherwise.
+  Bytes wrong = *transcode(original, {poc, Transcode::IN_PLACE});
+  const Bytes poc_marker{0xFF, 0x5F};
+  auto at = std::search(wrong.begin(), wrong.end(), poc_marker.begin(), poc_marker.end());
+  ASSERT_NE(wrong.end(), at);
+  at[2 + 2 + 6] = 0;  // the first entry's order: LRCP
+  EXPECT_NE(reference, decode(wrong, "wrong"));
+  fs::remove_all(dir);
 }
