@@ -1,7 +1,9 @@
 // The ICC profile check: is a profile well formed, how many colour channels
 // does it describe, and is it a restricted (monochrome or three-component
 // matrix-based input) profile.
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "jp2_internal.h"
 
@@ -108,4 +110,118 @@ S32 JP2_General_CheckICC(const U8 *profile, U32 length, S32 *usable, S32 *restri
                   : 0;
   }
   return rc;
+}
+
+namespace {
+const char *class_name(U32 c) {
+  switch (c) {
+    case sig('a', 'b', 's', 't'): return "Abstract";
+    case sig('l', 'i', 'n', 'k'): return "DeviceLink";
+    case sig('m', 'n', 't', 'r'): return "Display Device";
+    case sig('n', 'm', 'c', 'l'): return "Named Color";
+    case sig('p', 'r', 't', 'r'): return "Output Device";
+    case sig('s', 'c', 'n', 'r'): return "Input Device";
+    case sig('s', 'p', 'a', 'c'): return "ColorSpace Conversion";
+    default: return "Unknown";
+  }
+}
+
+const char *platform_name(U32 p) {
+  switch (p) {
+    case sig('A', 'P', 'P', 'L'): return "Apple Computer, Inc.";
+    case sig('M', 'S', 'F', 'T'): return "Microsoft Corporation";
+    case sig('S', 'G', 'I', ' '): return "Silicon Graphics, Inc.";
+    case sig('S', 'U', 'N', 'W'): return "Sun Microsystems, Inc.";
+    case sig('T', 'G', 'N', 'T'): return "Taligent, Inc.";
+    default: return nullptr;
+  }
+}
+
+const char *tag_name(U32 t) {
+  switch (t) {
+    case sig('r', 'T', 'R', 'C'): return "Red TRC";
+    case sig('g', 'T', 'R', 'C'): return "Green TRC";
+    case sig('b', 'T', 'R', 'C'): return "Blue TRC";
+    case sig('k', 'T', 'R', 'C'): return "Gray TRC";
+    case sig('r', 'X', 'Y', 'Z'): return "Red matrix column";
+    case sig('g', 'X', 'Y', 'Z'): return "Green matrix column";
+    case sig('b', 'X', 'Y', 'Z'): return "Blue matrix column";
+    default: return "";
+  }
+}
+
+// A signature as text without its trailing blanks.
+std::string sig_text(U32 s) {
+  std::string t;
+  for (int i = 24; i >= 0; i -= 8) t += static_cast<char>(s >> i);
+  while (!t.empty() && t.back() == ' ') t.pop_back();
+  return t;
+}
+
+char ch(U32 s, int byte) { return static_cast<char>(s >> (24 - 8 * byte)); }
+
+struct File {
+  FILE *f;
+  ~File() {
+    if (f) std::fclose(f);
+  }
+};
+}  // namespace
+
+S32 JP2_ICC_Parse(const U8 *p, U32 length) {
+  File log{std::fopen("log.txt", "w")};
+  JP2_ICC_Header h{};
+  S32 restricted, channels;
+  S32 rc = JP2_ICC_Check(&h, p, length, &restricted, &channels);
+  if (rc != 0) return rc;
+  if (length < 132) return JP2_ERR_ICC;
+  U32 count = be32(p + 128);
+  if (U64{length} < 132 + 12 * U64{count}) return JP2_ERR_ICC;
+  // Without a place to write there is nothing more to do; the profile itself is sound.
+  FILE *f = log.f;
+  if (!f) return JP2_OK;
+  std::fprintf(f, "\nParsing ICC Profile Header\n%s\n", std::string(26, '-').c_str());
+  std::fprintf(f, "Profile Size      : %ld\n", static_cast<long>(h.size));
+  std::fprintf(f, "CMM Type signature: %ld\n", static_cast<long>(h.cmm));
+  std::fprintf(f, "Profile Version   : %02d.%02d.%02d.%02d\n", p[8], p[9], p[10], p[11]);
+  std::fprintf(f, "Device/Profile    : 0x%08lx (%s)\n", static_cast<unsigned long>(h.device_class),
+               class_name(h.device_class));
+  if (channels_of(h.colour_space) != 0)
+    std::fprintf(f, "Colour Space      : '%s'\n", sig_text(h.colour_space).c_str());
+  else
+    std::fprintf(f, "Colour Space      : error - unknown colour space\n");
+  if (h.pcs == sig('X', 'Y', 'Z', ' ') || h.pcs == sig('L', 'a', 'b', ' '))
+    std::fprintf(f, "PCS               : '%s'\n", sig_text(h.pcs).c_str());
+  else
+    std::fprintf(f, "PCS               : error - unknown PCS\n");
+  std::fprintf(f, "Created           : %02d/%02d/%4d at %02d:%2d:%2d\n", h.date[2], h.date[1], h.date[0], h.date[3],
+               h.date[4], h.date[5]);
+  std::fprintf(f, "Profile File Sig  : 0x%08lx\n", static_cast<unsigned long>(h.signature));
+  if (h.platform == 0)
+    std::fprintf(f, "Primary Platform  : None specified\n");
+  else if (const char *name = platform_name(h.platform))
+    std::fprintf(f, "Primary Platform  : %s\n", name);
+  else
+    std::fprintf(f, "Primary Platform  : error - unrecognised signature\n");
+  std::fprintf(f, "Profile Flags     : 0x%08lx\n", static_cast<unsigned long>(h.flags));
+  std::fprintf(f, "Device Man.       : %c%c%c%c\n", ch(h.manufacturer, 0), ch(h.manufacturer, 1), ch(h.manufacturer, 2),
+               ch(h.manufacturer, 3));
+  std::fprintf(f, "Device Model      : %c%c%c%c\n", ch(h.model, 0), ch(h.model, 1), ch(h.model, 2), ch(h.model, 3));
+  std::fprintf(f, "Device Attribute  : 0x%0lx8 0x%0lx8\n", static_cast<unsigned long>(h.attributes[0]),
+               static_cast<unsigned long>(h.attributes[1]));
+  std::fprintf(f, "Rendering Intent  : 0x%0lx8\n", static_cast<unsigned long>(h.intent));
+  std::fprintf(f, "XYZ Number        : (%ld, %ld, %ld)\n", static_cast<long>(h.illuminant[0]),
+               static_cast<long>(h.illuminant[1]), static_cast<long>(h.illuminant[2]));
+  std::fprintf(f, "Profile Creator   : '%c%c%c%c'\n", ch(h.creator, 0), ch(h.creator, 1), ch(h.creator, 2),
+               ch(h.creator, 3));
+  std::fprintf(f, "Profile ID        : 0x");
+  for (int i = 0; i < 16; ++i) std::fprintf(f, i == 8 ? " 0x%02x" : "%02x", h.id[i]);
+  std::fprintf(f, "\n\nParsing ICC Profile Tag Table\n%s\n", std::string(29, '-').c_str());
+  for (U32 i = 0; i < count; ++i) {
+    const U8 *t = p + 132 + 12 * i;
+    U32 tag = be32(t), offset = be32(t + 4), size = be32(t + 8);
+    std::fprintf(f, "Tag %4ld : 0x%08lx (%5ld -> %5ld)  %s\n", static_cast<long>(i), static_cast<unsigned long>(tag),
+                 static_cast<long>(offset), static_cast<long>(offset) + static_cast<long>(size) - 1, tag_name(tag));
+  }
+  return JP2_OK;
 }

@@ -38,19 +38,68 @@ S32 JP2_Read_Data_Array(JP2_Read_Data *rd, U8 *buffer, U32 offset, U32 length);
 void JP2_Read_Data_Add_Ref(JP2_Read_Data *rd);
 S32 JP2_Read_Data_Delete(JP2_Read_Data **rd, JP2_Memory *mem);
 
+// A byte sink: the callback answers 0 when it took the bytes.
+typedef S32 (*JP2_Callback_Write_Bytes)(const U8 *data, U32 offset, U32 length, void *param);
+struct JP2_Write_Data {
+  JP2_Callback_Write_Bytes write_cb;
+  void *write_param;
+  U32 high;  // one past the highest offset written
+  S32 refs;
+};
+S32 JP2_Write_Data_New(JP2_Write_Data **wd, JP2_Memory *mem);
+void JP2_Write_Data_Set_Callback_Function(JP2_Write_Data *wd, JP2_Callback_Write_Bytes cb);
+void JP2_Write_Data_Set_Callback_Parameter(JP2_Write_Data *wd, void *param);
+U32 JP2_Write_Data_Array(JP2_Write_Data *wd, const U8 *data, U32 offset, U32 length);
+void JP2_Write_Data_Add_Ref(JP2_Write_Data *wd);
+S32 JP2_Write_Data_Delete(JP2_Write_Data **wd, JP2_Memory *mem);
+
+// Blocks kept outside memory, read and written through the caller's
+// callbacks at block index x block size + offset.
+struct JP2_External_Cache {
+  JP2_Memory *mem;
+  U32 block_size;
+  U8 *in_use;  // one byte per block
+  U32 flags;   // blocks the in-use array covers
+  U32 free_index;  // no block below it is free
+  U8 *scratch;
+  JP2_Read_Data *rd;
+  JP2_Write_Data *wd;
+  S32 refs;
+};
+S32 JP2_External_Cache_New(JP2_External_Cache **ec, JP2_Memory *mem, JP2_Read_Data *rd, JP2_Write_Data *wd,
+                           U32 block_size);
+void JP2_External_Cache_Add_Ref(JP2_External_Cache *ec);
+S32 JP2_External_Cache_Delete(JP2_External_Cache **ec);
+U32 JP2_External_Cache_Get_Block_Size(const JP2_External_Cache *ec);
+S32 JP2_External_Cache_Alloc_Block(JP2_External_Cache *ec, U32 *index);
+S32 JP2_External_Cache_Free_Block(JP2_External_Cache *ec, U32 index);
+S32 JP2_External_Cache_Get_Memory_Block(JP2_External_Cache *ec, U8 **block);
+S32 JP2_External_Cache_Read_From_Block(JP2_External_Cache *ec, U32 index, U32 offset, U32 length, U8 *buffer);
+S32 JP2_External_Cache_Write_To_Block(JP2_External_Cache *ec, U32 index, U32 offset, U32 length, const U8 *buffer);
+
 constexpr U32 JP2_CACHE_BLOCK = 10240;
 struct JP2_Cache {
   JP2_Memory *mem;
   JP2_Read_Data *rd;
   U32 known_size;   // one past the highest offset known to exist
   U32 block_size;
-  S32 style;        // 0 direct, 1 memory blocks
+  S32 style;        // 0 direct, 1 memory blocks, 2 blocks in an external cache
   U32 slots;
-  U8 **blocks;
+  U8 **blocks;      // style 1
+  U32 *ext_index;   // style 2: the external block + 1, 0 for none
+  JP2_External_Cache *external;
   U32 *filled;      // bytes held by each block
   S32 end_found;    // a short read marked known_size as the end of the input
 };
-S32 JP2_Cache_New(JP2_Cache **cache, JP2_Memory *mem, JP2_Read_Data *rd, S32 style, U32 block_size, void *external);
+// Style 2 takes its block size from the external cache, one cache block to one external block.
+S32 JP2_Cache_New(JP2_Cache **cache, JP2_Memory *mem, JP2_Read_Data *rd, S32 style, U32 block_size,
+                  JP2_External_Cache *external);
+// Not used by the decoder: bytes written into the blocks (over the input),
+// the known size lowered, everything dropped.
+S32 JP2_Cache_Write(JP2_Cache *cache, U32 offset, U32 length, U32 *written, const U8 *data);
+S32 JP2_Cache_Resize(JP2_Cache *cache, U32 size);
+S32 JP2_Cache_Empty(JP2_Cache *cache);
+JP2_External_Cache *JP2_Cache_Get_External(const JP2_Cache *cache);
 S32 JP2_Cache_Delete(JP2_Cache **cache);
 S32 JP2_Cache_Read(JP2_Cache *cache, U32 offset, U32 length, U32 *got, U8 *buffer);
 S32 JP2_Cache_Read_UChar(JP2_Cache *cache, U32 offset, U8 *value);
@@ -105,6 +154,15 @@ struct JP2_Tile_Component {
   U32 reduced_width, reduced_height, res_step, reduction_left;
 };
 
+// Where one tile-part of a tile lies: its SOT, its packet headers (in the
+// tile-part, or in a PPM or PPT segment ending at header_end) and its packet data.
+struct JP2_Tile_Part {
+  U32 sot;
+  U32 header_offset, header_end;
+  U32 body_offset, body_end;
+  U8 index;  // TPsot as written
+};
+
 struct JP2_Tile {
   U32 cod_level;
   U8 progression;
@@ -120,6 +178,8 @@ struct JP2_Tile {
   U32 *ppt_length;
   S32 ppt_current;
   S32 parts_read;
+  JP2_Tile_Part *parts;  // the tile-parts read by the last walk, in stream order
+  S32 parts_cap;
 };
 
 struct JP2_TLM_List {
@@ -294,3 +354,12 @@ S32 JP2_File_Free_Header_Boxes(JP2_Decomp *h);
 S32 JP2_Codestream_Read_Main_Header(JP2_Decomp *h, U32 offset);
 S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot_offset, S32 *tile);
 S32 JP2_Codestream_Free(JP2_Decomp *h);
+// Returns the PPM read state and each tile's POC, PPT and tile-part lists to
+// what the main header left, so that a new walk reads tile-part segments again.
+void JP2_Codestream_Restore_Main_State(JP2_Image *img);
+// The tile-part walks, from the first SOT. wanted (null for every tile) marks
+// the tiles whose tile-parts are recorded; *parts receives how many were.
+S32 JP2_Decomp_Read_All_Tile_Part_Headers(JP2_Decomp *h, const U8 *wanted, S32 *parts);
+S32 JP2_TLM_Marker_Array_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts);
+// Through TLM when the main header has it, else (or when TLM fails) in sequence.
+S32 JP2_Codestream_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts);

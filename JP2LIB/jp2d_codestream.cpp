@@ -521,13 +521,15 @@ S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot, S32 *tile
   U32 psot;
   if (JP2_Cache_Read_UShort(c, sot, &marker) || marker != 0xFF90) return BAD;
   if (JP2_Cache_Read_UShort(c, sot + 2, &lsot) || lsot != 10) return BAD;
-  if (JP2_Cache_Read_UShort(c, sot + 4, &isot) || isot >= img->tile_count) return BAD;
+  if (JP2_Cache_Read_UShort(c, sot + 4, &isot)) return BAD;
   if (JP2_Cache_Read_ULong(c, sot + 6, &psot)) return BAD;
-  *tile = isot;
+  // The successor is known even when this tile-part is refused, so that a walk can step over it.
   if (psot != 0) {
     U64 n = U64{sot} + psot;
     *next = n > 0xFFFFFFFFu ? 0 : static_cast<U32>(n);
   }
+  if (isot >= img->tile_count) return BAD;
+  *tile = isot;
   Seg s{h, img, c, h->mem, 0, 0, isot};
   U32 at = sot + 12;
   for (;;) {
@@ -587,4 +589,121 @@ S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot, S32 *tile
   }
   ++t.parts_read;
   return JP2_OK;
+}
+
+void JP2_Codestream_Restore_Main_State(JP2_Image *img) {
+  img->ppm_count = img->ppm_saved;
+  img->ppm_current = 0;
+  img->ppm_read_offset = 0;
+  for (S32 i = 0; i < img->tile_count; ++i) {
+    JP2_Tile &t = img->tiles[i];
+    // Tile-part entries stand in front of the main header's: move those back to the start.
+    if (t.poc_count > t.poc_saved && t.poc_saved > 0)
+      std::memmove(t.poc, t.poc + 6 * (t.poc_count - t.poc_saved), static_cast<size_t>(t.poc_saved) * 6 * sizeof(S32));
+    t.poc_count = t.poc_saved;
+    t.poc_tilepart_count = 0;
+    t.ppt_count = t.ppt_saved;
+    t.ppt_current = 0;
+    t.parts_read = 0;
+    t.header_offset = t.body_offset = t.end_offset = 0;
+  }
+}
+
+namespace {
+bool is_wanted(const U8 *wanted, S32 tile) { return !wanted || wanted[tile]; }
+
+// Appends the tile-part just read (its header at sot, the next one at next) to its tile's list.
+S32 record_part(JP2_Decomp *h, S32 tile, U32 sot, U32 next) {
+  JP2_Tile &t = h->image->tiles[tile];
+  S32 n = t.parts_read;  // this tile-part is the n-th of its tile read by this walk
+  if (n > t.parts_cap) {
+    S32 cap = std::max(4, 2 * t.parts_cap);
+    while (cap < n) cap *= 2;
+    auto *grown = JP2_Alloc_Array<JP2_Tile_Part>(h->mem, cap);
+    if (!grown) return JP2_ERR_MEMORY;
+    if (t.parts) std::memcpy(grown, t.parts, static_cast<size_t>(t.parts_cap) * sizeof(JP2_Tile_Part));
+    JP2_Memory_Free(h->mem, &t.parts);
+    t.parts = grown;
+    t.parts_cap = cap;
+  }
+  JP2_Tile_Part &p = t.parts[n - 1];
+  p.sot = sot;
+  p.header_offset = t.header_offset;
+  p.header_end = t.end_offset;
+  p.body_offset = t.body_offset;
+  p.body_end = next ? next : JP2_Cache_Get_Size(h->cache);
+  if (p.body_end < p.body_offset) p.body_end = p.body_offset;
+  U8 index = 0;
+  JP2_Cache_Read_UChar(h->cache, sot + 10, &index);
+  p.index = index;
+  return JP2_OK;
+}
+
+// Reads the tile-part header at sot and records it when its tile is wanted.
+// *next is the following tile-part's offset, 0 when there is none.
+S32 read_one_part(JP2_Decomp *h, const U8 *wanted, U32 sot, U32 *next, S32 *tile, S32 *parts) {
+  S32 rc = JP2_Codestream_Read_Tile_Header(h, next, sot, tile);
+  if (rc != 0) return rc;
+  if (!is_wanted(wanted, *tile)) return JP2_OK;
+  rc = record_part(h, *tile, sot, *next);
+  if (rc == 0) ++*parts;
+  return rc;
+}
+}  // namespace
+
+S32 JP2_Decomp_Read_All_Tile_Part_Headers(JP2_Decomp *h, const U8 *wanted, S32 *parts) {
+  *parts = 0;
+  U32 at = h->first_sot;
+  for (;;) {
+    U32 next = 0;
+    S32 tile = -1;
+    S32 rc = read_one_part(h, wanted, at, &next, &tile, parts);
+    // A broken tile-part header loses only that tile-part.
+    if (rc == JP2_ERR_MEMORY) return rc;
+    // Psot is never 0 here, so every step moves forward and the walk ends.
+    if (next == 0) break;
+    U16 marker;
+    if (JP2_Cache_Read_UShort(h->cache, next, &marker) != 0 || marker == 0xFFD9) break;
+    at = next;
+  }
+  return JP2_OK;
+}
+
+S32 JP2_TLM_Marker_Array_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts) {
+  *parts = 0;
+  JP2_Image *img = h->image;
+  U32 at = h->first_sot;
+  for (S32 z = 0; z < img->tlm_slots; ++z) {
+    const JP2_TLM_List *list = img->tlm[z];
+    if (!list) continue;
+    for (S32 j = 0; j < list->count; ++j) {
+      S32 listed = list->tile[j];
+      U32 length = list->length[j];
+      if (listed >= img->tile_count || length < 14) return BAD;
+      U64 end = U64{at} + length;
+      if (end > 0xFFFFFFFFu) return BAD;
+      // Packed main-header packet headers are consumed tile-part by tile-part: read every header then.
+      if (is_wanted(wanted, listed) || img->ppm_count > 0) {
+        U32 next = 0;
+        S32 tile = -1;
+        S32 rc = read_one_part(h, wanted, at, &next, &tile, parts);
+        if (rc != 0) return rc;
+        // The list must agree with the tile-part it points at.
+        if (tile != listed || (next != 0 && next != end)) return BAD;
+      }
+      at = static_cast<U32>(end);
+    }
+  }
+  return JP2_OK;
+}
+
+S32 JP2_Codestream_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts) {
+  JP2_Image *img = h->image;
+  JP2_Codestream_Restore_Main_State(img);
+  if (img->tlm_slots > 0) {
+    S32 rc = JP2_TLM_Marker_Array_Read_Tile_Parts(h, wanted, parts);
+    if (rc == 0 || rc == JP2_ERR_MEMORY) return rc;
+    JP2_Codestream_Restore_Main_State(img);
+  }
+  return JP2_Decomp_Read_All_Tile_Part_Headers(h, wanted, parts);
 }

@@ -858,3 +858,64 @@ S32 JP2_Decompress_GetCOM_Data(JP2_Decomp_Handle h, S32 index, S16 *rcom, U8 **t
   }
   return rc;
 }
+
+S32 JP2_Decompress_GetUUID_Info_Data(JP2_Decomp_Handle h, S32 index, U8 **uuids, S16 *count, U8 **url,
+                                     U32 *url_length) {
+  if (bad(h)) return JP2_ERR_HANDLE;
+  if (!uuids || !count || !url || !url_length) return JP2_ERR_NULL_POINTER;
+  *uuids = nullptr;
+  *count = 0;
+  *url = nullptr;
+  *url_length = 0;
+  U8 *data;
+  U32 len;
+  S32 rc = box_data(h, &h->uinf, index, 0, &data, &len);
+  if (rc < 0) return rc;
+  // A UUID list box (header, NU, NU UUIDs), then a URL box (header, version and flags, the text).
+  if (len < 10) return JP2_WARN_SHORT_DATA;
+  U32 nu = static_cast<U32>(data[8] << 8 | data[9]);
+  // Only the UUIDs that arrived are handed out.
+  U32 whole = std::min<U32>(nu, (len - 10) / 16);
+  *uuids = data + 10;
+  *count = static_cast<S16>(whole);
+  if (whole < nu) return JP2_WARN_SHORT_DATA;
+  U64 at = 22 + 16 * U64{nu};
+  if (at > len) return JP2_WARN_SHORT_DATA;
+  *url = data + at;
+  *url_length = len - static_cast<U32>(at);
+  return rc;
+}
+
+namespace {
+constexpr U8 IPTC_UUID[16] = {0x33, 0xC7, 0xA4, 0xD2, 0xB8, 0x1D, 0x47, 0x23,
+                              0xA0, 0xBA, 0xF1, 0xA3, 0xE0, 0x97, 0xAD, 0x38};
+
+// The index in the UUID list of the n-th IPTC box, or the number of them when there are fewer.
+S32 iptc_index(JP2_Decomp *h, S32 n, S32 *found) {
+  *found = 0;
+  for (S32 i = 0; i < h->uuid.count; ++i)
+    if (std::memcmp(h->uuid.ids + 16 * i, IPTC_UUID, 16) == 0 && (*found)++ == n) return i;
+  return -1;
+}
+}  // namespace
+
+S32 JP2_Decompress_GetIPTC_Num(JP2_Decomp_Handle h, S32 *n) {
+  if (bad(h)) return JP2_ERR_HANDLE;
+  S32 rc = count_of(h, &h->uuid, n, true);
+  if (rc != 0) return rc;
+  iptc_index(h, -1, n);
+  return JP2_OK;
+}
+
+S32 JP2_Decompress_GetIPTC_Data(JP2_Decomp_Handle h, S32 index, U8 **data, U32 *length) {
+  if (bad(h)) return JP2_ERR_HANDLE;
+  if (!data || !length) return JP2_ERR_NULL_POINTER;
+  *data = nullptr;
+  *length = 0;
+  S32 rc = JP2_File_Read_Additional_Boxes(h);
+  if (rc != 0) return rc;
+  S32 found;
+  S32 i = index < 0 ? -1 : iptc_index(h, index, &found);
+  if (i < 0) return JP2_ERR_META_INDEX;
+  return box_data(h, &h->uuid, i, 16, data, length);
+}

@@ -153,6 +153,7 @@ S32 JP2_Tile_Array_Delete(JP2_Image *img, JP2_Memory *mem) {
     }
     S32 rc = JP2_Memory_Free(mem, &tile.poc);
     if (rc == 0) rc = JP2_Memory_Free(mem, &tile.ppt_offset);
+    if (rc == 0) rc = JP2_Memory_Free(mem, &tile.parts);
     if (rc == 0) rc = JP2_Memory_Free(mem, &tile.comps);
     if (rc != 0) return rc;
   }

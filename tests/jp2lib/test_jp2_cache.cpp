@@ -1,27 +1,71 @@
 // The read cache and the bit reader over inputs in memory.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "jp2_internal.h"
 #include "jp2_streams.h"
 
 namespace {
+// The external cache's blocks live in a byte vector of the test.
+struct Store {
+  Bytes data;
+  bool refuse = false;
+};
+S32 store_read(U8 *buffer, U32 offset, U32 count, void *param) {
+  auto *s = static_cast<Store *>(param);
+  if (offset >= s->data.size()) return 0;
+  size_t n = std::min<size_t>(count, s->data.size() - offset);
+  std::memcpy(buffer, s->data.data() + offset, n);
+  return static_cast<S32>(n);
+}
+S32 store_write(const U8 *data, U32 offset, U32 length, void *param) {
+  auto *s = static_cast<Store *>(param);
+  if (s->refuse) return 1;
+  if (s->data.size() < size_t{offset} + length) s->data.resize(size_t{offset} + length);
+  std::memcpy(s->data.data() + offset, data, length);
+  return 0;
+}
+
 struct CacheFixture {
   MemInput in;
   CountingAlloc alloc;
+  Store store;
   JP2_Memory *mem = nullptr;
   JP2_Read_Data *rd = nullptr;
   JP2_Cache *cache = nullptr;
+  JP2_External_Cache *ext = nullptr;
   explicit CacheFixture(Bytes data, S32 style = 1, U32 block = JP2_CACHE_BLOCK) {
     in.data = std::move(data);
     EXPECT_EQ(0, JP2_Memory_New(&mem, count_malloc, &alloc, count_free, &alloc));
     EXPECT_EQ(0, JP2_Read_Data_New(&rd, mem, mem_read, &in));
-    EXPECT_EQ(0, JP2_Cache_New(&cache, mem, rd, style, block, nullptr));
+    if (style == 2) {
+      JP2_Read_Data *ext_rd = nullptr;
+      JP2_Write_Data *ext_wd = nullptr;
+      EXPECT_EQ(0, JP2_Read_Data_New(&ext_rd, mem, store_read, &store));
+      EXPECT_EQ(0, JP2_Write_Data_New(&ext_wd, mem));
+      JP2_Write_Data_Set_Callback_Function(ext_wd, store_write);
+      JP2_Write_Data_Set_Callback_Parameter(ext_wd, &store);
+      EXPECT_EQ(0, JP2_External_Cache_New(&ext, mem, ext_rd, ext_wd, block));
+      // The external cache holds its own references.
+      EXPECT_EQ(0, JP2_Read_Data_Delete(&ext_rd, mem));
+      EXPECT_EQ(0, JP2_Write_Data_Delete(&ext_wd, mem));
+    }
+    EXPECT_EQ(0, JP2_Cache_New(&cache, mem, rd, style, block, ext));
   }
   ~CacheFixture() {
     EXPECT_EQ(0, JP2_Cache_Delete(&cache));
+    EXPECT_EQ(0, JP2_External_Cache_Delete(&ext));
     EXPECT_EQ(0, JP2_Read_Data_Delete(&rd, mem));
     EXPECT_EQ(0, JP2_Memory_Delete(&mem));
     EXPECT_EQ(0, alloc.live);
+  }
+  Bytes read(U32 offset, U32 length) {
+    Bytes out(length);
+    U32 got = 0;
+    EXPECT_EQ(0, JP2_Cache_Read(cache, offset, length, &got, out.data()));
+    out.resize(got);
+    return out;
   }
 };
 
@@ -54,7 +98,7 @@ TEST(Jp2Cache, ShortReadsDeliverWhatExists) {
   };
   const Row rows[] = {{950, 100, 50}, {0, 1000, 1000}, {999, 5, 1}, {1000, 10, 0}, {5000000, 10, 0},
                       {0xFFFFFFF0u, 0x100, 0}};
-  for (S32 style : {0, 1}) {
+  for (S32 style : {0, 1, 2}) {
     CacheFixture f(counting_bytes(1000), style);
     for (const Row &r : rows) {
       Bytes out(r.length);
@@ -168,4 +212,94 @@ TEST(Jp2Memory, ReallocRefusesToShrinkAndZeroFills) {
   EXPECT_EQ(12u, JP2_Memory_Align(9));
   EXPECT_EQ(0, JP2_Memory_Delete(&mem));
   EXPECT_EQ(0, a.live);
+}
+
+// Bytes written into the blocks overlay the input and raise the known size;
+// Resize cuts the input and releases the blocks beyond, Empty starts again
+// from the callback. Memory blocks and external blocks behave alike.
+TEST(Jp2Cache, WriteResizeEmpty) {
+  const Bytes input = counting_bytes(1000);
+  const Bytes mark(10, 0xEE);
+  for (S32 style : {1, 2}) {
+    SCOPED_TRACE(style);
+    CacheFixture f(input, style, 256);
+    U32 written = 0;
+    ASSERT_EQ(0, JP2_Cache_Write(f.cache, 300, 10, &written, mark.data()));
+    EXPECT_EQ(10u, written);
+    EXPECT_EQ(Bytes(input.begin() + 295, input.begin() + 300) + mark + Bytes(input.begin() + 310, input.begin() + 315),
+              f.read(295, 20));
+    // Past the end of the input: the gap reads as zeros.
+    ASSERT_EQ(0, JP2_Cache_Write(f.cache, 1500, 10, &written, mark.data()));
+    EXPECT_EQ(1510u, JP2_Cache_Get_Size(f.cache));
+    EXPECT_EQ(Bytes(input.end() - 2, input.end()) + Bytes(500, 0) + mark, f.read(998, 600));
+    ASSERT_EQ(0, JP2_Cache_Resize(f.cache, 305));
+    EXPECT_EQ(305u, JP2_Cache_Get_Size(f.cache));
+    EXPECT_EQ(Bytes(input.begin() + 295, input.begin() + 300) + Bytes(5, 0xEE), f.read(295, 100));
+    EXPECT_TRUE(f.read(600, 10).empty());
+    EXPECT_EQ(0, JP2_Cache_Resize(f.cache, 900));  // never raises the size
+    EXPECT_EQ(305u, JP2_Cache_Get_Size(f.cache));
+    ASSERT_EQ(0, JP2_Cache_Empty(f.cache));
+    EXPECT_EQ(0u, JP2_Cache_Get_Size(f.cache));
+    EXPECT_EQ(Bytes(input.begin() + 295, input.begin() + 315), f.read(295, 20));
+    if (style == 2) {
+      // Only the blocks read since Empty are held: the first free external block is the second.
+      EXPECT_EQ(1u, f.ext->free_index);
+      EXPECT_EQ(1, f.ext->in_use[0]);
+    }
+  }
+  CacheFixture direct(input, 0);
+  U32 written = 7;
+  EXPECT_EQ(JP2_ERR_INTERNAL, JP2_Cache_Write(direct.cache, 0, 10, &written, mark.data()));
+  EXPECT_EQ(0u, written);
+}
+
+// External blocks: the lowest free index is handed out, the in-use table
+// grows 32 at a time, requests stay inside their block, and a sink that
+// refuses bytes fails the read that needed them.
+TEST(Jp2Cache, ExternalBlocks) {
+  CacheFixture f(counting_bytes(100), 2, 16);
+  JP2_External_Cache *e = f.ext;
+  EXPECT_EQ(16u, JP2_External_Cache_Get_Block_Size(e));
+  std::vector<U32> got;
+  for (int i = 0; i < 33; ++i) {
+    U32 index = 99;
+    ASSERT_EQ(0, JP2_External_Cache_Alloc_Block(e, &index));
+    got.push_back(index);
+  }
+  EXPECT_EQ(32u, got.back());
+  EXPECT_EQ(64u, e->flags);
+  ASSERT_EQ(0, JP2_External_Cache_Free_Block(e, 5));
+  ASSERT_EQ(0, JP2_External_Cache_Free_Block(e, 3));
+  U32 index;
+  ASSERT_EQ(0, JP2_External_Cache_Alloc_Block(e, &index));
+  EXPECT_EQ(3u, index);
+  ASSERT_EQ(0, JP2_External_Cache_Alloc_Block(e, &index));
+  EXPECT_EQ(5u, index);
+  EXPECT_EQ(JP2_ERR_VALUE, JP2_External_Cache_Free_Block(e, 64));
+  U8 *a = nullptr, *b = nullptr;
+  ASSERT_EQ(0, JP2_External_Cache_Get_Memory_Block(e, &a));
+  ASSERT_EQ(0, JP2_External_Cache_Get_Memory_Block(e, &b));
+  EXPECT_EQ(a, b);
+  U8 buf[32];
+  EXPECT_EQ(JP2_ERR_VALUE, JP2_External_Cache_Write_To_Block(e, 0, 10, 7, buf));
+  EXPECT_EQ(JP2_ERR_VALUE, JP2_External_Cache_Read_From_Block(e, 0, 0, 17, buf));
+  ASSERT_EQ(0, JP2_External_Cache_Write_To_Block(e, 2, 4, 3, buf));
+  EXPECT_EQ(2u * 16 + 7, e->wd->high);
+  EXPECT_EQ(JP2_ERR_SHORT_READ, JP2_External_Cache_Read_From_Block(e, 9, 0, 4, buf));
+  f.store.refuse = true;
+  U32 n = 0;
+  EXPECT_EQ(JP2_ERR_INTERNAL, JP2_Cache_Read(f.cache, 0, 4, &n, buf));
+  EXPECT_EQ(0u, n);
+}
+
+TEST(Jp2Cache, StyleTwoNeedsAnExternalCache) {
+  CountingAlloc alloc;
+  JP2_Memory *mem = nullptr;
+  ASSERT_EQ(0, JP2_Memory_New(&mem, count_malloc, &alloc, count_free, &alloc));
+  JP2_Cache *cache = reinterpret_cast<JP2_Cache *>(1);
+  EXPECT_EQ(JP2_ERR_INTERNAL, JP2_Cache_New(&cache, mem, nullptr, 2, 0, nullptr));
+  EXPECT_EQ(nullptr, cache);
+  EXPECT_EQ(JP2_ERR_VALUE, JP2_Cache_New(&cache, mem, nullptr, 3, 0, nullptr));
+  ASSERT_EQ(0, JP2_Memory_Delete(&mem));
+  EXPECT_EQ(0, alloc.live);
 }

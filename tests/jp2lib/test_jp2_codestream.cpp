@@ -191,3 +191,114 @@ TEST(Jp2TileHeader, PacketHeadersInPptSegments) {
   EXPECT_EQ(t.ppt_offset[0], t.header_offset);
   EXPECT_EQ(t.ppt_offset[0] + 2, t.end_offset);
 }
+
+namespace {
+struct Part {
+  U16 tile;
+  U8 index;
+  Bytes segments;
+  Bytes body;
+  bool psot_zero = false;
+};
+
+// SOC, SIZ, the main-header segments, the given tile-parts in order, EOC.
+Bytes tile_parts(const Geometry &g, const Bytes &main, const std::vector<Part> &parts) {
+  Bytes b{0xFF, 0x4F};
+  append(b, siz(g));
+  append(b, main);
+  for (const Part &p : parts) {
+    Bytes part = sot(p.tile, 0, p.index, 0) + p.segments;
+    part.insert(part.end(), {0xFF, 0x93});
+    append(part, p.body);
+    U32 psot = p.psot_zero ? 0 : static_cast<U32>(part.size());
+    for (int i = 0; i < 4; ++i) part[6 + static_cast<size_t>(i)] = static_cast<U8>(psot >> (24 - 8 * i));
+    append(b, part);
+  }
+  b.insert(b.end(), {0xFF, 0xD9});
+  return b;
+}
+
+// POC entry of one byte component indexes; the order tells the entries apart.
+Bytes poc(U8 order) { return seg(0xFF5F, {0, 0, 0, 1, 3, 1, order}); }
+
+const Geometry TWO_TILES{.xsiz = 64, .ysiz = 32, .xtsiz = 32, .ytsiz = 32};
+}  // namespace
+
+// A tile-part whose header is refused, or names a tile beyond the grid, is
+// stepped over by its length and loses nothing else.
+TEST(Jp2TileParts, BrokenTilePartsAreSteppedOver) {
+  Bytes bad_cod = cod(0, 5);
+  Opened o(tile_parts(TWO_TILES, cod() + qcd(),
+                      {{0, 0, {}, {1, 2, 3}},
+                       {1, 0, bad_cod, {4}},
+                       {7, 0, {}, {5}},
+                       {0, 1, {}, {6, 7}},
+                       {1, 1, {}, {8}, true}}));
+  ASSERT_EQ(0, o.rc);
+  S32 parts = 0;
+  ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+  EXPECT_EQ(3, parts);
+  const JP2_Tile &t0 = o.h->image->tiles[0], &t1 = o.h->image->tiles[1];
+  ASSERT_EQ(2, t0.parts_read);
+  ASSERT_EQ(1, t1.parts_read);
+  EXPECT_EQ(1, t1.parts[0].index);
+  EXPECT_EQ(3u, t0.parts[0].body_end - t0.parts[0].body_offset);
+  EXPECT_EQ(2u, t0.parts[1].body_end - t0.parts[1].body_offset);
+  // Psot 0: the tile-part runs to the end of the input (EOC included).
+  EXPECT_EQ(o.in.data.size(), t1.parts[0].body_end);
+  EXPECT_EQ(3u, t1.parts[0].body_end - t1.parts[0].body_offset);
+}
+
+// Every walk starts from what the main header left: tile-part POC and PPT
+// segments are read again, not added twice, and tile-part POC entries come
+// before the main header's.
+TEST(Jp2TileParts, WalkingAgainReadsTilePartSegmentsOnce) {
+  Bytes ppt0 = seg(0xFF61, {0, 0xAA});
+  Bytes ppt1 = seg(0xFF61, {1, 0xBB, 0xCC});
+  Opened o(tile_parts(TWO_TILES, cod() + qcd() + poc(4),
+                      {{0, 0, poc(1) + ppt0, {1}}, {1, 0, {}, {2}}, {0, 1, poc(2) + ppt1, {3}}}));
+  ASSERT_EQ(0, o.rc);
+  const JP2_Tile &t0 = o.h->image->tiles[0];
+  for (int walk = 0; walk < 2; ++walk) {
+    SCOPED_TRACE(walk);
+    S32 parts = 0;
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+    EXPECT_EQ(3, parts);
+    ASSERT_EQ(3, t0.poc_count);
+    EXPECT_EQ(1, t0.poc[0]);
+    EXPECT_EQ(2, t0.poc[6]);
+    EXPECT_EQ(4, t0.poc[12]);
+    EXPECT_EQ(2, t0.ppt_count);
+    EXPECT_EQ(1, o.h->image->tiles[1].poc_count);
+    // The first tile-part's packet headers start in the first PPT segment.
+    EXPECT_EQ(t0.ppt_offset[0], t0.parts[0].header_offset);
+    EXPECT_EQ(t0.ppt_offset[0] + 1, t0.parts[0].header_end);
+  }
+  JP2_Codestream_Restore_Main_State(o.h->image);
+  ASSERT_EQ(1, t0.poc_count);
+  EXPECT_EQ(4, t0.poc[0]);
+  EXPECT_EQ(0, t0.ppt_count);
+}
+
+// Main-header packed packet headers are handed out tile-part by tile-part,
+// Nppm bytes each, also across PPM segments, the same on every walk.
+TEST(Jp2TileParts, PpmHeadersFollowTheTileParts) {
+  // The second tile-part's Nppm ends the first segment: its headers start in the next one.
+  Bytes ppm0 = seg(0xFF60, {0, 0, 0, 0, 3, 0xA1, 0xA2, 0xA3, 0, 0, 0, 2});
+  Bytes ppm1 = seg(0xFF60, {1, 0xB1, 0xB2, 0xEE, 0xEE});
+  Opened o(tile_parts(TWO_TILES, cod() + qcd() + ppm0 + ppm1, {{0, 0, {}, {1}}, {1, 0, {}, {2}}}));
+  ASSERT_EQ(0, o.rc);
+  const JP2_Image *img = o.h->image;
+  ASSERT_EQ(2, img->ppm_count);
+  for (int walk = 0; walk < 2; ++walk) {
+    SCOPED_TRACE(walk);
+    S32 parts = 0;
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+    ASSERT_EQ(2, parts);
+    EXPECT_EQ(img->ppm_offset[0] + 4, img->tiles[0].parts[0].header_offset);
+    EXPECT_EQ(img->ppm_offset[0] + img->ppm_length[0], img->tiles[0].parts[0].header_end);
+    EXPECT_EQ(0xA1, o.in.data[img->tiles[0].parts[0].header_offset]);
+    EXPECT_EQ(img->ppm_offset[1], img->tiles[1].parts[0].header_offset);
+    EXPECT_EQ(0xB1, o.in.data[img->tiles[1].parts[0].header_offset]);
+  }
+}

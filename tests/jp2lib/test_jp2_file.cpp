@@ -2,6 +2,10 @@
 // component mapping, channel definitions, resolution, the metadata boxes and
 // the channel map.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "jp2_internal.h"
 #include "jp2_streams.h"
@@ -82,6 +86,21 @@ std::vector<std::pair<S32, S32>> channels(Opened &o) {
   EXPECT_EQ(0, JP2_Decompress_GetChannelDefs(o.h, &map, &n));
   for (S32 i = 0; i < n; ++i) v.emplace_back(map[i].type, map[i].asoc);
   return v;
+}
+// Every entry of a metadata kind as text, through its count and data getters.
+using CountGetter = S32 (*)(JP2_Decomp_Handle, S32 *);
+using DataGetter = S32 (*)(JP2_Decomp_Handle, S32, U8 **, U32 *);
+std::vector<std::string> texts(Opened &o, CountGetter count, DataGetter get) {
+  std::vector<std::string> all;
+  S32 n = 0;
+  EXPECT_EQ(0, count(o.h, &n));
+  for (S32 i = 0; i < n; ++i) {
+    U8 *data = nullptr;
+    U32 len = 0;
+    EXPECT_EQ(0, get(o.h, i, &data, &len));
+    all.emplace_back(reinterpret_cast<char *>(data), len);
+  }
+  return all;
 }
 }  // namespace
 
@@ -236,16 +255,11 @@ TEST(Jp2File, MetadataBoxes) {
   Bytes last{0, 0, 0, 0, 'x', 'm', 'l', ' ', '<', 'b', '/', '>'};
   Opened o(jp2_file(ihdr(64, 48, 1) + colr_enum(17), grey_cs(), box("xml ", {'<', 'h', '/', '>'}), tail + last));
   ASSERT_EQ(0, o.rc);
+  EXPECT_EQ((std::vector<std::string>{"<h/>", "<a/>", "<b/>"}),
+            texts(o, JP2_Decompress_GetXML_Num, JP2_Decompress_GetXML_Data));
   S32 n = 0;
-  ASSERT_EQ(0, JP2_Decompress_GetXML_Num(o.h, &n));
-  EXPECT_EQ(3, n);
   U8 *data;
   U32 len;
-  const char *xml[] = {"<h/>", "<a/>", "<b/>"};
-  for (S32 i = 0; i < 3; ++i) {
-    ASSERT_EQ(0, JP2_Decompress_GetXML_Data(o.h, i, &data, &len));
-    EXPECT_EQ(xml[i], std::string(reinterpret_cast<char *>(data), len));
-  }
   EXPECT_EQ(JP2_ERR_META_INDEX, JP2_Decompress_GetXML_Data(o.h, 3, &data, &len));
   ASSERT_EQ(0, JP2_Decompress_GetUUID_Num(o.h, &n));
   EXPECT_EQ(1, n);
@@ -366,4 +380,82 @@ TEST(Jp2Icc, Check) {
   Bytes lab_rgb = icc("mntr", "RGB ", "Lab ", {});
   ASSERT_EQ(0, JP2_General_CheckICC(lab_rgb.data(), 128, &usable, &restricted, &channels));
   EXPECT_EQ(1, usable);
+}
+
+// UUID-info boxes hand out their UUID list and URL; the IPTC getters see only
+// the UUID boxes of the IPTC UUID.
+TEST(Jp2File, UuidInfoAndIptc) {
+  const Bytes iptc_id{0x33, 0xC7, 0xA4, 0xD2, 0xB8, 0x1D, 0x47, 0x23, 0xA0, 0xBA, 0xF1, 0xA3, 0xE0, 0x97, 0xAD, 0x38};
+  Bytes list{0, 2};
+  for (U8 i = 0; i < 32; ++i) list.push_back(i);
+  Bytes uinf = box("uinf", box("ulst", list) + box("url ", {0, 0, 0, 0, 'h', 't', 't', 'p', ':', 'x'}));
+  // A UUID list that claims more UUIDs than the box holds.
+  Bytes short_uinf = box("uinf", box("ulst", {0, 5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17}));
+  Bytes tail = box("uuid", iptc_id + Bytes{'a'}) + box("uuid", Bytes(16, 0x22) + Bytes{'b'}) +
+               box("uuid", iptc_id + Bytes{'c', 'd'}) + uinf + short_uinf;
+  Opened o(jp2_file(ihdr(64, 48, 1) + colr_enum(17), grey_cs(), {}, tail));
+  ASSERT_EQ(0, o.rc);
+  EXPECT_EQ((std::vector<std::string>{"a", "cd"}), texts(o, JP2_Decompress_GetIPTC_Num, JP2_Decompress_GetIPTC_Data));
+  S32 n = 0;
+  U8 *data;
+  U32 len;
+  EXPECT_EQ(JP2_ERR_META_INDEX, JP2_Decompress_GetIPTC_Data(o.h, 2, &data, &len));
+  EXPECT_EQ(JP2_ERR_META_INDEX, JP2_Decompress_GetIPTC_Data(o.h, -1, &data, &len));
+  ASSERT_EQ(0, JP2_Decompress_GetUUID_Info_Num(o.h, &n));
+  EXPECT_EQ(2, n);
+  U8 *uuids, *url;
+  S16 count;
+  U32 url_len;
+  ASSERT_EQ(0, JP2_Decompress_GetUUID_Info_Data(o.h, 0, &uuids, &count, &url, &url_len));
+  EXPECT_EQ(2, count);
+  EXPECT_EQ(Bytes(list.begin() + 2, list.end()), Bytes(uuids, uuids + 32));
+  EXPECT_EQ("http:x", std::string(reinterpret_cast<char *>(url), url_len));
+  // Only the whole UUIDs that are there, no URL, and the short-data warning.
+  EXPECT_EQ(JP2_WARN_SHORT_DATA, JP2_Decompress_GetUUID_Info_Data(o.h, 1, &uuids, &count, &url, &url_len));
+  EXPECT_EQ(1, count);
+  EXPECT_EQ(1, uuids[0]);
+  EXPECT_EQ(0u, url_len);
+  EXPECT_EQ(JP2_ERR_META_INDEX, JP2_Decompress_GetUUID_Info_Data(o.h, 2, &uuids, &count, &url, &url_len));
+  EXPECT_EQ(JP2_ERR_NULL_POINTER, JP2_Decompress_GetUUID_Info_Data(o.h, 0, nullptr, &count, &url, &url_len));
+  EXPECT_EQ(JP2_ERR_HANDLE, JP2_Decompress_GetIPTC_Num(nullptr, &n));
+}
+
+// The profile dump writes the header fields and the tag table to log.txt in
+// the current directory; a refused profile leaves it empty.
+TEST(Jp2Icc, ParseWritesTheDump) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_icc_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path was = fs::current_path();
+  fs::current_path(dir);
+  auto log = [] {
+    std::ifstream f("log.txt");
+    return std::string(std::istreambuf_iterator<char>(f), {});
+  };
+  Bytes p = icc("scnr", "RGB ", "XYZ ", {"rTRC", "gTRC", "bTRC", "rXYZ", "gXYZ", "bXYZ", "desc"});
+  p[8] = 2, p[9] = 0x10;                            // version 2.16
+  p[24] = 0x07, p[25] = 0xE7, p[27] = 3, p[29] = 14, p[31] = 9, p[33] = 5, p[35] = 7;  // 2023-03-14 09:05:07
+  std::memcpy(&p[40], "APPL", 4);
+  std::memcpy(&p[48], "ACME", 4);
+  p[132 + 4 + 3] = 200, p[132 + 8 + 3] = 14;        // rTRC at 200, 14 bytes
+  EXPECT_EQ(0, JP2_ICC_Parse(p.data(), static_cast<U32>(p.size())));
+  std::string text = log();
+  Bytes grey = icc("mntr", "GRAY", "XYZ ", {});
+  EXPECT_EQ(JP2_ERR_ICC, JP2_ICC_Parse(grey.data(), 128));  // no room for a tag table
+  std::string refused = log();
+  EXPECT_EQ(JP2_ERR_ICC, JP2_ICC_Parse(p.data(), 127));
+  fs::current_path(was);
+  fs::remove_all(dir);
+  for (const char *line : {"\nParsing ICC Profile Header\n--------------------------\n",
+                           "Profile Size      : 216\n", "Profile Version   : 02.16.00.00\n",
+                           "Device/Profile    : 0x73636e72 (Input Device)\n", "Colour Space      : 'RGB'\n",
+                           "PCS               : 'XYZ'\n", "Created           : 14/03/2023 at 09: 5: 7\n",
+                           "Profile File Sig  : 0x61637370\n", "Primary Platform  : Apple Computer, Inc.\n",
+                           "Device Man.       : ACME\n",
+                           "\nParsing ICC Profile Tag Table\n-----------------------------\n",
+                           "Tag    0 : 0x72545243 (  200 ->   213)  Red TRC\n",
+                           "Tag    5 : 0x6258595a (    0 ->    -1)  Blue matrix column\n",
+                           "Tag    6 : 0x64657363 (    0 ->    -1)  \n"})
+    EXPECT_NE(std::string::npos, text.find(line)) << line << "\nin\n" << text;
+  EXPECT_EQ("", refused);
 }

@@ -3,14 +3,18 @@
 // skip without them).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <regex>
 #include <sstream>
 
+#include "jp2_internal.h"
 #include "jp2_streams.h"
+#include "jp2_transcode.h"
 
 namespace fs = std::filesystem;
 
@@ -246,4 +250,174 @@ TEST(OracleTool, InfoOfAJp2Photo) {
   EXPECT_TRUE(has("20 20")) << out;
   EXPECT_TRUE(has("9 1")) << out;
   EXPECT_TRUE(has("comments 1")) << out;
+}
+
+namespace {
+Bytes compress(const char *name, U32 w, U32 h, int channels, const std::string &options) {
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_tp_" + std::to_string(getpid()) + "_" + name);
+  fs::create_directories(dir);
+  fs::path pic = dir / (channels == 3 ? "in.ppm" : "in.pgm");
+  write_picture(pic, w, h, channels);
+  int rc = std::system(("opj_compress -i " + pic.string() + " -o " + (dir / "out.j2k").string() + " " + options +
+                        " >/dev/null 2>&1").c_str());
+  Bytes b = rc == 0 ? slurp(dir / "out.j2k") : Bytes{};
+  fs::remove_all(dir);
+  return b;
+}
+
+using PartList = std::vector<std::vector<JP2_Tile_Part>>;
+PartList parts_of(const JP2_Image *img) {
+  PartList all;
+  for (S32 t = 0; t < img->tile_count; ++t)
+    all.emplace_back(img->tiles[t].parts, img->tiles[t].parts + img->tiles[t].parts_read);
+  return all;
+}
+bool same(const PartList &a, const PartList &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t t = 0; t < a.size(); ++t) {
+    if (a[t].size() != b[t].size()) return false;
+    for (size_t k = 0; k < a[t].size(); ++k)
+      if (std::memcmp(&a[t][k], &b[t][k], sizeof(JP2_Tile_Part)) != 0) return false;
+  }
+  return true;
+}
+}  // namespace
+
+// Streams split into tile-parts by resolution, layer or component: every
+// tile-part of every tile is found, in order, whether walked in sequence or
+// positioned through TLM, and a TLM that disagrees with the stream falls back
+// to the sequential walk.
+TEST(OracleTileParts, EveryTilePartIsFound) {
+  if (!have_tools()) GTEST_SKIP() << "opj_compress is not installed";
+  struct Row {
+    const char *name;
+    int channels;
+    const char *options;
+    S32 tiles, per_tile;
+  };
+  const Row rows[] = {
+      {"resolutions", 1, "-t 32,32 -n 3 -TP R", 12, 3},
+      {"layers_tlm", 1, "-t 32,32 -r 8,4,2 -TP L -TLM", 12, 3},
+      {"components_tlm", 3, "-t 64,40 -p CPRL -TP C -TLM -SOP -EPH", 4, 3},
+      {"one_part_tlm", 1, "-t 50,50 -TLM -PLT", 4, 1},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Bytes data = compress(r.name, 100, 80, r.channels, r.options);
+    ASSERT_FALSE(data.empty());
+    Opened o(data);
+    ASSERT_EQ(0, o.rc);
+    JP2_Image *img = o.h->image;
+    ASSERT_EQ(r.tiles, img->tile_count);
+    S32 parts = 0;
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+    EXPECT_EQ(r.tiles * r.per_tile, parts);
+    PartList found = parts_of(img);
+    U32 last_end = o.h->first_sot;
+    for (S32 t = 0; t < r.tiles; ++t) {
+      ASSERT_EQ(static_cast<size_t>(r.per_tile), found[static_cast<size_t>(t)].size()) << t;
+      for (S32 k = 0; k < r.per_tile; ++k) {
+        const JP2_Tile_Part &p = found[static_cast<size_t>(t)][static_cast<size_t>(k)];
+        EXPECT_EQ(k, p.index);
+        EXPECT_LT(p.sot, p.body_offset);
+        EXPECT_LE(p.body_offset, p.body_end);
+        EXPECT_EQ(p.header_offset, p.body_offset);
+        last_end = std::max(last_end, p.body_end);
+      }
+    }
+    EXPECT_EQ(data.size() - 2, last_end);  // the last tile-part ends at EOC
+    // The sequential walk agrees with the TLM one.
+    JP2_Codestream_Restore_Main_State(img);
+    ASSERT_EQ(0, JP2_Decomp_Read_All_Tile_Part_Headers(o.h, nullptr, &parts));
+    EXPECT_TRUE(same(found, parts_of(img)));
+    // Only the tiles asked for are recorded.
+    std::vector<U8> wanted(static_cast<size_t>(r.tiles), 0);
+    wanted[1] = 1;
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, wanted.data(), &parts));
+    EXPECT_EQ(r.per_tile, parts);
+    EXPECT_EQ(r.per_tile, img->tiles[1].parts_read);
+    if (img->tlm_slots == 0) continue;
+    ASSERT_EQ(0, JP2_TLM_Marker_Array_Read_Tile_Parts(o.h, wanted.data(), &parts));
+    EXPECT_EQ(r.per_tile, parts);
+    // A TLM length that misses the next SOT: the walk in sequence still finds everything.
+    JP2_TLM_List *list = img->tlm[0];
+    list->length[0] += 1;
+    JP2_Codestream_Restore_Main_State(img);
+    EXPECT_EQ(JP2_ERR_CODESTREAM, JP2_TLM_Marker_Array_Read_Tile_Parts(o.h, nullptr, &parts));
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+    EXPECT_EQ(r.tiles * r.per_tile, parts);
+    EXPECT_TRUE(same(found, parts_of(img)));
+    list->length[0] -= 1;
+    list->tile[0] = static_cast<U16>(r.tiles);  // a tile index beyond the grid
+    JP2_Codestream_Restore_Main_State(img);
+    EXPECT_EQ(JP2_ERR_CODESTREAM, JP2_TLM_Marker_Array_Read_Tile_Parts(o.h, nullptr, &parts));
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+    EXPECT_TRUE(same(found, parts_of(img)));
+  }
+}
+
+// Packets reordered under POC segments and headers packed into PPM or PPT
+// segments split between packets: opj_decompress decodes each rewrite as it
+// decodes the original, and the decoder finds the segments and the packet
+// headers' first bytes.
+TEST(OracleTranscoded, PocPpmPptStreams) {
+  if (!have_tools() || std::system("command -v opj_decompress >/dev/null 2>&1") != 0)
+    GTEST_SKIP() << "opj_compress or opj_decompress is not installed";
+  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_tc_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  auto decode = [&dir](const Bytes &stream, const char *name) {
+    fs::path j2k = dir / (std::string(name) + ".j2k"), out = dir / (std::string(name) + ".pgm");
+    std::ofstream(j2k, std::ios::binary).write(reinterpret_cast<const char *>(stream.data()),
+                                               static_cast<std::streamsize>(stream.size()));
+    std::system(("opj_decompress -i " + j2k.string() + " -o " + out.string() + " >/dev/null 2>&1").c_str());
+    return slurp(out);
+  };
+  Bytes original = compress("transcode", 90, 70, 1, "-n 3 -r 8,4,2 -SOP -EPH");
+  ASSERT_FALSE(original.empty());
+  Bytes reference = decode(original, "original");
+  ASSERT_FALSE(reference.empty());
+  // RLCP for the two lowest resolutions, then CPRL for what is left.
+  const std::vector<PocEntry> poc{{0, 0, 3, 2, 1, 1}, {0, 0, 3, 3, 1, 4}};
+  struct Row {
+    const char *name;
+    Transcode how;
+    S32 poc_count, ppm_count, ppt_count;
+  };
+  const Row rows[] = {
+      {"poc", {poc, Transcode::IN_PLACE}, 2, 0, 0},
+      {"ppm", {{}, Transcode::PPM}, 0, 2, 0},
+      {"poc_ppt", {poc, Transcode::PPT}, 2, 0, 2},
+      {"poc_ppm", {poc, Transcode::PPM}, 2, 2, 0},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    std::optional<Bytes> rewritten = transcode(original, r.how);
+    ASSERT_TRUE(rewritten.has_value());
+    EXPECT_EQ(reference, decode(*rewritten, r.name));
+    Opened o(*rewritten);
+    ASSERT_EQ(0, o.rc);
+    S32 parts = 0;
+    ASSERT_EQ(0, JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts));
+    ASSERT_EQ(1, parts);
+    const JP2_Image *img = o.h->image;
+    const JP2_Tile &t = img->tiles[0];
+    EXPECT_EQ(r.poc_count, t.poc_count);
+    if (r.poc_count) {
+      EXPECT_EQ(1, t.poc[0]);
+    }
+    EXPECT_EQ(r.ppm_count, img->ppm_count);
+    EXPECT_EQ(r.ppt_count, t.ppt_count);
+    // The first packet header starts right after Nppm, at the first PPT byte, or after the first SOP.
+    U32 first = r.ppm_count ? img->ppm_offset[0] + 4 : r.ppt_count ? t.ppt_offset[0] : t.parts[0].body_offset + 6;
+    U32 header_at = r.ppm_count || r.ppt_count ? t.parts[0].header_offset : t.parts[0].header_offset + 6;
+    EXPECT_EQ(first, header_at);
+  }
+  // The comparison sees the order: a POC that names another order than the packets follow decodes otherwise.
+  Bytes wrong = *transcode(original, {poc, Transcode::IN_PLACE});
+  const Bytes poc_marker{0xFF, 0x5F};
+  auto at = std::search(wrong.begin(), wrong.end(), poc_marker.begin(), poc_marker.end());
+  ASSERT_NE(wrong.end(), at);
+  at[2 + 2 + 6] = 0;  // the first entry's order: LRCP
+  EXPECT_NE(reference, decode(wrong, "wrong"));
+  fs::remove_all(dir);
 }

@@ -102,6 +102,15 @@ S32 JP2_Decompress_GetIP_Data(JP2_Decomp_Handle handle, S32 index, U8 **data, U3
 S32 JP2_Decompress_GetUUID_Id(JP2_Decomp_Handle handle, S32 index, U8 *uuid16);
 S32 JP2_Decompress_GetUUID_Data(JP2_Decomp_Handle handle, S32 index, U8 **data, U32 *length);
 S32 JP2_Decompress_GetCOM_Data(JP2_Decomp_Handle handle, S32 index, S16 *rcom, U8 **text, U32 *length);
+// A UUID-info box: its UUID list (count x 16 bytes) and its URL.
+S32 JP2_Decompress_GetUUID_Info_Data(JP2_Decomp_Handle handle, S32 index, U8 **uuids, S16 *count, U8 **url,
+                                     U32 *url_length);
+// The UUID boxes that carry IPTC metadata.
+S32 JP2_Decompress_GetIPTC_Num(JP2_Decomp_Handle handle, S32 *count);
+S32 JP2_Decompress_GetIPTC_Data(JP2_Decomp_Handle handle, S32 index, U8 **data, U32 *length);
 
 // The ICC profile check (also used by the colour specifications).
 S32 JP2_General_CheckICC(const U8 *profile, U32 length, S32 *usable, S32 *restricted, S32 *channels);
+// Checks the profile and writes its header and tag table as text to
+// "log.txt" in the current directory: a diagnostic aid.
+S32 JP2_ICC_Parse(const U8 *profile, U32 length);

@@ -1,10 +1,11 @@
 // Opens mutated JPEG 2000 inputs with the decoder: Start, every property and
-// metadata getter, End. The input is taken as it is, or as byte patches over
+// metadata getter, the tile-part walks, End. The input is taken as it is, or as byte patches over
 // a codestream or a JP2 file that use every box and main-header segment the
 // decoder reads. Every block allocated must come back.
 #include <cstdint>
 #include <cstdlib>
 
+#include "jp2_internal.h"
 #include "jp2_streams.h"
 
 namespace {
@@ -37,7 +38,8 @@ Bytes jp2_template() {
   Bytes uuid(16, 0x11);
   uuid.insert(uuid.end(), {'d', 'a', 't', 'a'});
   return jp2_file(header, codestream(g, cod() + qcd() + seg(0xFF60, {0, 0, 0, 0, 1, 9})),
-                  box("xml ", {'<', 'a', '/', '>'}), box("uuid", uuid) + box("jp2i", {1}) + box("uinf", {0}));
+                  box("xml ", {'<', 'a', '/', '>'}), box("uuid", uuid) + box("jp2i", {1}) +
+                      box("uinf", box("ulst", Bytes{0, 1} + uuid) + box("url ", {0, 0, 0, 0, 'u'})));
 }
 
 void exercise(const Bytes &data) {
@@ -75,10 +77,24 @@ void exercise(const Bytes &data) {
     }
     U8 id[16];
     JP2_Decompress_GetUUID_Id(o.h, 0, id);
-    JP2_Decompress_GetUUID_Info_Num(o.h, &n);
+    if (JP2_Decompress_GetUUID_Info_Num(o.h, &n) == 0) {
+      U8 *uuids, *url;
+      S16 count;
+      for (S32 i = 0; i < n && i < 8; ++i) JP2_Decompress_GetUUID_Info_Data(o.h, i, &uuids, &count, &url, &len);
+    }
+    if (JP2_Decompress_GetIPTC_Num(o.h, &n) == 0)
+      for (S32 i = 0; i < n && i < 8; ++i) JP2_Decompress_GetIPTC_Data(o.h, i, &p, &len);
     if (JP2_Decompress_GetCOM_Num(o.h, &n) == 0) {
       S16 rcom;
       for (S32 i = 0; i < n && i < 8; ++i) JP2_Decompress_GetCOM_Data(o.h, i, &rcom, &p, &len);
+    }
+    // Every tile-part, then only the first tile's, through TLM when there is one.
+    S32 parts;
+    JP2_Codestream_Read_Tile_Parts(o.h, nullptr, &parts);
+    if (tiles > 0) {
+      Bytes wanted(static_cast<size_t>(tiles), 0);
+      wanted[0] = 1;
+      JP2_Codestream_Read_Tile_Parts(o.h, wanted.data(), &parts);
     }
     JP2_Decompress_SetProp(o.h, 25, 0);
     JP2_Decompress_GetXML_Num(o.h, &n);
