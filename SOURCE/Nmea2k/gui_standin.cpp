@@ -14,7 +14,6 @@ void GUI_vRestoreSlotsDefault(void) {}
 void GUI_vSaveN2KViewsVisibility(void) {}
 void GUI_vSetRedrawStaticPart(void) {}
 void GUI_vSetViewRegisteration(LAYER_ID /*view*/, BOOLEAN /*bRegistered*/) {}
-BOOLEAN NMEA2kSource_bInit(void) { return TRUE; }
 
 void GUI_vUpdateReadoutMenuItems(void) {}
 void GUI_vRegisterReadoutSubMenuItems(U32 /*u32Index*/) {}
@@ -27,8 +26,3 @@ BOOLEAN GUI_bIsSourceAvailable(U32 /*context*/) { return TRUE; }
 
 void GUI_vRegisterSelectViewMenu(void) {}
 void GUI_vUnRegisterSelectViewMenu(void) {}
-
-// No NMEA 2000 source is listed, so none is selected and no item is handed on.
-void NMEA2kSource_vSelectNMEA2kGPS(const char * /*pcSourceInfo*/, BOOLEAN /*bSave*/) {}
-void U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_DEVICE /*eDevice*/, NMEA0183_DEVICE /*eExternal*/) {}
-void U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_DEVICE /*eDevice*/) {}
