@@ -4,6 +4,7 @@
 #include "Nmea2k/data_mgr.h"
 
 #include <algorithm>
+#include <array>
 #include <new>
 #include <unordered_map>
 
@@ -144,8 +145,12 @@ const OffsetSetting kOffsetSettings[] = {
 }  // namespace
 
 BOOLEAN GUI_bDataAdjustOffset(DATA_ID dataId) {
-  return std::find(std::begin(kOffsetItems), std::end(kOffsetItems), dataId) != std::end(kOffsetItems) ? TRUE
-                                                                                                      : FALSE;
+  static constexpr std::array<bool, NMEA2K_DATA_ID_COUNT> kIsOffsetItem = [] {
+    std::array<bool, NMEA2K_DATA_ID_COUNT> is{};
+    for (DATA_ID id : kOffsetItems) is[id] = true;
+    return is;
+  }();
+  return (dataId < NMEA2K_DATA_ID_COUNT && kIsOffsetItem[dataId]) ? TRUE : FALSE;
 }
 
 float *GUI_pGetDataOffsetArray(void) { return CDataSource::s_Offset; }

@@ -5,12 +5,12 @@
 #include "Nmea2k/n2k_source.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
-#include <string>
 #include <vector>
 
 #include "LSVC/l_clock.h"
@@ -93,9 +93,56 @@ constexpr DATA_ID ForInstance2[] = {DI_ENGINE1_OIL_PRESSURE, DI_ENGINE1_OIL_TEMP
                                     DI_FUEL_RATE_GAL_PER_HR1, DI_OIL_TANK_LEVEL1};
 
 template <size_t N>
-bool s_bIn(const DATA_ID (&table)[N], U32 id) {
-  return std::find(std::begin(table), std::end(table), static_cast<DATA_ID>(id)) != std::end(table);
+constexpr bool s_bIn(const DATA_ID (&table)[N], U32 id) {
+  for (DATA_ID d : table) {
+    if (d == id) return true;
+  }
+  return false;
 }
+
+// The kind of every data id, tested in the order the tables rank them (a GPS
+// id first), made once at compile time: every item of the gateway looks it up.
+constexpr std::array<U8, NMEA2K_DATA_ID_COUNT> s_KindTable() {
+  std::array<U8, NMEA2K_DATA_ID_COUNT> kinds{};
+  for (U32 id = 0; id < NMEA2K_DATA_ID_COUNT; ++id) {
+    U8 k = e_NMEA2kSourceMAX;
+    if (s_bIn(GPSID, id) || (id >= DI_GNSS_NUMBER_OF_SVS && id <= DI_WASS_SNR_32)) {
+      k = e_NMEA2kSourceGPS;
+    } else if (s_bIn(EngineID, id) || (id >= DI_CHECK_ENGINE && id <= DI_ENGIEN_SHUTTING_DOWN)) {
+      k = e_NMEA2kSourceEngine;
+    } else if (s_bIn(TankID, id)) {
+      k = e_NMEA2kSourceTank;
+    } else if (s_bIn(SpeedID, id)) {
+      k = e_NMEA2kSourceSpeed;
+    } else if (s_bIn(DepthID, id)) {
+      k = e_NMEA2kSourceDepth;
+    } else if (s_bIn(AttitudeID, id)) {
+      k = e_NMEA2kSourceAttitude;
+    } else if (s_bIn(HeadingID, id)) {
+      k = e_NMEA2kSourceHeading;
+    } else if (s_bIn(TempAirID, id)) {
+      k = e_NMEA2kSourceTempAir;
+    } else if (s_bIn(TempWaterID, id)) {
+      k = e_NMEA2kSourceTempWater;
+    } else if (s_bIn(HumidityID, id)) {
+      k = e_NMEA2kSourceHumidity;
+    } else if (s_bIn(PressureID, id)) {
+      k = e_NMEA2kSourcePressure;
+    } else if (id >= DI_APPARENT_WIND_SPEED && id <= DI_VELOCITY_MADE_GOOD_WIND) {
+      k = e_NMEA2kSourceWind;
+    }
+    kinds[id] = k;
+  }
+  return kinds;
+}
+constexpr std::array<U8, NMEA2K_DATA_ID_COUNT> kKindOf = s_KindTable();
+
+constexpr std::array<bool, NMEA2K_DATA_ID_COUNT> s_SecondTable() {
+  std::array<bool, NMEA2K_DATA_ID_COUNT> second{};
+  for (DATA_ID id : ForInstance2) second[id] = true;
+  return second;
+}
+constexpr std::array<bool, NMEA2K_DATA_ID_COUNT> kForInstance2 = s_SecondTable();
 
 U32 s_u32Now() { return s_pfnNow.load()(); }
 
@@ -104,18 +151,17 @@ U32 s_u32Now() { return s_pfnNow.load()(); }
 void s_vStoredText(U32 kind, const char *pcSource, char (&out)[NMEA2K_SOURCE_TEXT_BYTES]) {
   std::memset(out, 0, sizeof out);
   const size_t len = strnlen(pcSource, NMEA2K_SOURCE_TEXT_BYTES);
-  if (kind == e_NMEA2kSourceEngine || kind == e_NMEA2kSourceTank || kind == e_NMEA2kSourceGPS) {
-    std::memcpy(out, pcSource, len);
-    return;
-  }
-  std::string text(pcSource, len);
-  const size_t first = text.find(',');
-  const size_t second = first == std::string::npos ? std::string::npos : text.find(',', first + 1);
-  if (second != std::string::npos) {
-    const size_t eol = text.find('\n', second);
-    text.erase(second, eol == std::string::npos ? std::string::npos : eol - second);
-  }
-  std::memcpy(out, text.data(), std::min(text.size(), sizeof out));
+  std::memcpy(out, pcSource, len);
+  if (kind == e_NMEA2kSourceEngine || kind == e_NMEA2kSourceTank || kind == e_NMEA2kSourceGPS) return;
+  const char *first = static_cast<const char *>(std::memchr(out, ',', len));
+  const char *second =
+      first == nullptr ? nullptr : static_cast<const char *>(std::memchr(first + 1, ',', len - (first + 1 - out)));
+  if (second == nullptr) return;
+  const size_t cut = static_cast<size_t>(second - out);
+  const char *eol = static_cast<const char *>(std::memchr(second, '\n', len - cut));
+  const size_t rest = eol == nullptr ? len : static_cast<size_t>(eol - out);
+  std::memmove(out + cut, out + rest, len - rest);
+  std::memset(out + cut + (len - rest), 0, sizeof out - (cut + (len - rest)));
 }
 
 bool s_bSameText(const char *a, const char *b) { return strncmp(a, b, NMEA2K_SOURCE_TEXT_BYTES) == 0; }
@@ -179,20 +225,7 @@ void NMEA2kSource_vSetClock(U32 (*pfnNowMs)(void)) {
 U32 NMEA2kSource_u32Now(void) { return s_u32Now(); }
 
 U32 u32GetSourceType(DATA_ID eDataId) {
-  const U32 id = eDataId;
-  if (s_bIn(GPSID, id) || (id >= DI_GNSS_NUMBER_OF_SVS && id <= DI_WASS_SNR_32)) return e_NMEA2kSourceGPS;
-  if (s_bIn(EngineID, id) || (id >= DI_CHECK_ENGINE && id <= DI_ENGIEN_SHUTTING_DOWN)) return e_NMEA2kSourceEngine;
-  if (s_bIn(TankID, id)) return e_NMEA2kSourceTank;
-  if (s_bIn(SpeedID, id)) return e_NMEA2kSourceSpeed;
-  if (s_bIn(DepthID, id)) return e_NMEA2kSourceDepth;
-  if (s_bIn(AttitudeID, id)) return e_NMEA2kSourceAttitude;
-  if (s_bIn(HeadingID, id)) return e_NMEA2kSourceHeading;
-  if (s_bIn(TempAirID, id)) return e_NMEA2kSourceTempAir;
-  if (s_bIn(TempWaterID, id)) return e_NMEA2kSourceTempWater;
-  if (s_bIn(HumidityID, id)) return e_NMEA2kSourceHumidity;
-  if (s_bIn(PressureID, id)) return e_NMEA2kSourcePressure;
-  if (id >= DI_APPARENT_WIND_SPEED && id <= DI_VELOCITY_MADE_GOOD_WIND) return e_NMEA2kSourceWind;
-  return e_NMEA2kSourceMAX;
+  return eDataId < NMEA2K_DATA_ID_COUNT ? U32{kKindOf[eDataId]} : U32{e_NMEA2kSourceMAX};
 }
 
 BOOLEAN NMEA2kSource_bInit(void) {
@@ -368,7 +401,8 @@ BOOLEAN NMEA2kSource_bSetSelectedSource(E_SOURCE_TYPE eType, U8 u8Instance, U32 
 }
 
 BOOLEAN NMEA2kSource_bGetCurSelectedSource(DATA_ID eDataId, U32 *pu32Index, U8 *pu8Instance) {
-  const bool second = s_bIn(ForInstance2, eDataId);
+  if (eDataId >= NMEA2K_DATA_ID_COUNT) return FALSE;
+  const bool second = kForInstance2[eDataId];
   const U32 kind = u32GetSourceType(static_cast<DATA_ID>(second ? eDataId - 1 : eDataId));
   if (kind >= e_NMEA2kSourceMAX) return FALSE;
   const U8 bit = second ? 0x2 : 0x1;
