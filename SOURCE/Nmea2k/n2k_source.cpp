@@ -297,7 +297,9 @@ BOOLEAN NMEA2kSource_bSaveSource(DATA_ID eDataId, const char *pcSource, U32 *pu3
       if (pu32Index != nullptr) *pu32Index = pos;
       if (e.u8SelectedSourceInstance & 0x1) e.u32TimeStamp[0] = now;
       if (e.u8SelectedSourceInstance & 0x2) e.u32TimeStamp[1] = now;
-      return FALSE;
+      // A known source is recorded too: the receiver stores the value only
+      // on TRUE, so FALSE here would keep every value after a source's first.
+      return TRUE;
     }
     walked = static_cast<U32>(list.m_list.size());
     NMEA2kSourceInfo e{};

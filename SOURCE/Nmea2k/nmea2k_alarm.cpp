@@ -6,6 +6,7 @@
 
 #include "LSVC/l_mbox.h"
 #include "Nmea2k/data_mgr.h"
+#include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "database/u_convert.h"
 #include "mbox_id.h"

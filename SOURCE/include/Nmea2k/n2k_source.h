@@ -379,6 +379,8 @@ BOOLEAN NMEA2kSource_bCheckNMEA2KGateway(DATA_ID eDataId, U32 u32Value, const ch
 BOOLEAN NMEA2kSource_bDataRefresh(U32 u32Tick);
 // Finds or adds the source in the list of its data kind: its index there and
 // its instance bits (0x1 the first instance of the kind, 0x2 the second).
+// TRUE when the source is listed (new or known); FALSE for an item of no
+// kind, no text, lists not set up, or no room.
 BOOLEAN NMEA2kSource_bSaveSource(DATA_ID eDataId, const char *pcSource, U32 *pu32Index, U8 *pu8Instance);
 // Stores the value for each instance of the bits.
 BOOLEAN NMEA2kSource_bUpdateData(U32 u32Index, U8 u8Instance, DATA_ID eDataId, DATA_TYPE eDataType, U32 u32Value);

@@ -5,8 +5,10 @@
 
 #include "Nmea2k/cmap.h"
 #include "Nmea2k/nmea2k_data.h"
-#include "alarm/t_alarm.h"
 #include "database/h_database.h"
+
+// The alarm manager's slots (declared by the alarm manager).
+enum ALARM_PRIORITY : S32;
 
 typedef enum tag_COMPARER : U32 {
   LOWER = 0,    // alarm below the threshold
