@@ -1,11 +1,8 @@
-// The NMEA 2000 instrument views while they are not built: they start and
-// tick without doing anything, no readout sub-menu exists, and every source is there.
+// The NMEA 2000 instrument pages while they are not built: nothing is drawn,
+// no readout sub-menu exists, and every source is there.
 #include "Nmea2k/gui.h"
 
-BOOLEAN GUI_bStart(void) { return TRUE; }
 BOOLEAN GUI_bRunStart(void) { return TRUE; }
-void GUI_OnTick(void) {}
-void GUI_vHandleNewData(MESSAGE_NEW_DATA * /*pMsg*/) {}
 void GUI_vRegisterGatewayMenus(void) {}
 void GUI_vUnRegisterGatewayMenus(void) {}
 void GUI_vRegisterNMEA2KUnits(void) {}
