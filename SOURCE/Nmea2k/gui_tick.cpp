@@ -14,12 +14,11 @@
 #include "cmd_id.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
+#include "system_state.h"
 
 namespace {
 
 constexpr U32 kTickMs = 1000;
-constexpr U32 STATE_SIMULATION = 4;
-constexpr U32 STATE_POINT_OF_SALE = 6;
 
 // The offset settings that follow at once (the others at the next start).
 constexpr const char *kOffsetSettings[] = {"SOD1", "SOD2", "SOHD", "SOTP", "SOAX", "SOT0",
