@@ -6,6 +6,7 @@
 #include "Nmea2k/n2k_source.h"
 #include "network/t_ethbcast.h"
 #include "nmea_test_support.h"
+#include "runtime/h_memory.h"
 
 namespace {
 
@@ -32,12 +33,14 @@ class Refeed : public NmeaTest {
     s_havePosition = true;
   }
   static void Send(const char *fcid, U32 raw) {
-    NMEA2K_MESSAGE m;
-    std::memset(static_cast<void *>(&m), 0, sizeof m);
-    m.header.Cmd = CMD_ID_NMEA2K_MESSAGE;
-    m.fcid = FCID(fcid[0], fcid[1], fcid[2], fcid[3]);
-    m.dbdata.u32Val = raw;
-    T_NMEA_vHandleMessage(&m.header);
+    // The task releases what it handles, as a mailbox message.
+    auto *m = static_cast<NMEA2K_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(NMEA2K_MESSAGE)));
+    ASSERT_NE(m, nullptr);
+    std::memset(static_cast<void *>(m), 0, sizeof *m);
+    m->header.Cmd = CMD_ID_NMEA2K_MESSAGE;
+    m->fcid = FCID(fcid[0], fcid[1], fcid[2], fcid[3]);
+    m->dbdata.u32Val = raw;
+    T_NMEA_vHandleMessage(&m->header);
   }
   static U32 Bits(float f) {
     U32 u;
