@@ -1,11 +1,8 @@
-// The NMEA 2000 instrument views while they are not built: they start and
-// tick without doing anything, no readout sub-menu exists, and every source is there.
+// The NMEA 2000 instrument pages while they are not built: nothing is drawn,
+// no readout sub-menu exists, and every source is there.
 #include "Nmea2k/gui.h"
 
-BOOLEAN GUI_bStart(void) { return TRUE; }
 BOOLEAN GUI_bRunStart(void) { return TRUE; }
-void GUI_OnTick(void) {}
-void GUI_vHandleNewData(MESSAGE_NEW_DATA * /*pMsg*/) {}
 void GUI_vRegisterGatewayMenus(void) {}
 void GUI_vUnRegisterGatewayMenus(void) {}
 void GUI_vRegisterNMEA2KUnits(void) {}
@@ -14,7 +11,6 @@ void GUI_vRestoreSlotsDefault(void) {}
 void GUI_vSaveN2KViewsVisibility(void) {}
 void GUI_vSetRedrawStaticPart(void) {}
 void GUI_vSetViewRegisteration(LAYER_ID /*view*/, BOOLEAN /*bRegistered*/) {}
-BOOLEAN NMEA2kSource_bInit(void) { return TRUE; }
 
 void GUI_vUpdateReadoutMenuItems(void) {}
 void GUI_vRegisterReadoutSubMenuItems(U32 /*u32Index*/) {}
@@ -27,8 +23,3 @@ BOOLEAN GUI_bIsSourceAvailable(U32 /*context*/) { return TRUE; }
 
 void GUI_vRegisterSelectViewMenu(void) {}
 void GUI_vUnRegisterSelectViewMenu(void) {}
-
-// No NMEA 2000 source is listed, so none is selected and no item is handed on.
-void NMEA2kSource_vSelectNMEA2kGPS(const char * /*pcSourceInfo*/, BOOLEAN /*bSave*/) {}
-void U_NMEA_Adaptor_vRegisterToNMEA2kView(NMEA0183_DEVICE /*eDevice*/, NMEA0183_DEVICE /*eExternal*/) {}
-void U_NMEA_Adaptor_vUnregisterToNMEA2kView(NMEA0183_DEVICE /*eDevice*/) {}

@@ -663,6 +663,9 @@ void T_NMEA_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       }
       break;
     }
+    case CMD_ID_NMEA2K_MESSAGE:
+      T_NMEA_vHandleNMEA2kMessage(reinterpret_cast<NMEA2K_MESSAGE *>(pMsg));
+      break;
     case CMD_ID_NMEA_GPS_DETECT: {
       NMEA_PORT_INFO *p = pPortOfSource(reinterpret_cast<GPS_DETECT_MSG *>(pMsg)->eSourceID);
       if (p != nullptr) {

@@ -6,6 +6,7 @@
 
 #include "CHARTLIB/nv_math.h"
 #include "LSVC/l_svc.h"
+#include "Nmea2k/n2k_source.h"
 #include "accessory/t_gateway.h"
 #include "database/h_database.h"
 #include "nmea/t_nmea.h"
@@ -260,6 +261,10 @@ void T_NMEA_vHandleTransmit(void);
 void T_NMEA_vFetchData(NMEA_OUT_DATA *pData);
 // "DDMM.MMMM,N,DDDMM.MMMM,E," (NMEA_POSITION_TEXT bytes with the terminator).
 void T_NMEA_vPrintPosition(POSITION pos, char *pcText);
+// Command 77: an item of the NMEA 2000 GPS; once time, position, heading and
+// speed have come, GGA, RMC and the satellite texts are parsed on its port.
+void T_NMEA_vHandleNMEA2kMessage(const NMEA2K_MESSAGE *pMsg);
+void T_NMEA_vResetNMEA2kRefeed(void);
 // Completes a sentence ending in '*' with its checksum, CR LF and the terminator.
 void T_NMEA_vAppendChecksum(char *pcSentence);
 void T_NMEA_vTransmitDPT(NMEA_OUT_DATA *pData);

@@ -20,6 +20,11 @@ void GUI_vSaveN2KViewsVisibility(void);
 void GUI_vSetRedrawStaticPart(void);
 void GUI_vSetViewRegisteration(LAYER_ID view, BOOLEAN bRegistered);
 BOOLEAN NMEA2kSource_bInit(void);
+// Raises an alarm with a 22-language text in the alarm manager's slot; FALSE
+// when the alarm manager is not there.
+BOOLEAN GUI_vSetUIError(const char *const (*pText)[NUMBER_OF_LANGUAGES], U32 u32AlarmId);
+// Tests: the tick runs again at once, as after start.
+void GUI_vResetTickForTest(void);
 
 // The readout views' sub-menus.
 void GUI_vUpdateReadoutMenuItems(void);
