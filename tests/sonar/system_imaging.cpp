@@ -249,16 +249,18 @@ double Brightness(const systemtest::Screen &s) {
 // echoes around the dialog, which come with the pings' timing, and the depth
 // box, whose value (and, once the stopped scene's depth runs out, its whole
 // face) depends on the unit's pace. The pane runs down to the dialog's top
-// edge on row 361 and shows through its rounded corners, where the echoes'
-// noise falls as the pings' timing has it.
+// edge on row 361, beside its borders (x 377 to 582) and through its four
+// rounded corners, where the echoes' noise falls as the pings' timing has it.
 void CheckDialogScreen(const systemtest::Screen &s, const std::string &name) {
   screentest::CheckScreen(s.px, 800, 480, "sonar", name,
                           {{0, 0, 160, 98},
                            {160, 28, 800, 361},
-                           {160, 358, 375, 480},
-                           {586, 358, 800, 480},
-                           {375, 361, 381, 366},
-                           {579, 361, 586, 366}});
+                           {160, 358, 377, 480},
+                           {583, 358, 800, 480},
+                           {377, 361, 380, 365},
+                           {579, 361, 583, 364},
+                           {377, 478, 380, 480},
+                           {580, 478, 583, 480}});
 }
 
 // "Enhance" of the side-looking view's Quickpane opens its dialog; the cursor
