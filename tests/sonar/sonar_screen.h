@@ -1,4 +1,5 @@
-// The sonar system tests' comparison of a screen with its expected picture.
+// The sonar system tests' clock and their comparison of a screen with its
+// expected picture.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,12 @@
 #include "system_unit.h"
 
 namespace sonartest {
+
+// How many times faster than real time the sonar system tests run the unit's
+// clock. The transceiver paces its pings on that clock and the scenes stop
+// after a number of pings, so the pictures follow the ping count, not the
+// machine's pace; the tests only wait less.
+constexpr U32 kSonarSpeedup = 4;
 
 // Compares the screen with its expected picture, all but the depth readout's
 // value: the depth is published at most every 250 ms, so which of the last

@@ -20,6 +20,7 @@
 
 #include "nvr_files.h"
 #include "screen_compare.h"
+#include "sonar_screen.h"
 #include "system_unit.h"
 
 namespace {
@@ -93,6 +94,10 @@ class ImagingSystem : public ImagingBase, public ::testing::WithParamInterface<V
 
 TEST_P(ImagingSystem, TheViewShowsTheScene) {
   const VIEW_CASE &c = GetParam();
+  // The views shown without a key wait for the scene's pings on the faster
+  // clock; a key the unit's poll misses on a loaded machine under that clock
+  // would show another view, so the views reached by VIEW keep real time.
+  if (c.presses == 0) speedup_ = sonartest::kSonarSpeedup;
   std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
   auto slots = Base(c.transducer);
   slots[slotOf("SSWV")] = c.sides;
@@ -170,9 +175,9 @@ TEST_F(SimulatorReplay, TheRecordedEchoesPlayInALoopAndShowTheirPictures) {
   Start({"nodisclaimer"});
   ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
   Press(KEY_M);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  UnitSleep(500);
   Press(KEY_DOWN);
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  UnitSleep(300);
   Press(KEY_RIGHT);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
   ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
@@ -217,7 +222,7 @@ class SideViewMenus : public ImagingBase {
   void Key(U16 code, int times = 1) {
     for (int i = 0; i < times; ++i) {
       Press(code);
-      std::this_thread::sleep_for(std::chrono::milliseconds(350));
+      UnitSleep(350);
     }
   }
   // The buzzer's pulses since the unit started, one frequency each.

@@ -37,7 +37,7 @@ std::map<uint32_t, int> TonesHeard(const std::string &buzzerLog, std::string *he
 
 class SonarSystem : public systemtest::SystemUnitTest {
  protected:
-  SonarSystem() : SystemUnitTest(VELMAR_EXE, "sonar", "sonar-shots", 100) {}
+  SonarSystem() : SystemUnitTest(VELMAR_EXE, "sonar", "sonar-shots", 100) { speedup_ = sonartest::kSonarSpeedup; }
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
@@ -153,6 +153,7 @@ namespace {
 // Hz) once. A fish alarm that comes while a sound plays is dropped, so a busy
 // machine may hear fewer small ones; nothing else sounds near the large fish.
 TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
+  speedup_ = 1;  // the buzzer's bursts at real time, as the alarm's count was seen
   StartTheStoppingScene({{slotOf("SSFI"), 1}, {slotOf("SSFA"), 1}}, 460, false,
                         std::string(kBottomAndFish) + "fish 230 11 255 0.1\n");
   const systemtest::Screen s = StillScreen("fish_symbols");
@@ -176,6 +177,7 @@ namespace {
 // and when the switch comes depend on the unit's pace, so both pictures are
 // checked by their pixels (and kept among the shots).
 TEST_F(SonarSystem, BeforeARangeChangeTheShallowBottomHasItsRange) {
+  speedup_ = 1;  // when the automatic range settles follows the unit's pace
   StartTheStoppingScene({}, 215, true);
   const systemtest::Screen before = StillScreen("range_change_before");
   ASSERT_FALSE(before.empty());
@@ -216,7 +218,7 @@ TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
   const uint16_t white = before.At(100, 400);
   for (U16 key : {KEY_P, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_P}) {
     Press(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    UnitSleep(300);
   }
   const systemtest::Screen after = StillScreen("palette_after");
   ASSERT_FALSE(after.empty());
