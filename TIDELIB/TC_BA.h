@@ -32,12 +32,15 @@ typedef struct tag_ba_tide_record {
   double levels[4];  // MHWS, MHWN, MLWN, MLWS (metres)
 } ba_tide_record;
 
+constexpr U16 TC_BA_MEAN_LEVEL_TABLE = 0x0001;
 constexpr U16 TC_BA_SEASONAL = 0x2000;
 constexpr SINT TC_BA_SIMPLE_BYTES = 84;
 constexpr SINT TC_BA_SEASONAL_BYTES = 132;
 
 ERRORCODE tc_BATideDataLoad(ba_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
                             USHORT *pLength, USHORT *pType);
+// The sectioned layout from byte 32 of the raw record of the given length.
+ERRORCODE tc_BAExtraTideDataLoad(ba_tide_record *rec, const UC_BUFFER *raw, SINT length);
 ERRORCODE tc_GetTideParamByDate(ba_tide_record *rec, UT_DATE date, UT_TIME time, ba_tide_params *params);
 
 // Engine (engine times, millimetres).
@@ -60,3 +63,18 @@ ERRORCODE tc_BATide(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME tim
 ERRORCODE tc_BATides(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
                      TIDE *out);
 ERRORCODE tc_BADailyTides(ba_tide_record *rec, SINT primary, UT_DATE date, DAILY_TIDES *out);
+
+// The standard port's high waters of the date as local-clock seconds (up to
+// three); none gives TC_ERR_NO_STATION_DATA. The month's parameters must
+// have been selected.
+ERRORCODE tc_GetHWTides(ba_tide_record *rec, UT_DATE date, SINT *count, SLONG *t1, SLONG *t2, SLONG *t3);
+
+// Spring-neap helpers. ddays: whole days (rounded up) from moment 2 to
+// moment 1. subtract_days: n days earlier. tc_DaySpringNeapRatio: days to the
+// next quarter over the days between the quarters around the moment, and the
+// next quarter's code. tc_BA_Mean_Level: the mean level of a spring-neap
+// table (entry 0 the lag in days) for the moment.
+ERRORCODE ddays(SLONG offset, UT_DATE date1, UT_TIME time1, UT_DATE date2, UT_TIME time2, SLONG *days);
+ERRORCODE subtract_days(SLONG offset, UT_DATE *date, UT_TIME *time, SLONG n);
+ERRORCODE tc_DaySpringNeapRatio(const ba_tide_record *rec, UT_DATE date, UT_TIME time, SINT *phase, double *ratio);
+ERRORCODE tc_BA_Mean_Level(SLONG offset, UT_DATE date, UT_TIME time, const double *table, double *level);
