@@ -275,14 +275,59 @@ ERRORCODE tc_BAExtraTideDataLoad(ba_tide_record *rec, const UC_BUFFER *raw, SINT
   return TC_OK;
 }
 
+namespace {
+
+// A secondary port's own record, then its standard port's service entry.
+ERRORCODE load_secondary(ba_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
+                         USHORT *pLength, USHORT *pType) {
+  BPTABLE *table = rec->table;
+  rec->own_type = *pType;
+  const bool seasonal = *pLength >= TC_BA_SECONDARY_SEASONAL;
+  ERRORCODE status = tc_ReadStationRecord(table, item, recordAddress,
+                                          seasonal ? TC_BA_SECONDARY_SEASONAL : TC_BA_SECONDARY_BYTES);
+  if (status != TC_OK) return status;
+  UCHAR *cursor = const_cast<UCHAR *>(table->HarmonicInfoTable.UC_Buffer.Buff) + 16;
+  // Times of day and differences interleaved, in minutes.
+  for (int k = 0; k < 4; ++k) {
+    if (!IsNaN(&cursor, &rec->times[k])) rec->times[k] *= 60;
+    if (!IsNaN(&cursor, &rec->differences[k])) rec->differences[k] *= 60;
+  }
+  for (double &v : rec->height_differences) IsNaN(&cursor, &v);
+  for (double &v : rec->own_seasonal) {
+    v = 0;
+    if (seasonal && IsNaN(&cursor, &v)) v = 0;
+  }
+  USHORT refType = 0, refLength = 0, refItem = 0;
+  UINT32 refRef = 0;
+  status = bp_GetPortServiceDataInfo(table, item, referenceAddress, &refType, &refLength, &refItem, &refRef);
+  if (status != BP_OK) return status;
+  if ((refType >> 12) != 0x8 && (refType >> 12) != 0x9) return TC_ERR_REFERENCE;
+  rec->reference_type = refType;
+  if ((refType & 3) == 1) {
+    for (double &v : rec->height_differences) {
+      if (!IsNaF(v)) v *= 0.3048;
+    }
+    for (double &v : rec->own_seasonal) v *= 0.3048;
+  }
+  *pType = refType;
+  *pLength = refLength;
+  return TC_OK;
+}
+
+}  // namespace
+
 ERRORCODE tc_BATideDataLoad(ba_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
                             USHORT *pLength, USHORT *pType) {
   BPTABLE *table = rec->table;
   *rec = ba_tide_record{};
   rec->table = table;
-  // Secondary ports are not predicted yet.
+  if (referenceAddress != 0) {
+    const ERRORCODE status = load_secondary(rec, item, recordAddress, referenceAddress, pLength, pType);
+    if (status != TC_OK) return status;
+    recordAddress = referenceAddress;
+  }
   const USHORT method = *pType >> 12;
-  if (referenceAddress != 0 || (method != 0x8 && method != 0x9)) return TC_ERR_METHOD;
+  if (method != 0x8 && method != 0x9) return TC_ERR_METHOD;
   const SINT length = *pLength;
   const bool sectioned = method == 0x9;
   const bool seasonal = length >= 89;
@@ -424,15 +469,19 @@ ERRORCODE tc_BA_Mean_Level(SLONG offset, UT_DATE date, UT_TIME time, const doubl
 }
 
 // ---------------------------------------------------------------------------
-// Public operations of standard ports.
+// Public operations.
+
+ERRORCODE tc_BALocalClock(const ba_tide_record *rec, UT_DATE date, UT_TIME time, U32 *seconds) {
+  SLONG s = 0;
+  if (ut_date2time(rec->zone_offset, date, time, &s) != 0) return TC_ERR_DATE;
+  *seconds = static_cast<U32>(s) + static_cast<U32>(rec->zone_offset);
+  return TC_OK;
+}
 
 namespace {
 
 ERRORCODE start_of(const ba_tide_record *rec, UT_DATE date, UT_TIME time, U32 *start) {
-  SLONG seconds = 0;
-  if (ut_date2time(rec->zone_offset, date, time, &seconds) != 0) return TC_ERR_DATE;
-  *start = static_cast<U32>(seconds) + static_cast<U32>(rec->zone_offset);
-  return TC_OK;
+  return tc_BALocalClock(rec, date, time, start);
 }
 
 SINT *values_of(ba_tide_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.Vect.Sint; }
@@ -453,7 +502,7 @@ ba_event next_event(const ba_tide_params *params, U32 t) {
 }  // namespace
 
 ERRORCODE tc_BATide(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, TIDE *out) {
-  if (!primary) return TC_ERR_METHOD;  // secondary ports are not predicted yet
+  if (!primary) return tc_BASecondaryTide(rec, date, time, out);
   U32 start = 0;
   const ERRORCODE status = start_of(rec, date, time, &start);
   if (status != TC_OK) return status;
@@ -465,12 +514,12 @@ ERRORCODE tc_BATide(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME tim
 ERRORCODE tc_BATides(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
                      TIDE *out) {
   if (step == 0) return TC_ERR_STEP;
-  if (!primary) return TC_ERR_METHOD;
+  const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
+  const U32 spacing = step * 180u;
+  if (!primary) return tc_BASecondaryTides(rec, date, time, points, spacing, out);
   U32 start = 0;
   const ERRORCODE status = start_of(rec, date, time, &start);
   if (status != TC_OK) return status;
-  const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
-  const U32 spacing = step * 180u;
   TC_ba_compute_primary_tide_array(rec->params, start, spacing, points, out, values_of(rec));
   tc_signed_tide_types(out, points, time, spacing);
   return TC_OK;
@@ -478,15 +527,21 @@ ERRORCODE tc_BATides(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME ti
 
 ERRORCODE tc_BADailyTides(ba_tide_record *rec, SINT primary, UT_DATE date, DAILY_TIDES *out) {
   for (TIDE &t : out->Tide) t.Type = TC_NO_TIDE;
-  if (!primary) return TC_ERR_METHOD;
+  // A secondary port searches wider by its largest time difference.
+  S32 margin = 0;
+  if (!primary) {
+    for (double d : rec->differences) {
+      if (!IsNaF(d) && std::fabs(d) < DAY && std::fabs(d) > std::abs(margin)) margin = static_cast<S32>(d);
+    }
+  }
   const ba_tide_params *params = rec->params;
   SLONG midnight = 0;
   if (ut_date2time(rec->zone_offset, date, 0, &midnight) != 0) return TC_ERR_DATE;
   // Engine time of the date's midnight on the station's standard time.
   const U32 day = static_cast<U32>(midnight) + static_cast<U32>(rec->zone_offset) - TC_EPOCH_2000;
   auto after = [day](U32 t) { return static_cast<S32>(t - day); };
-  ba_event ev = next_event(params, day - 7200);
-  for (int slot = 0; slot < 5 && ev.type != TC_NO_TIDE && after(ev.time) < DAY; ++slot) {
+  ba_event ev = next_event(params, day - 7200 - static_cast<U32>(std::abs(margin)));
+  for (int slot = 0; slot < 5 && ev.type != TC_NO_TIDE && after(ev.time) < DAY - margin; ++slot) {
     ba_event best = ev;
     U32 last = ev.time;
     for (;;) {
@@ -510,11 +565,11 @@ ERRORCODE tc_BADailyTides(ba_tide_record *rec, SINT primary, UT_DATE date, DAILY
     const S32 seconds = ((tod % 60) + 60) % 60;
     tod += seconds > 30 ? 60 - seconds : -seconds;
     TIDE &r = out->Tide[slot];
-    r.Type = static_cast<UCHAR>(tod >= 0 && tod < DAY ? best.type : TC_NO_TIDE);
+    r.Type = static_cast<UCHAR>(!primary || (tod >= 0 && tod < DAY) ? best.type : TC_NO_TIDE);
     r.Time = static_cast<UT_TIMEOFS>(ut_secstotimeofs(tod));
     r.Intensity = best.height * 0.001;
   }
-  return TC_OK;
+  return primary ? TC_OK : tc_BASecondaryDailyTides(rec, date, out);
 }
 
 ERRORCODE tc_GetHWTides(ba_tide_record *rec, UT_DATE date, SINT *count, SLONG *t1, SLONG *t2, SLONG *t3) {

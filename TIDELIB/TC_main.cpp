@@ -1,6 +1,5 @@
 // The tide library's interface: finds a port's station in the port database,
-// loads it and hands it to its prediction method. Only the NOAA-style tide
-// method is built; currents and the BA-style methods answer TC_ERR_METHOD.
+// loads it and hands it to its prediction method (NOAA-style or BA-style).
 #include <cmath>
 
 #include "TC_BA.h"

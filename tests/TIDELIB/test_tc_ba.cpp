@@ -53,6 +53,27 @@ std::vector<uint8_t> BaRecord(double z0, const std::vector<double> &pairs, bool 
   return d;
 }
 
+// A secondary record: per kind (HW1, HW2, LW1, LW2) the standard port's
+// time of day and the time difference (minutes), the height differences at
+// MHWS, MHWN, MLWN, MLWS (NaN: not given), and its seasonal corrections.
+std::vector<uint8_t> SecondaryRecord(const std::vector<std::pair<double, double>> &times,
+                                     const std::vector<double> &heights, bool seasonal) {
+  std::vector<uint8_t> d(16, 0);
+  for (size_t k = 0; k < 4; ++k) {
+    const auto [t, diff] = k < times.size() ? times[k] : std::pair<double, double>{NAN, NAN};
+    tide_tables::PutReal(d, t, !std::isnan(t));
+    tide_tables::PutReal(d, diff, !std::isnan(diff));
+  }
+  for (size_t k = 0; k < 4; ++k) {
+    const double h = k < heights.size() ? heights[k] : NAN;
+    tide_tables::PutReal(d, h, !std::isnan(h));
+  }
+  if (seasonal) {
+    for (int m = 0; m < 12; ++m) tide_tables::PutReal(d, m == 5 ? 0.05 : 0.0);
+  }
+  return d;
+}
+
 class BaPorts : public tide_tables::TideFiles {
  protected:
   std::unique_ptr<BPTABLE> Ports() {
@@ -62,9 +83,10 @@ class BaPorts : public tide_tables::TideFiles {
     std::vector<uint8_t> shortRecord = BaRecord(1.2, pairs, true);
     shortRecord.resize(100);
     return Stations({{"Standard", 0x8000, BaRecord(1.2, pairs, true)},
+                     {"Noaa", 0x4000, tide_tables::PrimaryRecord(0, 0.5, {{0, 1.0, 0}})},
                      {"No Mean Level", 0x8000, BaRecord(std::nan(""), pairs, false)},
                      {"Short", 0x8000, shortRecord},
-                     {"Secondary", 0x8000, BaRecord(1.2, pairs, false), 0}});
+                     {"Of A NOAA Port", 0x8000, SecondaryRecord({}, {}, false), 1}});
   }
 };
 
@@ -247,13 +269,117 @@ TEST(BaSpringNeap, MeanLevelByDaysFromSprings) {
   EXPECT_EQ(tc_BA_Mean_Level(0, 240320, 120000, lagged, &level), TC_ERR_NO_STATION_DATA);
 }
 
+class BaSecondary : public tide_tables::TideFiles {
+ protected:
+  std::unique_ptr<BPTABLE> Ports() {
+    const std::vector<double> pairs = {0, 1.0, 30, 0.4, 100, 0.1, 90, 0.08, 0, 0, 0, 0};
+    // HW +30 min, LW +60 min at any time of day.
+    const std::vector<std::pair<double, double>> constant = {{0, 30}, {360, 30}, {0, 60}, {360, 60}};
+    return Stations({{"Standard", 0x8000, BaRecord(1.2, pairs, false)},
+                     {"Four Levels", 0x8000, SecondaryRecord(constant, {0.3, 0.2, 0.1, 0.0}, true), 0},
+                     {"Two Levels", 0x8000, SecondaryRecord(constant, {0.3, NAN, NAN, -0.1}, false), 0},
+                     {"High Waters Only", 0x8000, SecondaryRecord(constant, {0.3, NAN, 0.1, 0.0}, false), 0},
+                     {"Tabulated Times", 0x8008, SecondaryRecord(constant, {0.3, 0.2, 0.1, 0.0}, false), 0}});
+  }
+};
+
+// Each secondary slot is a standard one moved by the time difference and
+// raised by the difference interpolated at its height.
+TEST_F(BaSecondary, DailySlotsFollowTheStandardPort) {
+  auto t = Ports();
+  DAILY_TIDES standard{};
+  ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 1, 140626, &standard), TC_OK);
+  auto seconds = [](SLONG hhmmss) { return hhmmss / 10000 * 3600 + hhmmss / 100 % 100 * 60 + hhmmss % 100; };
+  const struct {
+    SLONG port;
+    bool highs, lows;
+    double seasonal;  // June's, of the secondary
+    double (*difference)(double level, bool high);
+  } cases[] = {
+      {2, true, true, 0.05,
+       [](double l, bool high) { return high ? 0.2 + 0.2 * (l - 1.5) : 0.0 + 0.2 * l; }},
+      {3, true, true, 0.0, [](double l, bool) { return -0.1 + 0.2 * l; }},  // one line through MLWS and MHWS
+      {4, false, true, 0.0, [](double l, bool) { return 0.2 * l; }},
+      {5, true, true, 0.0,
+       [](double l, bool high) { return high ? 0.2 + 0.2 * (l - 1.5) : 0.0 + 0.2 * l; }},
+  };
+  for (const auto &c : cases) {
+    DAILY_TIDES day{};
+    ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), c.port, 140626, &day), TC_OK) << c.port;
+    int matched = 0;
+    for (const TIDE &e : day.Tide) {
+      if (e.Type == TC_NO_TIDE) continue;
+      const bool high = e.Type == TC_HIGH_WATER;
+      EXPECT_TRUE(high ? c.highs : c.lows) << c.port << " " << e.Time;
+      const int shift = high ? 1800 : 3600;
+      for (const TIDE &s : standard.Tide) {
+        if (s.Type != e.Type || std::abs(seconds(s.Time) + shift - seconds(e.Time)) > 60) continue;
+        ++matched;
+        EXPECT_NEAR(e.Intensity, s.Intensity + c.difference(s.Intensity, high) + c.seasonal, 0.002)
+            << c.port << " " << e.Time;
+      }
+    }
+    EXPECT_GE(matched, 2) << c.port;
+  }
+}
+
+TEST_F(BaSecondary, HeightsBetweenTheCorrectedEvents) {
+  auto t = Ports();
+  DAILY_TIDES day{};
+  ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 2, 140626, &day), TC_OK);
+  TIDE graph[96];
+  ASSERT_EQ(tc_GetTidesByPortCode(t.get(), 2, {140626, 0}, 24, 5, graph), TC_OK);
+  for (const TIDE &e : day.Tide) {
+    if (e.Type == TC_NO_TIDE) continue;
+    TIDE one{};
+    ASSERT_EQ(tc_GetTideByPortCode(t.get(), 2, {140626, static_cast<UT_TIME>(e.Time)}, &one), TC_OK);
+    EXPECT_NEAR(one.Intensity, e.Intensity, 0.01) << e.Time;
+    EXPECT_EQ(one.Time, e.Time);
+  }
+  for (int k = 1; k < 96; ++k) {
+    EXPECT_LT(std::fabs(graph[k].Intensity - graph[k - 1].Intensity), 0.4) << k;
+    EXPECT_EQ(graph[k].Time, k / 4 * 10000 + k % 4 * 1500) << k;
+  }
+}
+
+TEST(BaSecondaryTimes, TabulatedDifferencesRepeatEveryTwelveHours) {
+  ba_tide_record rec{};
+  const struct {
+    double t1, t2, d1, d2;
+    S32 standard;
+    ERRORCODE status;
+    S32 time;
+  } cases[] = {
+      {0, 21600, 0, 3600, 10800, TC_OK, 10800 + 1800},
+      {0, 21600, 0, 3600, 32400, TC_OK, 32400 + 1800},            // between T2 and T1 + 12 h
+      {0, 21600, 0, 3600, -3600, TC_OK, -86400 + 82800 + 600},    // the evening before
+      {0, 21600, 0, 3600, 86400 + 3600, TC_OK, 86400 + 3600 + 600},  // the morning after
+      {36000, 50400, 0, 600, 3600, TC_ERR_NO_BRACKET, 3600},        // no knot before 02:00
+      {21600, 21600, 600, 1200, 21600, TC_OK, 21600 + 600},         // equal times: no division
+  };
+  for (const auto &c : cases) {
+    rec.times[0] = c.t1;
+    rec.times[1] = c.t2;
+    rec.differences[0] = c.d1;
+    rec.differences[1] = c.d2;
+    ba_sec_event e{TC_HIGH_WATER, c.standard, 1.0, c.standard, 1.0};
+    EXPECT_EQ(tc_GetBASecWaterTime(&rec, &e, TRUE), c.status) << c.t1 << " " << c.standard;
+    EXPECT_EQ(e.time, c.time) << c.t1 << " " << c.standard;
+  }
+  // Equal standard levels leave no line to interpolate on.
+  rec.levels[TC_BA_MHWS] = rec.levels[TC_BA_MHWN] = 1.0;
+  for (double &d : rec.height_differences) d = 0.1;
+  ba_sec_event e{TC_HIGH_WATER, 0, 1.0, 0, 1.0};
+  EXPECT_EQ(tc_GetBABigSec(&rec, 140626, &e), TC_ERR_EVENT_TYPE);
+}
+
 TEST_F(BaPorts, RecordEdges) {
   auto t = Ports();
   TIDE one{};
   const struct {
     SLONG port;
     ERRORCODE status;
-  } cases[] = {{2, TC_ERR_NO_STATION_DATA}, {3, TC_ERR_NO_STATION_DATA}, {4, TC_ERR_METHOD}};
+  } cases[] = {{3, TC_ERR_NO_STATION_DATA}, {4, TC_ERR_NO_STATION_DATA}, {5, TC_ERR_REFERENCE}};
   for (const auto &c : cases) EXPECT_EQ(tc_GetTideByPortCode(t.get(), c.port, {140626, 0}, &one), c.status) << c.port;
 }
 
