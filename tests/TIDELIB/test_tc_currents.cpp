@@ -81,7 +81,7 @@ TEST_F(S2Currents, DailyEventsAndTheKindsNotPredicted) {
     SLONG port;
     ERRORCODE series, single;
   } kinds[] = {{4, TC_ERR_EVENT_TYPE, TC_ERR_METHOD},
-               {5, TC_ERR_METHOD, TC_ERR_METHOD}};
+               {5, TC_ERR_NO_STATION_DATA, TC_ERR_NO_STATION_DATA}};  // a stream without its standard port
   for (const auto &k : kinds) {
     EXPECT_EQ(tc_GetCurrentsByPortCode(t.get(), k.port, {140626, 0}, 1, 5, series), k.series) << k.port;
     CURRENT one{};
