@@ -1,20 +1,14 @@
 // BA-style station records from the input: a standard port (simple or
 // sectioned layout), a secondary port of it and a stream table tied to it,
 // written into a port table of our writer and read through the port
-// database; every call ends with a status, daily results hold events of the
-// date or none, and no series writes past its records.
+// database by every call of the tide library.
 #include <cstdlib>
 #include <cstring>
 
-#include "TIDELIB/tc_tides.h"
-#include "chart_cell_fuzz.h"
 #include "porttable.h"
+#include "tide_fuzz_calls.h"
 
 namespace {
-
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
 
 uint16_t Word(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -65,40 +59,6 @@ std::vector<uint8_t> GuideFile(const uint8_t *data, size_t size) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   const std::vector<uint8_t> file = GuideFile(data, size);
-  chart_fuzz::TheRunner().Run(file, [&](SINT id) {
-    static BPTABLE table;  // large: one for the process
-    bp_ResetBPTable(&table);
-    bp_SetBluePagesStatus(&table, 3, 0);
-    if (bp_ReadBPTableAddr(&table, id) != BP_OK) return;
-    bp_SetLanguage(&table, 1);
-    tc_SetLocalTimeOffset(&table, data[0] & 8 ? 20000 : 0);
-    for (SLONG port : {1, 2, 3}) {
-      DAILY_TIDES day{};
-      if (tc_DailyTidesByPortCode(&table, port, 140626, &day) == TC_OK) {
-        for (const TIDE &e : day.Tide) {
-          Require(e.Type == 0 || e.Type == 1 || e.Type == 6);
-        }
-      }
-      TIDE series[12];
-      std::memset(series, 0x5A, sizeof series);
-      tc_GetTidesByPortCode(&table, port, {311226, 220000}, 10, 20, series);
-      for (size_t k = 10; k < 12; ++k) Require(series[k].Type == 0x5A);
-      TIDE one{};
-      tc_GetTideByPortCode(&table, port, {10126, 30000}, &one);
-      DAILY_CURRENTS currents{};
-      if (tc_DailyCurrentsByPortCode(&table, port, 140626, &currents) == TC_OK) {
-        for (const CURRENT &e : currents.Curr) {
-          Require(e.Type <= 3 || e.Type == 8);
-          if (e.Type != 8) Require(e.Time >= 0 && e.Time <= 235959);
-        }
-      }
-      CURRENT flow[12];
-      std::memset(flow, 0x5A, sizeof flow);
-      tc_GetCurrentsByPortCode(&table, port, {311226, 220000}, 10, 20, flow);
-      for (size_t k = 10; k < 12; ++k) Require(flow[k].Type == 0x5A);
-      CURRENT single{};
-      tc_GetCurrentByPortCode(&table, port, {10126, 30000}, &single);
-    }
-  });
+  tide_fuzz::RunEveryCall(file, data[0] & 8 ? 20000 : 0, {1, 2, 3});
   return 0;
 }
