@@ -1,0 +1,156 @@
+// A day's current graph (100 points) and the day's current events of a
+// reversing station in the library's fixed point, beside the same in double
+// precision with one cos call per constituent and point; and 1,000 sunrise
+// searches beside the closed-form sunrise equation for the same days.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <vector>
+
+#include "TC_current.h"
+#include "TIDELIB/tc_tides.h"
+
+namespace {
+
+struct Fixture {
+  std::vector<tide_component> components;
+  primary_current current{};
+  std::vector<double> speed, amplitude, phase;
+  Fixture() {
+    for (U16 row = 0; row < 37; ++row) {
+      components.push_back({static_cast<fixed>(row * 2671u % 65536u), static_cast<U16>(30 + 1500 / (row + 1)), row});
+      const constituent &c = constituent_table[row];
+      speed.push_back(2 * M_PI * std::ldexp(1.0, c.shift) / c.scaled_period);
+      amplitude.push_back(30 + 1500 / (row + 1));
+      phase.push_back(row * 0.41);
+    }
+    current.station = {-100, 37, components.data(), -18000, 0};
+    current.flood_direction = 313 * 60;
+    current.ebb_direction = 127 * 60;
+    current.hydraulic = FALSE;
+  }
+  double Speed(double t) const {
+    double v = current.station.datum;
+    for (size_t k = 0; k < speed.size(); ++k) v += amplitude[k] * std::cos(speed[k] * t + phase[k]);
+    return v;
+  }
+  double Slope(double t) const {
+    double s = 0;
+    for (size_t k = 0; k < speed.size(); ++k) s -= amplitude[k] * speed[k] * std::sin(speed[k] * t + phase[k]);
+    return s;
+  }
+};
+
+const Fixture &TheFixture() {
+  static const Fixture f;
+  return f;
+}
+
+constexpr U32 kDay = 835000000;  // a day in 2026
+
+void BM_FixedDayCurrentGraph(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  SINT values[100];
+  for (auto _ : state) {
+    compute_primary_current_array(&f.current, kDay, 900, 100, values);
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(BM_FixedDayCurrentGraph);
+
+void BM_DoubleDayCurrentGraph(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  double values[100];
+  for (auto _ : state) {
+    for (int k = 0; k < 100; ++k) values[k] = f.Speed(kDay + 900.0 * k);
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(BM_DoubleDayCurrentGraph);
+
+void BM_FixedDayCurrentEvents(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  static fixed ratios[512];
+  for (auto _ : state) {
+    U32 t = kDay - 900;
+    for (int k = 0; k < 11; ++k) {
+      tide_event ev;
+      next_primary_current(&ev, &f.current, t, ratios);
+      benchmark::DoNotOptimize(compute_primary_current(&f.current, ev.time));
+      t = ev.time + TC_CURRENT_STEP;
+    }
+  }
+}
+BENCHMARK(BM_FixedDayCurrentEvents);
+
+// The same events in double precision: hourly steps on the speed and its
+// slope, then bisection to a minute on whichever changed sign.
+void BM_DoubleDayCurrentEvents(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  for (auto _ : state) {
+    double t = kDay - 900.0;
+    for (int k = 0; k < 11; ++k) {
+      const double v0 = f.Speed(t), g0 = f.Slope(t);
+      double s = t + 3600;
+      while ((f.Speed(s) > 0) == (v0 > 0) && (f.Slope(s) > 0) == (g0 > 0)) s += 3600;
+      const bool slack = (f.Speed(s) > 0) != (v0 > 0);
+      double lo = s - 3600, hi = s;
+      while (hi - lo > 60) {
+        const double m = (lo + hi) / 2;
+        const bool same = slack ? (f.Speed(m) > 0) == (v0 > 0) : (f.Slope(m) > 0) == (g0 > 0);
+        (same ? lo : hi) = m;
+      }
+      benchmark::DoNotOptimize(f.Speed(lo));
+      t = lo + 3600;
+    }
+  }
+}
+BENCHMARK(BM_DoubleDayCurrentEvents);
+
+// Seattle, a thousand days from 2026-01-01.
+constexpr double kLat = 47.6026, kLon = -122.3393;
+
+UT_DATE DateOf(int day) {
+  const SLONG t = 1767225600 + day * 86400;
+  UT_DATE d = 0;
+  UT_TIME tm = 0;
+  ut_time2date(t, &d, &tm, 0);
+  return d;
+}
+
+void BM_SunriseSearches(benchmark::State &state) {
+  std::vector<UT_DATE> dates;
+  for (int k = 0; k < 1000; ++k) dates.push_back(DateOf(k));
+  for (auto _ : state) {
+    for (UT_DATE d : dates) {
+      UT_TIME rise = 0, set = 0;
+      benchmark::DoNotOptimize(tc_GetSunriseSunset(-25200, d, kLat, kLon, &rise, &set));
+      benchmark::DoNotOptimize(rise);
+    }
+  }
+}
+BENCHMARK(BM_SunriseSearches)->Unit(benchmark::kMillisecond);
+
+// The closed-form sunrise equation (declination and equation of time of the
+// day's noon, no iteration) for the same thousand days.
+void BM_SunriseEquation(benchmark::State &state) {
+  for (auto _ : state) {
+    for (int k = 0; k < 1000; ++k) {
+      const double n = 9496.0 + k;  // days since 2000-01-01 12:00
+      const double m = std::fmod(357.5291 + 0.98560028 * n, 360.0) * M_PI / 180;
+      const double c = 1.9148 * std::sin(m) + 0.02 * std::sin(2 * m) + 0.0003 * std::sin(3 * m);
+      const double lambda = std::fmod(m * 180 / M_PI + c + 180 + 102.9372, 360.0) * M_PI / 180;
+      const double transit = 2451545.0 + n - kLon / 360 + 0.0053 * std::sin(m) - 0.0069 * std::sin(2 * lambda);
+      const double dec = std::asin(std::sin(lambda) * std::sin(23.44 * M_PI / 180));
+      const double lat = kLat * M_PI / 180;
+      const double w = std::acos((std::sin(-0.83 * M_PI / 180) - std::sin(lat) * std::sin(dec)) /
+                                 (std::cos(lat) * std::cos(dec)));
+      benchmark::DoNotOptimize(transit - w / (2 * M_PI));
+    }
+  }
+}
+BENCHMARK(BM_SunriseEquation)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
