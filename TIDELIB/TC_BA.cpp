@@ -287,10 +287,15 @@ ERRORCODE load_secondary(ba_tide_record *rec, SINT item, UINT32 recordAddress, U
                                           seasonal ? TC_BA_SECONDARY_SEASONAL : TC_BA_SECONDARY_BYTES);
   if (status != TC_OK) return status;
   UCHAR *cursor = const_cast<UCHAR *>(table->HarmonicInfoTable.UC_Buffer.Buff) + 16;
-  // Times of day and differences interleaved, in minutes.
+  // Times of day and differences interleaved, in minutes; one beyond two
+  // days is no time of a tide and counts as not given.
+  auto seconds = [&](double *v) {
+    if (!IsNaN(&cursor, v)) *v *= 60;
+    if (!IsNaF(*v) && !(std::fabs(*v) <= 2.0 * DAY)) *v = not_given();
+  };
   for (int k = 0; k < 4; ++k) {
-    if (!IsNaN(&cursor, &rec->times[k])) rec->times[k] *= 60;
-    if (!IsNaN(&cursor, &rec->differences[k])) rec->differences[k] *= 60;
+    seconds(&rec->times[k]);
+    seconds(&rec->differences[k]);
   }
   for (double &v : rec->height_differences) IsNaN(&cursor, &v);
   for (double &v : rec->own_seasonal) {

@@ -1,6 +1,7 @@
 // BA-style secondary ports: the standard port's high and low waters moved by
 // time differences tabulated against two times of day, and raised by height
 // differences tabulated against its spring and neap levels.
+#include <algorithm>
 #include <cmath>
 
 #include "TC_BA.h"
@@ -183,7 +184,9 @@ ERRORCODE height_between(ba_tide_record *rec, U32 midnight, const ba_sec_event &
   if (hw.time == lw.time || after.standard_height == before.standard_height) return TC_ERR_EVENT_TYPE;
   const double slope = std::fabs(static_cast<double>(hw.standard_time - lw.standard_time)) /
                        std::fabs(static_cast<double>(hw.time - lw.time));
-  const double standard = hw.standard_time + slope * (t - hw.time);
+  // Within a day of the high water: steeper maps are damaged differences.
+  const double standard =
+      hw.standard_time + std::clamp(slope * (t - hw.time), static_cast<double>(-DAY), static_cast<double>(DAY));
   TIDE r{};
   TC_ba_compute_primary_tide_array(rec->params, midnight + static_cast<U32>(static_cast<S32>(std::lround(standard))),
                                    0, 1, &r, rec->table->HarmonicInfoTable.MHC.Work.Vect.Sint);
