@@ -3,7 +3,10 @@
 // amplitude and angle drive the quarter- and sixth-diurnal corrections.
 #include "TC_BA.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 
 #include "chartdata/t_chart_readb.h"
 
@@ -207,19 +210,134 @@ ERRORCODE TC_ba_next_primary_tides(const ba_tide_params *params, U32 start, TIDE
 }
 
 // ---------------------------------------------------------------------------
-// Loading a standard port of the simple layout and choosing its month.
+// Loading a standard port and choosing its month.
+
+namespace {
+
+double not_given() {
+  double v;
+  std::memset(&v, 0xFF, sizeof v);
+  return v;
+}
+
+// One quantity of the sectioned layout: its monthly flag and where its
+// values go (entry m - 1 for month m, or entry 0 alone).
+struct section {
+  U16 flag;
+  int limit;
+  double *values;
+  size_t stride;  // in doubles, between two months' values
+  bool zeroWhenMissing;
+};
+
+}  // namespace
+
+ERRORCODE tc_BAExtraTideDataLoad(ba_tide_record *rec, const UC_BUFFER *raw, SINT length) {
+  const SINT end = std::min<SINT>(length, raw->Count);
+  const section sections[14] = {
+      {TC_BA_MEAN_LEVEL_TABLE, 10, rec->mean_levels, 1, false},
+      {0x0002, 12, &rec->phases[0][0], 4, false},
+      {0x0004, 12, &rec->amplitudes[0][0], 4, false},
+      {0x0008, 12, &rec->phases[0][1], 4, false},
+      {0x0010, 12, &rec->amplitudes[0][1], 4, false},
+      {0x0020, 12, &rec->phases[0][2], 4, false},
+      {0x0040, 12, &rec->amplitudes[0][2], 4, false},
+      {0x0080, 12, &rec->phases[0][3], 4, false},
+      {0x0100, 12, &rec->amplitudes[0][3], 4, false},
+      {0x0200, 12, rec->shallow[0], 1, true},
+      {0x0400, 12, rec->shallow[1], 1, true},
+      {0x0800, 12, rec->shallow[2], 1, true},
+      {0x1000, 12, rec->shallow[3], 1, true},
+      {TC_BA_SEASONAL, 12, rec->seasonal, 1, true}};
+  for (const section &q : sections) {
+    for (int m = 0; m < q.limit; ++m) q.values[m * q.stride] = q.zeroWhenMissing ? 0.0 : not_given();
+  }
+  SINT at = 32;
+  for (int k = 0; k < 14; ++k) {
+    const section &q = sections[k];
+    if (at >= end) {
+      // Only the seasonal corrections may be left out at the record's end.
+      if (k == 13) break;
+      return TC_ERR_NO_STATION_DATA;
+    }
+    const int c = raw->Buff[at];
+    // A count past the section's months, or values past the record, is a
+    // damaged record.
+    if (c > q.limit || at + 1 + 4 * c > end) return TC_ERR_NO_STATION_DATA;
+    UCHAR *cursor = const_cast<UCHAR *>(raw->Buff) + at + 1;
+    for (int m = 0; m < c; ++m) {
+      double &v = q.values[m * q.stride];
+      if (IsNaN(&cursor, &v) && q.zeroWhenMissing) v = 0.0;
+    }
+    if (c > 1) rec->flags |= q.flag;
+    at += 1 + 4 * c;
+  }
+  return TC_OK;
+}
+
+namespace {
+
+// A secondary port's own record, then its standard port's service entry.
+ERRORCODE load_secondary(ba_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
+                         USHORT *pLength, USHORT *pType) {
+  BPTABLE *table = rec->table;
+  rec->own_type = *pType;
+  const bool seasonal = *pLength >= TC_BA_SECONDARY_SEASONAL;
+  ERRORCODE status = tc_ReadStationRecord(table, item, recordAddress,
+                                          seasonal ? TC_BA_SECONDARY_SEASONAL : TC_BA_SECONDARY_BYTES);
+  if (status != TC_OK) return status;
+  UCHAR *cursor = const_cast<UCHAR *>(table->HarmonicInfoTable.UC_Buffer.Buff) + 16;
+  // Times of day and differences interleaved, in minutes; one beyond two
+  // days is no time of a tide and counts as not given.
+  auto seconds = [&](double *v) {
+    if (!IsNaN(&cursor, v)) *v *= 60;
+    if (!IsNaF(*v) && !(std::fabs(*v) <= 2.0 * DAY)) *v = not_given();
+  };
+  for (int k = 0; k < 4; ++k) {
+    seconds(&rec->times[k]);
+    seconds(&rec->differences[k]);
+  }
+  for (double &v : rec->height_differences) IsNaN(&cursor, &v);
+  for (double &v : rec->own_seasonal) {
+    v = 0;
+    if (seasonal && IsNaN(&cursor, &v)) v = 0;
+  }
+  USHORT refType = 0, refLength = 0, refItem = 0;
+  UINT32 refRef = 0;
+  status = bp_GetPortServiceDataInfo(table, item, referenceAddress, &refType, &refLength, &refItem, &refRef);
+  if (status != BP_OK) return status;
+  if ((refType >> 12) != 0x8 && (refType >> 12) != 0x9) return TC_ERR_REFERENCE;
+  rec->reference_type = refType;
+  if ((refType & 3) == 1) {
+    for (double &v : rec->height_differences) {
+      if (!IsNaF(v)) v *= 0.3048;
+    }
+    for (double &v : rec->own_seasonal) v *= 0.3048;
+  }
+  *pType = refType;
+  *pLength = refLength;
+  return TC_OK;
+}
+
+}  // namespace
 
 ERRORCODE tc_BATideDataLoad(ba_tide_record *rec, SINT item, UINT32 recordAddress, UINT32 referenceAddress,
                             USHORT *pLength, USHORT *pType) {
   BPTABLE *table = rec->table;
   *rec = ba_tide_record{};
   rec->table = table;
-  // Secondary ports and the sectioned layout are not predicted yet.
-  if (referenceAddress != 0 || (*pType >> 12) != 0x8) return TC_ERR_METHOD;
+  if (referenceAddress != 0) {
+    const ERRORCODE status = load_secondary(rec, item, recordAddress, referenceAddress, pLength, pType);
+    if (status != TC_OK) return status;
+    recordAddress = referenceAddress;
+  }
+  const USHORT method = *pType >> 12;
+  if (method != 0x8 && method != 0x9) return TC_ERR_METHOD;
   const SINT length = *pLength;
+  const bool sectioned = method == 0x9;
   const bool seasonal = length >= 89;
-  ERRORCODE status =
-      tc_ReadStationRecord(table, item, recordAddress, seasonal ? TC_BA_SEASONAL_BYTES : TC_BA_SIMPLE_BYTES);
+  const SINT needed = sectioned ? 32 : seasonal ? TC_BA_SEASONAL_BYTES : TC_BA_SIMPLE_BYTES;
+  ERRORCODE status = tc_ReadStationRecord(table, item, recordAddress, needed);
   if (status != TC_OK) return status;
   const UC_BUFFER &raw = table->HarmonicInfoTable.UC_Buffer;
   UCHAR *cursor = const_cast<UCHAR *>(raw.Buff) + 2;
@@ -229,6 +347,7 @@ ERRORCODE tc_BATideDataLoad(ba_tide_record *rec, SINT item, UINT32 recordAddress
   for (double &level : rec->levels) {
     if (!IsNaN(&cursor, &level)) level *= unit;
   }
+  if (sectioned) return tc_BAExtraTideDataLoad(rec, &raw, length);
   IsNaN(&cursor, &rec->mean_levels[0]);
   for (int k = 0; k < 4; ++k) {
     IsNaN(&cursor, &rec->phases[0][k]);
@@ -244,26 +363,35 @@ ERRORCODE tc_BATideDataLoad(ba_tide_record *rec, SINT item, UINT32 recordAddress
   return TC_OK;
 }
 
-ERRORCODE tc_GetTideParamByDate(ba_tide_record *rec, UT_DATE date, UT_TIME, ba_tide_params *params) {
+ERRORCODE tc_GetTideParamByDate(ba_tide_record *rec, UT_DATE date, UT_TIME time, ba_tide_params *params) {
   rec->params = params;
   params->zone_offset = rec->zone_offset;
   params->local_shift = rec->table->HarmonicInfoTable.LocalTimeOffset - rec->zone_offset;
   SINT month = 0;
   if (ut_dateisvalid(date) != 0 || ut_getmonth(date, &month) != 0 || month < 1 || month > 12) return TC_ERR_DATE;
+  const int m = month - 1;
   // Millimetres within 16 bits, or the value cannot be used.
   auto millimetres = [](double metres, S16 *out) {
     if (IsNaF(metres) || !(std::fabs(metres) < 32.0)) return false;
     *out = static_cast<S16>(metres * 1000);
     return true;
   };
-  if (!millimetres(rec->mean_levels[0], &params->z0)) return TC_ERR_NO_STATION_DATA;
-  params->seasonal = 0;
-  if ((rec->flags & TC_BA_SEASONAL) != 0 && !millimetres(rec->seasonal[month - 1], &params->seasonal)) {
-    params->seasonal = 0;  // a month without its correction
+  double z0 = rec->mean_levels[0];
+  if ((rec->flags & TC_BA_MEAN_LEVEL_TABLE) != 0) {
+    const ERRORCODE status = tc_BA_Mean_Level(rec->zone_offset, date, time, rec->mean_levels, &z0);
+    if (status != TC_OK) return status;
   }
+  if (!millimetres(z0, &params->z0)) return TC_ERR_NO_STATION_DATA;
+  params->seasonal = 0;
+  const double seasonal = rec->seasonal[(rec->flags & TC_BA_SEASONAL) != 0 ? m : 0];
+  if (!millimetres(seasonal, &params->seasonal)) params->seasonal = 0;  // a month without its correction
+  auto monthly = [&](U16 flag) { return (rec->flags & flag) != 0 ? m : 0; };
   for (int k = 0; k < 6; ++k) {
-    const double amplitude = k < 4 ? rec->amplitudes[0][k] : rec->shallow[2 * (k - 4) + 1][0];
-    const double phase = k < 4 ? rec->phases[0][k] : rec->shallow[2 * (k - 4)][0];
+    // Flags of the phase and the amplitude of the constituent.
+    const U16 phaseFlag = static_cast<U16>(0x0002 << (2 * k)), amplitudeFlag = static_cast<U16>(0x0004 << (2 * k));
+    const double amplitude =
+        k < 4 ? rec->amplitudes[monthly(amplitudeFlag)][k] : rec->shallow[2 * (k - 4) + 1][monthly(amplitudeFlag)];
+    const double phase = k < 4 ? rec->phases[monthly(phaseFlag)][k] : rec->shallow[2 * (k - 4)][monthly(phaseFlag)];
     ba_pair &p = params->pairs[k];
     p = {0, 0};
     if (!millimetres(amplitude, &p.amplitude) || p.amplitude < 0) return TC_ERR_NO_STATION_DATA;
@@ -275,15 +403,90 @@ ERRORCODE tc_GetTideParamByDate(ba_tide_record *rec, UT_DATE date, UT_TIME, ba_t
 }
 
 // ---------------------------------------------------------------------------
-// Public operations of standard ports.
+// The spring-neap cycle: days between moments and the position between the
+// moon's quarters.
+
+ERRORCODE ddays(SLONG offset, UT_DATE date1, UT_TIME time1, UT_DATE date2, UT_TIME time2, SLONG *days) {
+  SLONG t1 = 0, t2 = 0;
+  if (ut_date2time(offset, date1, time1, &t1) != 0 || ut_date2time(offset, date2, time2, &t2) != 0) {
+    return TC_ERR_DATE;
+  }
+  *days = static_cast<SLONG>(std::ceil((static_cast<double>(t1) - static_cast<double>(t2)) / DAY));
+  return TC_OK;
+}
+
+ERRORCODE subtract_days(SLONG offset, UT_DATE *date, UT_TIME *time, SLONG n) {
+  SLONG t = 0;
+  if (ut_date2time(offset, *date, *time, &t) != 0) return TC_ERR_DATE;
+  if (ut_time2date(t - n * DAY, date, time, offset) != 0) return TC_ERR_DATE;
+  return TC_OK;
+}
+
+namespace {
+
+// The quarter before (direction -1) or after (1) a moment, stepping over
+// neaps (first and last quarters) when springs are asked for.
+ERRORCODE quarter(SLONG offset, UT_DATETIME *when, SINT *code, SINT direction, bool springs) {
+  for (int tries = 0; tries < 2; ++tries) {
+    const ERRORCODE status =
+        direction > 0 ? tc_GetNextMoonPhase(offset, when, code) : tc_GetPrevMoonPhase(offset, when, code);
+    if (status != TC_OK) return status;
+    if (!springs || (*code != 1 && *code != 3)) return TC_OK;
+  }
+  return TC_OK;
+}
+
+}  // namespace
+
+ERRORCODE tc_DaySpringNeapRatio(const ba_tide_record *rec, UT_DATE date, UT_TIME time, SINT *phase, double *ratio) {
+  UT_DATETIME before{date, time}, after{date, time};
+  SINT code = 0;
+  ERRORCODE status = quarter(rec->zone_offset, &before, &code, -1, false);
+  if (status == TC_OK) status = quarter(rec->zone_offset, &after, phase, 1, false);
+  if (status != TC_OK) return status;
+  SLONG since = 0, to = 0;
+  status = ddays(rec->zone_offset, date, time, before.Date, before.Time, &since);
+  if (status == TC_OK) status = ddays(rec->zone_offset, after.Date, after.Time, date, time, &to);
+  if (status != TC_OK) return status;
+  *ratio = since + to > 0 ? static_cast<double>(to) / static_cast<double>(since + to) : 0.0;
+  return TC_OK;
+}
+
+ERRORCODE tc_BA_Mean_Level(SLONG offset, UT_DATE date, UT_TIME time, const double *table, double *level) {
+  UT_DATETIME previous{date, time}, next{date, time};
+  SINT code = 0;
+  ERRORCODE status = quarter(offset, &previous, &code, -1, true);
+  if (status == TC_OK) status = quarter(offset, &next, &code, 1, true);
+  if (status != TC_OK) return status;
+  SLONG since = 0, to = 0;
+  status = ddays(offset, date, time, previous.Date, previous.Time, &since);
+  if (status == TC_OK) status = ddays(offset, next.Date, next.Time, date, time, &to);
+  if (status != TC_OK) return status;
+  if (IsNaF(table[0]) || !(std::fabs(table[0]) < 30.0)) return TC_ERR_NO_STATION_DATA;
+  const SLONG lag = static_cast<SLONG>(table[0]);
+  const SLONG n = std::min<SLONG>(to + lag, std::abs(since - lag));
+  // A lag past the cycle names no entry of the table.
+  if (n < 0) return TC_ERR_NO_STATION_DATA;
+  const double v = table[n < 8 ? n + 2 : 1];
+  if (IsNaF(v)) return TC_ERR_NO_STATION_DATA;
+  *level = v;
+  return TC_OK;
+}
+
+// ---------------------------------------------------------------------------
+// Public operations.
+
+ERRORCODE tc_BALocalClock(const ba_tide_record *rec, UT_DATE date, UT_TIME time, U32 *seconds) {
+  SLONG s = 0;
+  if (ut_date2time(rec->zone_offset, date, time, &s) != 0) return TC_ERR_DATE;
+  *seconds = static_cast<U32>(s) + static_cast<U32>(rec->zone_offset);
+  return TC_OK;
+}
 
 namespace {
 
 ERRORCODE start_of(const ba_tide_record *rec, UT_DATE date, UT_TIME time, U32 *start) {
-  SLONG seconds = 0;
-  if (ut_date2time(rec->zone_offset, date, time, &seconds) != 0) return TC_ERR_DATE;
-  *start = static_cast<U32>(seconds) + static_cast<U32>(rec->zone_offset);
-  return TC_OK;
+  return tc_BALocalClock(rec, date, time, start);
 }
 
 SINT *values_of(ba_tide_record *rec) { return rec->table->HarmonicInfoTable.MHC.Work.Vect.Sint; }
@@ -304,7 +507,7 @@ ba_event next_event(const ba_tide_params *params, U32 t) {
 }  // namespace
 
 ERRORCODE tc_BATide(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, TIDE *out) {
-  if (!primary) return TC_ERR_METHOD;  // secondary ports are not predicted yet
+  if (!primary) return tc_BASecondaryTide(rec, date, time, out);
   U32 start = 0;
   const ERRORCODE status = start_of(rec, date, time, &start);
   if (status != TC_OK) return status;
@@ -316,12 +519,12 @@ ERRORCODE tc_BATide(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME tim
 ERRORCODE tc_BATides(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME time, SLONG hours, U16 step,
                      TIDE *out) {
   if (step == 0) return TC_ERR_STEP;
-  if (!primary) return TC_ERR_METHOD;
+  const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
+  const U32 spacing = step * 180u;
+  if (!primary) return tc_BASecondaryTides(rec, date, time, points, spacing, out);
   U32 start = 0;
   const ERRORCODE status = start_of(rec, date, time, &start);
   if (status != TC_OK) return status;
-  const S32 points = hours > 0 ? static_cast<S32>(hours * 20 / step) : 0;
-  const U32 spacing = step * 180u;
   TC_ba_compute_primary_tide_array(rec->params, start, spacing, points, out, values_of(rec));
   tc_signed_tide_types(out, points, time, spacing);
   return TC_OK;
@@ -329,15 +532,21 @@ ERRORCODE tc_BATides(ba_tide_record *rec, SINT primary, UT_DATE date, UT_TIME ti
 
 ERRORCODE tc_BADailyTides(ba_tide_record *rec, SINT primary, UT_DATE date, DAILY_TIDES *out) {
   for (TIDE &t : out->Tide) t.Type = TC_NO_TIDE;
-  if (!primary) return TC_ERR_METHOD;
+  // A secondary port searches wider by its largest time difference.
+  S32 margin = 0;
+  if (!primary) {
+    for (double d : rec->differences) {
+      if (!IsNaF(d) && std::fabs(d) < DAY && std::fabs(d) > std::abs(margin)) margin = static_cast<S32>(d);
+    }
+  }
   const ba_tide_params *params = rec->params;
   SLONG midnight = 0;
   if (ut_date2time(rec->zone_offset, date, 0, &midnight) != 0) return TC_ERR_DATE;
   // Engine time of the date's midnight on the station's standard time.
   const U32 day = static_cast<U32>(midnight) + static_cast<U32>(rec->zone_offset) - TC_EPOCH_2000;
   auto after = [day](U32 t) { return static_cast<S32>(t - day); };
-  ba_event ev = next_event(params, day - 7200);
-  for (int slot = 0; slot < 5 && ev.type != TC_NO_TIDE && after(ev.time) < DAY; ++slot) {
+  ba_event ev = next_event(params, day - 7200 - static_cast<U32>(std::abs(margin)));
+  for (int slot = 0; slot < 5 && ev.type != TC_NO_TIDE && after(ev.time) < DAY - margin; ++slot) {
     ba_event best = ev;
     U32 last = ev.time;
     for (;;) {
@@ -361,9 +570,24 @@ ERRORCODE tc_BADailyTides(ba_tide_record *rec, SINT primary, UT_DATE date, DAILY
     const S32 seconds = ((tod % 60) + 60) % 60;
     tod += seconds > 30 ? 60 - seconds : -seconds;
     TIDE &r = out->Tide[slot];
-    r.Type = static_cast<UCHAR>(tod >= 0 && tod < DAY ? best.type : TC_NO_TIDE);
+    r.Type = static_cast<UCHAR>(!primary || (tod >= 0 && tod < DAY) ? best.type : TC_NO_TIDE);
     r.Time = static_cast<UT_TIMEOFS>(ut_secstotimeofs(tod));
     r.Intensity = best.height * 0.001;
   }
-  return TC_OK;
+  return primary ? TC_OK : tc_BASecondaryDailyTides(rec, date, out);
+}
+
+ERRORCODE tc_GetHWTides(ba_tide_record *rec, UT_DATE date, SINT *count, SLONG *t1, SLONG *t2, SLONG *t3) {
+  *count = 0;
+  DAILY_TIDES day{};
+  const ERRORCODE status = tc_BADailyTides(rec, 1, date, &day);
+  if (status != TC_OK) return status;
+  SLONG *out[3] = {t1, t2, t3};
+  for (const TIDE &e : day.Tide) {
+    if (e.Type != TC_HIGH_WATER || *count == 3) continue;
+    SLONG t = 0;
+    if (ut_date2time(rec->zone_offset, date, static_cast<UT_TIME>(e.Time), &t) != 0) return TC_ERR_DATE;
+    *out[(*count)++] = t;
+  }
+  return *count == 0 ? TC_ERR_NO_STATION_DATA : TC_OK;
 }

@@ -395,12 +395,13 @@ current_data *vectors_of(noaa_current_record *rec) { return rec->table->Harmonic
 ERRORCODE series(noaa_current_record *rec, SINT reference, bool rotary, UT_DATE date, UT_TIME time, S32 points,
                  U32 spacing, CURRENT *out) {
   if (reference != 0 && !all_values_given(rec)) return TC_ERR_NO_STATION_DATA;
-  // Subordinate rotary stations are not predicted yet.
-  if (reference != 0 && rotary) return TC_ERR_METHOD;
   SLONG seconds = 0;
   if (ut_date2time(rec->own_zone, date, time, &seconds) != 0) return TC_ERR_DATE;
   const U32 start = static_cast<U32>(seconds) + static_cast<U32>(rec->own_zone);
-  if (rotary) {
+  if (rotary && reference != 0) {
+    TC_compute_secondary_rotary_array(&rec->sub, &rec->rotary, start, spacing, points, out, vectors_of(rec),
+                                      rec->table->HarmonicInfoTable.MHC.Work.Vect.Enum, ratios_of(rec));
+  } else if (rotary) {
     TC_compute_primary_rotary_array(&rec->rotary, start, spacing, points, out, vectors_of(rec), ratios_of(rec));
   } else if (reference != 0) {
     TC_compute_secondary_current_array(&rec->sub, start, spacing, points, out, values_of(rec), ratios_of(rec));
@@ -504,8 +505,11 @@ ERRORCODE tc_NOAADailyCurrents(noaa_current_record *rec, SINT reference, USHORT 
     start -= static_cast<U32>(margin);
   }
   if (reference != 0 && all_values_given(rec)) {
-    if (rotary) return TC_ERR_METHOD;  // subordinate rotary stations are not predicted yet
-    TC_next_secondary_currents(&rec->sub, start, out->Curr, EVENTS, ratios_of(rec));
+    if (rotary) {
+      TC_next_secondary_rotaries(&rec->sub, &rec->rotary, start, out->Curr, EVENTS, ratios_of(rec));
+    } else {
+      TC_next_secondary_currents(&rec->sub, start, out->Curr, EVENTS, ratios_of(rec));
+    }
   } else if (rotary) {
     TC_next_primary_rotaries(&rec->rotary, start, out->Curr, EVENTS, ratios_of(rec));
   } else {

@@ -50,6 +50,21 @@ rotary_event next_primary_rotary(const primary_rotary *rotary, U32 t, fixed *rat
 S32 identify_rotary_event(const primary_rotary *rotary, const rotary_event &candidate, fixed *ratios);
 S32 identify_rotary(S32 kind);
 
+// Subordinate rotary stations through the ring of the reference's events
+// (the ring's station pointer is the reference's primary_rotary).
+void search_next_rotary_extreme(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+void search_previous_rotary_extreme(extreme_entry *out, const harmonic_station *station, U32 t, fixed *ratios);
+BOOLEAN is_null_rotary_extreme(const extreme_entry *slot);
+void compute_secondary_rotary_time(extremes_array *ring, S32 slot);
+S32 interpolate_rotary_data(const extremes_array *ring, S32 speed);
+// The station's direction (arc-minutes) for the reference's direction a;
+// 10,800 without valid neighbouring events.
+S32 secondary_rotary_direction(const extremes_array *ring, S32 a);
+void next_secondary_rotaries(const secondary_current *sub, const primary_rotary *rotary, U32 t, secondary_event *out,
+                             S32 *directions, S32 count, fixed *ratios);
+void compute_secondary_rotary_array(const secondary_current *sub, const primary_rotary *rotary, U32 t, U32 step,
+                                    S32 count, current_data *out, UINT *types, fixed *ratios);
+
 // Time-scale layer (local-clock seconds, knots, arc-minutes).
 ERRORCODE TC_compute_primary_current_array(const primary_current *current, U32 start, U32 step, S32 count,
                                            CURRENT *records, SINT *values);
@@ -65,6 +80,12 @@ ERRORCODE TC_compute_primary_rotary_array(const primary_rotary *rotary, U32 star
                                           CURRENT *records, current_data *scratch, fixed *ratios);
 ERRORCODE TC_next_primary_rotaries(const primary_rotary *rotary, U32 start, CURRENT *records, S32 count,
                                    fixed *ratios);
+
+ERRORCODE TC_compute_secondary_rotary_array(const secondary_current *sub, const primary_rotary *rotary, U32 start,
+                                            U32 step, S32 count, CURRENT *records, current_data *scratch,
+                                            UINT *types, fixed *ratios);
+ERRORCODE TC_next_secondary_rotaries(const secondary_current *sub, const primary_rotary *rotary, U32 start,
+                                     CURRENT *records, S32 count, fixed *ratios);
 
 // The public method operations; reference is non-zero for a subordinate
 // station.

@@ -238,6 +238,16 @@ ERRORCODE tc_SecondaryCurrentDataLoad(noaa_current_record *rec, SINT item, UINT3
   return TC_OK;
 }
 
+ERRORCODE tc_ReferenceEntry(BPTABLE *table, USHORT referenceItem, UINT32 referenceAddress, SINT *item, USHORT *type,
+                            USHORT *length) {
+  ERRORCODE status = bp_GetItemId(table, referenceItem, item);
+  if (status != BP_OK) return status;
+  USHORT refItem = 0;
+  UINT32 refRef = 0;
+  status = bp_GetPortServiceDataInfo(table, *item, referenceAddress, type, length, &refItem, &refRef);
+  return status == BP_OK ? TC_OK : status;
+}
+
 ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress, USHORT referenceItem,
                                  UINT32 referenceAddress, USHORT *pLength, USHORT *pType) {
   BPTABLE *table = rec->table;
@@ -248,12 +258,9 @@ ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 rec
     ERRORCODE status = tc_SecondaryCurrentDataLoad(rec, item, recordAddress);
     if (status != TC_OK) return status;
     SINT refItemId = 0;
-    status = bp_GetItemId(table, referenceItem, &refItemId);
-    if (status != BP_OK) return status;
-    USHORT refType = 0, refLength = 0, refRefItem = 0;
-    UINT32 refRef = 0;
-    status = bp_GetPortServiceDataInfo(table, refItemId, referenceAddress, &refType, &refLength, &refRefItem, &refRef);
-    if (status != BP_OK) return status;
+    USHORT refType = 0, refLength = 0;
+    status = tc_ReferenceEntry(table, referenceItem, referenceAddress, &refItemId, &refType, &refLength);
+    if (status != TC_OK) return status;
     if ((refType >> 12) != 0) return TC_ERR_REFERENCE;
     *pType = refType;
     *pLength = refLength;

@@ -130,3 +130,7 @@ ERRORCODE tc_NOAACurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 rec
                                  UINT32 referenceAddress, USHORT *pLength, USHORT *pType);
 ERRORCODE tc_SecondaryCurrentDataLoad(noaa_current_record *rec, SINT item, UINT32 recordAddress);
 ERRORCODE tc_GetGlobalCommonConstituents(BPTABLE *table);
+// A current station's reference: the item id of its service code and its
+// service entry's type word and record length.
+ERRORCODE tc_ReferenceEntry(BPTABLE *table, USHORT referenceItem, UINT32 referenceAddress, SINT *item, USHORT *type,
+                            USHORT *length);

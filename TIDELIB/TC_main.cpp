@@ -1,9 +1,9 @@
 // The tide library's interface: finds a port's station in the port database,
-// loads it and hands it to its prediction method. Only the NOAA-style tide
-// method is built; currents and the BA-style methods answer TC_ERR_METHOD.
+// loads it and hands it to its prediction method (NOAA-style or BA-style).
 #include <cmath>
 
 #include "TC_BA.h"
+#include "TC_BAcurrent.h"
 #include "TC_current.h"
 #include "TIDELIB/tc_tides.h"
 
@@ -108,29 +108,39 @@ Method current_method(USHORT type) {
   }
 }
 
-// Runs a NOAA-style current computation for the port's station, then turns
-// the directions of the records with an event magnetic and, for series and
-// days, the speeds unsigned.
-template <class Compute>
+// Runs the current computation of the station's method, NOAA-style or
+// BA-style, then turns the directions of the records with an event magnetic
+// and, for series and days, the speeds unsigned.
+template <class Noaa, class Ba>
 ERRORCODE with_current_station(BPTABLE *tbl, SLONG port, UT_DATE date, ERRORCODE noData, CURRENT *records,
-                               S32 count, bool unsigned_speeds, Compute compute) {
+                               S32 count, bool unsigned_speeds, Noaa noaa, Ba ba) {
   Station s;
   ERRORCODE status = find_station(tbl, port, true, date, noData, &s);
   if (status != TC_OK) return status;
-  if (current_method(s.type) != Method::kNoaa) return TC_ERR_METHOD;
-  noaa_current_record rec;
-  tc_InitGlobalsStruct(&rec, 0, tbl);
-  status = tc_NOAACurrentDataLoad(&rec, s.item, s.entry, s.refItem, s.refAddress, &s.length, &s.type);
-  if (status != TC_OK) return status;
-  status = compute(&rec, s.refAddress != 0 ? 1 : 0, s.type);
-  if (status != TC_OK) return status;
+  const Method method = current_method(s.type);
+  if (method == Method::kBa) {
+    ba_tide_record tide{};
+    ba_current_record rec{};
+    rec.table = tide.table = tbl;
+    status = tc_BACurrentDataLoad(&tide, &rec, s.item, s.entry, s.refItem, s.refAddress, &s.length, &s.type);
+    if (status == TC_OK) status = ba(&tide, &rec);
+  } else if (method == Method::kNoaa) {
+    noaa_current_record rec;
+    tc_InitGlobalsStruct(&rec, 0, tbl);
+    status = tc_NOAACurrentDataLoad(&rec, s.item, s.entry, s.refItem, s.refAddress, &s.length, &s.type);
+    if (status == TC_OK) status = noaa(&rec, s.refAddress != 0 ? 1 : 0, s.type);
+  } else {
+    return TC_ERR_METHOD;
+  }
+  // BA-style streams still give their values with a table's warning.
+  if (status != TC_OK && status != TC_ERR_BA_CONSTANT && status != TC_ERR_BA_OFFSETS) return status;
   for (S32 i = 0; i < count; ++i) {
     CURRENT &c = records[i];
     if (c.Type == TC_NO_CURRENT) continue;
     c.Direction = tc_MagneticVariation(tbl, c.Direction);
     if (unsigned_speeds) c.Intensity = std::fabs(c.Intensity);
   }
-  return TC_OK;
+  return status;
 }
 
 // The first port of the name among the stations of the kind.
@@ -188,6 +198,9 @@ ERRORCODE tc_GetCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME start, 
   return with_current_station(tbl, port, start.Date, TC_ERR_NO_STATION_DATA, out, points, true,
                               [&](noaa_current_record *rec, SINT reference, USHORT type) {
                                 return tc_NOAACurrents(rec, reference, type, start.Date, start.Time, hours, step, out);
+                              },
+                              [&](ba_tide_record *tide, ba_current_record *rec) {
+                                return tc_BACurrents(tide, rec, start.Date, start.Time, hours, step, out);
                               });
 }
 
@@ -200,6 +213,9 @@ ERRORCODE tc_GetCurrentByPortCode(BPTABLE *tbl, SLONG port, UT_DATETIME when, CU
                                 // Rotary: only the kinds with bit 3 have a single value.
                                 if ((type & 0x8) == 0) return TC_ERR_METHOD;
                                 return tc_NOAARotaryCurrent(rec, primary, when.Date, when.Time, out);
+                              },
+                              [&](ba_tide_record *tide, ba_current_record *rec) {
+                                return tc_BACurrent(tide, rec, when.Date, when.Time, out);
                               });
 }
 
@@ -208,6 +224,9 @@ ERRORCODE tc_DailyCurrentsByPortCode(BPTABLE *tbl, SLONG port, UT_DATE date, DAI
   return with_current_station(tbl, port, date, TC_ERR_NO_CURRENT_DATA, out->Curr, 11, true,
                               [&](noaa_current_record *rec, SINT reference, USHORT type) {
                                 return tc_NOAADailyCurrents(rec, reference, type, date, out);
+                              },
+                              [&](ba_tide_record *tide, ba_current_record *rec) {
+                                return tc_BADailyCurrents(tide, rec, date, out);
                               });
 }
 

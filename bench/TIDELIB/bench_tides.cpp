@@ -1,13 +1,16 @@
 // A day's graph (100 points) and the day's extremes of a 37-constituent
 // station in the library's fixed point, beside the same in double precision
-// with one cos call per constituent and point; and one harmonic sum beside
-// 37 cos calls.
+// with one cos call per constituent and point; one harmonic sum beside 37
+// cos calls; the same station's sums as a reversing current's graph and
+// events; and 1,000 sunrise searches beside the closed-form sunrise equation
+// for the same days.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
-#include "TC_NOAA.h"
+#include "TC_current.h"
+#include "TIDELIB/tc_tides.h"
 
 namespace {
 
@@ -34,6 +37,8 @@ struct Fixture {
     for (size_t k = 0; k < speed.size(); ++k) h += amplitude[k] * std::cos(speed[k] * t + phase[k]);
     return h;
   }
+  // The sum as a current's speed (thousandths of a knot about the datum).
+  double Speed(double t) const { return Height(t) - 2000 - 100; }
   double Slope(double t) const {
     double s = 0;
     for (size_t k = 0; k < speed.size(); ++k) s -= amplitude[k] * speed[k] * std::sin(speed[k] * t + phase[k]);
@@ -137,6 +142,118 @@ void BM_Cos37(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_Cos37);
+
+// The station's sums as a reversing current about -0.1 knot.
+primary_current CurrentOf(const Fixture &f) {
+  primary_current c{f.station, 313 * 60, 127 * 60, FALSE};
+  c.station.datum = -100;
+  return c;
+}
+
+void BM_FixedDayCurrentGraph(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  const primary_current current = CurrentOf(f);
+  SINT values[100];
+  for (auto _ : state) {
+    compute_primary_current_array(&current, kDay, 900, 100, values);
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(BM_FixedDayCurrentGraph);
+
+void BM_DoubleDayCurrentGraph(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  double values[100];
+  for (auto _ : state) {
+    for (int k = 0; k < 100; ++k) values[k] = f.Speed(kDay + 900.0 * k);
+    benchmark::DoNotOptimize(values);
+  }
+}
+BENCHMARK(BM_DoubleDayCurrentGraph);
+
+void BM_FixedDayCurrentEvents(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  const primary_current current = CurrentOf(f);
+  static fixed ratios[512];
+  for (auto _ : state) {
+    U32 t = kDay - 900;
+    for (int k = 0; k < 11; ++k) {
+      tide_event ev;
+      next_primary_current(&ev, &current, t, ratios);
+      benchmark::DoNotOptimize(compute_primary_current(&current, ev.time));
+      t = ev.time + TC_CURRENT_STEP;
+    }
+  }
+}
+BENCHMARK(BM_FixedDayCurrentEvents);
+
+// The same events in double precision: hourly steps on the speed and its
+// slope, then bisection to a minute on whichever changed sign.
+void BM_DoubleDayCurrentEvents(benchmark::State &state) {
+  const Fixture &f = TheFixture();
+  for (auto _ : state) {
+    double t = kDay - 900.0;
+    for (int k = 0; k < 11; ++k) {
+      const double v0 = f.Speed(t), g0 = f.Slope(t);
+      double s = t + 3600;
+      while ((f.Speed(s) > 0) == (v0 > 0) && (f.Slope(s) > 0) == (g0 > 0)) s += 3600;
+      const bool slack = (f.Speed(s) > 0) != (v0 > 0);
+      double lo = s - 3600, hi = s;
+      while (hi - lo > 60) {
+        const double m = (lo + hi) / 2;
+        const bool same = slack ? (f.Speed(m) > 0) == (v0 > 0) : (f.Slope(m) > 0) == (g0 > 0);
+        (same ? lo : hi) = m;
+      }
+      benchmark::DoNotOptimize(f.Speed(lo));
+      t = lo + 3600;
+    }
+  }
+}
+BENCHMARK(BM_DoubleDayCurrentEvents);
+
+// Seattle, a thousand days from 2026-01-01.
+constexpr double kLat = 47.6026, kLon = -122.3393;
+
+UT_DATE DateOf(int day) {
+  const SLONG t = 1767225600 + day * 86400;
+  UT_DATE d = 0;
+  UT_TIME tm = 0;
+  ut_time2date(t, &d, &tm, 0);
+  return d;
+}
+
+void BM_SunriseSearches(benchmark::State &state) {
+  std::vector<UT_DATE> dates;
+  for (int k = 0; k < 1000; ++k) dates.push_back(DateOf(k));
+  for (auto _ : state) {
+    for (UT_DATE d : dates) {
+      UT_TIME rise = 0, set = 0;
+      benchmark::DoNotOptimize(tc_GetSunriseSunset(-25200, d, kLat, kLon, &rise, &set));
+      benchmark::DoNotOptimize(rise);
+    }
+  }
+}
+BENCHMARK(BM_SunriseSearches)->Unit(benchmark::kMillisecond);
+
+// The closed-form sunrise equation (declination and equation of time of the
+// day's noon, no iteration) for the same thousand days.
+void BM_SunriseEquation(benchmark::State &state) {
+  for (auto _ : state) {
+    for (int k = 0; k < 1000; ++k) {
+      const double n = 9496.0 + k;  // days since 2000-01-01 12:00
+      const double m = std::fmod(357.5291 + 0.98560028 * n, 360.0) * M_PI / 180;
+      const double c = 1.9148 * std::sin(m) + 0.02 * std::sin(2 * m) + 0.0003 * std::sin(3 * m);
+      const double lambda = std::fmod(m * 180 / M_PI + c + 180 + 102.9372, 360.0) * M_PI / 180;
+      const double transit = 2451545.0 + n - kLon / 360 + 0.0053 * std::sin(m) - 0.0069 * std::sin(2 * lambda);
+      const double dec = std::asin(std::sin(lambda) * std::sin(23.44 * M_PI / 180));
+      const double lat = kLat * M_PI / 180;
+      const double w = std::acos((std::sin(-0.83 * M_PI / 180) - std::sin(lat) * std::sin(dec)) /
+                                 (std::cos(lat) * std::cos(dec)));
+      benchmark::DoNotOptimize(transit - w / (2 * M_PI));
+    }
+  }
+}
+BENCHMARK(BM_SunriseEquation)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

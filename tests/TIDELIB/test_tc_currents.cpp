@@ -20,7 +20,9 @@ class S2Currents : public tide_tables::TideFiles {
         // 0.5 across it at 03:00 and 09:00; directions from the flood's.
         {"Rotary", 0x000C, tide_tables::RotaryRecord(0, 90, 270, 0, {{1, 1.0, 0.0}}, 0, {{1, 0.5, 90.0}})},
         {"Odd Bits", 0x0004, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})},
-        {"Ba Stream", 0x2000, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})}};
+        {"Ba Stream", 0x2000, tide_tables::CurrentRecord(0, 90, 270, 0, {{1, 1.0, 0.0}})},
+        // The ellipse an hour later, twice as fast, flooding at 100 degrees.
+        {"Sub Rotary", 0x0000, tide_tables::CurrentSecondaryRecord(0, {60, 60, 60, 60, 2.0, 2.0}, 100, 280), 2}};
     for (auto &s : sites) s.current = true;
     return Stations(sites);
   }
@@ -81,7 +83,7 @@ TEST_F(S2Currents, DailyEventsAndTheKindsNotPredicted) {
     SLONG port;
     ERRORCODE series, single;
   } kinds[] = {{4, TC_ERR_EVENT_TYPE, TC_ERR_METHOD},
-               {5, TC_ERR_METHOD, TC_ERR_METHOD}};
+               {5, TC_ERR_NO_STATION_DATA, TC_ERR_NO_STATION_DATA}};  // a stream without its standard port
   for (const auto &k : kinds) {
     EXPECT_EQ(tc_GetCurrentsByPortCode(t.get(), k.port, {140626, 0}, 1, 5, series), k.series) << k.port;
     CURRENT one{};
@@ -127,6 +129,47 @@ TEST_F(S2Currents, RotaryEventsAndSeries) {
   ASSERT_EQ(tc_GetCurrentByPortCode(t.get(), 3, {140626, 60000}, &one), TC_OK);
   EXPECT_NEAR(one.Intensity, 1.0, 0.005);
   EXPECT_NEAR(one.Direction, 270, 0.5);
+}
+
+// A subordinate rotary station: the reference's events an hour later, twice
+// as fast, maxima in its own flood and ebb directions and the minima turned
+// half way between them, the short way from the reference's.
+TEST_F(S2Currents, SubordinateRotaryEventsAndSeries) {
+  auto t = Ports();
+  DAILY_CURRENTS day{};
+  ASSERT_EQ(tc_DailyCurrentsByPortCode(t.get(), 6, 140626, &day), TC_OK);
+  const struct {
+    UCHAR type;
+    int minute;
+    double speed, direction;
+  } expected[] = {{0, 60, 2, 100},  {3, 240, 1, 190},  {1, 420, 2, 280},  {2, 600, 1, 10},
+                  {0, 780, 2, 100}, {3, 960, 1, 190}, {1, 1140, 2, 280}, {2, 1320, 1, 10}};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(day.Curr[k].Type, expected[k].type) << k;
+    EXPECT_NEAR(day.Curr[k].Time / 10000 * 60 + day.Curr[k].Time / 100 % 100, expected[k].minute, 2) << k;
+    EXPECT_NEAR(day.Curr[k].Intensity, expected[k].speed, 0.01) << k;
+    EXPECT_NEAR(day.Curr[k].Direction, expected[k].direction, 0.5) << k;
+  }
+  CURRENT series[8];
+  ASSERT_EQ(tc_GetCurrentsByPortCode(t.get(), 6, {140626, 10000}, 8, 20, series), TC_OK);
+  // From 01:00 hourly: the reference's speeds from 00:00, doubled.
+  const double speeds[] = {2, 1.802, 1.322, 1, 1.322, 1.802, 2};
+  for (int k = 0; k < 7; ++k) {
+    EXPECT_NEAR(series[k].Intensity, speeds[k], 0.02) << k;
+    EXPECT_EQ(series[k].Time, 10000 + k * 10000) << k;
+  }
+  EXPECT_NEAR(series[0].Direction, 100, 0.5);
+  EXPECT_NEAR(series[6].Direction, 280, 0.5);
+  // Without valid neighbouring events the direction is 180 degrees.
+  secondary_current sub{};
+  sub.flood_direction = 6000;
+  sub.ebb_direction = 16800;
+  extremes_array ring{};
+  ring.secondary = &sub;
+  ring.index = 6;
+  ring.previous = 5;
+  for (auto &slot : ring.slots) slot.type = TC_NO_CURRENT;
+  EXPECT_EQ(secondary_rotary_direction(&ring, 5400), 10800);
 }
 
 TEST(CurrentEngine, SlackExactlyOnAStep) {

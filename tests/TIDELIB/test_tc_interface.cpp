@@ -101,12 +101,12 @@ TEST_F(TideInterface, StatusesOfTheLookup) {
       {"01-02-00", tc_GetTideByPortCode(t.get(), kHarbour, {10200, 0}, out)},
       {"invalid date", tc_GetTideByPortCode(t.get(), kHarbour, {320100, 0}, out)},
       {"beyond the node tables", tc_GetTideByPortCode(t.get(), kHarbour, {150151, 0}, out)},
-      {"BA-style sectioned tide", tc_GetTideByPortCode(t.get(), kBaPort, {140626, 0}, out)},
+      {"BA-style sectioned tide of another layout", tc_GetTideByPortCode(t.get(), kBaPort, {140626, 0}, out)},
       {"unknown method", tc_GetTideByPortCode(t.get(), kOddMethod, {140626, 0}, out)},
       {"current of a tide port", tc_GetCurrentsByPortCode(t.get(), kHarbour, {140626, 0}, 1, 0, nullptr)},
   };
   const ERRORCODE expected[] = {TC_ERR_STEP, TC_ERR_BEFORE_2000, TC_OK, TC_ERR_DATE,
-                                TC_ERR_DATE, TC_ERR_METHOD, TC_ERR_METHOD, TC_ERR_STEP};
+                                TC_ERR_DATE, TC_ERR_NO_STATION_DATA, TC_ERR_METHOD, TC_ERR_STEP};
   for (size_t k = 0; k < std::size(cases); ++k) EXPECT_EQ(cases[k].status, expected[k]) << cases[k].name;
 }
 

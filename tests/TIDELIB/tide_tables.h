@@ -111,6 +111,27 @@ inline std::vector<uint8_t> SecondaryRecord(int16_t zoneMinutes, const std::vect
   return d;
 }
 
+// A BA stream table: per hour -6 .. +6 the direction (degrees), the spring
+// and the neap rate (knots); a missing rate is not given.
+struct StreamHour {
+  int16_t direction;
+  double spring, neap;
+};
+inline std::vector<uint8_t> StreamRecord(const std::vector<StreamHour> &hours) {
+  std::vector<uint8_t> d;
+  PutWord(d, 0);
+  PutWord(d, 0);
+  PutReal(d, 0);
+  for (const StreamHour &h : hours) {
+    d.push_back(0);
+    PutWord(d, static_cast<uint16_t>(h.direction));
+    PutReal(d, h.spring, h.spring == h.spring);
+    PutWord(d, 0);
+    PutReal(d, h.neap, h.neap == h.neap);
+  }
+  return d;
+}
+
 struct StationSite {
   std::string name;
   uint16_t type = 0;
@@ -118,6 +139,7 @@ struct StationSite {
   int reference = -1;  // the reference station's record: its index among the stations with tides
   bool withTides = true;
   bool current = false;  // a current station (table 14) instead of a tide station
+  bool referenceTides = false;  // a current station whose reference is a tide station
 };
 
 // A table of the sample catalogue whose sites are the stations, in order
@@ -136,7 +158,8 @@ inline chartgen::PortTable Table(const std::vector<StationSite> &stations) {
         s.name, 1000 * static_cast<int32_t>(sites.size()), 6000000,
         s.current ? chartgen::kQualifierCurrentStation : chartgen::kQualifierTideStation, services));
     if (s.withTides) {
-      records.push_back({s.type, static_cast<uint16_t>(s.reference >= 0 ? table : 0), s.reference, s.record});
+      const uint16_t referenceTable = s.referenceTides ? static_cast<uint16_t>(chartgen::kTabTideStations) : table;
+      records.push_back({s.type, static_cast<uint16_t>(s.reference >= 0 ? referenceTable : 0), s.reference, s.record});
     }
   }
   chartgen::PortTable t = port_tables::SmallTable(sites);

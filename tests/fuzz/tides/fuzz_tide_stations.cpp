@@ -7,15 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "TIDELIB/tc_tides.h"
-#include "chart_cell_fuzz.h"
 #include "porttable.h"
+#include "tide_fuzz_calls.h"
 
 namespace {
-
-void Require(bool ok) {
-  if (!ok) std::abort();
-}
 
 uint16_t Word(const uint8_t *p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
 
@@ -49,52 +44,11 @@ std::vector<uint8_t> GuideFile(const uint8_t *data, size_t size) {
   return chartgen::BuildGuideFile(t);
 }
 
-void Day(const DAILY_TIDES &day, ERRORCODE status) {
-  if (status != TC_OK) return;
-  for (const TIDE &e : day.Tide) {
-    Require(e.Type == TC_HIGH_WATER || e.Type == TC_LOW_WATER || e.Type == TC_NO_TIDE);
-    if (e.Type != TC_NO_TIDE) Require(e.Time >= 0 && e.Time <= 235959);
-  }
-}
-
-void Currents(const DAILY_CURRENTS &day, ERRORCODE status) {
-  if (status != TC_OK) return;
-  for (const CURRENT &e : day.Curr) {
-    Require(e.Type <= 3 || e.Type == TC_NO_CURRENT);
-    if (e.Type != TC_NO_CURRENT) Require(e.Time >= 0 && e.Time <= 235959);
-  }
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 6) return 0;
   const std::vector<uint8_t> file = GuideFile(data, size);
-  chart_fuzz::TheRunner().Run(file, [&](SINT id) {
-    static BPTABLE table;  // large: one for the process
-    bp_ResetBPTable(&table);
-    bp_SetBluePagesStatus(&table, 3, 0);
-    if (bp_ReadBPTableAddr(&table, id) != BP_OK) return;
-    bp_SetLanguage(&table, 1);
-    tc_SetLocalTimeOffset(&table, data[0] % 2 ? 20000 : -93000);
-    for (SLONG port : {1, 2, 3, 4}) {
-      DAILY_TIDES day{};
-      Day(day, tc_DailyTidesByPortCode(&table, port, 140626, &day));
-      TIDE series[12];
-      std::memset(series, 0x5A, sizeof series);
-      tc_GetTidesByPortCode(&table, port, {10200, 120000}, 10, 20, series);
-      for (size_t k = 10; k < 12; ++k) Require(series[k].Type == 0x5A);
-      TIDE one{};
-      tc_GetTideByPortCode(&table, port, {311237, 235959}, &one);
-      DAILY_CURRENTS currents{};
-      Currents(currents, tc_DailyCurrentsByPortCode(&table, port, 140626, &currents));
-      CURRENT flow[12];
-      std::memset(flow, 0x5A, sizeof flow);
-      tc_GetCurrentsByPortCode(&table, port, {10200, 120000}, 10, 20, flow);
-      for (size_t k = 10; k < 12; ++k) Require(flow[k].Type == 0x5A);
-      CURRENT single{};
-      tc_GetCurrentByPortCode(&table, port, {311237, 235959}, &single);
-    }
-  });
+  tide_fuzz::RunEveryCall(file, data[0] % 2 ? 20000 : -93000, {1, 2, 3, 4});
   return 0;
 }
