@@ -16,12 +16,14 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "database/u_model.h"
+#include "info/u_info.h"
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "t_acc_private.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "t_barometer_private.h"
+#include "texts/text_tables.h"
 #include "tone/t_tone.h"
 
 namespace barometer {
@@ -39,6 +41,9 @@ BOOLEAN s_bRunSystem = FALSE;
 BOOLEAN s_bFoundBeforeRun = FALSE;
 BOOLEAN sb_accessoryUnit = FALSE;
 S32 s_s32FirstSampleMs = -1;
+BOOLEAN s_bFirstValue = TRUE;
+BOOLEAN s_bPointOfSale = FALSE;
+BOOLEAN s_bViewRegistered = FALSE;
 MBOX s_mboxAccComm = M_ACC_COMM;
 MBOX s_mboxReply = M_BAROMETER;
 
@@ -52,6 +57,11 @@ void vResetState(void) {
   s_u8SelfTest = 0;
   s_bRunSystem = s_bFoundBeforeRun = sb_accessoryUnit = FALSE;
   s_s32FirstSampleMs = -1;
+  s_bFirstValue = TRUE;
+  s_bPointOfSale = s_bViewRegistered = FALSE;
+  s_aGraphBarLen.fill(0);
+  s_graph_y_Midpoint = 0;
+  s_dataOffset = 0;
 }
 
 }  // namespace barometer
@@ -73,9 +83,11 @@ constexpr U32 TREND_STEPS = 4;
 constexpr S32 HISTORY_REREAD_MS = 1000;
 constexpr U32 HISTORY_REREADS = 4;
 
-const char kRising[] = "Pressure Increasing";
-const char kFalling[] = "Pressure Decreasing";
-const char kBatteryLow[] = "Barometer Battery Low";
+// The alarm holds the text's pointer: the tables live for the whole run.
+const char *pcText(const char *const *table) {
+  const int n = nCurrentLanguage();
+  return table[n >= 0 && n < static_cast<int>(NUMBER_OF_LANGUAGES) ? n : 0];
+}
 
 float fSetting(FOURCHARID id) {
   float f = 0;
@@ -140,22 +152,29 @@ void vStopSampleTimer() {
   s_pTimer = nullptr;
 }
 
+// History entries 1 to 25 cleared; in the accessory too (each register
+// written 0, then the history read back) when it is on this unit's bus.
+void vClearHistory(bool bAccessory) {
+  {
+    L_MUTEX_HOLD hold(RES_BAROMETER);
+    for (U32 i = 1; i < BAROMETER_HISTORY; ++i) s_aTrendHistoryArray[i] = 0;
+  }
+  if (!bAccessory) return;
+  for (U16 r = REG_NEWEST_SAMPLE + 1; r < REG_NEWEST_SAMPLE + HISTORY_REGISTERS; ++r)
+    T_BAROMETER_vSendRequest(BAR_WRITE_REGISTER, r, 0);
+  T_BAROMETER_vSendRequest(BAR_READ_HISTORY);
+}
+
 void vStatusReply(const U8 *pu8Reply) {
   const U16 status = U_ACCESSORY_vExtractRegister(pu8Reply, 1);
   s_u8SelfTest = static_cast<U8>(status >> 8);
   if ((s_u8SelfTest & STATUS_BATTERY_LOW) && bSetting(FCID("SBVA"), TRUE))
-    T_BAROMETER_vSetBarometerAlarm(BAROMETER_BATTERY_LOW_ALARM, kBatteryLow, TONE_USE_CUSTOM);
+    T_BAROMETER_vSetBarometerAlarm(BAROMETER_BATTERY_LOW_ALARM, pcText(BARO_Battery_Low), TONE_USE_CUSTOM);
   if (status & STATUS_TRENDING) {
     T_BAROMETER_vSendRequest(BAR_READ_HISTORY);
   } else {
     // Nothing recorded yet: the history starts empty, here and in the accessory.
-    {
-      L_MUTEX_HOLD hold(RES_BAROMETER);
-      for (U32 i = 1; i < BAROMETER_HISTORY; ++i) s_aTrendHistoryArray[i] = 0;
-    }
-    for (U16 r = REG_NEWEST_SAMPLE + 1; r < REG_NEWEST_SAMPLE + HISTORY_REGISTERS; ++r)
-      T_BAROMETER_vSendRequest(BAR_WRITE_REGISTER, r, 0);
-    T_BAROMETER_vSendRequest(BAR_READ_HISTORY);
+    vClearHistory(true);
   }
   T_BAROMETER_vSendRequest(BAR_WRITE_REGISTER, REG_STATUS, bSetting(FCID("SBTS"), TRUE) ? TRENDING_ON : TRENDING_OFF);
   vStartSampleTimer(static_cast<S32>(U_ACCESSORY_vExtractRegister(pu8Reply, 0) * SAMPLE_UNIT_MS) + SAMPLE_MARGIN_MS);
@@ -168,6 +187,7 @@ void vSampleReply(const U8 *pu8Reply) {
     for (int i = 0; i < HISTORY_REGISTERS && bSame; ++i)
       bSame = s_aTrendHistoryArray[1 + i] == static_cast<S32>(U_ACCESSORY_vExtractRegister(pu8Reply, i));
     if (bSame) return;
+    s_dataOffset ^= 1U;
     s_aTrendHistoryArray[25] = s_aTrendHistoryArray[24];
     vStoreHistory(pu8Reply);
     s_aTrendHistoryArray[0] = s_aTrendHistoryArray[1];
@@ -181,6 +201,8 @@ void vHistoryReply(const U8 *pu8Reply) {
     L_MUTEX_HOLD hold(RES_BAROMETER);
     vStoreHistory(pu8Reply);
     s_aTrendHistoryArray[0] = s_aTrendHistoryArray[1];
+    s_graph_y_Midpoint = s_aTrendHistoryArray[1];
+    s_dataOffset = 0;
     T_BAROMETER_vLoadCurrentTrend();
     if (s_aTrendHistoryArray[1] >= BAROMETER_LOW_HISTORY) {
       s_u32BadHistory = 0;
@@ -195,6 +217,16 @@ void vHistoryReply(const U8 *pu8Reply) {
     }
   }
   T_BAROMETER_vUpdateDatabase();
+}
+
+// The first pressure: the info box becomes available, and is offered once per
+// unit (at every start in point-of-sale mode).
+void vFirstValue() {
+  H_DATABASE_bUpdateEverythingVoidPointer(FCID("BBAR"), reinterpret_cast<void *>(&IBRF_vRenderBarometerInfoBox),
+                                          P_NORMAL, D_POINTER, BARO_Skyvane, DB_TIMEOUT_NEVER);
+  L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+  if ((s_bPointOfSale || !bSetting(FCID("SF01"), FALSE)) && U_INFO_bDisplayInInfoBox(FCID("BBAR"), 1))
+    H_DATABASE_bUpdateEverythingU32(FCID("SF01"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 }  // namespace
@@ -235,12 +267,16 @@ void T_BAROMETER_vUpdateDatabase(void) {
     if (!bActive) {
       bActive = TRUE;
       T_BAROMETER_vSetBarometerAlarm(fAverage > 0 ? ATMOSPHERIC_PRESSURE_RISING_ALARM : ATMOSPHERIC_PRESSURE_FALLING_ALARM,
-                                     fAverage > 0 ? kRising : kFalling, TONE_GENERAL_ALERT);
+                                     fAverage > 0 ? pcText(BARO_Pressure_Increasing) : pcText(BARO_Pressure_Decreasing), TONE_GENERAL_ALERT);
     }
   } else {
     if (s_bRisingAlarm) vClearAlarm(ATMOSPHERIC_PRESSURE_RISING_ALARM);
     if (s_bFallingAlarm) vClearAlarm(ATMOSPHERIC_PRESSURE_FALLING_ALARM);
     s_bRisingAlarm = s_bFallingAlarm = FALSE;
+  }
+  if (s_bFirstValue) {
+    s_bFirstValue = FALSE;
+    vFirstValue();
   }
   s_eTrend = fAverage > 1.0f ? TREND_RISING : fAverage < -1.0f ? TREND_FALLING : TREND_STEADY;
   s_eWeather = fSum < -5.0f         ? WEATHER_RAIN
@@ -295,8 +331,6 @@ void T_BAROMETER_vHandleReply(MSG_SEND_2_ACCESSORY *pMsg) {
 
 namespace {
 
-const char *const kSkyvane[NUMBER_OF_LANGUAGES] = ACC_EN22("Skyvane");
-const char *const kSkyvaneView[NUMBER_OF_LANGUAGES] = ACC_EN22("Skyvane View");
 const SEMA kWaitList[] = {SEMA_MBOX_BAR, SEMA_TIMER_BAROMETER, 0};
 
 void vFatal(const char *pcText) {
@@ -319,6 +353,7 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
   if (m->FourCharId == FCID("SBTS") && sb_accessoryUnit)
     T_BAROMETER_vSendRequest(BAR_WRITE_REGISTER, REG_STATUS, m->dbValue.u32Val ? TRENDING_ON : TRENDING_OFF);
   if (m->FourCharId == FCID("SBAO") || m->FourCharId == FCID("SBPO")) T_BAROMETER_vUpdateDatabase();
+  if (m->FourCharId == FCID("SPAL")) T_BAROMETER_vLoadPalette(static_cast<S32>(m->dbValue.u32Val));
 }
 
 }  // namespace
@@ -333,13 +368,18 @@ void T_BAROMETER_vSetupSettings(BOOLEAN bDefaults) {
   vDefault(FCID("SBPA"), 0, D_PRESSURE, nullptr, bDefaults);
   vDefault(FCID("SBPO"), 0, D_PRESSURE, nullptr, bDefaults);
   vDefault(FCID("SF01"), FALSE, D_UNKNOWN, nullptr, bDefaults);
-  vDefault(FCID("SVWS"), TRUE, D_UNKNOWN, kSkyvaneView, bDefaults);
+  vDefault(FCID("SVWS"), TRUE, D_UNKNOWN, BARO_Skyvane_View, bDefaults);
 }
 
 void T_BAROMETER_vUnitFound(BOOLEAN bState) {
   if (bState) {
     s_u32BadHistory = 0;
     T_BAROMETER_vSetupSettings(FALSE);
+    if (!s_bViewRegistered) {
+      // The view and its menus stay when the barometer goes.
+      s_bViewRegistered = TRUE;
+      T_BAROMETER_vRegisterView(FALSE);
+    }
     T_BAROMETER_vSendRequest(BAR_READ_STATUS);
     return;
   }
@@ -348,6 +388,13 @@ void T_BAROMETER_vUnitFound(BOOLEAN bState) {
   float f = 0;
   if (H_DATABASE_bFetchFloat(FCID("IBAR"), &f, nullptr, nullptr))
     H_DATABASE_bUpdateEverythingFloat(FCID("IBAR"), f, P_NORMAL, D_PRESSURE, nullptr, 1);
+}
+
+void T_BAROMETER_vClearHistory(void) { vClearHistory(sb_accessoryUnit); }
+
+void T_BAROMETER_vClearHistorySel(void) {
+  if (sb_accessoryUnit) T_BAROMETER_vClearHistory();
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
 void T_BAROMETER_vHandleTimer(void) { T_BAROMETER_vSendRequest(BAR_READ_SAMPLE); }
@@ -385,7 +432,7 @@ void T_BAROMETER_vHandleMessage(GENERIC_MESSAGE *pMsg) {
 void T_BAROMETER_vInit(void) {
   if (H_DATABASE_bUpdateEverythingU32(FCID("TX01"), M_BAROMETER, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER))
     vFatal("Somebody else registered the Barometer Task Maibox");
-  if (H_DATABASE_bUpdateEverythingU32(FCID("XX01"), M_BAROMETER, P_NORMAL, D_MAILBOX, kSkyvane, DB_TIMEOUT_NEVER))
+  if (H_DATABASE_bUpdateEverythingU32(FCID("XX01"), M_BAROMETER, P_NORMAL, D_MAILBOX, BARO_Skyvane, DB_TIMEOUT_NEVER))
     vFatal("Somebody else registered the Barometer Accessory");
   U32 u = 0;
   while (!H_DATABASE_bFetchU32(FCID("TALR"), &u, nullptr, nullptr)) L_CLOCK_Sleep(1);
