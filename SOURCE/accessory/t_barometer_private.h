@@ -50,6 +50,9 @@ extern U32 s_dataOffset;
 extern BOOLEAN s_bFirstValue;
 extern BOOLEAN s_bPointOfSale;
 extern BOOLEAN s_bViewRegistered;
+extern BOOLEAN sb_gatewayUnit;  // the barometer shown is the other unit's
+extern BOOLEAN sb_gwReady;      // 'NLUF' as last seen
+extern U32 s_u32PosIndex;       // point-of-sale mode: the table's sample last shown
 
 // Where the requests go and the replies come back; set when the driver starts.
 extern MBOX s_mboxAccComm;
@@ -102,3 +105,19 @@ void T_BAROMETER_vLoadPalette(S32 s32Palette);
 void T_BAROMETER_vClearHistory(void);
 // The sub-menu's clear-history action.
 void T_BAROMETER_vClearHistorySel(void);
+
+// ---- Calls of the gateway link task --------------------------------------------
+
+// The other unit's barometer appeared (TRUE) or went; ignored while this unit
+// has its own.
+void T_BAROMETER_vGatewayUnitFound(BOOLEAN bOnline);
+// 26 registers: history entries 0 to 25.
+void T_BAROMETER_vLoadSampleData(const U16 *pu16Registers);
+// 24 registers: history entries 1 to 24; entry 0 becomes entry 1.
+void T_BAROMETER_vLoadTrendData(const U16 *pu16Registers);
+// The self-test byte; the battery-low alarm when it says so and 'SBVA' is on.
+void T_BAROMETER_vCheckBarometerAlarms(U8 u8SelfTest);
+// The settings (GW_BP_Configuration) and the history (GW_BP_Trend_Data) of
+// the local accessory to the link.
+void T_BAROMETER_vSyncConfig2Meshlane(void);
+void T_BAROMETER_vSyncTrend2Meshlane(void);
