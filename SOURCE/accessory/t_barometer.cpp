@@ -161,6 +161,7 @@ void vTellLink() {
 void T_BAROMETER_vSetBarometerAlarm(ALARM_PRIORITY eAlarm, const char *pcText, TONE_SEQUENCE eTone) {
   MBOX mbox = 0;
   if (!bAlarmMailbox(&mbox)) return;
+  log_me("barometer: alarm %d raised: %s", static_cast<int>(eAlarm), pcText);
   auto *p = static_cast<ALARM_SET_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(ALARM_SET_MESSAGE)));
   p->header.Cmd = CMD_ID_SET_ALARM;
   p->Priority = eAlarm;
@@ -563,6 +564,7 @@ void vPointOfSaleSample() {
 
 // The local accessory found (also when found before run system) or lost.
 void vAccessory(BOOLEAN bState) {
+  log_me("barometer: accessory %s", bState ? "found" : "lost");
   T_BAROMETER_vUnitFound(bState);
   if (bState) {
     T_BAROMETER_vSendRequest(BAR_READ_STATUS);

@@ -46,7 +46,7 @@ constexpr S32 PANEL_X = 160, PANEL_W = 640, INNER_INSET = 6;
 constexpr S32 BAR_X0 = 228, BAR_STEP = 44, SEGMENT_W = 32, SEGMENT_H = 11, SEGMENT_STEP = 12;
 constexpr S32 MAX_SEGMENTS = 19, BAR_PER_SEGMENT = 5, BAR_MIDDLE = 50;
 constexpr S32 MARKER_X = 205;
-constexpr S32 PRESSURE_BOX_H = 96, PRESSURE_BOX_Y = 384;
+constexpr S32 PRESSURE_BOX_H = 96, TITLE_GAP = 6;
 constexpr S32 INFO_BOX_W = 156, INFO_BOX_H = 94, INFO_ICON_INSET = 4;
 
 struct PALETTE_ROW {
@@ -210,12 +210,14 @@ void T_BAROMETER_vDrawBarometerView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTE
 
   if (psWindowSpec != nullptr) T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView(pBitmap, psWindowSpec);
 
-  // The pressure at the top right, the weather icon in the corner beside it
-  // and the trend icon under the weather icon.
+  // The weather icon in the top right corner with the trend icon under it,
+  // and the pressure beside them, under the title's line so that a wide
+  // value never covers the title.
   const ICON *pWeather = pWeatherIcon(true), *pTrend = pTrendIcon(true);
   const S32 wWeather = IconW(pWeather);
   const S32 wBox = T_INFO_nMeasureInfoBox(0, FCID("IBAR"), f34x62_font_def_ptr, fTitle, IBS_WHITE_BAR, nLang);
-  T_INFO_nDrawInfoBox(pBitmap, 0, PRESSURE_BOX_H, G_SCREEN_WIDTH - wWeather - wBox - 4, PRESSURE_BOX_Y,
+  const S32 yBox = static_cast<S32>(G_SCREEN_HEIGHT) - hTitle - 2 * TITLE_GAP - PRESSURE_BOX_H;
+  T_INFO_nDrawInfoBox(pBitmap, 0, PRESSURE_BOX_H, G_SCREEN_WIDTH - wWeather - wBox - 4, yBox,
                       FCID("IBAR"), f34x62_font_def_ptr, fTitle, IBS_WHITE_BAR, INSTRUMENTATION_JUSTIFY_RIGHT, nLang);
   POINT pw{static_cast<S32>(G_SCREEN_WIDTH) - wWeather, static_cast<S32>(G_SCREEN_HEIGHT) - IconH(pWeather)};
   G_ICON_vPut(pBitmap, pWeather, &pw);
