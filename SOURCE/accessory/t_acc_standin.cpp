@@ -1,6 +1,6 @@
-// The gateway link while it is not built: no second unit, so its task ends at
-// once, but for the link's navigation task, which disposes of the navigation
-// requests as the link does while no gateway is found.
+// The gateway link while it is not built: no second unit, so the link task and
+// the link's navigation task dispose of what is sent to them, as the link
+// does while no gateway is found.
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "accessory/t_acc.h"
@@ -8,13 +8,13 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 
-void T_GATEWAY_vMain(void) { L_TASK_Terminate(0); }
+namespace {
 
 // Each request's payload is freed, a waiting sender released, any other
-// message freed: nothing piles up in mailbox 43.
-void T_GATEWAY_NAV_vMain(void) {
+// message freed: nothing piles up in the mailbox.
+[[noreturn]] void vDrain(MBOX mbox) {
   for (;;) {
-    RTXCMSG *p = L_MBOX_ReceiveWait(M_GWNAVDATA);
+    RTXCMSG *p = L_MBOX_ReceiveWait(mbox);
     if (p == nullptr) continue;
     auto *m = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
     if (m->Header.Cmd == CMD_ID_GATEWAY_DATA) {
@@ -24,3 +24,9 @@ void T_GATEWAY_NAV_vMain(void) {
     H_MEMORY_vDumpMail(p);
   }
 }
+
+}  // namespace
+
+void T_GATEWAY_vMain(void) { vDrain(M_GATEWAY); }
+
+void T_GATEWAY_NAV_vMain(void) { vDrain(M_GWNAVDATA); }

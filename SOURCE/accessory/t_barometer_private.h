@@ -5,13 +5,16 @@
 
 #include "LSVC/l_svc.h"
 #include "accessory/u_accessory.h"
+#include "info/t_info.h"
 #include "types.h"
+#include "view/u_view.h"
 
 constexpr RESOURCE RES_BAROMETER = 14;
 constexpr U32 BAROMETER_HISTORY = 26;  // entry 0 the newest sample, 1-24 the registers 16-39, 25 the one dropped
 constexpr U32 BAROMETER_TREND_POINTS = 5;
 constexpr S32 BAROMETER_LOW_HISTORY = 8000;  // tenths of a millibar
 constexpr U32 BAROMETER_FAILED_RESENDS = 3;
+constexpr U32 BAROMETER_GRAPH_BARS = 13;
 
 // The request's tag (private1).
 enum BAROMETER_REQUEST : U32 {
@@ -37,6 +40,19 @@ extern U32 s_u32FailedReplies;
 extern U8 s_u8SelfTest;
 
 void vResetState(void);
+
+// The graph's state (lock 14): the bar lengths, left to right; the middle
+// value, tenths of a millibar; which history entries the bars show (flips at
+// every new sample, so that the bars step by two entries).
+extern std::array<S32, BAROMETER_GRAPH_BARS> s_aGraphBarLen;
+extern S32 s_graph_y_Midpoint;
+extern U32 s_dataOffset;
+extern BOOLEAN s_bFirstValue;
+extern BOOLEAN s_bPointOfSale;
+extern BOOLEAN s_bViewRegistered;
+extern BOOLEAN sb_gatewayUnit;  // the barometer shown is the other unit's
+extern BOOLEAN sb_gwReady;      // 'NLUF' as last seen
+extern U32 s_u32PosIndex;       // point-of-sale mode: the table's sample last shown
 
 // Where the requests go and the replies come back; set when the driver starts.
 extern MBOX s_mboxAccComm;
@@ -72,3 +88,36 @@ void T_BAROMETER_vHandleTimer(void);
 // The settings' defaults (reset to defaults), or the stored values.
 void T_BAROMETER_vSetupSettings(BOOLEAN bDefaults);
 void T_BAROMETER_vUnitFound(BOOLEAN bState);
+
+// ---- The view, the info box and the sub-menu ----------------------------------
+
+// The bar lengths and the middle value from the history; the caller holds lock 14.
+void T_BAROMETER_vComputeGraph(void);
+void T_BAROMETER_vDrawBarometerView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void IBRF_vRenderBarometerInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void T_BAROMETER_vSetupMenuItems(void);
+// The view (with the point-of-sale text when asked), the sub-menu and the
+// view's quick-access menu.
+void T_BAROMETER_vRegisterView(BOOLEAN bPointOfSale);
+// The graph's eight colours for the display palette ('SPAL').
+void T_BAROMETER_vLoadPalette(S32 s32Palette);
+// History entries 1 to 25 cleared, here and in a local accessory.
+void T_BAROMETER_vClearHistory(void);
+// The sub-menu's clear-history action.
+void T_BAROMETER_vClearHistorySel(void);
+
+// ---- Calls of the gateway link task --------------------------------------------
+
+// The other unit's barometer appeared (TRUE) or went; ignored while this unit
+// has its own.
+void T_BAROMETER_vGatewayUnitFound(BOOLEAN bOnline);
+// 26 registers: history entries 0 to 25.
+void T_BAROMETER_vLoadSampleData(const U16 *pu16Registers);
+// 24 registers: history entries 1 to 24; entry 0 becomes entry 1.
+void T_BAROMETER_vLoadTrendData(const U16 *pu16Registers);
+// The self-test byte; the battery-low alarm when it says so and 'SBVA' is on.
+void T_BAROMETER_vCheckBarometerAlarms(U8 u8SelfTest);
+// The settings (GW_BP_Configuration) and the history (GW_BP_Trend_Data) of
+// the local accessory to the link.
+void T_BAROMETER_vSyncConfig2Meshlane(void);
+void T_BAROMETER_vSyncTrend2Meshlane(void);

@@ -4,18 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "accessory/t_acc.h"
+#include "accessory/t_gateway.h"
 #include "accessory/u_accessory.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "info/u_info.h"
 #include "runtime/h_memory.h"
+#include "system_state.h"
 #include "t_acc_comm_private.h"
 #include "t_barometer_private.h"
 
@@ -35,8 +39,31 @@ class Barometer : public ::testing::Test {
     H_DATABASE_vInit();
     H_DATABASE_bUpdateEverythingU32(FCID("TALR"), ALARMS, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
     barometer::vResetState();
-    for (MBOX b : {M_ACC_COMM, ALARMS})
+    Drain();
+  }
+  void TearDown() override { Drain(); }
+  static void Drain() {
+    for (MBOX b : {M_ACC_COMM, ALARMS}) {
       while (RTXCMSG *p = L_MBOX_Receive(b)) H_MEMORY_vFree(p);
+    }
+    Gateway();
+  }
+  // What went to the link: each message's id and payload.
+  static std::vector<std::pair<U32, std::vector<U8>>> Gateway() {
+    std::vector<std::pair<U32, std::vector<U8>>> out;
+    while (RTXCMSG *p = L_MBOX_Receive(M_GATEWAY)) {
+      auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+      const size_t n = g->datatype == GW_BP_Configuration ? 22
+                       : g->datatype == GW_BP_Sample_Data ? 104
+                       : g->datatype == GW_BP_Trend_Data  ? 100
+                       : g->datatype == GW_BP_Clear_History ? 2
+                                                             : 1;
+      const U8 *d = static_cast<const U8 *>(g->gwdata);
+      out.emplace_back(g->datatype, std::vector<U8>(d, d + n));
+      H_MEMORY_vFree(g->gwdata);
+      H_MEMORY_vFree(p);
+    }
+    return out;
   }
   static void Setting(FOURCHARID id, float v) {
     H_DATABASE_bUpdateEverythingFloat(id, v, P_NORMAL, D_PRESSURE, nullptr, DB_TIMEOUT_NEVER);
@@ -300,6 +327,173 @@ TEST_F(Barometer, DefaultsOnReset) {
   U32 f01 = 1;
   H_DATABASE_bFetchU32(FCID("SF01"), &f01, nullptr, nullptr);
   EXPECT_EQ(f01, 0u);
+}
+
+MESSAGE_NEW_DATA *NewData(const char *id, U32 value) {
+  auto *nd = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+  nd->Header.Cmd = CMD_ID_NEW_DATA;
+  nd->FourCharId = FCID(id[0], id[1], id[2], id[3]);
+  nd->dbValue.u32Val = value;
+  nd->bValid = TRUE;
+  return nd;
+}
+
+std::vector<U32> Ids(const std::vector<std::pair<U32, std::vector<U8>>> &sent) {
+  std::vector<U32> out;
+  for (const auto &s : sent) out.push_back(s.first);
+  return out;
+}
+
+// What the link hears of the local accessory: the self-test byte and the
+// presence once the link is ready, the history after a full read, each new
+// sample (a repeated one sends nothing), and the absence when it is lost.
+TEST_F(Barometer, GatewayMessagesOfTheLocalAccessory) {
+  T_BAROMETER_vHandleMessage(Command(CMD_ID_RUN_SYSTEM));
+  T_BAROMETER_vHandleMessage(&Found(TRUE)->header);
+  std::string text;
+  Answer(Next(&text), {1, 0x4080});
+  Alarms();
+  auto sent = Gateway();
+  ASSERT_EQ(Ids(sent), std::vector<U32>({GW_BP_SelfTest_Data}));
+  EXPECT_EQ(sent[0].second, std::vector<U8>({0x40}));
+  // The link becomes ready: told once.
+  T_BAROMETER_vHandleMessage(&NewData("NLUF", TRUE)->Header);
+  T_BAROMETER_vHandleMessage(&NewData("NLUF", TRUE)->Header);
+  sent = Gateway();
+  ASSERT_EQ(Ids(sent), std::vector<U32>({GW_BP_Unit_OnOffLine}));
+  EXPECT_EQ(sent[0].second, std::vector<U8>({1}));
+
+  MSG_SEND_2_ACCESSORY *m = Next(&text);
+  ASSERT_EQ(text, ":010300100018D4\r\n");
+  Answer(m, History({10200, 10190}));
+  Frames();
+  sent = Gateway();
+  ASSERT_EQ(Ids(sent), std::vector<U32>({GW_BP_Trend_Data}));
+  S32 first = 0;
+  std::memcpy(&first, sent[0].second.data(), sizeof first);
+  EXPECT_EQ(first, 10200);  // entry 1
+
+  for (const std::vector<U16> &regs : {History({10200, 10190}), History({10210, 10200, 10190})}) {
+    T_BAROMETER_vHandleTimer();
+    Answer(Next(&text), regs);
+  }
+  sent = Gateway();
+  ASSERT_EQ(Ids(sent), std::vector<U32>({GW_BP_Sample_Data}));
+  std::memcpy(&first, sent[0].second.data(), sizeof first);
+  EXPECT_EQ(first, 10210);  // entry 0
+
+  H_DATABASE_bUpdateEverythingU32(FCID("NLUF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_BAROMETER_vHandleMessage(&Found(FALSE)->header);
+  sent = Gateway();
+  ASSERT_EQ(Ids(sent), std::vector<U32>({GW_BP_Unit_OnOffLine}));
+  EXPECT_EQ(sent[0].second, std::vector<U8>({0}));
+}
+
+// The settings in eleven big-endian words: units, three floats in halves,
+// the two switches and the self-test byte.
+TEST_F(Barometer, ConfigurationForTheLink) {
+  barometer::sb_accessoryUnit = TRUE;
+  barometer::s_u8SelfTest = 0x40;
+  H_DATABASE_bUpdateEverythingU32(FCID("SUPR"), 17, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SUAT"), 10, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  Setting(FCID("SBAO"), 2.0f);   // 0x40000000
+  Setting(FCID("SBPO"), -1.5f);  // 0xBFC00000
+  Setting(FCID("SBPA"), 0.0f);
+  H_DATABASE_bUpdateEverythingU32(FCID("SBVA"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SBTS"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_BAROMETER_vSyncConfig2Meshlane();
+  const auto sent = Gateway();
+  ASSERT_EQ(Ids(sent), std::vector<U32>({GW_BP_Configuration}));
+  EXPECT_EQ(sent[0].second, std::vector<U8>({0, 17, 0, 10, 0x40, 0, 0, 0, 0xBF, 0xC0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+                                             0x40}));
+  // Nothing of a barometer that is not this unit's.
+  barometer::sb_accessoryUnit = FALSE;
+  T_BAROMETER_vSyncConfig2Meshlane();
+  T_BAROMETER_vSyncTrend2Meshlane();
+  EXPECT_TRUE(Gateway().empty());
+}
+
+// The other unit's barometer: found only without a local one; its history
+// is cleared by asking the link; loaded samples shift the graph.
+TEST_F(Barometer, BarometerSeenThroughTheLink) {
+  T_BAROMETER_vGatewayUnitFound(TRUE);
+  EXPECT_TRUE(barometer::sb_gatewayUnit);
+  EXPECT_TRUE(Frames().empty());  // nothing asked of this unit's bus
+  std::vector<U16> regs(24);
+  for (U16 i = 0; i < 24; ++i) regs[i] = static_cast<U16>(10200 - i);
+  T_BAROMETER_vLoadTrendData(regs.data());
+  T_BAROMETER_vLoadCurrentTrend();
+  T_BAROMETER_vUpdateDatabase();
+  EXPECT_EQ(barometer::s_aTrendHistoryArray[0], 10200);
+  EXPECT_NEAR(Ibar(), 1020.0f, 0.01f);
+  std::vector<U16> sample(26, 10100);
+  sample[0] = 10250;
+  T_BAROMETER_vLoadSampleData(sample.data());
+  T_BAROMETER_vTrendNextSample();
+  EXPECT_EQ(barometer::s_dataOffset, 1u);
+  EXPECT_FLOAT_EQ(barometer::s_aCurrentTrendArray[0], 1025.0f);
+  T_BAROMETER_vClearHistorySel();
+  const auto sent = Gateway();
+  ASSERT_EQ(Ids(sent), std::vector<U32>({GW_BP_Clear_History}));
+  EXPECT_EQ(sent[0].second[0] | sent[0].second[1], 1);
+  EXPECT_TRUE(Frames().empty());
+  T_BAROMETER_vCheckBarometerAlarms(0x40);
+  EXPECT_EQ(Alarms().size(), 1u);
+  T_BAROMETER_vGatewayUnitFound(FALSE);
+  EXPECT_FALSE(barometer::sb_gatewayUnit);
+  // A local accessory wins.
+  barometer::sb_accessoryUnit = TRUE;
+  T_BAROMETER_vGatewayUnitFound(TRUE);
+  EXPECT_FALSE(barometer::sb_gatewayUnit);
+}
+
+// Point-of-sale mode: the built-in day, stepped backwards every 5 minutes,
+// and no accessory asked for.
+TEST_F(Barometer, PointOfSaleDay) {
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_BAROMETER_vHandleMessage(Command(CMD_ID_RUN_SYSTEM));
+  EXPECT_EQ(barometer::s_s32FirstSampleMs, 300000);
+  EXPECT_EQ(barometer::s_aTrendHistoryArray[0], 10251);
+  EXPECT_EQ(barometer::s_aTrendHistoryArray[24], 10250);
+  EXPECT_NEAR(Ibar(), 1025.1f, 0.01f);
+  T_BAROMETER_vHandleMessage(&Found(TRUE)->header);
+  T_BAROMETER_vHandleTimer();
+  EXPECT_EQ(barometer::s_aTrendHistoryArray[0], 10250);  // the 24th sample
+  EXPECT_EQ(barometer::s_aTrendHistoryArray[1], 10251);
+  T_BAROMETER_vHandleTimer();
+  EXPECT_EQ(barometer::s_aTrendHistoryArray[0], 10252);
+  EXPECT_FLOAT_EQ(barometer::s_aCurrentTrendArray[0], 1025.2f);
+  EXPECT_TRUE(Frames().empty());
+  U32 u = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("SVWS"), &u, nullptr, nullptr));
+  EXPECT_EQ(u, 1u);
+}
+
+// The first pressure publishes the info box and offers it once: 'SF01' is
+// set, and a later start does not offer it again.
+TEST_F(Barometer, FirstValueOffersTheInfoBoxOnce) {
+  U_INFO_vResetRequests();
+  for (const char *box : {"SIS1", "SIS2", "SIS3", "SIS4", "SIS5"})  // all empty
+    H_DATABASE_bUpdateEverythingU32(FCID(box[0], box[1], box[2], box[3]), 0, P_NORMAL, D_FCID, nullptr,
+                                    DB_TIMEOUT_NEVER);
+  barometer::s_aTrendHistoryArray[1] = 10200;
+  T_BAROMETER_vLoadCurrentTrend();
+  T_BAROMETER_vUpdateDatabase();
+  void *pv = nullptr;
+  ASSERT_TRUE(H_DATABASE_bFetchVoidPointer(FCID("BBAR"), &pv, nullptr, nullptr));
+  EXPECT_EQ(pv, reinterpret_cast<void *>(&IBRF_vRenderBarometerInfoBox));
+  U32 u = 0;
+  H_DATABASE_bFetchU32(FCID("SIS1"), &u, nullptr, nullptr);
+  EXPECT_EQ(u, FCID("BBAR"));
+  H_DATABASE_bFetchU32(FCID("SF01"), &u, nullptr, nullptr);
+  EXPECT_EQ(u, 1u);
+  barometer::vResetState();
+  U_INFO_vResetRequests();
+  H_DATABASE_bUpdateEverythingU32(FCID("SIS1"), 0, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+  T_BAROMETER_vUpdateDatabase();
+  H_DATABASE_bFetchU32(FCID("SIS1"), &u, nullptr, nullptr);
+  EXPECT_EQ(u, 0u);
+  U_INFO_vResetRequests();
 }
 
 }  // namespace

@@ -48,6 +48,27 @@ void AccessorySim::AddAccessory(U8 address, U16 type, const std::string &name, U
   banks[address] = regs;
 }
 
+void AccessorySim::AddBarometer(U16 u16NextSample, U16 u16Status, const std::vector<U16> &history) {
+  AddAccessory(1, 0x0101, "SKYVANE");
+  std::vector<U16> &regs = banks[1];
+  regs.resize(40, 0);
+  regs[14] = u16NextSample;
+  regs[15] = u16Status;
+  for (size_t i = 0; i < history.size() && 16 + i < regs.size(); ++i) regs[16 + i] = history[i];
+}
+
+std::string AccessorySim::AnswerText(const std::string &written) {
+  std::string out;
+  for (size_t end; (end = written.find("\r\n", textAt_)) != std::string::npos; textAt_ = end + 2) {
+    const std::string text = written.substr(textAt_, end - textAt_);
+    heard.push_back(text);
+    if (text.size() < 3 || text[0] != ':') continue;
+    const std::vector<U8> reply = Answer(Unhex(text.substr(1, text.size() - 3)));
+    if (!reply.empty()) out += Frame(reply);
+  }
+  return out;
+}
+
 void AccessorySim::Install() {
   s_pSim = this;
   acccomm::g_seams = acccomm::SEAMS{SimSeams::Wait, SimSeams::Sleep, SimSeams::Now, SimSeams::Write};

@@ -42,6 +42,17 @@ class AccessorySim {
   // attention word and its 12-character name.
   void AddAccessory(U8 address, U16 type, const std::string &name, U16 attention = 0);
 
+  // The barometer at address 1: the common registers, then 14 the time to its
+  // next sample (units of 16 s), 15 its status (self-test byte high, 0x80
+  // trending), 16 the newest sample and 17-39 its history (tenths of a
+  // millibar, newest first); writes are stored like any other.
+  void AddBarometer(U16 u16NextSample, U16 u16Status, const std::vector<U16> &history);
+
+  // Answers every whole frame of the unit's output text given so far (from
+  // where the last call stopped) and returns the reply frames, in order: for
+  // a simulator on a real line, outside the bus task's seams.
+  std::string AnswerText(const std::string &written);
+
   // The seams of the bus task, aimed at the simulator in place.
   void Install();
   static void Uninstall();
@@ -56,5 +67,6 @@ class AccessorySim {
   void OnWrite(const std::string &text);
   S32 OnWait(S32 ticks);
   std::deque<std::string> batches_;
+  size_t textAt_ = 0;
   bool chatter_ = false;
 };
