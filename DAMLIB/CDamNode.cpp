@@ -53,28 +53,39 @@ Reference readReference(Cursor &c) {
 // The inline record at p, or null when it lies outside the block.
 const uint8_t *inside(const uint8_t *p, const uint8_t *end) { return p != nullptr && p < end ? p : nullptr; }
 
+// One corner of a triangle: where it is, its height, water level and normal.
+struct Corner {
+  DamPoint at;
+  int32_t z, water;
+  uint16_t normal;
+};
+
+// Straight field copies: no arrays indexed by side, so nothing goes through
+// memory and back on the query's hot path.
+void setLeft(DamNode *n, const Corner &c) {
+  n->left = c.at, n->leftZ = c.z, n->leftWater = c.water, n->leftNormal = c.normal;
+}
+void setRight(DamNode *n, const Corner &c) {
+  n->right = c.at, n->rightZ = c.z, n->rightWater = c.water, n->rightNormal = c.normal;
+}
+
 void deriveFromParent(DamNode *n, const DamNode *parent, int side) {
   const bool even = (parent->level & 1) == 0;
-  // Which parent vertex becomes the child's left and right: 0 apex, 1 left, 2 right.
+  // Which parent vertex becomes the child's left and right: the apex and
+  // left, or the right and apex.
   const bool firstOfEven = (even && side == 0) || (!even && side == 1);
-  const int leftFrom = firstOfEven ? 0 : 2;
-  const int rightFrom = firstOfEven ? 1 : 0;
-  const DamPoint points[3] = {parent->apex, parent->left, parent->right};
-  const int32_t heights[3] = {parent->apexZ, parent->leftZ, parent->rightZ};
-  const int32_t waters[3] = {parent->apexWater, parent->leftWater, parent->rightWater};
-  const uint16_t normals[3] = {parent->apexNormal, parent->leftNormal, parent->rightNormal};
+  const Corner apex{parent->apex, parent->apexZ, parent->apexWater, parent->apexNormal};
+  if (firstOfEven) {
+    setLeft(n, apex);
+    setRight(n, Corner{parent->left, parent->leftZ, parent->leftWater, parent->leftNormal});
+  } else {
+    setLeft(n, Corner{parent->right, parent->rightZ, parent->rightWater, parent->rightNormal});
+    setRight(n, apex);
+  }
   n->apex = parent->mid;
   n->apexZ = parent->midZ;
   n->apexWater = parent->midWater;
   n->apexNormal = parent->midNormal;
-  n->left = points[leftFrom];
-  n->leftZ = heights[leftFrom];
-  n->leftWater = waters[leftFrom];
-  n->leftNormal = normals[leftFrom];
-  n->right = points[rightFrom];
-  n->rightZ = heights[rightFrom];
-  n->rightWater = waters[rightFrom];
-  n->rightNormal = normals[rightFrom];
   n->midWater = parent->midWater;
   n->level = static_cast<uint16_t>(parent->level + 1);
   n->id = 2 * parent->id + side;
@@ -378,23 +389,46 @@ void DamNode_GetFaceNormal(const DamNode *face, const int32_t *p, float normal[3
   for (int k = 0; k < 3; ++k) normal[k] = len != 0.0f && len != 1.0f ? n[k] / len : n[k];
 }
 
-int DamNode_RefineBlockNodeZValue(DamNode *n, const int32_t *p, int32_t *height, int32_t *water, float normal[3],
-                                  int32_t triangle[9]) {
-  // On which side of the line from the apex to the split vertex the point lies.
+namespace {
+
+// On which side of the line from the apex to the split vertex the point lies.
+int sideOf(const DamNode *n, const int32_t *p) {
   const int64_t side = (p[0] - 8 * static_cast<int64_t>(n->apex.x)) * 8 *
                            (static_cast<int64_t>(n->left.y) + n->right.y - 2 * static_cast<int64_t>(n->apex.y)) -
                        (p[1] - 8 * static_cast<int64_t>(n->apex.y)) * 8 *
                            (static_cast<int64_t>(n->left.x) + n->right.x - 2 * static_cast<int64_t>(n->apex.x));
-  const int s = side > 0 ? 1 : 0;
-  const int child = (n->level & 1) == s ? 1 : 0;
+  return side > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+int DamNode_RefineBlockNodeZValue(DamNode *n, const int32_t *p, int32_t *height, int32_t *water, float normal[3],
+                                  int32_t triangle[9]) {
+  // Down the stack in a loop: the finest node whose child is absent
+  // evaluates; when a child's block cannot be had, its parent evaluates
+  // instead (and nothing does when that is the starting node).
   DamTree *t = n->tree;
-  const int k = static_cast<int>(n - t->nodes);
-  const int read = DamTree_ReadChild(t, k, child, 1);
-  if (read < 0) return 0;  // the parent evaluates instead
-  if (read == 1) {
-    t->top = k + 1;
-    if (DamNode_RefineBlockNodeZValue(&t->nodes[k + 1], p, height, water, normal, triangle)) return 1;
+  const int first = static_cast<int>(n - t->nodes);
+  int k = first;
+  int s = sideOf(n, p), parentSide = 0;
+  for (;;) {
+    const DamNode *at = &t->nodes[k];
+    const int read = DamTree_ReadChild(t, k, (at->level & 1) == s ? 1 : 0, 1);
+    if (read == 1) {
+      t->top = k + 1;
+      ++k;
+      parentSide = s;
+      s = sideOf(&t->nodes[k], p);
+      continue;
+    }
+    if (read < 0) {
+      if (k == first) return 0;
+      --k;
+      s = parentSide;
+    }
+    break;
   }
+  n = &t->nodes[k];
   DamNode f;
   halfFace(n, s, f);
   const int32_t z = DamNode_GetFaceValue(&f, p, water);
