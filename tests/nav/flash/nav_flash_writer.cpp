@@ -1,6 +1,7 @@
 // A program that writes navigation files without end, for the test that kills
 // it with SIGKILL in the middle: it restores the current track from the ring
-// files, prints "ready", then goes on along a known path. Every record it
+// files, prints "ready", then goes on along a known path, printing "saved"
+// once its first step is on file. Every record it
 // writes says which step k of the path made it, so the test can check each
 // file it finds against the path:
 //   point k: x = -20,000,000 + 10 k, y = 1,000 + k mod 7 (a break every 500th)
@@ -47,6 +48,10 @@ int main() {
     if (step % 10 == 0) {
       s_track.sHeader.u32DateTime = k;
       T_NAV_NVRAM_vSaveTrack(&s_track, static_cast<U16>(step / 10 % 50), FALSE);
+    }
+    if (step == 0) {
+      std::printf("saved\n");
+      std::fflush(stdout);
     }
   }
 }

@@ -122,12 +122,15 @@ TEST_F(NavFlashKill, EveryFileIsWholeAfterAKill) {
     const std::string log = root_ + "/writer" + std::to_string(round) + ".txt";
     const pid_t pid = Spawn({}, log, root_ + "/writer_err.txt");
     ASSERT_GT(pid, 0);
+    // The kill moments count from the writer's first step on file, not from
+    // its start: on a loaded machine a writer may not have run at all 15 ms
+    // after "ready", and a round that wrote nothing proves nothing.
     const auto end = Clock::now() + std::chrono::seconds(20);
-    while (systemtest::ReadFile(log).find("ready") == std::string::npos && Clock::now() < end) {
+    while (systemtest::ReadFile(log).find("saved") == std::string::npos && Clock::now() < end) {
       std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     const std::string ready = systemtest::ReadFile(log);
-    ASSERT_NE(ready.find("ready"), std::string::npos) << systemtest::ReadFile(root_ + "/writer_err.txt");
+    ASSERT_NE(ready.find("saved"), std::string::npos) << ready << systemtest::ReadFile(root_ + "/writer_err.txt");
     // The writer goes on from where the files of the last round end.
     if (round > 1) {
       EXPECT_EQ(ready.substr(0, ready.find('\n')), "ready " + std::to_string(u32RingEnd + 1));
