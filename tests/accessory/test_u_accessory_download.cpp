@@ -1,15 +1,17 @@
-// The firmware download against a simulated accessory that takes the frames
-// off the bus task's mailbox, checks every block's sequence, size and bytes
-// (and block 0's first word) against the image, and answers, well or badly,
-// as a table says. The engine's waits are recorded instead of made.
+// The firmware download against the bus simulator's download receiver, fed
+// the frames off the bus task's mailbox: it checks every block's sequence,
+// size and bytes (and block 0's first word) against the image, and the
+// replies reach the engine well or badly as a table says. The engine's waits are recorded instead of made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "acc_sim.h"
 #include "accessory/u_accessory.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
@@ -23,75 +25,44 @@ namespace {
 std::vector<S32> s_waits;
 void RecordWait(S32 ms) { s_waits.push_back(ms); }
 
-enum class FAULT { NONE, EXCEPTION, TIMEOUT };
+// EXCEPTION and TIMEOUT: the write never reaches the accessory; REPLY_LOST:
+// the accessory takes it but its reply is lost.
+enum class FAULT { NONE, EXCEPTION, TIMEOUT, REPLY_LOST };
 
 U16 Word(const U8 *p) { return static_cast<U16>((p[0] << 8) | p[1]); }
 
-// The accessory's side: what it has been sent, in image order.
+// The accessory: the bus simulator's download receiver at the gateway's
+// address, and every frame it was sent, as bus text.
 struct Receiver {
   std::vector<U8> image;
   DESTINATION_ENDIAN_MODE endian = DESTINATION_LITTLE_ENDIAN;
-  U32 firstWord = 0;
-  std::vector<U8> got;
-  bool programMode = false;
-  bool ended = false;
-  U16 lastSequence = 0;
-  U32 lastBytes = 0;
-  U32 dataBlocks = 0;
+  AccessorySim sim;
   std::vector<std::string> frames;
 
-  // Checks one write and fills in the reply the bus task would give.
+  DownloadReceiver &Side() { return sim.receivers.at(GATEWAY_ADDRESS); }
+
+  // Hands one write to the simulator (unless the fault loses it on the way)
+  // and fills in the reply the bus task would give.
   void Serve(MSG_SEND_2_ACCESSORY *m, FAULT fault) {
     const U8 *f = m->pu8Transmit;
     U8 text[ACC_COMM_TEXT_SIZE];
     frames.emplace_back(reinterpret_cast<char *>(text), T_ACC_COMM_u32FormatTx(f, m->u32TxCount, text));
     ASSERT_EQ(f[1], ACC_PRESET_MULTIPLE_REGISTERS);
-    const U16 start = Word(f + 2), count = Word(f + 4);
+    const U16 count = Word(f + 4);
     ASSERT_EQ(f[6], 2 * count);
     ASSERT_EQ(m->u32TxCount, 7u + 2 * count);
-    if (fault == FAULT::NONE) Take(f, start, count);
-    m->error = fault == FAULT::TIMEOUT ? ERROR_TIMEOUT : ERROR_NO_ERROR;
+    m->error = fault == FAULT::TIMEOUT || fault == FAULT::REPLY_LOST ? ERROR_TIMEOUT : ERROR_NO_ERROR;
+    if (fault == FAULT::NONE || fault == FAULT::REPLY_LOST) {
+      std::vector<U8> reply = sim.Answer(std::vector<U8>(f, f + m->u32TxCount));
+      EXPECT_EQ(Side().problems, std::vector<std::string>{}) << frames.back();
+      ASSERT_FALSE(reply.empty());
+      U8 sum = 0;
+      for (U8 b : reply) sum = static_cast<U8>(sum + b);
+      reply.push_back(static_cast<U8>(-sum));
+      ASSERT_LE(reply.size(), m->u32RxCount);
+      if (fault == FAULT::NONE) std::copy(reply.begin(), reply.end(), m->pu8Receive);
+    }
     if (fault == FAULT::EXCEPTION) m->pu8Receive[1] = ACC_PRESET_MULTIPLE_REGISTERS | ACC_EXCEPTION_BIT;
-  }
-
-  void Take(const U8 *f, U16 start, U16 count) {
-    if (start == REG_PROGRAM_MODE) {
-      EXPECT_EQ(count, 1);
-      EXPECT_EQ(Word(f + 7), 2);
-      programMode = true;
-      return;
-    }
-    ASSERT_EQ(start, REG_CODE_BLOCK);
-    ASSERT_TRUE(programMode);
-    const U16 seq = Word(f + 7);
-    const U8 *data = f + 9;
-    U32 bytes = 2u * (count - 1);
-    if (seq == 0) {
-      // Block 0 starts the image again.
-      ASSERT_EQ(count, 33);
-      const U32 w = (static_cast<U32>(Word(f + 9)) << 16) | Word(f + 11);
-      EXPECT_EQ(w, endian == DESTINATION_LITTLE_ENDIAN ? (firstWord << 16) | (firstWord >> 16) : firstWord);
-      got.clear();
-      data += 4;
-      bytes -= 4;
-    } else {
-      ASSERT_EQ(seq & 0x7FFF, lastSequence + 1) << "sequence";
-      if (seq & 0x8000) {
-        ended = true;
-      } else {
-        ASSERT_EQ(count, 33);
-        ++dataBlocks;
-      }
-    }
-    for (U32 i = 0; i < bytes; i += 2) {
-      const bool swap = endian == DESTINATION_LITTLE_ENDIAN;
-      got.push_back(data[i + (swap ? 1 : 0)]);
-      got.push_back(data[i + (swap ? 0 : 1)]);
-    }
-    lastSequence = seq & 0x7FFF;
-    lastBytes = bytes;
-    ASSERT_LE(got.size(), image.size());
-    EXPECT_TRUE(std::equal(got.begin(), got.end(), image.begin())) << "block " << seq;
   }
 };
 
@@ -110,8 +81,9 @@ class Download : public ::testing::Test {
   // Runs a download to its end; faults[n] is the answer to the n-th frame.
   static E_STATUS Run(Receiver &r, const std::map<size_t, FAULT> &faults) {
     s_waits.clear();
+    // The receiver works out the first word from the image on its own.
     const U32 lrc = U_ACCESSORY_u32CalculateLRC(r.image.data(), static_cast<U32>(r.image.size()));
-    r.firstWord = lrc;
+    r.sim.AddDownloadReceiver(GATEWAY_ADDRESS, r.image, r.endian == DESTINATION_LITTLE_ENDIAN);
     void *h = U_ACCESSORY_pvStartCodeDownload(GATEWAY_ADDRESS, r.image.data(), static_cast<U32>(r.image.size()),
                                               M_GATEWAY, lrc, 2, r.endian);
     E_STATUS e = DOWNLOAD_RUNNING;
@@ -153,11 +125,11 @@ TEST_F(Download, ImagesOfTheCallers) {
     r.image = Image(c.size);
     EXPECT_EQ(Run(r, {}), DOWNLOAD_SUCCESS);
     EXPECT_EQ(r.frames.front(), ":031000050001020002E3\r\n");
-    EXPECT_TRUE(r.ended);
-    EXPECT_EQ(r.dataBlocks, c.dataBlocks);
-    EXPECT_EQ(r.lastBytes, c.lastBytes);
-    EXPECT_EQ(r.lastSequence, c.lastSequence);
-    EXPECT_EQ(r.got, r.image);
+    EXPECT_TRUE(r.Side().ended);
+    EXPECT_EQ(r.Side().dataBlocks, c.dataBlocks);
+    EXPECT_EQ(r.Side().lastBytes, c.lastBytes);
+    EXPECT_EQ(r.Side().lastSequence, c.lastSequence);
+    EXPECT_EQ(r.Side().got, r.image);
     EXPECT_EQ(r.frames.size(), 2 + c.dataBlocks + 1);
   }
 }
@@ -193,7 +165,8 @@ TEST_F(Download, ByteOrderOfTheDestination) {
 }
 
 // Failed replies: each step is tried three times, with 250 ms before a retry
-// (none before giving up on the last block) and 2 s after program mode.
+// (none before giving up on the last block) and 2 s after program mode. A
+// block whose reply was lost reaches the accessory twice, the same both times.
 TEST_F(Download, RetriesAndWaits) {
   struct Case {
     const char *name;
@@ -202,6 +175,7 @@ TEST_F(Download, RetriesAndWaits) {
     E_STATUS result;
     size_t frames;
     std::vector<S32> waits;
+    U32 repeats = 0;
   } cases[] = {
       {"program mode refused three times", 188,
        {{0, FAULT::EXCEPTION}, {1, FAULT::EXCEPTION}, {2, FAULT::EXCEPTION}}, DOWNLOAD_FAIL, 3, {250, 250, 250}},
@@ -213,6 +187,9 @@ TEST_F(Download, RetriesAndWaits) {
       {"the last block refused three times", 188,
        {{3, FAULT::EXCEPTION}, {4, FAULT::EXCEPTION}, {5, FAULT::EXCEPTION}}, DOWNLOAD_FAIL, 6, {2000, 250, 250}},
       {"60 + 64k bytes end with a full last block", 188, {}, DOWNLOAD_SUCCESS, 4, {2000}},
+      {"a data block's reply is lost once", 252, {{2, FAULT::REPLY_LOST}}, DOWNLOAD_SUCCESS, 6, {2000, 250}, 1},
+      {"the last block's reply is lost once", 188, {{3, FAULT::REPLY_LOST}}, DOWNLOAD_SUCCESS, 5, {2000, 250}, 1},
+      {"block 0's reply is lost once", 188, {{1, FAULT::REPLY_LOST}}, DOWNLOAD_SUCCESS, 5, {2000, 250}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -221,17 +198,68 @@ TEST_F(Download, RetriesAndWaits) {
     EXPECT_EQ(Run(r, c.faults), c.result);
     EXPECT_EQ(r.frames.size(), c.frames);
     EXPECT_EQ(s_waits, c.waits);
+    EXPECT_EQ(r.Side().repeats, c.repeats);
     if (c.result == DOWNLOAD_SUCCESS) {
-      EXPECT_EQ(r.got, r.image);
+      EXPECT_EQ(r.Side().got, r.image);
     }
   }
   // 188 bytes: block 0, one data block, a last block of 64 with sequence 2.
   Receiver r;
   r.image = Image(188);
   Run(r, {});
-  EXPECT_EQ(r.lastBytes, 64u);
-  EXPECT_EQ(r.lastSequence, 2);
-  EXPECT_EQ(r.dataBlocks, 1u);
+  EXPECT_EQ(r.Side().lastBytes, 64u);
+  EXPECT_EQ(r.Side().lastSequence, 2);
+  EXPECT_EQ(r.Side().dataBlocks, 1u);
 }
 
 }  // namespace
+
+// The receiver is the check of the cases above, so it must refuse what a
+// faulty engine would send: each script's writes are taken but the last.
+TEST(DownloadReceiver, RefusesBadWrites) {
+  const std::vector<U8> image = Image(188);
+  U32 sum = 0;
+  for (U8 b : image) sum += b;
+  const U32 first = 0u - sum;
+  // A code-block write: sequence, then the first word (block 0) and the image
+  // bytes from `at`, words exchanged for the little-endian receiver.
+  auto block = [&](U16 seq, size_t at, size_t n, U32 word = 0) {
+    std::vector<U8> f = {1, 0x10, 0, 16, 0, 0, 0, static_cast<U8>(seq >> 8), static_cast<U8>(seq)};
+    if (seq == 0) {
+      const U32 w = (word << 16) | (word >> 16);
+      for (int s = 24; s >= 0; s -= 8) f.push_back(static_cast<U8>(w >> s));
+    }
+    for (size_t i = 0; i < n; i += 2) f.insert(f.end(), {image[at + i + 1], image[at + i]});
+    f[5] = static_cast<U8>((f.size() - 7) / 2);
+    f[6] = static_cast<U8>(f.size() - 7);
+    return f;
+  };
+  const std::vector<U8> program = {1, 0x10, 0, 5, 0, 1, 2, 0, 2};
+  struct Case {
+    const char *name;
+    std::vector<std::vector<U8>> writes;
+  } cases[] = {
+      {"a block before program mode", {block(0, 0, 60, first)}},
+      {"program mode with another value", {{1, 0x10, 0, 5, 0, 1, 2, 0, 1}}},
+      {"a wrong first word", {program, block(0, 0, 60, first + 1)}},
+      {"a sequence skipped", {program, block(0, 0, 60, first), block(2, 60, 64)}},
+      {"a short data block", {program, block(0, 0, 60, first), block(1, 60, 62)}},
+      {"bytes from elsewhere in the image", {program, block(0, 0, 60, first), block(1, 62, 64)}},
+      {"a last block that leaves the image short", {program, block(0, 0, 60, first), block(0x8001, 60, 64)}},
+      {"a block sent again with other bytes", {program, block(0, 0, 60, first), block(1, 60, 64), block(1, 124, 64)}},
+      {"a block after the last", {program, block(0, 0, 60, first), block(1, 60, 64), block(0x8002, 124, 64),
+                                  block(3, 124, 64)}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    AccessorySim sim;
+    DownloadReceiver &r = sim.AddDownloadReceiver(1, image);
+    for (size_t i = 0; i < c.writes.size(); ++i) {
+      const std::vector<U8> reply = sim.Answer(c.writes[i]);
+      const bool refused = i + 1 == c.writes.size();
+      ASSERT_EQ(reply.size(), refused ? 3u : 6u) << "write " << i;
+      EXPECT_EQ(reply[1], refused ? 0x90 : 0x10);
+      EXPECT_EQ(r.problems.size(), refused ? 1u : 0u);
+    }
+  }
+}

@@ -1,5 +1,6 @@
 #include "acc_sim.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "LSVC/l_queue.h"
@@ -57,6 +58,90 @@ void AccessorySim::AddBarometer(U16 u16NextSample, U16 u16Status, const std::vec
   for (size_t i = 0; i < history.size() && 16 + i < regs.size(); ++i) regs[16 + i] = history[i];
 }
 
+namespace {
+
+constexpr unsigned REG_PROGRAM = 5, REG_BLOCK = 16, BLOCK_REGS = 33;
+
+unsigned Word(const std::vector<U8> &v, size_t at) { return (v[at] << 8) | v[at + 1]; }
+
+}  // namespace
+
+DownloadReceiver &AccessorySim::AddDownloadReceiver(U8 address, const std::vector<U8> &image, bool bLittleEndian) {
+  DownloadReceiver &r = receivers[address] = DownloadReceiver{};
+  r.image = image;
+  r.bLittleEndian = bLittleEndian;
+  return r;
+}
+
+std::vector<U8> DownloadReceiver::Take(const std::vector<U8> &req) {
+  const std::string problem = Check(req);
+  if (problem.empty()) return {req.begin(), req.begin() + 6};
+  problems.push_back(problem);
+  return {req[0], static_cast<U8>(req[1] | 0x80), 2};
+}
+
+// Checks a write and, when it is sound, takes it.
+std::string DownloadReceiver::Check(const std::vector<U8> &req) {
+  const unsigned start = Word(req, 2), count = Word(req, 4);
+  if (req.size() < 7 || count == 0 || req[6] != 2 * count || req.size() != 7 + 2 * count) return "frame size";
+  if (start == REG_PROGRAM) {
+    if (count != 1 || Word(req, 7) != 2) return "program mode value";
+    programMode = true;
+    return "";
+  }
+  if (start != REG_BLOCK) return "register " + std::to_string(start);
+  if (!programMode) return "block before program mode";
+  const unsigned seq = Word(req, 7);
+  size_t at = 9;
+  size_t bytes = 2 * (count - 1);
+  // The image's words arrive with their bytes exchanged for a little-endian part.
+  auto decode = [&](size_t from, size_t n) {
+    std::vector<U8> out;
+    for (size_t i = 0; i < n; i += 2) {
+      out.push_back(req[from + i + (bLittleEndian ? 1 : 0)]);
+      out.push_back(req[from + i + (bLittleEndian ? 0 : 1)]);
+    }
+    return out;
+  };
+  const bool last = (seq & 0x8000) != 0;
+  if (seq == 0) {
+    if (count != BLOCK_REGS) return "block 0 size";
+    U32 sum = 0;
+    for (U8 b : image) sum += b;
+    const U32 want = 0u - sum;
+    const U32 first = (static_cast<U32>(Word(req, 9)) << 16) | Word(req, 11);
+    if (first != (bLittleEndian ? (want << 16) | (want >> 16) : want)) return "first word";
+    at += 4;
+    bytes -= 4;
+    got.clear();
+    dataBlocks = 0;
+    ended = false;
+  } else if (seq == lastRaw_ && !got.empty()) {
+    // The unit did not hear the reply and sends the same block again.
+    const std::vector<U8> data = decode(at, bytes);
+    if (bytes != lastBytes || !std::equal(data.begin(), data.end(), got.end() - static_cast<long>(bytes)))
+      return "block " + std::to_string(seq & 0x7FFF) + " sent again with other bytes";
+    ++repeats;
+    return "";
+  } else {
+    if (ended) return "block after the last";
+    if ((seq & 0x7FFF) != lastSequence + 1u) return "sequence " + std::to_string(seq & 0x7FFF);
+    if (!last && count != BLOCK_REGS) return "data block size";
+  }
+  const std::vector<U8> data = decode(at, bytes);
+  if (got.size() + bytes > image.size()) return "beyond the image";
+  if (!std::equal(data.begin(), data.end(), image.begin() + static_cast<long>(got.size())))
+    return "block " + std::to_string(seq & 0x7FFF) + " bytes";
+  if (last && got.size() + bytes != image.size()) return "image short";
+  got.insert(got.end(), data.begin(), data.end());
+  if (seq != 0 && !last) ++dataBlocks;
+  ended = last;
+  lastSequence = static_cast<U16>(seq & 0x7FFF);
+  lastRaw_ = static_cast<U16>(seq);
+  lastBytes = static_cast<U32>(bytes);
+  return "";
+}
+
 std::string AccessorySim::AnswerText(const std::string &written) {
   std::string out;
   for (size_t end; (end = written.find("\r\n", textAt_)) != std::string::npos; textAt_ = end + 2) {
@@ -91,6 +176,11 @@ std::string AccessorySim::Frame(const std::vector<U8> &bytes) {
 
 std::vector<U8> AccessorySim::Answer(const std::vector<U8> &req) {
   if (req.size() < 6) return {};
+  const auto rx = receivers.find(req[0]);
+  if (rx != receivers.end() && req[1] == 0x10) {
+    const unsigned start = Word(req, 2);
+    if (start == REG_PROGRAM || start == REG_BLOCK) return rx->second.Take(req);
+  }
   auto it = banks.find(req[0]);
   if (it == banks.end()) return {};
   std::vector<U16> &regs = it->second;

@@ -26,6 +26,31 @@ enum class SIM_FAULT {
   NOISE_FIRST,    // line noise and a stray CR before the reply
 };
 
+// The accessory's side of a firmware download: it takes the program-mode
+// write (register 5) and the code blocks (register 16) and checks each
+// block's sequence, size and bytes, and block 0's first word, against the
+// image it was given. A block that fails a check is refused with an
+// exception and noted in problems.
+struct DownloadReceiver {
+  std::vector<U8> image;
+  bool bLittleEndian = true;
+  bool programMode = false;
+  bool ended = false;    // the block with bit 15 set came
+  U16 lastSequence = 0;  // without bit 15
+  U32 lastBytes = 0;     // image bytes in the last block taken
+  U32 dataBlocks = 0;    // full blocks after block 0
+  U32 repeats = 0;       // blocks sent again after a lost reply
+  std::vector<U8> got;   // the image as received, in image order
+  std::vector<std::string> problems;
+
+  // The reply to a preset-multiple-registers request (address byte first).
+  std::vector<U8> Take(const std::vector<U8> &req);
+
+ private:
+  std::string Check(const std::vector<U8> &req);
+  U16 lastRaw_ = 0;
+};
+
 class AccessorySim {
  public:
   // Registers of an accessory at an address (it answers only when it has some).
@@ -47,6 +72,11 @@ class AccessorySim {
   // trending), 16 the newest sample and 17-39 its history (tenths of a
   // millibar, newest first); writes are stored like any other.
   void AddBarometer(U16 u16NextSample, U16 u16Status, const std::vector<U16> &history);
+
+  // A download receiver at an address for an image; it answers the writes of
+  // a download before the address's registers do.
+  DownloadReceiver &AddDownloadReceiver(U8 address, const std::vector<U8> &image, bool bLittleEndian = true);
+  std::map<U8, DownloadReceiver> receivers;
 
   // Answers every whole frame of the unit's output text given so far (from
   // where the last call stopped) and returns the reply frames, in order: for
