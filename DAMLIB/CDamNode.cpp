@@ -127,7 +127,8 @@ namespace {
 
 // The node's triangle, heights, water levels and normals from its parent (or
 // the root's preset slot), and its split vertex.
-void placeNode(DamNode *n, DamNode *parent, int side) {
+// Inlined: it runs for every record a query reads.
+[[gnu::always_inline]] inline void placeNode(DamNode *n, DamNode *parent, int side) {
   if (parent != nullptr) {
     deriveFromParent(n, parent, side);
   } else {
