@@ -35,6 +35,23 @@ struct Cursor {
   }
 };
 
+// The longest block-form record: flags, water level, height, error, normal
+// and two child references.
+constexpr ptrdiff_t kLongestBlockRecord = 1 + 2 + 2 + 2 + 2 + 3 + 3;
+
+// Reading of a record known to lie whole before its end: no check per field
+// on the query's hot path.
+struct WholeCursor {
+  const uint8_t *p;
+  const uint8_t *end;
+  static constexpr bool ok = true;
+  const uint8_t *take(size_t n) {
+    const uint8_t *at = p;
+    p += n;
+    return at;
+  }
+};
+
 int32_t scaledSigned(int32_t v, bool coarse) { return coarse ? v * 4 : v >> 1; }
 int32_t scaledUnsigned(uint32_t v, bool coarse) { return static_cast<int32_t>(coarse ? v * 4 : v >> 1); }
 
@@ -43,7 +60,8 @@ struct Reference {
   int32_t offset;
 };
 
-Reference readReference(Cursor &c) {
+template <class C>
+Reference readReference(C &c) {
   const uint8_t *b = c.take(3);
   if (b == nullptr) return {-1, -1};
   const uint32_t v = b[0] | (b[1] << 8) | (static_cast<uint32_t>(b[2]) << 16);
@@ -109,7 +127,8 @@ namespace {
 
 // The node's triangle, heights, water levels and normals from its parent (or
 // the root's preset slot), and its split vertex.
-void placeNode(DamNode *n, DamNode *parent, int side) {
+// Inlined: it runs for every record a query reads.
+[[gnu::always_inline]] inline void placeNode(DamNode *n, DamNode *parent, int side) {
   if (parent != nullptr) {
     deriveFromParent(n, parent, side);
   } else {
@@ -127,24 +146,24 @@ void placeNode(DamNode *n, DamNode *parent, int side) {
 }
 
 // Radius and spacing of the node's level; no children yet.
-void clearChildren(DamNode *n, const uint8_t *end) {
+void clearChildren(DamNode *n, const DamTile *tile, const uint8_t *end) {
   n->recordEnd = end;
   n->firstRecord = n->secondRecord = nullptr;
   n->firstOffset = n->secondOffset = -1;
   n->firstBlock = n->secondBlock = -1;
-  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
   n->radius = tile != nullptr && n->level < kDamRadii ? tile->radii[n->level] : 0;
   n->spacing = tile != nullptr ? tile->spacing : 8;
 }
 
 // The steps both record forms share up to the flags byte; false when there
 // is no record or no flags byte.
-bool openRecord(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end, Cursor *c,
-                uint8_t *flags) {
+template <class C>
+bool openRecord(DamNode *n, DamNode *parent, int side, const DamTile *tile, const uint8_t *record, const uint8_t *end,
+                C *c, uint8_t *flags) {
   placeNode(n, parent, side);
   if (record == nullptr) return false;
-  clearChildren(n, end);
-  *c = Cursor{record, end};
+  clearChildren(n, tile, end);
+  *c = C{record, end};
   const uint8_t *f = c->take(1);
   if (f == nullptr) return false;
   *flags = *f;
@@ -152,20 +171,20 @@ bool openRecord(DamNode *n, DamNode *parent, int side, const uint8_t *record, co
 }
 
 // The split vertex's normal index, present when the tile carries normals.
-void readNormal(DamNode *n, Cursor *c) {
-  const DamTile *tile = n->tree != nullptr ? n->tree->tile : nullptr;
+template <class C>
+void readNormal(DamNode *n, const DamTile *tile, C *c) {
   n->midNormal = 0;
   if (tile != nullptr && tile->normals) {
     if (const uint8_t *m = c->take(2)) n->midNormal = Le16(m);
   }
 }
 
-}  // namespace
-
-int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
-  Cursor c{nullptr, nullptr};
+template <class C>
+int readBlockRecord(DamNode *n, DamNode *parent, int side, const DamTile *tile, const uint8_t *record,
+                    const uint8_t *end) {
+  C c{nullptr, nullptr};
   uint8_t flags;
-  if (!openRecord(n, parent, side, record, end, &c, &flags)) return 0;
+  if (!openRecord(n, parent, side, tile, record, end, &c, &flags)) return 0;
   const bool coarse = flags & kCoarse;
   if ((flags & (kShortError | kErrorInherited)) == (kShortError | kErrorInherited)) {
     if (const uint8_t *w = c.take(2)) n->midWater = scaledSigned(LeS16(w), coarse);
@@ -186,7 +205,7 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
   } else if (const uint8_t *e = c.take(2)) {
     n->error = scaledUnsigned(Le16(e), coarse);
   }
-  readNormal(n, &c);
+  readNormal(n, tile, &c);
   if (!c.ok) return 0;
   // Children below the deepest level of the node stack are not kept.
   if (n->level >= kDamMaxLevel) return 1;
@@ -240,15 +259,29 @@ int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *
   return 1;
 }
 
+const DamTile *tileOf(const DamNode *n) { return n->tree != nullptr ? n->tree->tile : nullptr; }
+
+}  // namespace
+
+int DamNode_InitBlockNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
+  const DamTile *tile = tileOf(n);
+  // A record with room for its longest form before the end is read
+  // unchecked; one near the end field by field.
+  if (record != nullptr && end - record >= kLongestBlockRecord)
+    return readBlockRecord<WholeCursor>(n, parent, side, tile, record, end);
+  return readBlockRecord<Cursor>(n, parent, side, tile, record, end);
+}
+
 int DamNode_InitNode(DamNode *n, DamNode *parent, int side, const uint8_t *record, const uint8_t *end) {
+  const DamTile *tile = tileOf(n);
   Cursor c{nullptr, nullptr};
   uint8_t flags;
-  if (!openRecord(n, parent, side, record, end, &c, &flags)) return 0;
+  if (!openRecord(n, parent, side, tile, record, end, &c, &flags)) return 0;
   n->flags = flags;
   const bool coarse = flags & kCoarse;
   if (const uint8_t *z = c.take(2)) n->midZ = scaledSigned(LeS16(z), coarse);
   if (const uint8_t *e = c.take(2)) n->error = scaledUnsigned(Le16(e), coarse);
-  readNormal(n, &c);
+  readNormal(n, tile, &c);
   // Two child fields of 0 to 3 bytes; a field of no bytes means no child.
   const int widths[2] = {(flags >> 2) & 3, (flags >> 4) & 3};
   uint32_t fields[2] = {0, 0};
