@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <random>
@@ -62,6 +63,45 @@ class SettingsSystem : public systemtest::SystemUnitTest {
     if (!nvrfile::bitSet(statbit, slot) || entries.size() < 4 * size_t(slot) + 4) return false;
     *pValue = nvrfile::getU32(entries, 4 * size_t(slot));
     return true;
+  }
+
+  // The power-key menu: its rows at the top and the white "Press and hold
+  // POWER" band along the bottom of the screen.
+  static bool IsPowerMenu(const systemtest::Screen &s) {
+    return s.Count(0xFFFF, 0, 0, 799, 18) > 8000 && s.Count(0xD6DF, 355, 280, 600, 400) > 3000;  // the rows' fill
+  }
+
+  // Waits until nvr_entries.dat has been left unchanged for quietMs of the
+  // unit's time (within 20 s); false when it never was.
+  bool WaitForQuietFiles(int quietMs) {
+    auto modified = [this] {
+      struct stat st {};
+      return stat(DataFile("nvr_entries.dat").c_str(), &st) == 0 ? st.st_mtim.tv_sec * 1000000000LL + st.st_mtim.tv_nsec
+                                                                  : -1LL;
+    };
+    constexpr int kStepMs = 100;
+    long long last = modified();
+    int quiet = 0;
+    for (int step = 0; step * RealMs(kStepMs) < 20000; ++step) {
+      UnitSleep(kStepMs);
+      const long long now = modified();
+      quiet = now == last ? quiet + kStepMs : 0;
+      last = now;
+      if (quiet >= quietMs) return true;
+    }
+    return false;
+  }
+
+  // Whether the power-key menu's background row (the third) shows something
+  // else in its value box than it did on the screen given.
+  static std::function<bool(const systemtest::Screen &)> BackgroundValueDiffers(const systemtest::Screen &was) {
+    return [was](const systemtest::Screen &s) {
+      if (s.empty() || was.empty()) return false;
+      for (int y = 292; y <= 308; ++y)
+        for (int x = 405; x <= 553; ++x)
+          if (s.At(x, y) != was.At(x, y)) return true;
+      return false;
+    };
   }
 
   // Boots to the splash screen; false (with the log) when it does not come.
@@ -189,24 +229,42 @@ TEST_F(SettingsSystem, UnreadableSettingsFilesAreKeptAsideAndSavingGoesOn) {
   }
 }
 
-// A setting changed in a menu (the language, in the first start's quick
-// set-up menu) is in the files after each of the three stop signals, which
-// end the unit with status 2.
+// A setting changed in a menu is in the files after each of the three stop
+// signals, which end the unit with status 2. The background colour of the
+// power-key menu ('SPAL') is chosen because only a whole save stores it (the
+// language, say, is written at once), and nothing here changes the view,
+// which would make the sonar history ask for a whole save of its own.
 TEST_F(SettingsSystem, StopSignalsSaveTheSettingsAndEndWithStatus2) {
+  constexpr uint32_t kWhite = 1, kBlue = 2;
+  speedup_ = 4;
   for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
     SCOPED_TRACE(sig);
-    WriteSettings({{slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}});
+    // The quick set-up done, so that POWER opens its menu.
+    WriteSettings({{slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}, {slotOf("SQCD"), 1}, {slotOf("SPAL"), kWhite}});
     BootToNormalState();
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // the quick set-up menu opens on the language
+    // The saves asked for while starting write the files (every save writes
+    // the header rows) and then leave them alone.
+    ASSERT_TRUE(WaitForQuietFiles(2000)) << Log();
+    Press(KEY_P);
+    const systemtest::Screen opened = ShotWhen(IsPowerMenu, "");
+    ASSERT_TRUE(IsPowerMenu(opened)) << Log();
+    // From the sonar row down past the light to the background, whose value
+    // box then shows; RIGHT turns its White to Blue.
+    Press(KEY_DOWN);
+    Press(KEY_DOWN);
+    const systemtest::Screen selected = ShotWhen(BackgroundValueDiffers(opened), "");
+    ASSERT_TRUE(BackgroundValueDiffers(opened)(selected)) << Log();
     Press(KEY_RIGHT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    uint32_t v = 1;
-    ASSERT_TRUE(Stored(slotOf("SLNG"), &v));
-    EXPECT_EQ(v, 0u) << "not saved before the stop";
+    ASSERT_TRUE(BackgroundValueDiffers(selected)(ShotWhen(BackgroundValueDiffers(selected), ""))) << Log();
+    // Long enough for a write made at once to be in the file.
+    UnitSleep(1000);
+    uint32_t v = 0;
+    ASSERT_TRUE(Stored(slotOf("SPAL"), &v));
+    EXPECT_EQ(v, kWhite) << "not saved before the stop; log:\n" << Log();
     kill(pid_, sig);
     EXPECT_EQ(WaitExit(), 2) << Log();
-    ASSERT_TRUE(Stored(slotOf("SLNG"), &v)) << Log();
-    EXPECT_NE(v, 0u) << Log();
+    ASSERT_TRUE(Stored(slotOf("SPAL"), &v)) << Log();
+    EXPECT_EQ(v, kBlue) << Log();
     EXPECT_NE(Log().find("ordered shut-down"), std::string::npos) << Log();
   }
 }
