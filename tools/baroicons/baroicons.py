@@ -11,18 +11,12 @@ shape becomes the outline. Palette indices as in ui.txt: 0 black, 1 dark grey,
 Run: tools/baroicons/baroicons.py > assets/icons/barometer.txt
 """
 import math
+import os
+import sys
 
-
-def inside_poly(x, y, pts):
-    c = False
-    n = len(pts)
-    for i in range(n):
-        x1, y1 = pts[i]
-        x2, y2 = pts[(i + 1) % n]
-        if (y1 > y) != (y2 > y):
-            if x < x1 + (y - y1) * (x2 - x1) / (y2 - y1):
-                c = not c
-    return c
+# The point-in-polygon test is the chart overlay icons' own.
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'navicons'))
+from navicons import inside_poly  # noqa: E402
 
 
 def circle(cx, cy, r):
