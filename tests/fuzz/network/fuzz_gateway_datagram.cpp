@@ -6,8 +6,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "LSVC/l_mbox.h"
 #include "database/h_database.h"
+#include "mbox_id.h"
 #include "network/t_ethbcast.h"
+#include "runtime/h_memory.h"
 #include "util/u_crc16.h"
 
 namespace {
@@ -19,6 +22,11 @@ void s_vTry(const uint8_t *data, size_t size) {
   if (size != ETHBCAST_DATAGRAM_BYTES || datum.eDataId > DI_MAX) std::abort();
   if (std::memchr(datum.acSource, 0, sizeof datum.acSource) == nullptr) std::abort();
   T_ETHBCAST_vHandleDatum(&datum);
+  // The chosen GPS's values go to the NMEA task and a lost source to the
+  // alarm task; no task reads them here, so they are freed before the pool
+  // runs dry and the next post waits for ever.
+  while (RTXCMSG *p = L_MBOX_Receive(M_NMEA)) H_MEMORY_vDumpMail(p);
+  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) H_MEMORY_vDumpMail(p);
 }
 
 }  // namespace
