@@ -9,7 +9,6 @@
 #include "database/h_database.h"
 #include "keyboard/u_keyboard.h"
 #include "nav/t_nav.h"
-#include "navinfo/t_nav_alphabet.h"
 #include "navinfo/t_nav_conf.h"
 #include "sema_id.h"
 #include "t_nav_group_draw.h"
@@ -41,6 +40,33 @@ char cCycle(const char *set, char c, bool bForward) {
   if (p == nullptr) return pcAlphabet()[0];
   const size_t n = std::strlen(set), i = static_cast<size_t>(p - set);
   return set[bForward ? (i + 1) % n : (i + n - 1) % n];
+}
+
+// Both neighbours of every byte in an alphabet (NUL counts as a blank, a
+// byte not in it goes to its first character), built once per alphabet: a
+// name is stepped a character per key, held keys repeat fast.
+struct STEP_TABLE {
+  const char *alphabet = nullptr;
+  char next[256];
+  char prev[256];
+};
+const STEP_TABLE &Steps(const char *alphabet) {
+  static STEP_TABLE t;
+  if (t.alphabet == alphabet) return t;
+  const size_t n = std::strlen(alphabet);
+  for (int b = 0; b < 256; ++b) {
+    const char c = b == 0 ? ' ' : static_cast<char>(b);
+    const char *p = std::strchr(alphabet, c);
+    if (p == nullptr || n == 0) {
+      t.next[b] = t.prev[b] = alphabet[0];
+      continue;
+    }
+    const size_t i = static_cast<size_t>(p - alphabet);
+    t.next[b] = alphabet[(i + 1) % n];
+    t.prev[b] = alphabet[(i + n - 1) % n];
+  }
+  t.alphabet = alphabet;
+  return t;
 }
 
 char cList(U32 v, U32 n, bool bForward) {
@@ -231,10 +257,8 @@ char T_NAV_GROUP_cEditWindowStepValue(EDIT_FIELD *pEditField, char oldValue, GRO
   const U32 n = pEditField != nullptr ? pEditField->nDisplayList : 0;
   switch (type) {
     case EDIT_TYPE_CHAR: {
-      const char *set = pcAlphabet();
-      const char c = oldValue == '\0' ? ' ' : oldValue;
-      if (std::strchr(set, c) == nullptr) return set[0];
-      return fwd ? T_NAV_cNextCharInAlphabet(nCurrentLanguage(), c) : T_NAV_cPrevCharInAlphabet(nCurrentLanguage(), c);
+      const STEP_TABLE &t = Steps(pcAlphabet());
+      return (fwd ? t.next : t.prev)[static_cast<U8>(oldValue)];
     }
     case EDIT_TYPE_00:
       return cCycle(" 0123456789", oldValue, fwd);
