@@ -145,6 +145,8 @@ void vRegisterNavTab(void) {
   static const U32 au32Interval[] = {1, 5, 10, 15, 30, 60};
   U_MENU_bRegisterMainActionMenu(&NAVGRP_Menu, &NAV_Tab_Nav, MENU_WAYPOINTS_ROUTES_TRACKS, T_NAV_GROUP_vSetup, FALSE,
                                  M_BASIC);
+  U_MENU_bRegisterMainActionMenu(&NAVGRP_Waypoint_Settings, &NAV_Tab_Nav, MENU_WAYPOINT_SETTINGS,
+                                 T_NAV_GROUP_vWaypointSettings_Setup, FALSE, M_BASIC);
   U_MENU_bRegisterMainActionMenu(&NAV_Saved_Tracks_Defaults, &NAV_Tab_Nav, MENU_TRACKS, T_NAV_vTrackDefaults, FALSE,
                                  M_BASIC);
   U_MENU_bRegisterMainSelectorMenu(&NAV_Map_Datum, &NAV_Tab_Nav, MENU_MAP_DATUM, FCID("SDTM"),

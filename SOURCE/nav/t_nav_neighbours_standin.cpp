@@ -1,9 +1,8 @@
 // The neighbours' answers that the cursor, the navigation keys, the marks and
 // the chart card menus need before their owners offer them, each as the idle
-// neighbour would answer: the information page takes no key, no
-// weather pane nor its navigation picture, no icon chooser, no edit dialog
-// opens, the chart has no lake list; a card device's folder mask holds
-// bit n for the folder of row n (the two satellite views are never folders);
+// neighbour would answer: the information page takes no key, no weather
+// pane nor its navigation picture, the chart has no lake list; a card
+// device's folder mask holds bit n for the folder of row n (the two satellite views are never folders);
 // the autopilot keeps no copy.
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
@@ -24,10 +23,7 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
 void T_NAV_WEATHER_vHandleXMWeatherInfo(void) { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
 void T_NAV_WEATHER_vRenderWeatherNavOverlay(NAV_VIEW_INFO* /*pNVI*/) {}
 
-// Without the chooser the mark takes the default icon at once.
-void T_NAV_GROUP_vSelectWaypointIconForMark(void) { log_me("navigation: no waypoint icon chooser yet"); }
 void T_NAV_GROUP_vSelectedWakelineInfo(U32 /*u32Track*/, U32 /*u32Mode*/) {}
-BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 /*u16Waypoint*/) { return FALSE; }
 
 BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row) {
   if (u32Device > 1 || u32Row >= FOLDER_ROWS || u32Row == ROW_SATELLITE_LAND || u32Row == ROW_SATELLITE_CONTOUR)

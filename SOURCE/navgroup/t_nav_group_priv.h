@@ -255,6 +255,8 @@ extern const U8 ICONCATEGORY_MOB_ARRAY[1];
 // The category of an icon as the item panel names it: the first of
 // Environment ... Geometry that holds it, else ICONCATEGORY_DEFAULT ("All").
 ICONCATEGORY_MENU T_NAV_GROUP_eIconCategory(U8 u8Icon);
+// The categories' names, by ICONCATEGORY_MENU.
+extern const GROUP_MGR_TEXT s_StringListIconCategory[8];
 
 // ---- Module state --------------------------------------------------------------------------
 
@@ -440,7 +442,7 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vSelectAllAndExport) X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock)             \
   X(T_NAV_GROUP_vSelectAllAndShow) X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vSetAsDefaultGroup)               \
   X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup)                    \
-  X(T_NAV_GROUP_vDeleteGroupEX) X(T_NAV_GROUP_vMoveGroup) X(T_NAV_GROUP_vEditWaypoint)                              \
+  X(T_NAV_GROUP_vDeleteGroupEX) X(T_NAV_GROUP_vMoveGroup)                              \
   X(T_NAV_GROUP_vDeleteWaypointEX) X(T_NAV_GROUP_vDeleteAllInstancesWaypoint) X(T_NAV_GROUP_vCopyHighlightedItem)   \
   X(T_NAV_GROUP_vSaveAsWaypoint) X(T_NAV_GROUP_vCutHighlightedItem) X(T_NAV_GROUP_vRouteEditReorder)                \
   X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vAddRemoveRoute)              \
@@ -453,3 +455,61 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
 #define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
 GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
 #undef GROUP_MGR_DECLARE
+
+// ---- Edit window and dialogs ---------------------------------------------------------------
+
+// The step of one value by its kind ('\xFF' when the kind has no rule).
+char T_NAV_GROUP_cEditWindowStepValue(EDIT_FIELD *pEditField, char oldValue, GROUP_MGR_EDIT_TYPE type,
+                                      BOOLEAN bForward);
+BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY_CHANGE *pMsg);
+void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap);
+void T_NAV_GROUP_vEditWindowSaveAndExit(void);
+void T_NAV_GROUP_vEditWindowCancelAndExit(void);
+// The answers of the manager's yes/no questions: the stored action under the lock.
+extern void (*s_FuncPtr_NavConf_Yes)(void);
+extern void (*s_FuncPtr_NavConf_No)(void);
+void T_NAV_GROUP_vNavConfYes(void);
+void T_NAV_GROUP_vNavConfNo(void);
+// A "new" dialog's default-name number, given back when it is left.
+extern BOOLEAN s_bNewGroupCreated, s_bNewWaypointCreated, s_bNewRouteCreated;
+extern S32 s_s32OldGroupCount2Name, s_s32OldWaypointCount2Name;
+// The icon chooser before a mark is open: MARK saves it.
+extern BOOLEAN s_bMarkFlag;
+
+// Waypoint dialog: from a waypoint row, or alone over a view for a waypoint id.
+void T_NAV_GROUP_vEditWaypoint(U32 u32Unused);
+BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 nIndex);
+extern char s_strOriginWpLat[32], s_strOriginWpLon[32];
+BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveWaypoint(void *pData, U16 nIndex);
+void T_NAV_GROUP_vEditIconCategoryChange(POPUP_EDIT_WINDOW *pEditWin);
+// The waypoint dialog's window (the one record every opening fills).
+extern POPUP_EDIT_WINDOW s_EditWaypointWindow;
+
+// Share state.
+void T_NAV_GROUP_vOperateShareProperty(BOOLEAN *pbDisabled, U8 *pu8Shared);
+// Gives the item linked in the parent the share state: 1 done or nothing to
+// do, -1 no room for the copy (the item keeps its place and state).
+S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 uId, U16 uParentGpIndex, BOOLEAN bDestNotShared);
+// A deep copy of the group in that state, linked under the parent; its id, or
+// none when no group slot was free.
+U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 FromIndexGroup, U16 ToParentIndexGroup, BOOLEAN bNotShared);
+
+// Waypoint settings and the icon before a mark.
+extern U8 s_u8DefaultWaypointIcon, s_u8WaypointIconUsed;
+extern BOOLEAN s_bTurnOnSelectionForMark;
+extern POINT posSavedBeforeMark;
+// A dialog alone over a view: the manager's keys, layer 276 drawing only the
+// pop-ups, and the mode of such dialogs.
+void T_NAV_GROUP_vRegisterDialogAlone(void);
+void T_NAV_GROUP_vWaypointSettings_Setup(void);
+void T_NAV_GROUP_vSelectWaypointIconForMark(void);
+void T_NAV_GROUP_vEditWaypointSettingsDiag(U32 u32Unused);
+BOOLEAN T_NAV_GROUP_vUpdateEditWaypointSettings(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveWaypointSettings(void *pData, U16 nIndex);
+BOOLEAN T_NAV_GROUP_vUpdateEditWaypointIcon(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveWaypointIcon(void *pData, U16 nIndex);
+// The active note, then the active pop-up over it.
+void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap);
+void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);

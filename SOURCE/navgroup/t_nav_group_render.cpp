@@ -22,63 +22,13 @@
 #include "nav/t_nav_overlay.h"
 #include "nav/u_nav.h"
 #include "navgroup/t_nav_group_data.h"
+#include "t_nav_group_draw.h"
 #include "t_nav_group_priv.h"
 #include "texts/text_tables.h"
 
 namespace {
-constexpr U32 BLACK = 32, WHITE = 35, BLUE = 40, FRAME_FILL = 65, DARK_GREY = 130, MID_GREY = 155;
+using namespace gmdraw;
 constexpr S32 LIST_X = 163, LIST_W = 315, RIGHT_X = 481, RIGHT_W = 315, PATH_W = 303;
-
-COLOR C(U32 n) { return gCOLOR_pcolColorTable[n]; }
-const char *Text(const char *const *table) { return table[nCurrentLanguage()]; }
-const FONT_DEF *Small() { return std_11x14_font_def_ptr; }
-S32 Width(const char *s, const FONT_DEF *f = nullptr) {
-  return static_cast<S32>(G_STRING_u32GetWidth(f != nullptr ? f : Small(), reinterpret_cast<const BYTE *>(s)));
-}
-void Put(BITMAP *b, U32 colour, S32 x, S32 y, const char *s, const FONT_DEF *f = nullptr) {
-  POINT p{x, y};
-  G_STRING_vPut(b, C(colour), &p, f != nullptr ? f : Small(), reinterpret_cast<const BYTE *>(s));
-}
-void Rounded(BITMAP *b, U32 colour, S32 x, S32 y, S32 w, S32 h, U32 r) {
-  if (w <= 0 || h <= 0) return;
-  POINT p{x, y};
-  G_BOX_vDrawRounded(b, C(colour), &p, static_cast<U32>(w), static_cast<U32>(h), r);
-}
-void Filled(BITMAP *b, U32 colour, S32 x, S32 y, S32 w, S32 h) {
-  if (w <= 0 || h <= 0) return;
-  POINT p{x, y};
-  G_BOX_vDrawFilled(b, C(colour), &p, static_cast<U32>(w), static_cast<U32>(h));
-}
-void RoundedFilled(BITMAP *b, U32 colour, S32 x, S32 y, S32 w, S32 h, U32 r) {
-  if (w <= 0 || h <= 0) return;
-  POINT p{x, y};
-  G_BOX_vDrawRoundedFilled(b, C(colour), &p, static_cast<U32>(w), static_cast<U32>(h), r);
-}
-// Two nested outlines (the second 2 pixels smaller, 1 pixel in).
-void Double(BITMAP *b, U32 colour, S32 x, S32 y, S32 w, S32 h, U32 r) {
-  Rounded(b, colour, x, y, w, h, r);
-  Rounded(b, colour, x + 1, y + 1, w - 2, h - 2, r);
-}
-// A bar: three nested outlines, and the fill inside them when asked.
-void Bar(BITMAP *b, S32 x, S32 y, S32 w, S32 h, bool bFill) {
-  for (S32 i = 0; i < 3; ++i) Rounded(b, DARK_GREY, x + i, y + i, w - 2 * i, h - 2 * i, 3);
-  if (bFill) Filled(b, WHITE, x + 3, y + 3, w - 6, h - 6);
-}
-void Icon(BITMAP *b, const ICON *pIcon, S32 x, S32 y) {
-  POINT p{x, y};
-  G_ICON_vPut(b, pIcon, &p);
-}
-S32 IconW(const ICON *p) { return static_cast<S32>(G_ICON_u32GetWidth(p)); }
-S32 IconH(const ICON *p) { return static_cast<S32>(G_ICON_u32GetHeight(p)); }
-// A focus arrow: vertical lines from a one-pixel tip, each 4 pixels taller.
-void Triangle(BITMAP *b, S32 tipX, S32 centreY, bool bRight, S32 h) {
-  const S32 columns = h > 3 ? h / 4 : 0;
-  for (S32 i = 0; i < columns; ++i) {
-    const S32 x = bRight ? tipX - i : tipX + i;
-    POINT a{x, centreY - 2 * i}, e{x, centreY + 2 * i};
-    G_LINE_vDraw(b, C(BLACK), &a, &e);
-  }
-}
 
 // The name of an item, terminated, in the caller's buffer.
 void vName(U16 id, char *buf, size_t n) {
@@ -327,10 +277,7 @@ void vItemPanel(BITMAP *b, S32 h) {
       p.Value(Text(NAVGRP_Long), acLon);
       p.Value(Text(NAVGRP_Lat), acLat);
       p.Boxes({pKindIcon(id), ShareIcon(w.bWpNotShared != 0), ShowIcon(w.bHide != 0)});
-      static const char *const *const s_apCategories[] = {
-          NAVGRP_Cat_All,        NAVGRP_Cat_Environment, NAVGRP_Cat_Fish,   NAVGRP_Cat_Recreation,
-          NAVGRP_Cat_Navigation, NAVGRP_Cat_Supplies,    NAVGRP_Cat_Alerts, NAVGRP_Cat_Geometry};
-      p.Value(Text(NAVGRP_Icon_Cat), Text(s_apCategories[T_NAV_GROUP_eIconCategory(w.u8Icon)]));
+      p.Value(Text(NAVGRP_Icon_Cat), Text(s_StringListIconCategory[T_NAV_GROUP_eIconCategory(w.u8Icon)]));
       break;
     }
     case GMK_GROUP: {
@@ -419,6 +366,10 @@ void T_NAV_GROUP_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowS
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   vFallBackIfVanished();
   T_NAV_GROUP_vDrawMainFrame(pBitmap, psWindowSpec);
+  T_NAV_GROUP_vDrawPopups(pBitmap);
+}
+
+void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap) {
   if (s_pPopupAlarmWindow != nullptr && s_pPopupAlarmWindow->parent.bActive && s_pPopupAlarmWindow->parent.pDrawFunc)
     s_pPopupAlarmWindow->parent.pDrawFunc(&s_pPopupAlarmWindow->parent, pBitmap);
   if (s_pPopupWindow != nullptr && s_pPopupWindow->bActive && s_pPopupWindow->pDrawFunc != nullptr)

@@ -45,10 +45,6 @@ void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 /*u32Unused*/) {
   log_me("autopilot-track edit dialog (not shown): slot %u", static_cast<unsigned>(u32Index));
 }
 void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
-// Never in copy or paste: the item is linked as it is.
-U16 T_NAV_GROUP_u16CopyContentForAddLink(BOOLEAN /*bDestinationLocked*/, U16 /*u16ParentId*/, U16 u16ItemId) {
-  return u16ItemId;
-}
 // Nothing is ever selected without the window.
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
   if (pSelection != nullptr) pSelection->SelectedExportCount = 0;

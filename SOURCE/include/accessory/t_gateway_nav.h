@@ -19,3 +19,6 @@ BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void);
 // When this unit takes part in the link: shows the synchronisation view and
 // deletes all data on the linked unit.
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
+// Whether the linked unit keeps group data of its own (then waypoint edits
+// reach it with the groups, not one by one).
+BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void);

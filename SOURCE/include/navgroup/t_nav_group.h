@@ -52,6 +52,9 @@ void T_NAV_GROUP_vReturnToBrowseState(void);
 
 // Opens the window ("Waypoints, Routes, Tracks") in the default group.
 void T_NAV_GROUP_vSetup(void);
+// Opens "Waypoint Settings" (the default waypoint icon and whether MARK asks
+// for one) alone over the current view.
+void T_NAV_GROUP_vWaypointSettings_Setup(void);
 // Shows a group or a route, keeping the row of that id in view (0xFFFF: the
 // first page). Always TRUE.
 BOOLEAN T_NAV_GROUP_bEnterGroup(U16 u16GroupId, U16 u16ChildToHighlight);

@@ -11,31 +11,12 @@
 #include "key_message.h"
 #include "keyboard/u_keyboard.h"
 #include "manager_fixture.h"
+#include "press.h"
 #include "sema_id.h"
 #include "test_surface.h"
 
 namespace {
 
-// 'g' accepted, 'b' refused, '-' none, '?' both; the clicks are taken.
-char Click() {
-  const bool good = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -5;
-  const bool bad = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -5;
-  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
-  L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
-  return good && bad ? '?' : good ? 'g' : bad ? 'b' : '-';
-}
-
-// One key through the handler; its click.
-char Press(U32 key, CURSOR_POSITION cursor = CURSOR_UP) {
-  MSG_KEY_CHANGE k = testsupport::Key(key, cursor);
-  Click();
-  EXPECT_TRUE(T_NAV_GROUP_bHandleKeys(&k)) << key;
-  return Click();
-}
-char Up() { return Press(KEY_BIT_CURSOR, CURSOR_NORTH); }
-char Down() { return Press(KEY_BIT_CURSOR, CURSOR_SOUTH); }
-char Left() { return Press(KEY_BIT_CURSOR, CURSOR_WEST); }
-char Right() { return Press(KEY_BIT_CURSOR, CURSOR_EAST); }
 
 U32 U32Item(const char *id) {
   U32 v = 0xDEAD;

@@ -1,0 +1,95 @@
+// The edit window: 100,000 steps of a name character beside as many lookups
+// in a 256-entry table (the goal: within 5 times it); and drawing the
+// waypoint dialog beside filling its rectangle once (the goal: within 30
+// times it).
+#include <benchmark/benchmark.h>
+
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "graphics/g_bitmap.h"
+#include "graphics/g_box.h"
+#include "nav/t_nav_nvram_movinand.h"
+#include "nav_data_dir.h"
+#include "navgroup/t_nav_group.h"
+#include "navgroup/t_nav_group_data.h"
+#include "system_state.h"
+#include "t_nav_group_priv.h"
+
+namespace {
+
+constexpr int STEPS = 100000;
+
+void BM_StepChar(benchmark::State &state) {
+  EDIT_FIELD f{};
+  for (auto _ : state) {
+    char c = 'A';
+    for (int i = 0; i < STEPS; ++i) c = T_NAV_GROUP_cEditWindowStepValue(&f, c, EDIT_TYPE_CHAR, TRUE);
+    benchmark::DoNotOptimize(c);
+  }
+}
+
+void BM_BaselineTableLookup(benchmark::State &state) {
+  std::array<char, 256> next{};
+  for (int i = 0; i < 256; ++i) next[i] = static_cast<char>((i + 1) & 0x7F);
+  for (auto _ : state) {
+    char c = 'A';
+    for (int i = 0; i < STEPS; ++i) {
+      c = next[static_cast<U8>(c)];
+      benchmark::DoNotOptimize(c);
+    }
+  }
+}
+
+std::vector<U32> &Pixels() {
+  static std::vector<U32> v(800 * 480 / 2);
+  return v;
+}
+
+void BM_DrawWaypointDialog(benchmark::State &state) {
+  H_DATABASE_vInit();
+  U_CONVERT_vInitialiseConversionUtility();
+  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
+  T_NAV_NVRAM_vInit();
+  T_NAV_TWR_vStatisticWaypointStore(TRUE);
+  T_NAV_GROUP_DATA_vInitGroups();
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  w.u8Icon = 6;
+  w.u32DateTime = 1700000000;
+  w.pt = POINT{1282080, 6094667};
+  std::memcpy(w.sName, "GOLD", 4);
+  const U16 id = T_NAV_nAddWaypoint(&w, FALSE);
+  if (!T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(id)) {
+    state.SkipWithError("the dialog did not open");
+    return;
+  }
+  BITMAP screen{};
+  G_BUFFERS_pCreateBitmap(800, 480, &screen, Pixels().data());
+  for (auto _ : state) {
+    T_NAV_GROUP_vEditWindowDraw(s_pPopupWindow, &screen);
+    benchmark::ClobberMemory();
+  }
+}
+
+void BM_BaselineFillDialogRectangle(benchmark::State &state) {
+  BITMAP screen{};
+  G_BUFFERS_pCreateBitmap(800, 480, &screen, Pixels().data());
+  POINT p{288, 59};
+  for (auto _ : state) {
+    G_BOX_vDrawFilled(&screen, 0x1234, &p, 384, 361);
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK(BM_StepChar);
+BENCHMARK(BM_BaselineTableLookup);
+BENCHMARK(BM_DrawWaypointDialog);
+BENCHMARK(BM_BaselineFillDialogRectangle);
+
+}  // namespace
+
+BENCHMARK_MAIN();
