@@ -1,0 +1,195 @@
+// A render of a bowl-shaped lake from a card of our generator: depth bands
+// in their shades, black contour rings, land in its own colour and a survey
+// marker patch; abandoned and damaged renders. The picture is written for a
+// person and compared with tests/lakechart/expected/bowl_lake.png.
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "lake_fixture.h"
+#include "lakechart/cl_chart.h"
+#include "lakechart/cl_image.h"
+#include "screen_compare.h"
+
+namespace {
+
+constexpr double kRadius = 800.0;  // metres: a lake of 1,600 x 1,600 m
+constexpr int kSide = 256, kCell = 1024;
+constexpr int kLand = 0, kMarker = 13;
+constexpr double kRingHalfWidth = 2.5;
+const int kX0 = 495904, kY0 = 4978854;
+
+double DepthAt(double r) { return r >= kRadius ? -1 : 30.0 * (1.0 - (r / kRadius) * (r / kRadius)); }
+double RingRadius(int k) { return kRadius * std::sqrt(1.0 - 5.0 * k / 30.0); }
+
+// Palette index of a point: land, the band's area code, a contour ring or the marker.
+U8 IndexAt(double dx, double dy) {
+  if (dx >= 300 && dx < 380 && std::fabs(dy) < 40) return kMarker;
+  const double r = std::hypot(dx, dy);
+  for (int k = 0; k < 6; ++k)
+    if (std::fabs(r - RingRadius(k)) < kRingHalfWidth) return static_cast<U8>(7 + k);
+  const double d = DepthAt(r);
+  if (d < 0) return kLand;
+  const int band = d >= 30 ? 5 : static_cast<int>(d / 5);
+  return static_cast<U8>(1 + band);
+}
+
+class ClRender : public LakeCard {
+ protected:
+  void SetUp() override {
+    LakeCard::SetUp();
+    int e = 0, n = 0;
+    GeoToBitmapCoord(45.0, -93.0, 15, &e, &n);
+    cx_ = e;
+    cy_ = n;
+    lakegen::DataSet d;
+    d.setup.cardName = "BOWL LAKE";
+    d.grids = {{5, kX0, kY0, kX0 + 8 * kCell, kY0 + 8 * kCell, kCell, kCell, 8, 8, 4.0}};
+    d.tileWidth = d.tileHeight = kSide;
+    for (int row = 0; row < 8; ++row)
+      for (int col = 0; col < 8; ++col) {
+        const int mx = kX0 + col * kCell, my = kY0 + row * kCell;
+        if (mx + kCell < cx_ - 1400 || mx > cx_ + 1400 || my + kCell < cy_ - 1400 || my > cy_ + 1400) continue;
+        lakegen::Tile t;
+        t.pixels.resize(kSide * kSide);
+        for (int y = 0; y < kSide; ++y)  // rows bottom-up
+          for (int x = 0; x < kSide; ++x)
+            t.pixels[static_cast<size_t>(y * kSide + x)] = IndexAt(mx + (x + 0.5) * 4 - cx_, my + (y + 0.5) * 4 - cy_);
+        Palette(t.palette);
+        d.tiles[5][col + row * 8] = t;
+      }
+    Write(d);
+    // Symbols 0-5: areas 5k..5k+5 feet; 6-11: contours at 5k.
+    lakegen::Bytes syms = {0, 0, 11, 0};
+    for (int k = 0; k < 12; ++k)
+      for (int v : {k < 6 ? 5 * k : 5 * (k - 6), k < 6 ? 5 * k + 5 : 0}) {
+        syms.push_back(static_cast<U8>(v));
+        syms.push_back(0);
+      }
+    ASSERT_TRUE(lakegen::WriteFile(Folder() + "symls2.bin", syms));
+    ClSetLayerType(0);
+    SetOverlayInProgressSHL(0);
+  }
+  static void Palette(std::vector<U8> &p) {
+    const U8 land[4] = {150, 190, 200, 0}, marker[4] = {0xF0, 0xF0, 0, 0};
+    std::memcpy(p.data() + kLand * 4, land, 4);
+    std::memcpy(p.data() + kMarker * 4, marker, 4);
+    for (int s = 0; s < 12; ++s) {
+      const int v = s + 32768;
+      const U8 code[4] = {0xFE, static_cast<U8>(v >> 8), static_cast<U8>(v & 0xFF), 0};
+      std::memcpy(p.data() + (1 + s) * 4, code, 4);
+    }
+  }
+  static ClRenderChartParams Params() {
+    ClRenderChartParams p{};
+    p.dblLatitude = 45.0;
+    p.dblLongitude = -93.0;
+    p.dblScale = 4.0;
+    p.bIsNorthUp = 1;
+    p.iWantDepthColors = 4;
+    p.iWantContourLines = 1;
+    return p;
+  }
+  S32 cx_ = 0, cy_ = 0;
+};
+
+struct Rgb {
+  int r, g, b;
+  bool operator==(const Rgb &o) const { return r == o.r && g == o.g && b == o.b; }
+};
+
+TEST_F(ClRender, ABowlLakeShowsItsBandsRingsLandAndMarker) {
+  ClInstanceHandle h = ClCreateInstance(root_.c_str());
+  ASSERT_NE(h, nullptr);
+  constexpr int kW = 400, kH = 400;
+  std::vector<U8> pixels(kW * kH, 0);
+  ClBitmap target{kW, kH, pixels.data()};
+  ClRenderChartParams p = Params();
+  ASSERT_EQ(ClRenderChart(h, &p, &target, nullptr, nullptr), clError_Success);
+  ClPalette *palette = nullptr;
+  ClGetChartPalette(h, &palette);
+  const auto at = [&](int x, int y) {  // y from the top
+    const ClColor &c = palette->colors[pixels[static_cast<size_t>((kH - 1 - y) * kW + x)]];
+    return Rgb{c.ucRed, c.ucGreen, c.ucBlue};
+  };
+  // Every pixel well inside a band has the shade of the band's mid depth.
+  const Rgb shades[6] = {{251, 251, 255}, {243, 243, 255}, {231, 231, 255},
+                         {223, 223, 255}, {211, 211, 255}, {203, 203, 255}};
+  const double m = p.dblScale;
+  int checked[6] = {}, wrong = 0, land = 0;
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const double dx = (x - kW / 2 + 0.5) * m, dy = (kH / 2 - y - 0.5) * m;
+      const double r = std::hypot(dx, dy);
+      bool nearRing = false;
+      for (int k = 0; k < 6; ++k) nearRing = nearRing || std::fabs(r - RingRadius(k)) < 3 * m;
+      if (nearRing || (dx > 300 - 3 * m && dx < 380 + 3 * m && std::fabs(dy) < 40 + 3 * m)) continue;
+      const double d = DepthAt(r);
+      const Rgb want = d < 0 ? Rgb{200, 190, 150} : shades[d >= 30 ? 5 : static_cast<int>(d / 5)];
+      if (d < 0) ++land;
+      else ++checked[d >= 30 ? 5 : static_cast<int>(d / 5)];
+      if (!(at(x, y) == want) && ++wrong < 10)
+        ADD_FAILURE() << x << "," << y << " r " << r << " got " << at(x, y).r << " " << at(x, y).g << " " << at(x, y).b
+                      << " want " << want.r << " " << want.g << " " << want.b;
+    }
+  EXPECT_EQ(wrong, 0);
+  for (int n : checked) EXPECT_GT(n, 100);
+  EXPECT_GT(land, 1000);
+  // Each ring is black where it crosses the east-west line, and the marker shows.
+  for (int k = 0; k < 6; ++k) {
+    bool black = false;
+    for (int x = kW / 2; x < kW; ++x) {
+      const double dx = (x - kW / 2 + 0.5) * m;
+      if (std::fabs(std::fabs(dx) - RingRadius(k)) < 2 * m) black = black || at(x, kH / 2 + 60) == Rgb{0, 0, 0} ||
+                                                                   at(kW - 1 - x, kH / 2) == Rgb{0, 0, 0};
+    }
+    EXPECT_TRUE(black) << "ring " << k;
+  }
+  EXPECT_EQ(at(kW / 2 + 85, kH / 2), (Rgb{106, 196, 229}));
+  std::vector<U16> screen(kW * kH);
+  for (int y = 0; y < kH; ++y)
+    for (int x = 0; x < kW; ++x) {
+      const Rgb c = at(x, y);
+      screen[static_cast<size_t>(y * kW + x)] = static_cast<U16>((c.r >> 3) << 11 | (c.g >> 2) << 5 | c.b >> 3);
+    }
+  screentest::CheckScreen(screen, kW, kH, "lakechart", "bowl_lake");
+  ClDestroyInstance(h);
+}
+
+int AbortAtOnce(ClInstanceHandle, void *) { return 1; }
+
+TEST_F(ClRender, AbandonedAndDamagedRendersSayWhy) {
+  ClInstanceHandle h = ClCreateInstance(root_.c_str());
+  ASSERT_NE(h, nullptr);
+  std::vector<U8> pixels(200 * 200, 0);
+  ClBitmap target{200, 200, pixels.data()};
+  ClRenderChartParams p = Params();
+  EXPECT_EQ(ClRenderChart(h, &p, &target, AbortAtOnce, nullptr), clError_ChartRenderAbort);
+  // A tile cut short: the data error, and the next render starts afresh.
+  const std::string file = Folder() + "mn5A.bin";
+  FILE *f = std::fopen(file.c_str(), "rb");
+  ASSERT_NE(f, nullptr);
+  std::vector<U8> bytes(1 << 22);
+  bytes.resize(std::fread(bytes.data(), 1, bytes.size(), f));
+  std::fclose(f);
+  const std::vector<U8> good = bytes;
+  // The centre cell's compressed bytes end early (the rest is garbage).
+  FILE *image = db_fopen2(file.c_str(), "rb");
+  IMAGEHEADER header;
+  ASSERT_EQ(ReadImageHeader(image, &header), 1);
+  S32 offset = 0, length = 0, next = 0;
+  ASSERT_EQ(FindTileRecord(image, header, ((cy_ - kY0) / kCell) * 8 + (cx_ - kX0) / kCell, &offset, &length, &next), 1);
+  db_fclose(image);
+  for (S32 i = length / 3; i < length; ++i) bytes[static_cast<size_t>(offset + i)] = 0xFF;
+  ASSERT_TRUE(lakegen::WriteFile(file, bytes));
+  ClearReadBuffer(1, -1);
+  p = Params();
+  EXPECT_EQ(ClRenderChart(h, &p, &target, nullptr, nullptr), clError_ChartDbAccess);
+  ASSERT_TRUE(lakegen::WriteFile(file, good));
+  ClearReadBuffer(1, -1);
+  p = Params();
+  EXPECT_EQ(ClRenderChart(h, &p, &target, nullptr, nullptr), clError_Success);
+  ClDestroyInstance(h);
+}
+
+}  // namespace
