@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "lakechart/cl_image.h"
+#include "fuzz_lake_input.h"
 #include "lakegen.h"
 
 namespace {
@@ -84,17 +85,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                          lakegen::ImageFile(tiles, 16, 16, 2, 2)};
   }();
   const lakegen::Bytes &original = originals[static_cast<size_t>(which)];
-  lakegen::Bytes bytes;
-  if (data[1] & 1) {
-    bytes.assign(data + 2, data + size);
-  } else {
-    bytes = original;
-    const size_t at = data[1] % original.size();
-    for (size_t i = 2; i < size; ++i) {
-      if (at + i - 2 >= bytes.size()) bytes.push_back(data[i]);
-      else bytes[at + i - 2] = data[i];
-    }
-  }
+  const lakegen::Bytes bytes = FuzzedFile(original, data, size);
   const std::string names[] = {"sym.bmp", "", "symls2.bin", "mn5A.bin"};
   const std::string path = place.folder + names[which];
   if (which != 1 && !lakegen::WriteFile(path, bytes)) std::abort();
