@@ -1,7 +1,8 @@
 // Lake-chart pictures from outside: a BMP symbol file, a compressed tile, the
-// depth symbol list or an image file, each written over a good one from an
-// offset the input gives (or replaced by the input); then loaded, decoded,
-// recoloured and blitted as a render would. Nothing resets the unit, nothing
+// depth symbol list, an image file, the font list or a font file, each
+// written over a good one from an offset the input gives (or replaced by the
+// input); then loaded, decoded, recoloured, blitted and written with as a
+// render would. Nothing resets the unit, nothing
 // is read or written out of bounds, and every heap byte comes back.
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <vector>
 
 #include "lakechart/cl_image.h"
+#include "lakechart/cl_text.h"
 #include "fuzz_lake_input.h"
 #include "lakegen.h"
 
@@ -62,6 +64,21 @@ lakegen::Tile CodedTile(int cell) {
   return t;
 }
 
+// A font of three glyphs: '1', '2' and a fallback, 3 x 4 each.
+lakegen::Bytes Font() {
+  lakegen::Bytes b(8, 0);
+  const int32_t codes[] = {'1', '2', 5};
+  for (int i = 0; i < 3; ++i) {
+    const int32_t d[4] = {codes[i], 8 + 48 + 12 * i, 3, 4};
+    for (int32_t v : d)
+      for (int k = 0; k < 4; ++k) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * k)));
+  }
+  for (int i = 0; i < 36; ++i) b.push_back(static_cast<uint8_t>(i % 3 == 1));
+  Put32(b, 0, static_cast<int32_t>(b.size()) - 4);
+  Put32(b, 4, 3);
+  return b;
+}
+
 void Blit(const ImageTile *t) {
   ClImage image;
   if (BmCreate(&image, 24, 24, nullptr) != 1) return;
@@ -76,17 +93,25 @@ void Blit(const ImageTile *t) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static Place place;
   if (size < 2) return 0;
-  const int which = data[0] % 4;
-  static const std::array<lakegen::Bytes, 4> originals = [] {
+  const int which = data[0] % 6;
+  static const std::array<lakegen::Bytes, 6> originals = [] {
     std::map<int32_t, lakegen::Tile> tiles;
     for (int32_t cell : {0, 1, 2, 3}) tiles[cell] = CodedTile(cell);
     const lakegen::Bytes syms = {0, 0, 4, 0, 0, 0, 5, 0, 5, 0, 10, 0, 5, 0, 0, 0, 10, 0, 0, 0, 0, 0, 0, 0};
-    return std::array<lakegen::Bytes, 4>{SmallBmp(), lakegen::EncodeTile(CodedTile(0), 16, 16), syms,
-                                         lakegen::ImageFile(tiles, 16, 16, 2, 2)};
+    const std::string list = "12 ,font12.bin\r\n16 ,font16.bin\n";
+    return std::array<lakegen::Bytes, 6>{SmallBmp(),
+                                         lakegen::EncodeTile(CodedTile(0), 16, 16),
+                                         syms,
+                                         lakegen::ImageFile(tiles, 16, 16, 2, 2),
+                                         lakegen::Bytes(list.begin(), list.end()),
+                                         Font()};
   }();
   const lakegen::Bytes &original = originals[static_cast<size_t>(which)];
   const lakegen::Bytes bytes = FuzzedFile(original, data, size);
-  const std::string names[] = {"sym.bmp", "", "symls2.bin", "mn5A.bin"};
+  const std::string names[] = {"sym.bmp", "", "symls2.bin", "mn5A.bin", "fonts.txt", "font12.bin"};
+  // The other font files stay good.
+  if (which == 4 && !lakegen::WriteFile(place.folder + "font12.bin", originals[5])) std::abort();
+  if (which == 5 && !lakegen::WriteFile(place.folder + "fonts.txt", originals[4])) std::abort();
   const std::string path = place.folder + names[which];
   if (which != 1 && !lakegen::WriteFile(path, bytes)) std::abort();
   if (which == 0) {
@@ -112,6 +137,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     ConvertVellacorColors(256, palette.data());
     minsym = 0;
     maxsym = -1;
+  } else if (which >= 4) {
+    TextImages text;
+    if (TextImagesInit(&text, place.folder.c_str(), 12) == 0) {
+      ClImage image;
+      if (BmCreate(&image, 30, 20, nullptr) == 1) {
+        const char sample[] = "12.5\n\x01\xFF 7";
+        TextRender(&text, &image, sample, sizeof sample - 1, 1, 15, 10, 0, 12, 0, 0xFFFFFF);
+        TextRender(&text, &image, sample, sizeof sample - 1, 1, 15, 10, 77, 12, 0, 0xFFFFFF);
+        BmDestroy(&image);
+      }
+      TextImagesDestroy(&text);
+    }
   } else {
     GridDefs[0] = {5, 0, 0, 64, 64, 16, 16, 4, 4, 1.0};
     NumGrids = 1;
