@@ -193,3 +193,84 @@ TEST_F(ClRender, AbandonedAndDamagedRendersSayWhy) {
 }
 
 }  // namespace
+
+namespace {
+
+// A fine grid over the western half only and a coarser one over everything:
+// the coarser pass fills only what the fine one left uncovered.
+class ClFallback : public LakeCard {
+ protected:
+  static lakegen::Tile Solid(U8 blue, U8 green, U8 red, int width, int height) {
+    lakegen::Tile t;
+    t.pixels.assign(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
+    t.palette[0] = blue;
+    t.palette[1] = green;
+    t.palette[2] = red;
+    return t;
+  }
+  void Card(int fineWidth, int fineHeight) {
+    int e = 0, n = 0;
+    GeoToBitmapCoord(45.0, -93.0, 15, &e, &n);
+    lakegen::DataSet d;
+    const int x0 = e - 4096, y0 = n - 4096;
+    const double resolutions[8] = {64, 32, 16, 8, 6, 5, 4.5, 4};
+    for (int i = 0; i < 8; ++i)
+      d.grids.push_back({i, x0, y0, x0 + (i == 7 ? 4 : 8) * kCell, y0 + 8 * kCell, kCell, kCell, i == 7 ? 4 : 8, 8,
+                         resolutions[i]});
+    for (int cell = 0; cell < 64; ++cell) {
+      d.tiles[6][cell] = Solid(0, 200, 0, kSide, kSide);
+      if (cell % 8 < 4) d.tiles[7][cell % 8 + cell / 8 * 4] = Solid(0, 0, 200, kSide, kSide);
+    }
+    Write(d);
+    if (fineWidth != kSide || fineHeight != kSide) {
+      std::map<int32_t, lakegen::Tile> odd;
+      for (int cell = 0; cell < 32; ++cell) odd[cell] = Solid(0, 0, 200, fineWidth, fineHeight);
+      ASSERT_TRUE(lakegen::WriteFile(Folder() + "mn7A.bin", lakegen::ImageFile(odd, fineWidth, fineHeight)));
+    }
+  }
+};
+
+TEST_F(ClFallback, CoarserGridsFillOnlyWhatFinerOnesLeftUncovered) {
+  Card(kSide, kSide);
+  ClInstanceHandle h = ClCreateInstance(root_.c_str());
+  ASSERT_NE(h, nullptr);
+  std::vector<U8> pixels(200 * 200, 0);
+  ClBitmap target{200, 200, pixels.data()};
+  ClRenderChartParams p{};
+  p.dblLatitude = 45.0;
+  p.dblLongitude = -93.0;
+  p.dblScale = 4.0;
+  p.bIsNorthUp = 1;
+  ASSERT_EQ(ClRenderChart(h, &p, &target, nullptr, nullptr), clError_Success);
+  ClPalette *palette = nullptr;
+  ClGetChartPalette(h, &palette);
+  int wrong = 0;
+  for (int r = 0; r < 200; ++r)
+    for (int x = 0; x < 200; ++x) {
+      if (x >= 98 && x <= 101) continue;  // the seam
+      const ClColor &c = palette->colors[pixels[static_cast<size_t>(r * 200 + x)]];
+      const bool fine = c.ucRed == 200 && c.ucGreen == 0, coarse = c.ucGreen == 200 && c.ucRed == 0;
+      wrong += x < 98 ? !fine : !coarse;
+    }
+  EXPECT_EQ(wrong, 0);
+  ClDestroyInstance(h);
+}
+
+TEST_F(ClFallback, ATileThatIsNotSquareIsADataError) {
+  Card(kSide, kSide / 2);
+  const long free = ClFreeMemorySize();
+  ClInstanceHandle h = ClCreateInstance(root_.c_str());
+  ASSERT_NE(h, nullptr);
+  std::vector<U8> pixels(100 * 100, 0);
+  ClBitmap target{100, 100, pixels.data()};
+  ClRenderChartParams p{};
+  p.dblLatitude = 45.0;
+  p.dblLongitude = -93.0;
+  p.dblScale = 4.0;
+  p.bIsNorthUp = 1;
+  EXPECT_EQ(ClRenderChart(h, &p, &target, nullptr, nullptr), clError_ChartDbAccess);
+  ClDestroyInstance(h);
+  EXPECT_EQ(ClFreeMemorySize(), free);  // the refused tile took nothing with it
+}
+
+}  // namespace
