@@ -8,6 +8,7 @@
 #include "LSVC/l_utils.h"
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
+#include "lakechart/cl_text.h"
 
 namespace {
 
@@ -261,4 +262,33 @@ void StretchTile(ClImage *image, ClRect d, ClRect s, const U8 *pixels, int rows,
 void StretchVCBits(ClInstance *instance, ClRect d, ClRect s, const U8 *pixels, int rows, int columns,
                    int paletteCount, const U8 *palette) {
   TransparentStretchVCBits(&instance->image, d, s, pixels, rows, columns, paletteCount, palette, 0, 0);
+}
+
+void VCDisplayBitmap(ClRenderState *st, const char *path, int percent, S32 easting, S32 northing) {
+  if (st == nullptr || path == nullptr || st->instance == nullptr || !BmIsValid(&st->out)) return;
+  const S64 k = static_cast<S64>(st->instance->imageScale * 256);
+  if (k <= 0) return;
+  const S64 w2 = st->out.width / 2, h2 = st->out.height / 2;
+  S64 x = w2 - ((static_cast<S64>(st->cx) - easting) * 256) / k;
+  S64 y = h2 + ((static_cast<S64>(st->cy) - northing) * 256) / k;
+  if (st->rotation != 0) FxRotatePixel(&x, &y, w2, h2, -st->rotation);
+  if (std::strcmp(path, st->symbolPath) != 0 || !BmIsValid(&st->symbol)) {
+    BmDestroy(&st->symbol);
+    st->symbolPath[0] = '\0';
+    const int error = BmLoad(&st->symbol, path);
+    if (error != 0) {
+      st->errors[1] = error;
+      return;
+    }
+    std::snprintf(st->symbolPath, sizeof st->symbolPath, "%s", path);
+  }
+  const ClImage &s = st->symbol;
+  const S32 p = percent * 256 / 100;
+  const int w = static_cast<int>((((static_cast<S64>(s.width) * 256 * p) >> 8) + 128) >> 8);
+  const int h = static_cast<int>((((static_cast<S64>(s.height) * 256 * p) >> 8) + 128) >> 8);
+  U8 quads[1024] = {};
+  PaletteCopyToRgbQuad(quads, 256, &s.palette);
+  TransparentStretchVCBits(&st->out, {static_cast<int>(x) - w / 2, static_cast<int>(y) - h / 2, w, h},
+                           {0, 0, s.width, s.height}, s.pixels, s.height, s.width, s.palette.nColorCount, quads, 1,
+                           0xFFFFFF);
 }

@@ -260,12 +260,7 @@ void VCDisplayTextChar(ClRenderState *st, const char *text, int length, S32 x, S
   const S64 dx = (static_cast<S64>(x - st->cx) * 256) / k, dy = (static_cast<S64>(st->cy - y) * 256) / k;
   const int w2 = st->out.width / 2, h2 = st->out.height / 2;
   S64 px = w2 + dx, py = h2 + dy;
-  if (st->rotation != 0) {
-    const S16 a = FxDegrees(-st->rotation);
-    const S64 C = FxCos(a), S = FxSin(a);
-    px = (w2 * 256 + dx * C - dy * S + 128) >> 8;
-    py = (h2 * 256 + dx * S + dy * C + 128) >> 8;
-  }
+  if (st->rotation != 0) FxRotatePixel(&px, &py, w2, h2, -st->rotation);
   TextRender(&st->text, &st->out, text, length, 1, static_cast<int>(px), static_cast<int>(py),
              LabelDegrees(angle, st->rotation), size, colour, halo);
 }

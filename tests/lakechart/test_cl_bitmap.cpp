@@ -5,6 +5,7 @@
 
 #include "lake_fixture.h"
 #include "lakechart/cl_image.h"
+#include "lakechart/cl_text.h"
 
 namespace {
 
@@ -194,6 +195,50 @@ TEST_F(ClBitmaps, RotateCopyTurnsAboutTheCentre) {
   BmRotateCopy(&image, 100, 100, 0, out.data(), 10, 10);
   EXPECT_EQ(out[0], 0xEE);
   BmDestroy(&image);
+}
+
+TEST_F(ClBitmaps, SymbolsLandAtTheirWorldPositionsWithoutTheirWhite) {
+  // A 4 x 4 symbol: white around a red 2 x 2 middle.
+  lakegen::Bytes bmp = Bmp({{0, 0, 0, 0}, {0, 1, 1, 0}, {0, 1, 1, 0}, {0, 0, 0, 0}}, false, 2);
+  const U8 white[4] = {255, 255, 255, 0}, red[4] = {0, 0, 255, 0};
+  std::memcpy(bmp.data() + 54, white, 4);
+  std::memcpy(bmp.data() + 58, red, 4);
+  ASSERT_TRUE(lakegen::WriteFile(root_ + "sym.bmp", bmp));
+  ClInstance instance{};
+  instance.imageScale = 2.0;
+  ClRenderState st;
+  std::memset(&st, 0, sizeof st);
+  st.instance = &instance;
+  ASSERT_EQ(BmCreate(&st.out, 40, 30, nullptr), 1);
+  st.out.palette.nColorCount = 1;
+  st.out.palette.colors[0] = {10, 20, 30};
+  BmClear(&st.out, 0);
+  st.cx = 1000;
+  st.cy = 2000;
+  for (const int rotation : {0, 180}) {
+    BmClear(&st.out, 0);
+    st.rotation = rotation;
+    // 8 m east, 4 m south: 4 pixels right and 2 down of the centre (or left and up, turned half round).
+    VCDisplayBitmap(&st, (root_ + "sym.bmp").c_str(), 200, st.cx + 8, st.cy - 4);
+    int n = 0, sx = 0, sy = 0;
+    for (int r = 0; r < 30; ++r)
+      for (int x = 0; x < 40; ++x)
+        if (st.out.pixels[r * 40 + x] != 0) {
+          EXPECT_EQ(st.out.palette.colors[st.out.pixels[r * 40 + x]].ucRed, 255);
+          ++n;
+          sx += x;
+          sy += 29 - r;
+        }
+    ASSERT_EQ(n, 16) << rotation;  // the red middle, doubled; the white is left out
+    const int wantX = rotation == 0 ? 24 : 16, wantY = rotation == 0 ? 17 : 13;
+    EXPECT_NEAR(sx / 16.0, wantX - 0.5, 1.0) << rotation;
+    EXPECT_NEAR(sy / 16.0, wantY - 0.5, 1.0) << rotation;
+  }
+  EXPECT_EQ(st.errors[1], 0);
+  VCDisplayBitmap(&st, (root_ + "none.bmp").c_str(), 100, st.cx, st.cy);
+  EXPECT_EQ(st.errors[1], clError_FileIo);
+  BmDestroy(&st.symbol);
+  BmDestroy(&st.out);
 }
 
 }  // namespace

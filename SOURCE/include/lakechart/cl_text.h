@@ -80,3 +80,8 @@ extern S32 nNamesOnScreen, MaxNamesOnScreen, MinDistBetweenShields;
 S32 NamesOnScreenFor(int width, int height);
 int RoomForNameOnScreen(const char *text, int length, int kind, int priority, int value, const void *symbol,
                         U32 colour, const S32 box[4]);
+
+// Draws the symbol bitmap file at a world position, scaled by percent, white
+// transparent; the last file drawn stays loaded in the state. A file that
+// cannot be loaded draws nothing and its error stays in errors[1].
+void VCDisplayBitmap(ClRenderState *state, const char *path, int percent, S32 easting, S32 northing);
