@@ -148,6 +148,61 @@ ImageTile *LoadTile(FILE *f, const IMAGEHEADER &h, S32 grid, char letter, S32 ce
   return t;
 }
 
+ImageTile *GetSHMImageTileFromScaleAndID(int gridIndex, S32 cell, void * /*selection*/, int *error, int cache) {
+  *error = 2;
+  if (gridIndex < 0 || gridIndex >= NumGrids) return nullptr;
+  SetGridVals(gridIndex);
+  if (nGridCol <= 0) return nullptr;
+  const S32 gridId = GridDefs[gridIndex].id;
+  *error = 0;
+  if (cache) {
+    ImageTile *t = GetTileFromBuffer(gridId, cell);
+    if (t != nullptr) return t;
+  }
+  *error = 1;
+  MNMX subs[kMaxSubFiles];
+  const int nSubs = SubFiles(gridId, subs);
+  for (int s = 0; s < nSubs && 'A' + s <= MaxSubFileID; ++s) {
+    if (!Overlaps(subs[s], VCImageBounds)) continue;
+    const char letter = static_cast<char>('A' + s);
+    FILE *f = db_fopen2((std::string(ImageLibraryIndex) + std::to_string(gridId) + letter + ".bin").c_str(), "rb");
+    if (f == nullptr) continue;
+    IMAGEHEADER h;
+    int damaged = 0;
+    ImageTile *t = ReadImageHeader(f, &h) ? LoadTile(f, h, gridId, letter, cell, &damaged) : nullptr;
+    db_fclose(f);
+    if (damaged) return nullptr;
+    if (t == nullptr) continue;
+    *error = 0;
+    if (cache) AddTileToBuffer(t);
+    return t;
+  }
+  return nullptr;
+}
+
+void SetWidePoint(U8 *pixels, int column, int row, U8 colour, int width, const ImageTile *t) {
+  const int reach = width <= 1 ? 1 : width > 5 ? 5 : width;
+  for (int dy = -reach; dy <= reach; ++dy)
+    for (int dx = -reach; dx <= reach; ++dx) {
+      const int x = column + dx, y = row + dy;
+      if (x >= 0 && y >= 0 && x < t->width && y < t->height)
+        pixels[static_cast<size_t>(y) * static_cast<size_t>(t->width) + static_cast<size_t>(x)] = colour;
+    }
+}
+
+int IsPixelValue(int column, int row, U8 value, const ImageTile *t) {
+  return column >= 0 && row >= 0 && column < t->width && row < t->height &&
+         t->pixels[static_cast<size_t>(row) * static_cast<size_t>(t->width) + static_cast<size_t>(column)] == value;
+}
+
+int GetPaletteIndexForColor(U32 colour, const ImageTile *t) {
+  for (int i = 0; i < t->paletteEntries && i < 256; ++i) {
+    const U8 *e = t->palette + i * 4;
+    if ((e[2] | e[1] << 8 | static_cast<U32>(e[0]) << 16) == colour) return i;
+  }
+  return -1;
+}
+
 // One pass over one grid: 1 complete, 0 aborted.
 int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 cy, double scale, int gridIndex,
                              long *covered, bool fillOnly, ClAbortCallback abort, ClInstanceHandle instance,

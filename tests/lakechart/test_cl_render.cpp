@@ -156,6 +156,45 @@ TEST_F(ClRender, ABowlLakeShowsItsBandsRingsLandAndMarker) {
   ClDestroyInstance(h);
 }
 
+TEST_F(ClRender, TilesByCellComeFromTheCacheAndCanBePaintedOn) {
+  ClInstanceHandle h = ClCreateInstance(root_.c_str());
+  ASSERT_NE(h, nullptr);
+  SetImageFrame(100, 100, cx_, cy_, 4.0);
+  const MNMX all = {kX0, kY0, kX0 + 8 * kCell, kY0 + 8 * kCell};
+  std::memcpy(VCImageBounds, all, sizeof all);
+  const S32 centre = ((cy_ - kY0) / kCell) * 8 + (cx_ - kX0) / kCell;
+  int error = -1;
+  ImageTile *t = GetSHMImageTileFromScaleAndID(0, centre, nullptr, &error, 1);
+  ASSERT_NE(t, nullptr);
+  EXPECT_EQ(error, 0);
+  EXPECT_EQ(t->cellId, centre);
+  EXPECT_EQ(t->paletteEntries, 16);  // indexes up to 13 in use
+  EXPECT_EQ(GetSHMImageTileFromScaleAndID(0, centre, nullptr, &error, 1), t);
+  EXPECT_EQ(GetSHMImageTileFromScaleAndID(0, 0, nullptr, &error, 1), nullptr);  // no tile there
+  EXPECT_EQ(error, 1);
+  EXPECT_EQ(GetSHMImageTileFromScaleAndID(3, centre, nullptr, &error, 1), nullptr);
+  EXPECT_EQ(error, 2);
+  EXPECT_EQ(GetPaletteIndexForColor(0xF0u << 8 | 0xF0u << 16, t), kMarker);
+  EXPECT_EQ(GetPaletteIndexForColor(0x123456, t), -1);
+  // Wide points: 3 x 3 for widths up to 1, out to the fifth ring, clipped to the tile.
+  struct Case {
+    int column, row, width, painted;
+  } cases[] = {{10, 10, 1, 9}, {10, 10, 0, 9}, {10, 10, 2, 25}, {10, 10, 5, 121}, {10, 10, 9, 121}, {0, 0, 2, 9},
+               {255, 255, 1, 4}};
+  for (const Case &c : cases) {
+    std::memset(t->pixels, 0, kSide * kSide);
+    SetWidePoint(t->pixels, c.column, c.row, static_cast<U8>(t->paint1), c.width, t);
+    int painted = 0;
+    for (int r = 0; r < kSide; ++r)
+      for (int x = 0; x < kSide; ++x) painted += IsPixelValue(x, r, static_cast<U8>(t->paint1), t);
+    EXPECT_EQ(painted, c.painted) << c.column << "," << c.row << " w" << c.width;
+  }
+  EXPECT_FALSE(IsPixelValue(-1, 0, 0, t));
+  EXPECT_FALSE(IsPixelValue(0, kSide, 0, t));
+  ClearTileCache();
+  ClDestroyInstance(h);
+}
+
 int AbortAtOnce(ClInstanceHandle, void *) { return 1; }
 
 TEST_F(ClRender, AbandonedAndDamagedRendersSayWhy) {

@@ -109,3 +109,12 @@ void ClearTileCache(void);
 // cell is absent, with dataError set when its data are damaged.
 ImageTile *LoadTile(FILE *f, const IMAGEHEADER &header, S32 grid, char letter, S32 cell, int *dataError);
 void FreeTile(ImageTile *tile);
+// One tile by grid index and cell id, from the cache when asked and there;
+// error 0, 1 (not found or undecodable) or 2 (no such grid). A tile not put
+// in the cache is the caller's to free.
+ImageTile *GetSHMImageTileFromScaleAndID(int gridIndex, S32 cell, void *selection, int *error, int cache);
+// Paints the pixel and the square rings around it out to width (at least 1), inside the tile.
+void SetWidePoint(U8 *pixels, int column, int row, U8 colour, int width, const ImageTile *tile);
+int IsPixelValue(int column, int row, U8 value, const ImageTile *tile);
+// The first of the tile's palette entries with the colour (red + green x 256 + blue x 65,536), -1 when none.
+int GetPaletteIndexForColor(U32 colour, const ImageTile *tile);
