@@ -3,6 +3,7 @@
 // cell's tile, recolours its palette for the display settings and stretches
 // it into the working image. Where the chosen grid leaves part of the image
 // uncovered, coarser grids fill in only what is still uncovered.
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +32,16 @@ int SubFiles(S32 gridId, MNMX *bounds) {
   }
   std::fclose(f);
   return n;
+}
+
+// Metres of a zone, with room to spare; 64 times that still fits an S32.
+constexpr S64 kMaxMetres = 1 << 24;
+
+// Whether a coordinate lies within reach of the image frame in whole pixels
+// (axis 0 eastings, 1 northings), so that its image point fits an S32.
+bool InImageReach(S64 v, int axis) {
+  const double centre = axis == 0 ? VCImageCenterWorld.x : VCImageCenterWorld.y;
+  return MetersPerPixel > 0 && std::fabs((centre - static_cast<double>(v)) / MetersPerPixel) < 1e8;
 }
 
 bool Overlaps(const MNMX a, const MNMX b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
@@ -136,8 +147,21 @@ ImageTile *LoadTile(FILE *f, const IMAGEHEADER &h, S32 grid, char letter, S32 ce
   t->grid = grid;
   t->subFile = static_cast<U8>(letter);
   t->lastUse = 0;
-  GetGridBounds(cell, t->bounds);
-  for (int i = 0; i < 4; ++i) t->bounds64[i] = t->bounds[i] * 64;
+  // The cell's corners from the grid file, checked before anything is scaled by them.
+  const S64 minX = static_cast<S64>(GridMinX) + static_cast<S64>(cell % nGridCol) * GridWidth;
+  const S64 minY = static_cast<S64>(GridMinY) + static_cast<S64>(cell / nGridCol) * GridHeight;
+  const S64 corners[4] = {minX, minY, minX + GridWidth, minY + GridHeight};
+  for (int i = 0; i < 4; ++i)
+    if (corners[i] < -kMaxMetres || corners[i] > kMaxMetres || !InImageReach(corners[i], i % 2)) {
+      log_me("lake chart: cell %d of grid %d lies beyond any zone", static_cast<int>(cell), static_cast<int>(grid));
+      *dataError = 1;
+      FreeTile(t);
+      return nullptr;
+    }
+  for (int i = 0; i < 4; ++i) {
+    t->bounds[i] = static_cast<S32>(corners[i]);
+    t->bounds64[i] = t->bounds[i] * 64;
+  }
   std::memcpy(t->palette, t->image + 54, sizeof t->palette);
   t->pixels = t->image + 54 + 1024;
   const CL_POINT nw = WorldPointToImagePoint(t->bounds[0], t->bounds[3]);
