@@ -299,15 +299,7 @@ int ClCalcPixelCoord(ClInstanceHandle h, const ClRenderChartParams *params, cons
   const S64 w2 = target->iWidth / 2, h2 = target->iHeight / 2;
   S64 px = w2 - ((static_cast<S64>(c.e) - static_cast<S64>(p.e)) * 256) / k;
   S64 py = h2 - ((static_cast<S64>(c.n) - static_cast<S64>(p.n)) * 256) / k;
-  if (params->iHeadingRotation != 0) {
-    const S16 a = FxDegrees(params->iHeadingRotation);
-    const S64 cs = FxCos(a), sn = FxSin(a);
-    const S64 dx = (px - w2) * 256, dy = (py - h2) * 256;
-    const S64 rx = (w2 * 256 + 128 + ((dx * cs) >> 8) - ((dy * sn) >> 8)) >> 8;
-    const S64 ry = (h2 * 256 + 128 + ((dx * sn) >> 8) + ((dy * cs) >> 8)) >> 8;
-    px = rx;
-    py = ry;
-  }
+  if (params->iHeadingRotation != 0) FxRotatePixel(&px, &py, w2, h2, params->iHeadingRotation);
   const auto clamp = [](S64 v) { return static_cast<int>(v < -65536 ? -65536 : v > 65535 ? 65536 : v); };
   *x = clamp(px);
   *y = clamp(py);

@@ -9,6 +9,7 @@
 
 #include "LSVC/l_utils.h"
 #include "lakechart/cl_files.h"
+#include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
 
 char SHMPath[kPathLength];
@@ -211,6 +212,7 @@ S32 SHMToVCInit(const char *folder, char *cardNameOut) {
   std::snprintf(ImageLibraryIndex, sizeof ImageLibraryIndex, "%s%s", SHMPath, MapPrefix);
   ReserveTiles(MAXBUFFEREDIMAGETILES);
   LoadVCParms(SHMPath);
+  LoadVCSymList(SHMPath);
   return UTMZone;
 }
 

@@ -8,6 +8,7 @@
 
 #include "LSVC/l_utils.h"
 #include "lakechart/cl_files.h"
+#include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
 
 namespace {
@@ -76,6 +77,27 @@ int FindTileRecord(FILE *f, const IMAGEHEADER &h, S32 cell, S32 *offset, S32 *le
   return 0;
 }
 
+long DeCompressByteArray(const U8 *rle, size_t length, U8 *dest, size_t size) {
+  size_t o = 0, i = 0;
+  while (i < length) {
+    const int count = static_cast<S8>(rle[i++]);
+    if (count > 0) {
+      const size_t n = static_cast<size_t>(count);
+      if (i + n > length || o + n > size) return 0;
+      std::memcpy(dest + o, rle + i, n);
+      i += n;
+      o += n;
+    } else {
+      const size_t n = static_cast<size_t>(-count);
+      if (i >= length || o + n > size) return 0;
+      std::memset(dest + o, rle[i], n);
+      ++i;
+      o += n;
+    }
+  }
+  return static_cast<long>(o);
+}
+
 long DecodeTile(const U8 *data, size_t length, U8 *bmp, size_t capacity) {
   static const bool ready = lzo_init() == LZO_E_OK;
   if (!ready) return -1;
@@ -86,24 +108,14 @@ long DecodeTile(const U8 *data, size_t length, U8 *bmp, size_t capacity) {
   lzo_uint rleLength = scratchBytes;
   long out = -1;
   if (lzo1x_decompress_safe(data, length, rle, &rleLength, nullptr) == LZO_E_OK) {
-    size_t o = 0, i = 0;
-    bool bad = false;
-    while (i < rleLength && !bad) {
-      const int count = static_cast<S8>(rle[i++]);
-      if (count > 0) {
-        bad = i + static_cast<size_t>(count) > rleLength || o + static_cast<size_t>(count) > capacity;
-        if (!bad) std::memcpy(bmp + o, rle + i, static_cast<size_t>(count));
-        i += static_cast<size_t>(count);
-        o += static_cast<size_t>(count);
-      } else {
-        bad = i >= rleLength || o + static_cast<size_t>(-count) > capacity;
-        if (!bad) std::memset(bmp + o, rle[i], static_cast<size_t>(-count));
-        ++i;
-        o += static_cast<size_t>(-count);
-      }
-    }
-    if (!bad) out = static_cast<long>(o);
+    out = DeCompressByteArray(rle, rleLength, bmp, capacity);
+    // An empty stream is a stream that produced nothing; overflow is damage.
+    if (out == 0 && rleLength != 0) out = -1;
   }
   cl_free(rle);
   return out;
+}
+
+int DecompressTile(U8 *dest, size_t size, const U8 *data, size_t length) {
+  return DecodeTile(data, length, dest, size) > 0 ? 1 : 0;
 }

@@ -225,3 +225,11 @@ U32 FxSqrt(U32 x) {
   }
   return root << 4;
 }
+
+void FxRotatePixel(S64 *x, S64 *y, S64 cx, S64 cy, int degrees) {
+  const S16 a = FxDegrees(degrees);
+  const S64 cs = FxCos(a), sn = FxSin(a);
+  const S64 dx = (*x - cx) * 256, dy = (*y - cy) * 256;
+  *x = (cx * 256 + 128 + ((dx * cs) >> 8) - ((dy * sn) >> 8)) >> 8;
+  *y = (cy * 256 + 128 + ((dx * sn) >> 8) + ((dy * cs) >> 8)) >> 8;
+}

@@ -117,3 +117,5 @@ int FxCos(S16 a);
 U32 FxSqrt(U32 x);
 // The fixed-point angle of d degrees, as the rotation code builds it.
 constexpr S16 FxDegrees(int d) { return static_cast<S16>((((d * 256) / 180) * 804) >> 8); }
+// Turns the pixel (x, y) about (cx, cy) by degrees, in the rotation code's fixed point.
+void FxRotatePixel(S64 *x, S64 *y, S64 cx, S64 cy, int degrees);

@@ -16,6 +16,7 @@
 
 #include "lakechart/cl_chart.h"
 #include "lakechart/cl_files.h"
+#include "fuzz_lake_input.h"
 #include "lakegen.h"
 
 namespace {
@@ -80,18 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
                                          lakegen::ImageFile(tiles, 16, 16, 2, 2)};
   }();
   const lakegen::Bytes &original = originals[static_cast<size_t>(which)];
-  lakegen::Bytes bytes;
-  if (data[1] & 1) {
-    bytes.assign(data + 2, data + size);
-  } else {
-    // The input written over the original from an offset it gives.
-    bytes = original;
-    const size_t at = original.empty() ? 0 : data[1] % original.size();
-    for (size_t i = 2; i < size; ++i) {
-      if (at + i - 2 >= bytes.size()) bytes.push_back(data[i]);
-      else bytes[at + i - 2] = data[i];
-    }
-  }
+  const lakegen::Bytes bytes = FuzzedFile(original, data, size);
   if (!lakegen::WriteFile(path, bytes)) std::abort();
   ClInstanceHandle h = ClCreateInstance(card.root.c_str());
   if (h != nullptr) {
