@@ -1,7 +1,33 @@
-// Satellite weather while it is not built: no receiver, no products, so both
-// tasks end at once.
-#include "LSVC/l_task.h"
+// The weather view task while it is not built: it publishes its mailbox and
+// the data task's mailbox as the receiver's driver, so that the accessory
+// manager's reports reach the data task, writes the start values of the
+// weather near the boat and the alert radius, and releases every message.
+#include <initializer_list>
+
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "sema_id.h"
+#include "texts/text_tables.h"
 #include "weather/t_xmweather.h"
 
-void T_XMWEATHER_vMain(void) { L_TASK_Terminate(0); }
-void T_XMWEATHER_DATA_vMain(void) { L_TASK_Terminate(0); }
+void T_XMWEATHER_vMain(void) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TX05"), M_XMWEATHER, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("XX05"), M_XMWEATHER_DATA, P_NORMAL, D_MAILBOX, XMWeather_Name,
+                                  DB_TIMEOUT_NEVER);
+  for (FOURCHARID id : {FCID("IXCL"), FCID("IXCV"), FCID("IXCW"), FCID("IXFW"), FCID("IXFS")})
+    H_DATABASE_bUpdateEverythingU32(id, 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("IXCC"), 7, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  DB_DATA_TYPE v{};
+  v.fVal = static_cast<float>(dConvertToInternal(60.0, D_DISTANCE, U_STAT_MILES));
+  const DB_ATTRIBUTES a = {D_DISTANCE, nullptr, DB_TIMEOUT_NEVER};
+  H_DATABASE_vReadOrSetDefault(FCID("SWLA"), &v, P_NORMAL, &a);
+  const SEMA waits[] = {SEMA_MBOX_XMWEATHER, 0};
+  for (;;) {
+    L_SEMA_WaitMultiple(waits);
+    while (RTXCMSG *p = L_MBOX_Receive(M_XMWEATHER)) H_MEMORY_vDumpMail(p);
+  }
+}

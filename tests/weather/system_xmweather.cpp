@@ -1,0 +1,137 @@
+// The unit with the simulated weather receiver on its accessory bus (ttyS1)
+// and a GPS on ttyS0: the receiver is found and polled, the cities are read
+// in pairs, the boat's tile and then the next are loaded; the receiver's
+// alert sounds the general alert, and its "no signal" leaves 'SXMA' 2 in the
+// settings saved at shut-down.
+#include <fcntl.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "acc_sim_weather.h"
+#include "nmea_sentence.h"
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
+
+class WeatherSystem : public systemtest::SystemUnitTest {
+ protected:
+  WeatherSystem() : SystemUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 100) { speedup_ = 2; }
+
+  void Serve() {
+    if (out_ < 0) out_ = open((root_ + "/tmp/serial/ttyS1.out").c_str(), O_RDONLY | O_CLOEXEC);
+    if (out_ < 0) return;
+    char buf[4096];
+    for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) written_.append(buf, static_cast<size_t>(n));
+    const std::string reply = sim_.AnswerText(written_);
+    if (!reply.empty()) {
+      ASSERT_EQ(write(line_, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
+    }
+  }
+  bool ServeUntil(const std::function<bool()> &done, int ms) {
+    const auto end = Clock::now() + std::chrono::milliseconds(ms);
+    while (Clock::now() < end) {
+      Serve();
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return done();
+  }
+  size_t HeardAt(const std::string &prefix, size_t from = 0) const {
+    for (size_t i = from; i < sim_.heard.size(); ++i)
+      if (sim_.heard[i].rfind(prefix, 0) == 0) return i;
+    return std::string::npos;
+  }
+  int Tones(uint32_t hz) const {
+    const std::string log = systemtest::ReadFile(root_ + "/dev/buzzer0");
+    std::vector<uint32_t> tones(log.size() / 4);
+    if (!tones.empty()) std::memcpy(tones.data(), log.data(), tones.size() * 4);
+    int n = 0;
+    for (uint32_t f : tones) n += f == hz;
+    return n;
+  }
+  bool Stored(uint32_t slot, uint32_t *pValue) {
+    const auto statbit = systemtest::ReadFile(DataFile("nvr_statbit.dat"));
+    const auto entries = systemtest::ReadFile(DataFile("nvr_entries.dat"));
+    const std::vector<unsigned char> s(statbit.begin(), statbit.end()), e(entries.begin(), entries.end());
+    if (!nvrfile::bitSet(s, slot) || e.size() < 4 * size_t(slot) + 4) return false;
+    *pValue = nvrfile::getU32(e, 4 * size_t(slot));
+    return true;
+  }
+  std::string Heard() const {
+    std::string out = std::to_string(sim_.heard.size()) + " frames heard:";
+    for (size_t i = sim_.heard.size() > 16 ? sim_.heard.size() - 16 : 0; i < sim_.heard.size(); ++i)
+      out += " " + sim_.heard[i];
+    return out + "\n";
+  }
+  AccessorySim sim_;
+  int line_ = -1, out_ = -1, gps_ = -1;
+  std::string written_;
+};
+
+}  // namespace
+
+TEST_F(WeatherSystem, FoundPolledTilesLoadedAlertsAndConnectionKept) {
+  using nvrfile::slotOf;
+  AddWeatherReceiver(sim_, WeatherReceiverSpec{});
+  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
+                                              {slotOf("SLNG"), 0},
+                                              {slotOf("SMDL"), kDefaultModel},
+                                              {slotOf("SQCD"), 1}}));
+  StartSerialPorts();
+  line_ = OpenSerialInput("ttyS1");
+  gps_ = OpenSerialInput("ttyS0");
+  ASSERT_GE(line_, 0);
+  ASSERT_GE(gps_, 0);
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+  Press(KEY_ESC);
+  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+
+  // Found and polled; the cities are read two records at a time.
+  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 8000)) << Heard() << Log();
+  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":0503011C001CBF") != std::string::npos; }, 8000)) << Heard();
+  EXPECT_LT(HeardAt(":05030100001CDB"), HeardAt(":0503011C001CBF"));
+
+  // The boat at 45.3 N 87.3 W: tile 0 at (46, -88), then tile 1 at (48, -90).
+  const std::string rmc = systemtest::NmeaSentence("GPRMC,120000,A,4518.000,N,08718.000,W,0.0,0.0,131226,,");
+  size_t load0 = std::string::npos;
+  ASSERT_TRUE(ServeUntil(
+      [&] {
+        if (write(gps_, rmc.data(), rmc.size()) < 0) return false;
+        load0 = HeardAt(":051000A0000306FFA8002E00026B");
+        return load0 != std::string::npos;
+      },
+      8000))
+      << Heard() << Log();
+  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":051000A0000306FFA60030", load0) != std::string::npos; }, 10000))
+      << Heard();
+  const size_t load1 = HeardAt(":051000A0000306FFA60030", load0);
+  EXPECT_NE(HeardAt(":0503200000", load0), std::string::npos);  // segment 0
+  EXPECT_LT(HeardAt(":050327E00020", load0), load1) << Heard();  // segment 63 before the next tile
+
+  // No signal and the antenna alert: 'SXMA' 2, the general alert's tones.
+  const int before = Tones(2070);
+  SetWeatherStatus(sim_, 4, 2, 0);
+  ServeUntil([&] { return Tones(2070) - before >= 3; }, 6000);
+  EXPECT_GE(Tones(2070) - before, 3) << Log();
+
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+  uint32_t sxma = 0;
+  EXPECT_TRUE(Stored(slotOf("SXMA"), &sxma)) << Log();
+  EXPECT_EQ(sxma, 2u);
+  for (int fd : {line_, out_, gps_})
+    if (fd >= 0) close(fd);
+}
