@@ -568,6 +568,7 @@ S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot, S32 *tile
         left = 0;
       } else {
         left -= room;
+        pos = seg_end;  // the headers fill this segment to its end
         if (++seg >= img->ppm_count) break;
         pos = img->ppm_offset[seg];
         seg_end = img->ppm_offset[seg] + img->ppm_length[seg];

@@ -223,6 +223,10 @@ S32 _JP2_Prog_Decomp_Packet(JP2_Decomp *h, S32 bands, S32 *bytes, S32 tile) {
     }
   }
   if (U64{body} + total > t.data_end) return JP2_ERR_HEADER_DATA;
+  // The tile-part's length may promise more than a cut stream holds.
+  U8 last = 0;
+  if (total > 0 && JP2_Cache_Read_UChar(h->cache, static_cast<U32>(body + total - 1), &last) != 0)
+    return JP2_ERR_HEADER_DATA;
   prec.processed[l] = 1;
   t.header_offset = header_end;
   U32 first_byte = body;
