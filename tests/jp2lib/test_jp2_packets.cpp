@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "jp2_bits.h"
 #include "jp2_internal.h"
 #include "jp2_streams.h"
 
@@ -26,29 +27,6 @@ Bytes bits(const std::string &text, size_t tail = 4) {
   return b;
 }
 
-// A bit reader over bytes in memory, through the decoder's own cache.
-struct Reader {
-  MemInput in;
-  CountingAlloc alloc;
-  JP2_Memory *mem = nullptr;
-  JP2_Read_Data *rd = nullptr;
-  JP2_Cache *cache = nullptr;
-  JP2_Read_Bits *rb = nullptr;
-  explicit Reader(Bytes data) {
-    in.data = std::move(data);
-    JP2_Memory_New(&mem, count_malloc, &alloc, count_free, &alloc);
-    JP2_Read_Data_New(&rd, mem, mem_read, &in);
-    JP2_Cache_New(&cache, mem, rd, 1, JP2_CACHE_BLOCK, nullptr);
-    JP2_Read_Bits_New(&rb, mem, cache);
-    JP2_Read_Bits_Set_Position(rb, 0);
-  }
-  ~Reader() {
-    JP2_Read_Bits_Delete(&rb, mem);
-    JP2_Cache_Delete(&cache);
-    JP2_Read_Data_Delete(&rd, mem);
-    JP2_Memory_Delete(&mem);
-  }
-};
 }  // namespace
 
 TEST(Jp2TagTree, LevelsAndValues) {
@@ -173,33 +151,9 @@ TEST(Jp2Buffer, StuffingAndFullArea) {
 }
 
 namespace {
-// One band of w x h code-blocks of 32 x 32 over a precinct, with its arrays.
-struct OneBand {
-  CountingAlloc alloc;
-  JP2_Memory *mem = nullptr;
-  JP2_Resolution res{};
-  JP2_Precinct prec{};
-  JP2_Band *bands = nullptr;
-  JP2_Tile_Component tc{};
-  OneBand(U32 w, U32 h, S32 mb, U8 bypass, U8 term_all, U8 layers = 1) {
-    JP2_Memory_New(&mem, count_malloc, &alloc, count_free, &alloc);
-    res.bands = 1;
-    res.xcb = res.ycb = 5;
-    res.bx1[0] = 32 * w;
-    res.by1[0] = 32 * h;
-    prec.x1 = 32 * w;
-    prec.y1 = 32 * h;
-    JP2_Band_Array_New(&bands, mem, &res, &prec);
-    bands[0].mb = mb;
-    tc.bypass = bypass;
-    tc.term_all = term_all;
-    JP2_Block_Array_New(&bands[0].blocks, mem, &tc, &bands[0], layers, 32, 32);
-    prec.bands = bands;
-  }
-  ~OneBand() {
-    JP2_Band_Array_Delete(&bands, mem, 1);
-    JP2_Memory_Delete(&mem);
-  }
+struct OneBand : PrecinctBands {
+  OneBand(U32 w, U32 h, S32 mb, U8 bypass, U8 term_all, U8 layers = 1)
+      : PrecinctBands(1, w, h, mb, bypass, term_all, layers) {}
   JP2_Block_Array *blocks() { return bands[0].blocks; }
 };
 }  // namespace
