@@ -245,3 +245,44 @@ TEST(WalkTranscoded, VolumesAndPackedHeaders) {
     }
   }
 }
+
+// A tile-part POC (RLCP, layer 0, levels 0 to 2) goes before the main
+// header's (PCRL, everything): the 48 packets are read in that order.
+TEST(WalkTranscoded, TilePartPocBeforeMainPoc) {
+  if (!have_tools()) GTEST_SKIP() << "opj_compress is not installed";
+  Bytes original = compress("tp_poc", 80, 60, 3, "-r 40,20,10,1 -n 4 -SOP -EPH");
+  ASSERT_FALSE(original.empty());
+  const std::vector<PocEntry> poc{{0, 0, 1, 3, 3, 1}, {0, 0, 4, 4, 3, 3}};
+  std::optional<Bytes> both_main = transcode(original, {poc, Transcode::IN_PLACE});
+  ASSERT_TRUE(both_main.has_value());
+  // Move the first entry into the tile-part header.
+  Bytes b = *both_main;
+  size_t at = 0;
+  while (be16(b, at) != 0xFF5F) ++at;
+  Bytes first(b.begin() + static_cast<long>(at + 4), b.begin() + static_cast<long>(at + 11));
+  b.erase(b.begin() + static_cast<long>(at + 4), b.begin() + static_cast<long>(at + 11));
+  b[at + 3] = static_cast<U8>(b[at + 3] - 7);
+  size_t sot_at = at;
+  while (be16(b, sot_at) != 0xFF90) ++sot_at;
+  Bytes tp = seg(0xFF5F, first);
+  b.insert(b.begin() + static_cast<long>(sot_at + 12), tp.begin(), tp.end());
+  U32 psot = (U32{b[sot_at + 6]} << 24 | U32{b[sot_at + 7]} << 16 | U32{b[sot_at + 8]} << 8 | b[sot_at + 9]) +
+             static_cast<U32>(tp.size());
+  for (int i = 0; i < 4; ++i) b[sot_at + 6 + static_cast<size_t>(i)] = static_cast<U8>(psot >> (24 - 8 * i));
+
+  Opened om(*both_main), ot(b);
+  ASSERT_EQ(0, om.rc);
+  ASSERT_EQ(0, ot.rc);
+  S32 status = 0;
+  Packets pm = walk(om), pt = walk(ot, &status);
+  EXPECT_EQ(0, status);
+  ASSERT_EQ(48u, pt.size());
+  ASSERT_EQ(pm.size(), pt.size());
+  for (size_t k = 0; k < pt.size(); ++k) EXPECT_EQ(key(pm[k]), key(pt[k])) << k;
+  // The first volume: resolutions 0 to 2 of layer 0, resolution first.
+  for (size_t k = 0; k < 9; ++k) {
+    EXPECT_EQ(0, pt[k].layer);
+    EXPECT_EQ(static_cast<S32>(k / 3), pt[k].resolution);
+  }
+  check_markers(b, pt);
+}
