@@ -31,17 +31,21 @@ S32 JP2_Block_Array_New(JP2_Block_Array **out, JP2_Memory *mem, const JP2_Tile_C
     a->slots = std::max<U32>(40, a->max_passes);
   else
     a->slots = 1;
+  // One block for every per-block array: the words first, then the bytes.
   S64 n = a->count;
-  a->lblock = JP2_Alloc_Array<U8>(mem, n);
-  a->passes_read = JP2_Alloc_Array<U8>(mem, n);
-  a->segments = JP2_Alloc_Array<S32>(mem, n * a->slots);
-  a->code_passes = JP2_Alloc_Array<U8>(mem, n * layers);
-  a->code_length = JP2_Alloc_Array<S32>(mem, n * layers);
-  a->code_position = JP2_Alloc_Array<S32>(mem, n * layers);
-  if (!a->lblock || !a->passes_read || !a->segments || !a->code_passes || !a->code_length || !a->code_position) {
-    JP2_Block_Array_Delete(&a, mem);
+  S64 words = n * a->slots + 2 * n * layers;
+  S64 bytes = 4 * words + 2 * n + n * layers;
+  U8 *block = bytes > 0x7FFFFFF0 ? nullptr : JP2_Alloc_Array<U8>(mem, bytes);
+  if (!block) {
+    JP2_Memory_Free(mem, &a);
     return JP2_ERR_MEMORY;
   }
+  a->segments = reinterpret_cast<S32 *>(block);
+  a->code_length = a->segments + n * a->slots;
+  a->code_position = a->code_length + n * layers;
+  a->lblock = block + 4 * words;
+  a->passes_read = a->lblock + n;
+  a->code_passes = a->passes_read + n;
   JP2_Block_Array_Reset(a);
   *out = a;
   return JP2_OK;
@@ -50,12 +54,9 @@ S32 JP2_Block_Array_New(JP2_Block_Array **out, JP2_Memory *mem, const JP2_Tile_C
 S32 JP2_Block_Array_Delete(JP2_Block_Array **array, JP2_Memory *mem) {
   JP2_Block_Array *a = *array;
   if (!a) return JP2_OK;
-  void **owned[] = {reinterpret_cast<void **>(&a->passes_read),  reinterpret_cast<void **>(&a->lblock),
-                    reinterpret_cast<void **>(&a->segments),     reinterpret_cast<void **>(&a->code_length),
-                    reinterpret_cast<void **>(&a->code_passes),  reinterpret_cast<void **>(&a->code_position)};
-  for (void **p : owned) {
-    if (!*p) continue;
-    S32 rc = JP2_Memory_Free(mem, p);
+  // The segment lengths start the one block that holds every array.
+  if (a->segments) {
+    S32 rc = JP2_Memory_Free(mem, &a->segments);
     if (rc != 0) return rc;
   }
   return JP2_Memory_Free(mem, array);
