@@ -466,6 +466,7 @@ S32 JP2_Read_Bits_Set_Position(JP2_Read_Bits *rb, U32 offset) {
   rb->offset = offset;
   rb->bits_left = 7;
   rb->stuffed = 0;
+  rb->failed = 0;
   return JP2_Cache_Read_UChar(rb->cache, offset, &rb->byte) == 0 ? JP2_OK : JP2_ERR_HEADER_DATA;
 }
 
@@ -479,9 +480,11 @@ U8 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *rb) {
   }
   // The least significant bit: load the next byte first.
   U8 next = 0;
-  if (JP2_Cache_Read_UChar(rb->cache, rb->offset + 1, &next) != 0) return 255;
   bool stuffed = rb->byte == 0xFF;
-  if (stuffed && (next & 0x80)) return 255;
+  if (JP2_Cache_Read_UChar(rb->cache, rb->offset + 1, &next) != 0 || (stuffed && (next & 0x80))) {
+    rb->failed = 1;
+    return 255;
+  }
   ++rb->offset;
   rb->byte = next;
   rb->bits_left = stuffed ? 6 : 7;

@@ -114,6 +114,7 @@ struct JP2_Read_Bits {
   U8 bits_left;  // 7 at the most significant bit
   U8 byte;
   U8 stuffed;  // the current byte follows 0xFF: its top bit was skipped
+  U8 failed;   // a bit was asked past the data or into a marker since the last positioning
 };
 S32 JP2_Read_Bits_New(JP2_Read_Bits **rb, JP2_Memory *mem, JP2_Cache *cache);
 S32 JP2_Read_Bits_Delete(JP2_Read_Bits **rb, JP2_Memory *mem);
@@ -161,6 +162,7 @@ struct JP2_Tile_Part {
   U32 header_offset, header_end;
   U32 body_offset, body_end;
   U8 index;  // TPsot as written
+  U32 header_stop;  // packed headers: where this tile-part's packet headers end
 };
 
 struct JP2_Tile {
@@ -180,6 +182,17 @@ struct JP2_Tile {
   S32 parts_read;
   JP2_Tile_Part *parts;  // the tile-parts read by the last walk, in stream order
   S32 parts_cap;
+  // The packet walk: the progression volume, its cursor and where it reads.
+  S32 vol_cs, vol_ce, vol_rs, vol_re, vol_le;
+  U16 cur_layer, cur_comp;
+  U8 cur_res;
+  S32 cur_prec;
+  S32 code_bytes;
+  U32 data_end;  // packet bodies may not reach past it
+  U32 header_stop;  // packed headers: where the current tile-part's headers end, 0 for none
+  S32 packets_built;
+  void (*packet_cb)(const struct JP2_Packet_Info *info, void *param);
+  void *packet_param;
 };
 
 struct JP2_TLM_List {
@@ -220,9 +233,13 @@ struct JP2_Image {
 };
 
 // One resolution level of a tile-component and its precincts.
+struct JP2_Band;
 struct JP2_Precinct {
   U32 x0, y0, x1, y1;
   S32 empty;
+  JP2_Band *bands;      // one per band of the level, built with the tile's packet structures
+  U32 *header_offset;   // per layer: where its packet header was read
+  S32 *processed;       // per layer: its packet has been read
 };
 struct JP2_Resolution {
   U8 ppx, ppy;
@@ -233,6 +250,7 @@ struct JP2_Resolution {
   U32 bx0[4], by0[4], bx1[4], by1[4];
   S32 bands;
   JP2_Precinct *precincts;
+  U32 counter;  // the next precinct of a position-driven walk
 };
 
 S32 JP2_Image_New(JP2_Image **image, JP2_Memory *mem, U16 csiz);
@@ -363,3 +381,126 @@ S32 JP2_Decomp_Read_All_Tile_Part_Headers(JP2_Decomp *h, const U8 *wanted, S32 *
 S32 JP2_TLM_Marker_Array_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts);
 // Through TLM when the main header has it, else (or when TLM fails) in sequence.
 S32 JP2_Codestream_Read_Tile_Parts(JP2_Decomp *h, const U8 *wanted, S32 *parts);
+
+// ---- header bit writer (jp2_buffer) ----
+struct JP2_Buffer {
+  U8 mode;  // 0: each byte started is cleared first
+  U32 done;
+  U32 capacity;
+  U8 bit;  // next bit of the current byte, 7 the most significant
+  U8 *current;
+  U8 *start;
+};
+JP2_Buffer *JP2_Buffer_Init(JP2_Buffer *buf, U8 *area, U32 capacity, U8 mode);
+S32 JP2_Buffer_Put_Bit(JP2_Buffer *buf, U32 bit);
+S32 JP2_Buffer_Copy_Bits(JP2_Buffer *buf, U32 value, S32 n);
+S32 JP2_Buffer_Next_Byte(JP2_Buffer *buf);
+
+// ---- tag trees (jp2_tag_tree) ----
+struct JP2_Tag_Tree {
+  S32 width, height;
+  S32 *leaves;  // the caller's mirror of level 0
+  S32 levels;
+  S32 *nodes;   // every level, leaves first, plus one spare
+  S32 *level_table;  // width, height and node count per level
+  JP2_Buffer *buffer;
+};
+S32 JP2_Tag_Num_Levels(S32 width, S32 height);
+S32 JP2_Tag_Calc_Sum_Elements(S32 width, S32 height, S32 levels);
+// Modes: 1 every node unknown (-1), 3 every node 0, 0 and others copy the
+// leaves and build the upper levels (others leave the rest at -1).
+S32 JP2_Tag_Init_Tree(JP2_Tag_Tree *tree, JP2_Memory *mem, S32 *leaves, S32 width, S32 height, JP2_Buffer *buf,
+                      S32 mode);
+S32 JP2_Tag_Rec_Read_Part_Tree(JP2_Tag_Tree *tree, S32 level, S32 col, S32 row, S32 first, S32 threshold,
+                               JP2_Read_Bits *rb);
+S32 JP2_Tag_Rec_Read_Tree(JP2_Tag_Tree *tree, S32 level, S32 col, S32 row, S32 first, JP2_Read_Bits *rb);
+S32 JP2_Tag_Free_Tree(JP2_Tag_Tree *tree, JP2_Memory *mem);
+void _JP2_Tag_Create_Value_Levels_WRITE(JP2_Tag_Tree *tree);
+S32 JP2_Tag_Rec_Build_Tree(JP2_Tag_Tree *tree, S32 level, S32 col, S32 row, S32 first);
+S32 JP2_Tag_Rec_Build_Part_Tree(JP2_Tag_Tree *tree, S32 level, S32 col, S32 row, S32 first, S32 threshold);
+
+// ---- band arrays (jp2_adt_band_array) ----
+struct JP2_Block_Array;
+struct JP2_Band {
+  U32 across, down;
+  S32 mb;
+  S32 reserved;
+  S32 *first_layer;  // per block; owns the block shared with bitplanes
+  S32 *bitplanes;
+  JP2_Block_Array *blocks;
+  U32 x0, y0, x1, y1;
+  U32 gx, gy;
+  JP2_Tag_Tree inclusion, zero_planes;
+  float step, step_gain;
+  S32 fixed_step, fixed_step_gain;
+};
+S32 JP2_Band_Array_New(JP2_Band **bands, JP2_Memory *mem, const JP2_Resolution *res, const JP2_Precinct *prec);
+S32 JP2_Band_Array_Delete(JP2_Band **bands, JP2_Memory *mem, S32 count);
+S32 _JP2_Band_Array_Initialise(JP2_Band *bands, const JP2_Resolution *res, const JP2_Precinct *prec);
+S32 _JP2_Band_Array_Allocate_Extra_Buffers(JP2_Band *bands, JP2_Memory *mem, const JP2_Resolution *res);
+S32 _JP2_Band_Array_Free_Extra_Buffers(JP2_Band *bands, JP2_Memory *mem);
+
+// ---- code-block arrays (jp2_adt_block_array) ----
+struct JP2_Block_Array {
+  JP2_Band *band;
+  U32 width, height;
+  U32 slots;  // segment lengths per code-block
+  U32 layers;
+  U8 *lblock;
+  U8 *passes_read;
+  S32 *segments;
+  U8 *code_passes;
+  S32 *code_length;
+  S32 *code_position;
+  U32 count;
+  U32 max_passes;  // the most passes a code-block of the band can have
+};
+// The most passes a band of mb magnitude bit-planes allows with the ROI shift.
+U32 JP2_Block_Array_Max_Passes(S32 mb, U32 roi_shift);
+S32 JP2_Block_Array_New(JP2_Block_Array **array, JP2_Memory *mem, const JP2_Tile_Component *tc, JP2_Band *band,
+                        U32 layers, U32 width, U32 height);
+S32 JP2_Block_Array_Delete(JP2_Block_Array **array, JP2_Memory *mem);
+S32 JP2_Block_Array_Reset(JP2_Block_Array *a);
+S32 JP2_Block_Array_Get_Position(const JP2_Block_Array *a, U32 n, U32 *left, U32 *top, U32 *width, U32 *height);
+S32 JP2_Block_Array_Add_Segment_Length(JP2_Block_Array *a, U32 n, U32 s, S32 bytes);
+S32 *JP2_Block_Array_Get_Segment_Length_Array(JP2_Block_Array *a, U32 n);
+U8 JP2_Block_Array_Get_Code_Passes(const JP2_Block_Array *a, U32 n, U32 l);
+S32 JP2_Block_Array_Set_Code_Passes(JP2_Block_Array *a, U32 n, U32 l, U32 passes);
+S32 JP2_Block_Array_Add_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes);
+S32 JP2_Block_Array_Set_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes);
+S32 JP2_Block_Array_Get_Code_Length(const JP2_Block_Array *a, U32 n, U32 l);
+S32 JP2_Block_Array_Set_Code_Position(JP2_Block_Array *a, U32 n, U32 l, S32 position);
+S32 JP2_Block_Array_Get_Code_Position(const JP2_Block_Array *a, U32 n, U32 l);
+S32 JP2_Block_Array_Increment_LBlock(JP2_Block_Array *a, U32 n);
+S32 JP2_Block_Array_Reset_LBlock(JP2_Block_Array *a, U32 n);
+U8 JP2_Block_Array_Get_LBlock(const JP2_Block_Array *a, U32 n);
+S32 JP2_Block_Array_Add_Passes_Read(JP2_Block_Array *a, U32 n, U32 passes);
+U8 JP2_Block_Array_Get_Passes_Read(const JP2_Block_Array *a, U32 n);
+
+// ---- packet headers (jp2_adt_packet_decoder) ----
+S32 JP2_Packet_Decode_Header(JP2_Precinct *prec, JP2_Memory *mem, S32 bands, S32 layer, S32 term_all, S32 bypass,
+                             S32 sop, S32 eph, S32 layers, JP2_Read_Bits *rb);
+
+// ---- dequantisation (jp2d_quant) ----
+void JP2_Dequant_Calculate_Step_Sizes(JP2_Image *img, S32 tile);
+S32 JP2_Dequant_Block(JP2_Band *band, U32 w, U32 h, U8 *area, S32 irreversible, U32 roi_shift, S32 narrow, S32 half);
+
+// ---- packet walk (jp2d_progression) ----
+// One line of the packet walk, for listings and tests.
+struct JP2_Packet_Info {
+  S32 tile, layer, resolution, component, precinct;
+  U32 header_offset, body_offset, bytes;
+};
+typedef void (*JP2_Packet_Callback)(const JP2_Packet_Info *info, void *param);
+S32 JP2_Prog_Decomp_LRCP(JP2_Decomp *h, S32 *done, S32 tile);
+S32 JP2_Prog_Decomp_RLCP(JP2_Decomp *h, S32 *done, S32 tile);
+S32 JP2_Prog_Decomp_RPCL(JP2_Decomp *h, S32 *done, S32 tile);
+S32 JP2_Prog_Decomp_PCRL(JP2_Decomp *h, S32 *done, S32 tile);
+S32 JP2_Prog_Decomp_CPRL(JP2_Decomp *h, S32 *done, S32 tile);
+S32 _JP2_Prog_Decomp_Packet(JP2_Decomp *h, S32 bands, S32 *bytes, S32 tile);
+// Builds the tile's precinct, band and code-block structures and the step sizes.
+S32 JP2_Tile_Build_Packet_Structures(JP2_Decomp *h, S32 tile);
+S32 JP2_Tile_Free_Packet_Structures(JP2_Decomp *h, S32 tile);
+// Reads the tile-part headers, then walks the packets of every tile-part of
+// the tile in stream order, reporting each packet read.
+S32 JP2_Tile_Read_Packets(JP2_Decomp *h, S32 tile, JP2_Packet_Callback cb, void *param);

@@ -568,6 +568,7 @@ S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot, S32 *tile
         left = 0;
       } else {
         left -= room;
+        pos = seg_end;  // the headers fill this segment to its end
         if (++seg >= img->ppm_count) break;
         pos = img->ppm_offset[seg];
         seg_end = img->ppm_offset[seg] + img->ppm_length[seg];
@@ -575,6 +576,7 @@ S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot, S32 *tile
     }
     img->ppm_current = std::min(seg, img->ppm_count - 1);
     img->ppm_read_offset = pos;
+    t.header_stop = pos;
   } else if (t.ppt_count > 0) {
     if (t.parts_read == 0) t.header_offset = t.ppt_offset[0];
     while (t.ppt_current + 1 < t.ppt_count &&
@@ -583,6 +585,9 @@ S32 JP2_Codestream_Read_Tile_Header(JP2_Decomp *h, U32 *next, U32 sot, S32 *tile
       t.header_offset = t.ppt_offset[t.ppt_current];
     }
     t.end_offset = t.ppt_offset[t.ppt_current] + t.ppt_length[t.ppt_current];
+    // This tile-part's headers end with the last packed segment read so far.
+    t.header_stop = 0;
+    for (S32 i = 0; i < t.ppt_count; ++i) t.header_stop = std::max(t.header_stop, t.ppt_offset[i] + t.ppt_length[i]);
   } else {
     t.header_offset = body;
     t.end_offset = *next ? *next : JP2_Cache_Get_Size(c);
@@ -631,6 +636,7 @@ S32 record_part(JP2_Decomp *h, S32 tile, U32 sot, U32 next) {
   p.header_offset = t.header_offset;
   p.header_end = t.end_offset;
   p.body_offset = t.body_offset;
+  p.header_stop = t.header_stop;
   p.body_end = next ? next : JP2_Cache_Get_Size(h->cache);
   if (p.body_end < p.body_offset) p.body_end = p.body_offset;
   U8 index = 0;

@@ -231,7 +231,17 @@ S32 JP2_Resolution_Array_New(JP2_Resolution **array, JP2_Memory *mem, const JP2_
 S32 JP2_Resolution_Array_Delete(JP2_Resolution **array, JP2_Memory *mem, S32 count) {
   if (!*array) return JP2_OK;
   for (S32 r = 0; r < count; ++r) {
-    S32 rc = JP2_Memory_Free(mem, &(*array)[r].precincts);
+    JP2_Resolution &rr = (*array)[r];
+    if (rr.precincts) {
+      U64 n = U64{rr.across} * rr.down;
+      for (U64 k = 0; k < n; ++k) {
+        JP2_Precinct &p = rr.precincts[k];
+        S32 rc = JP2_Band_Array_Delete(&p.bands, mem, rr.bands);
+        if (rc == 0) rc = JP2_Memory_Free(mem, &p.header_offset);
+        if (rc != 0) return rc;
+      }
+    }
+    S32 rc = JP2_Memory_Free(mem, &rr.precincts);
     if (rc != 0) return rc;
   }
   return JP2_Memory_Free(mem, array);

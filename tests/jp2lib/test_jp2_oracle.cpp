@@ -13,42 +13,11 @@
 #include <sstream>
 
 #include "jp2_internal.h"
+#include "jp2_oracle.h"
 #include "jp2_streams.h"
 #include "jp2_transcode.h"
 
-namespace fs = std::filesystem;
-
 namespace {
-bool have_tools() { return std::system("command -v opj_compress >/dev/null 2>&1 && command -v opj_dump >/dev/null 2>&1") == 0; }
-
-std::string run(const std::string &cmd) {
-  std::string out;
-  FILE *p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[4096];
-  for (size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.append(buf, n);
-  pclose(p);
-  return out;
-}
-
-Bytes slurp(const fs::path &path) {
-  std::ifstream f(path, std::ios::binary);
-  return Bytes(std::istreambuf_iterator<char>(f), {});
-}
-
-// A picture with some structure, so that every code-block has data.
-void write_picture(const fs::path &path, U32 w, U32 h, int channels) {
-  std::ofstream f(path, std::ios::binary);
-  f << (channels == 3 ? "P6" : "P5") << "\n" << w << " " << h << "\n255\n";
-  U32 seed = 12345;
-  for (U32 y = 0; y < h; ++y)
-    for (U32 x = 0; x < w; ++x)
-      for (int c = 0; c < channels; ++c) {
-        seed = seed * 1103515245 + 12345;
-        f.put(static_cast<char>((x * 3 + y * 2 + c * 40 + (seed >> 27)) & 0xFF));
-      }
-}
-
 // The numbers opj_dump prints for the image and the default tile.
 struct Dump {
   std::map<std::string, long> v;
@@ -253,18 +222,6 @@ TEST(OracleTool, InfoOfAJp2Photo) {
 }
 
 namespace {
-Bytes compress(const char *name, U32 w, U32 h, int channels, const std::string &options) {
-  fs::path dir = fs::temp_directory_path() / ("velmar_jp2_tp_" + std::to_string(getpid()) + "_" + name);
-  fs::create_directories(dir);
-  fs::path pic = dir / (channels == 3 ? "in.ppm" : "in.pgm");
-  write_picture(pic, w, h, channels);
-  int rc = std::system(("opj_compress -i " + pic.string() + " -o " + (dir / "out.j2k").string() + " " + options +
-                        " >/dev/null 2>&1").c_str());
-  Bytes b = rc == 0 ? slurp(dir / "out.j2k") : Bytes{};
-  fs::remove_all(dir);
-  return b;
-}
-
 using PartList = std::vector<std::vector<JP2_Tile_Part>>;
 PartList parts_of(const JP2_Image *img) {
   PartList all;
