@@ -90,7 +90,6 @@ constexpr ATTENTION_BLOCK kAttention[] = {
     {0x40, 144, 4, REQUEST_SOFTWARE_MODULE_VERSION}};
 
 TIMER_INFO *s_pPollTimer = nullptr;
-alignas(4) U8 s_aCodeImage[XMWEATHER_CODE_HEAD + XMWEATHER_CODE_SIZE];
 
 U32 u32Now200us() { return static_cast<U32>(L_CLOCK_qwGetTimeInMicros() / 200); }
 
@@ -276,18 +275,7 @@ void vRunSystem() {
 
 }  // namespace
 
-const U8 *s_u8XMWeather_code = s_aCodeImage;
-
-void T_XMWEATHER_DATA_vBuildCodeImage(U8 *pu8Image) {
-  // Head: the little-endian word 0x12345678. Code: its version in the first
-  // word, then a fixed filler the receiver's loader checks by its LRC.
-  const U32 head = 0x12345678, version = XMWEATHER_ACCEPTED_VERSION;
-  for (U32 i = 0; i < 4; ++i) {
-    pu8Image[i] = static_cast<U8>(head >> (8 * i));
-    pu8Image[XMWEATHER_CODE_HEAD + i] = static_cast<U8>(version >> (8 * i));
-  }
-  for (U32 i = 4; i < XMWEATHER_CODE_SIZE; ++i) pu8Image[XMWEATHER_CODE_HEAD + i] = static_cast<U8>((i * 37U + 11U) >> 2);
-}
+const U8 *s_u8XMWeather_code = s_au8XMWeatherCode;
 
 void xmweather::vResetState(void) {
   s_eAccesoryStatus = ACCESSORY_NOT_FOUND;
@@ -311,7 +299,6 @@ void xmweather::vResetState(void) {
   for (auto &c : s_aXMWeatherCityInfo) c.fill(0);
   s_sReadPointData = READ_POINT_CONTROL{};
   T_XMWEATHER_DATA_vClearStore();
-  T_XMWEATHER_DATA_vBuildCodeImage(s_aCodeImage);
 }
 
 // ---- The reply rule ---------------------------------------------------------------------

@@ -120,9 +120,10 @@ void vResetState(void);
 
 }  // namespace xmweather
 
-// The firmware image carried for the receiver: head, then the code.
+// The firmware image carried for the receiver: head, then the code. tools/xmcode
+// writes it at build time.
+extern const U8 s_au8XMWeatherCode[XMWEATHER_CODE_HEAD + XMWEATHER_CODE_SIZE];
 extern const U8 *s_u8XMWeather_code;
-void T_XMWEATHER_DATA_vBuildCodeImage(U8 *pu8Image);
 
 #include "view/u_view.h"
 void T_XMWEATHER_DATA_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);

@@ -84,7 +84,7 @@ class WeatherSystem : public systemtest::SystemUnitTest {
 
 TEST_F(WeatherSystem, FoundPolledTilesLoadedAlertsAndConnectionKept) {
   using nvrfile::slotOf;
-  AddWeatherReceiver(sim_, WeatherReceiverSpec{});
+  AddWeatherReceiver(sim_, WeatherReceiverSetup{});
   ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
                                               {slotOf("SLNG"), 0},
                                               {slotOf("SMDL"), kDefaultModel},

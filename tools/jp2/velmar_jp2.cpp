@@ -1,6 +1,10 @@
 // velmar-jp2 info FILE: opens a JPEG 2000 codestream or JP2 file with the
 // unit's decoder and prints every readable property as "id value" lines,
 // then the metadata counts.
+// velmar-jp2 packets FILE: one line per packet in the order the decoder reads
+// them: tile, layer, resolution, component, precinct, header offset (its SOP
+// included; inside the packed headers when PPM or PPT carry them), body
+// offset and body bytes.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,6 +12,7 @@
 
 #include "JP2LIB/jp2_decoder.h"
 #include "LSVC/l_config.h"
+#include "jp2_internal.h"
 
 // The decoder stands on the runtime for its default allocator; this tool
 // passes its own and starts no task.
@@ -31,11 +36,30 @@ constexpr S32 IMAGE_PROPS[] = {3, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 20, 21
 constexpr S32 CHANNEL_PROPS[] = {1, 2, 4, 5};
 constexpr S32 TILE_PROPS[] = {60, 61, 62};
 constexpr S32 COMPONENT_PROPS[] = {70, 71, 72, 73, 74, 75};
+
+void print_packet(const JP2_Packet_Info *p, void *) {
+  std::printf("%d %d %d %d %d %u %u %u\n", p->tile, p->layer, p->resolution, p->component, p->precinct,
+              p->header_offset, p->body_offset, p->bytes);
+}
+
+// Every tile's packets; the first failure's code, after the packets read before it.
+int list_packets(JP2_Decomp_Handle h, const char *name) {
+  int status = 0;
+  for (S32 t = 0; t < h->image->tile_count; ++t) {
+    S32 rc = JP2_Tile_Read_Packets(h, t, print_packet, nullptr);
+    if (rc != 0 && status == 0) {
+      std::fprintf(stderr, "velmar-jp2: %s: tile %d: packets unreadable (code %d)\n", name, t, rc);
+      status = 1;
+    }
+  }
+  return status;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
-  if (argc != 3 || std::strcmp(argv[1], "info") != 0) {
-    std::fprintf(stderr, "usage: velmar-jp2 info FILE\n");
+  const bool packets = argc == 3 && std::strcmp(argv[1], "packets") == 0;
+  if (argc != 3 || (!packets && std::strcmp(argv[1], "info") != 0)) {
+    std::fprintf(stderr, "usage: velmar-jp2 info|packets FILE\n");
     return 2;
   }
   FILE *f = std::fopen(argv[2], "rb");
@@ -53,6 +77,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "velmar-jp2: %s: not readable (code %d)\n", argv[2], rc);
     if (h) JP2_Decompress_End(h);
     return 1;
+  }
+  if (packets) {
+    int status = list_packets(h, argv[2]);
+    return JP2_Decompress_End(h) == 0 ? status : 1;
   }
   intptr_t v = 0;
   for (S32 id : IMAGE_PROPS)

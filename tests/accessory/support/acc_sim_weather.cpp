@@ -9,23 +9,23 @@ constexpr size_t kCities = 256, kCityRecords = 156, kCityRegisters = 14;
 
 }  // namespace
 
-void AddWeatherReceiver(AccessorySim &sim, const WeatherReceiverSpec &spec) {
+void AddWeatherReceiver(AccessorySim &sim, const WeatherReceiverSetup &setup) {
   sim.AddAccessory(kAddress, 0x0105, "QX WB3");
   std::vector<U16> &r = sim.banks[kAddress];
-  r[2] = spec.version;
+  r[2] = setup.version;
   r.resize(kRegisters, 0);
-  r[32] = spec.attention;
-  SetWeatherStatus(sim, spec.connection, spec.alert, spec.dataAge);
+  r[32] = setup.attention;
+  SetWeatherStatus(sim, setup.connection, setup.alert, setup.dataAge);
   for (size_t i = 0; i < kCityRecords; ++i) {
     // Bytes 0-2 the position (here 45 N 87 W), byte 3 the place id, byte 4 the day.
     const size_t at = kCities + kCityRegisters * i;
     r[at] = static_cast<U16>((93 << 8) | 0);
     r[at + 1] = static_cast<U16>((28 << 8) | static_cast<U8>(i));
-    r[at + 2] = static_cast<U16>(spec.cityValidDay << 8);
+    r[at + 2] = static_cast<U16>(setup.cityValidDay << 8);
   }
   for (size_t reg = 8192; reg < kRegisters; reg += 2) {
-    r[reg] = spec.currentWord;
-    r[reg + 1] = spec.advisoryWord;
+    r[reg] = setup.currentWord;
+    r[reg + 1] = setup.advisoryWord;
   }
 }
 

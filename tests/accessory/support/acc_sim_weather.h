@@ -9,7 +9,7 @@
 
 #include "acc_sim.h"
 
-struct WeatherReceiverSpec {
+struct WeatherReceiverSetup {
   U16 version = 1020;
   U16 attention = 0;
   U16 connection = 3;  // connected
@@ -21,6 +21,6 @@ struct WeatherReceiverSpec {
 };
 
 // The registers of the receiver, in a bank of its own at address 5.
-void AddWeatherReceiver(AccessorySim &sim, const WeatherReceiverSpec &spec);
+void AddWeatherReceiver(AccessorySim &sim, const WeatherReceiverSetup &setup);
 // The status registers changed on the running receiver.
 void SetWeatherStatus(AccessorySim &sim, U16 connection, U16 alert, U16 dataAge);
