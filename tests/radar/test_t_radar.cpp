@@ -14,6 +14,7 @@
 #include "graphics/g_bmp.h"
 #include "key_click.h"
 #include "key_message.h"
+#include "test_surface.h"
 #include "sema_id.h"
 #include "t_radar_private.h"
 
@@ -56,13 +57,6 @@ class Radar : public ::testing::Test {
     SetU("CVEW", RADAR_VIEW_PRIORITY);
     Click();
   }
-};
-
-struct Screen {
-  BITMAP *b = G_BUFFERS_pCreateFullScreenBitmap();
-  Screen() { G_BMP_vSet(b, 0); }
-  ~Screen() { G_BUFFERS_vFreeFullScreenBitmap(b); }
-  COLOR At(S32 x, S32 y) const { return G_PIXEL_colorGetPhysicalPixel(b, x, 479 - y); }
 };
 
 WINDOW_SPECIFICATION Full() {
@@ -172,15 +166,15 @@ TEST_F(Radar, PicturePaletteAndCentre) {
       {0, 0x43A2, 0x45E2, 0x4765, 0xFF05, 0xFFE5, 0xC005, 0xF800, 0xC618},
   };
   for (U32 p = 1; p <= 3; ++p) {
-    Screen s;
+    Surface s(800, 480, 0);
     s_eRadarColorPalette = static_cast<RADAR_COLOR_PALETTE>(p);
-    T_RADAR_vDrawPicture(s.b, WINDOW_LOCATION{0, 479, 799, 0});
+    T_RADAR_vDrawPicture(&s.bm, WINDOW_LOCATION{0, 479, 799, 0});
     for (U32 v = 0; v <= 8; ++v) EXPECT_EQ(s.At(480 + 10 + static_cast<S32>(v), 240), expect[p - 1][v]) << p << v;
   }
   // In the split view the picture's centre is the window's.
-  Screen s;
+  Surface s(800, 480, 0);
   s_eRadarColorPalette = RADAR_COLOR_PALETTE1;
-  T_RADAR_vDrawPicture(s.b, WINDOW_LOCATION{420, 479, 799, 0});
+  T_RADAR_vDrawPicture(&s.bm, WINDOW_LOCATION{420, 479, 799, 0});
   EXPECT_EQ(s.At(610 + 15, 240), 0xFFE2);
 }
 
@@ -189,9 +183,9 @@ TEST_F(Radar, ViewDrawsRingsHeadingAndBearingLines) {
   T_RADAR_vSetRangeIdx(5);  // 6 rings
   s_fEbl[0] = 90;
   s_eCurrentView = static_cast<LAYER_ID>(12345);  // a view change: the rings are rebuilt
-  Screen s;
+  Surface s(800, 480, 0);
   WINDOW_SPECIFICATION w = Full();
-  T_RADAR_vDrawView(s.b, &w);
+  T_RADAR_vDrawView(&s.bm, &w);
   for (S32 i = 1; i <= 6; ++i) {
     EXPECT_EQ(s.At(480 - 40 * i, 240), 0x8618) << i;  // diameter 80 i
     EXPECT_EQ(s.At(480 - 40 * i + 1, 240), 0x8618) << i;  // and one less
@@ -337,16 +331,16 @@ TEST_F(Radar, CursorMovesAndBecomesAChartPosition) {
 }
 
 TEST_F(Radar, ReadoutBoxesAndTheirNumbers) {
-  Screen s;
+  Surface s(800, 480, 0);
   s_fRadarRangeInterval = 0.25f;
   s_fRadarRangeInNM = 1;
-  EXPECT_EQ(T_RADAR_vDrawReadoutInfoBox(s.b, 0, -1), 0);
+  EXPECT_EQ(T_RADAR_vDrawReadoutInfoBox(&s.bm, 0, -1), 0);
   EXPECT_EQ(s.At(799 - 10, 20), 0x6418);  // the range box, right
   SetU("CRGN", 50);
-  EXPECT_EQ(T_RADAR_vDrawReadoutInfoBox(s.b, 0, -1), 49);
+  EXPECT_EQ(T_RADAR_vDrawReadoutInfoBox(&s.bm, 0, -1), 49);
   s_fVrm[0] = 0.5f;
   s_fEbl[0] = 20;
-  EXPECT_EQ(T_RADAR_vDrawReadoutInfoBox(s.b, 0, -1), 94);
+  EXPECT_EQ(T_RADAR_vDrawReadoutInfoBox(&s.bm, 0, -1), 94);
   char t[32];
   struct {
     void (*f)(float, char *, size_t);
