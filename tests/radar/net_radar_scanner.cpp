@@ -98,6 +98,21 @@ class RadarScanner : public ::testing::Test {
               static_cast<ssize_t>(d.size()));
   }
 
+  // The server's socket comes up with its run-system message: say standby
+  // until it answers (bounded); the first datagrams it sent.
+  std::vector<std::string> Standby() {
+    std::vector<U8> status(67, 0);
+    status[0] = 0x23;
+    status[1] = 0x9A;
+    status[2] = 0x01;
+    std::vector<std::string> got;
+    for (int i = 0; i < 50 && got.empty(); ++i) {
+      Answer(status);
+      got = Receive(100, 1);
+    }
+    return got;
+  }
+
   // The datagrams that reach the scanner within ms milliseconds.
   std::vector<std::string> Receive(int ms, size_t until) {
     std::vector<std::string> got;
@@ -116,17 +131,7 @@ class RadarScanner : public ::testing::Test {
 }  // namespace
 
 TEST_F(RadarScanner, StandbyScannerIsSetUpAndModelTenLoadsItsTables) {
-  std::vector<U8> status(67, 0);
-  status[0] = 0x23;
-  status[1] = 0x9A;
-  status[2] = 0x01;
-  // The server's socket comes up with its run-system message: say standby
-  // until it answers (bounded).
-  std::vector<std::string> got;
-  for (int i = 0; i < 50 && got.empty(); ++i) {
-    Answer(status);
-    got = Receive(100, 1);
-  }
+  std::vector<std::string> got = Standby();
   ASSERT_FALSE(got.empty()) << "the master never answered";
   const auto rest = Receive(3000, 51 - got.size());
   got.insert(got.end(), rest.begin(), rest.end());
@@ -157,16 +162,7 @@ TEST_F(RadarScanner, StandbyScannerIsSetUpAndModelTenLoadsItsTables) {
 // the upper-right quarter ring of radii 100-200 around the boat is drawn in
 // the echo colour, the other quarters are not.
 TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
-  std::vector<U8> status(67, 0);
-  status[0] = 0x23;
-  status[1] = 0x9A;
-  status[2] = 0x01;
-  std::vector<std::string> got;
-  for (int i = 0; i < 50 && got.empty(); ++i) {
-    Answer(status);
-    got = Receive(100, 1);
-  }
-  ASSERT_FALSE(got.empty()) << "the master never answered";
+  ASSERT_FALSE(Standby().empty()) << "the master never answered";
   ASSERT_EQ(TEST_s32StartTask(58, T_RADAR_DATA_vMain), 0);
   ASSERT_EQ(TEST_s32StartTask(57, T_RADAR_vMain), 0);
   ASSERT_TRUE(TEST_bWaitUntil([] {
