@@ -1,7 +1,5 @@
-// The parts of the radar not built yet: the radar client (every unit that is
-// not the radar master), the menus' tuning and the banners. Tuning is never
-// allowed; the client ends at once; the banners are logged only.
-#include "LSVC/l_task.h"
+// The parts of the radar not built yet: the menus' tuning and the banners.
+// Tuning is never allowed; the banners are logged only.
 #include "LSVC/l_utils.h"
 #include "fcid.h"
 #include "radar/t_radar.h"
@@ -26,5 +24,3 @@ void T_RADAR_vToggleTimedTransmission(void) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("CRXT"), TRUE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 void T_RADAR_vLoadStandbyMessageLayer(BOOLEAN bShow) { log_me("radar standby banner %s", bShow ? "shown" : "hidden"); }
-
-void T_RADAR_CLIENT_vMain(void) { L_TASK_Terminate(0); }
