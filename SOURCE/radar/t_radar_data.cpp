@@ -191,6 +191,18 @@ BOOLEAN U_RADAR_bDecodeRecordBody(const U8 *b, U32 u32Len, MSG_RADAR_DATA *m) {
 }
 
 // ---- Sweep buffer ----------------------------------------------------------------------
+void U_RADAR_vFillRadarDataMessage(MSG_RADAR_DATA *m, const U8 *pData, const RADAR_SWEEP_HEADER &h, U32 u32RangeIdx,
+                                   U32 u32Gain) {
+  m->u32Step = 4096 / h.u32SweepsPerRot;
+  m->u32SweepPosition = h.u32FirstSweep;
+  m->u32DataLen = h.u32Length;
+  m->u32SweepsPerRevolution = h.u32SweepsPerRot;
+  m->u32SweepsPerPacket = h.u32Sweeps;
+  m->u32RangeIdx = u32RangeIdx;
+  m->u32Gain = u32Gain;
+  std::memcpy(m->u32Data, pData, h.u32Length);
+}
+
 void T_RADAR_DATA_vUpdateRadarData(const MSG_RADAR_DATA *pData) {
   const U32 n = pData->u32SweepsPerPacket;
   const U32 len = pData->u32DataLen;

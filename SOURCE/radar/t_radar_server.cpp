@@ -262,14 +262,7 @@ void s_vSetError(char c) {
 void s_vSendToRadarData(const U8 *pData, const RADAR_SWEEP_HEADER &h) {
   auto *m = static_cast<MSG_RADAR_DATA *>(s_pvNewRadarDataMessage(sizeof(MSG_RADAR_DATA), CMD_ID_RADAR_DATA));
   if (m == nullptr) return;
-  m->u32Step = 4096 / h.u32SweepsPerRot;
-  m->u32SweepPosition = h.u32FirstSweep;
-  m->u32DataLen = h.u32Length;
-  m->u32SweepsPerRevolution = h.u32SweepsPerRot;
-  m->u32SweepsPerPacket = h.u32Sweeps;
-  m->u32RangeIdx = s.u32RangeIdx;
-  m->u32Gain = s.u32Gain;
-  std::memcpy(m->u32Data, pData, h.u32Length);
+  U_RADAR_vFillRadarDataMessage(m, pData, h, s.u32RangeIdx, s.u32Gain);
   s_vPostToRadarData(m);
 }
 

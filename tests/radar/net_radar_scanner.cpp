@@ -3,6 +3,7 @@
 // scanner answers on UDP 10001. A standby status brings the default set-up,
 // the presets and the transmission set-up to the scanner and the radar to
 // READY; a model answer 10 loads the MDS10 gain table and sends its gain.
+// Sweeps from the scanner become the picture of the radar view.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -22,9 +23,12 @@
 #include "net_namespace.h"
 #include "net_tasks.h"
 #include "radar/t_radar.h"
+#include "radar/t_radar_data.h"
 #include "radar/t_radar_server.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
+#include "t_radar_private.h"
+#include "test_surface.h"
 #include "test_tasks.h"
 
 namespace {
@@ -94,6 +98,21 @@ class RadarScanner : public ::testing::Test {
               static_cast<ssize_t>(d.size()));
   }
 
+  // The server's socket comes up with its run-system message: say standby
+  // until it answers (bounded); the first datagrams it sent.
+  std::vector<std::string> Standby() {
+    std::vector<U8> status(67, 0);
+    status[0] = 0x23;
+    status[1] = 0x9A;
+    status[2] = 0x01;
+    std::vector<std::string> got;
+    for (int i = 0; i < 50 && got.empty(); ++i) {
+      Answer(status);
+      got = Receive(100, 1);
+    }
+    return got;
+  }
+
   // The datagrams that reach the scanner within ms milliseconds.
   std::vector<std::string> Receive(int ms, size_t until) {
     std::vector<std::string> got;
@@ -112,17 +131,7 @@ class RadarScanner : public ::testing::Test {
 }  // namespace
 
 TEST_F(RadarScanner, StandbyScannerIsSetUpAndModelTenLoadsItsTables) {
-  std::vector<U8> status(67, 0);
-  status[0] = 0x23;
-  status[1] = 0x9A;
-  status[2] = 0x01;
-  // The server's socket comes up with its run-system message: say standby
-  // until it answers (bounded).
-  std::vector<std::string> got;
-  for (int i = 0; i < 50 && got.empty(); ++i) {
-    Answer(status);
-    got = Receive(100, 1);
-  }
+  std::vector<std::string> got = Standby();
   ASSERT_FALSE(got.empty()) << "the master never answered";
   const auto rest = Receive(3000, 51 - got.size());
   got.insert(got.end(), rest.begin(), rest.end());
@@ -147,4 +156,64 @@ TEST_F(RadarScanner, StandbyScannerIsSetUpAndModelTenLoadsItsTables) {
     H_DATABASE_bFetchU32(U_RADAR_fcidGainItem(i), &v, nullptr, nullptr);
     EXPECT_EQ(v, 200u) << i;
   }
+}
+
+// Sweeps of echo 5 on lines 0-255, samples 100-200, reach the radar view:
+// the upper-right quarter ring of radii 100-200 around the boat is drawn in
+// the echo colour, the other quarters are not.
+TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
+  ASSERT_FALSE(Standby().empty()) << "the master never answered";
+  ASSERT_EQ(TEST_s32StartTask(58, T_RADAR_DATA_vMain), 0);
+  ASSERT_EQ(TEST_s32StartTask(57, T_RADAR_vMain), 0);
+  ASSERT_TRUE(TEST_bWaitUntil([] {
+    U32 a = 0, b = 0;
+    return H_DATABASE_bFetchU32(FCID("TRDD"), &a, nullptr, nullptr) &&
+           H_DATABASE_bFetchU32(FCID("TRDR"), &b, nullptr, nullptr);
+  }));
+  H_DATABASE_bUpdateEverythingFloat(FCID("CRRG"), 1.0f, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SRRI"), 4, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(CVEW, RADAR_VIEW_PRIORITY, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  // 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn.
+  std::vector<U8> d(44 + 4 * 256, 0);
+  d[0] = '{';
+  d[37] = 4;
+  d[39] = 512 >> 8;
+  d[41] = 1024 >> 8;
+  for (U32 i = 0; i < 4; ++i)
+    for (U32 s = 100; s <= 200; ++s) d[44 + i * 256 + s / 2] |= (s % 2 == 0) ? 0x50 : 0x05;
+  BOOLEAN toggle = FALSE;
+  H_DATABASE_bFetchBoolean(FCID("CRDR"), &toggle, nullptr, nullptr);
+  for (U32 first = 0; first < 256; first += 4) {
+    d[42] = static_cast<U8>(first);
+    d[43] = static_cast<U8>(first >> 8);
+    Answer(d);
+  }
+  // Two pictures later every sweep is in the picture the radar task copied.
+  for (int n = 0; n < 2; ++n) {
+    ASSERT_TRUE(TEST_bWaitUntil([&toggle] {
+      BOOLEAN t = toggle;
+      return H_DATABASE_bFetchBoolean(FCID("CRDR"), &t, nullptr, nullptr) && t != toggle;
+    }));
+    toggle = !toggle;
+  }
+  ASSERT_TRUE(TEST_bWaitUntil([] { return radar::s_RadarImageData[(511 + 100) * 1024 + 511 + 100] == 5; }));
+  Surface s(800, 480, 0);
+  WINDOW_SPECIFICATION w{};
+  w.currentLayer = RADAR_VIEW_PRIORITY;
+  w.drawWindowType = SPLIT_FULL_WINDOW;
+  w.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  T_RADAR_vDrawView(&s.bm, &w);
+  // Echo pixels in each quarter ring of radii 100-200 around (480, 240).
+  int echo[4] = {0, 0, 0, 0}, all[4] = {0, 0, 0, 0};
+  for (int y = 240 - 200; y <= 240 + 200; ++y)
+    for (int x = 480 - 200; x <= 480 + 200; ++x) {
+      const int dx = x - 480, dy = y - 240, r2 = dx * dx + dy * dy;
+      if (r2 < 100 * 100 || r2 > 200 * 200 || dx == 0 || dy == 0) continue;
+      const int q = dx > 0 ? (dy > 0 ? 0 : 1) : (dy > 0 ? 3 : 2);
+      ++all[q];
+      echo[q] += s.At(x, y) == 0xFFE2 ? 1 : 0;
+    }
+  EXPECT_GT(echo[0] * 2, all[0]);
+  for (int q = 1; q < 4; ++q) EXPECT_LT(echo[q] * 50, all[q]) << q;
+  CheckScreen(s.bm, "radar", "picture_from_scanner");
 }

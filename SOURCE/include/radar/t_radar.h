@@ -13,6 +13,8 @@
 BOOLEAN T_RADAR_bIsMyRadarView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
 BOOLEAN T_RADAR_bIsMyRadarInfoView(LAYER_ID eView);
 BOOLEAN T_RADAR_bIsMyRadarSplitView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit);
+// The navigation task tells the radar once AIS data is available.
+void T_RADAR_vSetAisConnected(BOOLEAN bConnected);
 // With the cursor on and a radar pane current, the radar view recomputes its
 // cursor from the cursor items.
 void T_RADAR_vUpdateCursorPosition(void);

@@ -28,6 +28,11 @@ typedef struct tag_MSG_RADAR_DATA {
   U32 u32Data[RADAR_MSG_DATA_WORDS];
 } MSG_RADAR_DATA;
 
+// The message of one sweep datagram (its header read into h) with the
+// sender's range index and gain; the header's Cmd is left to the caller.
+void U_RADAR_vFillRadarDataMessage(MSG_RADAR_DATA *pMsg, const U8 *pData, const RADAR_SWEEP_HEADER &h, U32 u32RangeIdx,
+                                   U32 u32Gain);
+
 // Command 132: the sector the scanner does not transmit in.
 typedef struct tag_MSG_SECTOR_BLANK_DATA {
   GENERIC_MESSAGE header;

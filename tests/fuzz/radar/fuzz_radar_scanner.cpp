@@ -2,7 +2,8 @@
 // table (answers, warm-up and error messages, sweeps, sector answers), the
 // sweeps it passes on through the data task into the picture, and the same
 // bytes as a client's setting change or registration and as a recording
-// record: nothing is read beyond the bytes given or written beyond the sweep
+// record, and as a message of the radar group or a master's setting change
+// on a client: nothing is read beyond the bytes given or written beyond the sweep
 // buffer, and no input resets the unit.
 #include <cstring>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "layer_id.h"
 #include "mbox_id.h"
 #include "network/u_gmsg.h"
+#include "radar/t_radar_client.h"
 #include "radar/t_radar_data.h"
 #include "radar/t_radar_server.h"
 #include "runtime/h_memory.h"
@@ -39,6 +41,11 @@ void s_vSetUp() {
   T_RADAR_SERVER_vTestSetup(0xEF010203, STATE_NORMAL_RUN);
   H_DATABASE_bUpdateValueU32(CVEW, RADAR_VIEW_PRIORITY, 2);
   T_RADAR_DATA_vInit();
+  T_RADAR_CLIENT_vResetForTest(0x0900140A);
+  MESSAGE_NEW_DATA view{};
+  view.FourCharId = CVEW;
+  view.dbValue.s32Val = RADAR_VIEW_PRIORITY;
+  T_RADAR_CLIENT_vHandleNewData(&view);
 }
 
 // The server's and the data task's mailboxes as their loops drain them,
@@ -81,11 +88,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     GMSG_INFO info{};
     info.pMsgHeader = &h;
     info.pStructMsg = pStruct;
-    if (t == &DT_RADAR_SETTING_CHANGE)
+    if (t == &DT_RADAR_SETTING_CHANGE) {
       T_RADAR_SERVER_bHandleSettingChange(M_RADAR_SERVER_TCP, &info, nullptr, nullptr);
-    else
+      T_RADAR_CLIENT_bHandleSettingChange(M_RADAR_CLIENT, &info, nullptr, nullptr);
+    } else {
       T_RADAR_SERVER_bHandleNewRegisterRequest(M_RADAR_SERVER_TCP, &info, nullptr, nullptr);
+    }
     t->pfDeallocate(pStruct, TRUE, t);
+    s_vPump();
+  }
+
+  // The same bytes as a message of the radar group on a client.
+  if (!d.empty()) {
+    MSG_SUDP_IN_RECEIVE in{};
+    in.header.Cmd = CMD_ID_SUDP_IN_RECEIVE;
+    in.cpMessageBody = static_cast<unsigned char *>(H_MEMORY_pvMalloc(static_cast<U32>(d.size())));
+    std::memcpy(in.cpMessageBody, d.data(), d.size());
+    in.u32MessageLength = static_cast<U32>(d.size());
+    T_RADAR_CLIENT_bHandleReceiveSUDP(&in);
     s_vPump();
   }
 

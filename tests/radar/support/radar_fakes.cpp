@@ -12,6 +12,7 @@ namespace radarfake {
 std::vector<std::vector<U8>> g_Datagrams;
 std::vector<Setting> g_Settings;
 std::vector<Multicast> g_Multicasts;
+std::vector<Request> g_Requests;
 U32 g_u32FailingClient = 0;
 bool g_bScannerSendFails = false;
 
@@ -19,6 +20,7 @@ void vReset() {
   g_Datagrams.clear();
   g_Settings.clear();
   g_Multicasts.clear();
+  g_Requests.clear();
   g_u32FailingClient = 0;
   g_bScannerSendFails = false;
 }
@@ -56,8 +58,12 @@ BOOLEAN U_GMSG_bSendUdpMsgNoReply(MBOX, GMSG_ADDRESS *pDst, GMSG_ID_TYPE, const 
 }
 
 BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *pDst, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *, void *pData, U64) {
-  EXPECT_EQ(eMsgId, GMSG_ID_RADAR_SETTING_CHANGE);
   if (pDst->uAddr.Socket.u32Address == g_u32FailingClient) return FALSE;
+  if (eMsgId == GMSG_ID_RADAR_REQUEST_DATA) {
+    g_Requests.push_back({pDst->uAddr.Socket.u32Address, static_cast<const radarRequestDataType *>(pData)->registerFlag});
+    return TRUE;
+  }
+  EXPECT_EQ(eMsgId, GMSG_ID_RADAR_SETTING_CHANGE);
   const auto *m = static_cast<const RADAR_SETTING_CHANGE *>(pData);
   EXPECT_EQ(m->Cmd, CMD_ID_RADAR_SETTING_CHANGE);
   EXPECT_EQ(m->bValid, TRUE);

@@ -29,6 +29,12 @@ struct Multicast {
 extern std::vector<std::vector<U8>> g_Datagrams;  // to 255.255.255.255:10001
 extern std::vector<Setting> g_Settings;
 extern std::vector<Multicast> g_Multicasts;
+// Registrations (1) and unregistrations (0) sent to a master.
+struct Request {
+  U32 u32Address;
+  U32 u32Flag;
+};
+extern std::vector<Request> g_Requests;
 extern U32 g_u32FailingClient;  // sends to this address fail (0 = none)
 extern bool g_bScannerSendFails;
 

@@ -1,0 +1,534 @@
+// The radar views: range rings and heading line from a pre-drawn bitmap, the
+// picture from the task's copy, the blanking-sector lines, the cursor line,
+// the bearing lines and range markers; and the three edit modes (bearing
+// line and range marker, heading line, blanking sector) with their overlay.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "LSVC/l_utils.h"
+#include "fcid.h"
+#include "gfx_assets/g_fonts.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "graphics/g_circle.h"
+#include "graphics/g_line.h"
+#include "mbox_id.h"
+#include "menu/u_menu.h"
+#include "t_radar_private.h"
+
+const COLOR s_aRadarColorPalette[4][9] = {
+    {0, 0, 0, 0, 0, 0, 0, 0, 0},
+    {0, 0xFFE2, 0xFFE2, 0xFFE2, 0xFFE2, 0xFFE2, 0xFFE2, 0x4F2B, 0xC618},
+    {0, 0x23E5, 0x23E5, 0x23E5, 0x6705, 0x6705, 0x6705, 0xFFE5, 0xC618},
+    {0, 0x43A2, 0x45E2, 0x4765, 0xFF05, 0xFFE5, 0xC005, 0xF800, 0xC618},
+};
+
+namespace radar {
+
+BOOLEAN s_bEblVrmInProgress;
+U8 s_u8EblVrm;
+float s_fSavedEbl, s_fSavedVrm;
+U32 s_u32HeadingLineAdjustment, s_u32SavedHeadingLineAdjustment;
+BOOLEAN s_bHeadingLineAdjustmentInProgress;
+U32 s_u32SectorBlankingStart, s_u32SectorBlankingEnd;
+U32 s_u32SavedSectorBlankingStart, s_u32SavedSectorBlankingEnd;
+SECTOR_BLANKING_STATE s_eSectorBlankingState;
+S8 s_s8SectorFillDirection;
+BOOLEAN s_bSectorBlankingInProgress;
+S32 s32Delta;
+READOUT_DRAW_STATE s_ReadoutBoxDraw;
+WINDOW_LOCATION CursorWindow;
+POINT s_ptCenter;
+
+POINT ptCentre(const WINDOW_LOCATION &w) {
+  const S32 width = w.s32ClipRight - w.s32ClipLeft + 1, height = w.s32ClipTop - w.s32ClipBottom + 1;
+  return POINT{w.s32ClipLeft + width / 2 + (w.s32ClipLeft < 160 ? 80 : 0), w.s32ClipBottom + height / 2};
+}
+
+U32 u32StepAngle(U32 u32Angle, S32 s32Step) {
+  S32 p = static_cast<S32>(u32Angle) + s32Step;
+  if (p < 0) p += RADAR_TURN;
+  if (p > static_cast<S32>(RADAR_TURN)) p -= RADAR_TURN;
+  return static_cast<U32>(p);
+}
+
+S32 s32AngleStep(const MSG_KEY_CHANGE *k) {
+  const S32 c = static_cast<S32>(k->count);
+  switch (k->cursor) {
+    case CURSOR_NORTH_EAST:
+    case CURSOR_EAST:
+    case CURSOR_SOUTH_EAST:
+      return c;
+    case CURSOR_SOUTH_WEST:
+    case CURSOR_WEST:
+    case CURSOR_NORTH_WEST:
+      return -c;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace radar
+
+using namespace radar;
+
+namespace {
+
+constexpr COLOR COLOR_RINGS = 0x8618, COLOR_HEADING = 0x0700, COLOR_HEADING_PREVIEW = 0xB596;
+constexpr COLOR kPairColour[2] = {0x6E7E, 0x6418};
+constexpr FOURCHARID kEblId[2] = {FCID("CRE1"), FCID("CRE2")}, kVrmId[2] = {FCID("CRV1"), FCID("CRV2")};
+constexpr S32 kDash[2] = {14, 5}, kDashPeriod[2] = {18, 10};
+
+alignas(16) U32 s_PreDrawnBuffer[G_SCREEN_WIDTH * G_SCREEN_HEIGHT / 2];
+BITMAP s_PreDrawnBitmap;
+BOOLEAN s_bBitmapInit = FALSE;
+BOOLEAN s_bPreDrawViewReady = FALSE;
+WINDOW_LOCATION s_LastWindow;
+LAYER_ID eLastView = static_cast<LAYER_ID>(-1);
+S32 u32LeftEdge = -1;
+
+COLOR Col(U32 entry) { return gCOLOR_pcolColorTable[entry]; }
+
+POINT ptAt(POINT c, double radians, S32 d) {
+  return POINT{c.x + static_cast<S32>(std::lround(d * std::sin(radians))),
+               c.y + static_cast<S32>(std::lround(d * std::cos(radians)))};
+}
+double dAntenna(double a) { return a * 2 * std::numbers::pi / RADAR_TURN; }
+double dDegrees(double e) { return e * std::numbers::pi / 180; }
+
+void vLine(BITMAP *b, COLOR c, POINT p, POINT q) { G_LINE_vDraw(b, c, &p, &q); }
+
+void vHeadingLine(BITMAP *b, POINT c, S32 top) {
+  vLine(b, COLOR_HEADING, POINT{c.x - 1, c.y}, POINT{c.x - 1, top});
+  vLine(b, COLOR_HEADING, c, POINT{c.x, top});
+}
+
+void vBearingTicks(BITMAP *b, POINT c) {
+  // The bearing scale: a tick every 10 degrees just inside the outer ring,
+  // longer every 30.
+  for (int deg = 0; deg < 360; deg += 10) {
+    const double r = dDegrees(deg);
+    vLine(b, COLOR_RINGS, ptAt(c, r, RADAR_PICTURE_RADIUS - (deg % 30 == 0 ? 12 : 6)), ptAt(c, r, RADAR_PICTURE_RADIUS));
+  }
+}
+
+void vRebuild(void) {
+  s_bPreDrawViewReady = FALSE;
+  if (!s_bBitmapInit) {
+    s_bPreDrawViewReady = TRUE;
+    return;
+  }
+  G_BMP_vSet(&s_PreDrawnBitmap, 0);
+  const POINT c = ptCentre(s_LastWindow);
+  if (s_bRangeRingOverlayOn && s_u8NumberOfRangeRings > 0) {
+    POINT cc = c;
+    for (U32 i = 1; i <= s_u8NumberOfRangeRings; ++i) {
+      const U32 d = (480 / s_u8NumberOfRangeRings) * i;
+      G_CIRCLE_vDraw(&s_PreDrawnBitmap, COLOR_RINGS, &cc, d - 1);
+      G_CIRCLE_vDraw(&s_PreDrawnBitmap, COLOR_RINGS, &cc, d);
+    }
+  }
+  if (s_bBearingScaleOn) {
+    vHeadingLine(&s_PreDrawnBitmap, c, s_LastWindow.s32ClipTop);
+    vBearingTicks(&s_PreDrawnBitmap, c);
+  }
+  s_bPreDrawViewReady = TRUE;
+}
+
+void vDashedEbl(BITMAP *b, POINT c, float e, S32 dash, S32 period, COLOR col) {
+  const double r = dDegrees(e);
+  auto inside = [b](POINT p) {
+    return p.x > b->s32ClipLeft && p.x < b->s32ClipRight && p.y > b->s32ClipBottom && p.y < b->s32ClipTop;
+  };
+  const bool horizontal = std::abs(std::cos(r)) < 1e-6;
+  for (S32 d = 0; inside(ptAt(c, r, d)); d += period) {
+    POINT p = ptAt(c, r, d), q = ptAt(c, r, d + dash);
+    vLine(b, col, p, q);
+    if (horizontal) ++p.y, ++q.y;
+    else ++p.x, ++q.x;
+    vLine(b, col, p, q);
+  }
+}
+
+void vDashedVrm(BITMAP *b, POINT c, float vrm, S32 dash, S32 period, COLOR col) {
+  const U32 r = static_cast<U32>((480.0f * vrm / s_fRadarRangeInNM) * 0.5f);
+  if (r == 0 || static_cast<U32>(period) > r) return;
+  const double step = period * 360.0 / (2 * std::numbers::pi * r), len = dash * 360.0 / (2 * std::numbers::pi * r);
+  for (double a = 0; a < 360; a += step)
+    for (double t = a; t <= a + len; t += 0.5 * 180 / (std::numbers::pi * r))
+      for (U32 rr : {r, r + 1}) {
+        const POINT p = ptAt(c, dDegrees(t), static_cast<S32>(rr));
+        G_PIXEL_vPut(b, p.x, p.y, col);
+      }
+}
+
+// Every edit mode starts the same way: menus away, the overlay and the
+// dialog keys taken.
+BOOLEAN bStartEdit(void) {
+  const LAYER_ID v = U_VIEW_eCurrentView();
+  if (v != RADAR_VIEW_PRIORITY && v != RADAR_PLUS_CHART_VIEW_PRIORITY) {
+    vClick(FALSE);
+    return FALSE;
+  }
+  U_MENU_vHideMenus();
+  if (v == RADAR_VIEW_PRIORITY)
+    U_VIEW_bRegisterLayer(T_RADAR_vDrawRadarOverlayLayer, RADAR_OVERLAY_LAYER, RADAR_VIEW_PRIORITY, 0, 0, TRUE, nullptr,
+                          nullptr, nullptr);
+  else
+    U_VIEW_bRegisterLayerSplit(T_RADAR_vDrawRadarOverlayLayer, RADAR_OVERLAY_LAYER, RADAR_PLUS_CHART_VIEW_PRIORITY, 0,
+                               0, TRUE, nullptr, nullptr, nullptr, SPLIT_RIGHT_WINDOW, FCID("SZRC"));
+  U_KEYBOARD_bRegisterKeys(M_RADAR, KEY_BIT_INFO | KEY_BIT_EXIT, KEY_DOWN, TRUE, TRUE, NOT_CURSOR_KEY,
+                           REGISTER_DIALOG_BOX);
+  U_KEYBOARD_bRegisterKeys(M_RADAR, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_8, REGISTER_DIALOG_BOX);
+  vClick(TRUE);
+  return TRUE;
+}
+
+void vEndEdit(void) {
+  U_MENU_vRestoreMenus();
+  U_KEYBOARD_bUnregisterKeys(M_RADAR, KEY_BIT_INFO | KEY_BIT_CURSOR | KEY_BIT_EXIT);
+  U_VIEW_bUnRegisterLayer(RADAR_OVERLAY_LAYER);
+  U_VIEW_bUnRegisterLayerSplit(RADAR_OVERLAY_LAYER, SPLIT_RIGHT_WINDOW);
+}
+
+void vWriteU32(FOURCHARID id, U32 v) { H_DATABASE_bUpdateEverythingU32(id, v, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER); }
+void vWriteFloat(FOURCHARID id, float v) {
+  H_DATABASE_bUpdateEverythingFloat(id, v, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+void vWritePair(int k) {
+  vWriteFloat(kEblId[k], s_fEbl[k]);
+  vWriteFloat(kVrmId[k], s_fVrm[k]);
+}
+
+void vEditEblVrm(U8 pair) {
+  if (s_bEblVrmInProgress) return;
+  s_bEblVrmInProgress = TRUE;
+  s_u8EblVrm = pair;
+  const int k = pair - 1;
+  s_fSavedEbl = s_fEbl[k];
+  s_fSavedVrm = s_fVrm[k];
+  if (s_fEbl[k] == RADAR_NOT_SET) s_fEbl[k] = 10.0f;
+  if (s_fVrm[k] == RADAR_NOT_SET) s_fVrm[k] = s_fRadarRangeInNM * 0.33f;
+  if (!bStartEdit()) {
+    s_fEbl[k] = s_fSavedEbl;
+    s_fVrm[k] = s_fSavedVrm;
+    s_bEblVrmInProgress = FALSE;
+    s_u8EblVrm = 0;
+  }
+}
+
+void vDeletePair(int k) {
+  s_fEbl[k] = s_fVrm[k] = RADAR_NOT_SET;
+  vWritePair(k);
+  s_bEblVrmInProgress = FALSE;
+  vClick(TRUE);
+}
+
+}  // namespace
+
+void T_RADAR_vPreDrawView(void) { vRebuild(); }
+
+void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w) {
+  const S32 width = w.s32ClipRight - w.s32ClipLeft + 1, height = w.s32ClipTop - w.s32ClipBottom + 1;
+  const S32 e = w.s32ClipLeft < 160 ? 160 : 0;
+  const S32 c0 = 511 - (width - e) / 2 - e, r0 = 511 - height / 2;
+  const COLOR *pal = s_aRadarColorPalette[s_eRadarColorPalette];
+  for (S32 i = 0; i < width; ++i) {
+    const S32 c = c0 + i;
+    if (c < 0 || c >= static_cast<S32>(RADAR_IMAGE_SIZE)) continue;
+    const U8 *col = &s_RadarImageData[static_cast<size_t>(c) * RADAR_IMAGE_SIZE];
+    for (S32 y = 0; y < height; ++y) {
+      const S32 r = r0 + y;
+      if (r < 0 || r >= static_cast<S32>(RADAR_IMAGE_SIZE)) continue;
+      const U8 v = col[r];
+      if (v != 0 && v <= 8) G_PIXEL_vPut(pBitmap, w.s32ClipLeft + i, y, pal[v]);
+    }
+  }
+}
+
+void T_RADAR_vDrawEblLine(BITMAP *pBitmap, POINT c, float fDegrees, S32 s32Length, COLOR color) {
+  const double r = dDegrees(fDegrees);
+  POINT q = ptAt(c, r, s32Length), p = c;
+  vLine(pBitmap, color, p, q);
+  if (std::abs(std::cos(r)) < 1e-6) ++p.y, ++q.y;
+  else ++p.x, ++q.x;
+  vLine(pBitmap, color, p, q);
+}
+
+void T_RADAR_vDrawView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec) {
+  const WINDOW_LOCATION w = psWindowSpec->drawWindow;
+  CursorWindow = w;
+  BOOLEAN bTimed = FALSE;
+  H_DATABASE_bFetchBoolean(radar_id::CRXT, &bTimed, nullptr, nullptr);
+  s_ptCenter = ptCentre(w);
+  if (!s_bBitmapInit) {
+    G_BUFFERS_pCreateBitmap(G_SCREEN_WIDTH, G_SCREEN_HEIGHT, &s_PreDrawnBitmap, s_PreDrawnBuffer);
+    G_BMP_vSet(&s_PreDrawnBitmap, 0);
+    s_bBitmapInit = TRUE;
+    s_LastWindow = w;
+  }
+  if (s_eCurrentView != eLastView || w.s32ClipLeft != u32LeftEdge) {
+    eLastView = s_eCurrentView;
+    u32LeftEdge = w.s32ClipLeft;
+    s_LastWindow = w;
+    vRebuild();
+  } else if (!s_bPreDrawViewReady) {
+    return;
+  }
+  // Only the window: the other side of a split view belongs to the chart.
+  POINT lo{w.s32ClipLeft, w.s32ClipBottom};
+  G_BOX_vDrawFilled(pBitmap, 0, &lo, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
+                    static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
+  G_BMP_vPlaceLogicalOnLogical(pBitmap, &lo, &s_PreDrawnBitmap, &lo, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
+                               static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
+  if (s_eRadarState > RADAR_STATE_READY || bTimed) T_RADAR_vDrawPicture(pBitmap, w);
+  const POINT c = s_ptCenter;
+  if (s_u32SectorBlankingStart != s_u32SectorBlankingEnd && s_eRadarState > RADAR_STATE_READY &&
+      !s_bSectorBlankingInProgress) {
+    vLine(pBitmap, Col(36), c, ptAt(c, dAntenna(s_u32SectorBlankingStart), 500));
+    vLine(pBitmap, Col(36), c, ptAt(c, dAntenna(s_u32SectorBlankingEnd), 500));
+  }
+  BOOLEAN bCursor = FALSE;
+  S32 px = 0, py = 0;
+  if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr) && bCursor &&
+      T_RADAR_bIsMyRadarView(UNKNOWN_VIEW, UNKNOWN_SPLIT) && H_DATABASE_bFetchS32(FCID("ICPX"), &px, nullptr, nullptr) &&
+      H_DATABASE_bFetchS32(FCID("ICPY"), &py, nullptr, nullptr))
+    vLine(pBitmap, Col(21), c, POINT{px, py});
+  for (int k = 0; k < 2; ++k) {
+    if (s_bEblVrmInProgress && s_u8EblVrm == k + 1) continue;
+    if (s_fEbl[k] != RADAR_NOT_SET) T_RADAR_vDrawEblLine(pBitmap, c, s_fEbl[k], 500, kPairColour[k]);
+    if (s_fVrm[k] != 0 && s_fVrm[k] != RADAR_NOT_SET && s_fRadarRangeInNM > 0) {
+      POINT cc = c;
+      const U32 d = static_cast<U32>(s_fVrm[k] * 480 / s_fRadarRangeInNM);
+      G_CIRCLE_vDraw(pBitmap, kPairColour[k], &cc, d);
+      G_CIRCLE_vDraw(pBitmap, kPairColour[k], &cc, d + 2);
+    }
+  }
+  if (s_ReadoutBoxDraw == READOUTBOX_DRAW_IN_WAYPOINTBOX) {
+    s_ReadoutBoxDraw = READOUTBOX_NOT_DRAWING;
+  } else if (!s_bEblVrmInProgress && !s_bHeadingLineAdjustmentInProgress && !s_bSectorBlankingInProgress) {
+    T_RADAR_vDrawReadoutInfoBox(pBitmap, w.s32ClipLeft, -1);
+  }
+}
+
+void T_RADAR_vDrawRadarOverlayLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec) {
+  const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
+  pBitmap->s32ClipLeft = std::max<S32>(w.s32ClipLeft, 160);
+  const POINT c = ptCentre(w);
+  if (s_bHeadingLineAdjustmentInProgress) {
+    vHeadingLine(pBitmap, c, w.s32ClipTop);
+    if (s_u32HeadingLineAdjustment != s_u32SavedHeadingLineAdjustment)
+      vLine(pBitmap, COLOR_HEADING_PREVIEW, c,
+            ptAt(c, -dAntenna(static_cast<double>(s_u32HeadingLineAdjustment) - s_u32SavedHeadingLineAdjustment), 500));
+  } else if (s_bEblVrmInProgress && s_u8EblVrm >= 1) {
+    const int k = s_u8EblVrm - 1;
+    vDashedEbl(pBitmap, c, s_fEbl[k], kDash[k], kDashPeriod[k], kPairColour[k]);
+    vDashedVrm(pBitmap, c, s_fVrm[k], kDash[k], kDashPeriod[k], kPairColour[k]);
+  } else if (s_bSectorBlankingInProgress) {
+    vLine(pBitmap, 0xFFFF, c, ptAt(c, dAntenna(s_u32SectorBlankingStart), 500));
+    if (s_s8SectorFillDirection != 0)
+      vLine(pBitmap, 0xFFFF, c,
+            ptAt(c, dAntenna(s_eSectorBlankingState == SECTOR_BLANKING_STATE_END ? s_u32SectorBlankingEnd : 0), 500));
+  }
+  if (s_ReadoutBoxDraw == READOUTBOX_DRAW_IN_WAYPOINTBOX) s_ReadoutBoxDraw = READOUTBOX_NOT_DRAWING;
+  else if (s_bEblVrmInProgress || s_bHeadingLineAdjustmentInProgress || s_bSectorBlankingInProgress)
+    T_RADAR_vDrawReadoutInfoBox(pBitmap, w.s32ClipLeft, -1);
+}
+
+void T_RADAR_vSetReadoutBoxDrawing(void) { s_ReadoutBoxDraw = READOUTBOX_DRAW_IN_WAYPOINTBOX; }
+
+// ---- Bearing lines and range markers --------------------------------------------
+void T_RADAR_vHandleEblVrm1(void) { vEditEblVrm(1); }
+void T_RADAR_vHandleEblVrm2(void) { vEditEblVrm(2); }
+void T_RADAR_vHandleEditEblVrm(void) {
+  if (s_fEbl[0] != RADAR_NOT_SET) vEditEblVrm(1);
+  else if (s_fEbl[1] != RADAR_NOT_SET) vEditEblVrm(2);
+}
+void T_RADAR_vHandleDeleteEblVrm1(void) { vDeletePair(0); }
+void T_RADAR_vHandleDeleteEblVrm2(void) { vDeletePair(1); }
+
+BOOLEAN T_RADAR_bHandleEblVrmKeys(const MSG_KEY_CHANGE *k) {
+  const int p = s_u8EblVrm >= 1 && s_u8EblVrm <= 2 ? s_u8EblVrm - 1 : 0;
+  if (k->key == KEY_BIT_CURSOR) {
+    const float c = static_cast<float>(k->count);
+    switch (k->cursor) {
+      case CURSOR_SOUTH:
+        s_fVrm[p] -= c * s_fRadarRangeInNM / 240;
+        break;
+      case CURSOR_EAST:
+        s_fEbl[p] += c * 0.3515625f;
+        break;
+      case CURSOR_WEST:
+        s_fEbl[p] -= c * 0.3515625f;
+        break;
+      case CURSOR_NORTH_EAST:
+      case CURSOR_SOUTH_EAST:
+      case CURSOR_SOUTH_WEST:
+      case CURSOR_NORTH_WEST:
+        break;
+      default:
+        s_fVrm[p] += c * s_fRadarRangeInNM / 240;
+        break;
+    }
+    if (s_fEbl[p] > 360) s_fEbl[p] -= 360;
+    if (s_fEbl[p] < 0) s_fEbl[p] += 360;
+    BOOLEAN clipped = FALSE;
+    if (s_fVrm[p] < 0) s_fVrm[p] = 0, clipped = TRUE;
+    if (s_fVrm[p] > s_fRadarRangeInNM) s_fVrm[p] = s_fRadarRangeInNM, clipped = TRUE;
+    vClick(!clipped);
+    vRedraw();
+    return TRUE;
+  }
+  if (k->key == KEY_BIT_INFO || k->key == KEY_BIT_EXIT) {
+    if (k->key == KEY_BIT_EXIT) {
+      s_fEbl[p] = s_fSavedEbl;
+      s_fVrm[p] = s_fSavedVrm;
+    }
+    s_bEblVrmInProgress = FALSE;
+    vWritePair(p);
+    s_u8EblVrm = 0;
+    vEndEdit();
+    U_MENU_vClearMenus();
+    vClick(TRUE);
+    vRedraw();
+    return TRUE;
+  }
+  log_me("T_RADAR_bHandleEblVrmKeys bad");
+  vClick(FALSE);
+  vClick(TRUE);
+  vRedraw();
+  return TRUE;
+}
+
+void T_RADAR_vHandleCheck(void) {
+  BOOLEAN active = FALSE;
+  if (H_DATABASE_bFetchBoolean(FCID("ICAC"), &active, nullptr, nullptr) && !active) {
+    vClick(FALSE);
+    return;
+  }
+  float dist = 0, brg = 0, hdg = 0;
+  H_DATABASE_bFetchFloat(FCID("ICBD"), &dist, nullptr, nullptr);
+  H_DATABASE_bFetchFloat(FCID("ICBH"), &brg, nullptr, nullptr);
+  if (!H_DATABASE_bFetchFloat(FCID("IHDC"), &hdg, nullptr, nullptr))
+    H_DATABASE_bFetchFloat(FCID("IHDG"), &hdg, nullptr, nullptr);
+  float e = brg - hdg;
+  if (e < 0) e += 360;
+  if (e > 360) e -= 360;
+  const int k = s_fEbl[0] == RADAR_NOT_SET ? 0 : s_fEbl[1] == RADAR_NOT_SET ? 1 : -1;
+  if (k < 0) {
+    vClick(FALSE);
+    return;
+  }
+  s_fEbl[k] = e;
+  s_fVrm[k] = dist / 1852.0f;
+  vWritePair(k);
+  s_u8EblVrm = 0;
+  vClick(TRUE);
+}
+
+// ---- Heading line ----------------------------------------------------------------
+void T_RADAR_vHandleAdjustHeadingLine(void) {
+  if (s_bHeadingLineAdjustmentInProgress) {
+    vClick(TRUE);
+    return;
+  }
+  U32 u = 0;
+  if (H_DATABASE_bFetchU32(radar_id::SRHA, &u, nullptr, nullptr)) s_u32HeadingLineAdjustment = u;
+  s_u32SavedHeadingLineAdjustment = s_u32HeadingLineAdjustment;
+  s_bHeadingLineAdjustmentInProgress = TRUE;
+  if (!bStartEdit()) s_bHeadingLineAdjustmentInProgress = FALSE;
+}
+
+BOOLEAN T_RADAR_bHandleHeadingLineAdjustmentKeys(const MSG_KEY_CHANGE *k) {
+  if (k->key == KEY_BIT_CURSOR) {
+    s_u32HeadingLineAdjustment = u32StepAngle(s_u32HeadingLineAdjustment, s32AngleStep(k));
+  } else if (k->key == KEY_BIT_INFO || k->key == KEY_BIT_EXIT) {
+    if (k->key == KEY_BIT_EXIT) s_u32HeadingLineAdjustment = s_u32SavedHeadingLineAdjustment;
+    s_bHeadingLineAdjustmentInProgress = FALSE;
+    vEndEdit();
+  } else {
+    log_me("T_RADAR_bHandleHeadingLineAdjustmentKeys bad");
+    vClick(FALSE);
+  }
+  vWriteU32(radar_id::SRHA, s_u32HeadingLineAdjustment);
+  vClick(TRUE);
+  vRedraw();
+  return TRUE;
+}
+
+// ---- Blanking sector -------------------------------------------------------------
+void T_RADAR_vHandleSectorBlanking(void) {
+  if (s_bSectorBlankingInProgress) {
+    vClick(TRUE);
+    return;
+  }
+  U32 u = 0;
+  if (H_DATABASE_bFetchU32(radar_id::SRSB, &u, nullptr, nullptr)) s_u32SectorBlankingStart = u;
+  if (H_DATABASE_bFetchU32(radar_id::SRSE, &u, nullptr, nullptr)) s_u32SectorBlankingEnd = u;
+  s_u32SavedSectorBlankingStart = s_u32SectorBlankingStart;
+  s_u32SavedSectorBlankingEnd = s_u32SectorBlankingEnd;
+  s_s8SectorFillDirection = 0;
+  s32Delta = 0;  // a new edit counts its own steps, never the last edit's
+  s_eSectorBlankingState = SECTOR_BLANKING_STATE_BEGIN;
+  s_bSectorBlankingInProgress = TRUE;
+  if (!bStartEdit()) s_bSectorBlankingInProgress = FALSE;
+}
+
+BOOLEAN T_RADAR_bHandleSectorBlankingKeys(const MSG_KEY_CHANGE *k) {
+  auto finish = [] {
+    s_bSectorBlankingInProgress = FALSE;
+    vEndEdit();
+    const bool ccw = s_s8SectorFillDirection == -1;
+    vWriteU32(radar_id::SRSB, ccw ? s_u32SectorBlankingEnd : s_u32SectorBlankingStart);
+    vWriteU32(radar_id::SRSE, ccw ? s_u32SectorBlankingStart : s_u32SectorBlankingEnd);
+  };
+  if (k->key == KEY_BIT_CURSOR) {
+    const S32 step = s32AngleStep(k);
+    if (s_eSectorBlankingState == SECTOR_BLANKING_STATE_BEGIN) {
+      s_u32SectorBlankingStart = u32StepAngle(s_u32SectorBlankingStart, step);
+      s32Delta = 0;
+    } else if (s_eSectorBlankingState == SECTOR_BLANKING_STATE_END) {
+      s_u32SectorBlankingEnd = u32StepAngle(s_u32SectorBlankingEnd, step);
+      s32Delta += step;
+      if (s_u32SectorBlankingEnd == s_u32SectorBlankingStart) {
+        s_s8SectorFillDirection = 0;
+      } else if (s32Delta > 0) {
+        s_s8SectorFillDirection = 1;
+        s32Delta %= static_cast<S32>(RADAR_TURN);
+      } else if (s32Delta < 0) {
+        s_s8SectorFillDirection = -1;
+        s32Delta = -((-s32Delta) % static_cast<S32>(RADAR_TURN));
+      }
+    }
+  } else if (k->key == KEY_BIT_INFO) {
+    if (s_eSectorBlankingState == SECTOR_BLANKING_STATE_NONE || s_eSectorBlankingState == SECTOR_BLANKING_STATE_BEGIN) {
+      s_eSectorBlankingState = SECTOR_BLANKING_STATE_END;
+      s_u32SectorBlankingEnd = s_u32SectorBlankingStart;
+    } else if (s_eSectorBlankingState == SECTOR_BLANKING_STATE_END) {
+      finish();
+    }
+  } else if (k->key == KEY_BIT_EXIT) {
+    s_u32SectorBlankingStart = s_u32SavedSectorBlankingStart;
+    s_u32SectorBlankingEnd = s_u32SavedSectorBlankingEnd;
+    s_s8SectorFillDirection = 0;
+    finish();
+  } else {
+    log_me("T_RADAR_bHandleSectorBlankingKeys bad");
+    vClick(FALSE);
+    return TRUE;
+  }
+  vClick(TRUE);
+  vRedraw();
+  return TRUE;
+}
+
+void T_RADAR_vHandleClearSectorBlanking(void) {
+  s_bSectorBlankingInProgress = FALSE;
+  s_s8SectorFillDirection = 0;
+  s_u32SectorBlankingStart = s_u32SectorBlankingEnd = 0;
+  vWriteU32(radar_id::SRSB, 0);
+  vWriteU32(radar_id::SRSE, 0);
+  vClick(TRUE);
+}
