@@ -1,0 +1,119 @@
+// The framing of the navigation data transfers and the counts of '#I', with
+// the XMODEM transfers and the navigation store stood in for: a download the
+// computer abandons gives the store back, and an upload replaces the unit's
+// data only when it ended normally.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LSVC/l_queue.h"
+#include "accessory/u_xmodem.h"
+#include "database/h_database.h"
+#include "nav/t_nav_data_link.h"
+#include "nav/t_nav_twr.h"
+#include "t_pcc_private.h"
+
+namespace {
+
+std::string g_sent;
+std::vector<std::string> g_calls;
+BOOLEAN g_bTransferResult = TRUE;
+TRANSMIT_BLOCK_FUNCTION g_pfFill = nullptr;
+
+void Collect(U8 c) {
+  g_sent.push_back(static_cast<char>(c));
+  g_calls.push_back("reply");
+}
+
+}  // namespace
+
+BOOLEAN U_XMODEM_bTransmit(U8 u8Channel, U8 *, S32 s32Size, TRANSMIT_BLOCK_FUNCTION pfBlock, void *) {
+  EXPECT_EQ(u8Channel, 0);
+  EXPECT_EQ(s32Size, 1024);
+  g_pfFill = pfBlock;
+  g_calls.push_back("transmit");
+  return g_bTransferResult;
+}
+BOOLEAN U_XMODEM_bReceive(U8 u8Channel, U8 *, S32 *ps32Size, RECEIVE_BLOCK_FUNCTION pfBlock, void *) {
+  EXPECT_EQ(u8Channel, 0);
+  EXPECT_EQ(*ps32Size, 1024);
+  EXPECT_EQ(pfBlock, &T_NAV_DATA_vSaveBufferSegment);
+  g_calls.push_back("receive");
+  return g_bTransferResult;
+}
+void T_NAV_DATA_vFillBufferInit(void) { g_calls.push_back("fill-init"); }
+void T_NAV_DATA_vFillBufferAbandon(void) { g_calls.push_back("abandon"); }
+U32 T_NAV_DATA_u32FillBufferSegment(U8 *, void *) { return 0; }
+U32 T_NAV_DATA_u32FillNoGroupBufferSegment(U8 *, void *) { return 0; }
+void T_NAV_DATA_vSaveBufferInit(void) { g_calls.push_back("save-init"); }
+void T_NAV_DATA_vSaveBufferSegment(U32, U8 *, void *) {}
+void T_NAV_DATA_vSaveBufferCommit(void) { g_calls.push_back("commit"); }
+void T_NAV_DATA_vSaveBufferFree(void) { g_calls.push_back("save-free"); }
+S32 T_NAV_TWR_nGetWaypointCount(void) { return 300; }
+S32 T_NAV_TWR_nGetGroupVisibleCount(void) { return 2; }
+S32 T_NAV_TWR_nGetGroupTotalCount(void) { return 3; }
+void T_NAV_vGetTracks(U32 *pnCount, U16 *) { *pnCount = 5; }
+void T_NAV_vGetRoutes(S32 *pnCount, U16 *) { *pnCount = 20; }
+
+namespace {
+
+class PccNavData : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    pcc::vResetState();
+    pcc::s_pfPutByte = Collect;
+    L_QUEUE_Purge(2);
+  }
+  void TearDown() override { pcc::vResetState(); }
+  // The calls the line made, the reply bytes folded into one "reply" each run.
+  static std::vector<std::string> Run(const std::string &in) {
+    g_sent.clear();
+    g_calls.clear();
+    g_pfFill = nullptr;
+    for (char c : in) {
+      const U16 e = static_cast<U8>(c);
+      EXPECT_EQ(L_QUEUE_Put(2, &e), 0);
+    }
+    T_PCC_bHandleRX();
+    std::vector<std::string> folded;
+    for (const std::string &s : g_calls)
+      if (folded.empty() || s != "reply" || folded.back() != "reply") folded.push_back(s);
+    return folded;
+  }
+};
+
+TEST_F(PccNavData, Transfers) {
+  struct Case {
+    const char *name;
+    std::string line;
+    BOOLEAN bResult;
+    std::vector<std::string> calls;
+    TRANSMIT_BLOCK_FUNCTION fill;
+  };
+  const std::vector<Case> cases = {
+      {"download with groups", "#e\r", TRUE, {"reply", "fill-init", "transmit"}, T_NAV_DATA_u32FillBufferSegment},
+      {"abandoned download", "#e\r", FALSE, {"reply", "fill-init", "transmit", "abandon"},
+       T_NAV_DATA_u32FillBufferSegment},
+      {"download without groups", "#g\r", TRUE, {"reply", "fill-init", "transmit"},
+       T_NAV_DATA_u32FillNoGroupBufferSegment},
+      {"abandoned download without groups", "#g\r", FALSE, {"reply", "fill-init", "transmit", "abandon"},
+       T_NAV_DATA_u32FillNoGroupBufferSegment},
+      {"upload", "#E\r", TRUE, {"reply", "save-init", "receive", "commit", "save-free"}, nullptr},
+      {"failed upload keeps the data", "#E\r", FALSE, {"reply", "save-init", "receive", "save-free"}, nullptr},
+  };
+  for (const Case &c : cases) {
+    g_bTransferResult = c.bResult;
+    EXPECT_EQ(Run(c.line), c.calls) << c.name;
+    EXPECT_EQ(g_sent, "#ACK\n\r") << c.name;
+    EXPECT_EQ(g_pfFill, c.fill) << c.name;
+  }
+}
+
+TEST_F(PccNavData, CountsAndLimits) {
+  Run("#I\r");
+  EXPECT_EQ(g_sent, "#W:300/3000,G:2/3,R:20/50,T:5/50\r\n");
+}
+
+}  // namespace
