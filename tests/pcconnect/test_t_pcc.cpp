@@ -3,7 +3,9 @@
 // connection's entry and end with the requests it makes of its neighbours.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -16,6 +18,8 @@
 #include "neighbour_mailboxes.h"
 #include "nmea/u_uart.h"
 #include "sema_id.h"
+#include "settings/t_nvram.h"
+#include "test_tasks.h"
 #include "system_state.h"
 #include "t_pcc_private.h"
 
@@ -27,6 +31,24 @@ const std::string ACK = "#ACK\n\r";
 const std::string NAK = "#NAK\n\r";
 
 std::string g_sent;
+
+// The settings task's personal block, kept by a stand-in of the task that
+// fails every request while g_bRefuse is set.
+std::mutex g_lock;
+std::array<U8, sizeof(PERSONALIZATION_DATA_BLOCK)> g_block{};
+bool g_bRefuse = false;
+void SettingsBody() {
+  for (;;) {
+    RTXCMSG *m = L_MBOX_ReceiveWait(M_NVRAM);
+    auto *p = reinterpret_cast<MSG_READ_PERSONALIZED *>(m);
+    std::lock_guard<std::mutex> g(g_lock);
+    auto *block = reinterpret_cast<U8 *>(p->pPersonData);
+    if (!g_bRefuse && p->msg.Cmd == CMD_ID_READ_PERSONALIZED) std::memcpy(block, g_block.data(), g_block.size());
+    if (!g_bRefuse && p->msg.Cmd == CMD_ID_WRITE_PERSONALIZED) std::memcpy(g_block.data(), block, g_block.size());
+    p->bSuccess = g_bRefuse ? FALSE : TRUE;
+    H_MEMORY_vDumpMail(m);
+  }
+}
 void Collect(U8 c) { g_sent.push_back(static_cast<char>(c)); }
 
 void Set(const char *id, U32 v) {
@@ -175,6 +197,30 @@ TEST_F(Pcc, SettingsWrites) {
     for (const auto &[id, v] : c.after) EXPECT_EQ(Value(id), v) << c.name << " " << id;
     EXPECT_TRUE(testsupport::Signalled(SEMA_NVRAM_UPDATE)) << c.name;
   }
+}
+
+// The owner's text through the settings task: written whole or cut to the
+// block, the bytes after a shorter text zero, read back up to its end.
+TEST_F(Pcc, PersonalText) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), M_NVRAM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_EQ(TEST_s32StartTask(14, SettingsBody), 0);
+  g_block.fill(0xEE);
+  EXPECT_EQ(Line("#PSkipper Ann\r"), ACK);
+  {
+    std::lock_guard<std::mutex> g(g_lock);
+    EXPECT_EQ(std::string(reinterpret_cast<const char *>(g_block.data()), 11), "Skipper Ann");
+    EXPECT_EQ(std::count(g_block.begin() + 11, g_block.end(), 0), static_cast<long>(g_block.size() - 11));
+  }
+  EXPECT_EQ(Line("#P\r"), "#Skipper Ann\r\n");
+  const std::string longText(300, 'L');
+  EXPECT_EQ(Line("#P" + longText + "\r"), ACK);
+  EXPECT_EQ(Line("#P\r"), "#" + std::string(252, 'L') + "\r\n");
+  {
+    std::lock_guard<std::mutex> g(g_lock);
+    g_bRefuse = true;
+  }
+  EXPECT_EQ(Line("#PX\r"), NAK);
+  EXPECT_EQ(Line("#P\r"), NAK);
 }
 
 TEST_F(Pcc, ItemTextOfAnyValue) {
