@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_queue.h"
 #include "LSVC/l_sema.h"
@@ -17,6 +18,7 @@
 #include "mbox_id.h"
 #include "neighbour_mailboxes.h"
 #include "nmea/u_uart.h"
+#include "pcconnect/t_pcc.h"
 #include "sema_id.h"
 #include "settings/t_nvram.h"
 #include "test_tasks.h"
@@ -70,7 +72,7 @@ class Pcc : public ::testing::Test {
     pcc::s_pfPutByte = Collect;
     g_sent.clear();
     L_QUEUE_Purge(RX);
-    for (SEMA s : {SEMA_NVRAM_UPDATE, SEMA_KEYCLICK_BAD, SEMA_CLEAR_ALARMS, SEMA_VIEW_UPDATE}) L_SEMA_SetPending(s);
+    for (SEMA s : {SEMA_NVRAM_UPDATE, SEMA_KEYCLICK_GOOD, SEMA_KEYCLICK_BAD, SEMA_CLEAR_ALARMS, SEMA_VIEW_UPDATE}) L_SEMA_SetPending(s);
     Set("SMDL", 291);
     Set("SLNG", 10);
   }
@@ -221,6 +223,47 @@ TEST_F(Pcc, PersonalText) {
   }
   EXPECT_EQ(Line("#PX\r"), NAK);
   EXPECT_EQ(Line("#P\r"), NAK);
+}
+
+// The serial task's stand-in: each rate request with the reply bytes sent
+// before it arrived.
+std::vector<std::pair<U32, size_t>> g_rates;
+void SerialBody() {
+  for (;;) {
+    RTXCMSG *m = L_MBOX_ReceiveWait(M_COM1A);
+    auto *p = reinterpret_cast<MSG_CHANGE_BAUD_RATE *>(m);
+    {
+      std::lock_guard<std::mutex> g(g_lock);
+      if (p->Header.Cmd == CMD_ID_CHANGE_BAUD_RATE && p->uart == 0) g_rates.emplace_back(p->baud_rate, g_sent.size());
+    }
+    H_MEMORY_vDumpMail(m);
+  }
+}
+
+// '#n' acknowledges at the old rate, '#b' at the new one.
+TEST_F(Pcc, RateShiftsAroundTheAcknowledgement) {
+  L_CLOCK_vSetSpeedup(20);
+  H_DATABASE_bUpdateEverythingU32(FCID("TURT"), M_COM1A, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_EQ(TEST_s32StartTask(2, SerialBody), 0);
+  EXPECT_EQ(Line("#b\r"), ACK);
+  EXPECT_EQ(Line("#n\r"), ACK);
+  L_CLOCK_vSetSpeedup(1);
+  std::lock_guard<std::mutex> g(g_lock);
+  EXPECT_EQ(g_rates, (std::vector<std::pair<U32, size_t>>{{115200, 0}, {38400, ACK.size()}}));
+}
+
+TEST_F(Pcc, FactoryDefaultsToEveryTaskButTheKeyboard) {
+  testsupport::PublishKeyboardAndView();
+  T_PCC_vRestoreFactoryDefaults();
+  U32 v = 0;
+  EXPECT_TRUE(Get("SDBV", &v));
+  EXPECT_EQ(v, static_cast<U32>(TRUE));
+  EXPECT_TRUE(testsupport::Signalled(SEMA_KEYCLICK_GOOD));
+  EXPECT_EQ(L_MBOX_Receive(testsupport::kKeyboardMbox), nullptr);
+  RTXCMSG *p = L_MBOX_Receive(testsupport::kViewMbox);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<GENERIC_MESSAGE *>(p)->Cmd, CMD_ID_RESET_POS);
+  H_MEMORY_vDumpMail(p);
 }
 
 TEST_F(Pcc, ItemTextOfAnyValue) {
