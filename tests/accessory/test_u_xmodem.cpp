@@ -25,8 +25,7 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_queue.h"
 #include "accessory/u_xmodem.h"
-
-extern char **environ;
+#include "lrzsz_peer.h"
 
 namespace {
 
@@ -65,122 +64,8 @@ std::vector<U8> Block(U8 header, U8 number, const std::vector<U8> &data) {
   return b;
 }
 
-// Moves bytes between channel 0's rings and a peer: the peer sees every byte
-// the unit sends and may answer through Feed.
-class Pump {
- public:
-  explicit Pump(std::function<void(U8)> onByte) : onByte_(std::move(onByte)) {
-    thread_ = std::thread([this] {
-      while (!stop_) {
-        U8 c = 0;
-        if (L_QUEUE_Get(TX, &c) == 0) {
-          {
-            std::lock_guard<std::mutex> g(m_);
-            sent_.push_back(c);
-          }
-          onByte_(c);
-        } else {
-          if (idle_) idle_();
-          usleep(200);
-        }
-      }
-    });
-  }
-  ~Pump() {
-    stop_ = true;
-    thread_.join();
-  }
-  std::vector<U8> sent() {
-    std::lock_guard<std::mutex> g(m_);
-    return sent_;
-  }
-  std::function<void()> idle_;
-
- private:
-  std::function<void(U8)> onByte_;
-  std::atomic<bool> stop_{false};
-  std::mutex m_;
-  std::vector<U8> sent_;
-  std::thread thread_;
-};
-
-// lrzsz on the slave side of a pseudo-terminal, its master pumped to and from
-// channel 0's rings.
-class LrzszPeer {
- public:
-  explicit LrzszPeer(std::vector<std::string> argv) {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    grantpt(master_);
-    unlockpt(master_);
-    const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(slave, 0);
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
-    posix_spawn_file_actions_t fa;
-    posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, slave, 0);
-    posix_spawn_file_actions_adddup2(&fa, slave, 1);
-    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-    std::vector<char *> args;
-    for (auto &a : argv) args.push_back(a.data());
-    args.push_back(nullptr);
-    EXPECT_EQ(posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), environ), 0) << argv[0];
-    posix_spawn_file_actions_destroy(&fa);
-    close(slave);
-    // rx empties its input right after it sends an ACK: what the unit sends
-    // at once would be lost, so bytes after an ACK wait for that turnaround.
-    pump_ = std::make_unique<Pump>([this](U8 c) {
-      const auto since = std::chrono::steady_clock::now() - lastAck_.load();
-      if (since < TURNAROUND) std::this_thread::sleep_for(TURNAROUND - since);
-      (void)!write(master_, &c, 1);
-    });
-    // rx empties its output too as it ends, so its last ACK must be read the
-    // moment it is written: a thread of its own waits on the master.
-    reader_ = std::thread([this] {
-      U8 buf[256];
-      while (!stopReading_) {
-        pollfd p{master_, POLLIN, 0};
-        if (poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN)) continue;
-        const ssize_t n = read(master_, buf, sizeof buf);
-        if (n <= 0) {
-          usleep(1000);
-          continue;
-        }
-        for (ssize_t i = 0; i < n; ++i) {
-          const U16 e = buf[i];
-          if (e == ACK) lastAck_ = std::chrono::steady_clock::now();
-          while (L_QUEUE_Put(RX, &e) != 0) usleep(100);
-        }
-      }
-    });
-  }
-  // The peer's exit status (waits at most about 10 s, then kills it).
-  int Finish() {
-    int status = -1;
-    for (int i = 0; i < 1000 && waitpid(pid_, &status, WNOHANG) == 0; ++i) usleep(10000);
-    if (waitpid(pid_, &status, WNOHANG) == 0) {
-      kill(pid_, SIGKILL);
-      waitpid(pid_, &status, 0);
-    }
-    pump_.reset();
-    stopReading_ = true;
-    reader_.join();
-    close(master_);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-
- private:
-  static constexpr auto TURNAROUND = std::chrono::milliseconds(30);
-  std::atomic<std::chrono::steady_clock::time_point> lastAck_{};
-  int master_ = -1;
-  pid_t pid_ = -1;
-  std::unique_ptr<Pump> pump_;
-  std::atomic<bool> stopReading_{false};
-  std::thread reader_;
-};
+using lrzsz::LrzszPeer;
+using lrzsz::Pump;
 
 std::string TempPath(const char *name) {
   return std::string("/tmp/velmar-xmodem-") + std::to_string(getpid()) + "-" + name;

@@ -4,3 +4,7 @@
 
 void T_PCC_vMain(void);
 void T_INLINETEST_vMain(void);
+
+// Settings back to their defaults in every task but the keyboard's, without
+// asking for the quick set-up at the next start.
+void T_PCC_vRestoreFactoryDefaults(void);

@@ -14,6 +14,8 @@
 
 #include "database/u_convert.h"
 #include "nav/t_nav_data.h"
+#include "nav/t_nav_data_records.h"
+#include "nav/t_nav_twr.h"
 #include "nav/u_nav.h"
 #include "nav_flash_dir.h"
 #include "navgroup/t_nav_group_data.h"
@@ -36,6 +38,17 @@ inline WAKELINE Wakeline(const char *name, U32 nPoints, U64 u64UID = 0x600000000
   w.tHeader.u64UID = u64UID;
   for (U32 i = 0; i < nPoints && i < NAV_WAKELINE_POINTS; ++i) w.aTrackPoints[i] = {static_cast<S32>(i) * 10, 5};
   return w;
+}
+
+// Stores one record as the PC link delivers it: the version-3 header and the
+// record, big-endian.
+inline void PutLinkRecord(U8 type, U16 size, U16 index, const void *body, size_t n) {
+  std::vector<U8> rec(8 + n);
+  const NAV_DATA_STRUCTURE_HEADER h{type, 3, size, index, 0};
+  std::memcpy(rec.data(), &h, 8);
+  std::memcpy(rec.data() + 8, body, n);
+  T_NAV_DATA_vHostToBigEndian(rec.data());
+  T_NAV_vConvertAndSaveItem(rec.data(), static_cast<U32>(rec.size()));
 }
 
 inline std::unique_ptr<TRACK> MakeTrack(S32 x, S32 y, U32 nPoints) {

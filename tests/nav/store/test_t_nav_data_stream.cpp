@@ -36,12 +36,7 @@ class StoreStream : public Store {
     return blocks;
   }
   static void Put(U8 type, U16 size, U16 index, const void *body, size_t n) {
-    std::vector<U8> rec(8 + n);
-    const NAV_DATA_STRUCTURE_HEADER h{type, 3, size, index, 0};
-    std::memcpy(rec.data(), &h, 8);
-    std::memcpy(rec.data() + 8, body, n);
-    T_NAV_DATA_vHostToBigEndian(rec.data());
-    T_NAV_vConvertAndSaveItem(rec.data(), static_cast<U32>(rec.size()));
+    PutLinkRecord(type, size, index, body, n);
   }
   // The lock is free again: another task could take it at once.
   static bool LockFree() {

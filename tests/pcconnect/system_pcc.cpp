@@ -1,0 +1,80 @@
+// The unit with a computer on serial channel 0 (a pseudo-terminal of
+// velmar-pty): a '#' line connects, the screen becomes the PC-connect view
+// and the unit answers in PC-connect state; '#Q' gives the channel back and,
+// after a line end, a new '#' connects again.
+#include <linux/input.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace {
+
+class PccSystem : public systemtest::SystemUnitTest {
+ protected:
+  PccSystem() : SystemUnitTest(VELMAR_EXE, "pcc", "pcc-shots", 100) {}
+  // Waits (real time, bounded) until the unit's output on channel 0 holds text.
+  bool WaitForOutput(const std::string &text, int seconds = 10) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out").find(text) != std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void Send(const std::string &s) { ASSERT_EQ(write(line_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // Sends the line once a second until the reply comes: until then the NMEA
+  // task may hold the channel, looking for a GPS for 20 s of the unit's time.
+  bool Connect(const std::string &line, const std::string &reply, int seconds = 15) {
+    for (int i = 0; i < seconds; ++i) {
+      Send(line);
+      if (WaitForOutput(reply, 1)) return true;
+    }
+    return false;
+  }
+  int line_ = -1;
+};
+
+// Most of the screen in one colour with a band of another at the top: the
+// PC-connect view, nothing else drawn over it.
+bool IsPcConnectView(const systemtest::Screen &s) {
+  const uint16_t background = s.At(400, 200);
+  const uint16_t title = s.At(400, 475);
+  return title != background && s.Count(background, 0, 0, 799, 400) > 795 * 400;
+}
+
+}  // namespace
+
+TEST_F(PccSystem, ConnectsAnswersQuitsAndConnectsAgain) {
+  speedup_ = 4;
+  StartSerialPorts();
+  line_ = OpenSerialInput("ttyS0");
+  ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS0";
+  // In English, the quick set-up done, so that nothing else is on the screen.
+  using nvrfile::slotOf;
+  std::map<uint32_t, uint32_t> slots = {
+      {slotOf("SLNG"), 0}, {slotOf("SQCD"), 0}, {slotOf("SFEF"), 1}, {slotOf("SMDL"), 291}};
+  slots[nvrfile::kNver] = 0xFFFFFFF8u;
+  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+  Press(KEY_ESC);
+  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+
+  ASSERT_TRUE(Connect("\r#T\r\n", "#1234567890\r\n")) << Log();
+  Send("#RCCST\r");
+  EXPECT_TRUE(WaitForOutput("#CCST0x00000008\r\n"));
+  ShotWhen(IsPcConnectView, "");
+  EXPECT_TRUE(IsPcConnectView(Shot("pc_connect.png"))) << Log();
+
+  Send("#Q\r");
+  ASSERT_TRUE(WaitForOutput("#ACK\n\r"));
+  EXPECT_FALSE(IsPcConnectView(ShotWhen([](const systemtest::Screen &s) { return !IsPcConnectView(s); }, "")));
+  // The released channel first waits for a line end; then '#' connects again.
+  EXPECT_TRUE(Connect("\r#C\r", "#2\r\n")) << Log();
+  EXPECT_EQ(Log().find("error:"), std::string::npos) << Log();
+}

@@ -1,0 +1,128 @@
+// Navigation data between the unit and a computer by XMODEM-1K on channel 0,
+// with Debian's lrzsz as the computer: '#e' and '#g' into rx, '#E' from sx,
+// against the navigation store on real files. What rx takes is the store's
+// own stream; what sx sends back replaces the unit's data record for record.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "LSVC/l_clock.h"
+#include "LSVC/l_queue.h"
+#include "lrzsz_peer.h"
+#include "nav/t_nav_data_link.h"
+#include "nav/t_nav_twr.h"
+#include "store_fixture.h"
+#include "t_pcc_private.h"
+
+namespace {
+
+// The peer's threads must keep up with the unit's 1-s character waits.
+constexpr U32 PEER_SPEEDUP = 10;
+
+std::string g_replies;
+void Collect(U8 c) { g_replies.push_back(static_cast<char>(c)); }
+
+class PccTransfer : public Store {
+ protected:
+  void SetUp() override {
+    Store::SetUp();
+    T_NAV_vInitTracksWaypointsRoutes();
+    twr::s_pfnPause = [](U32) {};
+    pcc::vResetState();
+    L_QUEUE_Purge(lrzsz::TX);
+    L_QUEUE_Purge(lrzsz::RX);
+    L_CLOCK_vSetSpeedup(PEER_SPEEDUP);
+  }
+  void TearDown() override {
+    L_CLOCK_vSetSpeedup(1);
+    pcc::vResetState();
+    twr::s_pfnPause = twr::vSleep;
+    Store::TearDown();
+  }
+  static void Put(U8 type, U16 size, U16 index, const void *body, size_t n) {
+    PutLinkRecord(type, size, index, body, n);
+  }
+  // The replies to a line; the handler's transfer runs with the peer.
+  static std::string Line(const std::string &in) {
+    g_replies.clear();
+    pcc::s_pfPutByte = Collect;
+    for (char c : in) {
+      const U16 e = static_cast<U8>(c);
+      EXPECT_EQ(L_QUEUE_Put(lrzsz::RX, &e), 0);
+    }
+    T_PCC_bHandleRX();
+    return g_replies;
+  }
+  // The store's stream as the transmitter puts it on the line: whole blocks,
+  // the last padded.
+  static std::vector<U8> Stream(U32 (*pfnFill)(U8 *, void *)) {
+    std::vector<U8> out;
+    T_NAV_DATA_vFillBufferInit();
+    for (int guard = 0; guard < 10000; ++guard) {
+      std::vector<U8> block(NAV_DATA_LINK_BLOCK, 0x1A);
+      if (pfnFill(block.data(), nullptr) == 0) break;
+      out.insert(out.end(), block.begin(), block.end());
+    }
+    return out;
+  }
+  static std::vector<U8> Download(const std::string &line, const std::string &path) {
+    std::remove(path.c_str());
+    lrzsz::LrzszPeer peer({"rx", "-c", "-U", path});
+    EXPECT_EQ(Line(line), "#ACK\n\r");
+    EXPECT_EQ(peer.Finish(), 0);
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<U8>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+  }
+};
+
+TEST_F(PccTransfer, DownloadsIntoRxAndUploadFromSx) {
+  for (U16 i = 0; i < 300; ++i) {
+    WAYPOINT w = MakeWaypoint(("W" + std::to_string(i)).c_str(), 100 * i, -20 * i, WAYPOINT_STATUS_WAYPOINT);
+    Put(2, 36, static_cast<U16>(i + 1), &w, sizeof w);
+  }
+  for (U16 r = 0; r < 20; ++r) {
+    const ROUTE route = MakeRoute(("R" + std::to_string(r)).c_str(), {U16(r + 1), U16(r + 2), U16(r + 3)});
+    Put(3, 136, r, &route, sizeof route);
+  }
+  const std::string path = std::string("/tmp/velmar-pcc-") + std::to_string(getpid()) + ".nav";
+  EXPECT_EQ(Download("#g\r", path), Stream(T_NAV_DATA_u32FillNoGroupBufferSegment));
+  // A saved track always fills 128 blocks and each block waits out rx's
+  // turnaround: one track, and only in the two transfers with groups.
+  auto track = MakeTrack(1000, 2000, 40);
+  Put(1, 0, 3, track.get(), sizeof(TRACK));
+  const std::string counts = Line("#I\r");
+  EXPECT_NE(counts.find("#W:300/3000,"), std::string::npos) << counts;
+  EXPECT_NE(counts.find(",R:20/50,T:1/50\r\n"), std::string::npos) << counts;
+  const std::vector<U8> waypoints = Bytes(twr::s_Waypoint[0], sizeof twr::s_Waypoint[0]);
+  const std::vector<U8> routes = Bytes(twr::s_Route, sizeof twr::s_Route);
+
+  const std::vector<U8> sent = Download("#e\r", path);
+  EXPECT_EQ(sent, Stream(T_NAV_DATA_u32FillBufferSegment));
+
+  // Back from the computer into an emptied unit.
+  {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char *>(sent.data()), static_cast<std::streamsize>(sent.size()));
+  }
+  T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
+  EXPECT_EQ(Line("#I\r").find("#W:0/3000,"), 0u);
+  lrzsz::LrzszPeer peer({"sx", "-k", path});
+  EXPECT_EQ(Line("#E\r"), "#ACK\n\r");
+  EXPECT_EQ(peer.Finish(), 0);
+  std::remove(path.c_str());
+  EXPECT_EQ(Line("#I\r"), counts);
+  for (size_t i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+    const bool bUsed = (waypoints[28 * i] & 0x3F) != 0;
+    EXPECT_EQ(Bytes(&twr::s_Waypoint[0][i], bUsed ? 28 : 1), Bytes(waypoints.data() + 28 * i, bUsed ? 28 : 1)) << i;
+  }
+  EXPECT_EQ(Bytes(twr::s_Route, sizeof twr::s_Route), routes);
+  TRACK *pLoaded = T_NAV_NVRAM_pLoadTrack(3);
+  EXPECT_TRUE(T_NAV_DATA_bTrackCompare(pLoaded, track.get()));
+  T_NAV_NVRAM_vReleaseTrack();
+}
+
+}  // namespace
