@@ -19,3 +19,8 @@ BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void);
 // When this unit takes part in the link: shows the synchronisation view and
 // deletes all data on the linked unit.
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
+// The 257-byte buffer the link task builds its messages in; it stays valid
+// while the message is shown.
+char *T_GATEWAY_NAV_vGetGatewayMsgBuffer(void);
+// Shows a message of the link through the alarm task.
+void T_GATEWAY_NAV_vSetGatewayAlarm(const char *pcText);
