@@ -20,14 +20,22 @@
 #include "accessory/u_accessory.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
+#include "database/u_convert.h"
 #include "database/u_model.h"
+#include "nmea/t_nmea.h"
 #include "mbox_id.h"
+#include "CHARTLIB/nv_math.h"
 #include "runtime/h_memory.h"
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
 #include "t_gateway_private.h"
 #include "texts/text_tables.h"
+
+// The NMEA task's services that publish a position and a course from
+// whatever source (its GPS receivers, or this link).
+BOOLEAN T_NMEA_bUpdateLatLon(POSITION *NewPos, U32 TimeOfPos, U32 DBWritePriority);
+float T_NMEA_fUpdateHeading(BOOLEAN bCOGValid, float fCourseOvrGnd, float fSpeedOvrGnd, U32 GPSSourceWritePriority);
 
 // ---- Register map encodings -----------------------------------------------------
 
@@ -173,6 +181,10 @@ GATEWAY_RETRY s_nDepthRetry;
 CONTROL_HEAD_IDENTIFICATION s_sRemoteId{};
 GATEWAY_GPS_POSITION_DATA s_sRemoteGps{};
 GATEWAY_SATELLITE_DATA s_sRemoteSatellites{};
+U32 s_u32GPS_Sources = 0;
+U32 s_u32GPS_Override = 0;
+GATEWAY_GPS_POSITION_DATA s_sRemoteGpsPosition{};
+GATEWAY_SATELLITE_DATA s_sRemoteGpsSatellite{};
 
 namespace {
 void vSleepMs(U32 u32Ms) { L_CLOCK_Sleep(static_cast<S32>(u32Ms)); }
@@ -220,6 +232,11 @@ void vResetState(void) {
   s_sRemoteId = CONTROL_HEAD_IDENTIFICATION{};
   s_sRemoteGps = GATEWAY_GPS_POSITION_DATA{};
   s_sRemoteSatellites = GATEWAY_SATELLITE_DATA{};
+  s_u32GPS_Sources = 0;
+  s_u32GPS_Override = 0;
+  s_sRemoteGpsPosition = GATEWAY_GPS_POSITION_DATA{};
+  s_sRemoteGpsPosition.CourseOvrGnd = GW_NO_COURSE;
+  s_sRemoteGpsSatellite = GATEWAY_SATELLITE_DATA{};
   s_pfSleepMs = vSleepMs;
   s_pfNowMs = u32NowMs;
 }
@@ -429,6 +446,23 @@ void T_GATEWAY_vUpdateRemoteStatus(U16 ar_NewStatus) {
       vSendNav(GW_ND_Remote_SyncStatus, &u8Sync, 1);
     }
   }
+  struct RemoteGps {
+    U16 u16HostBit;
+    GPS_SOURCE_ID eId;
+    FOURCHARID gone;
+  };
+  for (const RemoteGps &g : {RemoteGps{HOST_INTERNAL_GPS, ID_REMOTE_INTERNAL_GPS, FCID("GPSR")},
+                             RemoteGps{HOST_EXTERNAL_GPS, ID_REMOTE_EXTERNAL_GPS, FCID("GPSX")}}) {
+    if ((u16Changed & g.u16HostBit) == 0) continue;
+    if ((ar_NewStatus & g.u16HostBit) != 0) {
+      s_u32GPS_Sources |= GPS_SOURCE_BIT(g.eId);
+      T_NMEA_vGPSDetectedByID(g.eId);
+    } else {
+      s_u32GPS_Sources &= ~GPS_SOURCE_BIT(g.eId);
+      vSetU32(g.gone, 0);
+    }
+    T_GATEWAY_vCheckGpsOverride(FALSE);
+  }
   if ((u16Changed & HOST_CONNECTION_MASK) != 0) {
     s_tRemoteConnection = static_cast<NAVLINK_CONNECTION_MODE>((ar_NewStatus & HOST_CONNECTION_MASK) >> 1);
     vSetU32(FCID("RNLC"), s_tRemoteConnection);
@@ -436,6 +470,41 @@ void T_GATEWAY_vUpdateRemoteStatus(U16 ar_NewStatus) {
   }
   s_arRemoteHostStatus = ar_NewStatus;
   if (s_u16LocalDataRequest != u16OldRequest) T_GATEWAY_vSendDataRequest(0);
+}
+
+void T_GATEWAY_vCheckGpsOverride(BOOLEAN bSendRemoteReq) {
+  U32 u32Chosen = 0;
+  BOOLEAN bValid = FALSE;
+  const bool bHeld = H_DATABASE_bFetchU32(FCID("SGPP"), &u32Chosen, &bValid, nullptr) && bValid && u32Chosen != 0;
+  if (bHeld && u32Chosen == s_u32GPS_Override) return;
+  if (!bHeld && s_u32GPS_Override == ID_AUTO_SELECT) return;
+  const U16 u16Old = s_u16LocalDataRequest;
+  if (!bHeld || u32Chosen == ID_AUTO_SELECT) {
+    u32Chosen = 0;
+    for (U32 id = 0; id < 32; ++id) {
+      if ((s_u32GPS_Sources & GPS_SOURCE_BIT(id)) != 0) {
+        u32Chosen = id;
+        break;
+      }
+    }
+  }
+  if (u32Chosen == ID_EXTERNAL_GPS || u32Chosen == ID_INTERNAL_GPS || u32Chosen == 0) {
+    // This unit's own GPS, or none: nothing from the link.
+    s_u32GPS_Override = 0;
+    s_u16LocalDataRequest &= static_cast<U16>(~REQ_ANY_GPS);
+  } else {
+    s_u32GPS_Override = u32Chosen;
+    const U16 u16Bit = u32Chosen == ID_REMOTE_EXTERNAL_GPS    ? REQ_EXTERNAL_GPS
+                       : u32Chosen == ID_REMOTE_INTERNAL_GPS  ? REQ_INTERNAL_GPS
+                       : u32Chosen == ID_GATEWAY_ATTACHED_GPS ? REQ_GATEWAY_GPS
+                                                              : 0;
+    s_u16LocalDataRequest = static_cast<U16>((s_u16LocalDataRequest & ~REQ_ANY_GPS) | u16Bit);
+  }
+  if ((s_u16LocalDataRequest & REQ_ANY_GPS) == 0) s_u16LocalDataRequest &= static_cast<U16>(~REQ_SATELLITES);
+  if (s_u16LocalDataRequest == u16Old) return;
+  log_me("gateway: GPS from the link: source %u, request 0x%04X", static_cast<unsigned>(s_u32GPS_Override),
+         static_cast<unsigned>(s_u16LocalDataRequest));
+  if (bSendRemoteReq) T_GATEWAY_vSendDataRequest(0);
 }
 
 namespace {
@@ -466,7 +535,9 @@ static void T_GATEWAY_vSendStartupLocalHostStatus(U32) {
   s_arLocalHostStatus |= HOST_ON_LINK;
   H_DATABASE_bRegisterForDataWithConditions(FCID("GPSE"), M_GATEWAY, TRUE, FALSE, FALSE);
   if (bItemTrue("GPSE")) s_arLocalHostStatus |= HOST_EXTERNAL_GPS;
+  s_u32GPS_Sources |= bItemTrue("GPSE") ? GPS_SOURCE_BIT(ID_EXTERNAL_GPS) : 0;
   H_DATABASE_bRegisterForDataWithConditions(FCID("SGPP"), M_GATEWAY, TRUE, FALSE, FALSE);
+  T_GATEWAY_vCheckGpsOverride(FALSE);
   H_DATABASE_bRegisterForDataWithConditions(FCID("SSEN"), M_GATEWAY, TRUE, FALSE, FALSE);
   if (bItemTrue("SSEN")) s_arLocalHostStatus |= HOST_DEPTH;
   T_GATEWAY_vSendConnectStatus(RESPONSE_STARTUP_SEQUENCE__SEND_CONNECTION_STATUS);
@@ -569,6 +640,59 @@ void vHandleAttnPoll(U32) {
   }
 }
 
+// Every item of a position read from the link lives 4 s, like those of a
+// receiver on this unit's own port.
+constexpr U32 GPS_ITEM_TIMEOUT_S = 4;
+
+void vGpsItem(const char *id, U32 v, U32 u32Priority, DATA_TYPE eType = D_UNKNOWN) {
+  H_DATABASE_bUpdateEverythingU32(fcid(id), v, u32Priority, eType, nullptr, GPS_ITEM_TIMEOUT_S);
+}
+
+void vGpsFloat(const char *id, float f, U32 u32Priority, DATA_TYPE eType) {
+  H_DATABASE_bUpdateEverythingFloat(fcid(id), f, u32Priority, eType, nullptr, GPS_ITEM_TIMEOUT_S);
+}
+
+// The other unit's GPS published as this unit's position source.
+void vPublishGps(bool bSatellites) {
+  U32 u32Source = ID_INVALID;
+  U32 u32Priority = P_UNOWNED;
+  if ((s_u16LocalDataRequest & REQ_GATEWAY_GPS) != 0) {
+    u32Source = ID_GATEWAY_ATTACHED_GPS;
+    u32Priority = P_GATEWAY_ATTACHED_GPS;
+  } else if ((s_u16LocalDataRequest & REQ_EXTERNAL_GPS) != 0) {
+    u32Source = ID_REMOTE_EXTERNAL_GPS;
+    u32Priority = P_REMOTE_EXTERNAL_GPS;
+  } else if ((s_u16LocalDataRequest & REQ_INTERNAL_GPS) != 0) {
+    u32Source = ID_REMOTE_INTERNAL_GPS;
+    u32Priority = P_REMOTE_INTERNAL_GPS;
+  }
+  U32 u32Selected = 0;
+  if (H_DATABASE_bFetchU32(FCID("SGPP"), &u32Selected, nullptr, nullptr) && u32Selected == u32Source &&
+      u32Source != ID_INVALID)
+    u32Priority = P_SELECTED_GPS_OVERRIDE;
+  const GATEWAY_GPS_POSITION_DATA &g = s_sRemoteGps;
+  vGpsItem("CGPS", u32Source, u32Priority);
+  vGpsItem("IDTM", g.Time, u32Priority, D_DATETIME);
+  POSITION pos = {static_cast<double>(g.Latitude), static_cast<double>(g.Longitude)};
+  T_NMEA_bUpdateLatLon(&pos, g.Time, u32Priority);
+  vGpsItem("IPFI", g.FixType, u32Priority);
+  vGpsItem("IGSM", g.GpsMode, u32Priority);
+  vGpsFloat("IHDP", g.HDOP, u32Priority, D_FLOAT);
+  vGpsFloat("IEPE", g.EPE, u32Priority, D_DISTANCE);
+  vGpsFloat("IALT", g.Altitude, u32Priority, D_DEPTH);
+  const float fSpeed = static_cast<float>(dConvertToInternal(g.SpeedOvrGnd, D_SPEED, U_KNOTS));
+  vGpsFloat("ISOG", fSpeed, u32Priority, D_SPEED);
+  T_NMEA_fUpdateHeading(T_GATEWAY_bCourseValid(g.CourseOvrGnd), g.CourseOvrGnd, fSpeed, u32Priority);
+  vGpsItem("ISAN", g.NumberSatellites, u32Priority);
+  vGpsFloat("IDGA", g.AgeDifferential, u32Priority, D_FLOAT);
+  vGpsItem("IDGS", g.ReferenceStation, u32Priority);
+  if (!bSatellites) return;
+  static const char *const kSatItems[GW_SATELLITES] = {"ISA1", "ISA2", "ISA3", "ISA4", "ISA5", "ISA6",
+                                                       "ISA7", "ISA8", "ISA9", "ISAA", "ISAB", "ISAC"};
+  for (U32 i = 0; i < GW_SATELLITES; ++i)
+    vGpsItem(kSatItems[i], s_sRemoteSatellites.SatelliteInfo[i], u32Priority, D_SAT_DATA);
+}
+
 void vRecvGpsDone(U32) {
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
   U16 r[GW_GPS_WITH_SATELLITES_REGISTERS];
@@ -578,12 +702,36 @@ void vRecvGpsDone(U32) {
   if (n == GW_GPS_WITH_SATELLITES_REGISTERS)
     for (U32 i = 0; i < GW_SATELLITES; ++i)
       s_sRemoteSatellites.SatelliteInfo[i] = u32Join(r + GW_GPS_POSITION_REGISTERS + 2 * i);
+  vPublishGps(n == GW_GPS_WITH_SATELLITES_REGISTERS);
   T_GATEWAY_vSendAttnPoll(0);
 }
 
 void vRecvGpsFailed(U32) { T_GATEWAY_vSendAttnPoll(0); }
 
 void vRecvGpsRetry(U32 u32Code) { vRecvGps(u32Code == RESPONSE_RECV_GPS_SAT); }
+
+// The receiving half of a cycle: the other unit's GPS when this unit asks
+// for it (not while a recording plays back), then the attention poll.
+void vReceivingHalf(U32) {
+  if (s_u32SystemState != STATE_PLAYBACK && (s_u16LocalDataRequest & REQ_ANY_GPS) != 0) {
+    vRecvGps((s_u16LocalDataRequest & REQ_SATELLITES) != 0 && (s_u32TimerCtr & 3) == 2);
+    return;
+  }
+  T_GATEWAY_vSendAttnPoll(0);
+}
+
+void vSendGps(bool bSatellites) {
+  U16 r[GW_GPS_WITH_SATELLITES_REGISTERS];
+  T_GATEWAY_vEncodeGpsPosition(&s_sRemoteGpsPosition, r);
+  for (U32 i = 0; i < GW_SATELLITES; ++i) {
+    r[GW_GPS_POSITION_REGISTERS + 2 * i] = u16Hi(s_sRemoteGpsSatellite.SatelliteInfo[i]);
+    r[GW_GPS_POSITION_REGISTERS + 2 * i + 1] = u16Lo(s_sRemoteGpsSatellite.SatelliteInfo[i]);
+  }
+  vWrite(bSatellites ? RESPONSE_SEND_GPS_SAT : RESPONSE_SEND_GPS_POS, 0, GW_REG_GPS_POSITION, r,
+         bSatellites ? GW_GPS_WITH_SATELLITES_REGISTERS : GW_GPS_POSITION_REGISTERS);
+}
+
+void vSendGpsRetry(U32 u32Code) { vSendGps(u32Code == RESPONSE_SEND_GPS_SAT); }
 
 void vProgrammingStep(MSG_SEND_2_ACCESSORY *pMsg) {
   const E_STATUS e = U_ACCESSORY_eProcessProgramming(s_vpDownloadControl, pMsg);
@@ -778,6 +926,10 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestRemoteStatus, 0, &s_nGatewayRetry, vProcessRemoteStatus, 0,
                                 nullptr, 0);
       break;
+    case RESPONSE_SEND_GPS_POS:
+    case RESPONSE_SEND_GPS_SAT:
+      T_GATEWAY_bHandleResponse(pMsg, vSendGpsRetry, u32Code, &s_nGPSRetry, vReceivingHalf, 0, vReceivingHalf, 0);
+      break;
     case RESPONSE_RECV_GPS_POS:
     case RESPONSE_RECV_GPS_SAT:
       T_GATEWAY_bHandleResponse(pMsg, vRecvGpsRetry, u32Code, &s_nGPSRetry, vRecvGpsDone, 0, vRecvGpsFailed, 0);
@@ -883,11 +1035,12 @@ void T_GATEWAY_vHandleTimer(void) {
     T_GATEWAY_vSendAttnPoll(0);
     return;
   }
-  if (s_u32SystemState != STATE_PLAYBACK && (s_u16LocalDataRequest & REQ_ANY_GPS) != 0) {
-    vRecvGps((s_u16LocalDataRequest & REQ_SATELLITES) != 0 && (s_u32TimerCtr & 3) == 2);
+  if (s_u16RemoteDataRequest != 0 && !s_bRemoteLockedOut &&
+      (s_u16RemoteDataRequest & (REQ_EXTERNAL_GPS | REQ_INTERNAL_GPS)) != 0) {
+    vSendGps((s_u16RemoteDataRequest & REQ_SATELLITES) != 0 && (s_u32TimerCtr & 3) == 3);
     return;
   }
-  T_GATEWAY_vSendAttnPoll(0);
+  vReceivingHalf(0);
 }
 
 // ---- Messages ------------------------------------------------------------------------------
@@ -905,6 +1058,16 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
     s_arLocalHostStatus = static_cast<U16>(v != 0 ? s_arLocalHostStatus | HOST_SYNC : s_arLocalHostStatus & ~HOST_SYNC);
   }
   if (m->FourCharId == FCID("CCST")) s_u32SystemState = v;
+  if (m->FourCharId == FCID("GPSE") || m->FourCharId == FCID("GPSI")) {
+    const bool bExternal = m->FourCharId == FCID("GPSE");
+    const U16 u16Host = bExternal ? HOST_EXTERNAL_GPS : HOST_INTERNAL_GPS;
+    const U32 u32Bit = GPS_SOURCE_BIT(bExternal ? ID_EXTERNAL_GPS : ID_INTERNAL_GPS);
+    const bool bHas = m->bValid && v != 0;
+    s_arLocalHostStatus = static_cast<U16>(bHas ? s_arLocalHostStatus | u16Host : s_arLocalHostStatus & ~u16Host);
+    s_u32GPS_Sources = bHas ? s_u32GPS_Sources | u32Bit : s_u32GPS_Sources & ~u32Bit;
+    T_GATEWAY_vCheckGpsOverride(FALSE);
+  }
+  if (m->FourCharId == FCID("SGPP")) T_GATEWAY_vCheckGpsOverride(FALSE);
   if (m->FourCharId == FCID("SFEF") && m->bValid && v != 0) {
     T_GATEWAY_vRemoveMeshlane(FALSE);
     vSetU32(FCID("NLEF"), TRUE);
@@ -944,6 +1107,57 @@ void vItem(const char *id, U32 u32Default, DATA_TYPE eType = D_UNKNOWN, const ch
 }
 
 }  // namespace
+
+void T_GATEWAY_vHandleNewGWData(GATEWAY_DATA_MESSAGE *pMsg) {
+  if (pMsg->gwdata == nullptr) return;
+  const U8 *d = static_cast<const U8 *>(pMsg->gwdata);
+  const GATEWAY_DATA_IDS eId = pMsg->datatype;
+  // GPS records only while the other unit is on the link and asks for this
+  // receiver; the record is written by the next cycle.
+  const bool bWanted = (s_arRemoteHostStatus & HOST_ON_LINK) != 0 &&
+                       ((pMsg->datasrc == ID_EXTERNAL_GPS && (s_u16RemoteDataRequest & REQ_EXTERNAL_GPS) != 0) ||
+                        (pMsg->datasrc == ID_INTERNAL_GPS && (s_u16RemoteDataRequest & REQ_INTERNAL_GPS) != 0));
+  if (s_bUnitFound && bWanted) {
+    GATEWAY_GPS_POSITION_DATA &g = s_sRemoteGpsPosition;
+    if (eId == GW_GGA_Data) {
+      GW_GGA_RECORD r;
+      std::memcpy(&r, d, sizeof r);
+      g.FixType = r.FixType;
+      g.Latitude = r.Latitude;
+      g.Longitude = r.Longitude;
+      g.HDOP = r.HDOP;
+      g.EPE = r.PositionError;
+      g.Altitude = r.Altitude;
+      g.NumberSatellites = r.NumberSatellites;
+      g.AgeDifferential = r.AgeDifferential;
+      g.ReferenceStation = r.ReferenceStation;
+    } else if (eId == GW_GSA_Data) {
+      std::memcpy(&g.GpsMode, d, sizeof g.GpsMode);
+    } else if (eId == GW_GSV_Data && (s_u16RemoteDataRequest & REQ_SATELLITES) != 0) {
+      std::memcpy(s_sRemoteGpsSatellite.SatelliteInfo, d, sizeof s_sRemoteGpsSatellite.SatelliteInfo);
+    } else if (eId == GW_RMC_Data) {
+      GW_RMC_RECORD r;
+      std::memcpy(&r, d, sizeof r);
+      g.Time = r.Time;
+      g.Latitude = r.Latitude;
+      g.Longitude = r.Longitude;
+      g.SpeedOvrGnd = r.SpeedOvrGnd;
+      g.CourseOvrGnd = r.CourseOvrGnd;
+    }
+  }
+  if (s_bUnitFound && eId == GW_ND_Local_SyncStatus) {
+    s_bSyncInProgress = d[0] != 0 ? TRUE : FALSE;
+    s_arLocalHostStatus =
+        static_cast<U16>(s_bSyncInProgress ? s_arLocalHostStatus | HOST_SYNC : s_arLocalHostStatus & ~HOST_SYNC);
+    T_GATEWAY_vSendConnectStatus(RESPONSE_RUNTIME__SEND_CONNECTION_STATUS);
+  }
+  if (s_bUnitFound && eId == GW_ND_Erase_Meshlane) {
+    T_GATEWAY_vSendClearAll(0x8000);
+    T_GATEWAY_vUpdateRemoteStatus(HOST_STATUS_OFF_LINK);
+    s_bFirstReset = TRUE;
+    s_bRemoteLockedOut = FALSE;
+  }
+}
 
 void T_GATEWAY_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   if (!bForceFactoryDefaults) {
@@ -985,8 +1199,7 @@ void T_GATEWAY_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       T_GATEWAY_vHandleUnitFound(reinterpret_cast<const MSG_UNIT_FOUND *>(pMsg));
       break;
     case CMD_ID_GATEWAY_DATA:
-      // The shared sensor data of the other kinds is not carried yet: its
-      // payload is disposed of as the sender expects.
+      T_GATEWAY_vHandleNewGWData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(pMsg));
       vFreeGatewayData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(pMsg));
       break;
     default:

@@ -4,6 +4,7 @@
 
 #include "LSVC/l_svc.h"
 #include "accessory/t_acc.h"
+#include "accessory/t_gateway.h"
 #include "accessory/u_accessory.h"
 #include "types.h"
 
@@ -217,7 +218,34 @@ struct GATEWAY_RETRY {
   U32 u32BusySinceMs = 0;
 };
 
+// GPS source bits of s_u32GPS_Sources: one bit per GPS_SOURCE_ID.
+constexpr U32 GPS_SOURCE_BIT(U32 id) { return 1U << id; }
+
+// The records the NMEA task hands over (GW_GGA_Data, GW_GSA_Data, GW_GSV_Data,
+// GW_RMC_Data), in the sender's memory layout.
+typedef struct tag_GW_GGA_RECORD {
+  float Latitude, Longitude;
+  U16 FixType;
+  U16 NumberSatellites;
+  float HDOP, Altitude, PositionError, AgeDifferential;
+  U16 ReferenceStation;
+} GW_GGA_RECORD;
+typedef struct tag_GW_RMC_RECORD {
+  U32 Time;
+  float Latitude, Longitude;
+  float SpeedOvrGnd, CourseOvrGnd;
+} GW_RMC_RECORD;
+static_assert(sizeof(GW_GGA_RECORD) == 32, "the GGA record as the NMEA task sends it");
+static_assert(sizeof(GW_RMC_RECORD) == 20, "the RMC record as the NMEA task sends it");
+constexpr U32 GW_GSA_RECORD_BYTES = 26;  // U16 solution mode first
+constexpr U32 GW_GSV_RECORD_BYTES = 48;  // twelve satellite words
+
 namespace gateway {
+
+extern U32 s_u32GPS_Sources;
+extern U32 s_u32GPS_Override;
+extern GATEWAY_GPS_POSITION_DATA s_sRemoteGpsPosition;  // this unit's GPS for the other unit
+extern GATEWAY_SATELLITE_DATA s_sRemoteGpsSatellite;
 
 extern ACCESSORY_STATUS s_eAccesoryStatus;
 extern BOOLEAN s_bUnitFound;
@@ -279,6 +307,11 @@ BOOLEAN T_GATEWAY_bHandleResponse(MSG_SEND_2_ACCESSORY *pMsg, TX_FUNCTION pfRetr
 void T_GATEWAY_vUpdateRemoteStatus(U16 ar_NewStatus);
 void T_GATEWAY_vRemoveMeshlane(BOOLEAN bSendStatusChange);
 void T_GATEWAY_vRestartAfterReset(U32 u32Unused);
+// Which GPS this unit requests from the link; the data request written when
+// bSendRemoteReq (else the caller writes it).
+void T_GATEWAY_vCheckGpsOverride(BOOLEAN bSendRemoteReq);
+// A message from another task (command 88); frees its payload.
+void T_GATEWAY_vHandleNewGWData(GATEWAY_DATA_MESSAGE *pMsg);
 
 // The requests.
 void T_GATEWAY_vSendIdentification(U32 u32Unused);

@@ -363,4 +363,108 @@ TEST_F(Gateway, EthernetRemovesLink) {
   EXPECT_EQ(heard[0], ":03100041000204000A00009C\r\n");
 }
 
+// Which GPS this unit asks the link for.
+TEST_F(Gateway, GpsSourceChoice) {
+  struct Case {
+    const char *name;
+    bool bSelected;
+    U32 u32Sgpp;
+    U32 u32Sources;  // GPS_SOURCE_BIT of the ids present
+    U16 u16Request;
+    U32 u32Override;
+  } cases[] = {
+      {"selected other unit's internal", true, 9, GPS_SOURCE_BIT(9), 0x0004, 9},
+      {"automatic, accessory's and other external", false, 0, GPS_SOURCE_BIT(5) | GPS_SOURCE_BIT(8), 0x0001, 5},
+      {"automatic (13), other unit's external", true, 13, GPS_SOURCE_BIT(8) | GPS_SOURCE_BIT(9), 0x0002, 8},
+      {"own receiver comes first", false, 0, GPS_SOURCE_BIT(6) | GPS_SOURCE_BIT(9), 0x0000, 0},
+      {"selected own internal", true, 7, GPS_SOURCE_BIT(9), 0x0000, 0},
+      {"no source", false, 0, 0, 0x0000, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway::vResetState();
+    H_DATABASE_vDeleteEntry(FCID("SGPP"));
+    if (c.bSelected)
+      H_DATABASE_bUpdateEverythingU32(FCID("SGPP"), c.u32Sgpp, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    gateway::s_mboxAccTsk = M_ACC_COMM;
+    gateway::s_u16LocalDataRequest = REQ_SATELLITES | REQ_DEPTH;  // satellites go with the GPS
+    gateway::s_u32GPS_Sources = c.u32Sources;
+    T_GATEWAY_vCheckGpsOverride(TRUE);
+    EXPECT_EQ(gateway::s_u16LocalDataRequest, c.u16Request | REQ_DEPTH | (c.u16Request != 0 ? REQ_SATELLITES : 0));
+    EXPECT_EQ(gateway::s_u32GPS_Override, c.u32Override);
+    EXPECT_EQ(Frames().size(), 1u);  // the data request written
+  }
+}
+
+// The other unit announces its internal GPS; this unit, set to it, reads
+// its position and publishes it with the selected source's priority.
+TEST_F(Gateway, OtherUnitsGpsReadAndPublished) {
+  GatewayPeer peer;
+  H_DATABASE_bUpdateEverythingU32(FCID("SGPP"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  T_GATEWAY_vUpdateRemoteStatus(HOST_ON_LINK | HOST_INTERNAL_GPS | HOST_FIXED_VALUE);
+  EXPECT_EQ(gateway::s_u16LocalDataRequest, REQ_INTERNAL_GPS);
+  Drain();
+  GATEWAY_GPS_POSITION_DATA p{};
+  p.Time = 1800000000;
+  p.Latitude = 45.5f;
+  p.Longitude = -122.25f;
+  p.FixType = 1;
+  p.NumberSatellites = 8;
+  T_GATEWAY_vEncodeGpsPosition(&p, &peer.store[1][816]);
+  T_GATEWAY_vHandleTimer();
+  Pump(&peer);
+  EXPECT_EQ(Item("CGPS"), 9u);
+  EXPECT_EQ(Item("ISAN"), 8u);
+  DB_ATTRIBUTES a{};
+  U32 v = 0;
+  BOOLEAN bValid = FALSE;
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("CGPS"), &v, &bValid, &a));
+  EXPECT_TRUE(bValid);
+  S32 lat = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ILAT"), &lat, nullptr, nullptr));
+  EXPECT_NE(lat, 0);
+}
+
+// This unit's GPS records go to the other unit only from the receiver it
+// asks for, and the next tick writes them.
+TEST_F(Gateway, OwnGpsSentFromRequestedReceiver) {
+  GatewayPeer peer;
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  gateway::s_arRemoteHostStatus = HOST_ON_LINK;
+  gateway::s_u16RemoteDataRequest = REQ_INTERNAL_GPS;
+  auto send = [](GATEWAY_DATA_IDS id, GPS_SOURCE_ID src, const void *rec, size_t n) {
+    GATEWAY_DATA_MESSAGE m{};
+    m.Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m.datatype = id;
+    m.datasrc = src;
+    m.gwdata = H_MEMORY_pvCalloc(1, static_cast<U32>(n));
+    std::memcpy(m.gwdata, rec, n);
+    T_GATEWAY_vHandleNewGWData(&m);
+    H_MEMORY_vFree(m.gwdata);
+  };
+  GW_GGA_RECORD gga{};
+  gga.Latitude = 44.0f;
+  gga.Longitude = -80.0f;
+  gga.FixType = 2;
+  GW_RMC_RECORD rmc{1800000001, 44.0f, -80.0f, 5.5f, GW_NO_COURSE};
+  send(GW_GGA_Data, ID_INTERNAL_GPS, &gga, sizeof gga);
+  send(GW_RMC_Data, ID_INTERNAL_GPS, &rmc, sizeof rmc);
+  GW_GGA_RECORD other = gga;
+  other.Latitude = 10.0f;
+  send(GW_GGA_Data, ID_EXTERNAL_GPS, &other, sizeof other);  // not the one asked for
+  T_GATEWAY_vHandleTimer();
+  const std::vector<std::string> heard = Pump(&peer);
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0].substr(0, 15), ":0310033000162C");  // 22 registers from 816
+  GATEWAY_GPS_POSITION_DATA got{};
+  T_GATEWAY_vDecodeGpsPosition(&peer.store[0][816], &got);
+  EXPECT_EQ(got.Latitude, 44.0f);
+  EXPECT_EQ(got.Time, 1800000001u);
+  EXPECT_EQ(got.SpeedOvrGnd, 5.5f);
+  EXPECT_FALSE(T_GATEWAY_bCourseValid(got.CourseOvrGnd));
+}
+
 }  // namespace
