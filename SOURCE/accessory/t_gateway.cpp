@@ -21,6 +21,10 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "dialog/u_dialog.h"
+#include "gfx_assets/g_fonts.h"
+#include "layer_id.h"
+#include "view/u_view.h"
 #include "database/u_model.h"
 #include "nmea/t_nmea.h"
 #include "mbox_id.h"
@@ -278,6 +282,12 @@ void vUnsubscribe(std::initializer_list<const char *> ids) {
   for (const char *id : ids) H_DATABASE_vUnregisterMailbox(fcid(id), M_GATEWAY);
 }
 
+// The text in the unit's language.
+const char *pcText(const char *const *ppcTable) {
+  const int n = nCurrentLanguage();
+  return ppcTable[n >= 0 && n < static_cast<int>(NUMBER_OF_LANGUAGES) ? n : 0];
+}
+
 bool bItemTrue(const char *id) {
   U32 v = 0;
   BOOLEAN bValid = FALSE;
@@ -297,7 +307,7 @@ void vShowMessage(const char *const *ppcTable, const char *pcFirst, const char *
   const char *apcNames[2] = {pcFirst, pcSecond};
   size_t o = 0;
   int nName = 0;
-  for (const char *p = ppcTable[0]; *p != '\0' && o + 1 < GW_MSG_BUFFER; ++p) {
+  for (const char *p = pcText(ppcTable); *p != '\0' && o + 1 < GW_MSG_BUFFER; ++p) {
     if (*p == '#' && nName < 2 && apcNames[nName] != nullptr) {
       for (const char *q = apcNames[nName++]; *q != '\0' && o + 1 < GW_MSG_BUFFER; ++q) pcOut[o++] = *q;
       continue;
@@ -973,6 +983,50 @@ void T_GATEWAY_vRemoveMeshlane(BOOLEAN bSendStatusChange) {
   vShowMessage(Meshlane_Disabled_With_Ethernet, nullptr, nullptr);
 }
 
+// ---- The reprogramming message ---------------------------------------------------------
+
+namespace {
+// 3 s in the free-running timer's 200-microsecond steps.
+constexpr U32 MESSAGE_HOLD_STEPS = 15000;
+constexpr int MESSAGE_MARGIN_PIXELS = 190;
+ACCESSORY_STATUS s_eDrawnStatus = ACCESSORY_NOT_FOUND;
+U32 s_u32DrawnSince = 0;
+}  // namespace
+
+void T_GATEWAY_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
+  const U32 u32Now = H_TICK_u32ReadFreeRunningTimer();
+  if (s_eAccesoryStatus != s_eDrawnStatus) {
+    s_eDrawnStatus = s_eAccesoryStatus;
+    s_u32DrawnSince = u32Now;
+  }
+  const bool bHeld = u32Now - s_u32DrawnSince > MESSAGE_HOLD_STEPS;
+  const char *const *ppcText = nullptr;
+  switch (s_eDrawnStatus) {
+    case ACCESSORY_PROGRAMMING:
+      ppcText = Reprogramming_Gateway;
+      break;
+    case ACCESSORY_FATAL_ERROR_REPROGRAMMING:
+      ppcText = Reprogramming_Gateway_Failure;
+      if (bHeld) s_eAccesoryStatus = ACCESSORY_FOUND;
+      break;
+    case ACCESSORY_PROGRAMMING_SUCCESSFUL:
+    case ACCESSORY_FATAL_ERROR_RESETING:
+      ppcText = Reprogramming_Gateway_Success;
+      if (bHeld) {
+        s_eAccesoryStatus = ACCESSORY_READY;
+        T_GATEWAY_vRestartAfterReset(0);
+      }
+      break;
+    default:
+      U_VIEW_bUnRegisterLayer(GATEWAY_MESSAGE_LAYER);
+      return;
+  }
+  if (pBitmap == nullptr) return;
+  const int nWidth = pBitmap->pixels_wide - MESSAGE_MARGIN_PIXELS;
+  U_DIALOG_vDrawDialog(pBitmap, pcText(ppcText), std_16x17_font_def_ptr, 0, static_cast<U16>(nWidth > 0 ? nWidth : 0),
+                       nullptr, nullptr, JUSTIFICATION_CENTER, JUSTIFICATION_CENTER);
+}
+
 // ---- Unit found ------------------------------------------------------------------------
 
 void T_GATEWAY_vHandleUnitFound(const MSG_UNIT_FOUND *pMsg) {
@@ -1003,6 +1057,8 @@ void T_GATEWAY_vHandleUnitFound(const MSG_UNIT_FOUND *pMsg) {
     log_me("gateway: accessory version %u; it is given version %u", static_cast<unsigned>(pMsg->versionSoftware),
            static_cast<unsigned>(GW_CURRENT_VERSION));
     s_eAccesoryStatus = ACCESSORY_PROGRAMMING;
+    U_VIEW_bRegisterLayer(T_GATEWAY_vDrawMessage, GATEWAY_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
+                          nullptr);
     const U8 *pu8Code = s_u8gateway_code + GW_IMAGE_HEAD;
     const U32 u32Size = GW_IMAGE_SIZE - GW_IMAGE_HEAD;
     s_vpDownloadControl = U_ACCESSORY_pvStartCodeDownload(GATEWAY_ADDRESS, pu8Code, u32Size, M_GATEWAY,

@@ -7,6 +7,7 @@
 #include "accessory/t_gateway.h"
 #include "accessory/u_accessory.h"
 #include "types.h"
+#include "view/u_view.h"
 
 // ---- The link's register map ---------------------------------------------------
 
@@ -307,6 +308,9 @@ BOOLEAN T_GATEWAY_bHandleResponse(MSG_SEND_2_ACCESSORY *pMsg, TX_FUNCTION pfRetr
 void T_GATEWAY_vUpdateRemoteStatus(U16 ar_NewStatus);
 void T_GATEWAY_vRemoveMeshlane(BOOLEAN bSendStatusChange);
 void T_GATEWAY_vRestartAfterReset(U32 u32Unused);
+// The reprogramming message over every view (layer 270): the status it
+// shows moves on 3 s after a failure or a success.
+void T_GATEWAY_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // Which GPS this unit requests from the link; the data request written when
 // bSendRemoteReq (else the caller writes it).
 void T_GATEWAY_vCheckGpsOverride(BOOLEAN bSendRemoteReq);
