@@ -1,6 +1,5 @@
-// The gateway link while it is not built: no second unit, so the link task and
-// the link's navigation task dispose of what is sent to them, as the link
-// does while no gateway is found.
+// The link's navigation task while it is not built: it disposes of what is
+// sent to it, as it does while no gateway is found.
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "accessory/t_acc.h"
@@ -26,7 +25,5 @@ namespace {
 }
 
 }  // namespace
-
-void T_GATEWAY_vMain(void) { vDrain(M_GATEWAY); }
 
 void T_GATEWAY_NAV_vMain(void) { vDrain(M_GWNAVDATA); }

@@ -53,6 +53,9 @@ typedef enum tag_GATEWAY_DATA_IDS : U32 {
   GW_RT_Delete_Route = 46,           // one ROUTE
   GW_RT_Travel_Route = 47,           // one ROUTE; 65,536 added to its count when reversed
   GW_ND_NavDataDelete_Command = 49,  // U32 delete command
+  GW_ND_Erase_Meshlane = 50,        // not read
+  GW_ND_Local_SyncStatus = 51,       // 1 byte: this unit synchronises
+  GW_ND_Remote_SyncStatus = 52,      // 1 byte: the other unit synchronises
   GW_HDG_Data = 53,
   GW_HDT_Data = 54,
   GW_HDM_Data = 55,

@@ -22,3 +22,8 @@ void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
 // Whether the linked unit keeps group data of its own (then waypoint edits
 // reach it with the groups, not one by one).
 BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void);
+// The 257-byte buffer the link task builds its messages in; it stays valid
+// while the message is shown.
+char *T_GATEWAY_NAV_vGetGatewayMsgBuffer(void);
+// Shows a message of the link through the alarm task.
+void T_GATEWAY_NAV_vSetGatewayAlarm(const char *pcText);

@@ -275,3 +275,54 @@ S32 AccessorySim::OnWait(S32 ticks) {
   }
   return 0;
 }
+
+GatewayPeer::GatewayPeer(U16 v) : u16Version(v) {
+  for (int u = 0; u < 2; ++u) {
+    store[u].assign(kRegisters, 0);
+    attn[u].assign(kRegisters, 0);
+  }
+}
+
+namespace {
+bool bAttentionRegister(unsigned r) { return r == 4 || (r >= 67 && r <= 72); }
+}  // namespace
+
+std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
+  if (req.size() < 6 || req[0] != 3) return {};
+  const int other = 1 - unit;
+  const unsigned start = (req[2] << 8) | req[3];
+  const unsigned count = (req[4] << 8) | req[5];
+  std::vector<U8> out = {req[0], req[1]};
+  if (count == 0 || start + count > kRegisters) return {req[0], static_cast<U8>(req[1] | 0x80), 2};
+  if (req[1] == 0x03) {
+    out.push_back(static_cast<U8>(2 * count));
+    for (unsigned i = 0; i < count; ++i) {
+      const unsigned r = start + i;
+      U16 v = bAttentionRegister(r) ? attn[unit][r] : store[other][r];
+      if (r == 0) v = 0;
+      if (r == 2) v = u16Version;
+      out.push_back(static_cast<U8>(v >> 8));
+      out.push_back(static_cast<U8>(v & 0xFF));
+    }
+    return out;
+  }
+  if (req[1] != 0x10 || req.size() < 7 + 2 * count) return {req[0], static_cast<U8>(req[1] | 0x80), 3};
+  for (unsigned i = 0; i < count; ++i) {
+    const unsigned r = start + i;
+    const U16 v = static_cast<U16>((req[7 + 2 * i] << 8) | req[8 + 2 * i]);
+    if (bAttentionRegister(r)) {
+      attn[unit][r] = static_cast<U16>(attn[unit][r] & ~v);
+      if ((attn[unit][r] & 0xFFFE) == 0) attn[unit][r] = 0;
+      continue;
+    }
+    store[unit][r] = v;
+    if (r == 7 && v == 165) {
+      ++resets;
+      attn[unit][4] |= 0x8001;
+    }
+    if (r == 65) attn[other][4] |= 0x0005;
+    if (r == 66) attn[other][4] |= 0x0009;
+  }
+  out.insert(out.end(), req.begin() + 2, req.begin() + 6);
+  return out;
+}

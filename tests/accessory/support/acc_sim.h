@@ -100,3 +100,23 @@ class AccessorySim {
   size_t textAt_ = 0;
   bool chatter_ = false;
 };
+
+// The gateway accessory that links two units, as the units expect it to
+// behave: one register store per unit; a unit reads what the other unit
+// wrote at the same register, except the attention words (4, 67 to 72),
+// which are the reader's own and are cleared by writing the bits back. A
+// host status or data request write raises 0x0005 / 0x0009 in the other
+// unit's attention word; 165 written to register 7 resets the accessory
+// (0x8001 raised for the unit that wrote it). Registers 0 to 2 give unit
+// type 0 and the firmware version.
+class GatewayPeer {
+ public:
+  static constexpr unsigned kRegisters = 1024;
+  explicit GatewayPeer(U16 u16Version = 4900);
+  U16 u16Version;
+  U32 resets = 0;
+  std::vector<U16> store[2];   // what each unit wrote
+  std::vector<U16> attn[2];    // each unit's attention words, by register
+  // The binary reply (no LRC) to unit 0 or 1's request; empty for none.
+  std::vector<U8> Answer(int unit, const std::vector<U8> &request);
+};

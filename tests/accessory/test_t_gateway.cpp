@@ -1,0 +1,470 @@
+// The link task to a second unit: its frames on the bus, the firmware and
+// version checks when the accessory is found, the retries of the response
+// dispatch, the attention word, and a start-up and cycles against the
+// simulated gateway accessory with the other unit's registers preset.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LSVC/l_mbox.h"
+#include "accessory/t_acc.h"
+#include "accessory/t_gateway.h"
+#include "accessory/t_gateway_nav.h"
+#include "accessory/u_accessory.h"
+#include "acc_sim.h"
+#include "cmd_id.h"
+#include "database/h_database.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "t_acc_comm_private.h"
+#include "t_gateway_private.h"
+
+namespace {
+
+U32 g_u32NowMs = 0;
+U32 g_u32Slept = 0;
+void vFakeSleep(U32 ms) {
+  g_u32NowMs += ms;
+  g_u32Slept += ms;
+}
+U32 u32FakeNow() { return g_u32NowMs; }
+
+class Gateway : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    gateway::vResetState();
+    T_GATEWAY_vInit();
+    gateway::s_pfSleepMs = vFakeSleep;
+    gateway::s_pfNowMs = u32FakeNow;
+    gateway::s_bRunSystemFlag = TRUE;
+    gateway::s_mboxAccTsk = M_ACC_COMM;
+    g_u32NowMs = 1000;
+    g_u32Slept = 0;
+    Drain();
+  }
+  void TearDown() override {
+    if (gateway::s_vpDownloadControl != nullptr) H_MEMORY_vFree(gateway::s_vpDownloadControl);
+    gateway::vResetState();
+    Drain();
+  }
+  static void Free(MSG_SEND_2_ACCESSORY *m) {
+    if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
+    H_MEMORY_vFree(m->pu8Transmit);
+    H_MEMORY_vFree(m);
+  }
+  static void Drain() {
+    while (RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM)) Free(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
+    for (MBOX b : {M_ACCESSORY, M_GWNAVDATA, M_GATEWAY}) {
+      while (RTXCMSG *p = L_MBOX_Receive(b)) {
+        auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+        if (b == M_GWNAVDATA) H_MEMORY_vFree(g->gwdata);
+        H_MEMORY_vFree(p);
+      }
+    }
+  }
+  static std::string Text(const MSG_SEND_2_ACCESSORY *m) {
+    U8 t[ACC_COMM_TEXT_SIZE];
+    return std::string(reinterpret_cast<char *>(t), T_ACC_COMM_u32FormatTx(m->pu8Transmit, m->u32TxCount, t));
+  }
+  static MSG_SEND_2_ACCESSORY *Next() {
+    return reinterpret_cast<MSG_SEND_2_ACCESSORY *>(L_MBOX_Receive(M_ACC_COMM));
+  }
+  static std::vector<std::string> Frames() {
+    std::vector<std::string> out;
+    while (MSG_SEND_2_ACCESSORY *m = Next()) {
+      out.push_back(Text(m));
+      Free(m);
+    }
+    return out;
+  }
+  // The reply bytes into the request's buffer, and the dispatch.
+  static void Reply(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) {
+    if (bytes.empty() || bytes.size() + 1 > m->u32RxCount) {
+      m->error = ERROR_TIMEOUT;
+    } else {
+      std::memcpy(m->pu8Receive, bytes.data(), bytes.size());
+      m->pu8Receive[bytes.size()] = static_cast<U8>(U_ACCESSORY_u32CalculateLRC(bytes.data(), bytes.size()));
+      m->error = ERROR_NO_ERROR;
+    }
+    T_GATEWAY_vHandleRx(m);
+  }
+  static std::vector<U8> Bytes(const MSG_SEND_2_ACCESSORY *m) {
+    return std::vector<U8>(m->pu8Transmit, m->pu8Transmit + m->u32TxCount);
+  }
+  // Every request answered by the peer as unit 0 until the bus is quiet;
+  // the frames heard, in order.
+  static std::vector<std::string> Pump(GatewayPeer *peer, int nMax = 50) {
+    std::vector<std::string> heard;
+    for (int i = 0; i < nMax; ++i) {
+      MSG_SEND_2_ACCESSORY *m = Next();
+      if (m == nullptr) break;
+      heard.push_back(Text(m));
+      Reply(m, peer->Answer(0, Bytes(m)));
+    }
+    return heard;
+  }
+  static void Found(U16 type, U16 version) {
+    MSG_UNIT_FOUND f{};
+    f.state = TRUE;
+    f.unittype = type;
+    f.versionSoftware = version;
+    T_GATEWAY_vHandleUnitFound(&f);
+  }
+  static U32 Item(const char *id) {
+    U32 v = 0;
+    H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
+    return v;
+  }
+  static std::string Shown() { return T_GATEWAY_NAV_vGetGatewayMsgBuffer(); }
+};
+
+// The frames of the requests, as the accessory sees them.
+TEST_F(Gateway, GoldenFrames) {
+  H_DATABASE_bUpdateEverythingU32(FCID("SENU"), 0x1234, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_GATEWAY_vSendIdentification(0);
+  MSG_SEND_2_ACCESSORY *m = Next();
+  ASSERT_NE(m, nullptr);
+  const U8 *t = m->pu8Transmit;
+  EXPECT_EQ(m->private1, RESPONSE_STARTUP_SEQUENCE__IDENTIFY_SELF);
+  EXPECT_EQ(t[1], 0x10);
+  EXPECT_EQ((t[2] << 8) | t[3], 32);
+  EXPECT_EQ((t[4] << 8) | t[5], 13);
+  auto reg = [t](int r) { return (t[7 + 2 * (r - 32)] << 8) | t[8 + 2 * (r - 32)]; };
+  EXPECT_EQ(reg(32), 0x1234);
+  EXPECT_EQ(reg(38), 3);
+  EXPECT_EQ(reg(39), 3);
+  EXPECT_EQ(reg(40), 2950);
+  EXPECT_EQ(reg(41), 50);
+  EXPECT_EQ(reg(43), 3);
+  EXPECT_EQ(reg(44), 0);
+  Free(m);
+
+  T_GATEWAY_vRequestStartupStatus(0);
+  T_GATEWAY_vRequestSecondaryAttn(0);
+  T_GATEWAY_vClearAttentionFlag(0x4000);
+  T_GATEWAY_vTransmitReset(0);
+  EXPECT_EQ(Frames(), (std::vector<std::string>{":030300400003B7\r\n", ":030300410008B1\r\n",
+                                                 ":031000040001024000A6\r\n", ":0310000700010200A53E\r\n"}));
+}
+
+TEST_F(Gateway, RegisterEncodings) {
+  const GATEWAY_SATELLITE s{12, 45, 270, 40, TRUE};
+  EXPECT_EQ(T_GATEWAY_u32EncodeSatellite(&s), 0xA8872D0Cu);
+  const GATEWAY_SATELLITE d = T_GATEWAY_sDecodeSatellite(0xA8872D0Cu);
+  EXPECT_EQ(d.u8Number, 12);
+  EXPECT_EQ(d.u8Elevation, 45);
+  EXPECT_EQ(d.u16Azimuth, 270);
+  EXPECT_EQ(d.u8Snr, 40);
+  EXPECT_TRUE(d.bUsed);
+
+  GATEWAY_GPS_POSITION_DATA p{};
+  p.Time = 1800000000;
+  p.FixType = 2;
+  p.Latitude = 45.5f;
+  p.Longitude = -122.25f;
+  p.CourseOvrGnd = GW_NO_COURSE;
+  p.NumberSatellites = 9;
+  p.ReferenceStation = 77;
+  U16 r[GW_GPS_POSITION_REGISTERS];
+  T_GATEWAY_vEncodeGpsPosition(&p, r);
+  EXPECT_EQ(r[0], 1800000000u >> 16);
+  EXPECT_EQ(r[4], 0x4236);  // 45.5 as a float, high half first
+  GATEWAY_GPS_POSITION_DATA q{};
+  T_GATEWAY_vDecodeGpsPosition(r, &q);
+  EXPECT_EQ(q.Time, p.Time);
+  EXPECT_EQ(q.Longitude, p.Longitude);
+  EXPECT_EQ(q.ReferenceStation, 77);
+  EXPECT_FALSE(T_GATEWAY_bCourseValid(q.CourseOvrGnd));
+  EXPECT_TRUE(T_GATEWAY_bCourseValid(0.0f));
+  EXPECT_TRUE(T_GATEWAY_bCourseValid(0.0002f));
+}
+
+// Firmware and version checks of a found accessory.
+TEST_F(Gateway, UnitFoundTable) {
+  struct Case {
+    U16 type, version;
+    ACCESSORY_STATUS status;
+    bool download, identify, refused;
+  } cases[] = {
+      {0, 4900, ACCESSORY_FOUND, false, true, false},  {0, 0xFFFF, ACCESSORY_PROGRAMMING, true, false, false},
+      {0, 4001, ACCESSORY_PROGRAMMING, true, false, false}, {5, 4000, ACCESSORY_FOUND, false, false, true},
+      {5, 4001, ACCESSORY_FOUND, false, true, false},  {5, 0xFFFF, ACCESSORY_FOUND, false, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.type << "/" << c.version);
+    TearDown();
+    SetUp();
+    T_GATEWAY_NAV_vGetGatewayMsgBuffer()[0] = '\0';
+    Found(c.type, c.version);
+    EXPECT_EQ(gateway::s_eAccesoryStatus, c.status);
+    EXPECT_EQ(gateway::s_vpDownloadControl != nullptr, c.download);
+    MSG_SEND_2_ACCESSORY *m = Next();
+    ASSERT_EQ(m != nullptr, c.download || c.identify);
+    if (m != nullptr) {
+      EXPECT_EQ(m->private1, c.download ? RESPONSE_PROGRAMMING : RESPONSE_STARTUP_SEQUENCE__IDENTIFY_SELF);
+      Free(m);
+    }
+    EXPECT_EQ(Item("NLUF"), c.identify ? 1u : 0u);
+    EXPECT_EQ(Item("SNLF"), 1u);
+    EXPECT_EQ(Shown().find("is not compatible") != std::string::npos, c.refused);
+  }
+}
+
+TEST_F(Gateway, FoundBeforeRunSystemHandledAtRunSystem) {
+  gateway::s_bRunSystemFlag = FALSE;
+  Found(0, 4900);
+  EXPECT_EQ(Next(), nullptr);
+  EXPECT_EQ(Item("SNLF"), 0u);
+  auto *run = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  run->Cmd = CMD_ID_RUN_SYSTEM;
+  T_GATEWAY_vHandleMessage(run);
+  EXPECT_EQ(Item("SNLF"), 1u);
+  EXPECT_EQ(Frames().size(), 1u);  // the identification
+}
+
+// Busy answers, illegal addresses and other failures of one request.
+TEST_F(Gateway, ResponseRetries) {
+  struct Case {
+    const char *name;
+    std::vector<U8> reply;  // empty: no reply
+    U32 step_ms;            // time between the answers
+    int requests;           // requests sent in all before it is given up
+  } cases[] = {
+      {"illegal address", {3, 0x83, 2}, 0, 1},
+      {"illegal value", {3, 0x83, 3}, 0, 1},
+      {"silence", {}, 0, 3},
+      {"device error", {3, 0x83, 4}, 0, 3},
+      // busy for 3 s: a failure per second of busy answers
+      {"busy", {3, 0x83, 6}, 0, 3 * 1000 / 20 + 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway::s_eAccesoryStatus = ACCESSORY_READY;
+    T_GATEWAY_vRequestRemoteStatus(0);
+    int n = 0;
+    while (MSG_SEND_2_ACCESSORY *m = Next()) {
+      ASSERT_LT(++n, 1000);
+      g_u32NowMs += c.step_ms;
+      Reply(m, c.reply);
+    }
+    EXPECT_EQ(n, c.requests);
+    EXPECT_EQ(gateway::s_nGatewayRetry.n, 0);
+  }
+}
+
+// The attention word: an expected reset is only acknowledged, a second one
+// restarts the link; 0x4000 is cleared alone.
+TEST_F(Gateway, AttentionResets) {
+  GatewayPeer peer;
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  peer.attn[0][4] = 0x4001;
+  T_GATEWAY_vSendAttnPoll(0);
+  EXPECT_EQ(Pump(&peer), (std::vector<std::string>{":030300040001F5\r\n", ":031000040001024000A6\r\n"}));
+  for (int i = 0; i < 2; ++i) {
+    peer.attn[0][4] = 0x8001;
+    T_GATEWAY_vSendAttnPoll(0);
+    Pump(&peer);
+  }
+  EXPECT_EQ(gateway::s_eAccesoryStatus, ACCESSORY_NOT_FOUND);
+  auto *r = reinterpret_cast<MSG_UNIT_RESET *>(L_MBOX_Receive(M_ACCESSORY));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->header.Cmd, CMD_ID_UNIT_RESET);
+  EXPECT_EQ(r->unitID, 3);
+  H_MEMORY_vFree(r);
+  EXPECT_EQ(L_MBOX_Receive(M_ACCESSORY), nullptr);  // the first reset did not restart
+  EXPECT_EQ(Item("NLUF"), 0u);
+}
+
+// The whole start-up against the accessory, the other unit already on the
+// link; then the other unit is identified and accepted or refused.
+TEST_F(Gateway, StartupAndOtherUnit) {
+  for (U16 revbits : {3, 1}) {
+    SCOPED_TRACE(revbits);
+    TearDown();
+    SetUp();
+    GatewayPeer peer;
+    peer.store[1][64] = 0;  // unit 0's connection mode is what unit 1 "wrote" at 64
+    peer.store[1][65] = 0x0083;  // on the link, full connection
+    peer.store[1][66] = 0x0004;  // wants this unit's internal GPS
+    peer.store[1][43] = revbits;
+    peer.store[1][36] = 0;
+    Found(5, 4900);
+    const std::vector<std::string> heard = Pump(&peer);
+    ASSERT_GE(heard.size(), 4u);
+    EXPECT_EQ(heard[1], ":030300400003B7\r\n");
+    EXPECT_EQ(gateway::s_eAccesoryStatus, ACCESSORY_READY);
+    EXPECT_TRUE(gateway::s_bTimerRunning);
+    EXPECT_EQ(gateway::s_s32TimerFirstMs, 3000);
+    EXPECT_EQ(gateway::s_u16RemoteDataRequest, 0x0004);
+    EXPECT_EQ(gateway::s_tRemoteConnection, NAVLINK_CONNECT_FULL);
+    EXPECT_EQ(peer.store[0][65] & 0x00C1, 0x0081);  // on the link, the fixed bits 2
+    EXPECT_EQ(gateway::s_bRemoteOnLine, revbits == 3);
+    EXPECT_EQ(gateway::s_bRemoteLockedOut, revbits != 3);
+    EXPECT_EQ(Item("RONL"), revbits == 3 ? 1u : 0u);
+  }
+}
+
+// A tick does not start a cycle while the last one waits at the bus; the
+// other unit's GPS position is fetched when requested, then the attention
+// word polled.
+TEST_F(Gateway, CycleSkipsTickInFlight) {
+  GatewayPeer peer;
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  gateway::s_u16LocalDataRequest = REQ_INTERNAL_GPS;
+  GATEWAY_GPS_POSITION_DATA p{};
+  p.Latitude = 45.5f;
+  T_GATEWAY_vEncodeGpsPosition(&p, &peer.store[1][816]);
+  T_GATEWAY_vHandleTimer();
+  T_GATEWAY_vHandleTimer();  // skipped: the GPS read waits
+  const std::vector<std::string> heard = Pump(&peer);
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].substr(0, 13), ":030303300016");
+  EXPECT_EQ(heard[1], ":030300040001F5\r\n");
+  EXPECT_EQ(gateway::s_sRemoteGps.Latitude, 45.5f);
+  EXPECT_EQ(gateway::s_u32TimerCtr, 1u);
+  T_GATEWAY_vHandleTimer();  // the cycle ended: a new one starts
+  EXPECT_EQ(Pump(&peer).size(), 2u);
+}
+
+// A failed status write is repeated at the next tick, not by a wait in the task.
+TEST_F(Gateway, ConnectStatusFailRetriedAtNextTick) {
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  T_GATEWAY_vSendConnectStatus(RESPONSE_RUNTIME__SEND_CONNECTION_STATUS);
+  int n = 0;
+  while (MSG_SEND_2_ACCESSORY *m = Next()) {
+    ++n;
+    Reply(m, {});
+  }
+  EXPECT_EQ(n, 3);
+  EXPECT_LT(g_u32Slept, 1000u);
+  T_GATEWAY_vHandleTimer();
+  const std::vector<std::string> heard = Frames();
+  ASSERT_EQ(heard.size(), 2u);
+  EXPECT_EQ(heard[0].substr(0, 13), ":031000410001");
+}
+
+TEST_F(Gateway, EthernetRemovesLink) {
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  H_DATABASE_bUpdateEverythingU32(FCID("SFEF"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  Found(0, 4900);
+  EXPECT_EQ(gateway::s_eAccesoryStatus, ACCESSORY_NOT_FOUND);
+  EXPECT_FALSE(gateway::s_bUnitFound);
+  EXPECT_NE(Shown().find("Ethernet"), std::string::npos);
+  const std::vector<std::string> heard = Frames();
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], ":03100041000204000A00009C\r\n");
+}
+
+// Which GPS this unit asks the link for.
+TEST_F(Gateway, GpsSourceChoice) {
+  struct Case {
+    const char *name;
+    bool bSelected;
+    U32 u32Sgpp;
+    U32 u32Sources;  // GPS_SOURCE_BIT of the ids present
+    U16 u16Request;
+    U32 u32Override;
+  } cases[] = {
+      {"selected other unit's internal", true, 9, GPS_SOURCE_BIT(9), 0x0004, 9},
+      {"automatic, accessory's and other external", false, 0, GPS_SOURCE_BIT(5) | GPS_SOURCE_BIT(8), 0x0001, 5},
+      {"automatic (13), other unit's external", true, 13, GPS_SOURCE_BIT(8) | GPS_SOURCE_BIT(9), 0x0002, 8},
+      {"own receiver comes first", false, 0, GPS_SOURCE_BIT(6) | GPS_SOURCE_BIT(9), 0x0000, 0},
+      {"selected own internal", true, 7, GPS_SOURCE_BIT(9), 0x0000, 0},
+      {"no source", false, 0, 0, 0x0000, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway::vResetState();
+    H_DATABASE_vDeleteEntry(FCID("SGPP"));
+    if (c.bSelected)
+      H_DATABASE_bUpdateEverythingU32(FCID("SGPP"), c.u32Sgpp, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    gateway::s_mboxAccTsk = M_ACC_COMM;
+    gateway::s_u16LocalDataRequest = REQ_SATELLITES | REQ_DEPTH;  // satellites go with the GPS
+    gateway::s_u32GPS_Sources = c.u32Sources;
+    T_GATEWAY_vCheckGpsOverride(TRUE);
+    EXPECT_EQ(gateway::s_u16LocalDataRequest, c.u16Request | REQ_DEPTH | (c.u16Request != 0 ? REQ_SATELLITES : 0));
+    EXPECT_EQ(gateway::s_u32GPS_Override, c.u32Override);
+    EXPECT_EQ(Frames().size(), 1u);  // the data request written
+  }
+}
+
+// The other unit announces its internal GPS; this unit, set to it, reads
+// its position and publishes it with the selected source's priority.
+TEST_F(Gateway, OtherUnitsGpsReadAndPublished) {
+  GatewayPeer peer;
+  H_DATABASE_bUpdateEverythingU32(FCID("SGPP"), 9, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  T_GATEWAY_vUpdateRemoteStatus(HOST_ON_LINK | HOST_INTERNAL_GPS | HOST_FIXED_VALUE);
+  EXPECT_EQ(gateway::s_u16LocalDataRequest, REQ_INTERNAL_GPS);
+  Drain();
+  GATEWAY_GPS_POSITION_DATA p{};
+  p.Time = 1800000000;
+  p.Latitude = 45.5f;
+  p.Longitude = -122.25f;
+  p.FixType = 1;
+  p.NumberSatellites = 8;
+  T_GATEWAY_vEncodeGpsPosition(&p, &peer.store[1][816]);
+  T_GATEWAY_vHandleTimer();
+  Pump(&peer);
+  EXPECT_EQ(Item("CGPS"), 9u);
+  EXPECT_EQ(Item("ISAN"), 8u);
+  DB_ATTRIBUTES a{};
+  U32 v = 0;
+  BOOLEAN bValid = FALSE;
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("CGPS"), &v, &bValid, &a));
+  EXPECT_TRUE(bValid);
+  S32 lat = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ILAT"), &lat, nullptr, nullptr));
+  EXPECT_NE(lat, 0);
+}
+
+// This unit's GPS records go to the other unit only from the receiver it
+// asks for, and the next tick writes them.
+TEST_F(Gateway, OwnGpsSentFromRequestedReceiver) {
+  GatewayPeer peer;
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+  gateway::s_arRemoteHostStatus = HOST_ON_LINK;
+  gateway::s_u16RemoteDataRequest = REQ_INTERNAL_GPS;
+  auto send = [](GATEWAY_DATA_IDS id, GPS_SOURCE_ID src, const void *rec, size_t n) {
+    GATEWAY_DATA_MESSAGE m{};
+    m.Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m.datatype = id;
+    m.datasrc = src;
+    m.gwdata = H_MEMORY_pvCalloc(1, static_cast<U32>(n));
+    std::memcpy(m.gwdata, rec, n);
+    T_GATEWAY_vHandleNewGWData(&m);
+    H_MEMORY_vFree(m.gwdata);
+  };
+  GW_GGA_RECORD gga{};
+  gga.Latitude = 44.0f;
+  gga.Longitude = -80.0f;
+  gga.FixType = 2;
+  GW_RMC_RECORD rmc{1800000001, 44.0f, -80.0f, 5.5f, GW_NO_COURSE};
+  send(GW_GGA_Data, ID_INTERNAL_GPS, &gga, sizeof gga);
+  send(GW_RMC_Data, ID_INTERNAL_GPS, &rmc, sizeof rmc);
+  GW_GGA_RECORD other = gga;
+  other.Latitude = 10.0f;
+  send(GW_GGA_Data, ID_EXTERNAL_GPS, &other, sizeof other);  // not the one asked for
+  T_GATEWAY_vHandleTimer();
+  const std::vector<std::string> heard = Pump(&peer);
+  ASSERT_GE(heard.size(), 2u);
+  EXPECT_EQ(heard[0].substr(0, 15), ":0310033000162C");  // 22 registers from 816
+  GATEWAY_GPS_POSITION_DATA got{};
+  T_GATEWAY_vDecodeGpsPosition(&peer.store[0][816], &got);
+  EXPECT_EQ(got.Latitude, 44.0f);
+  EXPECT_EQ(got.Time, 1800000001u);
+  EXPECT_EQ(got.SpeedOvrGnd, 5.5f);
+  EXPECT_FALSE(T_GATEWAY_bCourseValid(got.CourseOvrGnd));
+}
+
+}  // namespace
