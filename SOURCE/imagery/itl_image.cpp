@@ -139,6 +139,7 @@ void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int d
             bool bFullNear) {
   const S64 maxX = (kLinear || !bFullNear) ? S64{src->width} - 1 : src->width;
   const S64 maxY = (kLinear || !bFullNear) ? S64{src->height} - 1 : src->height;
+  const S64 stride = src->width;
   for (S64 row = 0; row < dst->height; ++row) {
     const S64 y = row - dcy;
     S64 X = -m[0] * dcx + m[1] * y, Y = -m[2] * dcx + m[3] * y;
@@ -146,13 +147,18 @@ void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int d
     for (S64 col = 0; col < dst->width; ++col, X += m[0], Y += m[2], d += P::kDst) {
       if (kLinear) {
         const S64 px = scx + (X >> bits), py = scy + (Y >> bits);
-        if (px < 0 || py < 0 || px >= maxX || py >= maxY) continue;
+        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
         P::Store(d, Blend<P>(src, px, py, static_cast<int>((X >> (bits - 3)) & 7),
                              static_cast<int>((Y >> (bits - 3)) & 7)));
       } else {
         const S64 px = scx + (((X >> (bits - 1)) + 1) >> 1), py = scy + (((Y >> (bits - 1)) + 1) >> 1);
-        if (px < 0 || py < 0 || px >= maxX || py >= maxY) continue;
-        P::Store(d, P::Load(At(src, px, py, P::kSrc)));
+        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
+        const U8 *s = src->data + (py * stride + px) * P::kSrc;
+        if (P::kSrc == P::kDst) {
+          std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
+        } else {
+          P::Store(d, P::Load(s));
+        }
       }
     }
   }
