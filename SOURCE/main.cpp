@@ -9,6 +9,7 @@
 
 #include "graphics/g_bitmap.h"
 #include "chartdata/u_chart_cache.h"
+#include "chart3d/t_chart_3d.h"
 #include "gfx_assets/g_icon.h"
 #include "GRLIB/grlib.h"
 #include "CHARTLIB/plt_pres.h"
@@ -106,6 +107,7 @@ void Main() {
   g_sPlatformHooks.pfnSetRasterPalette = vSetRasterPalette;
   g_sPlatformHooks.pfnInstallFonts = vInstallRasterFonts;
   g_sPlatformHooks.pfnInstallPatterns = vInstallChartPatterns;
+  g_sPlatformHooks.pfnInitImageToolkit = T_CHART_3D_vInitImageToolkit;
   H_DATABASE_vInit();
   std::srand(static_cast<unsigned>(std::time(nullptr)));
   H_PLATFORM_vSetup();

@@ -25,7 +25,7 @@
 using namespace chart;
 
 namespace chart {
-S32 (*s_pfnReadPhotoRegion)(const char *, const IIT_RECT *, COLOR *, S32, S32, const IIT_RECT *) = iitReadImage;
+iitError (*s_pfnReadPhotoRegion)(const char *, ItlImage *, const ItlRect *, const ItlRect *) = iitReadImage;
 AP_TOPDOWN_INFO_PHOTOS s_ApTopDownInfo;
 }  // namespace chart
 
@@ -89,27 +89,28 @@ bool bDrawPhoto(const AP_TOPDOWN_INFO &p, const S32 area[4], bool bRotated, S32 
   POINT rt{T_CHART_nWrapX(r - s_pNVI->ptOffsetCenterMM.x), static_cast<S32>(t - s_pNVI->ptOffsetCenterMM.y)};
   U_NAV_vConvertMMToPixelNoRotation(&lb, &origin, s_pNVI->nPixelsPerMMM);
   U_NAV_vConvertMMToPixelNoRotation(&rt, &origin, s_pNVI->nPixelsPerMMM);
-  IIT_RECT src{static_cast<S32>(p.usXResolution * (l - pl) / pw), static_cast<S32>(p.usYResolution * (pt - t) / ph),
-               static_cast<S32>(p.usXResolution * (r - l) / pw), static_cast<S32>(p.usYResolution * (t - b) / ph)};
-  IIT_RECT dst{lb.x, bufH - rt.y, rt.x - lb.x, rt.y - lb.y};
-  if (dst.w <= 0 || dst.h <= 0 || src.w <= 0 || src.h <= 0) return false;
+  const ItlRect src{static_cast<int>(p.usXResolution * (l - pl) / pw), static_cast<int>(p.usYResolution * (pt - t) / ph),
+                    static_cast<int>(p.usXResolution * (r - l) / pw), static_cast<int>(p.usYResolution * (t - b) / ph)};
+  const ItlRect dst{lb.x, bufH - rt.y, rt.x - lb.x, rt.y - lb.y};
+  if (dst.width <= 0 || dst.height <= 0 || src.width <= 0 || src.height <= 0) return false;
   // Clip to the buffer, the source shrinking in proportion.
-  const S64 x0 = std::max(0, dst.x), y0 = std::max(0, dst.y);
-  const S64 x1 = std::min<S64>(bufW, S64{dst.x} + dst.w), y1 = std::min<S64>(bufH, S64{dst.y} + dst.h);
+  const S64 x0 = std::max(0, dst.left), y0 = std::max(0, dst.top);
+  const S64 x1 = std::min<S64>(bufW, S64{dst.left} + dst.width), y1 = std::min<S64>(bufH, S64{dst.top} + dst.height);
   if (x0 >= x1 || y0 >= y1) return false;
-  const IIT_RECT srcClipped{static_cast<S32>(src.x + (x0 - dst.x) * src.w / dst.w),
-                            static_cast<S32>(src.y + (y0 - dst.y) * src.h / dst.h),
-                            std::max<S32>(1, static_cast<S32>((x1 - x0) * src.w / dst.w)),
-                            std::max<S32>(1, static_cast<S32>((y1 - y0) * src.h / dst.h))};
-  const IIT_RECT dstClipped{static_cast<S32>(x0), static_cast<S32>(y0), static_cast<S32>(x1 - x0),
-                            static_cast<S32>(y1 - y0)};
+  const ItlRect srcClipped{static_cast<int>(src.left + (x0 - dst.left) * src.width / dst.width),
+                           static_cast<int>(src.top + (y0 - dst.top) * src.height / dst.height),
+                           std::max<int>(1, static_cast<int>((x1 - x0) * src.width / dst.width)),
+                           std::max<int>(1, static_cast<int>((y1 - y0) * src.height / dst.height))};
+  const ItlRect dstClipped{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
+                           static_cast<int>(y1 - y0)};
+  ItlImage image{reinterpret_cast<unsigned char *>(bRotated ? s_aPhotoRotateBuffer : s_aPhotoFinalBuffer), bufW, bufH,
+                 2, static_cast<unsigned int>(bufW * bufH * 2)};
   char *pcName = U_CHART_CACHE_pComposeAerialPhotoName(nPhotoChartId, reinterpret_cast<const char *>(p.ucFilePath));
   if (pcName == nullptr) return false;
   S32 status = 0;
   {
     L_MUTEX_HOLD lock(RES_IMAGERY);
-    status = s_pfnReadPhotoRegion(pcName, &srcClipped, bRotated ? s_aPhotoRotateBuffer : s_aPhotoFinalBuffer, bufW,
-                                  bufH, &dstClipped);
+    status = s_pfnReadPhotoRegion(pcName, &image, &srcClipped, &dstClipped);
   }
   H_MEMORY_vFree(pcName);
   return status == 0;
@@ -163,10 +164,13 @@ bool bDrawAerialPhotos(S32 nPhotoChartId) {
   }
   if (!bDrawn) return false;
   if (bRotated) {
+    const ItlImage from{reinterpret_cast<unsigned char *>(s_aPhotoRotateBuffer), kRotW, kRotH, 2,
+                        static_cast<unsigned int>(sizeof(s_aPhotoRotateBuffer))};
+    ItlImage to{reinterpret_cast<unsigned char *>(s_aPhotoFinalBuffer), CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT, 2,
+                static_cast<unsigned int>(sizeof(s_aPhotoFinalBuffer))};
     L_MUTEX_HOLD lock(RES_IMAGERY);
-    return itlRotateImage(s_aPhotoRotateBuffer, kRotW, kRotH, kRotW / 2, kRotH / 2, s_aPhotoFinalBuffer,
-                          CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT, CHART_IMAGE_WIDTH / 2, CHART_IMAGE_HEIGHT / 2,
-                          s_pNVI->nChartRotation) == 0;
+    itlRotateImage(&from, &to, kRotW / 2, kRotH / 2, CHART_IMAGE_WIDTH / 2, CHART_IMAGE_HEIGHT / 2,
+                   static_cast<float>(s_pNVI->nChartRotation), 0);
   }
   return true;
 }

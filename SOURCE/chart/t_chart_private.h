@@ -168,7 +168,7 @@ extern S32 s_nPhotoTransparency;
 // again once it moved on.
 extern U32 s_u32ImageGeneration;
 // The photo region reader (the imagery toolkit; tests put a seam here).
-extern S32 (*s_pfnReadPhotoRegion)(const char *, const IIT_RECT *, COLOR *, S32, S32, const IIT_RECT *);
+extern iitError (*s_pfnReadPhotoRegion)(const char *, ItlImage *, const ItlRect *, const ItlRect *);
 // The layer drawer of the layer loop (the chart engine's; tests put a seam
 // here to meet the engine's errors, which chart data alone hardly raises).
 typedef ERRORCODE (*CHART_LAYER_DRAWER)(PLTK_WINDOWINFO *, MAPCONTEXT2 *, RESOURCECONTEXT2 *, PLT_CONSTDBASE *, BOOL,

@@ -7,12 +7,23 @@
 #include <cstddef>
 
 #include "chart3d/t_chart_3d.h"
+#include "imagery/iit_toolkit.h"
+#include "LSVC/l_mutex.h"
 #include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 #include "LSVC/l_task.h"
 
 namespace {
 
 constexpr size_t kScreenBytes = 800 * 480 * 2;
+
+constexpr S32 kLoadBufferBytes = 3 * 1024 * 1024;
+constexpr S32 kTileSizes[3] = {256, 128, 64};
+constexpr S32 kTileCounts[3] = {64, 128, 256};
+alignas(16) U8 s_aLoadBuffer[kLoadBufferBytes];
+alignas(16) U8 s_aCache256[IIT_CACHE_STORAGE(256, 64)];
+alignas(16) U8 s_aCache128[IIT_CACHE_STORAGE(128, 128)];
+alignas(16) U8 s_aCache64[IIT_CACHE_STORAGE(64, 256)];
 
 }  // namespace
 
@@ -46,6 +57,14 @@ void T_CHART_3D_vProjectPoint(POINT * /*ppt*/, S32 /*nAltitude*/, POINT * /*pptO
 BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT * /*ppt0*/, POINT * /*ppt1*/, GP_ROTCONTEXT * /*pRotContext*/,
                                      struct tag_NAV_VIEW_INFO * /*pNVI*/) {
   return FALSE;
+}
+
+void T_CHART_3D_vInitImageToolkit(void) {
+  void *const storages[3] = {s_aCache256, s_aCache128, s_aCache64};
+  L_MUTEX_HOLD lock(RES_IMAGERY);
+  if (iitInitToolkit(s_aLoadBuffer, kLoadBufferBytes, 3, kTileSizes, kTileCounts, storages) != 0) {
+    log_me("3-D chart: the imagery toolkit was not set up, no photos are drawn");
+  }
 }
 
 // Its task: nothing to run yet, so it ends at once.

@@ -13,15 +13,17 @@ namespace {
 constexpr COLOR kPhotoColour = 0x001F;
 
 struct SEAM_CALL {
-  IIT_RECT source, dest;
+  ItlRect source, dest;
   S32 w, h;
 };
 std::vector<SEAM_CALL> s_calls;
 
-S32 Seam(const char *, const IIT_RECT *pSource, COLOR *pDest, S32 w, S32 h, const IIT_RECT *pDestRect) {
+iitError Seam(const char *, ItlImage *pImage, const ItlRect *pSource, const ItlRect *pDestRect) {
+  const S32 w = pImage->width, h = pImage->height;
+  COLOR *pDest = reinterpret_cast<COLOR *>(pImage->data);
   s_calls.push_back({*pSource, *pDestRect, w, h});
-  for (S32 y = pDestRect->y; y < pDestRect->y + pDestRect->h; ++y) {
-    for (S32 x = pDestRect->x; x < pDestRect->x + pDestRect->w; ++x) {
+  for (S32 y = pDestRect->top; y < pDestRect->top + pDestRect->height; ++y) {
+    for (S32 x = pDestRect->left; x < pDestRect->left + pDestRect->width; ++x) {
       if (x < 0 || y < 0 || x >= w || y >= h) {
         ADD_FAILURE() << "the photo region reaches past the buffer at " << x << "," << y;
         return -1;
@@ -228,8 +230,8 @@ TEST_F(ChartPhotos, DrawnUnderTheChart) {
   }
   ASSERT_EQ(s_calls.size(), 2u);
   for (const SEAM_CALL &c : s_calls) {
-    EXPECT_GE(c.dest.x, 0);
-    EXPECT_LE(c.dest.x + c.dest.w, c.w);
+    EXPECT_GE(c.dest.left, 0);
+    EXPECT_LE(c.dest.left + c.dest.width, c.w);
   }
   const std::vector<COLOR> photo = Pixels(Newest());
   size_t blended = 0;

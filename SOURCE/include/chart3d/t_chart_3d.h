@@ -25,5 +25,10 @@ void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, POINT *pptOffsetCenterM
 BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT *ppt0, POINT *ppt1, GP_ROTCONTEXT *pRotContext,
                                      struct tag_NAV_VIEW_INFO *pNVI);
 
+// Sets up the imagery toolkit under lock 44: its 3 MiB load buffer and tile
+// caches of 64 tiles of 256, 128 of 128 and 256 of 64 pixels. Called once by
+// the platform set-up.
+void T_CHART_3D_vInitImageToolkit(void);
+
 // The 3-D chart task: its entry in the task table.
 void T_CHART_3D_vMain(void);

@@ -1,0 +1,354 @@
+// Image copy with scaling, clipping and format conversion, rotation and the
+// general 2 x 2 transform. Positions are fixed point: 2^-18 pixel for the
+// copy, 2^-12 for the rotation, 2^-14 for the transform. Ratios and
+// positions are kept in 64 bits so that images of 8,192 pixels and more
+// (a wide photo fits the load buffer) give the same results as small ones.
+#include "imagery/itl_image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "itl_fixed.h"
+#include "runtime/h_memory.h"
+
+U8 gBiLin[8][8][4];
+S32 gLT[8][8], gRT[8][8], gLB[8][8], gRB[8][8];
+
+namespace {
+
+constexpr S64 kOne = S64{1} << 18;
+
+// One pixel in the blending domain of a format pair: 5/6/5-bit channels
+// when the destination is RGB565, bytes when it is 24-bit.
+struct CH {
+  U32 r, g, b;
+};
+
+struct P16to16 {
+  static constexpr int kSrc = 2, kDst = 2;
+  static CH Load(const U8 *p) {
+    U16 v;
+    std::memcpy(&v, p, 2);
+    return {static_cast<U32>(v >> 11), static_cast<U32>((v >> 5) & 63), static_cast<U32>(v & 31)};
+  }
+  static void Store(U8 *p, CH c) {
+    const U16 v = static_cast<U16>(c.r << 11 | c.g << 5 | c.b);
+    std::memcpy(p, &v, 2);
+  }
+};
+struct P24to16 {
+  static constexpr int kSrc = 3, kDst = 2;
+  static CH Load(const U8 *p) { return {static_cast<U32>(p[0] >> 3), static_cast<U32>(p[1] >> 2), static_cast<U32>(p[2] >> 3)}; }
+  static void Store(U8 *p, CH c) { P16to16::Store(p, c); }
+};
+struct P24to24 {
+  static constexpr int kSrc = 3, kDst = 3;
+  static CH Load(const U8 *p) { return {p[0], p[1], p[2]}; }
+  static void Store(U8 *p, CH c) {
+    p[0] = static_cast<U8>(c.r);
+    p[1] = static_cast<U8>(c.g);
+    p[2] = static_cast<U8>(c.b);
+  }
+};
+
+inline const U8 *At(const ItlImage *img, S64 x, S64 y, int depth) {
+  return img->data + (y * img->width + x) * depth;
+}
+inline U8 *At(ItlImage *img, S64 x, S64 y, int depth) { return img->data + (y * img->width + x) * depth; }
+
+// The pixel at (x, y) blended with its right, lower and lower-right
+// neighbours; a neighbour outside the image is never read (its weight is 0
+// there, the pixel itself stands in).
+template <class P>
+CH Blend(const ItlImage *src, S64 x, S64 y, int fx, int fy) {
+  const S64 x1 = std::min<S64>(x + 1, src->width - 1), y1 = std::min<S64>(y + 1, src->height - 1);
+  const CH a = P::Load(At(src, x, y, P::kSrc)), b = P::Load(At(src, x1, y, P::kSrc));
+  const CH c = P::Load(At(src, x, y1, P::kSrc)), d = P::Load(At(src, x1, y1, P::kSrc));
+  const U8 *w = gBiLin[fy][fx];
+  return {(w[0] * a.r + w[1] * b.r + w[2] * c.r + w[3] * d.r) >> 5,
+          (w[0] * a.g + w[1] * b.g + w[2] * c.g + w[3] * d.g) >> 5,
+          (w[0] * a.b + w[1] * b.b + w[2] * c.b + w[3] * d.b) >> 5};
+}
+
+// round(v / 2^18), half up.
+inline S64 Round18(__int128 v) { return static_cast<S64>(((v >> 17) + 1) >> 1); }
+
+// One axis of the clipping: cut rectangle a (left a0, size as) to [0, limit),
+// carrying each cut to b (b0, bs) by ratio k = bs / as in 2^-18.
+bool ClipAxis(S64 &a0, S64 &as, S64 &b0, S64 &bs, S64 limit) {
+  const S64 k = (bs * kOne) / as;
+  if (a0 < 0) {
+    as += a0;
+    if (as < 1) return false;
+    const S64 c = k == kOne ? -a0 : Round18(static_cast<__int128>(-a0) * k);
+    if (c >= bs) return false;
+    b0 += c;
+    bs -= c;
+    a0 = 0;
+  }
+  if (a0 + as > limit) {
+    as = limit - a0;
+    if (as < 1) return false;
+    bs = k == kOne ? as : Round18(static_cast<__int128>(k) * as);
+    if (bs < 1) return false;
+  }
+  return true;
+}
+
+template <class P, int kMethod>
+void Copy(const ItlImage *src, ItlImage *dst, ItlRect *sr, ItlRect *dr) {
+  if (!itlCheckRects(src, dst, sr, dr)) return;
+  if (kMethod == 2) {
+    // Equal sizes by the copy's choice; a direct call with unequal ones
+    // copies the part both share.
+    const int w = std::min(sr->width, dr->width), h = std::min(sr->height, dr->height);
+    for (int i = 0; i < h; ++i) {
+      const U8 *s = At(src, sr->left, sr->top + i, P::kSrc);
+      U8 *d = At(dst, dr->left, dr->top + i, P::kDst);
+      if (P::kSrc == P::kDst) {
+        std::memmove(d, s, static_cast<size_t>(w) * P::kSrc);
+      } else {
+        for (int j = 0; j < w; ++j) P::Store(d + j * P::kDst, P::Load(s + j * P::kSrc));
+      }
+    }
+    return;
+  }
+  const S64 sx = (S64{sr->width} * kOne) / dr->width, sy = (S64{sr->height} * kOne) / dr->height;
+  for (S64 i = 0; i < dr->height; ++i) {
+    const S64 v = i * sy, y = sr->top + (v >> 18);
+    const int fy = y == src->height - 1 ? 0 : static_cast<int>((v >> 15) & 7);
+    U8 *d = At(dst, dr->left, dr->top + i, P::kDst);
+    for (S64 j = 0; j < dr->width; ++j, d += P::kDst) {
+      const S64 u = j * sx, x = sr->left + (u >> 18);
+      if (kMethod == 0) {
+        P::Store(d, P::Load(At(src, x, y, P::kSrc)));
+      } else {
+        const int fx = x == src->width - 1 ? 0 : static_cast<int>((u >> 15) & 7);
+        P::Store(d, Blend<P>(src, x, y, fx, fy));
+      }
+    }
+  }
+}
+
+// Rotation and transform: source position = centre + M (x, y) in 2^-bits,
+// over every destination pixel. Nearest neighbour rounds half up and, for
+// the rotation only, may take the last column and row (bFullNear).
+template <class P, bool kLinear>
+void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int dcy, const S64 m[4], int bits,
+            bool bFullNear) {
+  const S64 maxX = (kLinear || !bFullNear) ? S64{src->width} - 1 : src->width;
+  const S64 maxY = (kLinear || !bFullNear) ? S64{src->height} - 1 : src->height;
+  const S64 stride = src->width;
+  for (S64 row = 0; row < dst->height; ++row) {
+    const S64 y = row - dcy;
+    S64 X = -m[0] * dcx + m[1] * y, Y = -m[2] * dcx + m[3] * y;
+    U8 *d = At(dst, 0, row, P::kDst);
+    for (S64 col = 0; col < dst->width; ++col, X += m[0], Y += m[2], d += P::kDst) {
+      if (kLinear) {
+        const S64 px = scx + (X >> bits), py = scy + (Y >> bits);
+        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
+        P::Store(d, Blend<P>(src, px, py, static_cast<int>((X >> (bits - 3)) & 7),
+                             static_cast<int>((Y >> (bits - 3)) & 7)));
+      } else {
+        const S64 px = scx + (((X >> (bits - 1)) + 1) >> 1), py = scy + (((Y >> (bits - 1)) + 1) >> 1);
+        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
+        const U8 *s = src->data + (py * stride + px) * P::kSrc;
+        if (P::kSrc == P::kDst) {
+          std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
+        } else {
+          P::Store(d, P::Load(s));
+        }
+      }
+    }
+  }
+}
+
+template <class P, bool kLinear>
+void Rotate(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int dcy, float angle) {
+  S64 c = 0, s = 0;
+  itlRotationFix(angle, &c, &s);
+  const S64 m[4] = {c, -s, s, c};
+  Affine<P, kLinear>(src, dst, scx, scy, dcx, dcy, m, 12, true);
+}
+
+S64 Fix14(float v) {
+  const float f = v * 32768.0f;
+  // A matrix far outside any turn or scale would overflow the conversion.
+  const double t = std::trunc(std::clamp(static_cast<double>(f), -4.0e15, 4.0e15));
+  return (static_cast<S64>(t) + 1) >> 1;
+}
+
+template <class P, bool kLinear>
+void Transform(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int dcy, const float mf[4]) {
+  const S64 m[4] = {Fix14(mf[0]), Fix14(mf[1]), Fix14(mf[2]), Fix14(mf[3])};
+  Affine<P, kLinear>(src, dst, scx, scy, dcx, dcy, m, 14, false);
+}
+
+}  // namespace
+
+void itlRotationFix(float angle, S64 *pC, S64 *pS) {
+  // The angle in single precision: 180 degrees lands just off pi, so the
+  // truncated cosine is -4,095.
+  const float theta = angle * 0.017453292f;
+  *pC = (static_cast<S64>(std::trunc(std::cos(static_cast<double>(theta)) * 8192)) + 1) >> 1;
+  *pS = (static_cast<S64>(std::trunc(std::sin(static_cast<double>(theta)) * 8192)) + 1) >> 1;
+}
+
+namespace {
+
+int Key(const ItlImage *src, const ItlImage *dst, int method) {
+  return src->depth * 65536 + dst->depth * 256 + method;
+}
+
+bool Usable(const ItlImage *src, const ItlImage *dst) {
+  return src != nullptr && dst != nullptr && src->data != nullptr && dst->data != nullptr && src->width > 0 &&
+         src->height > 0 && dst->width > 0 && dst->height > 0;
+}
+
+}  // namespace
+
+void itlInit(void) {
+  for (int fy = 0; fy < 8; ++fy) {
+    for (int fx = 0; fx < 8; ++fx) {
+      gLT[fy][fx] = ((8 - fx) * (8 - fy) + 1) / 2;
+      gRT[fy][fx] = fx * (8 - fy) / 2;
+      gLB[fy][fx] = (8 - fx) * fy / 2;
+      gRB[fy][fx] = (fx * fy + 1) / 2;
+      gBiLin[fy][fx][0] = static_cast<U8>(gLT[fy][fx]);
+      gBiLin[fy][fx][1] = static_cast<U8>(gRT[fy][fx]);
+      gBiLin[fy][fx][2] = static_cast<U8>(gLB[fy][fx]);
+      gBiLin[fy][fx][3] = static_cast<U8>(gRB[fy][fx]);
+    }
+  }
+}
+
+ItlRect *itlSetRect(ItlRect *r, int left, int top, int width, int height) {
+  *r = {left, top, width, height};
+  return r;
+}
+
+BOOLEAN itlRectIntersect(const ItlRect *a, const ItlRect *b, ItlRect *out) {
+  const S64 l = std::max(a->left, b->left), t = std::max(a->top, b->top);
+  const S64 r = std::min(S64{a->left} + a->width, S64{b->left} + b->width);
+  const S64 bt = std::min(S64{a->top} + a->height, S64{b->top} + b->height);
+  out->left = static_cast<int>(l);
+  out->top = static_cast<int>(t);
+  out->width = static_cast<int>(std::clamp<S64>(r - l, INT32_MIN, INT32_MAX));
+  out->height = static_cast<int>(std::clamp<S64>(bt - t, INT32_MIN, INT32_MAX));
+  return out->width >= 1 && out->height >= 1;
+}
+
+BOOLEAN itlAllocateImage(ItlImage *img, int width, int height, int depth, BOOLEAN bClear) {
+  img->width = width;
+  img->height = height;
+  img->depth = depth;
+  img->imageSize = static_cast<unsigned int>(width) * static_cast<unsigned int>(height) * static_cast<unsigned int>(depth);
+  img->data = static_cast<unsigned char *>(H_MEMORY_pvMallocNoWait(img->imageSize));
+  if (img->data != nullptr && bClear) std::memset(img->data, 0, img->imageSize);
+  return img->data != nullptr;
+}
+
+void itlDeallocateImage(ItlImage *img) {
+  if (img->data != nullptr) H_MEMORY_vFree(img->data);
+  img->data = nullptr;
+  img->imageSize = 0;
+}
+
+BOOLEAN itlCheckRects(const ItlImage *src, const ItlImage *dst, ItlRect *srcRect, ItlRect *dstRect) {
+  if (srcRect->width < 1 || srcRect->height < 1 || dstRect->width < 1 || dstRect->height < 1) return FALSE;
+  S64 sl = srcRect->left, st = srcRect->top, sw = srcRect->width, sh = srcRect->height;
+  S64 dl = dstRect->left, dt = dstRect->top, dw = dstRect->width, dh = dstRect->height;
+  if (!ClipAxis(sl, sw, dl, dw, src->width) || !ClipAxis(st, sh, dt, dh, src->height) ||
+      !ClipAxis(dl, dw, sl, sw, dst->width) || !ClipAxis(dt, dh, st, sh, dst->height)) {
+    return FALSE;
+  }
+  *srcRect = {static_cast<int>(sl), static_cast<int>(st), static_cast<int>(sw), static_cast<int>(sh)};
+  *dstRect = {static_cast<int>(dl), static_cast<int>(dt), static_cast<int>(dw), static_cast<int>(dh)};
+  return TRUE;
+}
+
+#define ITL_COPY(name, pair, method) \
+  ITL_COPY_VARIANT(name) { Copy<pair, method>(src, dst, srcRect, dstRect); }
+ITL_COPY(itlCopyImage_16to16Near, P16to16, 0)
+ITL_COPY(itlCopyImage_16to16Linear, P16to16, 1)
+ITL_COPY(itlCopyImage_16to16, P16to16, 2)
+ITL_COPY(itlCopyImage_24to16Near, P24to16, 0)
+ITL_COPY(itlCopyImage_24to16Linear, P24to16, 1)
+ITL_COPY(itlCopyImage_24to16, P24to16, 2)
+ITL_COPY(itlCopyImage_24to24Near, P24to24, 0)
+ITL_COPY(itlCopyImage_24to24Linear, P24to24, 1)
+ITL_COPY(itlCopyImage_24to24, P24to24, 2)
+
+#define ITL_ROTATE(name, pair, linear) \
+  ITL_ROTATE_VARIANT(name) { Rotate<pair, linear>(src, dst, srcCx, srcCy, dstCx, dstCy, angle); }
+ITL_ROTATE(itlRotateImage_16to16Near, P16to16, false)
+ITL_ROTATE(itlRotateImage_16to16Linear, P16to16, true)
+ITL_ROTATE(itlRotateImage_24to16Near, P24to16, false)
+ITL_ROTATE(itlRotateImage_24to16Linear, P24to16, true)
+ITL_ROTATE(itlRotateImage_24to24Near, P24to24, false)
+ITL_ROTATE(itlRotateImage_24to24Linear, P24to24, true)
+
+#define ITL_TRANSFORM(name, pair, linear) \
+  ITL_TRANSFORM_VARIANT(name) { Transform<pair, linear>(src, dst, srcCx, srcCy, dstCx, dstCy, m); }
+ITL_TRANSFORM(itlTransformImage_16to16Near, P16to16, false)
+ITL_TRANSFORM(itlTransformImage_16to16Linear, P16to16, true)
+ITL_TRANSFORM(itlTransformImage_24to16Near, P24to16, false)
+ITL_TRANSFORM(itlTransformImage_24to16Linear, P24to16, true)
+ITL_TRANSFORM(itlTransformImage_24to24Near, P24to24, false)
+ITL_TRANSFORM(itlTransformImage_24to24Linear, P24to24, true)
+
+void itlCopyImage(const ItlImage *src, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect, int method) {
+  if (!Usable(src, dst)) return;
+  ItlRect s = srcRect != nullptr ? *srcRect : ItlRect{0, 0, src->width, src->height};
+  ItlRect d = dstRect != nullptr ? *dstRect : ItlRect{0, 0, dst->width, dst->height};
+  if (s.width == d.width && s.height == d.height) method = 2;
+  switch (Key(src, dst, method)) {
+    case 0x20200: itlCopyImage_16to16Near(src, dst, &s, &d); break;
+    case 0x20201: itlCopyImage_16to16Linear(src, dst, &s, &d); break;
+    case 0x20202: itlCopyImage_16to16(src, dst, &s, &d); break;
+    case 0x30200: itlCopyImage_24to16Near(src, dst, &s, &d); break;
+    case 0x30201: itlCopyImage_24to16Linear(src, dst, &s, &d); break;
+    case 0x30202: itlCopyImage_24to16(src, dst, &s, &d); break;
+    case 0x30300: itlCopyImage_24to24Near(src, dst, &s, &d); break;
+    case 0x30301: itlCopyImage_24to24Linear(src, dst, &s, &d); break;
+    case 0x30302: itlCopyImage_24to24(src, dst, &s, &d); break;
+    default: break;
+  }
+}
+
+void itlRotateImage(const ItlImage *src, ItlImage *dst, int srcCx, int srcCy, int dstCx, int dstCy, float angle,
+                    int method) {
+  if (!Usable(src, dst)) return;
+  switch (Key(src, dst, method)) {
+    case 0x20200: itlRotateImage_16to16Near(src, dst, srcCx, srcCy, dstCx, dstCy, angle); break;
+    case 0x20201: itlRotateImage_16to16Linear(src, dst, srcCx, srcCy, dstCx, dstCy, angle); break;
+    case 0x30200: itlRotateImage_24to16Near(src, dst, srcCx, srcCy, dstCx, dstCy, angle); break;
+    case 0x30201: itlRotateImage_24to16Linear(src, dst, srcCx, srcCy, dstCx, dstCy, angle); break;
+    case 0x30300: itlRotateImage_24to24Near(src, dst, srcCx, srcCy, dstCx, dstCy, angle); break;
+    case 0x30301: itlRotateImage_24to24Linear(src, dst, srcCx, srcCy, dstCx, dstCy, angle); break;
+    default: break;
+  }
+}
+
+void itlTransformImage(const ItlImage *src, ItlImage *dst, int srcCx, int srcCy, int dstCx, int dstCy,
+                       const float m[4], int method) {
+  if (!Usable(src, dst)) return;
+  switch (Key(src, dst, method)) {
+    case 0x20200: itlTransformImage_16to16Near(src, dst, srcCx, srcCy, dstCx, dstCy, m); break;
+    case 0x20201: itlTransformImage_16to16Linear(src, dst, srcCx, srcCy, dstCx, dstCy, m); break;
+    case 0x30200: itlTransformImage_24to16Near(src, dst, srcCx, srcCy, dstCx, dstCy, m); break;
+    case 0x30201: itlTransformImage_24to16Linear(src, dst, srcCx, srcCy, dstCx, dstCy, m); break;
+    case 0x30300: itlTransformImage_24to24Near(src, dst, srcCx, srcCy, dstCx, dstCy, m); break;
+    case 0x30301: itlTransformImage_24to24Linear(src, dst, srcCx, srcCy, dstCx, dstCy, m); break;
+    default: break;
+  }
+}
+
+void itlScaleRotateImage(const ItlImage *src, ItlImage *dst, int srcCx, int srcCy, int dstCx, int dstCy,
+                         float scaleX, float scaleY, float angle, int method) {
+  const float theta = angle * 0.017453292f;
+  const float s = std::sin(theta), c = std::cos(theta);
+  const float m[4] = {c / scaleX, -s / scaleX, s / scaleY, c / scaleY};
+  itlTransformImage(src, dst, srcCx, srcCy, dstCx, dstCy, m, method);
+}
