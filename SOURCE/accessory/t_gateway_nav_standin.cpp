@@ -34,4 +34,3 @@ BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return FALSE; }
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return FALSE; }
 BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) { return FALSE; }
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void) {}
-BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void) { return FALSE; }
