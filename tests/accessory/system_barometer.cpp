@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "acc_sim.h"
+#include "acc_bus_system.h"
 #include "nvr_files.h"
 #include "system_unit.h"
 
@@ -34,58 +34,9 @@ uint32_t FloatBits(float f) {
   return u;
 }
 
-class BarometerSystem : public systemtest::SystemUnitTest {
+class BarometerSystem : public systemtest::AccBusUnitTest {
  protected:
-  BarometerSystem() : SystemUnitTest(VELMAR_EXE, "barometer", "barometer-shots", 100) { speedup_ = 2; }
-
-  // Answers what the unit wrote on the bus so far. The bus task waits 40 ms
-  // of its time for a reply to begin: the output is followed closely.
-  void Serve() {
-    if (out_ < 0) out_ = open((root_ + "/tmp/serial/ttyS1.out").c_str(), O_RDONLY | O_CLOEXEC);
-    if (out_ < 0) return;
-    char buf[4096];
-    for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) written_.append(buf, static_cast<size_t>(n));
-    const std::string reply = sim_.AnswerText(written_);
-    if (!reply.empty()) {
-      ASSERT_EQ(write(line_, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
-    }
-  }
-  // Serves the bus for ms of real time, or until the predicate holds.
-  bool ServeUntil(const std::function<bool()> &done, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-      Serve();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
-  int Tones(uint32_t hz) const {
-    const std::string log = systemtest::ReadFile(root_ + "/dev/buzzer0");
-    std::vector<uint32_t> tones(log.size() / 4);
-    if (!tones.empty()) std::memcpy(tones.data(), log.data(), tones.size() * 4);
-    int n = 0;
-    for (uint32_t f : tones) n += f == hz;
-    return n;
-  }
-  bool Stored(uint32_t slot, uint32_t *pValue) {
-    const auto statbit = systemtest::ReadFile(DataFile("nvr_statbit.dat"));
-    const auto entries = systemtest::ReadFile(DataFile("nvr_entries.dat"));
-    const std::vector<unsigned char> s(statbit.begin(), statbit.end()), e(entries.begin(), entries.end());
-    if (!nvrfile::bitSet(s, slot) || e.size() < 4 * size_t(slot) + 4) return false;
-    *pValue = nvrfile::getU32(e, 4 * size_t(slot));
-    return true;
-  }
-  // The last frames the unit sent on the bus, for a failure's message.
-  std::string Heard() const {
-    std::string out = std::to_string(sim_.heard.size()) + " frames heard:";
-    for (size_t i = sim_.heard.size() > 12 ? sim_.heard.size() - 12 : 0; i < sim_.heard.size(); ++i)
-      out += " " + sim_.heard[i];
-    return out + "\n";
-  }
-  AccessorySim sim_;
-  int line_ = -1, out_ = -1;
-  std::string written_;
+  BarometerSystem() : AccBusUnitTest(VELMAR_EXE, "barometer", "barometer-shots", 100) { speedup_ = 2; }
 };
 
 }  // namespace
@@ -111,7 +62,7 @@ TEST_F(BarometerSystem, FoundAlarmsOnARisingHistoryAndShowsItsView) {
 
   const int before = Tones(2070);
   ASSERT_TRUE(ServeUntil([&] { return Log().find("barometer: alarm 52 raised: Pressure Increasing") != std::string::npos; }, 8000))
-      << Heard() << Log();
+      << Heard(12) << Log();
   ServeUntil([] { return false; }, RealMs(4000));
   EXPECT_EQ(Tones(2070) - before, 3);
 

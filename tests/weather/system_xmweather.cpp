@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "acc_bus_system.h"
 #include "acc_sim_weather.h"
 #include "nmea_sentence.h"
 #include "nvr_files.h"
@@ -25,59 +26,16 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 
-class WeatherSystem : public systemtest::SystemUnitTest {
+class WeatherSystem : public systemtest::AccBusUnitTest {
  protected:
-  WeatherSystem() : SystemUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 100) { speedup_ = 2; }
+  WeatherSystem() : AccBusUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 100) { speedup_ = 2; }
 
-  void Serve() {
-    if (out_ < 0) out_ = open((root_ + "/tmp/serial/ttyS1.out").c_str(), O_RDONLY | O_CLOEXEC);
-    if (out_ < 0) return;
-    char buf[4096];
-    for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) written_.append(buf, static_cast<size_t>(n));
-    const std::string reply = sim_.AnswerText(written_);
-    if (!reply.empty()) {
-      ASSERT_EQ(write(line_, reply.data(), reply.size()), static_cast<ssize_t>(reply.size()));
-    }
-  }
-  bool ServeUntil(const std::function<bool()> &done, int ms) {
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-      Serve();
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return done();
-  }
   size_t HeardAt(const std::string &prefix, size_t from = 0) const {
     for (size_t i = from; i < sim_.heard.size(); ++i)
       if (sim_.heard[i].rfind(prefix, 0) == 0) return i;
     return std::string::npos;
   }
-  int Tones(uint32_t hz) const {
-    const std::string log = systemtest::ReadFile(root_ + "/dev/buzzer0");
-    std::vector<uint32_t> tones(log.size() / 4);
-    if (!tones.empty()) std::memcpy(tones.data(), log.data(), tones.size() * 4);
-    int n = 0;
-    for (uint32_t f : tones) n += f == hz;
-    return n;
-  }
-  bool Stored(uint32_t slot, uint32_t *pValue) {
-    const auto statbit = systemtest::ReadFile(DataFile("nvr_statbit.dat"));
-    const auto entries = systemtest::ReadFile(DataFile("nvr_entries.dat"));
-    const std::vector<unsigned char> s(statbit.begin(), statbit.end()), e(entries.begin(), entries.end());
-    if (!nvrfile::bitSet(s, slot) || e.size() < 4 * size_t(slot) + 4) return false;
-    *pValue = nvrfile::getU32(e, 4 * size_t(slot));
-    return true;
-  }
-  std::string Heard() const {
-    std::string out = std::to_string(sim_.heard.size()) + " frames heard:";
-    for (size_t i = sim_.heard.size() > 16 ? sim_.heard.size() - 16 : 0; i < sim_.heard.size(); ++i)
-      out += " " + sim_.heard[i];
-    return out + "\n";
-  }
-  AccessorySim sim_;
-  int line_ = -1, out_ = -1, gps_ = -1;
-  std::string written_;
+  int gps_ = -1;
 };
 
 }  // namespace
