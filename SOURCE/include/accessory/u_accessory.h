@@ -31,6 +31,20 @@ enum ACC_BUS_ADDRESS : U8 {
   SKYRELAY_ADDRESS = 5,  // satellite weather receiver
 };
 
+// Where a driver stands with its accessory. Value 8 is the driver's own:
+// the gateway link locks out a version, the weather receiver syncs.
+enum ACCESSORY_STATUS : U32 {
+  ACCESSORY_FOUND = 1,
+  ACCESSORY_NOT_FOUND = 2,
+  ACCESSORY_PROGRAMMING = 3,
+  ACCESSORY_READY = 4,
+  ACCESSORY_FATAL_ERROR_REPROGRAMMING = 5,
+  ACCESSORY_PROGRAMMING_SUCCESSFUL = 6,
+  ACCESSORY_FATAL_ERROR_RESETING = 7,
+  ACCESSORY_VERSION_LOCKOUT = 8,
+  ACCESSORY_SYNC_IN_PROGRESS = 8,
+};
+
 // Modbus function codes of the frames.
 constexpr U8 ACC_READ_HOLDING_REGISTERS = 0x03;
 constexpr U8 ACC_PRESET_MULTIPLE_REGISTERS = 0x10;
