@@ -5,19 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "LSVC/l_sema.h"
+#include "key_click.h"
 #include "key_message.h"
 #include "keyboard/u_keyboard.h"
 #include "sema_id.h"
 #include "t_nav_group_priv.h"
 
-// 'g' accepted, 'b' refused, '-' none, '?' both; the clicks are taken.
-inline char Click() {
-  const bool good = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -5;
-  const bool bad = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -5;
-  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
-  L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
-  return good && bad ? '?' : good ? 'g' : bad ? 'b' : '-';
-}
+using testsupport::Click;
 
 // One key through the handler; its click.
 inline char Press(U32 key, CURSOR_POSITION cursor = CURSOR_UP) {

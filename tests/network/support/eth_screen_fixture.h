@@ -19,6 +19,7 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "fcid.h"
+#include "key_click.h"
 #include "key_message.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
@@ -46,14 +47,7 @@ inline U32 Get(FOURCHARID id) {
   return v;
 }
 
-// 'g' accepted, 'b' refused, '-' none; the clicks are taken.
-inline char Click() {
-  const bool good = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_GOOD) == -5;
-  const bool bad = L_SEMA_GetWaitingTaskID(SEMA_KEYCLICK_BAD) == -5;
-  L_SEMA_SetPending(SEMA_KEYCLICK_GOOD);
-  L_SEMA_SetPending(SEMA_KEYCLICK_BAD);
-  return good && bad ? '?' : good ? 'g' : bad ? 'b' : '-';
-}
+using testsupport::Click;
 
 inline void Press(U32 key, CURSOR_POSITION cursor = CURSOR_UP) {
   MSG_KEY_CHANGE k = testsupport::Key(key, cursor);
