@@ -203,8 +203,19 @@ void T_N_PING_vUpdateLocalDatabaseItems(U32 u32SonarType) {
   for (const FCID_TRANSLATE_TYPE &row : s_fcidTranslateTable) {
     if ((row.u32SonarSources & (1u << u32SonarType)) == 0) continue;
     U32 value = 0;
-    if (!T_N_PING_bFetchValid(row.fcidSavedSetting, &value)) value = row.fcidUIControl == FCID("YBMT") ? 255 : 0;
-    H_DATABASE_bUpdateValueU32(row.fcidUIControl, value, P_NORMAL);
+    if (T_N_PING_bFetchValid(row.fcidSavedSetting, &value)) {
+      H_DATABASE_bUpdateValueU32(row.fcidUIControl, value, P_NORMAL);
+      continue;
+    }
+    value = row.fcidUIControl == FCID("YBMT") ? 255 : 0;
+    // No saved setting yet: at start-up this can run before the task that
+    // owns the setting has written its default. A control that does not
+    // exist yet takes the fallback at default-setting priority, so that the
+    // owner's default still replaces it; one that exists (another source's
+    // value) is replaced as before.
+    U32 current = 0;
+    const BOOLEAN bExists = H_DATABASE_bFetchU32(row.fcidUIControl, &current, nullptr, nullptr);
+    H_DATABASE_bUpdateValueU32(row.fcidUIControl, value, bExists ? P_NORMAL : P_DEFAULT_SETTING);
   }
 }
 

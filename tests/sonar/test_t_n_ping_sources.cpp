@@ -76,6 +76,21 @@ TEST_F(OwnSources, ASourceGetsItsOwnSettingsBack) {
   EXPECT_EQ(Item("YSSV", 0xAB), 0xABu) << "a 2-D control is not the 360 head's";
 }
 
+// At start-up the sources can be set up before the sonar engine has written
+// its defaults: a control first made from a missing saved setting still takes
+// the engine's default, which is what the menus then show.
+TEST_F(OwnSources, AFallbackBeforeTheEnginesDefaultGivesWayToIt) {
+  T_N_PING_vUpdateLocalDatabaseItems(SONAR_SOURCE_2D);
+  EXPECT_EQ(Item("YSNF"), 0u);
+  H_DATABASE_bUpdateEverythingU32(FCID("SSNF"), 25, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("YSNF"), 25, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  EXPECT_EQ(Item("YSNF"), 25u);
+  // A control another source left is still replaced when the saved setting is missing.
+  H_DATABASE_bUpdateValueU32(FCID("YSMD"), 3, P_NORMAL);
+  T_N_PING_vUpdateLocalDatabaseItems(SONAR_SOURCE_2D);
+  EXPECT_EQ(Item("YSMD"), 0u);
+}
+
 TEST_F(OwnSources, ASourceSwitchedToThisUnitsTransducer) {
   U32Item("SSTS", 1);  // 2-D only
   U32Item("ELPM", 0);
