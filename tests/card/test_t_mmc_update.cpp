@@ -228,7 +228,11 @@ TEST_F(CardUpdate, QuestionTexts) {
     questions.push_back(Question());
     T_MMC_vDrawConfirmMessage(&screen.bm, nullptr);
     QueueKey(KEY_BIT_CURSOR, CURSOR_EAST);
-    while (!done.load() && T_MMC_eGetReflashState() != REFLASH_WAIT_FOR_SECOND_ACKNOWLEDGE) usleep(1000);
+    // The key moves the state on at once; the card task puts up the second
+    // question when its wait for the first answer ends.
+    while (!done.load() &&
+           (T_MMC_eGetReflashState() != REFLASH_WAIT_FOR_SECOND_ACKNOWLEDGE || Question() == questions[0]))
+      usleep(1000);
     questions.push_back(Question());
     QueueKey(KEY_BIT_EXIT);
   });
