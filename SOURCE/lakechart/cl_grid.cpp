@@ -1,5 +1,6 @@
 // Grids and cells of the open data set, the choice of a grid for a scale, and
 // the conversions between world metres, image pixels and tile pixels.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -106,7 +107,10 @@ void SetImageFrame(S32 width, S32 height, S32 cx, S32 cy, double metresPerPixel)
   ImageHeight = height;
   VCImageCenter = {width / 2, height / 2};
   VCImageCenterWorld = {cx, cy};
-  VCImageCenterWorld_100 = {cx * 100, cy * 100};
+  // A damaged card can place the centre anywhere: the hundredths saturate
+  // rather than overflow.
+  auto hundredths = [](S32 v) { return static_cast<S32>(std::clamp<S64>(S64{v} * 100, INT32_MIN, INT32_MAX)); };
+  VCImageCenterWorld_100 = {hundredths(cx), hundredths(cy)};
   MetersPerPixel = metresPerPixel;
   MetersPerPixel_100000 = static_cast<S32>(metresPerPixel * 100000);
 }

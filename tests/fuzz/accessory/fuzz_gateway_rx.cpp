@@ -36,6 +36,13 @@ void vDrain() {
     H_MEMORY_vFree(p);
   }
   while (RTXCMSG *p = L_MBOX_Receive(M_ACCESSORY)) H_MEMORY_vFree(p);
+  // What the link hands the other tasks (the NMEA task's positions, alarms,
+  // the view's layers, store notices): no task reads them here, and left in
+  // their mailboxes they would empty the message pool over a long run.
+  for (MBOX b = 1; b <= nmboxes; ++b) {
+    if (b == BUS || b == M_GWNAVDATA) continue;
+    while (RTXCMSG *p = L_MBOX_Receive(b)) H_MEMORY_vFree(p);
+  }
 }
 
 }  // namespace

@@ -63,11 +63,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   } catch (const Restarted &) {
   }
-  // A line's end always brings the receiver back to the next '#'.
+  // A line's end always brings the receiver back to the next '#'. The line
+  // it ends may be a command that restarts the unit, which ends the input.
   const U16 cr = '\r';
   L_QUEUE_Put(RX_QUEUE, &cr);
-  T_PCC_bHandleRX();
-  if (pcc::eRxState() != RX_WAIT_PREFIX) std::abort();
+  try {
+    T_PCC_bHandleRX();
+    if (pcc::eRxState() != RX_WAIT_PREFIX) std::abort();
+  } catch (const Restarted &) {
+  }
+  L_QUEUE_Purge(RX_QUEUE);
   pcc::vResetState();
   return 0;
 }
