@@ -3,6 +3,7 @@
 // cell's tile, recolours its palette for the display settings and stretches
 // it into the working image. Where the chosen grid leaves part of the image
 // uncovered, coarser grids fill in only what is still uncovered.
+#include <cstdint>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -258,7 +259,10 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
     const S32 r0 = (VCImageBounds[1] - GridMinY) / GridHeight, r1 = (VCImageBounds[3] - GridMinY) / GridHeight;
     for (S32 row = r0 < 0 ? 0 : r0; row <= r1 && row < nGridRow; ++row) {
       for (S32 col = c0 < 0 ? 0 : c0; col <= c1 && col < nGridCol; ++col) {
-        ImageTile *t = LoadTile(f, h, gridId, letter, col + row * nGridCol, dataError);
+        // A damaged grid file can give more cells than an id holds: such a cell is not on the card.
+        const S64 cell = S64{col} + S64{row} * nGridCol;
+        if (cell > INT32_MAX) break;
+        ImageTile *t = LoadTile(f, h, gridId, letter, static_cast<S32>(cell), dataError);
         if (*dataError) {
           db_fclose(f);
           return 1;
