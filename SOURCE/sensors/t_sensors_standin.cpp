@@ -36,5 +36,4 @@ void T_TEMP_vMain(void) {
 }
 BOOLEAN T_TEMP_bIsSensorPresent(U8) { return FALSE; }
 void T_BATTERY_vMain(void) { L_TASK_Terminate(0); }
-void T_DOWNRIGGER_vMain(void) { L_TASK_Terminate(0); }
 void T_BTREMOTE_vMain(void) { L_TASK_Terminate(0); }

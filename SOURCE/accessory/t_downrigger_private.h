@@ -1,0 +1,152 @@
+// The downrigger task's state and steps, for its tests.
+#pragma once
+
+#include <array>
+
+#include "LSVC/l_svc.h"
+#include "accessory/t_acc.h"
+#include "accessory/t_downrigger.h"
+#include "accessory/u_accessory.h"
+#include "types.h"
+
+constexpr RESOURCE RES_DOWNLINK = 41;
+
+// The link's states beyond the shared ones.
+constexpr ACCESSORY_STATUS ACCESSORY_DEPTH_TOO_SHALLOW = static_cast<ACCESSORY_STATUS>(8);
+constexpr ACCESSORY_STATUS ACCESSORY_NO_DOWNRIGGERS_FOUND = static_cast<ACCESSORY_STATUS>(9);
+
+// The tag of every request (private1); the reply comes back with it.
+enum DL_RESPONSE : U32 {
+  RESPONSE_ACKNOWLEDGE = 1,
+  REQUEST_SOFTWARE_VERSION = 2,
+  RESPONSE_PROGRAMMING = 3,
+  RESPONSE_RESETING = 4,
+  RESPONSE_ACTIVE_UNITS = 5,
+  RESPONSE_RECOVERY_STATUS = 6,
+  RESPONSE_READ_DOWNRIGGER_CONFIG = 7,
+  RESPONSE_MODE_CHANGE = 8,
+  RESPONSE_MODE_CHANGE2 = 9,
+  RESPONSE_MODE_CHANGE3 = 10,
+  RESPONSE_PARK_SEQ = 11,
+  RESPONSE_PARKALL_SEQ = 12,
+  RESPONSE_STOP_SEQ = 13,
+  RESPONSE_STOP_SEQ2 = 14,
+  RESPONSE_STOPALL_SEQ = 15,
+  RESPONSE_SNT_SETTINGS = 16,
+  RESPONSE_DL_STATUS = 17,
+  RESPONSE_SNT_DATA = 18,
+  RESPONSE_UPDATE_SEQ = 19,
+  RESPONSE_VERIFY_CONFIG = 20,
+  RESPONSE_SEQ_ACKNOWLEDGE = 21,
+};
+
+// Sequences: the active one, and bits of the pending set.
+enum DL_SEQUENCE : int {
+  SEQ_NONE = 0,
+  SEQ_RECOVERY = 0x01,
+  SEQ_STATUS = 0x02,
+  SEQ_UPDATE = 0x04,
+  SEQ_MODE_CHANGE = 0x08,
+  SEQ_PARK = 0x10,
+  SEQ_PARK_ALL = 0x20,
+  SEQ_STOP = 0x40,
+  SEQ_STOP_ALL = 0x80,
+};
+
+typedef void (*TX_FUNCTION)(U32 u32Parameter);
+
+enum DL_LINK_STATUS : U32 { IN_LINK = 1, DISABLED = 2, NOT_IN_LINK = 3 };
+typedef struct tag_DL_LINK_CTRL {
+  const char *pLinkName;
+  DL_LINK_STATUS eLinkStatus[DL_MAX_DOWNRIGGERS];
+} DL_LINK_CTRL;
+
+// A tab of the set-up screen: its units and the values being edited, the
+// depths in the user's depth unit.
+typedef struct tag_DL_MENU_TAB {
+  char tabName[8];
+  U8 u8NumLinks;
+  DOWNRIGGER_CONTROL *pDownrigger[DL_MAX_DOWNRIGGERS];
+  DOWNRIGGER_CONTROL dlTempSettings;
+  float fUpperLimit, fLowerLimit, fParkDepth, fReel, fManualDepth, fOffset, fWave, fMaxBottom, fMax;
+} DL_MENU_TAB;
+
+namespace downrigger {
+
+extern ACCESSORY_STATUS s_eAccesoryStatus;
+extern BOOLEAN s_bRunSystemFlag, s_bPOS_mode, s_bSimulationStarted, s_bUnitFound, s_bAccessoryUnit, s_bGatewayUnit,
+    s_bGwReady;
+extern U16 s_u16SoftwareVersion;
+extern MBOX s_mboxAccTsk;
+extern void *s_vpDownloadControl;
+extern int s_nActiveSequence, s_nPendingSequence, s_nResponseRetryCount;
+extern U8 s_u8NumDownRiggers, s_u8LastNumDwnrggrs, s_u8ActiveSnts, s_u8LastNumSNTs;
+extern SNT_TYPES s_tWhichSNT;
+extern U8 s_u8CurrentDownrigger;
+extern float s_fDepth;
+extern int s_nDepthCounter;
+extern BOOLEAN s_bDepthValid;
+extern U16 s_u16DrAvgDepth;
+extern float db_fDownriggerAlarm;
+extern BOOLEAN s_bAlarmActive, s_bAlarmCleared;
+extern U32 s_tTimeAlarmTriggered;
+extern U8 u8TimerCtr, u8DepthTimeout;
+extern S32 s_s32TimerPeriodMs;  // the running tick's period, 0 = stopped
+extern BOOLEAN s_bModeBoxEnable;
+extern BOOLEAN s_bCtrlDownrigger;  // a unit is moved directly from a view: the simulation holds it
+
+extern std::array<DOWNRIGGER_CONTROL, DL_MAX_DOWNRIGGERS> s_aDownrigger;
+extern std::array<SNT_CONTROL, DL_MAX_SNTS> s_aSnTModules;
+extern std::array<U8, 4> s_aSavedLinks;
+extern std::array<DL_LINK_CTRL, 3> s_eLinks;
+extern std::array<DL_MENU_TAB, 8> s_aMenuTabs;
+extern U8 s_u8ValidNumLinks;
+
+// The waits of the task, replaceable by the tests.
+extern void (*s_pfSleepMs)(U32 u32Ms);
+extern U32 (*s_pfNowMs)(void);
+
+void vResetState(void);
+
+}  // namespace downrigger
+
+// The image the link is given when it reports another version than 3000.
+extern const U8 s_u8downrigger_code[19712];
+
+void T_DOWNRIGGER_vInit(void);
+void T_DOWNRIGGER_vHandleMessage(GENERIC_MESSAGE *pMsg);
+void T_DOWNRIGGER_vHandleTimer(void);
+BOOLEAN T_DOWNRIGGER_bHandleResponse(MSG_SEND_2_ACCESSORY *pMsg, TX_FUNCTION pfRetry, U32 u32RetryParameter,
+                                     int *pnRetries, TX_FUNCTION pfFollowOn, U32 u32FollowOnParameter,
+                                     TX_FUNCTION pfErrorFunction, U32 u32ErrorParameter);
+// A returned request: handled by its tag, then released (a download keeps it).
+void T_DOWNRIGGER_vHandleReply(MSG_SEND_2_ACCESSORY *pMsg);
+// A gateway-data message of the downrigger kinds; its payload is freed.
+void T_DOWNRIGGER_vHandleGatewayData(U32 u32Type, const U8 *pu8Payload);
+void T_DOWNRIGGER_vHandleUnitFound(const MSG_UNIT_FOUND *pMsg);
+void T_DOWNRIGGER_vUnitFound(BOOLEAN bOnOffLine);
+void T_DOWNRIGGER_vDownriggerTimer(BOOLEAN bOnOff, U32 u32StartRateMs);
+
+// Records and settings.
+void T_DOWNRIGGER_vSetDefaults(BOOLEAN bForceFactoryDefaults);
+void T_DOWNRIGGER_vSaveSettings(U8 u8TabNo);
+void T_DOWNRIGGER_vSaveDownriggerControl(U8 DrNo, BOOLEAN bSyncRqd);
+void T_DOWNRIGGER_vUpdateLinks(U8 curLink, U8 curDownrigger);
+
+// Status parse of a reply frame (or a payload in its layout); nRegisters is
+// how many registers it carries.
+void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters);
+void T_DOWNRIGGER_vParseFishData(const U8 *pu8Reply, U32 nRegisters);
+void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters);
+void T_DOWNRIGGER_vParseRemoteConfig(U8 u8Unit, const U8 *pu8Reply, U32 nRegisters);
+// Registers a reply frame carries, by its byte count and the buffer's size.
+U32 T_DOWNRIGGER_u32ReplyRegisters(const U8 *pu8Reply, U32 u32Capacity);
+
+BOOLEAN T_DOWNRIGGER_bVerifyActivationDepth(const DOWNRIGGER_CONTROL *p);
+void T_DOWNRIGGER_vRemoteCommand(U16 u16Cmd);
+void T_DOWNRIGGER_vHandleSequenceError(U32);
+
+// Depth, alarm, simulation.
+void T_DOWNRIGGER_vDepthTick(void);
+void T_DOWNRIGGER_vCheckZoneAlarm(void);
+void T_DOWNRIGGER_vSimulationStep(void);
