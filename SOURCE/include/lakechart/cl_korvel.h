@@ -27,7 +27,7 @@ struct ContourSelection {
   S32 highlightArmed;
   S32 maxPoints;
   S32 outputCount;
-  CL_POINT *outputPositions;  // longitude, latitude x 1,000,000
+  POINT *outputPositions;     // longitude, latitude x 1,000,000
   S32 *rawDepths;             // tenths of a foot, no depth offset
   S32 *outputDepths;          // tenths of a foot, offset applied
   S32 pickPending;
@@ -56,3 +56,12 @@ struct ContourSelection {
   S32 crossingSplit;
   CL_POINT halfPoint;
 };
+
+// The selection whose picture or highlight the next render paints; none by default.
+extern ContourSelection *KorvelCreateSelectionImage;
+
+// 1 when the selection's trace came back to its start; 0 for null.
+int IsFTCTrackContinuous(void *selection);
+// A copy with a fresh, empty crossing-point array and no traced, offset or
+// output points; null when memory is short.
+ContourSelection *CloneKorvel(const ContourSelection *selection);
