@@ -215,4 +215,38 @@ TEST(Jp2Bands, LosslessStreamsGiveTheComputedBands) {
     EXPECT_EQ(static_cast<long>(c.w) * c.h * c.channels, compared);
   }
 }
+
+TEST(Jp2Bands, TheToolListsTheComputedBands) {
+  if (!have_tools()) GTEST_SKIP() << "opj_compress not installed";
+  // The last component of the second tile of a tiled RGB stream.
+  Picture pic = make_picture(50, 30, 3, 8);
+  Bytes stream = compress_picture(pic, "-t 32,32 -n 3 -mct 1");
+  ASSERT_FALSE(stream.empty());
+  Opened o(stream);
+  ASSERT_EQ(0, o.rc);
+  const JP2_Tile_Component &tc = o.h->image->tiles[1].comps[2];
+  std::vector<Plane> bands = forward(tile_samples(pic, o.h->image, tc, 2, true), tc.levels);
+  std::string want;
+  for (size_t k = 0; k < bands.size(); ++k) {
+    const Plane &p = bands[k];
+    want += "band " + std::to_string(k == 0 ? 0 : (k - 1) / 3 + 1) + " " + std::to_string(k == 0 ? 0 : (k - 1) % 3) +
+            " " + std::to_string(p.x0) + " " + std::to_string(p.y0) + " " + std::to_string(p.x1) + " " +
+            std::to_string(p.y1) + "\n";
+    for (U32 y = 0; y < p.y1 - p.y0 && p.x1 > p.x0; ++y) {
+      for (U32 x = 0; x < p.x1 - p.x0; ++x)
+        want += (x ? " " : "") + std::to_string(p.v[static_cast<size_t>(y) * (p.x1 - p.x0) + x]);
+      want += "\n";
+    }
+  }
+  fs::path file = fs::temp_directory_path() / ("velmar_jp2_tool_" + std::to_string(getpid()) + ".j2k");
+  {
+    std::ofstream f(file, std::ios::binary);
+    f.write(reinterpret_cast<const char *>(stream.data()), static_cast<std::streamsize>(stream.size()));
+  }
+  EXPECT_EQ(want, run(std::string(VELMAR_JP2_TOOL) + " bands " + file.string() + " 1 2"));
+  // A tile or component that is not there is refused.
+  EXPECT_NE(0, std::system((std::string(VELMAR_JP2_TOOL) + " bands " + file.string() + " 2 0 2>/dev/null").c_str()));
+  EXPECT_NE(0, std::system((std::string(VELMAR_JP2_TOOL) + " bands " + file.string() + " 0 3 2>/dev/null").c_str()));
+  fs::remove(file);
+}
 }  // namespace
