@@ -289,6 +289,7 @@ S32 JP2_Tile_Allocate_Band_Buffers(JP2_Tile *tile, JP2_Memory *mem, JP2_Image *i
     }
   }
   U64 entries = JP2_EBCOT_Area_Entries(max_w, max_h);
+  JP2_Memory_Free(mem, &img->coef);  // a previous tile's
   img->coef = entries * 8 > 0x7FFFFFF0 ? nullptr : JP2_Alloc_Array<U32>(mem, static_cast<S64>(entries * 2));
   if (!img->coef) {
     JP2_Tile_Free_Band_Buffers(tile, mem, img);

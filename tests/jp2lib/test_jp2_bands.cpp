@@ -136,10 +136,13 @@ Plane tile_samples(const Picture &p, const JP2_Image *img, const JP2_Tile_Compon
 
 // Every band of every tile-component through the band buffers, against the
 // computed ones: the first difference, empty when none; the samples compared.
-std::string compare_bands(const Picture &pic, const Bytes &stream, bool rct, long *compared) {
+std::string compare_bands(const Picture &pic, const Bytes &stream, bool rct, long *compared, bool narrow = false) {
   Opened o(stream);
   if (o.rc != 0) return "not opened: " + std::to_string(o.rc);
   JP2_Image *img = o.h->image;
+  // 16-bit rows, as the output takes for narrow samples.
+  for (S32 t = 0; t < img->tile_count && narrow; ++t)
+    for (U16 c = 0; c < img->csiz; ++c) img->tiles[t].comps[c].wide = 0;
   *compared = 0;
   for (S32 t = 0; t < img->tile_count; ++t) {
     if (JP2_Tile_Read_Packets(o.h, t, nullptr, nullptr) != 0) return "packets";
@@ -213,6 +216,10 @@ TEST(Jp2Bands, LosslessStreamsGiveTheComputedBands) {
     long compared = 0;
     EXPECT_EQ("", compare_bands(pic, stream, rct, &compared));
     EXPECT_EQ(static_cast<long>(c.w) * c.h * c.channels, compared);
+    if (c.depth == 8) {
+      EXPECT_EQ("", compare_bands(pic, stream, rct, &compared, true)) << "16-bit rows";
+      EXPECT_EQ(static_cast<long>(c.w) * c.h * c.channels, compared);
+    }
   }
 }
 
