@@ -223,6 +223,7 @@ struct JP2_Image {
   JP2_Tile *tiles;
   U8 zc_ll[256], zc_hl[256], zc_hh[256];
   S32 sc[9];  // by (H + 1) x 3 + (V + 1); bit 31 the XOR bit
+  S32 sign_ctx[16];  // the same by the four neighbour-sign state bits, vertical first
   JP2_MQ_State mq[47][2];
   S32 is_jp2;
   JP2_TLM_List *tlm[256];
@@ -230,6 +231,12 @@ struct JP2_Image {
   U8 max_levels;
   S32 high_precision;
   S32 seen_cod, seen_qcd;
+  // The coefficient area the code-blocks of a tile are decoded in, one
+  // entry being a state word and a value word; entries it holds.
+  U32 *coef;
+  U32 coef_entries;
+  // Decode region on the reference grid; all equal for the whole image.
+  U32 region_x0, region_x1, region_y0, region_y1;
 };
 
 // One resolution level of a tile-component and its precincts.
@@ -251,6 +258,7 @@ struct JP2_Resolution {
   S32 bands;
   JP2_Precinct *precincts;
   U32 counter;  // the next precinct of a position-driven walk
+  struct JP2_Band_Buffer *buffers[3];
 };
 
 S32 JP2_Image_New(JP2_Image **image, JP2_Memory *mem, U16 csiz);
@@ -484,6 +492,35 @@ S32 JP2_Packet_Decode_Header(JP2_Precinct *prec, JP2_Memory *mem, S32 bands, S32
 // ---- dequantisation (jp2d_quant) ----
 void JP2_Dequant_Calculate_Step_Sizes(JP2_Image *img, S32 tile);
 S32 JP2_Dequant_Block(JP2_Band *band, U32 w, U32 h, U8 *area, S32 irreversible, U32 roi_shift, S32 narrow, S32 half);
+
+// ---- code-block decoding (jp2_adt_ebcot_decoder) ----
+// Decodes code-block n of the band into the image's coefficient area and
+// dequantises it; 0, or -1 / a read's code when it could not (nothing decoded).
+S32 JP2_EBCOT_Decode_Block(JP2_Image *img, const JP2_Tile_Component *tc, JP2_Band *band, U32 n,
+                           const U8 *sig_table, U32 layers, JP2_Memory *mem, JP2_Cache *cache);
+// Entries a code-block of w x h needs in the coefficient area.
+U64 JP2_EBCOT_Area_Entries(U32 w, U32 h);
+
+// ---- band buffers (jp2_adt_band_buffer) ----
+struct JP2_Band_Buffer;
+S32 JP2_Band_Buffer_New(JP2_Band_Buffer **out, JP2_Memory *mem, JP2_Image *img, U32 tile, U32 comp, U32 res,
+                        U32 band, float gain);
+S32 JP2_Band_Buffer_Delete(JP2_Band_Buffer **buf, JP2_Memory *mem);
+S32 JP2_Band_Buffer_Add_Ref(JP2_Band_Buffer *buf);
+U32 JP2_Band_Buffer_Get_Max_Block_Width(const JP2_Band_Buffer *buf);
+U32 JP2_Band_Buffer_Get_Max_Block_Height(const JP2_Band_Buffer *buf);
+U32 JP2_Band_Buffer_Get_Decode_Left(const JP2_Band_Buffer *buf);
+U32 JP2_Band_Buffer_Get_Decode_Right(const JP2_Band_Buffer *buf);
+float JP2_Band_Buffer_Get_Gain(const JP2_Band_Buffer *buf);
+// Code-blocks decoded so far, for checks of the decode window.
+U32 JP2_Band_Buffer_Get_Blocks_Decoded(const JP2_Band_Buffer *buf);
+// The next line (32-bit words when the tile-component is wide, else 16-bit),
+// null past the band or outside the window; one sample before and after it may be written.
+S32 JP2_Band_Buffer_Get_Next_Line(JP2_Band_Buffer *buf, JP2_Decomp *h, void **line);
+// Band buffers of every band of every resolution of every component of the
+// tile, and the coefficient area for the largest code-block.
+S32 JP2_Tile_Allocate_Band_Buffers(JP2_Tile *tile, JP2_Memory *mem, JP2_Image *img, S32 tile_index);
+S32 JP2_Tile_Free_Band_Buffers(JP2_Tile *tile, JP2_Memory *mem, JP2_Image *img);
 
 // ---- packet walk (jp2d_progression) ----
 // One line of the packet walk, for listings and tests.

@@ -60,6 +60,12 @@ void build_context_tables(JP2_Image *img) {
   // Rows H = -1, 0, +1; columns V = -1, 0, +1.
   const U32 table[9] = {14 | XOR, 13 | XOR, 12 | XOR, 11 | XOR, 10, 11, 12, 13, 14};
   for (int k = 0; k < 9; ++k) img->sc[k] = static_cast<S32>(table[k]);
+  // Bits: vertical positive, vertical negative, horizontal positive,
+  // horizontal negative; a pair with both set contributes 0.
+  for (int i = 0; i < 16; ++i) {
+    int v = (i & 1) - (i >> 1 & 1), hz = (i >> 2 & 1) - (i >> 3 & 1);
+    img->sign_ctx[i] = img->sc[(hz + 1) * 3 + (v + 1)];
+  }
 }
 }  // namespace
 

@@ -5,6 +5,9 @@
 // them: tile, layer, resolution, component, precinct, header offset (its SOP
 // included; inside the packed headers when PPM or PPT carry them), body
 // offset and body bytes.
+// velmar-jp2 bands FILE TILE COMPONENT: for each resolution from 0 and each
+// band of it, "band R B X0 Y0 X1 Y1", then the band's rows as the band
+// buffers hand them out over the whole image: integers, or floats as %.9g.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -54,12 +57,64 @@ int list_packets(JP2_Decomp_Handle h, const char *name) {
   }
   return status;
 }
+void print_row(const void *row, U32 n, const JP2_Tile_Component &tc) {
+  for (U32 x = 0; x < n; ++x) {
+    if (x) std::putchar(' ');
+    if (!row) {
+      std::putchar('-');
+    } else if (!tc.wide) {
+      std::printf("%d", static_cast<const S16 *>(row)[x]);
+    } else if (tc.reversible) {
+      std::printf("%d", static_cast<const S32 *>(row)[x]);
+    } else {
+      std::printf("%.9g", static_cast<double>(static_cast<const float *>(row)[x]));
+    }
+  }
+  std::putchar('\n');
+}
+
+int list_bands(JP2_Decomp_Handle h, const char *name, const char *tile_arg, const char *comp_arg) {
+  JP2_Image *img = h->image;
+  char *end = nullptr;
+  long t = std::strtol(tile_arg, &end, 10);
+  long c = *end ? -1 : std::strtol(comp_arg, &end, 10);
+  if (*end || t < 0 || t >= img->tile_count || c < 0 || c >= img->csiz) {
+    std::fprintf(stderr, "velmar-jp2: %s: no tile %s component %s\n", name, tile_arg, comp_arg);
+    return 1;
+  }
+  S32 rc = JP2_Tile_Read_Packets(h, static_cast<S32>(t), nullptr, nullptr);
+  JP2_Tile &tile = img->tiles[t];
+  if (rc == 0) rc = JP2_Tile_Allocate_Band_Buffers(&tile, h->mem, img, static_cast<S32>(t));
+  if (rc != 0) {
+    std::fprintf(stderr, "velmar-jp2: %s: tile %ld not decodable (code %d)\n", name, t, rc);
+    return 1;
+  }
+  const JP2_Tile_Component &tc = tile.comps[c];
+  for (S32 r = 0; r <= tc.levels && rc == 0; ++r) {
+    const JP2_Resolution &res = tc.resolutions[r];
+    for (S32 b = 0; b < res.bands && rc == 0; ++b) {
+      S32 slot = res.bands == 3 ? b + 1 : 0;
+      std::printf("band %d %d %u %u %u %u\n", r, b, res.bx0[slot], res.by0[slot], res.bx1[slot], res.by1[slot]);
+      U32 width = res.bx1[slot] > res.bx0[slot] ? res.bx1[slot] - res.bx0[slot] : 0;
+      for (U32 y = res.by0[slot]; y < res.by1[slot] && width > 0; ++y) {
+        void *row = nullptr;
+        rc = JP2_Band_Buffer_Get_Next_Line(res.buffers[b], h, &row);
+        if (rc != 0) break;
+        print_row(row, width, tc);
+      }
+    }
+  }
+  JP2_Tile_Free_Band_Buffers(&tile, h->mem, img);
+  if (rc != 0) std::fprintf(stderr, "velmar-jp2: %s: code-blocks not decodable (code %d)\n", name, rc);
+  return rc == 0 ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
   const bool packets = argc == 3 && std::strcmp(argv[1], "packets") == 0;
-  if (argc != 3 || (!packets && std::strcmp(argv[1], "info") != 0)) {
-    std::fprintf(stderr, "usage: velmar-jp2 info|packets FILE\n");
+  const bool bands = argc == 5 && std::strcmp(argv[1], "bands") == 0;
+  if (!bands && (argc != 3 || (!packets && std::strcmp(argv[1], "info") != 0))) {
+    std::fprintf(stderr, "usage: velmar-jp2 info|packets FILE | bands FILE TILE COMPONENT\n");
     return 2;
   }
   FILE *f = std::fopen(argv[2], "rb");
@@ -77,6 +132,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "velmar-jp2: %s: not readable (code %d)\n", argv[2], rc);
     if (h) JP2_Decompress_End(h);
     return 1;
+  }
+  if (bands) {
+    int status = list_bands(h, argv[2], argv[3], argv[4]);
+    return JP2_Decompress_End(h) == 0 ? status : 1;
   }
   if (packets) {
     int status = list_packets(h, argv[2]);
