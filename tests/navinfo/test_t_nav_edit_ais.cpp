@@ -1,13 +1,17 @@
 // The CPA limits dialog: the limits as fixed-width texts (also those too large
 // for them), digit editing with wrap-around and skipped separators, the field
-// moves, and saving only what was changed through the "Save Changes?" question.
+// moves, and saving only what was changed through the "Save Changes?" question;
+// the chart cursor moved onto an AIS target.
 #include <string>
 #include <vector>
 
+#include "CHARTLIB/nv_math.h"
+#include "ais/ais_pool.h"
 #include "key_message.h"
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo/t_nav_conf.h"
 #include "navinfo/t_nav_edit.h"
+#include "navinfo/t_nav_info.h"
 #include "navinfo_test.h"
 #include "neighbour_mailboxes.h"
 #include "t_nav_edit_private.h"
@@ -180,6 +184,73 @@ TEST_F(AisLimits, DrawsTheEditedDigitBoxed) {
   EXPECT_EQ(s.At(428, 340), 0x07E0);
   EXPECT_EQ(s.At(436, 330), 0x07E0);
   EXPECT_NE(s.At(436, 286), 0x07E0) << "the TCPA digits are not being edited";
+}
+
+}  // namespace
+
+namespace {
+
+class CursorToAis : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    ClearSemas();
+    H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    target.aisInfo.MMSI = 366999001;
+    target.aisInfo.Latitude = 44.5;
+    target.aisInfo.Longitude = -88.0;
+    target.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE;
+  }
+  static void Boat(bool bHeading) {
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 5500000, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), -9800000, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
+    if (bHeading)
+      H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 45.0f, P_NORMAL, D_HEADING, nullptr, DB_TIMEOUT_NEVER);
+  }
+  static bool Exists(const char *id) {
+    return H_DATABASE_bFetch(FCID(id[0], id[1], id[2], id[3]), nullptr, nullptr, nullptr) != FALSE;
+  }
+  ais_DeviceInfo target{};
+};
+
+TEST_F(CursorToAis, CursorGoesOntoTheTargetWithTheBoatsHeading) {
+  Boat(true);
+  H_DATABASE_bUpdateEverythingFloat(FCID("IHDC"), 50.0f, P_NORMAL, D_HEADING, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SDTM"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_NAV_vCursorToAisPoint(&target);
+  POSITION pos{44.5, -88.0};
+  POINT pt{};
+  nv_DegrToMeter(&pos, &pt);
+  S32 y = 0, x = 0;
+  float h = 0, lat = 0, lon = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ICLT"), &y, nullptr, nullptr));
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ICLN"), &x, nullptr, nullptr));
+  EXPECT_EQ(y, pt.y);
+  EXPECT_EQ(x, pt.x);
+  EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("ICHD"), &h, nullptr, nullptr));
+  EXPECT_FLOAT_EQ(h, 50.0f) << "the compass heading wins";
+  EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("ICTD"), &lat, nullptr, nullptr));
+  EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("ICND"), &lon, nullptr, nullptr));
+  EXPECT_NEAR(lat, 44.5, 0.01);
+  EXPECT_NEAR(lon, -88.0, 0.01);
+  EXPECT_TRUE(Signalled(102));
+  EXPECT_FALSE(Signalled(103));
+}
+
+TEST_F(CursorToAis, RefusedWithoutBoatDataOrTargetPosition) {
+  struct Case {
+    bool heading, position;
+  } cases[] = {{false, true}, {true, false}};
+  for (const Case &c : cases) {
+    H_DATABASE_vInit();
+    ClearSemas();
+    Boat(c.heading);
+    target.aisInfo.validityFlag[SHIPPOS_FLAG_INDEX] = c.position;
+    T_NAV_vCursorToAisPoint(&target);
+    EXPECT_TRUE(Signalled(103));
+    EXPECT_FALSE(Exists("ICLT"));
+    EXPECT_FALSE(Exists("ICHD"));
+  }
 }
 
 }  // namespace
