@@ -150,9 +150,13 @@ void T_NAV_EDIT_vAisLimitsSetUp(void) {
   if (!(fCPA >= 0.0f)) fCPA = 0.0f;
   if (fCPA > CPA_SHOWN_MAX) fCPA = CPA_SHOWN_MAX;
   const U32 nTCPA = s_AisEdit.nTCPA > TCPA_SHOWN_MAX ? TCPA_SHOWN_MAX : s_AisEdit.nTCPA;
-  std::snprintf(s_AisEdit.sCPA, sizeof s_AisEdit.sCPA, "%5.2fNM", static_cast<double>(fCPA));
+  // Formatted wide, then cut to the fields (the values above already fit).
+  char ac[32];
+  std::snprintf(ac, sizeof ac, "%5.2fNM", static_cast<double>(fCPA));
+  std::snprintf(s_AisEdit.sCPA, sizeof s_AisEdit.sCPA, "%.7s", ac);
   vZeroBlanks(s_AisEdit.sCPA, 5);
-  std::snprintf(s_AisEdit.sTCPA, sizeof s_AisEdit.sTCPA, "%2u:%2u", nTCPA / 60, nTCPA % 60);
+  std::snprintf(ac, sizeof ac, "%2u:%2u", nTCPA / 60, nTCPA % 60);
+  std::snprintf(s_AisEdit.sTCPA, sizeof s_AisEdit.sTCPA, "%.5s", ac);
   vZeroBlanks(s_AisEdit.sTCPA, 5);
   T_NAV_EDIT_vOpen(NAV_EDIT_AIS_CPA_LIMIT, &CPA_Limits, nullptr);
 }
