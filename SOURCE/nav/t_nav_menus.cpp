@@ -17,6 +17,8 @@
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group.h"
 #include "navinfo/t_nav_alarm.h"
+#include "navinfo/t_nav_infobox.h"
+#include "navinfo/t_nav_infobox_boxes.h"
 #include "sema_id.h"
 #include "t_nav_cursor_private.h"
 #include "t_nav_draw.h"
@@ -207,6 +209,12 @@ void vFcid(FOURCHARID id, FOURCHARID value, MENU_TEXT_TABLE pText) {
   H_DATABASE_bUpdateEverythingU32(id, value, P_NORMAL, D_FCID, pText != nullptr ? *pText : nullptr, DB_TIMEOUT_NEVER);
 }
 
+// A box that draws itself: the item holds its render function.
+void vRenderedBox(FOURCHARID id, INFO_RENDER_FUNCTION *pfnRender, MENU_TEXT_TABLE pText) {
+  H_DATABASE_bUpdateEverythingVoidPointer(id, reinterpret_cast<void *>(pfnRender), P_NORMAL, D_POINTER,
+                                          pText != nullptr ? *pText : nullptr, DB_TIMEOUT_NEVER);
+}
+
 void vWriteInfoBoxDefinitions(void) {
   vFcid(FCID("BHDG"), FCID("IHDG"), &NAV_Box_Course);
   H_DATABASE_bUpdateEverythingS32(FCID("ITAW"), 0, P_NORMAL, D_TIME, nullptr, DB_TIMEOUT_NEVER);
@@ -220,6 +228,11 @@ void vWriteInfoBoxDefinitions(void) {
   vFcid(FCID("BTTG"), FCID("ITTG"), nullptr);
   vFcid(FCID("BXTE"), FCID("IXTE"), nullptr);
   vFcid(FCID("BDTG"), FCID("IDTG"), nullptr);
+  vRenderedBox(FCID("BPOS"), IBRF_vRenderPositionInfoBox, &NAV_Box_Position);
+  vRenderedBox(FCID("BTIM"), IBRF_vRenderTimeDateInfoBox, &NAV_Box_Time_Date);
+  vRenderedBox(FCID("BTMO"), IBRF_vRenderTimeOnlyInfoBox, &NAV_Box_Time);
+  vRenderedBox(FCID("BCTD"), IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox, nullptr);
+  vRenderedBox(FCID("BTSP"), IBRF_vRenderTimeToGoOverSpeedInfoBox, nullptr);
   L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
 }
 
@@ -248,6 +261,13 @@ void vRegisterInfoLayers(void) {
   for (const Layer &l : aLayers)
     U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView, l.layer, l.over, l.user, 0, TRUE,
                           nullptr, nullptr, nullptr);
+  // The big-digit panels fill the whole screen whatever the window.
+  U_VIEW_bRegisterLayer([](BITMAP *pBitmap,
+                           WINDOW_SPECIFICATION_POINTER) {
+                          T_NAV_INFOBOX_vDrawInfoLayer_Instrumentation_BigDigitsViews(pBitmap);
+                        },
+                        INFO_BIRDS_EYE_LAYER,
+                        BIRDS_EYE_VIEW_PRIORITY, 0, 0, TRUE, nullptr, nullptr, nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The navigation edit dialogs while they are not built: none opens (each
-// request goes to the log), so the frame never has a dialog to show; no AIS
+// The navigation edit dialogs not built yet: none opens (each request goes to
+// the log), so the frame has only the CPA limits dialog to show; no AIS
 // target list is open and the information page has nothing to reset.
 #include "LSVC/l_utils.h"
 #include "navinfo/t_nav_alarm.h"
@@ -17,7 +17,6 @@ BOOLEAN T_NAV_vAisTargetListSetup(void) {
   log_me("AIS target list (not built yet)");
   return FALSE;
 }
-void T_NAV_EDIT_vAisLimitsSetUp(void) { log_me("CPA limits editor (not built yet)"); }
 BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*/*pfnSelect*/)(ST_POINT_TYPE_INDEX *),
                                         const char *(*/*pConfirmText*/)[NUMBER_OF_LANGUAGES],
                                         const char *(*pTitle)[NUMBER_OF_LANGUAGES], BOOLEAN /*bOtherUnits*/,

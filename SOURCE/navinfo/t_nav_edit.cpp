@@ -2,6 +2,7 @@
 // 10, the opening and closing of its keys and layer, the dispatch of drawing
 // and keys to the open dialog, and the pieces the dialogs draw with.
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "LSVC/l_mutex.h"
@@ -31,7 +32,11 @@ struct DIALOG {
 };
 // The dialogs plugged into the frame, by state; a state whose dialog is not
 // built has neither and is never opened.
-const DIALOG kDialogs[NAV_EDIT_NUMBER_OF_STATES] = {};
+constexpr auto kDialogs = [] {
+  std::array<DIALOG, NAV_EDIT_NUMBER_OF_STATES> a{};
+  a[NAV_EDIT_AIS_CPA_LIMIT] = {T_NAV_vAisLimitsRender, T_NAV_EDIT_bEditAisCPALimitsHandleKeys};
+  return a;
+}();
 
 COLOR cColor(U32 n) { return gCOLOR_pcolColorTable[n]; }
 

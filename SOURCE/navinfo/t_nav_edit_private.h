@@ -14,3 +14,25 @@ typedef BOOLEAN NAV_EDIT_KEYS(MSG_KEY_CHANGE *pMsg);
 // the dialog's record.
 void T_NAV_EDIT_vOpen(NAV_EDIT_STATE eState, NAV_EDIT_TEXT pTitle, DRAW_FUNCTION *pfnDraw);
 NAV_EDIT_STATE T_NAV_EDIT_eState(void);
+
+// ---- The CPA limits dialog -------------------------------------------------------
+
+typedef enum tag_AIS_EDIT_STATE : U32 {
+  AIS_EDIT_NONE = 0,
+  AIS_EDIT_CPA = 1,
+  AIS_EDIT_CPA_VALUE = 2,
+  AIS_EDIT_TCPA = 3,
+  AIS_EDIT_TCPA_VALUE = 4,
+  AIS_EDIT_SAVE = 5,
+} AIS_EDIT_STATE;
+
+BOOLEAN T_NAV_EDIT_bEditAisCPALimitsHandleKeys(MSG_KEY_CHANGE *pMsg);
+void T_NAV_vAisLimitsRender(BITMAP *pBitmap);
+// Moves to the next digit of the field edited in state, or on past its last.
+void T_NAV_vAisLimitsRight(AIS_EDIT_STATE state);
+// The yes and no of the "Save Changes?" question.
+void T_NAV_vAisLimitsSave(void);
+void T_NAV_vAisLimitsCancel(void);
+// What the dialog shows: its field state and the two texts.
+AIS_EDIT_STATE T_NAV_EDIT_eAisLimitsState(void);
+void T_NAV_EDIT_vAisLimitsTexts(char acCPA[8], char acTCPA[6]);

@@ -27,6 +27,3 @@ void T_NAV_INFO_vOpenPilotBook(const POINT *pptMM, const POSITION * /*pPos*/) {
   log_me("information page (not built yet): pilot book at %d %d", pptMM->x, pptMM->y);
 }
 void T_NAV_INFO_vRedrawGraph(void) {}
-void T_NAV_vCursorToAisPoint(ais_DeviceInfo * /*pTarget*/) {
-  log_me("information page (not built yet): cursor to AIS");
-}
