@@ -186,10 +186,11 @@ void tsDisplay_SwapBuffers(tsDisplay *d) {
 
 void tsDisplay_FuseShadeHeight(u16 *dst, const u8 *shadeMap, const u8 *heightMap, const u16 *colorMap) {
   for (i32 r = 0; r < kTexture; ++r) {
-    const i32 src = (kTexture - 1 - r) * kTexture;
-    u16 *out = dst + r * kTexture;
+    const u8 *__restrict shade = shadeMap + (kTexture - 1 - r) * kTexture;
+    const u8 *__restrict height = heightMap + (kTexture - 1 - r) * kTexture;
+    u16 *__restrict out = dst + r * kTexture;
     for (i32 c = 0; c < kTexture; ++c) {
-      out[c] = colorMap[shadeMap[src + c] + heightMap[src + c] * 256];
+      out[c] = colorMap[shade[c] + height[c] * 256];
     }
   }
 }
