@@ -208,3 +208,32 @@ TEST(TsRaster, ShadingDarkensByEveryOtherTexelOfTheShadeMap) {
   EXPECT_EQ(land[1], 0xFFFF);        // 223 and above: unchanged
   EXPECT_EQ(land[255 * 256 + 2], 0x7BEF);  // 100: k = 16, every channel halved
 }
+
+// A viewport larger than the 800 x 480 frames: lines, spans and the colour
+// key stay inside the frame (the frames here are exactly that size, so the
+// address sanitizer sees any write past them).
+TEST(TsRaster, AfterALargerResizeNothingIsWrittenPastTheFrame) {
+  TsContext c;
+  tsDisplay_Resize(c.d.get(), 1000, 600);
+  tsDisplay_DrawColorKey(c.d.get());
+  EXPECT_EQ(c.back.back(), TS_COLOR_KEY);
+
+  tsTVertex t[2] = {};
+  tsVertex s[2] = {{0, 0, 0, 0, 0, 0, 0}, {Px(999), Px(599), 0, 0, 0, 0, 0}};
+  tsDisplay_SetVertexBuffers(c.d.get(), t, s, 2);
+  c.d->CurColor = 0x1234;
+  const i32 strip[] = {0, 1};
+  tsDisplay_DrawLineStrip(c.d.get(), 1, strip);
+  EXPECT_EQ(c.Pixel(0, 0), 0x1234);
+
+  std::vector<u16> texture(512 * 512, 0x4321);
+  c.d->CurTexturePtr = texture.data();
+  c.d->Scans[470] = {2, 0, 1LL << 40, 0, 0, Px(1000), 0, 0};  // would end past the frame
+  c.d->Scans[10] = {2, 0, 1LL << 40, 0, 0, Px(1000), 0, 0};
+  c.d->MinScan = 0;
+  c.d->MaxScan = 600;
+  tsDisplay_DrawScans(c.d.get());
+  EXPECT_EQ(c.d->MaxScan, TS_SCAN_ROWS);
+  EXPECT_EQ(c.back[10 * 1000 + 999], 0x4321);  // rows are Width pixels apart
+  EXPECT_EQ(c.d->Scans[470].points, 0);
+}

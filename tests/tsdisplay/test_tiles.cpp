@@ -172,6 +172,15 @@ TEST(TsTiles, ASceneReportsWhetherItsMatrixIsTheLastScenes) {
   c.d->OpenGlMatrix.m[3][0] = 0x8000;
   EXPECT_FALSE(tsDisplay_BeginScene(c.d.get()));
   EXPECT_TRUE(tsDisplay_BeginScene(c.d.get()));
+
+  // RGB565 to the clear colour, alpha 0.
+  tsDisplay_SetClearColor(c.d.get(), 0xF81F);
+  GLfloat clear[4] = {};
+  glGetFloatv(GL_COLOR_CLEAR_VALUE, clear);
+  EXPECT_FLOAT_EQ(clear[0], 1.0f);
+  EXPECT_EQ(clear[1], 0.0f);
+  EXPECT_FLOAT_EQ(clear[2], 1.0f);
+  EXPECT_EQ(clear[3], 0.0f);
 }
 
 TEST(TsTiles, FusionTakesRowsBottomUpAndThePhotoAboveHeightClass128) {
