@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "board.h"
-#include "dd_lcd_gl.h"
+#include "Platform/dd_lcd_gl.h"
 #include "egl_host.h"
 #include "Platform/fb_host.h"
 

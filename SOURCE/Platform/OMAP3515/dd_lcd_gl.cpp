@@ -1,6 +1,6 @@
 // OpenGL ES set-up for the 3-D view: display, configuration, surface, context and
 // the one textured shader.
-#include "dd_lcd_gl.h"
+#include "Platform/dd_lcd_gl.h"
 
 #include <cstring>
 

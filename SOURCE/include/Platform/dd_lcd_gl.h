@@ -1,4 +1,5 @@
-// The EGL context of the 3-D view and its textured-triangle shader.
+// The EGL context of the 3-D view and its textured-triangle shader (the
+// renderer calls the set-up and draws with the shader).
 #pragma once
 
 #include <EGL/egl.h>
