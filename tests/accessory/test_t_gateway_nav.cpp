@@ -1,0 +1,154 @@
+// The navigation-data link task's exchange discipline (retries, "busy",
+// exceptions that end at once, the error operation after five failures) and
+// its tick taking local changes from mailbox 43 one at a time.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "LSVC/l_mbox.h"
+#include "accessory/u_accessory.h"
+#include "cmd_id.h"
+#include "database/h_database.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "t_gateway_nav_task.h"
+
+using namespace gateway_nav;
+
+namespace {
+
+U32 g_u32NowMs = 0;
+U32 g_u32Slept = 0;
+std::string g_calls;
+
+void vFakeSleep(U32 ms) {
+  g_u32NowMs += ms;
+  g_u32Slept += ms;
+}
+U32 u32FakeNow() { return g_u32NowMs; }
+void vRetry(const MSG_SEND_2_ACCESSORY *, U32 a) { g_calls += "R" + std::to_string(a); }
+void vFollow(const MSG_SEND_2_ACCESSORY *p, U32 a) {
+  EXPECT_EQ(p->pu8Receive[3], 0x12);  // the reply is still there for the follow-on
+  g_calls += "F" + std::to_string(a);
+}
+void vError(const MSG_SEND_2_ACCESSORY *, U32 a) { g_calls += "E" + std::to_string(a); }
+
+class GatewayNavTask : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    vResetTaskState();
+    s_pfSleepMs = vFakeSleep;
+    s_pfNowMs = u32FakeNow;
+    g_u32NowMs = 1000;
+    g_u32Slept = 0;
+    g_calls.clear();
+  }
+  void TearDown() override {
+    vResetTaskState();
+    while (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) {
+      H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
+      H_MEMORY_vFree(p);
+    }
+  }
+  // A reply as the bus task hands it back: the error of the exchange, and
+  // the reply bytes (function byte, then exception code or data).
+  static MSG_SEND_2_ACCESSORY *Reply(ACC_COMM_ERROR e, U8 u8Function, U8 u8Third) {
+    auto *m = static_cast<MSG_SEND_2_ACCESSORY *>(H_MEMORY_pvCalloc(1, sizeof(MSG_SEND_2_ACCESSORY)));
+    m->header.Cmd = CMD_ID_SEND_2_ACCESSORY;
+    m->u32RxCount = 7;
+    m->pu8Transmit = static_cast<U8 *>(H_MEMORY_pvCalloc(1, m->u32RxCount));
+    m->pu8Receive = m->pu8Transmit;
+    m->pu8Receive[0] = GATEWAY_ADDRESS;
+    m->pu8Receive[1] = u8Function;
+    m->pu8Receive[2] = u8Third;
+    m->pu8Receive[3] = 0x12;
+    m->error = e;
+    return m;
+  }
+  static BOOLEAN Handle(MSG_SEND_2_ACCESSORY *m) {
+    return T_GATEWAY_NAV_bHandleResponse(m, vRetry, 1, vFollow, 2, vError, 3);
+  }
+};
+
+TEST_F(GatewayNavTask, ResponseOutcomes) {
+  const U8 EXC = ACC_READ_HOLDING_REGISTERS | ACC_EXCEPTION_BIT;
+  const struct {
+    const char *what;
+    std::vector<MSG_SEND_2_ACCESSORY *(*)()> replies;
+    std::string calls;
+    BOOLEAN last;
+  } cases[] = {
+      {"good reply follows on", {[] { return Reply(ERROR_NO_ERROR, 3, 2); }}, "F2", TRUE},
+      {"illegal address gives up at once", {[] { return Reply(ERROR_NO_ERROR, EXC, 2); }}, "E3", FALSE},
+      {"illegal value gives up at once", {[] { return Reply(ERROR_NO_ERROR, EXC, 3); }}, "E3", FALSE},
+      {"five time-outs reach the error",
+       std::vector<MSG_SEND_2_ACCESSORY *(*)()>(5, [] { return Reply(ERROR_TIMEOUT, 0, 0); }),
+       "R1R1R1R1E3", FALSE},
+      {"a good reply clears the count",
+       {[] { return Reply(ERROR_LRC, 3, 0); }, [] { return Reply(ERROR_LRC, 3, 0); },
+        [] { return Reply(ERROR_NO_ERROR, 3, 0); }, [] { return Reply(ERROR_LRC, 3, 0); },
+        [] { return Reply(ERROR_LRC, 3, 0); }, [] { return Reply(ERROR_LRC, 3, 0); },
+        [] { return Reply(ERROR_LRC, 3, 0); }},
+       "R1R1F2R1R1R1R1", TRUE},
+      {"an address exception over a timed-out exchange is retried",
+       {[] { return Reply(ERROR_TIMEOUT, EXC, 2); }}, "R1", TRUE},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    g_calls.clear();
+    s_nRetryCount = 0;
+    BOOLEAN b = TRUE;
+    for (auto *make : c.replies) b = Handle(make());
+    EXPECT_EQ(g_calls, c.calls);
+    EXPECT_EQ(b, c.last);
+  }
+}
+
+TEST_F(GatewayNavTask, BusyRetriedWithoutErrorUntilASecondCountsAFailure) {
+  const U8 EXC = ACC_READ_HOLDING_REGISTERS | ACC_EXCEPTION_BIT;
+  // 20 ms between attempts: 49 busy answers stay under a second and never
+  // reach the error operation, nor use up the attempts.
+  for (int i = 0; i < 49; ++i) EXPECT_TRUE(Handle(Reply(ERROR_NO_ERROR, EXC, SLAVE_BUSY)));
+  EXPECT_EQ(g_calls.find('E'), std::string::npos);
+  EXPECT_EQ(s_nRetryCount, 0);
+  // A link busy for good ends in the error operation after five seconds of it.
+  int n = 49;
+  while (g_calls.find('E') == std::string::npos && n < 1000) Handle(Reply(ERROR_NO_ERROR, EXC, SLAVE_BUSY)), ++n;
+  EXPECT_NE(g_calls.find('E'), std::string::npos);
+  EXPECT_GE(g_u32Slept, 5000u);
+  EXPECT_LT(n, 300);
+}
+
+TEST_F(GatewayNavTask, QueuedChangesReleasedOnePerTick) {
+  for (bool bFound : {false, true}) {
+    SCOPED_TRACE(bFound);
+    s_bGatewayFound = bFound ? TRUE : FALSE;
+    for (int i = 0; i < 5; ++i) {
+      auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+      m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+      m->datatype = GW_WP_Add_Waypoint;
+      m->gwdata = H_MEMORY_pvCalloc(1, 28);
+      L_MBOX_Send(M_GWNAVDATA, &m->Header.msghdr, NORMAL_PRIORITY, 0);
+    }
+    for (int i = 0; i < 5; ++i) {
+      T_GATEWAY_NAV_vTimerTick();
+      // One left per tick: take the rest out and put them back to count.
+      std::vector<RTXCMSG *> left;
+      while (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) left.push_back(p);
+      EXPECT_EQ(left.size(), static_cast<size_t>(4 - i));
+      for (RTXCMSG *p : left) L_MBOX_Send(M_GWNAVDATA, p, NORMAL_PRIORITY, 0);
+    }
+  }
+  // While an exchange runs, nothing is taken.
+  s_bNavDataInProgress = TRUE;
+  auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+  m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+  L_MBOX_Send(M_GWNAVDATA, &m->Header.msghdr, NORMAL_PRIORITY, 0);
+  T_GATEWAY_NAV_vTimerTick();
+  EXPECT_NE(L_MBOX_Receive(M_GWNAVDATA), nullptr);
+  H_MEMORY_vFree(m);
+}
+
+}  // namespace
