@@ -2,6 +2,8 @@
 // for the task, its tests and its fuzz target.
 #pragma once
 
+#include <atomic>
+
 #include "accessory/t_gateway.h"
 #include "t_gateway_nav_private.h"
 
@@ -18,6 +20,8 @@ extern BOOLEAN s_bGatewayFound;
 extern BOOLEAN s_bNavDataInProgress;
 extern BOOLEAN s_bLocalSyncInProgress;
 extern BOOLEAN s_bRemoteSyncInProgress;
+extern BOOLEAN s_bIsParticipating;
+extern std::atomic<bool> s_bUIMsgActive;  // a link message is up on the alarm layer
 extern void (*s_pfSleepMs)(U32 u32Ms);
 extern U32 (*s_pfNowMs)(void);
 

@@ -12,6 +12,7 @@
 #include "database/h_database.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
+#include "accessory/t_gateway_nav.h"
 #include "t_gateway_nav_task.h"
 
 using namespace gateway_nav;
@@ -149,6 +150,38 @@ TEST_F(GatewayNavTask, QueuedChangesReleasedOnePerTick) {
   T_GATEWAY_NAV_vTimerTick();
   EXPECT_NE(L_MBOX_Receive(M_GWNAVDATA), nullptr);
   H_MEMORY_vFree(m);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GatewayNavState, RoomOnTheLinkAndOnThisUnit) {
+  vResetState();
+  EXPECT_EQ(T_GATEWAY_NAV_s16GetMeshlaneEmptyWaypoints(), 2950);
+  EXPECT_EQ(T_GATEWAY_NAV_s16AvailableLocalRoutes(), 50);
+  const struct {
+    S16 stored;
+    S16 free;
+  } links[] = {{2951, 0}, {2950, 0}, {2949, 1}};
+  for (const auto &c : links) {
+    s_MlinkStatus.mLnkWyptFull = c.stored;
+    EXPECT_EQ(T_GATEWAY_NAV_s16GetMeshlaneEmptyWaypoints(), c.free) << c.stored;
+    EXPECT_EQ(s_MlinkStatus.mLnkWyptEmpty, c.free);
+  }
+  s_MlinkStatus.mLnkRteFull = 51;
+  EXPECT_EQ(T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(), 0);
+  // 50 routes allowed, 30 shared and 25 locked: none left, not -5; the
+  // secondary unit reads its own half.
+  s_MlinkStatus.u2RteShared = 30;
+  s_MlinkStatus.u2RteLocked = 25;
+  EXPECT_EQ(T_GATEWAY_NAV_s16AvailableLocalRoutes(), 0);
+  s_bPrimaryUnit = TRUE;
+  EXPECT_EQ(T_GATEWAY_NAV_s16AvailableLocalRoutes(), 50);
+  s_MlinkStatus.u1WyptShared = 2000;
+  s_MlinkStatus.u1WyptLocked = 900;
+  EXPECT_EQ(T_GATEWAY_NAV_s16AvailableLocalWaypoints(), 50);
+  vResetState();
 }
 
 }  // namespace
