@@ -37,3 +37,31 @@ BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATIO
 // One tick of the task's timer: at most one local change taken from mailbox 43.
 void T_GATEWAY_NAV_vTimerTick(void);
 void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg);
+
+// ---- Start-up decision -----------------------------------------------------------
+
+enum GATEWAY_MENU_MODE : U32 {
+  GATEWAY_UNIT_KEEP = 1,
+  GATEWAY_MESHLANE_KEEP = 2,
+  GATEWAY_UNIT_KEEP_MERGE = 3,
+  GATEWAY_MESHLANE_KEEP_MERGE = 4,
+  GATEWAY_SEND_ONCE = 5,
+  GATEWAY_RECV_ONCE = 6,
+  GATEWAY_FULLY_PARTICIPATE = 7,
+};
+
+// The counts the menu decisions weigh: this unit's shared items and free
+// slots, the link's stored items and free places, and what the hash
+// comparison found only on one side.
+typedef struct tag_GATEWAY_MENU_COUNTS {
+  S16 WS, WA, RS, RA;      // unit: shared waypoints, free waypoint slots, shared routes, free route slots
+  S16 LWF, LRF, LWE, LRE;  // link: stored waypoints and routes, free places
+  S16 LUW, UUW, LUR, UUR;  // only on the link / only on this unit: waypoints, routes
+} GATEWAY_MENU_COUNTS;
+
+// The set-up menu offered at a first start: send once, receive once, or all
+// four items.
+GATEWAY_MENU_MODE T_GATEWAY_NAV_eCalcSetupMenuMode(const GATEWAY_MENU_COUNTS *pCounts);
+// The sync menu offered when the data changed: all four items, or only
+// keeping one side's data (with "Return to Previous Menu").
+GATEWAY_MENU_MODE T_GATEWAY_NAV_eCalcSyncMenuMode(const GATEWAY_MENU_COUNTS *pCounts);

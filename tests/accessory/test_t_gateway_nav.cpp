@@ -185,3 +185,61 @@ TEST(GatewayNavState, RoomOnTheLinkAndOnThisUnit) {
 }
 
 }  // namespace
+
+namespace {
+
+GATEWAY_MENU_COUNTS Counts(S16 WS, S16 WA, S16 RS, S16 RA, S16 LWF, S16 LRF) {
+  GATEWAY_MENU_COUNTS c{};
+  c.WS = WS, c.WA = WA, c.RS = RS, c.RA = RA, c.LWF = LWF, c.LRF = LRF;
+  c.LWE = static_cast<S16>(2950 - LWF), c.LRE = static_cast<S16>(50 - LRF);
+  return c;
+}
+
+TEST(GatewayNavStartup, SetupMenuMode) {
+  const struct {
+    const char *what;
+    GATEWAY_MENU_COUNTS c;
+    GATEWAY_MENU_MODE mode;
+  } cases[] = {
+      {"room both ways", Counts(10, 2900, 2, 40, 100, 5), GATEWAY_FULLY_PARTICIPATE},
+      {"no free waypoint slot, shared data", Counts(10, 0, 2, 40, 100, 5), GATEWAY_SEND_ONCE},
+      {"no free waypoint slot, nothing shared", Counts(0, 0, 0, 40, 100, 5), GATEWAY_FULLY_PARTICIPATE},
+      {"no free slot, link full", Counts(10, 0, 2, 40, 2950, 5), GATEWAY_SEND_ONCE},
+      {"fewer free slots than the link holds", Counts(10, 50, 0, 40, 100, 0), GATEWAY_SEND_ONCE},
+      {"link too full for the unit's waypoints", Counts(900, 2900, 0, 40, 2500, 0), GATEWAY_RECV_ONCE},
+      {"link too full, link empty of routes and waypoints", Counts(900, 2000, 60, 40, 0, 0), GATEWAY_FULLY_PARTICIPATE},
+  };
+  for (const auto &c : cases) EXPECT_EQ(T_GATEWAY_NAV_eCalcSetupMenuMode(&c.c), c.mode) << c.what;
+  // With WA = 0 receiving is never offered alone, whatever else the counts say.
+  for (S16 ws : {0, 5, 3000})
+    for (S16 lwf : {0, 10, 2950, 2951})
+      for (S16 rs : {0, 50}) {
+        GATEWAY_MENU_COUNTS c = Counts(ws, 0, rs, 50, lwf, 0);
+        EXPECT_NE(T_GATEWAY_NAV_eCalcSetupMenuMode(&c), GATEWAY_RECV_ONCE) << ws << " " << lwf << " " << rs;
+      }
+}
+
+TEST(GatewayNavStartup, SyncMenuMode) {
+  // UUR/LRE first, then LUR/RA, then the waypoints.
+  const struct {
+    const char *what;
+    S16 UUR, LRE, LUR, RA, UUW, LWE, LUW, WA;
+    GATEWAY_MENU_MODE mode;
+  } cases[] = {
+      {"room everywhere", 1, 10, 1, 10, 1, 10, 1, 10, GATEWAY_FULLY_PARTICIPATE},
+      {"link lacks route room, unit lacks waypoint room", 11, 10, 0, 10, 1, 10, 11, 10, GATEWAY_FULLY_PARTICIPATE},
+      {"link lacks route room only", 11, 10, 0, 10, 1, 10, 1, 10, GATEWAY_MESHLANE_KEEP},
+      {"unit lacks route room, link has waypoint room", 1, 10, 11, 10, 1, 10, 1, 10, GATEWAY_UNIT_KEEP},
+      {"unit lacks route room, link lacks waypoint room", 1, 10, 11, 10, 11, 10, 1, 10, GATEWAY_FULLY_PARTICIPATE},
+      {"link lacks waypoint room", 1, 10, 1, 10, 11, 10, 1, 10, GATEWAY_MESHLANE_KEEP},
+      {"unit lacks waypoint room", 1, 10, 1, 10, 1, 10, 11, 10, GATEWAY_UNIT_KEEP},
+  };
+  for (const auto &c : cases) {
+    GATEWAY_MENU_COUNTS m{};
+    m.UUR = c.UUR, m.LRE = c.LRE, m.LUR = c.LUR, m.RA = c.RA, m.UUW = c.UUW, m.LWE = c.LWE, m.LUW = c.LUW,
+    m.WA = c.WA;
+    EXPECT_EQ(T_GATEWAY_NAV_eCalcSyncMenuMode(&m), c.mode) << c.what;
+  }
+}
+
+}  // namespace
