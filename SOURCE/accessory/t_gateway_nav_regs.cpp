@@ -23,7 +23,19 @@ MBOX s_mboxAccTsk = 0;
 
 namespace {
 
-constexpr int READ_DATA_OFFSET = 3;  // address, function, byte count
+constexpr int READ_DATA_OFFSET = 3;   // address, function, byte count
+constexpr int WRITE_DATA_OFFSET = 7;  // address, function, register, count, byte count
+
+inline void vPut16(U8 *p, U16 v) {
+  p[0] = static_cast<U8>(v >> 8);
+  p[1] = static_cast<U8>(v);
+}
+inline void vPut32(U8 *p, U32 v) {
+  vPut16(p, static_cast<U16>(v >> 16));
+  vPut16(p + 2, static_cast<U16>(v));
+}
+inline U16 u16Get16(const U8 *p) { return static_cast<U16>(p[0] << 8 | p[1]); }
+inline U32 u32Get32(const U8 *p) { return static_cast<U32>(u16Get16(p)) << 16 | u16Get16(p + 2); }
 constexpr U32 COUNT_MASK = 0x3FFFFFFFu;
 
 BOOLEAN bStoreCopyWaypoint(U16 u16Id, WAYPOINT *pWaypoint) {
@@ -43,19 +55,14 @@ void vStoreCounts(S16 *ps16WptShared, S16 *ps16WptLocked, S16 *ps16RteShared, S1
   T_NAV_vGetRouteStatus(ps16RteShared, ps16RteLocked, &s16Free);
 }
 
-// Two characters per register, the first in the high byte.
+// Two characters per register, the first in the high byte: the name's own
+// byte order.
 void vInsertName(U8 *pu8Frame, int nFirst, const char *pcName, int nChars) {
-  for (int i = 0; i < nChars / 2; ++i)
-    U_ACCESSORY_vInsertRegister(pu8Frame, nFirst + i,
-                                static_cast<U16>(static_cast<U8>(pcName[2 * i]) << 8 | static_cast<U8>(pcName[2 * i + 1])));
+  std::memcpy(pu8Frame + WRITE_DATA_OFFSET + 2 * nFirst, pcName, static_cast<size_t>(nChars));
 }
 
 void vExtractName(const U8 *pu8Reply, int nFirst, char *pcName, int nChars) {
-  for (int i = 0; i < nChars / 2; ++i) {
-    const U16 u = U_ACCESSORY_vExtractRegister(pu8Reply, nFirst + i);
-    pcName[2 * i] = static_cast<char>(u >> 8);
-    pcName[2 * i + 1] = static_cast<char>(u & 0xFF);
-  }
+  std::memcpy(pcName, pu8Reply + READ_DATA_OFFSET + 2 * nFirst, static_cast<size_t>(nChars));
 }
 
 void vRead(U16 u16Register, int nRegisters, U32 u32Code, U32 u32Param) {
@@ -222,27 +229,29 @@ void vApplyOtherCounts(S16 s16WptShared, S16 s16WptLocked, S16 s16RteShared, S16
 
 using namespace gateway_nav;
 
+// The waypoint block is laid out byte by byte here rather than register by
+// register: it is the bulk of every route and synchronisation transfer.
 void T_GATEWAY_NAV_vInsertWayPoint(U8 *pu8Frame, int nFirstRegister, const WAYPOINT *pWaypoint) {
-  const int n = nFirstRegister;
-  U_ACCESSORY_vInsertRegister(pu8Frame, n, pWaypoint->u8Status);
-  U_ACCESSORY_vInsertRegister(pu8Frame, n + 1, pWaypoint->u8Icon);
-  U_ACCESSORY_vInsertRegister(pu8Frame, n + 2, pWaypoint->u16Depth);
-  U_ACCESSORY_vInsertRegister32(pu8Frame, n + 3, pWaypoint->u32DateTime);
-  U_ACCESSORY_vInsertRegister32(pu8Frame, n + 5, static_cast<U32>(pWaypoint->pt.x));
-  U_ACCESSORY_vInsertRegister32(pu8Frame, n + 7, static_cast<U32>(pWaypoint->pt.y));
-  vInsertName(pu8Frame, n + 9, pWaypoint->sName, NAV_WAYPOINT_NAME_LEN);
+  U8 *p = pu8Frame + WRITE_DATA_OFFSET + 2 * nFirstRegister;
+  vPut16(p, pWaypoint->u8Status);
+  vPut16(p + 2, pWaypoint->u8Icon);
+  vPut16(p + 4, pWaypoint->u16Depth);
+  vPut32(p + 6, pWaypoint->u32DateTime);
+  vPut32(p + 10, static_cast<U32>(pWaypoint->pt.x));
+  vPut32(p + 14, static_cast<U32>(pWaypoint->pt.y));
+  std::memcpy(p + 18, pWaypoint->sName, NAV_WAYPOINT_NAME_LEN);  // first character in the high byte
 }
 
 void T_GATEWAY_NAV_vExtractWayPoint(const U8 *pu8Reply, int nFirstRegister, WAYPOINT *pWaypoint) {
-  const int n = nFirstRegister;
+  const U8 *p = pu8Reply + READ_DATA_OFFSET + 2 * nFirstRegister;
   std::memset(pWaypoint, 0, sizeof *pWaypoint);
-  pWaypoint->u8Status = U_ACCESSORY_vExtractRegister(pu8Reply, n) & 0x3F;
-  pWaypoint->u8Icon = static_cast<U8>(U_ACCESSORY_vExtractRegister(pu8Reply, n + 1));
-  pWaypoint->u16Depth = U_ACCESSORY_vExtractRegister(pu8Reply, n + 2);
-  pWaypoint->u32DateTime = U_ACCESSORY_vExtractRegister32(pu8Reply, n + 3);
-  pWaypoint->pt.x = static_cast<S32>(U_ACCESSORY_vExtractRegister32(pu8Reply, n + 5));
-  pWaypoint->pt.y = static_cast<S32>(U_ACCESSORY_vExtractRegister32(pu8Reply, n + 7));
-  vExtractName(pu8Reply, n + 9, pWaypoint->sName, NAV_WAYPOINT_NAME_LEN);
+  pWaypoint->u8Status = p[1] & 0x3F;
+  pWaypoint->u8Icon = p[3];
+  pWaypoint->u16Depth = u16Get16(p + 4);
+  pWaypoint->u32DateTime = u32Get32(p + 6);
+  pWaypoint->pt.x = static_cast<S32>(u32Get32(p + 10));
+  pWaypoint->pt.y = static_cast<S32>(u32Get32(p + 14));
+  std::memcpy(pWaypoint->sName, p + 18, NAV_WAYPOINT_NAME_LEN);
 }
 
 ROUTE_READ_RESULT T_GATEWAY_NAV_vProcessRoute(const MSG_SEND_2_ACCESSORY *pMsg, BOOLEAN bProcessStatus,
