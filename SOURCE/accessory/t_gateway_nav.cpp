@@ -24,10 +24,10 @@ constexpr U32 BUSY_LIMIT_MS = 1000;
 int s_nRetryCount = 0;
 BOOLEAN s_bBusySince = FALSE;
 U32 s_u32BusySinceMs = 0;
-BOOLEAN s_bGatewayFound = FALSE;
+std::atomic<BOOLEAN> s_bGatewayFound{FALSE};
 BOOLEAN s_bNavDataInProgress = FALSE;
-BOOLEAN s_bLocalSyncInProgress = FALSE;
-BOOLEAN s_bRemoteSyncInProgress = FALSE;
+std::atomic<BOOLEAN> s_bLocalSyncInProgress{FALSE};
+std::atomic<BOOLEAN> s_bRemoteSyncInProgress{FALSE};
 void (*s_pfSleepMs)(U32) = vSleepMs;
 U32 (*s_pfNowMs)(void) = u32NowMs;
 

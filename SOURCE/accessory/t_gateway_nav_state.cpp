@@ -12,7 +12,7 @@
 #include "tone/t_tone.h"
 
 namespace gateway_nav {
-BOOLEAN s_bIsParticipating = FALSE;
+std::atomic<BOOLEAN> s_bIsParticipating{FALSE};
 std::atomic<bool> s_bUIMsgActive{false};
 }  // namespace gateway_nav
 

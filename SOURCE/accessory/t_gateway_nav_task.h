@@ -13,14 +13,15 @@ typedef void (*GWN_OPERATION)(const MSG_SEND_2_ACCESSORY *pReply, U32 u32Arg);
 
 namespace gateway_nav {
 
+// Read by other tasks without a lock: atomic.
 extern int s_nRetryCount;
 extern BOOLEAN s_bBusySince;  // the link has been answering "busy" since s_u32BusySinceMs
 extern U32 s_u32BusySinceMs;
-extern BOOLEAN s_bGatewayFound;
+extern std::atomic<BOOLEAN> s_bGatewayFound;
 extern BOOLEAN s_bNavDataInProgress;
-extern BOOLEAN s_bLocalSyncInProgress;
-extern BOOLEAN s_bRemoteSyncInProgress;
-extern BOOLEAN s_bIsParticipating;
+extern std::atomic<BOOLEAN> s_bLocalSyncInProgress;
+extern std::atomic<BOOLEAN> s_bRemoteSyncInProgress;
+extern std::atomic<BOOLEAN> s_bIsParticipating;
 extern std::atomic<bool> s_bUIMsgActive;  // a link message is up on the alarm layer
 extern void (*s_pfSleepMs)(U32 u32Ms);
 extern U32 (*s_pfNowMs)(void);
