@@ -426,3 +426,26 @@ void T_GATEWAY_NAV_vLoadStorageMsg(void) { vWriteCounts(RESPONSE_STORAGE_STATUS_
 void T_GATEWAY_NAV_vClearNDAttnFlags(U16 u16Bits) {
   vWriteOne(GWN_REG_ND_ATTENTION, u16Bits, RESPONSE_CLEAR_ND_ATTENTION, u16Bits);
 }
+
+// Synchronisation commands (register 377), one register each.
+void T_GATEWAY_NAV_vStartMLSyncTracking(U32 u32Code) {
+  vWriteOne(GWN_REG_ND_SYNC_COMMAND, NDC_START_SYNC_TRACKING, u32Code, u32Code);
+}
+void T_GATEWAY_NAV_vStopMLSyncTracking(void) {
+  vWriteOne(GWN_REG_ND_SYNC_COMMAND, NDC_STOP_SYNC_TRACKING, RESPONSE_STOPTRACKING_ENDSYNC, 0);
+}
+void T_GATEWAY_NAV_vSendMLBulkDeleteTracked(void) {
+  vWriteOne(GWN_REG_ND_SYNC_COMMAND, NDC_START_BULKDELETE_TRACKED, RESPONSE_BULK_TRACKED_DELETE, 0);
+}
+void T_GATEWAY_NAV_vSendRemoteStartTrackedSync(void) {
+  vWriteOne(GWN_REG_ND_SYNC_COMMAND, NDC_START_REMOTE_TRACKED_SYNC, RESPONSE_START_REMOTE_SYNC, 0);
+}
+// The other unit's screen is closed only while it is there to read the command.
+void T_GATEWAY_NAV_vSendCancelSyncView(BOOLEAN bRemoteOnLine) {
+  if (bRemoteOnLine) vWriteOne(GWN_REG_ND_SYNC_COMMAND, NDC_CANCEL_SYNC_VIEW, RESPONSE_CANCEL_SYNC_VIEW, 0);
+}
+// Synchronisation route n (from 1), message k of s_tRouteRead.
+void T_GATEWAY_NAV_vRequestRecvSyncRoute(U16 u16SyncCount) {
+  vRead(static_cast<U16>(GWN_REG_SYNC_ROUTE + 32 * u16SyncCount + s_tRouteRead.u16Message_Number),
+        nRouteReadRegisters(GWN_REG_SYNC_ROUTE), RESPONSE_SYNC_RECV_ROUTE, 0);
+}

@@ -340,7 +340,20 @@ TEST_F(GatewayNavRegs, RequestFrames) {
   T_GATEWAY_NAV_vClearNDAttnFlags(NDA_NEW_ROUTE);
   EXPECT_EQ(Frames(), (std::vector<std::string>{":030300000001F9\r\n", ":030300300012B8\r\n", ":030300320008C0\r\n",
                                                 ":031000460001020100A3\r\n"}));
+  // The synchronisation commands: one register at 377 (0x179).
+  T_GATEWAY_NAV_vStartMLSyncTracking(RESPONSE_STARTTRACKING_START_LOCALSYNC);
+  T_GATEWAY_NAV_vStopMLSyncTracking();
+  T_GATEWAY_NAV_vSendMLBulkDeleteTracked();
+  T_GATEWAY_NAV_vSendRemoteStartTrackedSync();
+  T_GATEWAY_NAV_vSendCancelSyncView(FALSE);  // nobody there to read it
+  T_GATEWAY_NAV_vSendCancelSyncView(TRUE);
+  std::vector<std::string> sync;
+  for (const std::string &f : Frames()) sync.push_back(f.substr(0, 19));
+  EXPECT_EQ(sync, (std::vector<std::string>{":031001790001020001", ":031001790001020002", ":031001790001020003",
+                                            ":031001790001020004", ":031001790001020005"}));
   s_tRouteRead = ROUTE_MULTI_MESSAGE{};
+  T_GATEWAY_NAV_vRequestRecvSyncRoute(2);  // 0x2000 + 64, message 0
+  EXPECT_EQ(Frames()[0].substr(0, 13), ":030320400011");
   T_GATEWAY_NAV_vRequestNextEdittedRoute();  // two headers: 31 registers
   s_tRouteRead.u16Message_Number = 2, s_tRouteRead.u16Max_Messages = 4, s_tRouteRead.u16Waypoint_Count = 6;
   T_GATEWAY_NAV_vRequestNextNewRoute();
