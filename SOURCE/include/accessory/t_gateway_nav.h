@@ -8,8 +8,9 @@
 // the linked unit, never below 0.
 S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyWaypoints(void);
 S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void);
-// Routes this unit may still share.
+// Routes and waypoints this unit may still share.
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);
+S16 T_GATEWAY_NAV_s16AvailableLocalWaypoints(void);
 // TRUE while the gateway accessory is found on the accessory bus.
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
 // TRUE when this unit takes part in the link's shared navigation data.

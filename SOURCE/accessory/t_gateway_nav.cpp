@@ -1,0 +1,134 @@
+// The navigation-data link task's exchange discipline: how a reply of the
+// link is retried, followed up or given up, and the timer tick that takes the
+// local changes from mailbox 43 one at a time.
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mbox.h"
+#include "accessory/t_gateway.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "t_gateway_nav_task.h"
+
+namespace gateway_nav {
+
+namespace {
+void vSleepMs(U32 u32Ms) { L_CLOCK_Sleep(static_cast<S32>(u32Ms)); }
+U32 u32NowMs() { return static_cast<U32>(L_CLOCK_qwGetTimeInMillis()); }
+constexpr U32 RETRY_PAUSE_MS = 20;
+constexpr int MAX_ATTEMPTS = 5;
+// A link that answers "busy" for this long counts one failed attempt, so a
+// link stuck in busy ends in the error operation instead of being asked for
+// ever.
+constexpr U32 BUSY_LIMIT_MS = 1000;
+}  // namespace
+
+int s_nRetryCount = 0;
+BOOLEAN s_bBusySince = FALSE;
+U32 s_u32BusySinceMs = 0;
+std::atomic<BOOLEAN> s_bGatewayFound{FALSE};
+BOOLEAN s_bNavDataInProgress = FALSE;
+std::atomic<BOOLEAN> s_bLocalSyncInProgress{FALSE};
+std::atomic<BOOLEAN> s_bRemoteSyncInProgress{FALSE};
+void (*s_pfSleepMs)(U32) = vSleepMs;
+U32 (*s_pfNowMs)(void) = u32NowMs;
+
+void vResetTaskState(void) {
+  s_nRetryCount = 0;
+  s_bBusySince = FALSE;
+  s_u32BusySinceMs = 0;
+  s_bGatewayFound = FALSE;
+  s_bNavDataInProgress = FALSE;
+  s_bLocalSyncInProgress = FALSE;
+  s_bRemoteSyncInProgress = FALSE;
+  s_pfSleepMs = vSleepMs;
+  s_pfNowMs = u32NowMs;
+}
+
+namespace {
+
+void vFreeReply(MSG_SEND_2_ACCESSORY *pMsg) {
+  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
+  H_MEMORY_vFree(pMsg->pu8Transmit);
+  H_MEMORY_vDumpMail(pMsg);
+}
+
+void vRun(GWN_OPERATION pf, const MSG_SEND_2_ACCESSORY *pReply, U32 u32Arg) {
+  if (pf != nullptr) pf(pReply, u32Arg);
+}
+
+U8 u8ExceptionCode(const MSG_SEND_2_ACCESSORY *pMsg) {
+  return pMsg->pu8Receive != nullptr && pMsg->u32RxCount > 2 ? pMsg->pu8Receive[2] : 0;
+}
+
+// Changes of the local store wait for the next issue's writers: until then a
+// change is released as not written, so its sender goes on and the store
+// keeps counting it for the next synchronisation.
+void vReleaseUnwritten(GATEWAY_DATA_MESSAGE *pMsg) {
+  if (pMsg->Header.Cmd == CMD_ID_GATEWAY_DATA) {
+    H_MEMORY_vFree(pMsg->gwdata);
+    pMsg->gwdata = nullptr;
+    pMsg->completioncode = 0xFFFF;
+  }
+  H_MEMORY_vDumpMail(pMsg);
+}
+
+}  // namespace
+
+}  // namespace gateway_nav
+
+using namespace gateway_nav;
+
+BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATION pfRetry, U32 u32RetryArg,
+                                      GWN_OPERATION pfFollowOn, U32 u32FollowOnArg, GWN_OPERATION pfError,
+                                      U32 u32ErrorArg) {
+  BOOLEAN bResult = TRUE;
+  const U8 u8Code = u8ExceptionCode(pReply);
+  if (U_ACCESSORY_bTransmitGood(pReply)) {
+    s_nRetryCount = 0;
+    s_bBusySince = FALSE;
+    vRun(pfFollowOn, pReply, u32FollowOnArg);
+  } else {
+    bool bGiveUp = false;
+    bool bCount = true;
+    if (pReply->error == ERROR_NO_ERROR && u8Code == SLAVE_BUSY) {
+      const U32 u32Now = s_pfNowMs();
+      if (!s_bBusySince) {
+        s_bBusySince = TRUE;
+        s_u32BusySinceMs = u32Now;
+      }
+      bCount = u32Now - s_u32BusySinceMs >= BUSY_LIMIT_MS;
+      if (bCount) s_u32BusySinceMs = u32Now;
+    } else {
+      s_bBusySince = FALSE;
+      bGiveUp = pReply->error == ERROR_NO_ERROR &&
+                (u8Code == ERROR_ILLEGAL_DATA_ADDRESS || u8Code == ERROR_ILLEGAL_DATA_VALUE);
+    }
+    if (!bGiveUp && bCount) bGiveUp = ++s_nRetryCount >= MAX_ATTEMPTS;
+    if (bGiveUp) {
+      s_nRetryCount = 0;
+      s_bBusySince = FALSE;
+      if (pfError != nullptr) {
+        s_pfSleepMs(RETRY_PAUSE_MS);
+        pfError(pReply, u32ErrorArg);
+      }
+      bResult = FALSE;
+    } else {
+      s_pfSleepMs(RETRY_PAUSE_MS);
+      vRun(pfRetry, pReply, u32RetryArg);
+    }
+  }
+  vFreeReply(pReply);
+  return bResult;
+}
+
+void T_GATEWAY_NAV_vTimerTick(void) {
+  if (!s_bGatewayFound) {
+    // Changes made while no link is present are dropped, one per tick.
+    if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) vReleaseUnwritten(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p));
+    return;
+  }
+  if (s_bRemoteSyncInProgress || s_bLocalSyncInProgress) return;
+  if (s_bNavDataInProgress) return;
+  if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) T_GATEWAY_NAV_vHandleNewNavData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p));
+}
+
+void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg) { vReleaseUnwritten(pMsg); }

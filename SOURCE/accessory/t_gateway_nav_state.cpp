@@ -1,0 +1,75 @@
+// What the other tasks read of the navigation-data link: whether the link is
+// there and this unit takes part, the room on the link and on this unit for
+// shared data, and the link's messages through the alarm task. They read the
+// task's statics without locking, as single words.
+#include "LSVC/l_mbox.h"
+#include "accessory/t_gateway_nav.h"
+#include "alarm/t_alarm.h"
+#include "cmd_id.h"
+#include "database/h_database.h"
+#include "runtime/h_memory.h"
+#include "t_gateway_nav_task.h"
+#include "tone/t_tone.h"
+
+namespace gateway_nav {
+std::atomic<BOOLEAN> s_bIsParticipating{FALSE};
+std::atomic<bool> s_bUIMsgActive{false};
+}  // namespace gateway_nav
+
+using namespace gateway_nav;
+
+namespace {
+char s_pMlinkMsgBufr[257];
+
+S16 s16Floor0(int n) { return static_cast<S16>(n > 0 ? n : 0); }
+
+// This unit's half of the status record.
+void vLocalHalf(S16 *pMaxWpt, S16 *pMaxRte, S16 *pWpt, S16 *pRte) {
+  const MESHLANE_STATUS &s = s_MlinkStatus;
+  *pMaxWpt = s_bPrimaryUnit ? s.u1MaxWaypoints : s.u2MaxWaypoints;
+  *pMaxRte = s_bPrimaryUnit ? s.u1MaxRoutes : s.u2MaxRoutes;
+  *pWpt = static_cast<S16>(s_bPrimaryUnit ? s.u1WyptShared + s.u1WyptLocked : s.u2WyptShared + s.u2WyptLocked);
+  *pRte = static_cast<S16>(s_bPrimaryUnit ? s.u1RteShared + s.u1RteLocked : s.u2RteShared + s.u2RteLocked);
+}
+}  // namespace
+
+char *T_GATEWAY_NAV_vGetGatewayMsgBuffer(void) { return s_pMlinkMsgBufr; }
+
+void T_GATEWAY_NAV_vSetGatewayAlarm(const char *pcText) {
+  s_bUIMsgActive = true;
+  U32 u = 0;
+  if (!H_DATABASE_bFetchU32(FCID("TALR"), &u, nullptr, nullptr)) return;
+  auto *p = static_cast<ALARM_SET_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(ALARM_SET_MESSAGE)));
+  p->header.Cmd = CMD_ID_SET_ALARM;
+  p->Priority = GATEWAY_UI_ALARM;
+  p->pMessageString = pcText;
+  p->InitialToneID = TONE_GENERAL_ALERT;
+  L_MBOX_Send(static_cast<MBOX>(u), &p->header.msghdr, NORMAL_PRIORITY, 0);
+}
+
+S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyWaypoints(void) {
+  s_MlinkStatus.mLnkWyptEmpty = s16FreePlaces(s_MlinkStatus.mLnkWyptFull, LINK_MAX_WAYPOINTS);
+  return s_MlinkStatus.mLnkWyptEmpty;
+}
+S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void) {
+  s_MlinkStatus.mLnkRteEmpty = s16FreePlaces(s_MlinkStatus.mLnkRteFull, LINK_MAX_ROUTES);
+  return s_MlinkStatus.mLnkRteEmpty;
+}
+S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void) {
+  S16 w, r, nw, nr;
+  vLocalHalf(&w, &r, &nw, &nr);
+  return s16Floor0(r - nr);
+}
+S16 T_GATEWAY_NAV_s16AvailableLocalWaypoints(void) {
+  S16 w, r, nw, nr;
+  vLocalHalf(&w, &r, &nw, &nr);
+  return s16Floor0(w - nw);
+}
+BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return s_bGatewayFound; }
+BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return s_bIsParticipating; }
+BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) {
+  return s_bLocalSyncInProgress || s_bRemoteSyncInProgress ? TRUE : FALSE;
+}
+// The bulk delete runs only while this unit takes part, which it does not
+// until the start-up decision is built.
+void T_GATEWAY_NAV_vStartBulkDeleteAll(void) {}
