@@ -261,6 +261,33 @@ TEST_F(SonarModel, TheBottomProfileIsFollowedAndLoops) {
   EXPECT_EQ(SONAR_MODEL_u32BottomSample(150), SampleOf(20.0f));
 }
 
+// A test runs the unit's clock fast while the scene pings and asks for real
+// time once its picture stands still; a stop without a speed-up leaves the
+// clock alone.
+TEST_F(SonarModel, TheStopEmptiesTheReadsAndSetsTheClockItAsksFor) {
+  struct CASE {
+    const char *scene;
+    U32 speedupAfter;
+  };
+  for (const CASE &c : {CASE{"pacing off\nstop 2 1\nbottom 0 10 200 1\n", 1},
+                        CASE{"pacing off\nstop 2\nbottom 0 10 200 1\n", 5}}) {
+    L_CLOCK_vSetSpeedup(5);
+    Scene(c.scene);
+    const auto programme = Programme({kDown200}, 50, 100, 0xFD);
+    EXPECT_GT(Ping(programme).size(), 0u) << c.scene;
+    EXPECT_GT(Ping({}).size(), 0u);
+    EXPECT_EQ(L_CLOCK_u32Speedup(), 5u) << "the clock keeps its pace while the scene pings";
+    EXPECT_EQ(Ping({}).size(), 0u) << "empty after the stop";
+    EXPECT_EQ(L_CLOCK_u32Speedup(), c.speedupAfter) << c.scene;
+    L_CLOCK_vSetSpeedup(5);
+    EXPECT_EQ(Ping({}).size(), 0u);
+    EXPECT_EQ(L_CLOCK_u32Speedup(), 5u) << "the clock is set once, when the scene stops";
+  }
+  L_CLOCK_vSetSpeedup(1);
+  EXPECT_FALSE(SONAR_MODEL_bSetScene("stop 2 0\n"));
+  EXPECT_FALSE(SONAR_MODEL_bSetScene("stop 2 1 1\n"));
+}
+
 TEST_F(SonarModel, AReadTakesAsLongAsItsSamples) {
   Scene("pacing on\nbottom 0 10 200 1\n");
   const auto programme = Programme({kDown200}, 50, 1950, 0xFD);  // 2,000 samples: 52 ms

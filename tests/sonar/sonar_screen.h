@@ -18,6 +18,15 @@ namespace sonartest {
 // machine's pace; the tests only wait less.
 constexpr U32 kSonarSpeedup = 4;
 
+// Said after a scene's stop: the transceiver puts the unit's clock back to
+// real time when its scene stops. The readouts of a picture that stands
+// still live on in the unit's time (the depth for 6 s after its last ping),
+// so what a test does with that picture (screenshots until it stands still,
+// keys and the views they bring) must not take four of the unit's seconds
+// for each second a loaded machine takes; the harness follows with its own
+// speed-up of 1 for the key holds.
+constexpr const char *kStopAtRealTime = " 1";
+
 // Compares the screen with its expected picture, all but the depth readout's
 // value: the depth is published at most every 250 ms, so which of the last
 // pings' depths the readout keeps depends on the unit's pace, and its last

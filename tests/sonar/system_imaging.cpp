@@ -29,7 +29,7 @@ using nvrfile::slotOf;
 
 // A bottom that rises and falls, fish, and an object on each side.
 constexpr const char *kScene =
-    "noise 4 8\nloop 420\nstop 900\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
+    "noise 4 8\nloop 420\nstop 900 1\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
     "bottom 0 10 200 1.2\nbottom 150 16 190 1.6\nbottom 300 9 210 1\nbottom 420 12 200 1.2\n"
     "fish 80 5 160 0.15\nfish 200 8 170 0.12\nfish 330 4 150 0.2\n"
     "object 120 1 22 12 2 240\nobject 260 2 18 10 3 235\nobject 360 1 14 8 2 230\n";
@@ -111,8 +111,10 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
   if (c.presses > 0) {
     ASSERT_EQ(KeyTool(std::vector<std::string>(static_cast<size_t>(c.presses), "VIEW")), 0);
   }
-  // The scene has stopped once the pinging unit reads empty echo blocks.
+  // The scene has stopped once the pinging unit reads empty echo blocks; the
+  // clock runs at real time from then.
   ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+  speedup_ = 1;
   const systemtest::Screen s = StillScreen(c.name);
   ASSERT_FALSE(s.empty());
   const std::string expected = screentest::EnvOr("VELMAR_SOURCE_DIR", ".") + "/tests/sonar/expected/" + c.name + ".png";

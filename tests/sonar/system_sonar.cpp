@@ -47,14 +47,15 @@ class SonarSystem : public systemtest::SystemUnitTest {
   // The scene that stops after 460 pings (bottom, four fish), with transducer 1
   // and its 200 kHz beam in a range fixed at 0-80 ft (or chosen automatically), depths in feet, the 2-D
   // view saved and the quick set-up done, plus the settings given; the unit
-  // runs until the scene has stopped.
+  // runs until the scene has stopped. From the stop the unit's clock runs at
+  // real time (sonartest::kStopAtRealTime).
   static constexpr const char *kBottomAndFish =
       "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
       "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
   void StartTheStoppingScene(std::map<uint32_t, uint32_t> more, int stop = 460, bool automaticRange = false,
                              const std::string &bottomAndFish = kBottomAndFish) {
-    std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nstop " << stop << "\nclutter 2 70\nsecond 0.45\n"
-                                               << bottomAndFish;
+    std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nstop " << stop << sonartest::kStopAtRealTime
+                                               << "\nclutter 2 70\nsecond 0.45\n" << bottomAndFish;
     float lower = 80.0f * 0.3048f;
     uint32_t lowerBits = 0;
     std::memcpy(&lowerBits, &lower, 4);
@@ -67,6 +68,7 @@ class SonarSystem : public systemtest::SystemUnitTest {
     Start({"nodisclaimer"});
     ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
     ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
+    speedup_ = 1;
   }
 
   // The screen once it stands still: two equal screens in a row.

@@ -99,6 +99,7 @@ struct SCENE {
   float seabedNear = 0.0f, seabedFar = 0.0f;
   bool pacing = true;
   U32 stop = 0;  // reads are empty after this many echo blocks (0: never)
+  U32 stopSpeedup = 0;  // the unit clock's speed-up once the scene has stopped (0: left as it is)
   std::vector<BOTTOM_POINT> bottom;
   std::vector<FISH> fish;
   std::vector<OBJECT> objects;
@@ -127,6 +128,7 @@ struct MODEL {
   bool bFailRead = false;
   bool bEmptyRead = false;
   U64 u64NextReadMicros = 0;
+  bool bStopped = false;  // the scene's stop has been reached (and its clock set)
   std::vector<PROGRAMME_RECORD> programmes;
   FILE *pTrace = nullptr;
 };
@@ -177,8 +179,10 @@ std::string s_sApply(SCENE &sc, const std::vector<std::string> &w) {
     if (!nums(1, {{{0, PINGS}}})) return "wants a number of pings";
     sc.loop = static_cast<U32>(v[0]);
   } else if (k == "stop") {
-    if (!nums(1, {{{1, PINGS}}})) return "wants a number of pings";
+    if (!nums(1, {{{1, PINGS}}}) && !nums(2, {{{1, PINGS}, {1, 1000}}}))
+      return "wants a number of pings and perhaps a speed-up of 1 to 1000";
     sc.stop = static_cast<U32>(v[0]);
+    sc.stopSpeedup = w.size() == 3 ? static_cast<U32>(v[1]) : 0;
   } else if (k == "transducer") {
     if (!onOff(&sc.transducer)) return "wants on or off";
   } else if (k == "pacing") {
@@ -518,6 +522,7 @@ void s_vUseScene(MODEL &m, SCENE &&sc) {
   m.pTrace = nullptr;
   m.scene = std::move(sc);
   m.u32Reads = 0;
+  m.bStopped = false;
   if (!m.scene.trace.empty()) {
     m.pTrace = std::fopen(L_PATH_Board(("/" + m.scene.trace).c_str()).c_str(), "a");
     if (m.pTrace == nullptr) log_me("sonar scene: the trace file %s cannot be opened", m.scene.trace.c_str());
@@ -612,7 +617,17 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
       bEmpty = bEmpty || f.kind == FAULT_EMPTY;
       if (f.kind == FAULT_SHORT) shortRead = f.bytes;
     }
-    bEmpty = bEmpty || (sc.stop != 0 && m.u32Steps >= sc.stop);
+    if (sc.stop != 0 && m.u32Steps >= sc.stop) {
+      bEmpty = true;
+      if (!m.bStopped) {
+        m.bStopped = true;
+        // The picture stands still from here: what a test then does with it
+        // (looks, presses keys) gets the unit's seconds at the pace it asks,
+        // as the readouts' lifetimes run on in the unit's time.
+        if (sc.stopSpeedup != 0) L_CLOCK_vSetSpeedup(sc.stopSpeedup);
+        s_vTrace(m, "the scene stops after %u pings\n", m.u32Steps);
+      }
+    }
     if (bFail) {
       s_vTrace(m, "read %u fails\n", m.u32Reads);
       errno = EIO;
