@@ -38,3 +38,15 @@ void T_NAV_GROUP_vCheckWPVisible(U16 u16GroupId);
 // until the next rebuild.
 void T_NAV_GROUP_vRebuildVisibleTable(void);
 void T_NAV_GROUP_vMarkWaypointVisible(U32 u32Index);
+// Puts up the busy notice with one level of the navigation data lock let go,
+// so that the view task can draw it.
+void T_NAV_GROUP_vStartBusyUnlocked(void);
+
+// Multi-selection: may the row be marked in the current purpose; the
+// confirming step of the lower bar; the delete of the marks.
+bool T_NAV_GROUP_bMayMark(U16 u16Id);
+void T_NAV_GROUP_vConfirmMultiSelect(void);
+void T_NAV_GROUP_vDeleteSelectedConfirm(U32 u32Unused);
+void T_NAV_GROUP_vDeleteSelectedItemsEx(void);
+void T_NAV_GROUP_vCancelDeleteSelectedItemsEx(void);
+void T_NAV_GROUP_vSelectAllAndDeleteShared(U32 u32Unused);

@@ -87,17 +87,8 @@ void vHideOrShow(U16 id, bool bHide) {
   }
 }
 
-// The busy notice needs the view task, which draws under the lock: one
-// level of it is let go while the notice goes up.
-void vStartBusyUnlocked(void) {
-  const bool bHeld = L_MUTEX_GetOwnerTaskID(RES_NAV_DATA) == L_TASK_GetID(0);
-  if (bHeld) L_MUTEX_Unlock(RES_NAV_DATA);
-  T_NAV_vStartBusy();
-  if (bHeld) L_MUTEX_LockWait(RES_NAV_DATA);
-}
-
 void vMarked(bool bHide) {
-  vStartBusyUnlocked();
+  T_NAV_GROUP_vStartBusyUnlocked();
   U_MESHLANE_bEnableSingleSend(FALSE);
   for (U16 i = 0; i < s_u16SelectedCount && i < GROUP_MGR_LIST_MAX; ++i) {
     if (s_u16SelectedIDs[i] == NAV_NO_ITEM || s_u16SelectedIDParents[i] == NAV_NO_ITEM) continue;
@@ -112,7 +103,7 @@ void vMarked(bool bHide) {
 // Only the root's direct members: a hidden group hides its own through the table.
 void vEverything(bool bHide) {
   U_MESHLANE_bEnableSingleSend(FALSE);
-  vStartBusyUnlocked();
+  T_NAV_GROUP_vStartBusyUnlocked();
   const GROUP_HEADER *root = T_NAV_GROUP_pHeader(T_NAV_GROUP_DATA_nGetRootGroup());
   if (root != nullptr) {
     std::vector<U16> members;
@@ -141,6 +132,15 @@ void vEverything(bool bHide) {
 }
 
 }  // namespace
+
+// The busy notice needs the view task, which draws under the lock: one
+// level of it is let go while the notice goes up.
+void T_NAV_GROUP_vStartBusyUnlocked(void) {
+  const bool bHeld = L_MUTEX_GetOwnerTaskID(RES_NAV_DATA) == L_TASK_GetID(0);
+  if (bHeld) L_MUTEX_Unlock(RES_NAV_DATA);
+  T_NAV_vStartBusy();
+  if (bHeld) L_MUTEX_LockWait(RES_NAV_DATA);
+}
 
 void T_NAV_GROUP_vHideOneItem(U16 u16Id) {
   if (u16Id == NAV_NO_ITEM) return;

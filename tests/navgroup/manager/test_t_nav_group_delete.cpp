@@ -299,4 +299,94 @@ TEST_F(Delete, HidingASharedWaypointSendsItsEdit) {
   EXPECT_EQ(s_edits, (std::vector<U32>{shared}));
 }
 
+// ---- Multi-selection ------------------------------------------------------------------------------------
+
+// Marks the highlighted row as the east key does.
+bool Mark(U16 dir, U16 item) {
+  EXPECT_TRUE(T_NAV_GROUP_bEnterDirectory(dir, item));
+  if (!T_NAV_GROUP_bMayMark(T_NAV_GROUP_u16HighlightedItem())) return false;
+  T_NAV_GROUP_vSelectItem(0);
+  return true;
+}
+
+TEST_F(Delete, MarkingRulesByPurposeAndRowKind) {
+  const U16 plain = Wpt("PLAIN", 1, 1, root), k1 = Wakeline("K1", root);
+  WAYPOINT m{};
+  m.u8Status = WAYPOINT_STATUS_MOB;
+  m.u32DateTime = 5;
+  std::memcpy(m.sName, "MOB", 3);
+  const U16 mob = T_NAV_nAddWaypoint(&m, FALSE);
+  struct {
+    GROUP_MGR_MULTI_SELECT_MODE purpose;
+    U16 id;
+    bool bMay;
+  } const cases[] = {
+      {GROUP_MULTI_SELECT_DELETE, mob, true},           {GROUP_MULTI_SELECT_EXPORT, mob, true},
+      {GROUP_MULTI_SELECT_EXPORT_TO_KORVEL, mob, true}, {GROUP_MULTI_SELECT_HIDE, mob, false},
+      {GROUP_MULTI_SELECT_DUPLICATE, mob, false},       {GROUP_MULTI_SELECT_SETWAYPOINTICON, mob, false},
+      {GROUP_MULTI_SELECT_HIDE, plain, true},           {GROUP_MULTI_SELECT_SHARE, k1, false},
+      {GROUP_MULTI_SELECT_LOCK, k1, false},             {GROUP_MULTI_SELECT_DELETE, k1, true},
+      {GROUP_MULTI_SELECT_SETWAYPOINTICON, k1, false},  {GROUP_MULTI_SELECT_DELETE, 0x1005, false},
+      {GROUP_MULTI_SELECT_DELETE, NAV_NO_ITEM, false},
+  };
+  for (const auto &c : cases) {
+    s_GroupMultiSelectMode = c.purpose;
+    EXPECT_EQ(T_NAV_GROUP_bMayMark(c.id), c.bMay) << c.purpose << " " << c.id;
+  }
+}
+
+// Hide of a marked waypoint: its bit 6 set at the confirming step, the table
+// without it after the next recomputation.
+TEST_F(Delete, HideTheMarkedWaypoint) {
+  const U16 w1 = Wpt("W1", 1, 1, root), w2 = Wpt("W2", 2, 2, root);
+  T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+  T_NAV_GROUP_vSelectMultipleAndHide(0);
+  EXPECT_EQ(s_GroupMgrMode, MODE_MULTI_SELECT);
+  EXPECT_STREQ(s_strInstructionText, "Select items to Hide");
+  ASSERT_TRUE(Mark(root, w1));
+  T_NAV_GROUP_vConfirmMultiSelect();
+  EXPECT_EQ(T_NAV_GROUP_pWaypoint(w1)->bHide, 1);
+  EXPECT_EQ(T_NAV_GROUP_pWaypoint(w2)->bHide, 0);
+  EXPECT_EQ(s_GroupMgrMode, MODE_BROWSE);
+  EXPECT_EQ(s_u16SelectedCount, 0);
+  T_NAV_GROUP_vCheckWaypointInVisibleGroup();
+  EXPECT_FALSE(Visible(w1));
+  EXPECT_TRUE(Visible(w2));
+}
+
+// "No" keeps the marks and the bar still confirms the delete; an active
+// route among the marks refuses the whole delete while a target is set.
+TEST_F(Delete, DeleteTheMarks) {
+  const U16 g1 = Group("G1", root);
+  const U16 w1 = Wpt("W1", 1, 1, g1), w2 = Wpt("W2", 2, 2, root);
+  const U16 r1 = Route("R1", {w2}, root);
+  T_NAV_GROUP_vSelectMultipleAndDelete(0);
+  ASSERT_TRUE(Mark(g1, w1));
+  ASSERT_TRUE(Mark(root, r1));
+  T_NAV_GROUP_vConfirmMultiSelect();
+  T_NAV_GROUP_vNavConfNo();
+  EXPECT_EQ(s_u16SelectedCount, 2);
+  EXPECT_EQ(s_GroupMultiSelectMode, GROUP_MULTI_SELECT_DELETE);
+
+  ROUTE *current = T_NAV_pGetCurrentRoute();
+  current->nCount = 1;
+  current->anWaypoint[0] = w2;
+  SetS32("INIP", 1);
+  T_NAV_GROUP_vConfirmMultiSelect();
+  T_NAV_GROUP_vNavConfYes();
+  EXPECT_TRUE(Used(w1));
+  EXPECT_EQ(s_u16SelectedCount, 2);
+  EXPECT_NE(s_FuncPtr_MultiSelectDone, nullptr) << "still confirms the delete";
+
+  *current = ROUTE{};
+  SetS32("INIP", 0);
+  T_NAV_GROUP_vConfirmMultiSelect();
+  T_NAV_GROUP_vNavConfYes();
+  EXPECT_FALSE(Used(w1));
+  EXPECT_FALSE(Linked(root, r1));
+  EXPECT_TRUE(Used(w2)) << "still linked in the root";
+  EXPECT_EQ(s_u16SelectedCount, 0);
+  EXPECT_EQ(s_GroupMgrMode, MODE_BROWSE);
+}
+
 }  // namespace
