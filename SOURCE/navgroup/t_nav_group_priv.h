@@ -362,6 +362,12 @@ void T_NAV_GROUP_vForEachLink(const GROUP_HEADER *pHeader, GROUP_MGR_VISITED &bo
   }
 }
 
+// ---- Searching -----------------------------------------------------------------------------
+
+// The first place of the needle in the source, letters of either case equal;
+// the source's end for an empty needle; null when it is not there.
+char *stristr(const char *pstrSource, const char *pStrTofind);
+
 // ---- Sorting -------------------------------------------------------------------------------
 
 // Sorts the list in place by the order and drops the root group from it.
