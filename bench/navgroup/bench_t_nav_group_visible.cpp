@@ -13,6 +13,7 @@
 #include "navgroup/t_nav_group_data.h"
 #include "system_state.h"
 #include "t_nav_group_priv.h"
+#include "bench_nav_store.h"
 
 namespace {
 
@@ -21,12 +22,7 @@ constexpr U32 WAYPOINTS = 2900, PER_GROUP = 100;
 // 29 groups of 100 waypoints each under the root, every fourth group hidden.
 void Tree() {
   static const bool bDone = [] {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
-    T_NAV_NVRAM_vInit();
-    T_NAV_TWR_vStatisticWaypointStore(TRUE);
-    T_NAV_GROUP_DATA_vInitGroups();
+    BENCH_vFreshNavStore();
     T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
     const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
     U16 group = NAV_NO_ITEM;
