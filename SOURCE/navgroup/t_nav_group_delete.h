@@ -34,9 +34,7 @@ void T_NAV_GROUP_vShowOneItem(U16 u16Id);
 void T_NAV_GROUP_vHideSelectedItems(U32 u32Unused);
 void T_NAV_GROUP_vShowSelectedItems(U32 u32Unused);
 void T_NAV_GROUP_vCheckWPVisible(U16 u16GroupId);
-// Rebuilds the visibility table from the tree; marks one own waypoint slot visible
-// until the next rebuild.
-void T_NAV_GROUP_vRebuildVisibleTable(void);
+// Marks one own waypoint slot visible until the next rebuild of the table.
 void T_NAV_GROUP_vMarkWaypointVisible(U32 u32Index);
 // Puts up the busy notice with one level of the navigation data lock let go,
 // so that the view task can draw it.

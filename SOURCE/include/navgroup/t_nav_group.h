@@ -31,6 +31,8 @@ void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
 // TRUE when own waypoint slot u32Index lay in a visible group at the last
 // recomputation (or was marked since); FALSE for slots beyond the table.
 BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Index);
+// Rebuilds that table from the tree at once (what the hide-status tick runs).
+void T_NAV_GROUP_vRebuildVisibleTable(void);
 // The item to highlight when the manager's list is next shown.
 void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId);
 // TRUE while the manager window is open.
