@@ -11,6 +11,7 @@
 #include "LSVC/l_mutex.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
+#include "navgroup/t_nav_group.h"
 #include "navgroup/t_nav_group_data.h"
 #include "nmea/t_nmea.h"
 #include "runtime/h_memory.h"
@@ -60,7 +61,7 @@ BOOLEAN navdraw::bCheckDuplicate(S32 nIndex) {
   if (nTwin == NO_WAYPOINT) return TRUE;
   const WAYPOINT *pTwin = T_NAV_pGetWaypoint(static_cast<U16>(nTwin));
   if (pTwin == nullptr || pTwin->u8Status == 2) return TRUE;
-  return T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(nTwin)) ? TRUE : FALSE;
+  return T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(nTwin) ? TRUE : FALSE;
 }
 
 namespace {
@@ -71,7 +72,7 @@ void vRenderWaypoints(NAV_VIEW_INFO *pNVI, const S32 *pDeclutter, U32 nHoldfix) 
   while (T_NAV_bScanWaypoints(&nIndex, &pWaypoint, FALSE)) {
     if (pWaypoint == nullptr || pWaypoint->bHide || static_cast<U32>(nIndex) == nHoldfix) continue;
     if (pWaypoint->u8Status != 2 && T_NAV_TWR_bIsLocalWaypoint(static_cast<U16>(nIndex)) &&
-        !T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(nIndex)))
+        !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex)))
       continue;
     const S32 nDeclutter =
         pDeclutter != nullptr ? pDeclutter[static_cast<U32>(nIndex) % NAV_WAYPOINT_ID_RANGE] : 0x7FFFFFFF;
@@ -338,7 +339,7 @@ void T_NAV_vDrawSweepOverlay(NAV_VIEW_INFO *pNVI, BOOLEAN /*bRenderCursorWaypoin
     // A duplicate whose earlier twin no visible group shows stands in for it.
     const bool bStandIn =
         T_NAV_TWR_bIsDuplicateWaypoint(n) &&
-        !T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(T_NAV_TWR_nGetDuplicateWaypointIndex(n)));
+        !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(T_NAV_TWR_nGetDuplicateWaypointIndex(n));
     T_NAV_vRenderWaypoint(nIndex, pWaypoint, pNVI,
                           pDeclutter != nullptr ? pDeclutter[n % NAV_WAYPOINT_ID_RANGE] : 0x7FFFFFFF, TRUE,
                           bStandIn ? FALSE : TRUE);

@@ -18,6 +18,7 @@
 #include "nav/t_nav_ais_draw.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
+#include "navgroup/t_nav_group.h"
 #include "navgroup/t_nav_group_data.h"
 #include "nmea/t_nmea.h"
 #include "t_nav_autopilot_private.h"
@@ -326,7 +327,7 @@ void vWaypoints(NAV_VIEW_INFO *p) {
     const bool bTemporary = pWaypoint->u8Status == WAYPOINT_STATUS_TEMPORARY;
     if (!bTemporary && pWaypoint->bHide) continue;
     if (!bTemporary && T_NAV_TWR_bIsLocalWaypoint(static_cast<U16>(nIndex)) &&
-        !T_NAV_GROUP_DATA_bIsInAnyVisibleGroup(static_cast<U16>(nIndex)))
+        !T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(static_cast<U32>(nIndex)))
       continue;
     U32 nEntry = 0;
     if (pWaypoint->u8Status == WAYPOINT_STATUS_WAYPOINT || pWaypoint->u8Status == WAYPOINT_STATUS_MOB)

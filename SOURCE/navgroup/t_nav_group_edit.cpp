@@ -367,15 +367,21 @@ void T_NAV_GROUP_vEditWindowCancelAndExit(void) {
   if (w != nullptr) vCancel(w);
 }
 
-void T_NAV_GROUP_vNavConfYes(void) {
+namespace {
+// Both stored answers belong to the one question: either answer clears them
+// before it runs, so that a later question never runs a stale action and an
+// action may put up a question of its own.
+void vAnswer(void (*pfnAction)(void)) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
-  if (s_FuncPtr_NavConf_Yes != nullptr) s_FuncPtr_NavConf_Yes();
+  s_FuncPtr_NavConf_Yes = nullptr;
+  s_FuncPtr_NavConf_No = nullptr;
+  if (pfnAction != nullptr) pfnAction();
 }
+}  // namespace
 
-void T_NAV_GROUP_vNavConfNo(void) {
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  if (s_FuncPtr_NavConf_No != nullptr) s_FuncPtr_NavConf_No();
-}
+void T_NAV_GROUP_vNavConfYes(void) { vAnswer(s_FuncPtr_NavConf_Yes); }
+
+void T_NAV_GROUP_vNavConfNo(void) { vAnswer(s_FuncPtr_NavConf_No); }
 
 // ---- Drawing -------------------------------------------------------------------------------
 

@@ -18,6 +18,7 @@
 #include "navinfo/t_nav_infobox.h"
 #include "sema_id.h"
 #include "texts/text_tables.h"
+#include "t_nav_group_delete.h"
 #include "t_nav_group_priv.h"
 
 namespace {
@@ -95,10 +96,7 @@ void vListRight() {
       Click(T_NAV_GROUP_bOpenBrowseItemMenu());
       return;
     case MODE_MULTI_SELECT: {
-      const U16 id = T_NAV_GROUP_u16HighlightedItem();
-      const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(id);
-      const WAYPOINT *w = T_NAV_GROUP_pWaypoint(id);
-      if (kind == GMK_NONE || (kind == GMK_WAYPOINT && (w == nullptr || T_NAV_TWR_bIsLocalWaypoint(id) == FALSE))) {
+      if (!T_NAV_GROUP_bMayMark(T_NAV_GROUP_u16HighlightedItem())) {
         Refuse();
         return;
       }
@@ -167,6 +165,9 @@ void vLowerBar(CURSOR_POSITION eDir) {
         T_NAV_GROUP_vOpenOptionsMenu();
         Accept();
       } else if (s_GroupMgrMode == MODE_WAYPOINTSETTINGS) {
+      } else if (s_GroupMgrMode == MODE_MULTI_SELECT) {
+        T_NAV_GROUP_vConfirmMultiSelect();
+        Accept();
       } else {
         // Finishing an edit, a selection, a search or a paste comes with those issues' own steps.
         T_NAV_GROUP_vReturnToBrowseState();

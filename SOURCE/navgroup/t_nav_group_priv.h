@@ -362,6 +362,12 @@ void T_NAV_GROUP_vForEachLink(const GROUP_HEADER *pHeader, GROUP_MGR_VISITED &bo
   }
 }
 
+// ---- Searching -----------------------------------------------------------------------------
+
+// The first place of the needle in the source, letters of either case equal;
+// the source's end for an empty needle; null when it is not there.
+char *stristr(const char *pstrSource, const char *pStrTofind);
+
 // ---- Sorting -------------------------------------------------------------------------------
 
 // Sorts the list in place by the order and drops the root group from it.
@@ -429,31 +435,35 @@ void T_NAV_GROUP_vNavToWakelineEnd(U32 u32Unused);
 void T_NAV_GROUP_vBackTrack(U32 u32Unused);
 
 // The actions the later parts of the manager build (each a stand-in until then: a log line and the refused click).
-#define GROUP_MGR_LATER_ACTIONS(X)                                                                                    \
-  X(T_NAV_GROUP_vNewGroup)                                                                                            \
-  X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewRoute) X(T_NAV_GROUP_vNewWakeline)                                  \
-  X(T_NAV_GROUP_vSelectMultipleAndDelete) X(T_NAV_GROUP_vSelectMultipleAndExport)                                   \
-  X(T_NAV_GROUP_vSelectMultipleAndDuplicate) X(T_NAV_GROUP_vSelectMultipleAndMove)                                  \
-  X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock)                                      \
-  X(T_NAV_GROUP_vSelectMultipleAndShow) X(T_NAV_GROUP_vSelectMultipleAndHide)                                       \
-  X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel)                  \
-  X(T_NAV_GROUP_vSearchByName) X(T_NAV_GROUP_vSearchByDistance) X(T_NAV_GROUP_vSearchByDate)                        \
-  X(T_NAV_GROUP_vSearchByIcon) X(T_NAV_GROUP_vSearchByIconCategory) X(T_NAV_GROUP_vSelectAllAndDelete)              \
-  X(T_NAV_GROUP_vSelectAllAndExport) X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock)             \
-  X(T_NAV_GROUP_vSelectAllAndShow) X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vSetAsDefaultGroup)               \
-  X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup)                    \
-  X(T_NAV_GROUP_vDeleteGroupEX) X(T_NAV_GROUP_vMoveGroup)                              \
-  X(T_NAV_GROUP_vDeleteWaypointEX) X(T_NAV_GROUP_vDeleteAllInstancesWaypoint) X(T_NAV_GROUP_vCopyHighlightedItem)   \
-  X(T_NAV_GROUP_vSaveAsWaypoint) X(T_NAV_GROUP_vCutHighlightedItem) X(T_NAV_GROUP_vRouteEditReorder)                \
-  X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vAddRemoveRoute)              \
-  X(T_NAV_GROUP_vEditRoute) X(T_NAV_GROUP_vDeleteRouteEX) X(T_NAV_GROUP_vDeleteAllInstancesRoute)                   \
-  X(T_NAV_GROUP_vDupicateRoute) X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vRouteInfo)     \
-  X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDeleteTrackEX) X(T_NAV_GROUP_vDeleteAllInstancesTrack)                   \
-  X(T_NAV_GROUP_vDupicateTrack) X(T_NAV_GROUP_vSaveAsTrack) X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline)  \
-  X(T_NAV_GROUP_vDeleteWakelineEX) X(T_NAV_GROUP_vDeleteAllInstancesWakeline) X(T_NAV_GROUP_vDupicateWakeline)      \
+#define GROUP_MGR_LATER_ACTIONS(X) \
+  X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewRoute) X(T_NAV_GROUP_vNewWakeline) \
+  X(T_NAV_GROUP_vSelectMultipleAndExport) X(T_NAV_GROUP_vSelectMultipleAndDuplicate) \
+  X(T_NAV_GROUP_vSelectMultipleAndMove) X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock) \
+  X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
+  X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel) X(T_NAV_GROUP_vSearchByName) X(T_NAV_GROUP_vSearchByDistance) \
+  X(T_NAV_GROUP_vSearchByDate) X(T_NAV_GROUP_vSearchByIcon) X(T_NAV_GROUP_vSearchByIconCategory) \
+  X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock) \
+  X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vMoveGroup) \
+  X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vSaveAsWaypoint) X(T_NAV_GROUP_vCutHighlightedItem) \
+  X(T_NAV_GROUP_vRouteEditReorder) X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) \
+  X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vEditRoute) X(T_NAV_GROUP_vDupicateRoute) X(T_NAV_GROUP_vSaveAsRoute) \
+  X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDupicateTrack) \
+  X(T_NAV_GROUP_vSaveAsTrack) X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
   X(T_NAV_GROUP_vMoveWakeline) X(T_NAV_GROUP_vWakelineInfo)
+// The menu actions built: deleting, showing and hiding, the default group.
+#define GROUP_MGR_BUILT_ACTIONS(X) \
+  X(T_NAV_GROUP_vSelectAllAndExport) \
+  X(T_NAV_GROUP_vSelectAllAndDelete) \
+  X(T_NAV_GROUP_vSelectMultipleAndHide) \
+  X(T_NAV_GROUP_vSelectMultipleAndShow) \
+  X(T_NAV_GROUP_vSelectMultipleAndDelete) \
+  X(T_NAV_GROUP_vSelectAllAndShow) X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vSetAsDefaultGroup) X(T_NAV_GROUP_vDeleteGroupEX) \
+  X(T_NAV_GROUP_vDeleteWaypointEX) X(T_NAV_GROUP_vDeleteAllInstancesWaypoint) X(T_NAV_GROUP_vDeleteRouteEX) \
+  X(T_NAV_GROUP_vDeleteAllInstancesRoute) X(T_NAV_GROUP_vDeleteTrackEX) X(T_NAV_GROUP_vDeleteAllInstancesTrack) \
+  X(T_NAV_GROUP_vDeleteWakelineEX) X(T_NAV_GROUP_vDeleteAllInstancesWakeline)
 #define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
 GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
+GROUP_MGR_BUILT_ACTIONS(GROUP_MGR_DECLARE)
 #undef GROUP_MGR_DECLARE
 
 // ---- Edit window and dialogs ---------------------------------------------------------------

@@ -1,5 +1,5 @@
-// The parts of the manager not built yet: no dialog, edit, deletion, search
-// or multi-select of its own; it still gives new waypoints and routes their
+// The parts of the manager not built yet: no dialog, edit, search or
+// multi-select of its own; it still gives new waypoints and routes their
 // default names, and its menu entries for those parts refuse.
 #include <algorithm>
 #include <cstdio>
@@ -11,11 +11,12 @@
 
 #include "LSVC/l_sema.h"
 #include "sema_id.h"
+#include "t_nav_group_delete.h"
 #include "t_nav_group_priv.h"
 
-// No visibility table to fill.
-void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) {}
-void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 /*u16GroupId*/, U16 /*u16ItemId*/) {}
+// The store's and the engine's calls into the visibility table.
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { T_NAV_GROUP_vRebuildVisibleTable(); }
+void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot) { T_NAV_GROUP_vMarkWaypointVisible(u32Slot); }
 // "WP" and the waypoint counter plus one; the counter takes that number at
 // once, so that the next mark is named one further.
 char *T_NAV_GROUP_pGetDefaultWaypointName(void) {
@@ -44,7 +45,6 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex) {
 void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 /*u32Unused*/) {
   log_me("autopilot-track edit dialog (not shown): slot %u", static_cast<unsigned>(u32Index));
 }
-void T_NAV_GROUP_vSetWaypointVisible(U32 /*u32Slot*/) {}
 // Nothing is ever selected without the window.
 void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
   if (pSelection != nullptr) pSelection->SelectedExportCount = 0;

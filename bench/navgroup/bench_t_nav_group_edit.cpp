@@ -18,6 +18,7 @@
 #include "navgroup/t_nav_group_data.h"
 #include "system_state.h"
 #include "t_nav_group_priv.h"
+#include "bench_nav_store.h"
 
 namespace {
 
@@ -50,12 +51,7 @@ std::vector<U32> &Pixels() {
 }
 
 void BM_DrawWaypointDialog(benchmark::State &state) {
-  H_DATABASE_vInit();
-  U_CONVERT_vInitialiseConversionUtility();
-  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
-  T_NAV_NVRAM_vInit();
-  T_NAV_TWR_vStatisticWaypointStore(TRUE);
-  T_NAV_GROUP_DATA_vInitGroups();
+  BENCH_vFreshNavStore();
   WAYPOINT w{};
   w.u8Status = WAYPOINT_STATUS_WAYPOINT;
   w.u8Icon = 6;

@@ -22,6 +22,7 @@
 #include "system_state.h"
 #include "t_nav_group_priv.h"
 #include "t_nav_twr_private.h"
+#include "bench_nav_store.h"
 
 namespace {
 
@@ -30,12 +31,7 @@ constexpr U32 MEMBERS = 3150;
 // 3,150 waypoints of other units in the root, spread out, with mixed names.
 U16 Root() {
   static const U16 root = [] {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_NORMAL_RUN, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
-    T_NAV_NVRAM_vInit();
-    T_NAV_TWR_vStatisticWaypointStore(TRUE);
-    T_NAV_GROUP_DATA_vInitGroups();
+    BENCH_vFreshNavStore();
     T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
     U32 seed = 12345;
     for (U32 i = 0; i < MEMBERS; ++i) {

@@ -28,6 +28,11 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex);
 void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 u32Unused);
 // Marks the waypoint slot as lying in a visible group.
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot);
+// TRUE when own waypoint slot u32Index lay in a visible group at the last
+// recomputation (or was marked since); FALSE for slots beyond the table.
+BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Index);
+// Rebuilds that table from the tree at once (what the hide-status tick runs).
+void T_NAV_GROUP_vRebuildVisibleTable(void);
 // The item to highlight when the manager's list is next shown.
 void T_NAV_GROUP_vSetCurrentHighlight(U16 u16ItemId);
 // TRUE while the manager window is open.

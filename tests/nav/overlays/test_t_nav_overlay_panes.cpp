@@ -24,6 +24,7 @@
 #include "t_nav_twr_private.h"
 #include "test_surface.h"
 #include "texts/text_tables.h"
+#include "navgroup/t_nav_group.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ TEST_F(NavPanes, DuplicateRulesOfTheRadarAndTheSweepPicture) {
     if (c.bTwinFiled) {
       ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), twin));
     }
+    T_NAV_GROUP_vRebuildVisibleTable();  // the overlays read the table of visible waypoints
     Surface radar(200, 120, kBackground), sweep(200, 120, kBackground);
     NAV_VIEW_INFO r = View(radar, {100, 40}), w = View(sweep, {100, 40});
     T_NAV_vDrawRadarOverlay(&r, FALSE, FALSE);

@@ -23,6 +23,7 @@
 #include "t_nav_twr_private.h"
 #include "test_surface.h"
 #include "texts/text_tables.h"
+#include "navgroup/t_nav_group.h"
 
 namespace {
 
@@ -405,6 +406,7 @@ TEST_F(NavPerspective, PerspectivePaneScreen) {
   const U16 c = PutWaypoint(2, POINT{-150, 520}, "HARBOUR MOUTH");
   ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
   for (U16 id : {a, b, c}) ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), id));
+  T_NAV_GROUP_vRebuildVisibleTable();  // the overlays read the table of visible waypoints
   Navigate({a, b, c}, 2, -30.0f);
   const POINT legs[] = {{-120, 60}, {90, 300}, {-150, 520}};
   std::copy(std::begin(legs), std::end(legs), navtask::s_ptRoutePoint);

@@ -18,6 +18,7 @@
 #include "t_nav_draw.h"
 #include "t_nav_twr_private.h"
 #include "test_surface.h"
+#include "navgroup/t_nav_group.h"
 
 namespace {
 
@@ -362,6 +363,7 @@ TEST_F(NavOverlay, DuplicateWaypointsStandInForTwinsInNoVisibleGroup) {
       ASSERT_TRUE(T_NAV_GROUP_DATA_bBuildRootGroup());
       ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), twin));
     }
+    T_NAV_GROUP_vRebuildVisibleTable();  // the overlays read the table of visible waypoints
     Surface s(400, 100, kBackground);
     NAV_VIEW_INFO n = View(s, kOnePixelPerMetre, {0, 0}, {200, 50}, 12);
     T_NAV_vDrawChartOverlay(&n, TRUE, FALSE);
