@@ -380,9 +380,7 @@ void T_BAROMETER_vHandleReply(MSG_SEND_2_ACCESSORY *pMsg) {
     if (eTag >= BAR_WRITE_REGISTER && eTag <= BAR_READ_HISTORY)
       T_BAROMETER_vSendRequest(eTag, static_cast<U16>(u32Tag2 >> 16), static_cast<U16>(u32Tag2 & 0xFFFF));
   }
-  H_MEMORY_vFree(pMsg->pu8Transmit);
-  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
-  H_MEMORY_vFree(pMsg);
+  U_ACCESSORY_vFreeMessage(pMsg);
 }
 
 // ---- The task ---------------------------------------------------------------

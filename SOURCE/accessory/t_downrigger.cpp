@@ -1345,9 +1345,7 @@ void T_DOWNRIGGER_vHandleReply(MSG_SEND_2_ACCESSORY *pMsg) {
     s_pu8Reply = nullptr;
     s_u32ReplyRegisters = 0;
   }
-  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
-  H_MEMORY_vFree(pMsg->pu8Transmit);
-  H_MEMORY_vFree(pMsg);
+  U_ACCESSORY_vFreeMessage(pMsg);
 }
 
 // ---- The remote link ------------------------------------------------------------------

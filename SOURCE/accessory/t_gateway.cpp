@@ -765,9 +765,7 @@ void vResetGivenUp(U32) {
 }
 
 void vFree(MSG_SEND_2_ACCESSORY *pMsg) {
-  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
-  H_MEMORY_vFree(pMsg->pu8Transmit);
-  H_MEMORY_vFree(pMsg);
+  U_ACCESSORY_vFreeMessage(pMsg);
 }
 
 // An exception reply's code, 0 for anything else.

@@ -121,6 +121,12 @@ void U_ACCESSORY_vSendTransmitMessage(U8 *pu8Frame, U32 u32ResponseCode1, U32 u3
                               mboxAccessoryTask, mboxReply);
 }
 
+void U_ACCESSORY_vFreeMessage(MSG_SEND_2_ACCESSORY *pMsg) {
+  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
+  H_MEMORY_vFree(pMsg->pu8Transmit);
+  H_MEMORY_vFree(pMsg);
+}
+
 BOOLEAN U_ACCESSORY_bTransmitGood(const MSG_SEND_2_ACCESSORY *pMsg) {
   if (pMsg->error != ERROR_NO_ERROR || pMsg->pu8Receive == nullptr) return FALSE;
   return (pMsg->pu8Receive[1] & ACC_EXCEPTION_BIT) == 0 ? TRUE : FALSE;
@@ -243,9 +249,7 @@ void *U_ACCESSORY_pvStartCodeDownload(U8 u8Address, const U8 *pu8Image, U32 u32I
 E_STATUS U_ACCESSORY_eProcessProgramming(void *pvHandle, MSG_SEND_2_ACCESSORY *pMsg) {
   auto *p = static_cast<ACCESSORY_CODE_UPDATE *>(pvHandle);
   const bool bGood = U_ACCESSORY_bTransmitGood(pMsg) == TRUE;
-  H_MEMORY_vFree(pMsg->pu8Transmit);
-  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
-  H_MEMORY_vFree(pMsg);
+  U_ACCESSORY_vFreeMessage(pMsg);
   E_STATUS e = DOWNLOAD_RUNNING;
   if (p == nullptr) return DOWNLOAD_FAIL;
   if (bGood) {

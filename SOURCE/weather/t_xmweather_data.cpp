@@ -186,9 +186,7 @@ void vStartDownload() {
 
 void vDownloadStep(MSG_SEND_2_ACCESSORY *pMsg) {
   if (s_vpDownloadControl == nullptr) {  // no download running: a stray reply
-    H_MEMORY_vFree(pMsg->pu8Transmit);
-    if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
-    H_MEMORY_vFree(pMsg);
+    U_ACCESSORY_vFreeMessage(pMsg);
     return;
   }
   switch (U_ACCESSORY_eProcessProgramming(s_vpDownloadControl, pMsg)) {
@@ -237,9 +235,7 @@ void vTileRetry(U32) { T_XMWEATHER_DATA_vRequestTileData(0); }
 void vCityRetry(U32 u32Param) { T_XMWEATHER_DATA_vFetchNextCityData(u32Param); }
 
 void vFreeReply(MSG_SEND_2_ACCESSORY *pMsg) {
-  H_MEMORY_vFree(pMsg->pu8Transmit);
-  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
-  H_MEMORY_vFree(pMsg);
+  U_ACCESSORY_vFreeMessage(pMsg);
 }
 
 // ---- New data and the data-age message ----------------------------------------------

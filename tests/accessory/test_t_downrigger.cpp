@@ -83,9 +83,7 @@ class Downrigger : public ::testing::Test {
   }
   static MSG_SEND_2_ACCESSORY *Next() { return reinterpret_cast<MSG_SEND_2_ACCESSORY *>(L_MBOX_Receive(M_ACC_COMM)); }
   static void Free(MSG_SEND_2_ACCESSORY *m) {
-    if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
-    H_MEMORY_vFree(m->pu8Transmit);
-    H_MEMORY_vFree(m);
+    U_ACCESSORY_vFreeMessage(m);
   }
   static std::vector<std::string> Frames() {
     std::vector<std::string> out;

@@ -83,9 +83,7 @@ class GatewayNavRegs : public ::testing::Test {
     Drain();
   }
   static void Free(MSG_SEND_2_ACCESSORY *m) {
-    if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
-    H_MEMORY_vFree(m->pu8Transmit);
-    H_MEMORY_vFree(m);
+    U_ACCESSORY_vFreeMessage(m);
   }
   static void Drain() {
     while (RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM)) Free(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));

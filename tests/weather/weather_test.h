@@ -25,12 +25,10 @@ inline std::vector<MSG_XMWEATHER_OVERLAY_TILE_RESPONSE> g_tiles;
 inline void Drain(MBOX b) {
   while (RTXCMSG *p = L_MBOX_Receive(b)) {
     auto *g = reinterpret_cast<GENERIC_MESSAGE *>(p);
-    if (g->Cmd == CMD_ID_SEND_2_ACCESSORY) {
-      auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
-      H_MEMORY_vFree(m->pu8Transmit);
-      if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
-    }
-    H_MEMORY_vFree(p);
+    if (g->Cmd == CMD_ID_SEND_2_ACCESSORY)
+      U_ACCESSORY_vFreeMessage(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
+    else
+      H_MEMORY_vFree(p);
   }
 }
 
@@ -68,11 +66,7 @@ class Weather : public ::testing::Test {
     if (m != nullptr && text != nullptr) *text = Text(m);
     return m;
   }
-  static void Free(MSG_SEND_2_ACCESSORY *m) {
-    H_MEMORY_vFree(m->pu8Transmit);
-    if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
-    H_MEMORY_vFree(m);
-  }
+  static void Free(MSG_SEND_2_ACCESSORY *m) { U_ACCESSORY_vFreeMessage(m); }
   // Every frame sent, as text, the requests released.
   static std::vector<std::string> Frames() {
     std::vector<std::string> out;

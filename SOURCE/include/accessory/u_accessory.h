@@ -123,6 +123,9 @@ void U_ACCESSORY_vSendTransmitMessage(U8 *pu8Frame, U32 u32ResponseCode1, U32 u3
                                       MBOX mboxAccessoryTask, MBOX mboxReply);
 // Sends a message the caller filled itself.
 void U_ACCESSORY_vSend2Accessory(MSG_SEND_2_ACCESSORY *pMsg, MBOX mboxAccessoryTask, MBOX mboxReply);
+// Frees a bus message with its frames; a reply read into the transmit frame
+// is freed once.
+void U_ACCESSORY_vFreeMessage(MSG_SEND_2_ACCESSORY *pMsg);
 // TRUE for a complete reply that is no exception reply.
 BOOLEAN U_ACCESSORY_bTransmitGood(const MSG_SEND_2_ACCESSORY *pMsg);
 // Register nIndex (from the start register) of a read reply.

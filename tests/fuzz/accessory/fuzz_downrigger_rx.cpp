@@ -29,9 +29,7 @@ U32 u32Now() { return 0; }
 void vDrain() {
   while (RTXCMSG *p = L_MBOX_Receive(BUS)) {
     auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
-    if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
-    H_MEMORY_vFree(m->pu8Transmit);
-    H_MEMORY_vFree(m);
+    U_ACCESSORY_vFreeMessage(m);
   }
   while (RTXCMSG *p = L_MBOX_Receive(M_GATEWAY)) {
     H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);

@@ -42,12 +42,10 @@ void vCounts(S16 *a, S16 *b, S16 *c, S16 *d) { *a = 1, *b = 2, *c = 3, *d = 4; }
 void vDrain() {
   for (MBOX b = 1; b <= nmboxes; ++b) {
     while (RTXCMSG *p = L_MBOX_Receive(b)) {
-      if (b == BUS) {
-        auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
-        if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
-        H_MEMORY_vFree(m->pu8Transmit);
-      }
-      H_MEMORY_vFree(p);
+      if (b == BUS)
+        U_ACCESSORY_vFreeMessage(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
+      else
+        H_MEMORY_vFree(p);
     }
   }
 }

@@ -23,12 +23,10 @@ namespace {
 void vDrain(MBOX b) {
   while (RTXCMSG *p = L_MBOX_Receive(b)) {
     auto *g = reinterpret_cast<GENERIC_MESSAGE *>(p);
-    if (g->Cmd == CMD_ID_SEND_2_ACCESSORY) {
-      auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
-      H_MEMORY_vFree(m->pu8Transmit);
-      if (m->pu8Receive != m->pu8Transmit) H_MEMORY_vFree(m->pu8Receive);
-    }
-    H_MEMORY_vFree(p);
+    if (g->Cmd == CMD_ID_SEND_2_ACCESSORY)
+      U_ACCESSORY_vFreeMessage(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
+    else
+      H_MEMORY_vFree(p);
   }
 }
 
