@@ -224,12 +224,16 @@ void ExpectLike(const Screen &s, const std::string &name) {
   ASSERT_TRUE(screentest::ReadPng565(expected, want, w, h)) << expected;
   ASSERT_EQ(want.size(), s.px.size());
   constexpr int kSlack = 12;
+  // The data column at the left shows the boat's course, position and time
+  // of the moment, which follow how fast the unit ran; the boxes themselves
+  // are compared whole by their own tests.
+  constexpr int kDataColumn = 165;
   size_t fewest = want.size();
   for (int dy = -kSlack; dy <= kSlack; ++dy)
     for (int dx = -kSlack; dx <= kSlack; ++dx) {
       size_t differing = 0;
       for (int y = kSlack; y < 480 - kSlack; ++y)
-        for (int x = kSlack; x < 800 - kSlack; ++x)
+        for (int x = kDataColumn + kSlack; x < 800 - kSlack; ++x)
           differing += want[static_cast<size_t>(y) * 800 + x] != s.px[static_cast<size_t>(y + dy) * 800 + x + dx];
       fewest = std::min(fewest, differing);
     }
