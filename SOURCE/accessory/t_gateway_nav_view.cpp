@@ -1,0 +1,123 @@
+// The link screens on layer 289: the set-up and sync menus, the questions
+// and the status screen, drawn from the view state the task keeps.
+#include <cstdio>
+
+#include "LSVC/l_mutex.h"
+#include "gfx_assets/g_fonts.h"
+#include "graphics/g_bitmap.h"
+#include "graphics/g_bmp.h"
+#include "graphics/g_box.h"
+#include "menu/u_menu.h"
+#include "t_gateway_nav_task.h"
+
+using namespace gateway_nav;
+
+namespace {
+
+constexpr int COL_TEXT = 32, COL_FRAME = 64, COL_ITEM = 65, COL_RIM = 67, COL_MENU_TEXT = 68, COL_QUESTION = 71;
+constexpr S32 COLUMN_W = 380;
+constexpr COLOR MID_GREY = 0x8410;
+
+COLOR Col(int index) { return gCOLOR_pcolColorTable[index]; }
+const BYTE *Bytes(const char *s) { return reinterpret_cast<const BYTE *>(s); }
+
+void Box(BITMAP *b, int colour, S32 x, S32 y, S32 w, S32 h) {
+  POINT p{x, y};
+  G_BOX_vDrawRoundedFilled(b, Col(colour), &p, static_cast<U32>(w), static_cast<U32>(h), 3);
+}
+
+// A text centred in w pixels from x.
+void Centred(BITMAP *b, int colour, const FONT_DEF *f, S32 x, S32 w, S32 y, const char *text) {
+  const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(f, Bytes(text)));
+  POINT p{x + (w - tw) / 2, y};
+  G_STRING_vPut(b, Col(colour), &p, f, Bytes(text));
+}
+
+const char *English(MENU_TEXT_TABLE t) { return t != nullptr ? (*t)[0] : ""; }
+
+void vTitle(BITMAP *b, S32 x0, const char *pcTitle) {
+  Box(b, COL_FRAME, x0 - 3, 355, COLUMN_W + 2, 30);
+  Box(b, COL_RIM, x0 - 2, 356, COLUMN_W, 28);
+  Box(b, COL_FRAME, x0 - 1, 357, COLUMN_W - 2, 26);
+  Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0 - 1, COLUMN_W - 2, 363, pcTitle);
+}
+
+void vMenu(BITMAP *b, S32 x0, const char *pcTitle) {
+  vTitle(b, x0, pcTitle);
+  for (int i = 0; i < s_CurMenuCtrl.s8Count; ++i) {
+    const S32 y = 310 - 36 * i;
+    const bool bSelected = i == s_CurMenuCtrl.s8Cursor;
+    Box(b, COL_RIM, x0 - 2, y - 1, COLUMN_W, 30);
+    Box(b, bSelected ? COL_FRAME : COL_ITEM, x0 - 1, y, COLUMN_W - 2, 28);
+    Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, y + 7, English(s_CurMenuCtrl.pItems[i]->pText));
+  }
+}
+
+void vQuestion(BITMAP *b, S32 x0, const char *pcText) {
+  Box(b, COL_RIM, x0 - 2, 129, COLUMN_W, 82);
+  Box(b, COL_QUESTION, x0 - 1, 130, COLUMN_W - 2, 80);
+  Centred(b, COL_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 180, pcText);
+  Centred(b, COL_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 145, "Confirm:  Yes >   < No");
+}
+
+void vStatus(BITMAP *b, S32 x0) {
+  const MESHLANE_STATUS &s = s_MlinkStatus;
+  vTitle(b, x0, s_bLocalSyncInProgress    ? "Local Sync In Progress"
+                : s_bRemoteSyncInProgress ? "Remote Sync In Progress"
+                                          : "Meshlane Status");
+  char line[96];
+  Box(b, COL_ITEM, x0 - 1, 190, COLUMN_W - 2, 150);
+  std::snprintf(line, sizeof line, "Meshlane  Wypts %d Full %d Empty", s.mLnkWyptFull, s.mLnkWyptEmpty);
+  Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 310, line);
+  std::snprintf(line, sizeof line, "Meshlane  Routes %d Full %d Empty", s.mLnkRteFull, s.mLnkRteEmpty);
+  Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 285, line);
+  std::snprintf(line, sizeof line, "Unit 1  Wypts %d Shared %d Locked", s.u1WyptShared, s.u1WyptLocked);
+  Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 255, line);
+  std::snprintf(line, sizeof line, "Unit 2  Wypts %d Shared %d Locked", s.u2WyptShared, s.u2WyptLocked);
+  Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 230, line);
+  std::snprintf(line, sizeof line, "Routes  %d / %d Shared", s.u1RteShared, s.u2RteShared);
+  Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 205, line);
+}
+
+}  // namespace
+
+void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
+  L_MUTEX_HOLD hold(LOCK_GATEWAY_SCREENS);
+  const U32 eState = s_eNavDataViewState.load();
+  if (eState > GWNAVDATA_SYNC_COMPLETE) U_MENU_vClearMenus();
+  if (eState > GWNAVDATA_CONFIRM_2) G_BMP_vSet(pBitmap, MID_GREY);
+  const S32 x0 = (pBitmap->pixels_wide - 540) / 2 + 160;
+  switch (eState) {
+    case GWNAVDATA_STATUS_VIEW:
+    case GWNAVDATA_SYNC_VIEW:
+    case GWNAVDATA_SYNC_COMPLETE:
+      vStatus(pBitmap, x0);
+      break;
+    case GWNAVDATA_OVERWRITE_NETWORK:
+      vMenu(pBitmap, x0, "Meshlane Sync");
+      vQuestion(pBitmap, x0, "Overwrite data on network and put this unit's data on it?");
+      break;
+    case GWNAVDATA_OVERWRITE_UNIT:
+      vMenu(pBitmap, x0, "Meshlane Sync");
+      vQuestion(pBitmap, x0, "Overwrite data on this unit and put network data on it?");
+      break;
+    case GWNAVDATA_CONFIRM_1:
+      vQuestion(pBitmap, x0, "Erase Meshlane");
+      break;
+    case GWNAVDATA_CONFIRM_2:
+      vQuestion(pBitmap, x0, "Stop participating on the Meshlane and erase all data stored on the Meshlane?");
+      break;
+    case GWNAVDATA_CONFIRM_3:
+      vStatus(pBitmap, x0);
+      vQuestion(pBitmap, x0, "Cancel sync and stop participating?");
+      break;
+    case GWNAVDATA_SETUP_MENU:
+      vMenu(pBitmap, x0, "Meshlane Setup");
+      break;
+    case GWNAVDATA_SYNC_MENU:
+      vMenu(pBitmap, x0, "Meshlane Sync");
+      break;
+    default:
+      break;
+  }
+}
