@@ -95,8 +95,7 @@ void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {
       if (pMsg->gwdata != nullptr) {
         s_bRemoteSyncStatus = *static_cast<U8 *>(pMsg->gwdata) != 0;
         if (s_bRemoteSyncStatus) {
-          s_bRemoteSyncInProgress = TRUE;
-          s_bSyncCompletionPending = FALSE;
+          vRemoteSyncStarted();
         } else if (s_bRemoteSyncInProgress) {
           s_bSyncCompletionPending = TRUE;
           s_u16SyncTimer = 0;

@@ -120,12 +120,19 @@ void vStartHashCompare(void) {
   vRefreshLocalCounts();
   s_bHashCompare = TRUE;
   s_mLnkUniqueWypts = s_mLnkUniqueRtes = s_UnitUniqueWypts = s_UnitUniqueRtes = 0;
+  vTakeKeys();
   T_GATEWAY_NAV_vRequestPreSyncStorage();
 }
 
 }  // namespace
 
 void (*s_pfLocalFree)(S16 *ps16Waypoints, S16 *ps16Routes) = vStoreFree;
+
+void vRemoteSyncStarted(void) {
+  s_bRemoteSyncInProgress = TRUE;
+  s_bSyncCompletionPending = FALSE;
+  if (s_bIsParticipating) vStartTimer(GWN_REMOTE_SYNC_MS, GWN_REMOTE_SYNC_MS);
+}
 
 void vSetLocalParticipating(BOOLEAN b) {
   (s_bPrimaryUnit ? s_MlinkStatus.u1Participating : s_MlinkStatus.u2Participating) = b;
@@ -235,7 +242,7 @@ void T_GATEWAY_NAV_vStartupRemoteIdentify(const MSG_SEND_2_ACCESSORY *pReply) {
   T_GATEWAY_NAV_vSyncRuntimeSettings();
   if (s_bRemoteSyncStatus) {
     // The decision waits for the end of the other unit's synchronisation.
-    s_bRemoteSyncInProgress = TRUE;
+    vRemoteSyncStarted();
     return;
   }
   T_GATEWAY_NAV_vStartupMeshlaneConnection();
@@ -252,7 +259,7 @@ void T_GATEWAY_NAV_vRemoteConnectionInfo(const MSG_SEND_2_ACCESSORY *pReply) {
   T_GATEWAY_NAV_vProcessRemoteStatus(&b);
   T_GATEWAY_NAV_vSyncRuntimeSettings();
   if (s_bRemoteSyncStatus)
-    s_bRemoteSyncInProgress = TRUE;
+    vRemoteSyncStarted();
   else
     vRefreshLocalCounts();
 }

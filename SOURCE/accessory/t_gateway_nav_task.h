@@ -89,6 +89,7 @@ constexpr U32 GATEWAY_KEYS_NO_CURSOR = 0xFFEF;
 // while this unit synchronises.
 constexpr S32 GWN_IDLE_MS = 500;
 constexpr S32 GWN_FIRST_MS = 1000;
+constexpr S32 GWN_REMOTE_SYNC_MS = 150;
 
 // Read by the view task's draw function: atomic.
 extern std::atomic<U32> s_eNavDataViewState;
@@ -128,6 +129,10 @@ void vSetLocalParticipating(BOOLEAN b);
 // The connection decision's change test: the link's store or this unit's
 // shared data changed since this unit was last in step.
 BOOLEAN bDataChanged(void);
+// Takes the keys for the link screens (both registrations of mailbox 44).
+void vTakeKeys(void);
+// The other unit synchronises: the faster tick while this unit follows it.
+void vRemoteSyncStarted(void);
 // Fills the menu control from a menu mode (set-up or sync items) and shows it.
 void vShowMenu(const GATEWAY_MENU_ITEM *pTable, U32 eMode, GWNAVDATA_VIEW_STATE eState);
 
@@ -153,7 +158,6 @@ void T_GATEWAY_NAV_vSetupMenuItems(BOOLEAN bParticipating);
 void T_GATEWAY_NAV_vStartSyncView(gateway_nav::GWNAVDATA_VIEW_STATE eState);
 void T_GATEWAY_NAV_vRemoveNavDataView(void);
 void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
-void T_GATEWAY_NAV_vSetGatewayFeedbackMsg(const char *pcText);
 void T_GATEWAY_NAV_vUI_MsgCancelled(void);
 
 // Menu actions.

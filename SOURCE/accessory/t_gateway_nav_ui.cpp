@@ -48,14 +48,6 @@ LANG_TEXT GWN_Return = Text("Return to Previous Menu");
 
 void vClick(BOOLEAN bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 
-void vTakeKeys(void) {
-  if (s_bKeysRegisterd) return;
-  U_KEYBOARD_bRegisterKeys(M_GATEWAY_NAV, GATEWAY_KEYS_NO_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
-                           REGISTER_DIALOG_BOX);
-  U_KEYBOARD_bRegisterKeys(M_GATEWAY_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
-  s_bKeysRegisterd = TRUE;
-}
-
 void vGiveKeys(void) {
   if (!s_bKeysRegisterd) return;
   U_KEYBOARD_bUnregisterKeys(M_GATEWAY_NAV, GATEWAY_KEYS_NO_CURSOR);
@@ -173,6 +165,14 @@ void vLeave(void) {
 }
 
 }  // namespace
+
+void vTakeKeys(void) {
+  if (s_bKeysRegisterd) return;
+  U_KEYBOARD_bRegisterKeys(M_GATEWAY_NAV, GATEWAY_KEYS_NO_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                           REGISTER_DIALOG_BOX);
+  U_KEYBOARD_bRegisterKeys(M_GATEWAY_NAV, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_DIALOG_BOX);
+  s_bKeysRegisterd = TRUE;
+}
 
 const GATEWAY_MENU_ITEM s_setupMenuItems[4] = {
     {&GWN_Full.t, T_GATEWAY_NAV_vSelFullParticipation, 0},

@@ -17,6 +17,9 @@ namespace {
 constexpr int COL_TEXT = 32, COL_FRAME = 64, COL_ITEM = 65, COL_RIM = 67, COL_MENU_TEXT = 68, COL_QUESTION = 71;
 constexpr S32 COLUMN_W = 380;
 constexpr COLOR MID_GREY = 0x8410;
+const char *const kParticipateMsg =
+    "Choose how to participate in the navigation network.  Changes can be made on the Meshlane menu at any time.";
+const char *const kChangesMsg = "Changes have been made outside of the network.  Please choose which data to keep.";
 
 COLOR Col(int index) { return gCOLOR_pcolColorTable[index]; }
 const BYTE *Bytes(const char *s) { return reinterpret_cast<const BYTE *>(s); }
@@ -33,6 +36,32 @@ void Centred(BITMAP *b, int colour, const FONT_DEF *f, S32 x, S32 w, S32 y, cons
   G_STRING_vPut(b, Col(colour), &p, f, Bytes(text));
 }
 
+// A text broken into lines of at most w pixels at its blanks, each line cut
+// to 100 characters, drawn centred from the baseline y downwards.
+S32 Wrapped(BITMAP *b, int colour, S32 x, S32 w, S32 y, const char *text) {
+  const FONT_DEF *f = std_11x14_font_def_ptr;
+  char line[102];
+  while (*text != '\0') {
+    while (*text == ' ') ++text;
+    size_t n = 0, fit = 0;
+    while (text[n] != '\0' && n < 100) {
+      ++n;
+      std::snprintf(line, sizeof line, "%.*s", static_cast<int>(n), text);
+      if (static_cast<S32>(G_STRING_u32GetWidth(f, Bytes(line))) > w) {
+        --n;
+        break;
+      }
+      if (text[n] == ' ' || text[n] == '\0') fit = n;
+    }
+    if (fit == 0) fit = n > 0 ? n : 1;  // a word wider than the line is cut
+    std::snprintf(line, sizeof line, "%.*s", static_cast<int>(fit), text);
+    Centred(b, colour, f, x, w, y, line);
+    y -= 20;
+    text += fit;
+  }
+  return y;
+}
+
 const char *English(MENU_TEXT_TABLE t) { return t != nullptr ? (*t)[0] : ""; }
 
 void vTitle(BITMAP *b, S32 x0, const char *pcTitle) {
@@ -42,10 +71,12 @@ void vTitle(BITMAP *b, S32 x0, const char *pcTitle) {
   Centred(b, COL_MENU_TEXT, std_11x14_font_def_ptr, x0 - 1, COLUMN_W - 2, 363, pcTitle);
 }
 
-void vMenu(BITMAP *b, S32 x0, const char *pcTitle) {
+void vMenu(BITMAP *b, S32 x0, const char *pcTitle, const char *pcDescription) {
   vTitle(b, x0, pcTitle);
+  Box(b, COL_ITEM, x0 - 1, 262, COLUMN_W - 2, 88);
+  Wrapped(b, COL_TEXT, x0 + 4, COLUMN_W - 12, 332, pcDescription);
   for (int i = 0; i < s_CurMenuCtrl.s8Count; ++i) {
-    const S32 y = 310 - 36 * i;
+    const S32 y = 222 - 36 * i;
     const bool bSelected = i == s_CurMenuCtrl.s8Cursor;
     Box(b, COL_RIM, x0 - 2, y - 1, COLUMN_W, 30);
     Box(b, bSelected ? COL_FRAME : COL_ITEM, x0 - 1, y, COLUMN_W - 2, 28);
@@ -54,10 +85,10 @@ void vMenu(BITMAP *b, S32 x0, const char *pcTitle) {
 }
 
 void vQuestion(BITMAP *b, S32 x0, const char *pcText) {
-  Box(b, COL_RIM, x0 - 2, 129, COLUMN_W, 82);
-  Box(b, COL_QUESTION, x0 - 1, 130, COLUMN_W - 2, 80);
-  Centred(b, COL_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 180, pcText);
-  Centred(b, COL_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 145, "Confirm:  Yes >   < No");
+  Box(b, COL_RIM, x0 - 2, 99, COLUMN_W, 112);
+  Box(b, COL_QUESTION, x0 - 1, 100, COLUMN_W - 2, 110);
+  Wrapped(b, COL_TEXT, x0 + 4, COLUMN_W - 12, 185, pcText);
+  Centred(b, COL_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 110, "Confirm:  Yes >   < No");
 }
 
 void vStatus(BITMAP *b, S32 x0) {
@@ -94,11 +125,11 @@ void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) 
       vStatus(pBitmap, x0);
       break;
     case GWNAVDATA_OVERWRITE_NETWORK:
-      vMenu(pBitmap, x0, "Meshlane Sync");
+      vMenu(pBitmap, x0, "Meshlane Sync", kChangesMsg);
       vQuestion(pBitmap, x0, "Overwrite data on network and put this unit's data on it?");
       break;
     case GWNAVDATA_OVERWRITE_UNIT:
-      vMenu(pBitmap, x0, "Meshlane Sync");
+      vMenu(pBitmap, x0, "Meshlane Sync", kChangesMsg);
       vQuestion(pBitmap, x0, "Overwrite data on this unit and put network data on it?");
       break;
     case GWNAVDATA_CONFIRM_1:
@@ -112,10 +143,10 @@ void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) 
       vQuestion(pBitmap, x0, "Cancel sync and stop participating?");
       break;
     case GWNAVDATA_SETUP_MENU:
-      vMenu(pBitmap, x0, "Meshlane Setup");
+      vMenu(pBitmap, x0, "Meshlane Setup", kParticipateMsg);
       break;
     case GWNAVDATA_SYNC_MENU:
-      vMenu(pBitmap, x0, "Meshlane Sync");
+      vMenu(pBitmap, x0, "Meshlane Sync", kChangesMsg);
       break;
     default:
       break;

@@ -17,6 +17,7 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
+#include "test_surface.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_task.h"
 
@@ -371,6 +372,24 @@ TEST_F(GatewayNavStartupTask, FeedbackMessagesReplaceEachOther) {
   }
   EXPECT_EQ(cmds, (std::vector<U32>{CMD_ID_CLEAR_ALARM, CMD_ID_SET_ALARM}));
   EXPECT_FALSE(s_bUIMsgActive.load());
+}
+
+// The set-up menu of a first start and the erase question, as drawn on layer 289.
+TEST_F(GatewayNavStartupTask, SetupMenuAndQuestionPictures) {
+  COLOR_vSetStandardPalette();
+  Start();
+  ASSERT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);
+  Surface s(800, 480, 0);
+  WINDOW_SPECIFICATION spec{};
+  T_GATEWAY_NAV_vDrawSyncView(&s.bm, &spec);
+  CheckScreen(s.bm, "accessory", "gateway_nav_setup");
+  Key(KEY_BIT_EXIT);
+  T_GATEWAY_NAV_vEraseMeshlane();
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  Surface q(800, 480, 0);
+  T_GATEWAY_NAV_vDrawSyncView(&q.bm, &spec);
+  CheckScreen(q.bm, "accessory", "gateway_nav_erase");
 }
 
 }  // namespace
