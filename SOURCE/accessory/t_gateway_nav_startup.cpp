@@ -69,6 +69,7 @@ NAVLINK_CONNECTION_MODE s_tRemoteConnection = NAVLINK_CONNECT_UNKNOWN;
 CONTROL_HEAD_IDENTIFICATION s_tRemoteIdentification{};
 S16 s_mLnkUniqueWypts = 0, s_mLnkUniqueRtes = 0, s_UnitUniqueWypts = 0, s_UnitUniqueRtes = 0;
 BOOLEAN s_bHashCompare = FALSE;
+MESHLANE_SYNC_RESULTS *s_ptSyncResults = nullptr;
 
 namespace {
 
@@ -155,7 +156,13 @@ BOOLEAN bDataChanged(void) {
   return s_bNetworkChanged || s_bUnitChanged;
 }
 
+void vFreeSyncResults(void) {
+  H_MEMORY_vFree(s_ptSyncResults);
+  s_ptSyncResults = nullptr;
+}
+
 void vResetConnectionState(void) {
+  vFreeSyncResults();
   s_eNavDataViewState = GWNAVDATA_NO_VIEW;
   s_bRemoteOnLine = FALSE;
   s_CurMenuCtrl = GATEWAY_MENU_CTRL{};
@@ -296,6 +303,7 @@ void T_GATEWAY_NAV_vProcessPreSyncStorage(const MSG_SEND_2_ACCESSORY *pReply) {
 
 void T_GATEWAY_NAV_vStartupSetupMenu(void) {
   s_bHashCompare = FALSE;
+  vFreeSyncResults();
   const GATEWAY_MENU_COUNTS c = tMenuCounts();
   s_eMenuMode = T_GATEWAY_NAV_eCalcSetupMenuMode(&c);
   vShowMenu(s_setupMenuItems, s_eMenuMode, GWNAVDATA_SETUP_MENU);

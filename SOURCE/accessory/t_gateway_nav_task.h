@@ -83,6 +83,20 @@ typedef struct tag_GATEWAY_MENU_CTRL {
   S8 s8Count;
 } GATEWAY_MENU_CTRL;
 
+// What one synchronisation changed, for its summary.
+typedef struct tag_MESHLANE_SYNC_RESULTS {
+  BOOLEAN bLocallyInitiated;
+  BOOLEAN bUnitChanged;  // one of the eight unit counters is not 0
+  U16 u16UnitWayptAdds, u16UnitWayptDels, u16UnitWayptLocks, u16UnitWayptShares;
+  U16 u16UnitRouteAdds, u16UnitRouteDels, u16UnitRouteLocks, u16UnitRouteShares;
+  BOOLEAN bmLinkChanged;  // one of the four link counters is not 0
+  U16 u16mLinkWayptAdds, u16mLinkWayptDels, u16mLinkRouteAdds, u16mLinkRouteDels;
+} MESHLANE_SYNC_RESULTS;
+
+constexpr int SYNC_SUMMARY_MAX_LINES = 14;
+constexpr int SYNC_SUMMARY_LINE = 80;
+constexpr U16 SYNC_ICON_FRAMES = 12;
+
 constexpr MUTEX LOCK_GATEWAY_SCREENS = 46;
 constexpr U32 GATEWAY_KEYS_NO_CURSOR = 0xFFEF;
 // The task's timer: idle, while the other unit's synchronisation is shown,
@@ -116,6 +130,8 @@ extern CONTROL_HEAD_IDENTIFICATION s_tRemoteIdentification;
 extern S16 s_mLnkUniqueWypts, s_mLnkUniqueRtes, s_UnitUniqueWypts, s_UnitUniqueRtes;
 // TRUE while the comparison before a synchronisation runs (its record is held).
 extern BOOLEAN s_bHashCompare;
+extern MESHLANE_SYNC_RESULTS *s_ptSyncResults;  // null when there is none
+extern U16 s_u16SyncIconCnt;                     // frame of the synchronisation animation
 extern const GATEWAY_MENU_ITEM s_setupMenuItems[4];
 extern const GATEWAY_MENU_ITEM s_syncMenuItems[4];
 
@@ -133,6 +149,14 @@ BOOLEAN bDataChanged(void);
 void vTakeKeys(void);
 // The other unit synchronises: the faster tick while this unit follows it.
 void vRemoteSyncStarted(void);
+// The lines of a synchronisation's summary; the count of lines.
+int nSyncSummary(const MESHLANE_SYNC_RESULTS *pResults, BOOLEAN bInitiatedLocal,
+                 char aLines[SYNC_SUMMARY_MAX_LINES][SYNC_SUMMARY_LINE]);
+// Advances the animation by one frame where the view state shows it; the
+// frame to draw, or -1 when no frame is drawn.
+int nNextSyncIconFrame(U32 eViewState);
+// Frees the synchronisation results, if any.
+void vFreeSyncResults(void);
 // Fills the menu control from a menu mode (set-up or sync items) and shows it.
 void vShowMenu(const GATEWAY_MENU_ITEM *pTable, U32 eMode, GWNAVDATA_VIEW_STATE eState);
 

@@ -103,8 +103,10 @@ bool bKey(U32 eState, bool bExit, CURSOR_POSITION eDir) {
       }
       return true;
     case GWNAVDATA_SYNC_COMPLETE:
-      if (bExit) s_eNavDataViewState = GWNAVDATA_SYNC_VIEW;
-      return bExit;
+      if (!bExit) return false;
+      vFreeSyncResults();
+      s_eNavDataViewState = GWNAVDATA_SYNC_VIEW;
+      return true;
     case GWNAVDATA_SETUP_MENU:
     case GWNAVDATA_SYNC_MENU:
       if (bExit) {

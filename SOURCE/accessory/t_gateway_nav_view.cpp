@@ -1,19 +1,58 @@
 // The link screens on layer 289: the set-up and sync menus, the questions
 // and the status screen, drawn from the view state the task keeps.
+#include <algorithm>
 #include <cstdio>
 
 #include "LSVC/l_mutex.h"
+#include "LSVC/l_utils.h"
 #include "gfx_assets/g_fonts.h"
 #include "graphics/g_bitmap.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_box.h"
 #include "menu/u_menu.h"
+#include "runtime/u_reset.h"
 #include "t_gateway_nav_task.h"
+
+namespace gateway_nav {
+
+U16 s_u16SyncIconCnt = 0;
+
+int nSyncSummary(const MESHLANE_SYNC_RESULTS *r, BOOLEAN bInitiatedLocal,
+                 char aLines[SYNC_SUMMARY_MAX_LINES][SYNC_SUMMARY_LINE]) {
+  int n = 0;
+  if (!r->bUnitChanged) std::snprintf(aLines[n++], SYNC_SUMMARY_LINE, "No Change in Unit Data");
+  const struct {
+    U16 u16Count;
+    const char *pcWhat, *pcHow;
+  } kRows[] = {
+      {r->u16UnitWayptShares, "Waypoints", "Shared"},          {r->u16UnitWayptLocks, "Waypoints", "Locked"},
+      {r->u16UnitWayptAdds, "Waypoints", "added to Unit"},     {r->u16UnitWayptDels, "Waypoints", "removed from Unit"},
+      {r->u16mLinkWayptAdds, "Waypoints", "added to Meshlane"}, {r->u16mLinkWayptDels, "Waypoints", "removed from Meshlane"},
+      {r->u16UnitRouteShares, "Routes", "Shared"},             {r->u16UnitRouteLocks, "Routes", "Locked"},
+      {r->u16UnitRouteAdds, "Routes", "added to Unit"},        {r->u16UnitRouteDels, "Routes", "removed from Unit"},
+      {r->u16mLinkRouteAdds, "Routes", "added to Meshlane"},   {r->u16mLinkRouteDels, "Routes", "removed from Meshlane"},
+  };
+  for (const auto &k : kRows)
+    if (k.u16Count != 0) std::snprintf(aLines[n++], SYNC_SUMMARY_LINE, "%4d %s %s", k.u16Count, k.pcWhat, k.pcHow);
+  if (!r->bmLinkChanged && bInitiatedLocal)
+    std::snprintf(aLines[n++], SYNC_SUMMARY_LINE, "No Change in Meshlane Data");
+  return n;
+}
+
+int nNextSyncIconFrame(U32 eViewState) {
+  if (eViewState != GWNAVDATA_SYNC_COMPLETE && eViewState != GWNAVDATA_SYNC_VIEW) return -1;
+  if (!s_bLocalSyncInProgress && !s_bRemoteSyncInProgress) return -1;
+  s_u16SyncIconCnt = static_cast<U16>((s_u16SyncIconCnt + 1) % SYNC_ICON_FRAMES);
+  return s_u16SyncIconCnt;
+}
+
+}  // namespace gateway_nav
 
 using namespace gateway_nav;
 
 namespace {
 
+constexpr int COL_SHADE = 128, COL_SHADE_RIM = 130, COL_SHADE_TEXT = 131;
 constexpr int COL_TEXT = 32, COL_FRAME = 64, COL_ITEM = 65, COL_RIM = 67, COL_MENU_TEXT = 68, COL_QUESTION = 71;
 constexpr S32 COLUMN_W = 380;
 constexpr COLOR MID_GREY = 0x8410;
@@ -91,6 +130,25 @@ void vQuestion(BITMAP *b, S32 x0, const char *pcText) {
   Centred(b, COL_TEXT, std_11x14_font_def_ptr, x0, COLUMN_W - 2, 110, "Confirm:  Yes >   < No");
 }
 
+// The summary of the synchronisation, boxed over the status screen.
+void vSummary(BITMAP *b, S32 x0) {
+  if (s_ptSyncResults == nullptr) return;
+  char lines[SYNC_SUMMARY_MAX_LINES][SYNC_SUMMARY_LINE];
+  const int n = nSyncSummary(s_ptSyncResults, s_bSyncInitiatedLocal, lines);
+  const FONT_DEF *f = std_11x14_font_def_ptr;
+  const S32 fh = static_cast<S32>(G_FONTS_u32GetHeight(f));
+  S32 v = 0;
+  for (int i = 0; i < n; ++i) v = std::max(v, static_cast<S32>(G_STRING_u32GetWidth(f, Bytes(lines[i]))));
+  const S32 w = v + 30, h = n * (fh + 2) + 22;
+  const S32 x = x0 + (COLUMN_W - w) / 2, y = (b->pixels_high - h) / 2;
+  Box(b, COL_SHADE_RIM, x, y, w, h);
+  Box(b, COL_SHADE, x + 2, y + 2, w - 4, h - 4);
+  for (int i = 0; i < n; ++i) {
+    POINT p{x + 15, y + n * (fh + 2) + 14 - fh - i * (fh + 2)};
+    G_STRING_vPut(b, Col(COL_SHADE_TEXT), &p, f, Bytes(lines[i]));
+  }
+}
+
 void vStatus(BITMAP *b, S32 x0) {
   const MESHLANE_STATUS &s = s_MlinkStatus;
   vTitle(b, x0, s_bLocalSyncInProgress    ? "Local Sync In Progress"
@@ -121,8 +179,11 @@ void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) 
   switch (eState) {
     case GWNAVDATA_STATUS_VIEW:
     case GWNAVDATA_SYNC_VIEW:
+      vStatus(pBitmap, x0);
+      break;
     case GWNAVDATA_SYNC_COMPLETE:
       vStatus(pBitmap, x0);
+      vSummary(pBitmap, x0);
       break;
     case GWNAVDATA_OVERWRITE_NETWORK:
       vMenu(pBitmap, x0, "Meshlane Sync", kChangesMsg);
@@ -148,7 +209,13 @@ void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) 
     case GWNAVDATA_SYNC_MENU:
       vMenu(pBitmap, x0, "Meshlane Sync", kChangesMsg);
       break;
+    case GWNAVDATA_NO_VIEW:
+      break;
     default:
+      ERROR_error(__FILE__, __LINE__, "Error Meshlane View Not Valid");
+      U_RESET_vReset();
       break;
   }
+  // The animation's icons are not drawn yet; its frame advances per redraw.
+  nNextSyncIconFrame(eState);
 }

@@ -390,6 +390,58 @@ TEST_F(GatewayNavStartupTask, SetupMenuAndQuestionPictures) {
   Surface q(800, 480, 0);
   T_GATEWAY_NAV_vDrawSyncView(&q.bm, &spec);
   CheckScreen(q.bm, "accessory", "gateway_nav_erase");
+  // The summary of a synchronisation started here that changed only this unit.
+  s_ptSyncResults = static_cast<MESHLANE_SYNC_RESULTS *>(H_MEMORY_pvCalloc(1, sizeof(MESHLANE_SYNC_RESULTS)));
+  s_ptSyncResults->bUnitChanged = TRUE;
+  s_ptSyncResults->u16UnitWayptAdds = 25;
+  s_ptSyncResults->u16UnitRouteAdds = 3;
+  s_bSyncInitiatedLocal = TRUE;
+  T_GATEWAY_NAV_vStartSyncView(GWNAVDATA_SYNC_COMPLETE);
+  Surface r(800, 480, 0);
+  T_GATEWAY_NAV_vDrawSyncView(&r.bm, &spec);
+  CheckScreen(r.bm, "accessory", "gateway_nav_summary");
+  Key(KEY_BIT_EXIT);  // the results are freed, the status stays
+  EXPECT_EQ(s_ptSyncResults, nullptr);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SYNC_VIEW);
+}
+
+TEST(GatewayNavSyncView, SummaryLines) {
+  char lines[SYNC_SUMMARY_MAX_LINES][SYNC_SUMMARY_LINE];
+  auto Lines = [&](const MESHLANE_SYNC_RESULTS &r, BOOLEAN bLocal) {
+    const int n = nSyncSummary(&r, bLocal, lines);
+    return std::vector<std::string>(lines, lines + n);
+  };
+  const MESHLANE_SYNC_RESULTS none{};
+  // Started here with nothing changed: the two no-change lines; started on
+  // the other unit: never the link's no-change line.
+  EXPECT_EQ(Lines(none, TRUE), (std::vector<std::string>{"No Change in Unit Data", "No Change in Meshlane Data"}));
+  EXPECT_EQ(Lines(none, FALSE), (std::vector<std::string>{"No Change in Unit Data"}));
+  MESHLANE_SYNC_RESULTS all{};
+  all.bUnitChanged = all.bmLinkChanged = TRUE;
+  U16 *counts[] = {&all.u16UnitWayptAdds,  &all.u16UnitWayptDels,  &all.u16UnitWayptLocks, &all.u16UnitWayptShares,
+                   &all.u16UnitRouteAdds,  &all.u16UnitRouteDels,  &all.u16UnitRouteLocks, &all.u16UnitRouteShares,
+                   &all.u16mLinkWayptAdds, &all.u16mLinkWayptDels, &all.u16mLinkRouteAdds, &all.u16mLinkRouteDels};
+  U16 v = 1;
+  for (U16 *p : counts) *p = v++;
+  const std::vector<std::string> l = Lines(all, TRUE);
+  ASSERT_EQ(l.size(), 12u);
+  EXPECT_EQ(l.front(), "   4 Waypoints Shared");
+  EXPECT_EQ(l[2], "   1 Waypoints added to Unit");
+  EXPECT_EQ(l[5], "  10 Waypoints removed from Meshlane");
+  EXPECT_EQ(l.back(), "  12 Routes removed from Meshlane");
+}
+
+TEST(GatewayNavSyncView, AnimationAdvancesPerRedrawOnlyWhileSynchronising) {
+  vResetTaskState();
+  s_u16SyncIconCnt = 0;
+  EXPECT_EQ(nNextSyncIconFrame(GWNAVDATA_SYNC_VIEW), -1);  // nothing runs
+  s_bRemoteSyncInProgress = TRUE;
+  for (U32 state : {GWNAVDATA_STATUS_VIEW, GWNAVDATA_CONFIRM_3}) EXPECT_EQ(nNextSyncIconFrame(state), -1);
+  std::vector<int> frames;
+  for (int i = 0; i < 13; ++i) frames.push_back(nNextSyncIconFrame(i % 2 ? GWNAVDATA_SYNC_COMPLETE : GWNAVDATA_SYNC_VIEW));
+  // Frames 1..11, then the first again after the twelfth.
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1}));
+  vResetTaskState();
 }
 
 }  // namespace
