@@ -129,6 +129,44 @@ class GatewayNavStartupTask : public ::testing::Test {
   }
 };
 
+// The other messages of mailbox 44: the run-system message fetches the bus
+// task's mailbox, replies with codes of no operation and link events are
+// freed, and the shut-down gives the screen back.
+TEST_F(GatewayNavStartupTask, OtherMessagesOfTheMailbox) {
+  s_mboxAccTsk = 0;
+  H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  auto *run = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  run->Cmd = CMD_ID_RUN_SYSTEM;
+  T_GATEWAY_NAV_vHandleMessage(run);
+  EXPECT_EQ(s_mboxAccTsk, static_cast<MBOX>(M_ACC_COMM));
+  // Replies whose codes start nothing here (acknowledge, attention clear, a
+  // route read of real-time sharing) are freed; the sanitizer checks it.
+  for (U32 code : {1u, 7u, 37u, 99u}) {
+    U_ACCESSORY_vSendReceiveMessage(code, 0, M_ACC_COMM, M_GATEWAY_NAV, 0, 1, GATEWAY_ADDRESS);
+    Serve();
+  }
+  EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);
+  for (GATEWAY_DATA_IDS id : {GW_GN_NavData_Attn, GW_GN_StorageStatus_Attn}) {
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = id;
+    m->gwdata = H_MEMORY_pvCalloc(1, 2);
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
+  Serve();
+  // The storage-status attention reads the status block and clears the attention.
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R0/1", "R0/1", "R0/1", "R0/1", "R48/8", "W4=512"}));
+  H_DATABASE_bUpdateValueU32(FCID("CVEW"), 12, P_NORMAL);
+  T_GATEWAY_NAV_vMeshlaneStatus();
+  EXPECT_EQ(Item("CVEW"), static_cast<U32>(GATEWAY_MENU_LAYER));
+  auto *down = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  down->Cmd = CMD_ID_SHUTDOWN;
+  T_GATEWAY_NAV_vHandleMessage(down);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_EQ(Item("CVEW"), 12u);
+  EXPECT_FALSE(s_bKeysRegisterd);
+}
+
 const std::vector<std::string> kSetupAll = {"Fully participate in the network", "Send shared data once",
                                             "Receive shared data once", "Ignore Meshlane Network"};
 
