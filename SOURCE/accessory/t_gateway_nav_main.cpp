@@ -72,14 +72,14 @@ const DISPATCH kDispatch[] = {
      vWithReply<T_GATEWAY_NAV_vStartupConnectionInfo>, false, nullptr},
     {RESPONSE_STARTUP_SEQUENCE__IDENTIFY_REMOTE, vWithArg<vIdentification>, true,
      vWithReply<T_GATEWAY_NAV_vStartupRemoteIdentify>, false, nullptr},
-    {RESPONSE_IDENTIFY_REMOTE, vWithArg<vIdentification>, true, vWithReply<T_GATEWAY_NAV_vRuntimeRemoteIdentify>,
-     false, nullptr},
+    {RESPONSE_IDENTIFY_REMOTE, vWithArg<vIdentification>, true, vWithReply<T_GATEWAY_NAV_vRuntimeRemoteIdentify>, false,
+     nullptr},
     {RESPONSE_STORAGE_STATUS_DATA, vNoArg<T_GATEWAY_NAV_vHandleNewStorageStatus>, false, nullptr, false, nullptr},
     {REQUEST_STORAGE_STATUS, vWithArg<vRequestStorageStatus>, true, vStorageStatus, true, nullptr},
     {REQUEST_STORAGE_DBSEQ_STATUS, vNoArg<T_GATEWAY_NAV_vRequestStorageDBSeqStatus>, false, vStorageDBSeq, false,
      nullptr},
-    {RESPONSE_REMOTE_CONNECTION_STATUS, vWithArg<vConnectStatus>, true,
-     vWithReply<T_GATEWAY_NAV_vRemoteConnectionInfo>, false, nullptr},
+    {RESPONSE_REMOTE_CONNECTION_STATUS, vWithArg<vConnectStatus>, true, vWithReply<T_GATEWAY_NAV_vRemoteConnectionInfo>,
+     false, nullptr},
     {REQUEST_PRESYNC_STORAGE, vNoArg<T_GATEWAY_NAV_vRequestPreSyncStorage>, false,
      vWithReply<T_GATEWAY_NAV_vProcessPreSyncStorage>, false, vPreSyncFailed},
 };
@@ -189,7 +189,8 @@ void T_GATEWAY_NAV_vMain(void) {
   for (;;) {
     switch (L_SEMA_WaitMultiple(kWaitList)) {
       case SEMA_MBOX_GATEWAY_NAV:
-        while (RTXCMSG *p = L_MBOX_Receive(M_GATEWAY_NAV)) T_GATEWAY_NAV_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+        while (RTXCMSG *p = L_MBOX_Receive(M_GATEWAY_NAV))
+          T_GATEWAY_NAV_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
         break;
       case SEMA_TIMER_GATEWAY_NAV:
         T_GATEWAY_NAV_vTimerTick();

@@ -224,8 +224,8 @@ void T_GATEWAY_NAV_vSetupMenuItems(BOOLEAN bParticipating) {
 void T_GATEWAY_NAV_vStartSyncView(GWNAVDATA_VIEW_STATE eState) {
   L_MUTEX_HOLD hold(LOCK_GATEWAY_SCREENS);
   if (s_eUsurpedView == 0) {
-    U_VIEW_bRegisterLayer(T_GATEWAY_NAV_vDrawSyncView, GATEWAY_MENU_LAYER, static_cast<LAYER_ID>(-1), 0, 0, TRUE, nullptr, nullptr,
-                          nullptr);
+    U_VIEW_bRegisterLayer(T_GATEWAY_NAV_vDrawSyncView, GATEWAY_MENU_LAYER, static_cast<LAYER_ID>(-1), 0, 0, TRUE,
+                          nullptr, nullptr, nullptr);
     s_eUsurpedView = U_VIEW_eCurrentView();
   }
   H_DATABASE_bUpdateValueU32(FCID("CVEW"), static_cast<U32>(GATEWAY_MENU_LAYER), P_NORMAL);
@@ -277,9 +277,7 @@ void T_GATEWAY_NAV_vStopParticipating(void) {
   vClick(TRUE);
 }
 
-void T_GATEWAY_NAV_vReturnToSetupMenu(void) {
-  vShowMenu(s_setupMenuItems, s_eMenuMode, GWNAVDATA_SETUP_MENU);
-}
+void T_GATEWAY_NAV_vReturnToSetupMenu(void) { vShowMenu(s_setupMenuItems, s_eMenuMode, GWNAVDATA_SETUP_MENU); }
 
 void T_GATEWAY_NAV_vSetGatewayFeedbackMsg(const char *pcText) {
   char *pcBuffer = T_GATEWAY_NAV_vGetGatewayMsgBuffer();

@@ -25,17 +25,22 @@ int nSyncSummary(const MESHLANE_SYNC_RESULTS *r, BOOLEAN bInitiatedLocal,
     U16 u16Count;
     const char *pcWhat, *pcHow;
   } kRows[] = {
-      {r->u16UnitWayptShares, "Waypoints", "Shared"},          {r->u16UnitWayptLocks, "Waypoints", "Locked"},
-      {r->u16UnitWayptAdds, "Waypoints", "added to Unit"},     {r->u16UnitWayptDels, "Waypoints", "removed from Unit"},
-      {r->u16mLinkWayptAdds, "Waypoints", "added to Meshlane"}, {r->u16mLinkWayptDels, "Waypoints", "removed from Meshlane"},
-      {r->u16UnitRouteShares, "Routes", "Shared"},             {r->u16UnitRouteLocks, "Routes", "Locked"},
-      {r->u16UnitRouteAdds, "Routes", "added to Unit"},        {r->u16UnitRouteDels, "Routes", "removed from Unit"},
-      {r->u16mLinkRouteAdds, "Routes", "added to Meshlane"},   {r->u16mLinkRouteDels, "Routes", "removed from Meshlane"},
+      {r->u16UnitWayptShares, "Waypoints", "Shared"},
+      {r->u16UnitWayptLocks, "Waypoints", "Locked"},
+      {r->u16UnitWayptAdds, "Waypoints", "added to Unit"},
+      {r->u16UnitWayptDels, "Waypoints", "removed from Unit"},
+      {r->u16mLinkWayptAdds, "Waypoints", "added to Meshlane"},
+      {r->u16mLinkWayptDels, "Waypoints", "removed from Meshlane"},
+      {r->u16UnitRouteShares, "Routes", "Shared"},
+      {r->u16UnitRouteLocks, "Routes", "Locked"},
+      {r->u16UnitRouteAdds, "Routes", "added to Unit"},
+      {r->u16UnitRouteDels, "Routes", "removed from Unit"},
+      {r->u16mLinkRouteAdds, "Routes", "added to Meshlane"},
+      {r->u16mLinkRouteDels, "Routes", "removed from Meshlane"},
   };
   for (const auto &k : kRows)
     if (k.u16Count != 0) std::snprintf(aLines[n++], SYNC_SUMMARY_LINE, "%4d %s %s", k.u16Count, k.pcWhat, k.pcHow);
-  if (!r->bmLinkChanged && bInitiatedLocal)
-    std::snprintf(aLines[n++], SYNC_SUMMARY_LINE, "No Change in Meshlane Data");
+  if (!r->bmLinkChanged && bInitiatedLocal) std::snprintf(aLines[n++], SYNC_SUMMARY_LINE, "No Change in Meshlane Data");
   return n;
 }
 
@@ -151,9 +156,10 @@ void vSummary(BITMAP *b, S32 x0) {
 
 void vStatus(BITMAP *b, S32 x0) {
   const MESHLANE_STATUS &s = s_MlinkStatus;
-  vTitle(b, x0, s_bLocalSyncInProgress    ? "Local Sync In Progress"
-                : s_bRemoteSyncInProgress ? "Remote Sync In Progress"
-                                          : "Meshlane Status");
+  vTitle(b, x0,
+         s_bLocalSyncInProgress    ? "Local Sync In Progress"
+         : s_bRemoteSyncInProgress ? "Remote Sync In Progress"
+                                   : "Meshlane Status");
   char line[96];
   Box(b, COL_ITEM, x0 - 1, 190, COLUMN_W - 2, 150);
   std::snprintf(line, sizeof line, "Meshlane  Wypts %d Full %d Empty", s.mLnkWyptFull, s.mLnkWyptEmpty);

@@ -36,7 +36,7 @@ class GatewayNavStartupTask : public ::testing::Test {
   // The link's registers as this unit reads them; what it writes lands in
   // the other unit's view and is only logged.
   std::map<U16, U16> m_regs;
-  std::vector<std::string> m_log;    // "R<reg>/<n>" reads and "W<reg>=<first value>" writes
+  std::vector<std::string> m_log;  // "R<reg>/<n>" reads and "W<reg>=<first value>" writes
 
   void SetUp() override {
     H_DATABASE_vInit();
@@ -48,11 +48,11 @@ class GatewayNavStartupTask : public ::testing::Test {
     s_mboxAccTsk = M_ACC_COMM;
     H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
     H_DATABASE_bUpdateValueU32(FCID("SMDL"), 700, P_NORMAL);
-    m_regs[0] = 1;                          // the second unit
+    m_regs[0] = 1;                             // the second unit
     m_regs[48] = 0x0001, m_regs[49] = 0x0002;  // sequence 0x10002
-    m_regs[50] = 100, m_regs[51] = 5;       // stored on the link
-    m_regs[64] = NAVLINK_CONNECT_UNKNOWN;   // this unit's mode (index 16)
-    m_regs[65] = 0;                         // the other unit off line
+    m_regs[50] = 100, m_regs[51] = 5;          // stored on the link
+    m_regs[64] = NAVLINK_CONNECT_UNKNOWN;      // this unit's mode (index 16)
+    m_regs[65] = 0;                            // the other unit off line
   }
   void TearDown() override {
     Drain(M_ACC_COMM);
@@ -476,7 +476,8 @@ TEST(GatewayNavSyncView, AnimationAdvancesPerRedrawOnlyWhileSynchronising) {
   s_bRemoteSyncInProgress = TRUE;
   for (U32 state : {GWNAVDATA_STATUS_VIEW, GWNAVDATA_CONFIRM_3}) EXPECT_EQ(nNextSyncIconFrame(state), -1);
   std::vector<int> frames;
-  for (int i = 0; i < 13; ++i) frames.push_back(nNextSyncIconFrame(i % 2 ? GWNAVDATA_SYNC_COMPLETE : GWNAVDATA_SYNC_VIEW));
+  for (int i = 0; i < 13; ++i)
+    frames.push_back(nNextSyncIconFrame(i % 2 ? GWNAVDATA_SYNC_COMPLETE : GWNAVDATA_SYNC_VIEW));
   // Frames 1..11, then the first again after the twelfth.
   EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1}));
   vResetTaskState();
