@@ -167,6 +167,40 @@ TEST_F(GatewayNavStartupTask, OtherMessagesOfTheMailbox) {
   EXPECT_FALSE(s_bKeysRegisterd);
 }
 
+// The other unit coming on line after the start-up is identified and its
+// status read; "Start Participating" is refused without the link and while
+// the other unit synchronises, and otherwise compares and offers the menu.
+TEST_F(GatewayNavStartupTask, TheOtherUnitLaterAndStartParticipating) {
+  T_GATEWAY_NAV_vStartParticipating();  // no link
+  EXPECT_TRUE(L_MBOX_Receive(M_ACC_COMM) == nullptr);
+  m_regs[64] = NAVLINK_CONNECT_NONE;
+  Start();
+  m_log.clear();
+  m_regs[65] = 1 | NAVLINK_CONNECT_SEND << 1;
+  m_regs[52] = 9;
+  m_regs[32 + 8] = 500;
+  NewData("RONL", TRUE);
+  Serve();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R32/13", "R48/18"}));
+  EXPECT_EQ(s_tRemoteConnection, NAVLINK_CONNECT_SEND);
+  EXPECT_FALSE(s_bRemoteParticipating);
+  EXPECT_EQ(s_MlinkStatus.u1WyptShared, 9);
+  EXPECT_EQ(s_MlinkStatus.u1MaxWaypoints, 500);
+  NewData("RONL", TRUE);  // no change: nothing read
+  EXPECT_TRUE(L_MBOX_Receive(M_ACC_COMM) == nullptr);
+
+  s_bRemoteSyncInProgress = TRUE;
+  T_GATEWAY_NAV_vStartParticipating();
+  EXPECT_TRUE(L_MBOX_Receive(M_ACC_COMM) == nullptr);
+  s_bRemoteSyncInProgress = FALSE;
+  m_log.clear();
+  T_GATEWAY_NAV_vStartParticipating();
+  EXPECT_TRUE(s_bKeysRegisterd);
+  Serve();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R50/8"}));
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+}
+
 const std::vector<std::string> kSetupAll = {"Fully participate in the network", "Send shared data once",
                                             "Receive shared data once", "Ignore Meshlane Network"};
 
