@@ -1,6 +1,18 @@
-// How this unit may take part in sharing when it meets the link: which
-// set-up menu a first start offers, and which sync menu a participant whose
-// data changed while it was away is offered.
+// How this unit takes part in sharing when it meets the link: the start-up
+// sequence, which set-up menu a first start offers, which sync menu a
+// participant whose data changed while it was away is offered, the menu
+// actions and the resets when the other unit or the link goes.
+#include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
+#include "accessory/t_gateway_nav.h"
+#include "database/h_database.h"
+#include "mbox_id.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_route.h"
+#include "nav/t_nav_twr.h"
+#include "nav/u_meshlane.h"
+#include "runtime/h_memory.h"
+#include "sema_id.h"
 #include "t_gateway_nav_task.h"
 
 GATEWAY_MENU_MODE T_GATEWAY_NAV_eCalcSetupMenuMode(const GATEWAY_MENU_COUNTS *c) {
@@ -29,20 +41,6 @@ GATEWAY_MENU_MODE T_GATEWAY_NAV_eCalcSyncMenuMode(const GATEWAY_MENU_COUNTS *c) 
 }
 
 // ---- The start-up sequence and this unit's connection mode ------------------------
-
-#include <cstring>
-
-#include "LSVC/l_sema.h"
-#include "LSVC/l_utils.h"
-#include "accessory/t_gateway_nav.h"
-#include "database/h_database.h"
-#include "mbox_id.h"
-#include "nav/t_nav.h"
-#include "nav/t_nav_route.h"
-#include "nav/t_nav_twr.h"
-#include "nav/u_meshlane.h"
-#include "runtime/h_memory.h"
-#include "sema_id.h"
 
 namespace gateway_nav {
 
