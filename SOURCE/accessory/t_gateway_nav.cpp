@@ -41,15 +41,11 @@ void vResetTaskState(void) {
   s_bRemoteSyncInProgress = FALSE;
   s_pfSleepMs = vSleepMs;
   s_pfNowMs = u32NowMs;
+  s_bIsParticipating = FALSE;
+  vResetConnectionState();
 }
 
 namespace {
-
-void vFreeReply(MSG_SEND_2_ACCESSORY *pMsg) {
-  if (pMsg->pu8Receive != pMsg->pu8Transmit) H_MEMORY_vFree(pMsg->pu8Receive);
-  H_MEMORY_vFree(pMsg->pu8Transmit);
-  H_MEMORY_vDumpMail(pMsg);
-}
 
 void vRun(GWN_OPERATION pf, const MSG_SEND_2_ACCESSORY *pReply, U32 u32Arg) {
   if (pf != nullptr) pf(pReply, u32Arg);
@@ -59,16 +55,31 @@ U8 u8ExceptionCode(const MSG_SEND_2_ACCESSORY *pMsg) {
   return pMsg->pu8Receive != nullptr && pMsg->u32RxCount > 2 ? pMsg->pu8Receive[2] : 0;
 }
 
-// Changes of the local store wait for the next issue's writers: until then a
-// change is released as not written, so its sender goes on and the store
-// keeps counting it for the next synchronisation.
-void vReleaseUnwritten(GATEWAY_DATA_MESSAGE *pMsg) {
+// Releases a mailbox-43 message and frees its payload; bFailed marks a
+// change that was not written to the link.
+void vRelease(GATEWAY_DATA_MESSAGE *pMsg, bool bFailed) {
   if (pMsg->Header.Cmd == CMD_ID_GATEWAY_DATA) {
     H_MEMORY_vFree(pMsg->gwdata);
     pMsg->gwdata = nullptr;
-    pMsg->completioncode = 0xFFFF;
+    if (bFailed) pMsg->completioncode = 0xFFFF;
   }
   H_MEMORY_vDumpMail(pMsg);
+}
+
+// While the other unit synchronises: its counts now and then, and the end of
+// its synchronisation drained over a few ticks before this unit goes on.
+void vRemoteSyncTick(void) {
+  if (s_bIsParticipating) s_u16SyncTimer = static_cast<U16>((s_u16SyncTimer + 1) % 7);
+  if (s_u16SyncTimer == 0) T_GATEWAY_NAV_vRequestStorageStatus(FALSE);
+  if (!s_bSyncCompletionPending) return;
+  if (++s_u16SyncTimer <= 5) return;
+  s_bSyncCompletionPending = FALSE;
+  s_bRemoteSyncInProgress = FALSE;
+  s_u16SyncTimer = 0;
+  if (s_bStartupComplete)
+    T_GATEWAY_NAV_vRemoteSyncComplete();
+  else
+    T_GATEWAY_NAV_vStartupMeshlaneConnection();
 }
 
 }  // namespace
@@ -116,19 +127,26 @@ BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATIO
       vRun(pfRetry, pReply, u32RetryArg);
     }
   }
-  vFreeReply(pReply);
+  U_ACCESSORY_vFreeMessage(pReply);
   return bResult;
 }
 
 void T_GATEWAY_NAV_vTimerTick(void) {
   if (!s_bGatewayFound) {
     // Changes made while no link is present are dropped, one per tick.
-    if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) vReleaseUnwritten(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p));
+    if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) vRelease(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p), false);
     return;
   }
-  if (s_bRemoteSyncInProgress || s_bLocalSyncInProgress) return;
+  if (s_bRemoteSyncInProgress) {
+    vRemoteSyncTick();
+    return;
+  }
+  if (s_bLocalSyncInProgress) return;
   if (s_bNavDataInProgress) return;
   if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) T_GATEWAY_NAV_vHandleNewNavData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p));
 }
 
-void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg) { vReleaseUnwritten(pMsg); }
+// Changes of the local store wait for the writers of real-time sharing: until
+// then a change is released as not written, so its sender goes on and the
+// store keeps counting it for the next synchronisation.
+void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg) { vRelease(pMsg, true); }

@@ -59,6 +59,7 @@ constexpr int PRESYNC_REGISTERS = 8;
 constexpr int TABLE_READ_REGISTERS = 50;  // hash tables and tracking lists
 constexpr U16 LINK_MAX_WAYPOINTS = 2950;
 constexpr U16 LINK_MAX_ROUTES = 50;
+constexpr U16 STORAGE_STATUS_ATTENTION = 512;  // bit of the common attention register
 
 // Bits of the navigation attention word (register 70).
 enum NAVDATA_ATTENTION : U16 {
@@ -138,6 +139,7 @@ enum GATEWAY_NAV_RESPONSE : U32 {
   REQUEST_NAVDATA_SYNC_COMMAND = 43,
   REQUEST_NAVDATA_DELETE_COMMAND = 44,
   RESPONSE_SYNC_RECV_ROUTE = 65,
+  RESPONSE_NAVDATA_COMMAND = 70,
   RESPONSE_NAVDATA_DELETE_COMMAND = 71,
   LAST_RESPONSE_TYPE = 72,
 };
@@ -213,6 +215,9 @@ extern U16 (*s_pfLocalWaypoint)(WAYPOINT *pWaypoint);
 extern void (*s_pfLocalCounts)(S16 *ps16WptShared, S16 *ps16WptLocked, S16 *ps16RteShared, S16 *ps16RteLocked);
 
 void vResetState(void);
+// The status record and both route transfers back to their start: nothing on
+// the link, each unit with the full capacity.
+void vClearStatus(void);
 
 // TRUE when the reply of a read holds at least nRegisters registers.
 BOOLEAN bReplyHolds(const MSG_SEND_2_ACCESSORY *pMsg, int nRegisters);
@@ -279,6 +284,10 @@ void T_GATEWAY_NAV_vRequestNextTravelRoute(void);
 void T_GATEWAY_NAV_vHandleStartupStorage(void);
 void T_GATEWAY_NAV_vLoadStorageMsg(void);
 void T_GATEWAY_NAV_vClearNDAttnFlags(U16 u16Bits);
+// Clears the link's storage-status attention (common attention register).
+void T_GATEWAY_NAV_vClearStorageAttention(void);
+// Writes a navigation command (register 368) for the other unit.
+void T_GATEWAY_NAV_vSendNavCommand(U16 u16Command);
 void T_GATEWAY_NAV_vStartMLSyncTracking(U32 u32Code);
 void T_GATEWAY_NAV_vStopMLSyncTracking(void);
 void T_GATEWAY_NAV_vSendMLBulkDeleteTracked(void);

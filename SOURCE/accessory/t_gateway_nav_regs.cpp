@@ -109,7 +109,7 @@ BOOLEAN (*s_pfCopyWaypoint)(U16, WAYPOINT *) = bStoreCopyWaypoint;
 U16 (*s_pfLocalWaypoint)(WAYPOINT *) = u16StoreLocalWaypoint;
 void (*s_pfLocalCounts)(S16 *, S16 *, S16 *, S16 *) = vStoreCounts;
 
-void vResetState(void) {
+void vClearStatus(void) {
   s_tRouteRead = ROUTE_MULTI_MESSAGE{};
   s_tRouteWrite = ROUTE_MULTI_MESSAGE{};
   s_MlinkStatus = MESHLANE_STATUS{};
@@ -117,6 +117,10 @@ void vResetState(void) {
   s_MlinkStatus.mLnkRteEmpty = static_cast<S16>(LINK_MAX_ROUTES);
   s_MlinkStatus.u1MaxWaypoints = s_MlinkStatus.u2MaxWaypoints = static_cast<S16>(LINK_MAX_WAYPOINTS);
   s_MlinkStatus.u1MaxRoutes = s_MlinkStatus.u2MaxRoutes = static_cast<S16>(LINK_MAX_ROUTES);
+}
+
+void vResetState(void) {
+  vClearStatus();
   s_bPrimaryUnit = FALSE;
   s_u32MeshlaneSequenceNumber = 0xFFFFFFFEu;
   s_pfCopyWaypoint = bStoreCopyWaypoint;
@@ -423,6 +427,12 @@ void vWriteCounts(U32 u32Code) {
 
 void T_GATEWAY_NAV_vHandleStartupStorage(void) { vWriteCounts(RESPONSE_STARTUP_SEQUENCE__INIT_STORAGE); }
 void T_GATEWAY_NAV_vLoadStorageMsg(void) { vWriteCounts(RESPONSE_STORAGE_STATUS_DATA); }
+void T_GATEWAY_NAV_vClearStorageAttention(void) {
+  vWriteOne(GWN_REG_ATTENTION, STORAGE_STATUS_ATTENTION, RESPONSE_ACKNOWLEDGE, STORAGE_STATUS_ATTENTION);
+}
+void T_GATEWAY_NAV_vSendNavCommand(U16 u16Command) {
+  vWriteOne(GWN_REG_ND_COMMAND, u16Command, RESPONSE_NAVDATA_COMMAND, 0);
+}
 void T_GATEWAY_NAV_vClearNDAttnFlags(U16 u16Bits) {
   vWriteOne(GWN_REG_ND_ATTENTION, u16Bits, RESPONSE_CLEAR_ND_ATTENTION, u16Bits);
 }

@@ -65,6 +65,9 @@ S16 T_GATEWAY_NAV_s16AvailableLocalWaypoints(void) {
   vLocalHalf(&w, &r, &nw, &nr);
   return s16Floor0(w - nw);
 }
+S16 T_GATEWAY_NAV_s16GetMeshlaneRoutesUsed(void) { return s_MlinkStatus.mLnkRteFull; }
+BOOLEAN T_GATEWAY_NAV_bGetRemoteOnLine(void) { return s_bRemoteOnLine; }
+BOOLEAN T_GATEWAY_NAV_bIsRealTimeSyncEnabled(void) { return FALSE; }
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return s_bGatewayFound; }
 BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return s_bIsParticipating; }
 BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) {

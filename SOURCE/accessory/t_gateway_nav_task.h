@@ -5,7 +5,31 @@
 #include <atomic>
 
 #include "accessory/t_gateway.h"
+#include "database/h_database.h"
+#include "keyboard/u_keyboard.h"
+#include "layer_id.h"
+#include "menu/u_menu.h"
 #include "t_gateway_nav_private.h"
+#include "t_gateway_private.h"
+
+enum GATEWAY_MENU_MODE : U32 {
+  GATEWAY_UNIT_KEEP = 1,
+  GATEWAY_MESHLANE_KEEP = 2,
+  GATEWAY_UNIT_KEEP_MERGE = 3,
+  GATEWAY_MESHLANE_KEEP_MERGE = 4,
+  GATEWAY_SEND_ONCE = 5,
+  GATEWAY_RECV_ONCE = 6,
+  GATEWAY_FULLY_PARTICIPATE = 7,
+};
+
+// The counts the menu decisions weigh: this unit's shared items and free
+// slots, the link's stored items and free places, and what the hash
+// comparison found only on one side.
+typedef struct tag_GATEWAY_MENU_COUNTS {
+  S16 WS, WA, RS, RA;      // unit: shared waypoints, free waypoint slots, shared routes, free route slots
+  S16 LWF, LRF, LWE, LRE;  // link: stored waypoints and routes, free places
+  S16 LUW, UUW, LUR, UUR;  // only on the link / only on this unit: waypoints, routes
+} GATEWAY_MENU_COUNTS;
 
 // An operation of the response dispatch: it gets the reply (for follow-ons
 // that read it) and its argument.
@@ -27,6 +51,114 @@ extern void (*s_pfSleepMs)(U32 u32Ms);
 extern U32 (*s_pfNowMs)(void);
 
 void vResetTaskState(void);
+void vResetConnectionState(void);
+// This unit's free waypoint and route slots; tests put their own in.
+extern void (*s_pfLocalFree)(S16 *ps16Waypoints, S16 *ps16Routes);
+
+// ---- The link screens, menus and connection -------------------------------------
+
+enum GWNAVDATA_VIEW_STATE : U32 {
+  GWNAVDATA_NO_VIEW = 1,
+  GWNAVDATA_STATUS_VIEW = 2,
+  GWNAVDATA_OVERWRITE_NETWORK = 3,
+  GWNAVDATA_OVERWRITE_UNIT = 4,
+  GWNAVDATA_CONFIRM_1 = 5,
+  GWNAVDATA_CONFIRM_2 = 6,
+  GWNAVDATA_CONFIRM_3 = 7,
+  GWNAVDATA_SYNC_COMPLETE = 8,
+  GWNAVDATA_SETUP_MENU = 9,
+  GWNAVDATA_SYNC_MENU = 10,
+  GWNAVDATA_SYNC_VIEW = 11,
+};
+
+typedef struct tag_GATEWAY_MENU_ITEM {
+  MENU_TEXT_TABLE pText;
+  M_ACTION_FUNCTION *pfAction;
+  U32 eConfirmState;  // a GWNAVDATA_VIEW_STATE asked first, 0 when the action runs at once
+} GATEWAY_MENU_ITEM;
+
+typedef struct tag_GATEWAY_MENU_CTRL {
+  const GATEWAY_MENU_ITEM *pItems[4];
+  S8 s8Cursor;
+  S8 s8Count;
+} GATEWAY_MENU_CTRL;
+
+// What one synchronisation changed, for its summary.
+typedef struct tag_MESHLANE_SYNC_RESULTS {
+  BOOLEAN bLocallyInitiated;
+  BOOLEAN bUnitChanged;  // one of the eight unit counters is not 0
+  U16 u16UnitWayptAdds, u16UnitWayptDels, u16UnitWayptLocks, u16UnitWayptShares;
+  U16 u16UnitRouteAdds, u16UnitRouteDels, u16UnitRouteLocks, u16UnitRouteShares;
+  BOOLEAN bmLinkChanged;  // one of the four link counters is not 0
+  U16 u16mLinkWayptAdds, u16mLinkWayptDels, u16mLinkRouteAdds, u16mLinkRouteDels;
+} MESHLANE_SYNC_RESULTS;
+
+constexpr int SYNC_SUMMARY_MAX_LINES = 14;
+constexpr int SYNC_SUMMARY_LINE = 80;
+constexpr U16 SYNC_ICON_FRAMES = 12;
+
+constexpr MUTEX LOCK_GATEWAY_SCREENS = 46;
+constexpr U32 GATEWAY_KEYS_NO_CURSOR = 0xFFEF;
+// The task's timer: idle, while the other unit's synchronisation is shown,
+// while this unit synchronises.
+constexpr S32 GWN_IDLE_MS = 500;
+constexpr S32 GWN_FIRST_MS = 1000;
+constexpr S32 GWN_REMOTE_SYNC_MS = 150;
+
+// Read by the view task's draw function: atomic.
+extern std::atomic<U32> s_eNavDataViewState;
+extern std::atomic<BOOLEAN> s_bRemoteOnLine;
+extern GATEWAY_MENU_CTRL s_CurMenuCtrl;  // under lock 46
+extern U32 s_eMenuMode;                  // a GATEWAY_MENU_MODE
+extern LAYER_ID s_eUsurpedView;
+extern BOOLEAN s_bKeysRegisterd;
+extern BOOLEAN s_bScreenShotSaved;
+extern U32 s_u32ScreenShotStatus;
+extern BOOLEAN s_bRemoteParticipating;
+extern BOOLEAN s_bStartupComplete;
+extern BOOLEAN s_bRemoteSyncStatus;
+extern BOOLEAN s_bSyncCompletionPending;
+extern BOOLEAN s_bSyncInitiatedLocal;
+extern BOOLEAN s_bAbortLocalSync;
+extern BOOLEAN s_bNetworkChanged;
+extern BOOLEAN s_bUnitChanged;
+extern U16 s_u16SyncTimer;
+extern U16 s_u16DatabaseFlags;
+extern NAVLINK_CONNECTION_MODE s_tLocalConnection;
+extern NAVLINK_CONNECTION_MODE s_tRemoteConnection;
+extern CONTROL_HEAD_IDENTIFICATION s_tRemoteIdentification;
+extern S16 s_mLnkUniqueWypts, s_mLnkUniqueRtes, s_UnitUniqueWypts, s_UnitUniqueRtes;
+// TRUE while the comparison before a synchronisation runs (its record is held).
+extern BOOLEAN s_bHashCompare;
+extern MESHLANE_SYNC_RESULTS *s_ptSyncResults;  // null when there is none
+extern U16 s_u16SyncIconCnt;                     // frame of the synchronisation animation
+extern const GATEWAY_MENU_ITEM s_setupMenuItems[4];
+extern const GATEWAY_MENU_ITEM s_syncMenuItems[4];
+
+// The timer: first expiry and period.
+void vStartTimer(S32 s32FirstMs, S32 s32PeriodMs);
+void vStopTimer(void);
+// The counts the menu decisions weigh, from this unit's store and the status record.
+GATEWAY_MENU_COUNTS tMenuCounts(void);
+// This unit's participating flag into its half of the status record.
+void vSetLocalParticipating(BOOLEAN b);
+// The connection decision's change test: the link's store or this unit's
+// shared data changed since this unit was last in step.
+BOOLEAN bDataChanged(void);
+// Takes the keys for the link screens (both registrations of mailbox 44).
+void vTakeKeys(void);
+// The other unit synchronises: the faster tick while this unit follows it.
+void vRemoteSyncStarted(void);
+// The lines of a synchronisation's summary; the count of lines.
+int nSyncSummary(const MESHLANE_SYNC_RESULTS *pResults, BOOLEAN bInitiatedLocal,
+                 char aLines[SYNC_SUMMARY_MAX_LINES][SYNC_SUMMARY_LINE]);
+// Advances the animation by one frame where the view state shows it; the
+// frame to draw, or -1 when no frame is drawn.
+int nNextSyncIconFrame(U32 eViewState);
+// Frees the synchronisation results, if any.
+void vFreeSyncResults(void);
+// Fills the menu control from a menu mode (set-up or sync items) and shows it.
+void vShowMenu(const GATEWAY_MENU_ITEM *pTable, U32 eMode, GWNAVDATA_VIEW_STATE eState);
 
 }  // namespace gateway_nav
 
@@ -39,26 +171,54 @@ BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATIO
 void T_GATEWAY_NAV_vTimerTick(void);
 void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg);
 
+// The task's loop and the handling of one message of mailbox 44.
+void T_GATEWAY_NAV_vMain(void);
+void T_GATEWAY_NAV_vInit(void);
+void T_GATEWAY_NAV_vHandleMessage(GENERIC_MESSAGE *pMsg);
+void T_GATEWAY_NAV_vHandleReply(MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vHandleNewData(const MESSAGE_NEW_DATA *pMsg);
+void T_GATEWAY_NAV_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
+void T_GATEWAY_NAV_vSetupMenuItems(BOOLEAN bParticipating);
+void T_GATEWAY_NAV_vStartSyncView(gateway_nav::GWNAVDATA_VIEW_STATE eState);
+void T_GATEWAY_NAV_vRemoveNavDataView(void);
+void T_GATEWAY_NAV_vDrawSyncView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_GATEWAY_NAV_vUI_MsgCancelled(void);
+
+// Menu actions.
+void T_GATEWAY_NAV_vMeshlaneStatus(void);
+void T_GATEWAY_NAV_vEraseMeshlane(void);
+void T_GATEWAY_NAV_vStartParticipating(void);
+void T_GATEWAY_NAV_vStopParticipating(void);
+void T_GATEWAY_NAV_vSelFullParticipation(void);
+void T_GATEWAY_NAV_vSelSendParticipation(void);
+void T_GATEWAY_NAV_vSelReceiveParticipation(void);
+void T_GATEWAY_NAV_vSelIgnoreParticipation(void);
+void T_GATEWAY_NAV_vSelKeepMergedData(void);
+void T_GATEWAY_NAV_vSelKeepUnitData(void);
+void T_GATEWAY_NAV_vSelKeepMeshlaneData(void);
+void T_GATEWAY_NAV_vReturnToSetupMenu(void);
+
+// Start-up and connection.
+void T_GATEWAY_NAV_vProcessUnitType(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vStartupConnectionInfo(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vStartupRemoteIdentify(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vRuntimeRemoteIdentify(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vRemoteConnectionInfo(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessRemoteStatus(const gateway_nav::STORAGE_STATUS_BLOCK *pBlock);
+void T_GATEWAY_NAV_vProcessIdentification(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vStartupMeshlaneConnection(void);
+void T_GATEWAY_NAV_vStartupSetupMenu(void);
+void T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECTION_MODE eMode);
+void T_GATEWAY_NAV_vHandleStorageStatus(const MSG_SEND_2_ACCESSORY *pReply, BOOLEAN bStoreSequence);
+void T_GATEWAY_NAV_vHandleNewStorageStatus(void);
+void T_GATEWAY_NAV_vProcessPreSyncStorage(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vResetEverythingGateway(void);
+void T_GATEWAY_NAV_vResetEverythingRemote(void);
+void T_GATEWAY_NAV_vSyncRuntimeSettings(void);
+void T_GATEWAY_NAV_vRemoteSyncComplete(void);
+
 // ---- Start-up decision -----------------------------------------------------------
 
-enum GATEWAY_MENU_MODE : U32 {
-  GATEWAY_UNIT_KEEP = 1,
-  GATEWAY_MESHLANE_KEEP = 2,
-  GATEWAY_UNIT_KEEP_MERGE = 3,
-  GATEWAY_MESHLANE_KEEP_MERGE = 4,
-  GATEWAY_SEND_ONCE = 5,
-  GATEWAY_RECV_ONCE = 6,
-  GATEWAY_FULLY_PARTICIPATE = 7,
-};
-
-// The counts the menu decisions weigh: this unit's shared items and free
-// slots, the link's stored items and free places, and what the hash
-// comparison found only on one side.
-typedef struct tag_GATEWAY_MENU_COUNTS {
-  S16 WS, WA, RS, RA;      // unit: shared waypoints, free waypoint slots, shared routes, free route slots
-  S16 LWF, LRF, LWE, LRE;  // link: stored waypoints and routes, free places
-  S16 LUW, UUW, LUR, UUR;  // only on the link / only on this unit: waypoints, routes
-} GATEWAY_MENU_COUNTS;
 
 // The set-up menu offered at a first start: send once, receive once, or all
 // four items.

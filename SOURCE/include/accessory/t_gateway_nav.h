@@ -11,6 +11,14 @@ S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void);
 // Routes and waypoints this unit may still share.
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void);
 S16 T_GATEWAY_NAV_s16AvailableLocalWaypoints(void);
+// Routes stored on the link.
+S16 T_GATEWAY_NAV_s16GetMeshlaneRoutesUsed(void);
+// TRUE while the other unit is connected to the link.
+BOOLEAN T_GATEWAY_NAV_bGetRemoteOnLine(void);
+// Real-time synchronisation is never offered: always FALSE.
+BOOLEAN T_GATEWAY_NAV_bIsRealTimeSyncEnabled(void);
+// Shows a message of the link on the alarm layer, replacing the one up.
+void T_GATEWAY_NAV_vSetGatewayFeedbackMsg(const char *pcText);
 // TRUE while the gateway accessory is found on the accessory bus.
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void);
 // TRUE when this unit takes part in the link's shared navigation data.

@@ -4,7 +4,9 @@
 // 2, 8, 14 or 18 registers, or the pre-synchronisation block. Byte 1's bits
 // pick the transfer's flags. Every reply sits in a buffer of exactly its
 // length, so a reader that looks past what arrived is caught; a decoded
-// route is written back out, and every request posted is freed.
+// route is written back out, and every request posted is freed. The task's
+// start-up steps (unit type, connection block, identification, storage
+// status, pre-sync block) take the same replies as their follow-ons.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +18,7 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "t_gateway_nav_private.h"
+#include "t_gateway_nav_task.h"
 
 using namespace gateway_nav;
 
@@ -38,6 +41,7 @@ U16 u16Local(WAYPOINT *p) {
   return g_u16Used++;
 }
 void vCounts(S16 *a, S16 *b, S16 *c, S16 *d) { *a = 1, *b = 2, *c = 3, *d = 4; }
+void vFree(S16 *w, S16 *r) { *w = 2000, *r = 30; }
 
 void vDrain() {
   for (MBOX b = 1; b <= nmboxes; ++b) {
@@ -100,12 +104,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   }
   if (size < 2) return 0;
   vResetState();
+  vResetTaskState();
+  s_pfLocalFree = vFree;
   s_pfCopyWaypoint = bCopy;
   s_pfLocalWaypoint = u16Local;
   s_pfLocalCounts = vCounts;
   s_mboxAccTsk = BUS;
   g_u16Used = 0;
-  const U8 u8Op = data[0] % 6;
+  const U8 u8Op = data[0] % 11;
   const uint8_t *rest = data + 2;
   const size_t n = size - 2;
   static const int kBlocks[] = {2, 8, 14, 18};
@@ -115,12 +121,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reply r(rest, n);
     STORAGE_STATUS_BLOCK s;
     if (bReadStorageStatus(&r.msg, kBlocks[u8Op - 1], &s)) vApplyStoredCounts(s.s16WaypointsStored, s.s16RoutesStored);
-  } else {
+  } else if (u8Op == 5) {
     Reply r(rest, n);
     PRESYNC_BLOCK p;
     if (bReadPreSync(&r.msg, &p)) vApplyStoredCounts(p.s16WaypointsStored, p.s16RoutesStored);
+  } else {
+    Reply r(rest, n);
+    s_tLocalConnection = static_cast<NAVLINK_CONNECTION_MODE>(data[1] % 7);
+    s_bHashCompare = (data[1] & 8) != 0 ? TRUE : FALSE;
+    switch (u8Op) {
+      case 6: T_GATEWAY_NAV_vProcessUnitType(&r.msg); break;
+      case 7: T_GATEWAY_NAV_vStartupConnectionInfo(&r.msg); break;
+      case 8: T_GATEWAY_NAV_vStartupRemoteIdentify(&r.msg); break;
+      case 9: T_GATEWAY_NAV_vHandleStorageStatus(&r.msg, TRUE); break;
+      default: T_GATEWAY_NAV_vProcessPreSyncStorage(&r.msg); break;
+    }
   }
   vDrain();
+  vResetTaskState();
   vResetState();
   return 0;
 }

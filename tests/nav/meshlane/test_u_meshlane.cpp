@@ -608,11 +608,13 @@ TEST_F(Meshlane, EachWaitingSenderGetsItsOwnAnswer) {
 
 // ---- The idle gateway --------------------------------------------------------------------
 
-// While the gateway link is not there its navigation task disposes of every
-// request: a waiting sender is released, nothing stays in mailbox 43.
+// While the gateway link is not there its navigation task drops every
+// request, one a tick: a waiting sender is released with the code it sent,
+// and nothing stays in mailbox 43.
 TEST(MeshlaneIdleGateway, RequestsAreDisposedOf) {
   H_DATABASE_vInit();
   SetLink(true);
+  L_CLOCK_vSetSpeedup(1000);  // the task's ticks of 500 ms pass in unit time
   ASSERT_EQ(0, TEST_s32StartTask(kFakeGateway, [] { T_GATEWAY_NAV_vMain(); }));
   EXPECT_EQ(0, U_MESHLANE_u16SendDeleteSharedNavData());
   U_MESHLANE_u16SendStorageRequest();
@@ -623,6 +625,7 @@ TEST(MeshlaneIdleGateway, RequestsAreDisposedOf) {
   EXPECT_EQ(L_MBOX_Receive(M_GWNAVDATA), nullptr);
   L_TASK_Terminate(kFakeGateway);
   EXPECT_TRUE(TEST_bWaitTaskEnded(kFakeGateway));
+  L_CLOCK_vSetSpeedup(1);
 }
 
 }  // namespace

@@ -1,0 +1,520 @@
+// The navigation-data link task against a link that answers from a register
+// table: the start-up sequence and the connection decision, the keys of the
+// link screens and their menus, the data-store notifications, the storage
+// status reads and the drain of the other unit's synchronisation.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "LSVC/l_mbox.h"
+#include "accessory/t_gateway_nav.h"
+#include "accessory/u_accessory.h"
+#include "alarm/t_alarm.h"
+#include "cmd_id.h"
+#include "database/h_database.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "system_state.h"
+#include "test_surface.h"
+#include "t_acc_comm_private.h"
+#include "t_gateway_nav_task.h"
+
+using namespace gateway_nav;
+
+namespace {
+
+constexpr MBOX kAlarmBox = M_SLPTEST;  // stands in for the alarm task's mailbox
+
+void vCounts(S16 *a, S16 *b, S16 *c, S16 *d) { *a = 10, *b = 0, *c = 2, *d = 0; }
+S16 g_s16FreeWpts = 2900, g_s16FreeRtes = 40;
+void vFree(S16 *w, S16 *r) { *w = g_s16FreeWpts, *r = g_s16FreeRtes; }
+
+class GatewayNavStartupTask : public ::testing::Test {
+ protected:
+  // The link's registers as this unit reads them; what it writes lands in
+  // the other unit's view and is only logged.
+  std::map<U16, U16> m_regs;
+  std::vector<std::string> m_log;  // "R<reg>/<n>" reads and "W<reg>=<first value>" writes
+
+  void SetUp() override {
+    H_DATABASE_vInit();
+    vResetState();
+    vResetTaskState();
+    s_pfLocalCounts = vCounts;
+    s_pfLocalFree = vFree;
+    g_s16FreeWpts = 2900, g_s16FreeRtes = 40;
+    s_mboxAccTsk = M_ACC_COMM;
+    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("SMDL"), 700, P_NORMAL);
+    m_regs[0] = 1;                             // the second unit
+    m_regs[48] = 0x0001, m_regs[49] = 0x0002;  // sequence 0x10002
+    m_regs[50] = 100, m_regs[51] = 5;          // stored on the link
+    m_regs[64] = NAVLINK_CONNECT_UNKNOWN;      // this unit's mode (index 16)
+    m_regs[65] = 0;                            // the other unit off line
+  }
+  void TearDown() override {
+    Drain(M_ACC_COMM);
+    Drain(M_GATEWAY);
+    Drain(kAlarmBox);
+    vResetTaskState();
+    vResetState();
+  }
+  static void Drain(MBOX m) {
+    while (RTXCMSG *p = L_MBOX_Receive(m)) {
+      if (m == M_ACC_COMM)
+        U_ACCESSORY_vFreeMessage(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
+      else if (m == M_GATEWAY)
+        H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata), H_MEMORY_vFree(p);
+      else
+        H_MEMORY_vFree(p);
+    }
+  }
+  // Answers every request waiting at the bus task from the register table
+  // and hands the replies to the task, until no request is left.
+  void Serve(int nMax = 40) {
+    while (nMax-- > 0) {
+      RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM);
+      if (p == nullptr) return;
+      auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
+      U8 *t = m->pu8Transmit;
+      const U16 reg = static_cast<U16>(t[2] << 8 | t[3]);
+      const int n = t[4] << 8 | t[5];
+      if (t[1] == ACC_READ_HOLDING_REGISTERS) {
+        m_log.push_back("R" + std::to_string(reg) + "/" + std::to_string(n));
+        U8 *r = m->pu8Receive;
+        r[2] = static_cast<U8>(2 * n);
+        for (int i = 0; i < n; ++i) {
+          const U16 v = m_regs[static_cast<U16>(reg + i)];
+          r[3 + 2 * i] = static_cast<U8>(v >> 8), r[4 + 2 * i] = static_cast<U8>(v);
+        }
+      } else {
+        const U16 v = static_cast<U16>(t[7] << 8 | t[8]);
+        m_log.push_back("W" + std::to_string(reg) + "=" + std::to_string(v));
+      }
+      m->error = ERROR_NO_ERROR;
+      T_GATEWAY_NAV_vHandleMessage(&m->header);
+    }
+  }
+  static void NewData(const char *id, U32 v, BOOLEAN bValid = TRUE) {
+    auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+    m->Header.Cmd = CMD_ID_NEW_DATA;
+    m->FourCharId = FCID(id[0], id[1], id[2], id[3]);
+    m->dbValue.u32Val = v;
+    m->bValid = bValid;
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
+  static void Key(U32 key, CURSOR_POSITION dir = CURSOR_UP) {
+    auto *m = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_KEY_CHANGE)));
+    m->header.Cmd = CMD_ID_KEY_CHANGE;
+    m->key = key;
+    m->state = KEY_DOWN;
+    m->cursor = dir;
+    T_GATEWAY_NAV_vHandleMessage(&m->header);
+  }
+  static U32 Item(const char *id) {
+    U32 u = 0;
+    H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr);
+    return u;
+  }
+  static std::vector<std::string> MenuTexts() {
+    std::vector<std::string> out;
+    for (int i = 0; i < s_CurMenuCtrl.s8Count; ++i) out.emplace_back((*s_CurMenuCtrl.pItems[i]->pText)[0]);
+    return out;
+  }
+  void Start() {
+    NewData("NLUF", TRUE);
+    Serve();
+  }
+};
+
+// The other messages of mailbox 44: the run-system message fetches the bus
+// task's mailbox, replies with codes of no operation and link events are
+// freed, and the shut-down gives the screen back.
+TEST_F(GatewayNavStartupTask, OtherMessagesOfTheMailbox) {
+  s_mboxAccTsk = 0;
+  H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  auto *run = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  run->Cmd = CMD_ID_RUN_SYSTEM;
+  T_GATEWAY_NAV_vHandleMessage(run);
+  EXPECT_EQ(s_mboxAccTsk, static_cast<MBOX>(M_ACC_COMM));
+  // Replies whose codes start nothing here (acknowledge, attention clear, a
+  // route read of real-time sharing) are freed; the sanitizer checks it.
+  for (U32 code : {1u, 7u, 37u, 99u}) {
+    U_ACCESSORY_vSendReceiveMessage(code, 0, M_ACC_COMM, M_GATEWAY_NAV, 0, 1, GATEWAY_ADDRESS);
+    Serve();
+  }
+  EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);
+  for (GATEWAY_DATA_IDS id : {GW_GN_NavData_Attn, GW_GN_StorageStatus_Attn}) {
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = id;
+    m->gwdata = H_MEMORY_pvCalloc(1, 2);
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
+  Serve();
+  // The storage-status attention reads the status block and clears the attention.
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R0/1", "R0/1", "R0/1", "R0/1", "R48/8", "W4=512"}));
+  H_DATABASE_bUpdateValueU32(FCID("CVEW"), 12, P_NORMAL);
+  T_GATEWAY_NAV_vMeshlaneStatus();
+  EXPECT_EQ(Item("CVEW"), static_cast<U32>(GATEWAY_MENU_LAYER));
+  auto *down = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  down->Cmd = CMD_ID_SHUTDOWN;
+  T_GATEWAY_NAV_vHandleMessage(down);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_EQ(Item("CVEW"), 12u);
+  EXPECT_FALSE(s_bKeysRegisterd);
+}
+
+// The other unit coming on line after the start-up is identified and its
+// status read; "Start Participating" is refused without the link and while
+// the other unit synchronises, and otherwise compares and offers the menu.
+TEST_F(GatewayNavStartupTask, TheOtherUnitLaterAndStartParticipating) {
+  T_GATEWAY_NAV_vStartParticipating();  // no link
+  EXPECT_TRUE(L_MBOX_Receive(M_ACC_COMM) == nullptr);
+  m_regs[64] = NAVLINK_CONNECT_NONE;
+  Start();
+  m_log.clear();
+  m_regs[65] = 1 | NAVLINK_CONNECT_SEND << 1;
+  m_regs[52] = 9;
+  m_regs[32 + 8] = 500;
+  NewData("RONL", TRUE);
+  Serve();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R32/13", "R48/18"}));
+  EXPECT_EQ(s_tRemoteConnection, NAVLINK_CONNECT_SEND);
+  EXPECT_FALSE(s_bRemoteParticipating);
+  EXPECT_EQ(s_MlinkStatus.u1WyptShared, 9);
+  EXPECT_EQ(s_MlinkStatus.u1MaxWaypoints, 500);
+  NewData("RONL", TRUE);  // no change: nothing read
+  EXPECT_TRUE(L_MBOX_Receive(M_ACC_COMM) == nullptr);
+
+  s_bRemoteSyncInProgress = TRUE;
+  T_GATEWAY_NAV_vStartParticipating();
+  EXPECT_TRUE(L_MBOX_Receive(M_ACC_COMM) == nullptr);
+  s_bRemoteSyncInProgress = FALSE;
+  m_log.clear();
+  T_GATEWAY_NAV_vStartParticipating();
+  EXPECT_TRUE(s_bKeysRegisterd);
+  Serve();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R50/8"}));
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+}
+
+const std::vector<std::string> kSetupAll = {"Fully participate in the network", "Send shared data once",
+                                            "Receive shared data once", "Ignore Meshlane Network"};
+
+TEST_F(GatewayNavStartupTask, AFirstStartComparesAndShowsTheSetupMenu) {
+  Start();
+  // Unit type, this unit's counts, the connection block, the pre-sync block.
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R0/1", "W52=10", "R48/18", "R50/8"}));
+  EXPECT_FALSE(s_bPrimaryUnit);
+  EXPECT_EQ(s_MlinkStatus.u2Model, 511u);  // a model past 512 is reported as 511
+  EXPECT_EQ(s_u32MeshlaneSequenceNumber, 0x10002u);
+  EXPECT_EQ(s_MlinkStatus.mLnkWyptFull, 100);
+  EXPECT_EQ(s_MlinkStatus.mLnkRteEmpty, 45);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+  EXPECT_EQ(MenuTexts(), kSetupAll);
+  EXPECT_TRUE(s_bKeysRegisterd);
+  EXPECT_TRUE(s_bStartupComplete);
+  // The exit key ignores the network: mode NONE through 'CNLC', screen given back.
+  Key(KEY_BIT_EXIT);
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_NONE));
+  EXPECT_FALSE(T_GATEWAY_NAV_bIsParticipating());
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_FALSE(s_bKeysRegisterd);
+}
+
+TEST_F(GatewayNavStartupTask, AParticipantResumesOrIsAskedByWhatChanged) {
+  const struct {
+    const char *what;
+    U32 sgsq, sgnc;
+    U32 state;
+  } cases[] = {
+      {"nothing changed: full participation without a screen", 0x10002, 0, GWNAVDATA_NO_VIEW},
+      {"changes made here", 0x10002, 3, GWNAVDATA_SYNC_MENU},
+      {"the link's store moved on", 0x10001, 0, GWNAVDATA_SYNC_MENU},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    SetUp();
+    m_regs[64] = NAVLINK_CONNECT_FULL;
+    H_DATABASE_bUpdateValueU32(FCID("SGSQ"), c.sgsq, P_NORMAL);
+    H_DATABASE_bUpdateValueU32(FCID("SGNC"), c.sgnc, P_NORMAL);
+    Start();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"R0/1", "W52=10", "R48/18"}));
+    EXPECT_EQ(s_eNavDataViewState.load(), c.state);
+    EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+    EXPECT_TRUE(T_GATEWAY_NAV_bIsParticipating());
+    EXPECT_TRUE(s_MlinkStatus.u2Participating);
+    m_log.clear();
+    TearDown();
+  }
+}
+
+TEST_F(GatewayNavStartupTask, ADecidedNonParticipantStaysIdleAndTheOtherUnitIsIdentified) {
+  m_regs[64] = NAVLINK_CONNECT_NONE;
+  Start();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R0/1", "W52=10", "R48/18"}));
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_FALSE(T_GATEWAY_NAV_bIsParticipating());
+
+  // The other unit on line, fully participating, with its counts.
+  SetUp();
+  m_regs[64] = NAVLINK_CONNECT_NONE;
+  m_regs[65] = 1 | NAVLINK_CONNECT_FULL << 1;
+  m_regs[52] = 7, m_regs[53] = 3;
+  m_regs[32 + 4] = 0, m_regs[32 + 5] = 300;  // its model
+  m_regs[32 + 8] = 1000, m_regs[32 + 9] = 20;
+  m_log.clear();
+  Start();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R0/1", "W52=10", "R48/18", "R32/13"}));
+  EXPECT_TRUE(s_bRemoteOnLine.load());
+  EXPECT_TRUE(s_bRemoteParticipating);
+  EXPECT_EQ(s_MlinkStatus.u1WyptShared, 7);
+  EXPECT_EQ(s_MlinkStatus.u1Model, 300u);
+  EXPECT_EQ(s_MlinkStatus.u1MaxWaypoints, 1000);
+  EXPECT_TRUE(s_bStartupComplete);
+
+  // It goes away: its half is cleared.
+  NewData("RONL", FALSE);
+  EXPECT_FALSE(s_bRemoteOnLine.load());
+  EXPECT_EQ(s_MlinkStatus.u1WyptShared, 0);
+  EXPECT_EQ(s_MlinkStatus.u1MaxWaypoints, 2950);
+  EXPECT_EQ(s_tRemoteConnection, NAVLINK_CONNECT_UNKNOWN);
+}
+
+TEST_F(GatewayNavStartupTask, MenuKeys) {
+  Start();
+  ASSERT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+  // Up from the first item wraps to the last; down wraps back.
+  Key(KEY_BIT_CURSOR, CURSOR_NORTH);
+  EXPECT_EQ(s_CurMenuCtrl.s8Cursor, 3);
+  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);
+  EXPECT_EQ(s_CurMenuCtrl.s8Cursor, 0);
+  Key(KEY_BIT_CURSOR, CURSOR_WEST);  // refused
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+  // "Fully participate" with changes made here: the sync menu.
+  H_DATABASE_bUpdateValueU32(FCID("SGNC"), 2, P_NORMAL);
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SYNC_MENU);
+  EXPECT_EQ(MenuTexts(), (std::vector<std::string>{"Merge Both Sets of Data", "Keep Data on this Unit",
+                                                   "Keep Data on the Network", "Return to Previous Menu"}));
+  // "Keep Data on this Unit" asks first; left goes back to the menu.
+  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_OVERWRITE_NETWORK);
+  Key(KEY_BIT_CURSOR, CURSOR_WEST);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SYNC_MENU);
+  // "Return to Previous Menu" rebuilds the set-up menu.
+  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);
+  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+  EXPECT_EQ(MenuTexts(), kSetupAll);
+  // Without changes "Fully participate" takes part and gives the screen back.
+  H_DATABASE_bUpdateValueU32(FCID("SGNC"), 0, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SGSQ"), 0x10002, P_NORMAL);
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+  EXPECT_TRUE(T_GATEWAY_NAV_bIsParticipating());
+  // No screen: every key is refused and nothing changes.
+  Key(KEY_BIT_EXIT);
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+  // "Stop Participating".
+  T_GATEWAY_NAV_vStopParticipating();
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_NONE));
+  EXPECT_FALSE(s_MlinkStatus.u2Participating);
+}
+
+TEST_F(GatewayNavStartupTask, EraseAsksTwiceThenTellsTheLinkTask) {
+  T_GATEWAY_NAV_vEraseMeshlane();  // no link: refused
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  m_regs[64] = NAVLINK_CONNECT_NONE;
+  Start();
+  T_GATEWAY_NAV_vEraseMeshlane();
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_CONFIRM_1);
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_CONFIRM_2);
+  EXPECT_EQ(L_MBOX_Receive(M_GATEWAY), nullptr);
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  auto *m = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(L_MBOX_Receive(M_GATEWAY));
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->datatype, GW_ND_Erase_Meshlane);
+  EXPECT_EQ(*static_cast<U8 *>(m->gwdata), 0);
+  H_MEMORY_vFree(m->gwdata);
+  H_MEMORY_vFree(m);
+  // The first question's exit removes the screen without a message.
+  T_GATEWAY_NAV_vEraseMeshlane();
+  Key(KEY_BIT_EXIT);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_EQ(L_MBOX_Receive(M_GATEWAY), nullptr);
+}
+
+TEST_F(GatewayNavStartupTask, TheLinkGoingAwayDuringTheSetupMenuStartsAfresh) {
+  Start();
+  ASSERT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+  NewData("NLUF", FALSE);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_FALSE(T_GATEWAY_NAV_bGatewayFound());
+  EXPECT_FALSE(s_bKeysRegisterd);
+  EXPECT_EQ(s_tLocalConnection, NAVLINK_CONNECT_UNKNOWN);
+  EXPECT_EQ(s_MlinkStatus.mLnkWyptFull, 0);
+  // Outside the run states the link is not served.
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_POINT_OF_SALE, P_NORMAL);
+  m_log.clear();
+  Start();
+  EXPECT_TRUE(m_log.empty());
+  EXPECT_FALSE(T_GATEWAY_NAV_bGatewayFound());
+}
+
+TEST_F(GatewayNavStartupTask, GridRotationGoesToAParticipatingOtherUnitOnce) {
+  NewData("SNGA", 0);
+  EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);  // nobody to tell
+  NewData("RNLC", NAVLINK_CONNECT_FULL);
+  EXPECT_TRUE(s_bRemoteParticipating);
+  auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+  m->Header.Cmd = CMD_ID_NEW_DATA;
+  m->FourCharId = FCID("SNGA");
+  m->dbValue.fVal = 45.0f;
+  m->bValid = TRUE;
+  T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  Serve();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"W368=32813"}));  // 0x802D
+  // A rotation that came from the link is not sent back.
+  s_u16DatabaseFlags = 1;
+  NewData("SNGA", 0);
+  EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);
+  EXPECT_EQ(s_u16DatabaseFlags, 0);
+}
+
+TEST_F(GatewayNavStartupTask, StorageStatusKeepsTheSequenceOnlyForAParticipant) {
+  for (NAVLINK_CONNECTION_MODE mode : {NAVLINK_CONNECT_NONE, NAVLINK_CONNECT_FULL}) {
+    SCOPED_TRACE(mode);
+    H_DATABASE_bUpdateValueU32(FCID("SGSQ"), 5, P_NORMAL);
+    s_tLocalConnection = mode;
+    s_bIsParticipating = mode == NAVLINK_CONNECT_FULL;
+    m_log.clear();
+    T_GATEWAY_NAV_vRequestStorageStatus(TRUE);
+    Serve();
+    EXPECT_EQ(m_log, (std::vector<std::string>{"R48/8", "W4=512"}));
+    EXPECT_EQ(Item("SGSQ"), mode == NAVLINK_CONNECT_FULL ? 0x10002u : 5u);
+    EXPECT_EQ(s_MlinkStatus.mLnkWyptEmpty, 2850);
+  }
+}
+
+TEST_F(GatewayNavStartupTask, TheEndOfTheOtherUnitsSyncIsDrainedBeforeTheDecision) {
+  m_regs[65] = 1 | 0x100 | NAVLINK_CONNECT_FULL << 1;  // on line and synchronising
+  m_regs[64] = NAVLINK_CONNECT_NONE;
+  Start();
+  EXPECT_TRUE(T_GATEWAY_NAV_bIsSyncInProgress());
+  EXPECT_FALSE(s_bStartupComplete);
+  s_bGatewayFound = TRUE;
+  auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+  m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+  m->datatype = GW_ND_Remote_SyncStatus;
+  m->gwdata = H_MEMORY_pvCalloc(1, 1);  // 0: it ended
+  T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  for (int i = 0; i < 5; ++i) T_GATEWAY_NAV_vTimerTick();
+  EXPECT_TRUE(T_GATEWAY_NAV_bIsSyncInProgress());
+  T_GATEWAY_NAV_vTimerTick();
+  EXPECT_FALSE(T_GATEWAY_NAV_bIsSyncInProgress());
+  EXPECT_TRUE(s_bStartupComplete);
+}
+
+TEST_F(GatewayNavStartupTask, FeedbackMessagesReplaceEachOther) {
+  T_GATEWAY_NAV_vSetGatewayFeedbackMsg("no alarm task");
+  EXPECT_TRUE(s_bUIMsgActive.load());  // still marked up
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), kAlarmBox, P_NORMAL);
+  T_GATEWAY_NAV_vSetGatewayFeedbackMsg("Waypoint shared");
+  std::vector<U32> cmds;
+  while (RTXCMSG *p = L_MBOX_Receive(kAlarmBox)) {
+    auto *h = reinterpret_cast<GENERIC_MESSAGE *>(p);
+    cmds.push_back(h->Cmd);
+    if (h->Cmd == CMD_ID_SET_ALARM) {
+      auto *s = reinterpret_cast<ALARM_SET_MESSAGE *>(p);
+      EXPECT_STREQ(s->pMessageString, "Waypoint shared");
+      EXPECT_EQ(s->Priority, GATEWAY_UI_ALARM);
+      ASSERT_NE(s->pFunctionAlarmCancel, nullptr);
+      s->pFunctionAlarmCancel();
+    }
+    H_MEMORY_vFree(p);
+  }
+  EXPECT_EQ(cmds, (std::vector<U32>{CMD_ID_CLEAR_ALARM, CMD_ID_SET_ALARM}));
+  EXPECT_FALSE(s_bUIMsgActive.load());
+}
+
+// The set-up menu of a first start and the erase question, as drawn on layer 289.
+TEST_F(GatewayNavStartupTask, SetupMenuAndQuestionPictures) {
+  COLOR_vSetStandardPalette();
+  Start();
+  ASSERT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+  Key(KEY_BIT_CURSOR, CURSOR_SOUTH);
+  Surface s(800, 480, 0);
+  WINDOW_SPECIFICATION spec{};
+  T_GATEWAY_NAV_vDrawSyncView(&s.bm, &spec);
+  CheckScreen(s.bm, "accessory", "gateway_nav_setup");
+  Key(KEY_BIT_EXIT);
+  T_GATEWAY_NAV_vEraseMeshlane();
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  Surface q(800, 480, 0);
+  T_GATEWAY_NAV_vDrawSyncView(&q.bm, &spec);
+  CheckScreen(q.bm, "accessory", "gateway_nav_erase");
+  // The summary of a synchronisation started here that changed only this unit.
+  s_ptSyncResults = static_cast<MESHLANE_SYNC_RESULTS *>(H_MEMORY_pvCalloc(1, sizeof(MESHLANE_SYNC_RESULTS)));
+  s_ptSyncResults->bUnitChanged = TRUE;
+  s_ptSyncResults->u16UnitWayptAdds = 25;
+  s_ptSyncResults->u16UnitRouteAdds = 3;
+  s_bSyncInitiatedLocal = TRUE;
+  T_GATEWAY_NAV_vStartSyncView(GWNAVDATA_SYNC_COMPLETE);
+  Surface r(800, 480, 0);
+  T_GATEWAY_NAV_vDrawSyncView(&r.bm, &spec);
+  CheckScreen(r.bm, "accessory", "gateway_nav_summary");
+  Key(KEY_BIT_EXIT);  // the results are freed, the status stays
+  EXPECT_EQ(s_ptSyncResults, nullptr);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SYNC_VIEW);
+}
+
+TEST(GatewayNavSyncView, SummaryLines) {
+  char lines[SYNC_SUMMARY_MAX_LINES][SYNC_SUMMARY_LINE];
+  auto Lines = [&](const MESHLANE_SYNC_RESULTS &r, BOOLEAN bLocal) {
+    const int n = nSyncSummary(&r, bLocal, lines);
+    return std::vector<std::string>(lines, lines + n);
+  };
+  const MESHLANE_SYNC_RESULTS none{};
+  // Started here with nothing changed: the two no-change lines; started on
+  // the other unit: never the link's no-change line.
+  EXPECT_EQ(Lines(none, TRUE), (std::vector<std::string>{"No Change in Unit Data", "No Change in Meshlane Data"}));
+  EXPECT_EQ(Lines(none, FALSE), (std::vector<std::string>{"No Change in Unit Data"}));
+  MESHLANE_SYNC_RESULTS all{};
+  all.bUnitChanged = all.bmLinkChanged = TRUE;
+  U16 *counts[] = {&all.u16UnitWayptAdds,  &all.u16UnitWayptDels,  &all.u16UnitWayptLocks, &all.u16UnitWayptShares,
+                   &all.u16UnitRouteAdds,  &all.u16UnitRouteDels,  &all.u16UnitRouteLocks, &all.u16UnitRouteShares,
+                   &all.u16mLinkWayptAdds, &all.u16mLinkWayptDels, &all.u16mLinkRouteAdds, &all.u16mLinkRouteDels};
+  U16 v = 1;
+  for (U16 *p : counts) *p = v++;
+  const std::vector<std::string> l = Lines(all, TRUE);
+  ASSERT_EQ(l.size(), 12u);
+  EXPECT_EQ(l.front(), "   4 Waypoints Shared");
+  EXPECT_EQ(l[2], "   1 Waypoints added to Unit");
+  EXPECT_EQ(l[5], "  10 Waypoints removed from Meshlane");
+  EXPECT_EQ(l.back(), "  12 Routes removed from Meshlane");
+}
+
+TEST(GatewayNavSyncView, AnimationAdvancesPerRedrawOnlyWhileSynchronising) {
+  vResetTaskState();
+  s_u16SyncIconCnt = 0;
+  EXPECT_EQ(nNextSyncIconFrame(GWNAVDATA_SYNC_VIEW), -1);  // nothing runs
+  s_bRemoteSyncInProgress = TRUE;
+  for (U32 state : {GWNAVDATA_STATUS_VIEW, GWNAVDATA_CONFIRM_3}) EXPECT_EQ(nNextSyncIconFrame(state), -1);
+  std::vector<int> frames;
+  for (int i = 0; i < 13; ++i)
+    frames.push_back(nNextSyncIconFrame(i % 2 ? GWNAVDATA_SYNC_COMPLETE : GWNAVDATA_SYNC_VIEW));
+  // Frames 1..11, then the first again after the twelfth.
+  EXPECT_EQ(frames, (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 0, 1}));
+  vResetTaskState();
+}
+
+}  // namespace
