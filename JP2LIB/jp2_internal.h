@@ -587,3 +587,5 @@ S32 JP2_Tile_Free_Packet_Structures(JP2_Decomp *h, S32 tile);
 // Reads the tile-part headers, then walks the packets of every tile-part of
 // the tile in stream order, reporting each packet read.
 S32 JP2_Tile_Read_Packets(JP2_Decomp *h, S32 tile, JP2_Packet_Callback cb, void *param);
+// The same for a tile whose tile-parts an earlier walk recorded.
+S32 JP2_Tile_Walk_Packets(JP2_Decomp *h, S32 tile, JP2_Packet_Callback cb, void *param);

@@ -287,17 +287,25 @@ S32 JP2_Decompress_Region(JP2_Decomp_Handle h, U32 left, U32 right, U32 top, U32
   for (S32 t = 0; t < img->tile_count; ++t) partial_init(h, t);
   S32 rc = scale_init(h);
   if (rc == 0) rc = calculate_regions(h, left, right, top, bottom);
+  U8 *wanted = rc == 0 ? JP2_Alloc_Array<U8>(h->mem, img->tile_count) : nullptr;
+  if (rc == 0 && !wanted) rc = JP2_ERR_MEMORY;
   for (S32 t = 0; t < img->tile_count && rc == 0; ++t) {
     const JP2_Tile &tile = img->tiles[t];
-    bool inside = tile.tx0 < img->region_x1 && img->region_x0 < tile.tx1 && tile.ty0 < img->region_y1 &&
-                  img->region_y0 < tile.ty1;
-    if (!inside) continue;
+    wanted[t] = tile.tx0 < img->region_x1 && img->region_x0 < tile.tx1 && tile.ty0 < img->region_y1 &&
+                img->region_y0 < tile.ty1;
+  }
+  // One walk finds the tile-parts of every tile in the region.
+  S32 parts = 0;
+  if (rc == 0) rc = JP2_Codestream_Read_Tile_Parts(h, wanted, &parts);
+  for (S32 t = 0; t < img->tile_count && rc == 0; ++t) {
+    if (!wanted[t]) continue;
     set_arithmetic(h, t);
     // A packet that cannot be read ends its tile-part: what was read still decodes.
-    rc = JP2_Tile_Read_Packets(h, t, nullptr, nullptr);
+    rc = JP2_Tile_Walk_Packets(h, t, nullptr, nullptr);
     if (rc != JP2_ERR_MEMORY) rc = decode_tile(h, t);
     else free_tile(h, t);
   }
+  JP2_Memory_Free(h->mem, &wanted);
   scale_free(h);
   // The band windows cover the whole image again for other callers.
   img->region_x0 = img->region_x1 = img->region_y0 = img->region_y1 = 0;

@@ -393,7 +393,7 @@ TEST(DecodeEdges, LiftingOfOneSample) {
 
 TEST(DecodeEdges, Scalers) {
   const S32 row[3] = {0, 10, 20};
-  S32 out[6];
+  S32 out[12];  // two rows of six
   JP2_Scale_Upwards(row, row, out, 3, 2);
   EXPECT_EQ((std::vector<S32>{0, 5, 10, 15, 20, 20}), std::vector<S32>(out, out + 6));
   // Two rows of four averaged into two samples, then the running mean over the rows.
