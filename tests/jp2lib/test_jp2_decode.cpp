@@ -78,6 +78,13 @@ Picture decode(const Bytes &stream, const Request &r = {}) {
   return p;
 }
 
+// A whole file in one read: large pictures come through here.
+Bytes load(const fs::path &path) {
+  Bytes b(fs::exists(path) ? fs::file_size(path) : 0);
+  std::ifstream(path, std::ios::binary).read(reinterpret_cast<char *>(b.data()), static_cast<std::streamsize>(b.size()));
+  return b;
+}
+
 // PGM, PPM (maxval up to 65535), comments allowed.
 Picture read_pnm(const Bytes &d) {
   Picture p;
@@ -104,6 +111,7 @@ Picture read_pnm(const Bytes &d) {
   p.h = f[2];
   U32 bytes = f[3] > 255 ? 2 : 1;
   p.bytes.assign(p.ch, bytes);
+  p.s.reserve((d.size() - i) / bytes);
   for (; i + bytes <= d.size(); i += bytes) p.s.push_back(bytes == 2 ? d[i] * 256 + d[i + 1] : d[i]);
   return p;
 }
@@ -142,7 +150,7 @@ struct Tools {
                                               static_cast<std::streamsize>(stream.size()));
     fs::remove(out);
     std::system(("opj_decompress -i " + in.string() + " -o " + out.string() + " " + options + " >/dev/null 2>&1").c_str());
-    return read_pnm(slurp(out));
+    return read_pnm(load(out));
   }
 };
 
@@ -198,7 +206,7 @@ TEST(DecodeOracle, LosslessStreamsGiveTheirSource) {
     Bytes stream = t.compress(pic, c.options);
     ASSERT_FALSE(stream.empty());
     Picture got = decode(stream);
-    Picture want = read_pnm(slurp(pic));
+    Picture want = read_pnm(load(pic));
     EXPECT_TRUE(got == want) << difference(got, want).first;
   }
 }
@@ -302,7 +310,7 @@ TEST(DecodeOracle, TranscodedStreamsDecodeTwiceAlike) {
   fs::path pic = t.source(90, 70, 1, 8);
   Bytes original = t.compress(pic, "-n 3 -r 8,4,1 -SOP -EPH");
   ASSERT_FALSE(original.empty());
-  Picture want = read_pnm(slurp(pic));
+  Picture want = read_pnm(load(pic));
   const std::vector<PocEntry> poc{{0, 0, 3, 2, 1, 1}, {0, 0, 3, 3, 1, 4}};
   for (const Transcode &how : {Transcode{poc, Transcode::IN_PLACE}, Transcode{poc, Transcode::PPT},
                                Transcode{poc, Transcode::PPM}, Transcode{{}, Transcode::PPM}}) {
@@ -461,5 +469,35 @@ TEST(DecodeEdges, HugeNominalTileWidth) {
   EXPECT_EQ(40u, p.w);
   EXPECT_EQ(0, std::count(p.s.begin(), p.s.end(), -1));
   EXPECT_EQ(128, p.s[0]) << "an empty tile decodes to mid-grey";
+}
+}  // namespace
+
+namespace {
+// End to end: a 2,048 x 2,048 photo saved as a 9/7 JP2 by opj_compress and
+// written by velmar-jp2 decode equals opj_decompress's picture within the
+// fixed-point tolerance.
+TEST(DecodeTool, PhotoSavedAsJp2) {
+  if (!have_decompress()) GTEST_SKIP() << "opj_compress or opj_decompress is not installed";
+  Tools t("photo");
+  fs::path pic = t.dir / "photo.ppm", jp2 = t.dir / "photo.jp2", out = t.dir / "out.ppm";
+  {
+    // Smooth shapes with some texture, as a photo has.
+    std::string body = "P6\n2048 2048\n255\n";
+    body.reserve(body.size() + 2048 * 2048 * 3);
+    for (U32 y = 0; y < 2048; ++y)
+      for (U32 x = 0; x < 2048; ++x) {
+        body += static_cast<char>(128 + 100 * std::sin(x / 50.0) * std::cos(y / 70.0));
+        body += static_cast<char>((x * y / 4096 + (x * 7 + y * 3) % 5) & 0xFF);
+        body += static_cast<char>((x + y) / 16);
+      }
+    std::ofstream(pic, std::ios::binary) << body;
+  }
+  ASSERT_EQ(0, std::system(("opj_compress -i " + pic.string() + " -o " + jp2.string() + " -I -r 20 >/dev/null 2>&1").c_str()));
+  ASSERT_EQ(0, std::system((std::string(VELMAR_JP2_TOOL) + " decode " + jp2.string() + " " + out.string()).c_str()));
+  Picture got = read_pnm(load(out));
+  ASSERT_EQ(2048u, got.w);
+  auto [most, mean] = difference(got, t.reference(load(jp2), 3));
+  EXPECT_LE(most, 2);
+  EXPECT_LE(mean, 0.25);
 }
 }  // namespace
