@@ -236,6 +236,8 @@ S32 JP2_Wavelet_Decomp_Next_Line(JP2_Wavelet_Decomp *wd, void **row) {
     }
     if (rc != 0) return rc;
     wd->done = 1;
+    // Only the finished plane is read from here on.
+    JP2_Memory_Free(wd->h->mem, &wd->work);
   }
   *row = wd->plane + U64{wd->rows_delivered} * wd->width * wd->sample_bytes;
   ++wd->rows_delivered;
