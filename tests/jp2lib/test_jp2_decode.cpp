@@ -328,6 +328,30 @@ TEST(DecodeOracle, TranscodedStreamsDecodeTwiceAlike) {
   }
 }
 
+// Signed 8-bit samples, 5/3 and 9/7: no level shift, clipped to the signed
+// range, written as two's complement bytes, as the reference decoder's raw output.
+TEST(DecodeOracle, SignedComponentsAsTheReferenceGivesThem) {
+  if (!have_decompress()) GTEST_SKIP() << "opj_compress or opj_decompress is not installed";
+  Tools t("signed");
+  Bytes raw;
+  for (U32 y = 0; y < 17; ++y)
+    for (U32 x = 0; x < 23; ++x) raw.push_back(static_cast<U8>(x * 11 - y * 7));
+  std::ofstream(t.dir / "in.raw", std::ios::binary).write(reinterpret_cast<const char *>(raw.data()), 23 * 17);
+  for (const char *options : {"-F 23,17,1,8,s -n 3", "-F 23,17,1,8,s -n 3 -I"}) {
+    SCOPED_TRACE(options);
+    Bytes stream = t.compress(t.dir / "in.raw", options);
+    ASSERT_FALSE(stream.empty());
+    fs::path in = t.dir / "s.j2k", out = t.dir / "out.raw";
+    std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char *>(stream.data()),
+                                              static_cast<std::streamsize>(stream.size()));
+    ASSERT_EQ(0, std::system(("opj_decompress -i " + in.string() + " -o " + out.string() + " >/dev/null 2>&1").c_str()));
+    Bytes want = load(out);
+    Picture got = decode(stream);
+    ASSERT_EQ(want.size(), got.s.size());
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(want[i], got.s[i]) << i;
+  }
+}
+
 // ---- edges without the tools ----
 
 JP2_Tile_Component component(bool reversible, S32 wide, U8 guard) {
@@ -486,7 +510,7 @@ TEST(DecodeTool, PhotoSavedAsJp2) {
     body.reserve(body.size() + 2048 * 2048 * 3);
     for (U32 y = 0; y < 2048; ++y)
       for (U32 x = 0; x < 2048; ++x) {
-        body += static_cast<char>(128 + 100 * std::sin(x / 50.0) * std::cos(y / 70.0));
+        body += static_cast<char>(static_cast<U8>(static_cast<int>(128 + 100 * std::sin(x / 50.0) * std::cos(y / 70.0))));
         body += static_cast<char>((x * y / 4096 + (x * 7 + y * 3) % 5) & 0xFF);
         body += static_cast<char>((x + y) / 16);
       }
