@@ -271,8 +271,12 @@ S32 JP2_Tile_Allocate_Band_Buffers(JP2_Tile *tile, JP2_Memory *mem, JP2_Image *i
   for (U16 c = 0; c < img->csiz; ++c) {
     JP2_Tile_Component &tc = tile->comps[c];
     if (!tc.resolutions) continue;
+    // Only the levels decoded get buffers; the coarsest of them is the output,
+    // so the 9/7 gains count from there.
+    S32 top = tc.levels;
+    for (U32 step = tc.res_step; step > 1 && top > 0; step >>= 1) --top;
     float gain = 1.0f;
-    for (S32 r = tc.levels; r >= 0; --r) {
+    for (S32 r = top; r >= 0; --r) {
       JP2_Resolution &res = tc.resolutions[r];
       for (S32 b = 0; b < res.bands; ++b) {
         S32 rc = JP2_Band_Buffer_New(&res.buffers[b], mem, img, static_cast<U32>(tile_index), c,

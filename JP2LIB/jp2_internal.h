@@ -153,6 +153,8 @@ struct JP2_Tile_Component {
   U32 written_width, written_height;
   U8 levels_decoded;
   U32 reduced_width, reduced_height, res_step, reduction_left;
+  U32 rows_produced, rows_written;  // per decoding
+  struct JP2_Wavelet_Decomp *wavelet;
 };
 
 // Where one tile-part of a tile lies: its SOT, its packet headers (in the
@@ -193,6 +195,7 @@ struct JP2_Tile {
   S32 packets_built;
   void (*packet_cb)(const struct JP2_Packet_Info *info, void *param);
   void *packet_param;
+  void *mct_rows[3];  // rows of channels 0 to 2 waiting for the component transform
 };
 
 struct JP2_TLM_List {
@@ -333,6 +336,21 @@ struct JP2_CSpec_List {
   S32 count, capacity, current, best;
 };
 
+// Reduction and enlargement, and the rows the scalers work in for one decoding.
+struct JP2_Scale {
+  S32 factor_is_one, reduction, enlargement, in_force;
+  S32 nearest;   // a palette image: samples are picked, not averaged
+  S32 **lines;   // per component: a group of rows (reduction) or the previous row (enlargement)
+  S32 *sum;      // the reduced row
+  S32 *block;    // the enlarged rows
+  S32 *ints;     // one row of 32-bit samples
+  U8 *samples;   // the output sample row
+};
+// A component's requested region in written samples.
+struct JP2_Written_Region {
+  U32 x0, x1, y0, y1;
+};
+
 constexpr S32 JP2_MAGIC = 67890;
 struct JP2_Decomp {
   S32 magic;
@@ -362,6 +380,8 @@ struct JP2_Decomp {
   S32 channel_count;
   U16 current_channel;
   U32 codestream;
+  JP2_Scale scale;
+  JP2_Written_Region *regions;  // per component, for the decoding under way
 };
 
 S32 JP2_File_Get_Number_Components(JP2_Cache *cache, U16 *count);
@@ -522,6 +542,32 @@ S32 JP2_Band_Buffer_Get_Next_Line(JP2_Band_Buffer *buf, JP2_Decomp *h, void **li
 S32 JP2_Tile_Allocate_Band_Buffers(JP2_Tile *tile, JP2_Memory *mem, JP2_Image *img, S32 tile_index);
 S32 JP2_Tile_Free_Band_Buffers(JP2_Tile *tile, JP2_Memory *mem, JP2_Image *img);
 
+// ---- inverse wavelet (jp2d_wavelet) ----
+struct JP2_Wavelet_Decomp;
+S32 JP2_Wavelet_Decomp_New(JP2_Wavelet_Decomp **wd, JP2_Memory *mem, JP2_Decomp *h, S32 tile, S32 comp);
+S32 JP2_Wavelet_Decomp_Delete(JP2_Wavelet_Decomp **wd, JP2_Memory *mem);
+// The next row of the decoded resolution (S16, S32 or float by the path);
+// row untouched once every row was handed out.
+S32 JP2_Wavelet_Decomp_Next_Line(JP2_Wavelet_Decomp *wd, void **row);
+// 0 5/3 in 16 bits, 1 5/3 in 32 bits, 2 9/7 in 16-bit fixed point, 3 9/7 in float.
+S32 JP2_Wavelet_Path(const JP2_Tile_Component &tc);
+void JP2_Wavelet_Synthesis_1D(void *a, U32 n, U32 d, S32 path);
+
+// ---- output formatting (jp2d_format) ----
+S32 JP2_Format_Decomp(JP2_Decomp *h, S32 tile, S32 comp);
+// Level shift and clipping of one row of n samples into 32-bit samples.
+void JP2_Format_Level_Shift(const JP2_Tile_Component &tc, U8 precision, const void *row, U32 n, S32 *out);
+// Clips unless no scaling is set, then converts into the output sample row.
+S32 _JP2_Format_Cast_Long(JP2_Decomp *h, S32 *row, U32 n, S32 comp);
+U32 JP2_Format_Sample_Bytes(U8 precision);
+
+// ---- region decoding, scaling and writing (jp2d_partial_decoding) ----
+S32 JP2_Scale_Set_Factor(JP2_Decomp *h, S32 id, intptr_t f);
+// The n input rows lie one after the other, w samples each.
+void JP2_Scale_Downwards(const S32 *in, S32 *out, U32 w, U32 n, U32 m, S32 unused, S32 nearest);
+void JP2_Scale_Upwards(const S32 *prev, const S32 *next, S32 *out, U32 w, U32 f);
+S32 JP2_Clip_and_Write_Decomp_Array(JP2_Decomp *h, const U8 *samples, U32 n, U32 row, U32 column, S32 comp);
+
 // ---- packet walk (jp2d_progression) ----
 // One line of the packet walk, for listings and tests.
 struct JP2_Packet_Info {
@@ -541,3 +587,5 @@ S32 JP2_Tile_Free_Packet_Structures(JP2_Decomp *h, S32 tile);
 // Reads the tile-part headers, then walks the packets of every tile-part of
 // the tile in stream order, reporting each packet read.
 S32 JP2_Tile_Read_Packets(JP2_Decomp *h, S32 tile, JP2_Packet_Callback cb, void *param);
+// The same for a tile whose tile-parts an earlier walk recorded.
+S32 JP2_Tile_Walk_Packets(JP2_Decomp *h, S32 tile, JP2_Packet_Callback cb, void *param);

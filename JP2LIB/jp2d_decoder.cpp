@@ -95,6 +95,7 @@ S32 JP2_Decompress_Start(JP2_Decomp_Handle *handle, JP2_Callback_Malloc malloc_c
   JP2_File_Meta_Data_Init(&h->com, 0);
   JP2_File_CSpec_Init(&h->cspec);
   h->magic = JP2_MAGIC;
+  h->scale.factor_is_one = h->scale.reduction = h->scale.enlargement = h->scale.in_force = 1;
   *handle = h;
   rc = output_new(h, csiz);
   if (rc == 0) rc = JP2_Image_New(&h->image, mem, csiz);
@@ -134,6 +135,7 @@ S32 JP2_Decompress_End(JP2_Decomp_Handle h) {
   if (rc == 0) step(JP2_File_Free_Header_Boxes(h));
   if (rc == 0) step(JP2_Memory_Free(mem, &h->out.order));
   if (rc == 0) step(JP2_Memory_Free(mem, &h->out.main));
+  if (rc == 0) step(JP2_Memory_Free(mem, &h->regions));
   if (rc == 0) step(JP2_Tile_Array_Delete(h->image, mem));
   if (rc == 0) step(JP2_Image_Delete(&h->image, mem));
   if (rc == 0) step(JP2_Memory_Free(mem, &h->out.width));
@@ -222,9 +224,7 @@ S32 JP2_Decompress_SetProp(JP2_Decomp_Handle h, S32 id, intptr_t value) {
       h->out.byte_order = static_cast<S32>(value);
       return JP2_OK;
     case 23:
-    case 24:
-      // Reduction and enlargement belong to the decoding stages, which are not built yet.
-      return value < 0 ? JP2_ERR_VALUE : JP2_OK;
+    case 24: return JP2_Scale_Set_Factor(h, id, value);
     case 25: {
       S32 style = value ? 1 : 0;
       if (style == h->cache->style) return JP2_OK;

@@ -369,7 +369,12 @@ S32 JP2_Tile_Read_Packets(JP2_Decomp *h, S32 tile, JP2_Packet_Callback cb, void 
   S32 rc = JP2_Codestream_Read_Tile_Parts(h, wanted, &parts);
   JP2_Memory_Free(h->mem, &wanted);
   if (rc != 0) return rc;
-  rc = JP2_Tile_Build_Packet_Structures(h, tile);
+  return JP2_Tile_Walk_Packets(h, tile, cb, param);
+}
+
+S32 JP2_Tile_Walk_Packets(JP2_Decomp *h, S32 tile, JP2_Packet_Callback cb, void *param) {
+  JP2_Image *img = h->image;
+  S32 rc = JP2_Tile_Build_Packet_Structures(h, tile);
   if (rc != 0) return rc;
   JP2_Tile &t = img->tiles[tile];
   t.packet_cb = cb;

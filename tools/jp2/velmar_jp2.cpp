@@ -5,6 +5,9 @@
 // them: tile, layer, resolution, component, precinct, header offset (its SOP
 // included; inside the packed headers when PPM or PPT carry them), body
 // offset and body bytes.
+// velmar-jp2 decode FILE OUT [reduce F | enlarge F] [region L R T B] [wide]:
+// decodes through the public calls and writes what they deliver as PGM (one
+// channel), PPM (three) or PAM, samples above 8 bits as 16-bit big-endian.
 // velmar-jp2 bands FILE TILE COMPONENT: for each resolution from 0 and each
 // band of it, "band R B X0 Y0 X1 Y1", then the band's rows as the band
 // buffers hand them out over the whole image: integers, or floats as %.9g.
@@ -108,13 +111,120 @@ int list_bands(JP2_Decomp_Handle h, const char *name, const char *tile_arg, cons
   if (rc != 0) std::fprintf(stderr, "velmar-jp2: %s: code-blocks not decodable (code %d)\n", name, rc);
   return rc == 0 ? 0 : 1;
 }
+struct Picture {
+  U32 width = 0, height = 0, channels = 0;
+  std::vector<U32> bytes;  // per channel: bytes of one output sample
+  std::vector<U32> samples;  // row by row, channels interleaved
+};
+
+S32 store_run(const void *data, S16 channel, U32 row, U32 column, U32 count, void *param) {
+  auto *pic = static_cast<Picture *>(param);
+  U32 c = static_cast<U16>(channel);
+  if (c >= pic->channels || row >= pic->height) return 0;
+  const U8 *p = static_cast<const U8 *>(data);
+  U32 b = pic->bytes[c];
+  for (U32 i = 0; i < count && column + i < pic->width; ++i) {
+    U32 v = 0;
+    std::memcpy(&v, p + U64{i} * b, b);  // native order, little-endian here
+    pic->samples[(U64{row} * pic->width + column + i) * pic->channels + c] = v;
+  }
+  return 0;
+}
+
+bool parse_u32(const char *s, U32 *out) {
+  char *end = nullptr;
+  unsigned long v = std::strtoul(s, &end, 10);
+  if (!*s || *end || v > 0xFFFFFFFFul) return false;
+  *out = static_cast<U32>(v);
+  return true;
+}
+
+int decode(JP2_Decomp_Handle h, int argc, char **argv) {
+  U32 region[4] = {0, 0, 0, 0};
+  for (int i = 4; i < argc; ++i) {
+    U32 f = 0;
+    if ((std::strcmp(argv[i], "reduce") == 0 || std::strcmp(argv[i], "enlarge") == 0) && i + 1 < argc &&
+        parse_u32(argv[i + 1], &f)) {
+      S32 rc = JP2_Decompress_SetProp(h, argv[i][0] == 'r' ? 23 : 24, f);
+      if (rc != 0) {
+        std::fprintf(stderr, "velmar-jp2: %s %s refused (code %d)\n", argv[i], argv[i + 1], rc);
+        return 1;
+      }
+      ++i;
+    } else if (std::strcmp(argv[i], "region") == 0 && i + 4 < argc && parse_u32(argv[i + 1], &region[0]) &&
+               parse_u32(argv[i + 2], &region[1]) && parse_u32(argv[i + 3], &region[2]) &&
+               parse_u32(argv[i + 4], &region[3])) {
+      i += 4;
+    } else if (std::strcmp(argv[i], "wide") == 0) {
+      JP2_Decompress_SetProp(h, 16, 1);
+    } else {
+      std::fprintf(stderr, "velmar-jp2: unknown decode option %s\n", argv[i]);
+      return 2;
+    }
+  }
+  Picture pic;
+  intptr_t v = 0;
+  while (JP2_Decompress_GetProp(h, 1, &v, 0, static_cast<S32>(pic.channels)) == 0) ++pic.channels;
+  U32 depth = 1;
+  std::vector<U32> depths;
+  for (U32 c = 0; c < pic.channels; ++c) {
+    JP2_Decompress_GetProp(h, 4, &v, 0, static_cast<S32>(c));
+    U32 p = static_cast<U32>(v) & 0xFF;
+    U32 d = p > 32 ? 256 - p : p;
+    depths.push_back(d);
+    depth = std::max(depth, d);
+    pic.bytes.push_back(d <= 8 ? 1 : d <= 16 ? 2 : 4);
+  }
+  intptr_t w = 0, ht = 0;
+  JP2_Decompress_GetProp(h, 1, &w, 0, 0);
+  JP2_Decompress_GetProp(h, 2, &ht, 0, 0);
+  bool whole = region[0] == region[1] && region[2] == region[3];
+  U32 x1 = std::min<U32>(region[1], static_cast<U32>(w)), y1 = std::min<U32>(region[3], static_cast<U32>(ht));
+  pic.width = whole ? static_cast<U32>(w) : (x1 > region[0] ? x1 - region[0] : 0);
+  pic.height = whole ? static_cast<U32>(ht) : (y1 > region[2] ? y1 - region[2] : 0);
+  pic.samples.assign(U64{pic.width} * pic.height * pic.channels, 0);
+  JP2_Decompress_SetProp(h, 51, reinterpret_cast<intptr_t>(&pic));
+  JP2_Decompress_SetProp(h, 50, reinterpret_cast<intptr_t>(&store_run));
+  S32 rc = JP2_Decompress_Region(h, region[0], region[1], region[2], region[3]);
+  if (rc != 0) {
+    std::fprintf(stderr, "velmar-jp2: %s: not decodable (code %d)\n", argv[2], rc);
+    return 1;
+  }
+  FILE *out = std::fopen(argv[3], "wb");
+  if (!out) {
+    std::fprintf(stderr, "velmar-jp2: cannot write %s\n", argv[3]);
+    return 1;
+  }
+  U32 shown = std::min<U32>(depth, 16);
+  U32 maxval = (1u << shown) - 1;
+  if (pic.channels == 1 || pic.channels == 3)
+    std::fprintf(out, "P%c\n%u %u\n%u\n", pic.channels == 1 ? '5' : '6', pic.width, pic.height, maxval);
+  else
+    std::fprintf(out, "P7\nWIDTH %u\nHEIGHT %u\nDEPTH %u\nMAXVAL %u\nTUPLTYPE GRAYSCALE\nENDHDR\n", pic.width,
+                 pic.height, pic.channels, maxval);
+  std::vector<U8> bytes;
+  for (U64 i = 0; i < pic.samples.size(); ++i) {
+    U32 d = depths[i % pic.channels];
+    U32 s = pic.samples[i];
+    if (d < 32 && d > 0) s &= (1u << d) - 1;
+    if (d > shown) s >>= d - shown;
+    if (shown > 8) bytes.push_back(static_cast<U8>(s >> 8));
+    bytes.push_back(static_cast<U8>(s));
+  }
+  bool ok = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+  ok = std::fclose(out) == 0 && ok;
+  return ok ? 0 : 1;
+}
 }  // namespace
 
 int main(int argc, char **argv) {
   const bool packets = argc == 3 && std::strcmp(argv[1], "packets") == 0;
   const bool bands = argc == 5 && std::strcmp(argv[1], "bands") == 0;
-  if (!bands && (argc != 3 || (!packets && std::strcmp(argv[1], "info") != 0))) {
-    std::fprintf(stderr, "usage: velmar-jp2 info|packets FILE | bands FILE TILE COMPONENT\n");
+  const bool decoding = argc >= 4 && std::strcmp(argv[1], "decode") == 0;
+  if (!bands && !decoding && (argc != 3 || (!packets && std::strcmp(argv[1], "info") != 0))) {
+    std::fprintf(stderr,
+                 "usage: velmar-jp2 info|packets FILE | bands FILE TILE COMPONENT |\n"
+                 "       decode FILE OUT [reduce F | enlarge F] [region L R T B] [wide]\n");
     return 2;
   }
   FILE *f = std::fopen(argv[2], "rb");
@@ -132,6 +242,10 @@ int main(int argc, char **argv) {
     std::fprintf(stderr, "velmar-jp2: %s: not readable (code %d)\n", argv[2], rc);
     if (h) JP2_Decompress_End(h);
     return 1;
+  }
+  if (decoding) {
+    int status = decode(h, argc, argv);
+    return JP2_Decompress_End(h) == 0 ? status : 1;
   }
   if (bands) {
     int status = list_bands(h, argv[2], argv[3], argv[4]);

@@ -70,6 +70,13 @@ S32 JP2_Decompress_GetProp(JP2_Decomp_Handle handle, S32 id, intptr_t *value, S3
 S32 JP2_Decompress_SetProp(JP2_Decomp_Handle handle, S32 id, intptr_t value);
 S32 JP2_Decompress_GetPrecinct(JP2_Decomp_Handle handle, S32 *ppx, S32 *ppy, S32 tile, S32 component, S32 level);
 S32 JP2_Decompress_End(JP2_Decomp_Handle handle);
+// Decodes [left, right) x [top, bottom) of component 0 as written (after a
+// reduction or enlargement) through the write callback; equal bounds on both
+// axes ask for the whole image.
+S32 JP2_Decompress_Region(JP2_Decomp_Handle handle, U32 left, U32 right, U32 top, U32 bottom);
+S32 JP2_Decompress_Image(JP2_Decomp_Handle handle);
+// Every row is processed alone, without the inverse component transform.
+S32 JP2_Decompress_No_Colour_Transform(JP2_Decomp_Handle handle);
 
 // Metadata of a JP2 file and of the codestream's comments.
 S32 JP2_Decompress_GetColorSpec(JP2_Decomp_Handle handle, S32 *count, const S32 **entries);
