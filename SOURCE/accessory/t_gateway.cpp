@@ -1014,7 +1014,8 @@ void T_GATEWAY_vRemoveMeshlane(BOOLEAN bSendStatusChange) {
   if (bSendStatusChange) T_GATEWAY_vSendConnectStatus(RESPONSE_SEND_HOSTSTATUS_DATAREQ);
   vWriteNlUf();
   vUnsubscribe({"GPSG", "GPSE", "SGPP", "SSEN", "SATX", "SATM", "SRTM", "SRTX", "SRCE", "SRDE", "SRTE", "SRXE", "IDEP",
-                "YSDA", "CRDA", "SBAO", "SBPO", "SBTS", "SUAT", "SUPR", "SBPA", "SBVA", "CMNU", "CVEW", "NLSS"});
+                "YSDA", "CRDA", "SBAO", "SBPO", "SBTS", "SUAT", "SUPR", "SBPA", "SBVA", "CMNU", "CVEW", "NLSS",
+                "SDDA"});
   vShowMessage(Meshlane_Disabled_With_Ethernet, nullptr, nullptr);
 }
 

@@ -6,6 +6,7 @@
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway.h"
 #include "accessory/u_accessory.h"
+#include "menu/u_menu.h"
 #include "types.h"
 #include "view/u_view.h"
 
@@ -429,6 +430,9 @@ bool bRemoteHas(U16 u16HostBit);
 void vEchoWrite(FOURCHARID id, U16 u16Flag, U32 u32Raw);
 void vEchoFloat(FOURCHARID id, U16 u16Flag, float f);
 bool bTakeEcho(U16 u16Flag);
+// The Off/On item of a setting under the link's sub-menu, offered while the
+// other unit has the device, withdrawn when it is gone.
+void vOfferRemoteItem(MENU_TEXT_TABLE pItem, U32 u32Priority, FOURCHARID setting, bool bOffer);
 
 void vShareResetState(void);
 // Start of the cycle: the depth average of the last tick's samples.

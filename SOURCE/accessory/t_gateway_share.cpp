@@ -11,6 +11,8 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "layer_id.h"
+#include "menu/menu_priority.h"
+#include "menu/u_menu.h"
 #include "mbox_id.h"
 #include "nav/u_meshlane.h"
 #include "nmea/t_nmea.h"
@@ -61,6 +63,8 @@ FOURCHARID fc(const char *s) { return FCID(s[0], s[1], s[2], s[3]); }
 // One sensor block with its bits, the items behind its values and the calls
 // that silence an alarm the other unit cancelled.
 struct SENSOR {
+  MENU_TEXT_TABLE pMenuItem;
+  U32 u32MenuPriority;
   U16 u16Base;
   U16 u16Request;  // data request bit
   U16 u16Host;     // host status bit
@@ -94,18 +98,18 @@ enum : int { SENSOR_DEPTH = 0, SENSOR_WATER = 1, SENSOR_AUX = 2, SENSORS = 3 };
 // The temperature task offers no calls for the other unit's sensors on this
 // build; the request word alone says whether its values are used.
 const SENSOR kSensors[SENSORS] = {
-    {GW_REG_DEPTH, REQ_DEPTH, HOST_DEPTH, &s_arRemoteDepthAttn, DP_SEND_OWN_ALARM, DP_SEND_REMOTE_ALARM,
+    {&Remote_Depth, MENU_GATEWAY_REMOTE_DEPTH, GW_REG_DEPTH, REQ_DEPTH, HOST_DEPTH, &s_arRemoteDepthAttn, DP_SEND_OWN_ALARM, DP_SEND_REMOTE_ALARM,
      DP_SEND_OWN_CANCEL, DP_SEND_REMOTE_CANCEL, 0x0001, 0x0002, 0x0020, 0x0040, DP_READ_MASK,
      RESPONSE_SEND_REMOTE_DEPTH, RESPONSE_RECV_REMOTE_DEPTH, RESPONSE_CLEAR_DP_ATTENTION, GW_REG_DEPTH_ATTENTION,
      "IDEP", "IDER", "YSDA", "CRDA", ECHO_YSDA, ECHO_CRDA, D_DEPTH, Remote_Depth,
      S_DEPTHALARM_vRemotelyCancelledDepthAlarm, S_DEPTHALARM_vRemotelyCancelledRemoteDepthAlarm,
      S_TRANSDUCER_vRemoteDepthSensorFound, "SRDE", &s_bRemoteDepthEnable, &s_bLocalDepth},
-    {GW_REG_WATER_TEMP, REQ_WATER_TEMP, HOST_WATER_TEMP, &s_arRemoteTempAttn, TP_SEND_OWN_ALARM,
+    {&Remote_Temp, MENU_GATEWAY_REMOTE_TEMP, GW_REG_WATER_TEMP, REQ_WATER_TEMP, HOST_WATER_TEMP, &s_arRemoteTempAttn, TP_SEND_OWN_ALARM,
      TP_SEND_REMOTE_ALARM, TP_SEND_OWN_CANCEL, TP_SEND_REMOTE_CANCEL, 0x0001, 0x0004, 0x0040, 0x0010, TP_READ_MASK,
      RESPONSE_SEND_REMOTE_TEMP, RESPONSE_RECV_REMOTE_TEMP, RESPONSE_CLEAR_TP_ATTENTION,
      GW_REG_TEMPERATURE_ATTENTION, "ITMP", "IRTP", "SATM", "SRTM", ECHO_SATM, ECHO_SRTM, D_TEMPERATURE, Remote_Temp,
      nullptr, nullptr, nullptr, "SRTE", &s_bRemoteTempEnable, &s_bLocalTemperature},
-    {GW_REG_AUX_TEMP, REQ_AUX_TEMP, HOST_AUX_TEMP, &s_arRemoteTempAttn, TX_SEND_OWN_ALARM, TX_SEND_REMOTE_ALARM,
+    {&Remote_Aux_Temp, MENU_GATEWAY_REMOTE_AUX_TEMP, GW_REG_AUX_TEMP, REQ_AUX_TEMP, HOST_AUX_TEMP, &s_arRemoteTempAttn, TX_SEND_OWN_ALARM, TX_SEND_REMOTE_ALARM,
      TX_SEND_OWN_CANCEL, TX_SEND_REMOTE_CANCEL, 0x0002, 0x0008, 0x0080, 0x0020, TX_READ_MASK,
      RESPONSE_SEND_REMOTE_AUXTEMP, RESPONSE_RECV_REMOTE_AUXTEMP, RESPONSE_CLEAR_TP_ATTENTION,
      GW_REG_TEMPERATURE_ATTENTION, "ITMS", "IRTS", "SATX", "SRTX", ECHO_SATX, ECHO_SRTX, D_TEMPERATURE, Remote_Temp,
@@ -356,6 +360,16 @@ void vEchoWrite(FOURCHARID id, U16 u16Flag, U32 u32Raw) {
   H_DATABASE_bUpdateValue(id, v, P_NORMAL);
 }
 
+void vOfferRemoteItem(MENU_TEXT_TABLE pItem, U32 u32Priority, FOURCHARID setting, bool bOffer) {
+  static const MENU_TEXT_TABLE kOffOn[] = {&GW_Off, &GW_On};
+  static const U32 kOffOnValues[] = {0, 1};
+  if (bOffer)
+    U_MENU_bRegisterSubMenuSelectorMenu(pItem, &NavLink, nullptr, static_cast<MENU_PRIORITY>(u32Priority), setting, 2,
+                                        kOffOn, kOffOnValues, M_BASIC);
+  else
+    U_MENU_bUnregisterSubMenuItem(&NavLink, pItem);
+}
+
 void vEchoFloat(FOURCHARID id, U16 u16Flag, float f) {
   U32 u = 0;
   std::memcpy(&u, &f, sizeof u);
@@ -415,6 +429,7 @@ void vShareEndStartup(void) {
 void vShareRemoteStatus(U16 u16Changed, U16 u16New) {
   for (const SENSOR &s : kSensors) {
     if ((u16Changed & s.u16Host) == 0) continue;
+    vOfferRemoteItem(s.pMenuItem, s.u32MenuPriority, fc(s.pcEnable), (u16New & s.u16Host) != 0);
     if ((u16New & s.u16Host) != 0) {
       *s.pbEnable = bItemTrue(s.pcEnable) ? TRUE : FALSE;
       if (*s.pbEnable) vUseRemote(s, true);

@@ -12,9 +12,11 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "menu/menu_priority.h"
 #include "runtime/h_memory.h"
 #include "t_barometer_private.h"
 #include "t_gateway_private.h"
+#include "texts/text_tables.h"
 
 namespace gateway {
 
@@ -389,8 +391,11 @@ void vDevicesRemoteStatus(U16 u16Changed, U16 u16New) {
     T_BAROMETER_vGatewayUnitFound(s_bRemoteBarometer);
     vSetFlag(FCID("AC01"), s_bRemoteBarometer);
   }
-  if ((u16Changed & HOST_DOWNRIGGER) != 0)
-    vUseRemoteDownrigger((u16New & HOST_DOWNRIGGER) != 0 && !s_bLocalDownrigger && bSrceOn());
+  if ((u16Changed & HOST_DOWNRIGGER) != 0) {
+    const bool bOffer = (u16New & HOST_DOWNRIGGER) != 0 && !s_bLocalDownrigger;
+    vOfferRemoteItem(&Remote_Downrigger, MENU_GATEWAY_REMOTE_DOWNRIGGER, FCID("SRCE"), bOffer);
+    vUseRemoteDownrigger(bOffer && bSrceOn());
+  }
 }
 
 void vDevicesRemoteRequest(U16 u16New) {

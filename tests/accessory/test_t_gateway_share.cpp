@@ -4,12 +4,16 @@
 // the attention words, the device announcements and the downrigger chains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gateway_fixture.h"
+#include "menu/u_menu.h"
+#include "texts/text_tables.h"
 #include "sonar/s_depthalarm.h"
 #include "accessory/t_downrigger.h"
 
@@ -458,6 +462,44 @@ TEST_F(GatewayShare, DownriggerConfigurationsRead) {
     H_MEMORY_vFree(p);
   }
   EXPECT_EQ(kinds, (std::vector<U32>{GW_DL_Unit1Config, GW_DL_Unit1Config + 2}));
+}
+
+}  // namespace
+
+namespace {
+
+// The Off/On items of the other unit's devices under the link's sub-menu:
+// offered while it has them, withdrawn when they are gone, and the
+// downrigger item not offered while this unit has its own.
+TEST_F(GatewayShare, RemoteItemsOfferedWhileTheOtherUnitHasTheDevice) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  auto items = []() {
+    std::vector<std::pair<U32, MENU_TEXT_TABLE>> out;
+    while (RTXCMSG *p = L_MBOX_Receive(M_MENU)) {
+      auto *m = reinterpret_cast<MSG_ADD_MENU_ITEM *>(p);
+      const bool bAdd = m->header.Cmd == CMD_ID_REGISTER_MENU_ITEM;  // a removal is a smaller message
+      out.emplace_back(m->header.Cmd, bAdd ? m->descriptor.pMenuName : nullptr);
+      H_MEMORY_vFree(p);
+    }
+    return out;
+  };
+  using Item_ = std::pair<U32, MENU_TEXT_TABLE>;
+  const Item_ kDepth{CMD_ID_REGISTER_MENU_ITEM, &Remote_Depth}, kAux{CMD_ID_REGISTER_MENU_ITEM, &Remote_Aux_Temp};
+  auto removals = [](const std::vector<Item_> &v) {
+    return std::count_if(v.begin(), v.end(), [](const Item_ &i) { return i.first != CMD_ID_REGISTER_MENU_ITEM; });
+  };
+  T_GATEWAY_vUpdateRemoteStatus(HOST_ON_LINK | HOST_DEPTH | HOST_AUX_TEMP | HOST_FIXED_VALUE);
+  EXPECT_EQ(items(), (std::vector<Item_>{kDepth, kAux}));
+  T_GATEWAY_vUpdateRemoteStatus(HOST_ON_LINK | HOST_AUX_TEMP | HOST_FIXED_VALUE);
+  std::vector<Item_> v = items();
+  EXPECT_GE(removals(v), 1);  // the depth item (the sonar withdraws its own too)
+  EXPECT_EQ(std::count(v.begin(), v.end(), kDepth), 0);
+  gateway::s_bLocalDownrigger = TRUE;
+  T_GATEWAY_vUpdateRemoteStatus(HOST_ON_LINK | HOST_AUX_TEMP | HOST_DOWNRIGGER | HOST_FIXED_VALUE);
+  v = items();
+  EXPECT_EQ(removals(v), 1);  // never offered while this unit has its own
+  EXPECT_EQ(v.size(), 1u);
+  EXPECT_EQ(Item("AC04"), 0u);
 }
 
 }  // namespace
