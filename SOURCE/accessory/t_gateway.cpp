@@ -3,8 +3,9 @@
 // unit writes its own values and reads the other's. This task brings the link
 // up when the accessory manager reports the accessory, has the accessory's
 // firmware replaced when it is not the one this program carries, announces
-// this unit and then runs a 500-ms cycle that fetches what this unit asked for
-// and polls the accessory's attention word. Every exchange is one request to
+// this unit and then runs a 500-ms cycle that writes what the other unit asked
+// for, fetches what this unit asked for and polls the accessory's attention
+// word (the sensors and devices of the cycle are in t_gateway_share*.cpp). Every exchange is one request to
 // the bus task; its reply comes back here and starts the next step.
 #include <cstdio>
 #include <cstring>

@@ -503,3 +503,31 @@ TEST_F(GatewayShare, RemoteItemsOfferedWhileTheOtherUnitHasTheDevice) {
 }
 
 }  // namespace
+
+namespace {
+
+// The steps of one cycle by the tick count, both units asking for each
+// other's depth and temperatures: depth is written on even ticks, the
+// temperatures every fourth, and the other unit's values read on odd ones.
+TEST_F(GatewayShare, CycleStepsByTick) {
+  GatewayPeer peer;
+  gateway::s_u16RemoteDataRequest = REQ_DEPTH | REQ_WATER_TEMP | REQ_AUX_TEMP;
+  gateway::s_u16LocalDataRequest = REQ_DEPTH | REQ_WATER_TEMP | REQ_AUX_TEMP;
+  struct Case {
+    U32 count;
+    std::vector<std::string> frames;  // to the register count
+  } cases[] = {
+      {4, {":031003230002", ":031003730002", ":031003830002", ":030300040001"}},
+      {2, {":031003230002", ":030300040001"}},
+      {1, {":030303230002", ":030303730002", ":030303830002", ":030300040001"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.count);
+    TickAt(c.count);
+    std::vector<std::string> heard = Pump(&peer);
+    for (std::string &h : heard) h = h.substr(0, 13);
+    EXPECT_EQ(heard, c.frames);
+  }
+}
+
+}  // namespace
