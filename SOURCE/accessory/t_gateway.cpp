@@ -3,8 +3,9 @@
 // unit writes its own values and reads the other's. This task brings the link
 // up when the accessory manager reports the accessory, has the accessory's
 // firmware replaced when it is not the one this program carries, announces
-// this unit and then runs a 500-ms cycle that fetches what this unit asked for
-// and polls the accessory's attention word. Every exchange is one request to
+// this unit and then runs a 500-ms cycle that writes what the other unit asked
+// for, fetches what this unit asked for and polls the accessory's attention
+// word (the sensors and devices of the cycle are in t_gateway_share*.cpp). Every exchange is one request to
 // the bus task; its reply comes back here and starts the next step.
 #include <cstdio>
 #include <cstring>
@@ -49,21 +50,24 @@ U16 u16Hi(U32 v) { return static_cast<U16>(v >> 16); }
 U16 u16Lo(U32 v) { return static_cast<U16>(v & 0xFFFF); }
 U32 u32Join(const U16 *r) { return (static_cast<U32>(r[0]) << 16) | r[1]; }
 
-void vPutFloat(U16 *r, float f) {
+}  // namespace
+
+void gateway::vPutFloat(U16 *r, float f) {
   U32 u = 0;
   std::memcpy(&u, &f, sizeof u);
   r[0] = u16Hi(u);
   r[1] = u16Lo(u);
 }
 
-float fGetFloat(const U16 *r) {
+float gateway::fGetFloat(const U16 *r) {
   const U32 u = u32Join(r);
   float f = 0;
   std::memcpy(&f, &u, sizeof f);
   return f;
 }
 
-}  // namespace
+using gateway::fGetFloat;
+using gateway::vPutFloat;
 
 void T_GATEWAY_vEncodeIdentification(const CONTROL_HEAD_IDENTIFICATION *pId, U16 *r) {
   r[0] = pId->u16UnitIdNumber;
@@ -243,6 +247,7 @@ void vResetState(void) {
   s_sRemoteGpsSatellite = GATEWAY_SATELLITE_DATA{};
   s_pfSleepMs = vSleepMs;
   s_pfNowMs = u32NowMs;
+  vShareResetState();
 }
 
 void vStartTimer(S32 s32FirstMs) {
@@ -334,14 +339,17 @@ MSG_SEND_2_ACCESSORY *s_pCurrentReply = nullptr;
 
 bool bEitherSyncing() { return ((s_arLocalHostStatus | s_arRemoteHostStatus) & HOST_SYNC) != 0; }
 
+}  // namespace
+
 // ---- Requests ----
 
-void vRead(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, int nRegisters) {
+void gateway::vReadRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, int nRegisters) {
   U_ACCESSORY_vSendReceiveMessage(eCode, u32Code2, s_mboxAccTsk, M_GATEWAY, u16Register, nRegisters,
                                   GATEWAY_ADDRESS);
 }
 
-void vWrite(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, const U16 *pu16Values, int nRegisters) {
+void gateway::vWriteRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, const U16 *pu16Values,
+                         int nRegisters) {
   U8 *pFrame = U_ACCESSORY_pu8GetTxMessageBuffer(nRegisters, GATEWAY_ADDRESS);
   pFrame[2] = static_cast<U8>(u16Register >> 8);
   pFrame[3] = static_cast<U8>(u16Register & 0xFF);
@@ -349,10 +357,28 @@ void vWrite(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, const U16 *pu
   U_ACCESSORY_vSendTransmitMessage(pFrame, eCode, u32Code2, s_mboxAccTsk, M_GATEWAY);
 }
 
-void vWrite1(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, U16 u16Value) {
-  vWrite(eCode, u32Code2, u16Register, &u16Value, 1);
+void gateway::vWriteReg(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, U16 u16Value) {
+  vWriteRegs(eCode, u32Code2, u16Register, &u16Value, 1);
 }
 
+const MSG_SEND_2_ACCESSORY *gateway::pCurrentReply(void) { return s_pCurrentReply; }
+
+U16 gateway::u16ReplyRegister(int nIndex) { return U_ACCESSORY_vExtractRegister(s_pCurrentReply->pu8Receive, nIndex); }
+
+bool gateway::bRemoteHas(U16 u16HostBit) {
+  return (s_arRemoteHostStatus & HOST_ON_LINK) != 0 && (s_arRemoteHostStatus & u16HostBit) != 0;
+}
+
+namespace {
+void vRead(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, int nRegisters) {
+  vReadRegs(eCode, u32Code2, u16Register, nRegisters);
+}
+void vWrite(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, const U16 *pu16Values, int nRegisters) {
+  vWriteRegs(eCode, u32Code2, u16Register, pu16Values, nRegisters);
+}
+void vWrite1(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, U16 u16Value) {
+  vWriteReg(eCode, u32Code2, u16Register, u16Value);
+}
 }  // namespace
 
 void T_GATEWAY_vSendIdentification(U32) {
@@ -479,6 +505,7 @@ void T_GATEWAY_vUpdateRemoteStatus(U16 ar_NewStatus) {
     if (s_tRemoteConnection != NAVLINK_CONNECT_FULL) vSetU32(FCID("RMNU"), FALSE);
   }
   s_arRemoteHostStatus = ar_NewStatus;
+  vShareRemoteStatus(u16Changed, ar_NewStatus);
   if (s_u16LocalDataRequest != u16OldRequest) T_GATEWAY_vSendDataRequest(0);
 }
 
@@ -519,7 +546,10 @@ void T_GATEWAY_vCheckGpsOverride(BOOLEAN bSendRemoteReq) {
 
 namespace {
 
-void vRemoteDataRequest(U16 u16Request) { s_u16RemoteDataRequest = u16Request; }
+void vRemoteDataRequest(U16 u16Request) {
+  vShareRemoteRequest(u16Request);
+  s_u16RemoteDataRequest = u16Request;
+}
 
 void vProcessRevLevel(U32) {
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
@@ -571,6 +601,7 @@ void vEndStartupSequence(U32) {
   vSubscribe({"IDEP"}, FALSE, TRUE, TRUE);
   vSubscribe({"YSDA", "CRDA", "CVEW"}, TRUE, FALSE, FALSE);
   vSubscribe({"SBAO", "SBPO", "SBTS", "SUAT", "SUPR", "SBPA", "SBVA", "CMNU", "CNLC", "NLSS"}, TRUE, FALSE, TRUE);
+  vShareEndStartup();
   vStartTimer(static_cast<S32>(GW_FIRST_CYCLE_MS));
   s_eAccesoryStatus = ACCESSORY_READY;
 }
@@ -607,6 +638,9 @@ void vProcessSecondaryAttn(U32) {
   vRemoteDataRequest(U_ACCESSORY_vExtractRegister(m->pu8Receive, 1));
   const U16 u16Nav = U_ACCESSORY_vExtractRegister(m->pu8Receive, GW_REG_NAVDATA_ATTENTION - GW_REG_HOST_STATUS);
   if (u16Nav != 0 && !bEitherSyncing()) vSendNav(GW_GN_NavData_Attn, &u16Nav, sizeof u16Nav);
+  U16 r[GW_SECONDARY_ATTN_REGISTERS];
+  for (int i = 0; i < GW_SECONDARY_ATTN_REGISTERS; ++i) r[i] = U_ACCESSORY_vExtractRegister(m->pu8Receive, i);
+  vShareSecondaryAttn(r);
   if ((s_arAttnPoll & ATTN_SECONDARY_CLEAR) != 0) T_GATEWAY_vClearAttentionFlag(ATTN_SECONDARY_CLEAR);
 }
 
@@ -713,22 +747,24 @@ void vRecvGpsDone(U32) {
     for (U32 i = 0; i < GW_SATELLITES; ++i)
       s_sRemoteSatellites.SatelliteInfo[i] = u32Join(r + GW_GPS_POSITION_REGISTERS + 2 * i);
   vPublishGps(n == GW_GPS_WITH_SATELLITES_REGISTERS);
-  T_GATEWAY_vSendAttnPoll(0);
+  T_GATEWAY_vGpsSatelliteRcvd(0);
 }
-
-void vRecvGpsFailed(U32) { T_GATEWAY_vSendAttnPoll(0); }
 
 void vRecvGpsRetry(U32 u32Code) { vRecvGps(u32Code == RESPONSE_RECV_GPS_SAT); }
 
+}  // namespace
+
 // The receiving half of a cycle: the other unit's GPS when this unit asks
-// for it (not while a recording plays back), then the attention poll.
-void vReceivingHalf(U32) {
+// for it (not while a recording plays back), then the other reads.
+void gateway::vReceivingHalf(U32) {
   if (s_u32SystemState != STATE_PLAYBACK && (s_u16LocalDataRequest & REQ_ANY_GPS) != 0) {
     vRecvGps((s_u16LocalDataRequest & REQ_SATELLITES) != 0 && (s_u32TimerCtr & 3) == 2);
     return;
   }
-  T_GATEWAY_vSendAttnPoll(0);
+  T_GATEWAY_vGpsSatelliteRcvd(0);
 }
+
+namespace {
 
 void vSendGps(bool bSatellites) {
   U16 r[GW_GPS_WITH_SATELLITES_REGISTERS];
@@ -777,7 +813,7 @@ U8 u8Exception(const MSG_SEND_2_ACCESSORY *pMsg) {
 // The registers a read of this code asks for (0 for a write). The request
 // buffer holds the reply by the time it comes back, so the count is known
 // from the code alone.
-int nReadRegisters(U32 u32Code) {
+int nReadRegisters(U32 u32Code, U32 u32Code2) {
   switch (u32Code) {
     case RESPONSE_STARTUP_SEQUENCE__FETCH_STATUS:
       return GW_STARTUP_STATUS_REGISTERS;
@@ -793,14 +829,14 @@ int nReadRegisters(U32 u32Code) {
     case RESPONSE_RECV_GPS_SAT:
       return GW_GPS_WITH_SATELLITES_REGISTERS;
     default:
-      return 0;
+      return nShareReadRegisters(u32Code, u32Code2);
   }
 }
 
 // A read reply short of the registers asked for is no good reply: its
 // handler would read past what came.
 bool bReadComplete(const MSG_SEND_2_ACCESSORY *pMsg) {
-  const int n = nReadRegisters(pMsg->private1);
+  const int n = nReadRegisters(pMsg->private1, pMsg->private2);
   if (n == 0) return true;
   const U8 *r = pMsg->pu8Receive;
   return r != nullptr && pMsg->u32RxCount >= static_cast<U32>(2 * n + 3) && r[1] == ACC_READ_HOLDING_REGISTERS &&
@@ -936,14 +972,16 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
       break;
     case RESPONSE_SEND_GPS_POS:
     case RESPONSE_SEND_GPS_SAT:
-      T_GATEWAY_bHandleResponse(pMsg, vSendGpsRetry, u32Code, &s_nGPSRetry, vReceivingHalf, 0, vReceivingHalf, 0);
+      T_GATEWAY_bHandleResponse(pMsg, vSendGpsRetry, u32Code, &s_nGPSRetry, T_GATEWAY_vGpsSatelliteSent, 0,
+                                T_GATEWAY_vGpsSatelliteSent, 0);
       break;
     case RESPONSE_RECV_GPS_POS:
     case RESPONSE_RECV_GPS_SAT:
-      T_GATEWAY_bHandleResponse(pMsg, vRecvGpsRetry, u32Code, &s_nGPSRetry, vRecvGpsDone, 0, vRecvGpsFailed, 0);
+      T_GATEWAY_bHandleResponse(pMsg, vRecvGpsRetry, u32Code, &s_nGPSRetry, vRecvGpsDone, 0,
+                                T_GATEWAY_vGpsSatelliteRcvd, 0);
       break;
     default:
-      vFree(pMsg);
+      if (!bShareHandleRx(pMsg)) vFree(pMsg);
       break;
   }
   s_pCurrentReply = nullptr;
@@ -977,7 +1015,8 @@ void T_GATEWAY_vRemoveMeshlane(BOOLEAN bSendStatusChange) {
   if (bSendStatusChange) T_GATEWAY_vSendConnectStatus(RESPONSE_SEND_HOSTSTATUS_DATAREQ);
   vWriteNlUf();
   vUnsubscribe({"GPSG", "GPSE", "SGPP", "SSEN", "SATX", "SATM", "SRTM", "SRTX", "SRCE", "SRDE", "SRTE", "SRXE", "IDEP",
-                "YSDA", "CRDA", "SBAO", "SBPO", "SBTS", "SUAT", "SUPR", "SBPA", "SBVA", "CMNU", "CVEW", "NLSS"});
+                "YSDA", "CRDA", "SBAO", "SBPO", "SBTS", "SUAT", "SUPR", "SBPA", "SBVA", "CMNU", "CVEW", "NLSS",
+                "SDDA"});
   vShowMessage(Meshlane_Disabled_With_Ethernet, nullptr, nullptr);
 }
 
@@ -1080,18 +1119,22 @@ void T_GATEWAY_vHandleTimer(void) {
   // requests of overlapping cycles would pile up in the bus task's queue.
   if (s_bCycleInFlight) return;
   ++s_u32TimerCtr;
+  vShareTick();
   if (s_bConnectStatusDue) {
     s_bConnectStatusDue = FALSE;
     T_GATEWAY_vSendConnectStatus(s_u32ConnectStatusCode);
   }
+  if (bShareDeviceChange()) return;
   s_bCycleInFlight = TRUE;
   if (s_bSyncInProgress && T_GATEWAY_NAV_bIsParticipating()) {
     T_GATEWAY_vSendAttnPoll(0);
     return;
   }
-  if (s_u16RemoteDataRequest != 0 && !s_bRemoteLockedOut &&
-      (s_u16RemoteDataRequest & (REQ_EXTERNAL_GPS | REQ_INTERNAL_GPS)) != 0) {
-    vSendGps((s_u16RemoteDataRequest & REQ_SATELLITES) != 0 && (s_u32TimerCtr & 3) == 3);
+  if (s_u16RemoteDataRequest != 0 && !s_bRemoteLockedOut) {
+    if ((s_u16RemoteDataRequest & (REQ_EXTERNAL_GPS | REQ_INTERNAL_GPS)) != 0)
+      vSendGps((s_u16RemoteDataRequest & REQ_SATELLITES) != 0 && (s_u32TimerCtr & 3) == 3);
+    else
+      T_GATEWAY_vGpsSatelliteSent(0);
     return;
   }
   vReceivingHalf(0);
@@ -1134,6 +1177,7 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
     else if (v != DIAGNOSTIC_GPS_CARTOGRAPHY)
       s_u16LocalDataRequest &= static_cast<U16>(~REQ_SATELLITES);
   }
+  vShareNewData(m);
   if (!s_bUnitFound) return;
   const bool bHost = s_arLocalHostStatus != u16OldHost;
   const bool bRequest = s_u16LocalDataRequest != u16OldRequest;
@@ -1164,6 +1208,7 @@ void vItem(const char *id, U32 u32Default, DATA_TYPE eType = D_UNKNOWN, const ch
 
 void T_GATEWAY_vHandleNewGWData(GATEWAY_DATA_MESSAGE *pMsg) {
   if (pMsg->gwdata == nullptr) return;
+  if (bShareNewGWData(pMsg)) return;
   const U8 *d = static_cast<const U8 *>(pMsg->gwdata);
   const GATEWAY_DATA_IDS eId = pMsg->datatype;
   // GPS records only while the other unit is on the link and asks for this

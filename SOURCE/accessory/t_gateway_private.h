@@ -6,6 +6,7 @@
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway.h"
 #include "accessory/u_accessory.h"
+#include "menu/u_menu.h"
 #include "types.h"
 #include "view/u_view.h"
 
@@ -25,9 +26,29 @@ enum GATEWAY_REGISTER : U16 {
   GW_REG_NAVDATA_ATTENTION = 70,
   GW_REG_TEMPERATURE_ATTENTION = 71,
   GW_REG_DEPTH_ATTENTION = 72,
+  GW_REG_BAROMETER = 320,        // to 357
+  GW_REG_BP_SELFTEST = 330,
+  GW_REG_BP_CLEAR_HISTORY = 331,
+  GW_REG_BP_SAMPLE = 332,        // 26 registers
+  GW_REG_BP_TREND = 333,         // 25 registers
+  GW_REG_DR_CONFIG = 562,        // 17 per downrigger
+  GW_REG_DR_SNT = 665,
+  GW_REG_DR_OPDATA = 704,
+  GW_REG_DR_COMMAND = 718,
+  GW_REG_DR_ZONE_ALARM = 719,
+  GW_REG_DEPTH = 800,
   GW_REG_GPS_POSITION = 816,
   GW_REG_GPS_SATELLITES = 838,
+  GW_REG_WATER_TEMP = 880,
+  GW_REG_AUX_TEMP = 896,
 };
+constexpr int GW_BP_CONFIG_REGISTERS = 11;  // 320 to 330
+constexpr int GW_BP_SAMPLE_REGISTERS = 26;
+constexpr int GW_BP_TREND_REGISTERS = 25;
+constexpr int GW_DR_CONFIG_REGISTERS = 17;
+constexpr int GW_DR_OPDATA_REGISTERS = 14;
+constexpr int GW_DR_SNT_REGISTERS = 5;
+constexpr int GW_SENSOR_BLOCK_REGISTERS = 8;
 constexpr int GW_IDENTIFICATION_REGISTERS = 13;
 constexpr int GW_STARTUP_STATUS_REGISTERS = 3;     // 64 to 66
 constexpr int GW_SECONDARY_ATTN_REGISTERS = 8;     // 65 to 72
@@ -176,12 +197,40 @@ enum GATEWAY_RESPONSE : U32 {
   RESPONSE_SEND_HOSTSTATUS_DATAREQ = 24,
   RESPONSE_SEND_GPS_POS = 25,
   RESPONSE_SEND_GPS_SAT = 26,
+  RESPONSE_SEND_REMOTE_DEPTH = 27,
+  RESPONSE_SEND_REMOTE_TEMP = 28,
+  RESPONSE_SEND_REMOTE_AUXTEMP = 29,
+  RESPONSE_SEND_DOWNRIGGER_CONFIG = 30,
+  RESPONSE_SEND_DOWNRIGGER_COMMAND = 31,
+  RESPONSE_SEND_DOWNRIGGER_ZONEALARM = 32,
+  RESPONSE_SEND_DOWNRIGGER_OPDATA = 33,
+  RESPONSE_SEND_REMOTE_SPEEDNTEMP = 34,
   RESPONSE_RECV_GPS_POS = 35,
   RESPONSE_RECV_GPS_SAT = 36,
+  RESPONSE_RECV_REMOTE_DEPTH = 37,
+  RESPONSE_RECV_REMOTE_TEMP = 38,
+  RESPONSE_RECV_REMOTE_AUXTEMP = 39,
+  RESPONSE_RECV_DOWNRIGGER_CONFIG = 40,
+  RESPONSE_RECV_DOWNRIGGER_COMMAND = 41,
+  RESPONSE_RECV_DOWNRIGGER_ZONEALARM = 42,
+  RESPONSE_RECV_DOWNRIGGER_OPDATA = 43,
+  RESPONSE_RECV_REMOTE_SPEEDNTEMP = 44,
   REQUEST_SECONDARY_ATTENTION = 45,
   RESPONSE_NEW_DEPTH_DATA = 46,
   REQUEST_REMOTE_STATUS = 47,
   RESPONSE_REMOTE_DATA_REQUEST = 48,
+  REQUEST_BAROMETER_ALTITUDE_UNITS = 49,
+  REQUEST_BAROMETER_PRESSURE_UNITS = 50,
+  REQUEST_BAROMETER_ALTITUDE_OFFSET = 51,
+  REQUEST_BAROMETER_PRESSURE_OFFSET = 52,
+  REQUEST_BAROMETER_VOLTAGE_ALARM = 53,
+  REQUEST_BAROMETER_PRESSURE_ALARM = 54,
+  REQUEST_BAROMETER_TRENDING = 55,
+  REQUEST_BAROMETER_SELFTEST = 56,
+  REQUEST_BAROMETER_TREND = 57,
+  REQUEST_BAROMETER_SAMPLE = 58,
+  RESPONSE_SYNC_BAROMETER_CONFIG = 59,
+  RESPONSE_SYNC_BAROMETER_TREND = 60,
   RESPONSE_NEW_BAROMETER_DATA = 61,
   RESPONSE_STORAGE_STATUS_DATA = 62,
   RESPONSE_NEW_DATA_REQUEST = 63,
@@ -318,3 +367,128 @@ void T_GATEWAY_vSendAttnPoll(U32 u32Unused);
 void T_GATEWAY_vClearAttentionFlag(U32 u32Bits);
 void T_GATEWAY_vTransmitReset(U32 u32Unused);
 void T_GATEWAY_vSendClearAll(U32 u32Mask);
+
+// ---- Sharing of sensors and devices (t_gateway_share*.cpp) ------------------------
+
+struct tag_MESSAGE_NEW_DATA;
+
+// Depth attention (s_arRemoteDepthAttn) and temperature attention
+// (s_arRemoteTempAttn): the low byte holds the bits read from registers 72
+// and 71 not yet served, the high byte what to send.
+constexpr U16 DP_SEND_OWN_ALARM = 0x1000, DP_SEND_REMOTE_ALARM = 0x2000, DP_SEND_OWN_CANCEL = 0x4000,
+              DP_SEND_REMOTE_CANCEL = 0x8000;
+constexpr U16 TP_SEND_OWN_ALARM = 0x0100, TP_SEND_REMOTE_ALARM = 0x0200, TP_SEND_OWN_CANCEL = 0x0400,
+              TP_SEND_REMOTE_CANCEL = 0x0800;
+constexpr U16 TX_SEND_OWN_ALARM = 0x1000, TX_SEND_REMOTE_ALARM = 0x2000, TX_SEND_OWN_CANCEL = 0x4000,
+              TX_SEND_REMOTE_CANCEL = 0x8000;
+constexpr U16 DP_READ_MASK = 0x0063, TP_READ_MASK = 0x0055, TX_READ_MASK = 0x00AA;
+
+// Downrigger attention (s_arDownRiggerAttn): read bits as register 69 has
+// them, send bits of this unit.
+constexpr U16 DL_READ_CONFIG = 0x00FC, DL_READ_COMMAND = 0x0100, DL_READ_ZONE_ALARM = 0x0200;
+constexpr U16 DL_SEND_CONFIG = 0x1000, DL_SEND_COMMAND = 0x2000, DL_SEND_ZONE_ALARM = 0x4000;
+constexpr U16 DL_PENDING_READS = 0xC3FC;
+
+// Echo flags (s_U16DatabaseFlags): the setting was written here from the
+// link, so its change is not sent back.
+constexpr U16 ECHO_SBAO = 0x0001, ECHO_SBPO = 0x0002, ECHO_SBTS = 0x0004, ECHO_SUAT = 0x0008, ECHO_SUPR = 0x0010,
+              ECHO_SBPA = 0x0020, ECHO_SBVA = 0x0040, ECHO_SDDA = 0x0080, ECHO_YSDA = 0x0100, ECHO_CRDA = 0x0200,
+              ECHO_SATM = 0x1000, ECHO_SATX = 0x2000, ECHO_SRTM = 0x4000, ECHO_SRTX = 0x8000;
+
+namespace gateway {
+
+extern BOOLEAN s_bLocalDepth, s_bLocalTemperature, s_bLocalAuxTemperature;
+extern BOOLEAN s_bRemoteDepthEnable, s_bRemoteTempEnable, s_bRemoteAuxTempEnable;
+extern U16 s_arRemoteDepthAttn;
+extern U16 s_arRemoteTempAttn;
+extern float s_fDepth;
+extern int s_nDepthCounter;
+extern BOOLEAN s_bDepthValid;
+extern float s_fAvgDepth;
+extern U16 s_U16DatabaseFlags;
+extern U32 s_eCurrentMenu;
+extern BOOLEAN s_bLocalBarometer, s_bRemoteBarometer;
+extern BOOLEAN s_bLocalDownrigger, s_bRemoteDownrigger;
+extern U16 s_arDownRiggerAttn;
+extern U16 s_u16DrCommand;
+extern int s_nActiveDR;
+extern BOOLEAN s_bCalyraEnable;
+
+// Requests to the accessory at the link's bus address.
+void vReadRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, int nRegisters);
+void vWriteRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, const U16 *pu16Values, int nRegisters);
+void vWriteReg(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, U16 u16Value);
+// The reply whose follow-on or failure function runs now.
+const MSG_SEND_2_ACCESSORY *pCurrentReply(void);
+U16 u16ReplyRegister(int nIndex);
+void vPutFloat(U16 *pu16Registers, float f);
+float fGetFloat(const U16 *pu16Registers);
+// The other unit is on the link and has that device.
+bool bRemoteHas(U16 u16HostBit);
+// A setting from the link (its raw 32 bits), stored with its echo flag set
+// so that its change is not sent back; a flag that was set is taken.
+void vEchoWrite(FOURCHARID id, U16 u16Flag, U32 u32Raw);
+void vEchoFloat(FOURCHARID id, U16 u16Flag, float f);
+bool bTakeEcho(U16 u16Flag);
+// The Off/On item of a setting under the link's sub-menu, offered while the
+// other unit has the device, withdrawn when it is gone.
+void vOfferRemoteItem(MENU_TEXT_TABLE pItem, U32 u32Priority, FOURCHARID setting, bool bOffer);
+
+void vShareResetState(void);
+// Start of the cycle: the depth average of the last tick's samples.
+void vShareTick(void);
+// Announces the local sensors whose presence changed; TRUE when it did (the
+// tick ends there).
+bool bShareDeviceChange(void);
+void vShareEndStartup(void);
+// The other unit's host status bits that concern the sensors changed.
+void vShareRemoteStatus(U16 u16Changed, U16 u16New);
+// The other unit's data request, before it is kept.
+void vShareRemoteRequest(U16 u16New);
+// Registers 67 to 72 of the secondary attention.
+void vShareSecondaryAttn(const U16 *pu16Registers65to72);
+// A data-store notification; the local host status and request may change.
+void vShareNewData(const struct tag_MESSAGE_NEW_DATA *pMsg);
+// A sensor message of another task; FALSE when it is not one of them.
+bool bShareNewGWData(const GATEWAY_DATA_MESSAGE *pMsg);
+// Replies of the sharing requests; FALSE when the code is not theirs.
+bool bShareHandleRx(MSG_SEND_2_ACCESSORY *pMsg);
+// The registers a sharing read asks for, 0 when the code is not one.
+int nShareReadRegisters(U32 u32Code, U32 u32Code2);
+
+// The barometer and downrigger half (t_gateway_share_devices.cpp).
+void vDevicesResetState(void);
+void vBarometerDeviceChange(void);
+void vDownriggerDeviceChange(void);
+void vDevicesRemoteStatus(U16 u16Changed, U16 u16New);
+void vDevicesRemoteRequest(U16 u16New);
+void vBarometerAttention(U16 u16Word);
+void vDownriggerAttention(U16 u16Word);
+bool bDevicesNewData(FOURCHARID id, U32 u32Value);
+bool bDevicesNewGWData(const GATEWAY_DATA_MESSAGE *pMsg);
+bool bDevicesHandleRx(MSG_SEND_2_ACCESSORY *pMsg);
+int nDevicesReadRegisters(U32 u32Code);
+// The receiving half of the cycle, from the GPS read on.
+void vReceivingHalf(U32 u32Unused);
+// The downrigger halves of the cycle; each ends in the next step.
+void vDownriggerSendSteps(void);
+void vDownriggerReadSteps(void);
+
+}  // namespace gateway
+
+// The steps of the cycle after the GPS is written or read.
+void T_GATEWAY_vGpsSatelliteSent(U32 u32Unused);
+void T_GATEWAY_vGpsSatelliteRcvd(U32 u32Unused);
+// The sensor blocks.
+void T_GATEWAY_vSendRemoteDepth(U32 u32Unused);
+void T_GATEWAY_vSendRemoteTemp(U32 u32Unused);
+void T_GATEWAY_vSendRemoteAuxTemp(U32 u32Unused);
+void T_GATEWAY_vRecvRemoteDepth(U32 u32Attention);
+void T_GATEWAY_vRecvRemoteTemp(U32 u32Attention);
+void T_GATEWAY_vRecvRemoteAuxTemp(U32 u32Attention);
+// Sensor block layout: which registers of a block (offsets 0 to 7) one
+// write or read covers, given the two units' requests and the bits.
+struct GW_SENSOR_RANGE {
+  int nFirst;  // -1: nothing
+  int nLast;
+};

@@ -14,6 +14,7 @@
 #include "accessory/t_gateway_nav.h"
 #include "accessory/u_accessory.h"
 #include "acc_sim.h"
+#include "gateway_fixture.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
@@ -22,103 +23,6 @@
 #include "t_gateway_private.h"
 
 namespace {
-
-U32 g_u32NowMs = 0;
-U32 g_u32Slept = 0;
-void vFakeSleep(U32 ms) {
-  g_u32NowMs += ms;
-  g_u32Slept += ms;
-}
-U32 u32FakeNow() { return g_u32NowMs; }
-
-class Gateway : public ::testing::Test {
- protected:
-  void SetUp() override {
-    H_DATABASE_vInit();
-    H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-    gateway::vResetState();
-    T_GATEWAY_vInit();
-    gateway::s_pfSleepMs = vFakeSleep;
-    gateway::s_pfNowMs = u32FakeNow;
-    gateway::s_bRunSystemFlag = TRUE;
-    gateway::s_mboxAccTsk = M_ACC_COMM;
-    g_u32NowMs = 1000;
-    g_u32Slept = 0;
-    Drain();
-  }
-  void TearDown() override {
-    if (gateway::s_vpDownloadControl != nullptr) H_MEMORY_vFree(gateway::s_vpDownloadControl);
-    gateway::vResetState();
-    Drain();
-  }
-  static void Free(MSG_SEND_2_ACCESSORY *m) {
-    U_ACCESSORY_vFreeMessage(m);
-  }
-  static void Drain() {
-    while (RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM)) Free(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
-    for (MBOX b : {M_ACCESSORY, M_GWNAVDATA, M_GATEWAY}) {
-      while (RTXCMSG *p = L_MBOX_Receive(b)) {
-        auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
-        if (b == M_GWNAVDATA) H_MEMORY_vFree(g->gwdata);
-        H_MEMORY_vFree(p);
-      }
-    }
-  }
-  static std::string Text(const MSG_SEND_2_ACCESSORY *m) {
-    U8 t[ACC_COMM_TEXT_SIZE];
-    return std::string(reinterpret_cast<char *>(t), T_ACC_COMM_u32FormatTx(m->pu8Transmit, m->u32TxCount, t));
-  }
-  static MSG_SEND_2_ACCESSORY *Next() {
-    return reinterpret_cast<MSG_SEND_2_ACCESSORY *>(L_MBOX_Receive(M_ACC_COMM));
-  }
-  static std::vector<std::string> Frames() {
-    std::vector<std::string> out;
-    while (MSG_SEND_2_ACCESSORY *m = Next()) {
-      out.push_back(Text(m));
-      Free(m);
-    }
-    return out;
-  }
-  // The reply bytes into the request's buffer, and the dispatch.
-  static void Reply(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) {
-    if (bytes.empty() || bytes.size() + 1 > m->u32RxCount) {
-      m->error = ERROR_TIMEOUT;
-    } else {
-      std::memcpy(m->pu8Receive, bytes.data(), bytes.size());
-      m->pu8Receive[bytes.size()] = static_cast<U8>(U_ACCESSORY_u32CalculateLRC(bytes.data(), bytes.size()));
-      m->error = ERROR_NO_ERROR;
-    }
-    T_GATEWAY_vHandleRx(m);
-  }
-  static std::vector<U8> Bytes(const MSG_SEND_2_ACCESSORY *m) {
-    return std::vector<U8>(m->pu8Transmit, m->pu8Transmit + m->u32TxCount);
-  }
-  // Every request answered by the peer as unit 0 until the bus is quiet;
-  // the frames heard, in order.
-  static std::vector<std::string> Pump(GatewayPeer *peer, int nMax = 50) {
-    std::vector<std::string> heard;
-    for (int i = 0; i < nMax; ++i) {
-      MSG_SEND_2_ACCESSORY *m = Next();
-      if (m == nullptr) break;
-      heard.push_back(Text(m));
-      Reply(m, peer->Answer(0, Bytes(m)));
-    }
-    return heard;
-  }
-  static void Found(U16 type, U16 version) {
-    MSG_UNIT_FOUND f{};
-    f.state = TRUE;
-    f.unittype = type;
-    f.versionSoftware = version;
-    T_GATEWAY_vHandleUnitFound(&f);
-  }
-  static U32 Item(const char *id) {
-    U32 v = 0;
-    H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
-    return v;
-  }
-  static std::string Shown() { return T_GATEWAY_NAV_vGetGatewayMsgBuffer(); }
-};
 
 // The frames of the requests, as the accessory sees them.
 TEST_F(Gateway, GoldenFrames) {

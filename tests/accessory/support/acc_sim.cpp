@@ -285,6 +285,28 @@ GatewayPeer::GatewayPeer(U16 v) : u16Version(v) {
 
 namespace {
 bool bAttentionRegister(unsigned r) { return r == 4 || (r >= 67 && r <= 72); }
+
+// The sensor blocks (depth 800, water 880, auxiliary temperature 896): the
+// reader finds the writer's alarm halves crossed, and a write of an alarm
+// or a cancel raises the bit of the reader's depth or temperature attention
+// that names the register where the reader finds it.
+struct SensorBlock {
+  unsigned base, attnRegister;
+  U16 bitOwnAlarm, bitOwnCancel, bitRemoteAlarm, bitRemoteCancel;  // the reader's R+1, R, R+5, R+7
+};
+constexpr SensorBlock kBlocks[] = {{800, 72, 0x0001, 0x0002, 0x0020, 0x0040},
+                                   {880, 71, 0x0001, 0x0004, 0x0040, 0x0010},
+                                   {896, 71, 0x0002, 0x0008, 0x0080, 0x0020}};
+const SensorBlock *pBlock(unsigned r) {
+  for (const SensorBlock &b : kBlocks)
+    if (r >= b.base && r < b.base + 8) return &b;
+  return nullptr;
+}
+// The writer's register a reader's register of a block shows.
+unsigned uCrossed(const SensorBlock &b, unsigned r) {
+  static constexpr unsigned kFrom[8] = {7, 5, 6, 3, 4, 1, 2, 0};
+  return b.base + kFrom[r - b.base];
+}
 }  // namespace
 
 std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
@@ -298,7 +320,8 @@ std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
     out.push_back(static_cast<U8>(2 * count));
     for (unsigned i = 0; i < count; ++i) {
       const unsigned r = start + i;
-      U16 v = bAttentionRegister(r) ? attn[unit][r] : store[other][r];
+      const SensorBlock *b = pBlock(r);
+      U16 v = bAttentionRegister(r) ? attn[unit][r] : store[other][b != nullptr ? uCrossed(*b, r) : r];
       if (r == 0) v = 0;
       if (r == 2) v = u16Version;
       out.push_back(static_cast<U8>(v >> 8));
@@ -322,6 +345,15 @@ std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
     }
     if (r == 65) attn[other][4] |= 0x0005;
     if (r == 66) attn[other][4] |= 0x0009;
+    if (const SensorBlock *b = pBlock(r)) {
+      const unsigned k = r - b->base;
+      const U16 bit = k == 5 ? b->bitOwnAlarm : k == 7 ? b->bitOwnCancel : k == 1 ? b->bitRemoteAlarm
+                    : k == 0 ? b->bitRemoteCancel : 0;
+      if (bit != 0) {
+        attn[other][b->attnRegister] |= bit;
+        attn[other][4] |= 0x0045;
+      }
+    }
   }
   out.insert(out.end(), req.begin() + 2, req.begin() + 6);
   return out;

@@ -106,7 +106,10 @@ class AccessorySim {
 // wrote at the same register, except the attention words (4, 67 to 72),
 // which are the reader's own and are cleared by writing the bits back. A
 // host status or data request write raises 0x0005 / 0x0009 in the other
-// unit's attention word; 165 written to register 7 resets the accessory
+// unit's attention word; the sensor blocks (800, 880, 896) are read with the
+// writer's alarm halves crossed, and an alarm or cancel written there raises
+// the reader's depth (72) or temperature (71) attention; 165 written to
+// register 7 resets the accessory
 // (0x8001 raised for the unit that wrote it). Registers 0 to 2 give unit
 // type 0 and the firmware version.
 class GatewayPeer {

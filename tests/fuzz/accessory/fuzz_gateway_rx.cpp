@@ -70,6 +70,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (n > 0) std::memcpy(m->pu8Receive, data + 2, n);
   m->private1 = data[0] % (LAST_RESPONSE_TYPE + 2);
   m->private2 = data[1] & 0x7F;
+  // With 0x40: both units ask for everything, so the sensor and device
+  // handlers run; the last two bytes give a sensor read's first and last
+  // register of its block.
+  if ((data[1] & 0x40) != 0) {
+    gateway::s_u16LocalDataRequest = 0x00F4;
+    gateway::s_u16RemoteDataRequest = 0x00F4;
+    gateway::s_arRemoteHostStatus = 0xBC81;
+    if (size >= 4) m->private2 |= (static_cast<U32>(data[size - 2]) << 16) | (static_cast<U32>(data[size - 1]) << 24);
+  }
   m->error = (data[1] & 0x0F) % 3 == 0 ? ERROR_TIMEOUT : ERROR_NO_ERROR;
   T_GATEWAY_vHandleRx(m);
   vDrain();
