@@ -137,6 +137,14 @@ U16 u16Reg(const U8 *r, U32 i) { return U_ACCESSORY_vExtractRegister(r, static_c
 
 U8 u8Units() { return s_u8NumDownRiggers > DL_MAX_DOWNRIGGERS ? DL_MAX_DOWNRIGGERS : s_u8NumDownRiggers; }
 
+// A reply with fewer registers than its parse reads is logged and dropped.
+bool bShortReply(const char *pWhat, U32 nRegisters, U32 nNeeded) {
+  if (nRegisters >= nNeeded) return false;
+  log_me("downrigger: %s of %u registers (%u needed) dropped", pWhat, static_cast<unsigned>(nRegisters),
+         static_cast<unsigned>(nNeeded));
+  return true;
+}
+
 bool bLocalLink() { return s_bAccessoryUnit && !s_bGatewayUnit && !s_bSimulationStarted; }
 
 // Sequences act on the records alone: the simulation, or a link on the other unit.
@@ -492,10 +500,67 @@ S32 s32Depth(U16 u) {
   return s > 0 ? s : 0;
 }
 
+U8 u8FirstMarked(U8 DOWNRIGGER_CONTROL::*flag, U8 from) {
+  for (U8 k = from; k < DL_MAX_DOWNRIGGERS; ++k)
+    if (s_aDownrigger[k].*flag) return k;
+  return DL_MAX_DOWNRIGGERS;
+}
+
+// Reads back the current unit's configuration: registers 83 to 95 of its
+// block, the manual depth included.
+void vReadDownRiggerConfig(U32 u32IncCurrent) {
+  if (u32IncCurrent) {
+    if (s_u8CurrentDownrigger < DL_MAX_DOWNRIGGERS) s_aDownrigger[s_u8CurrentDownrigger].bReadConfig = FALSE;
+    s_u8CurrentDownrigger = u8FirstMarked(&DOWNRIGGER_CONTROL::bReadConfig, s_u8CurrentDownrigger + 1);
+  }
+  if (s_u8CurrentDownrigger >= u8Units() || !bLocalLink()) {
+    s_nActiveSequence = SEQ_NONE;
+    return;
+  }
+  vRead(RESPONSE_READ_DOWNRIGGER_CONFIG, static_cast<U16>(u16Block(s_u8CurrentDownrigger) + 1), BLOCK_REGISTERS - 1);
+}
+
+// Keeps what the unit reported (reply register i is block register i + 1),
+// the mode's own values by the record's mode, then stores the record.
+void vSaveDownRiggerConfig(U32) {
+  const U8 k = s_u8CurrentDownrigger;
+  if (k < DL_MAX_DOWNRIGGERS && !bShortReply("configuration read", s_u32ReplyRegisters, BLOCK_REGISTERS - 1)) {
+    {
+      L_MUTEX_HOLD hold(RES_DOWNLINK);
+      DOWNRIGGER_CONTROL &d = s_aDownrigger[k];
+      auto r = [](U32 blockRegister) { return static_cast<U32>(u16Reg(s_pu8Reply, blockRegister - 1)); };
+      d.u32SpeedUp = r(1);
+      d.u32SpeedDown = r(2);
+      d.u32PosIonCtrlVoltsX10 = r(5);
+      d.u32Reel = r(6);
+      d.u32ParkDepth = r(7);
+      d.u32MaxDepth = r(9);
+      switch (d.u32Mode) {
+        case DL_MODE_CYCLE:
+          d.u32CycleTimeSeconds = r(3);
+          d.u32UpperLimit = r(10);
+          d.u32LowerLimit = r(11);
+          break;
+        case DL_MODE_BOTTOM_TRACK:
+          d.u32Wave = r(4);
+          d.u32Offset = r(8);
+          d.u32MaxBottom = r(12);
+          break;
+        case DL_MODE_MANUAL:
+          d.u32ManualDepth = r(13);
+          break;
+        default:
+          break;
+      }
+    }
+    T_DOWNRIGGER_vSaveDownriggerControl(k, TRUE);
+  }
+  vReadDownRiggerConfig(1);
+}
+
 void vSaveRecoveryStatus(U32) {
   const U32 n = u8Units();
-  if (s_u32ReplyRegisters < 2 + 2 * n) {
-    log_me("downrigger: recovery status of %u registers dropped", static_cast<unsigned>(s_u32ReplyRegisters));
+  if (bShortReply("recovery status", s_u32ReplyRegisters, 2 + 2 * n)) {
     s_nActiveSequence = SEQ_NONE;
     return;
   }
@@ -513,16 +578,13 @@ void vSaveRecoveryStatus(U32) {
     }
   }
   if (bLocalLink()) s_nPendingSequence |= SEQ_UPDATE;
-  s_nActiveSequence = SEQ_NONE;
+  // Units marked for read-back have their configuration read while the
+  // recovery is still the active sequence; none ends it.
+  s_u8CurrentDownrigger = u8FirstMarked(&DOWNRIGGER_CONTROL::bReadConfig, 0);
+  vReadDownRiggerConfig(0);
 }
 
 // ---- Configuration update and verification ----
-
-U8 u8FirstMarked(U8 DOWNRIGGER_CONTROL::*flag, U8 from) {
-  for (U8 k = from; k < DL_MAX_DOWNRIGGERS; ++k)
-    if (s_aDownrigger[k].*flag) return k;
-  return DL_MAX_DOWNRIGGERS;
-}
 
 void vVerifyConfigNextDownrigger(U32 u32IncCurrent);
 
@@ -558,7 +620,7 @@ void vVerifyConfigNextDownrigger(U32 u32IncCurrent) {
 
 void vValidateDownriggerConfig(U32) {
   const U8 k = s_u8CurrentDownrigger;
-  if (k < DL_MAX_DOWNRIGGERS && s_u32ReplyRegisters >= BLOCK_REGISTERS) {
+  if (k < DL_MAX_DOWNRIGGERS && !bShortReply("verification reply", s_u32ReplyRegisters, BLOCK_REGISTERS)) {
     DOWNRIGGER_CONTROL &d = s_aDownrigger[k];
     auto r = [](U32 i) { return static_cast<U32>(u16Reg(s_pu8Reply, i)); };
     auto lo = [](U32 v) { return v & 0xFFFF; };
@@ -581,7 +643,6 @@ void vValidateDownriggerConfig(U32) {
     else
       s_nPendingSequence |= SEQ_UPDATE;
   } else {
-    log_me("downrigger: verification reply of %u registers dropped", static_cast<unsigned>(s_u32ReplyRegisters));
     s_nPendingSequence |= SEQ_UPDATE;
   }
   vVerifyConfigNextDownrigger(1);
@@ -754,10 +815,7 @@ void vStartPending() {
 }  // namespace
 
 void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
-  if (nRegisters < 3) {
-    log_me("downrigger: active-unit reply of %u registers dropped", static_cast<unsigned>(nRegisters));
-    return;
-  }
+  if (bShortReply("active-unit reply", nRegisters, 3)) return;
   bool bChanged = false;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
@@ -779,15 +837,10 @@ void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
 }
 
 void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
-  if (nRegisters < 2) {
-    log_me("downrigger: status of %u registers dropped", static_cast<unsigned>(nRegisters));
-    s_nActiveSequence = SEQ_NONE;
-    return;
-  }
-  const U16 nDr = u16Reg(pu8Reply, 0);
+  // The unit count comes first; its records follow.
+  const U16 nDr = nRegisters < 2 ? 0 : u16Reg(pu8Reply, 0);
   const U8 n = static_cast<U8>(nDr > DL_MAX_DOWNRIGGERS ? DL_MAX_DOWNRIGGERS : nDr);
-  if (nRegisters < 2U + 2U * n) {
-    log_me("downrigger: status of %u registers for %u units dropped", static_cast<unsigned>(nRegisters), n);
+  if (bShortReply("status", nRegisters, 2U + 2U * n)) {
     s_nActiveSequence = SEQ_NONE;
     return;
   }
@@ -859,10 +912,7 @@ void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
 }
 
 void T_DOWNRIGGER_vParseFishData(const U8 *pu8Reply, U32 nRegisters) {
-  if (nRegisters < 5) {
-    log_me("downrigger: module reply of %u registers dropped", static_cast<unsigned>(nRegisters));
-    return;
-  }
+  if (bShortReply("module reply", nRegisters, 5)) return;
   bool bDecided = false;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
@@ -887,11 +937,11 @@ void T_DOWNRIGGER_vParseFishData(const U8 *pu8Reply, U32 nRegisters) {
 }
 
 void T_DOWNRIGGER_vParseRemoteConfig(U8 u8Unit, const U8 *pu8Reply, U32 nRegisters) {
-  if (u8Unit >= DL_MAX_DOWNRIGGERS || nRegisters < REMOTE_CONFIG_REGISTERS) {
-    log_me("downrigger: remote configuration of unit %u (%u registers) dropped", u8Unit,
-           static_cast<unsigned>(nRegisters));
+  if (u8Unit >= DL_MAX_DOWNRIGGERS) {
+    log_me("downrigger: remote configuration of unit %u dropped", u8Unit);
     return;
   }
+  if (bShortReply("remote configuration", nRegisters, REMOTE_CONFIG_REGISTERS)) return;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
     DOWNRIGGER_CONTROL &d = s_aDownrigger[u8Unit];
@@ -1299,6 +1349,7 @@ const ReplyRoute *pRoute(U32 code) {
       {RESPONSE_RESETING, vTransmitReset, false, nullptr, 0, vResetGivenUp},
       {RESPONSE_ACTIVE_UNITS, vUpdateActiveUnits, false, vSaveActiveUnits, 0, nullptr},
       {RESPONSE_RECOVERY_STATUS, vRequestStatus, true, vSaveRecoveryStatus, 0, kEnd},
+      {RESPONSE_READ_DOWNRIGGER_CONFIG, vReadDownRiggerConfig, false, vSaveDownRiggerConfig, 0, kEnd},
       {RESPONSE_MODE_CHANGE, vChangeModeNextDownrigger, false, vChangeModeNextDownrigger, 1, kEnd},
       {RESPONSE_MODE_CHANGE2, vChangeModeNextDownrigger, false, vChangeManualMode, 0, kEnd},
       {RESPONSE_MODE_CHANGE3, vChangeManualMode, false, vChangeModeNextDownrigger, 1, kEnd},

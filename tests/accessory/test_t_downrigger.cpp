@@ -262,6 +262,41 @@ TEST_F(Downrigger, HostileCountsAndShortRepliesAreLimitedOrDropped) {
   EXPECT_EQ(T_DOWNRIGGER_u32ReplyRegisters(liar, sizeof liar), 1u);
 }
 
+TEST_F(Downrigger, RecoveryReadsBackTheConfigurationOfMarkedUnits) {
+  struct Case {
+    DL_MODE mode;
+    size_t registers;  // in the reply
+    U32 upper, offset, manual, reel;
+  };
+  // Reply register i is block register i + 1: speed up, speed down, cycle
+  // time, wave, ion volts, reel, park, offset, max depth, upper, lower, max
+  // bottom, manual depth.
+  const std::vector<U16> regs = {4, 5, 30, 6, 9, 800, 8, 12, 700, 44, 88, 240, 52};
+  for (const Case &c : {Case{DL_MODE_CYCLE, 13, 44, 0, 0, 800}, Case{DL_MODE_BOTTOM_TRACK, 13, 0, 12, 0, 800},
+                        Case{DL_MODE_MANUAL, 13, 0, 0, 52, 800}, Case{DL_MODE_MANUAL, 12, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 100 + static_cast<int>(c.registers));
+    vResetState();
+    s_pfSleepMs = vNoSleep;
+    Found(3000);
+    Drain();
+    s_u8NumDownRiggers = s_u8LastNumDwnrggrs = 2;
+    s_aDownrigger[1] = DOWNRIGGER_CONTROL{};
+    s_aDownrigger[1].u32Mode = c.mode;
+    s_aDownrigger[1].bReadConfig = TRUE;
+    s_nPendingSequence |= 0x01;  // recovery
+    Ticks(1);
+    EXPECT_EQ(Answer({2, 0, 1, 0, 1, 0}), ":04030170000682");
+    EXPECT_EQ(Answer(std::vector<U16>(regs.begin(), regs.begin() + static_cast<long>(c.registers))), ":04030073000D79");
+    EXPECT_FALSE(s_aDownrigger[1].bReadConfig);
+    EXPECT_EQ(s_nActiveSequence, 0);
+    EXPECT_EQ(s_aDownrigger[1].u32Reel, c.reel);
+    EXPECT_EQ(s_aDownrigger[1].u32UpperLimit, c.upper);
+    EXPECT_EQ(s_aDownrigger[1].u32Offset, c.offset);
+    EXPECT_EQ(s_aDownrigger[1].u32ManualDepth, c.manual);
+    Drain();
+  }
+}
+
 TEST_F(Downrigger, StatusAdoptsUnitsAfterPowerLossAndStopsThoseInAnotherMode) {
   Found(3000);
   s_u8NumDownRiggers = s_u8LastNumDwnrggrs = 3;
