@@ -816,7 +816,7 @@ void vStartPending() {
 
 void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
   if (bShortReply("active-unit reply", nRegisters, 3)) return;
-  bool bChanged = false;
+  bool bChanged = false, bCountChanged = false;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
     const U16 nDr = u16Reg(pu8Reply, 0), nSnt = u16Reg(pu8Reply, 2);
@@ -825,7 +825,7 @@ void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
     if (s_u8NumDownRiggers != s_u8LastNumDwnrggrs) {
       s_u8LastNumDwnrggrs = s_u8NumDownRiggers;
       if (s_u8NumDownRiggers == 0) vRecordsLost();
-      bChanged = true;
+      bChanged = bCountChanged = true;
     }
     if (s_u8ActiveSnts != s_u8LastNumSNTs) {
       s_u8LastNumSNTs = s_u8ActiveSnts;
@@ -833,6 +833,7 @@ void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
       bChanged = true;
     }
   }
+  if (bCountChanged) T_DOWNRIGGER_vSetupMenus();
   if (bChanged && s_u8NumDownRiggers > 0 && bLocalLink()) s_nPendingSequence |= SEQ_RECOVERY;
 }
 
@@ -844,7 +845,7 @@ void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
     s_nActiveSequence = SEQ_NONE;
     return;
   }
-  bool bChanged = false;
+  bool bChanged = false, bCountChanged = false;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
     const U16 nSnt = u16Reg(pu8Reply, 1);
@@ -853,7 +854,7 @@ void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
     if (s_u8NumDownRiggers != s_u8LastNumDwnrggrs) {
       if (s_u8NumDownRiggers == 0) vRecordsLost();
       s_u8LastNumDwnrggrs = s_u8NumDownRiggers;
-      bChanged = true;
+      bChanged = bCountChanged = true;
     }
     if (s_u8ActiveSnts != s_u8LastNumSNTs) {
       s_u8LastNumSNTs = s_u8ActiveSnts;
@@ -900,6 +901,7 @@ void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
       }
     }
   }
+  if (bCountChanged) T_DOWNRIGGER_vSetupMenus();
   if (!bLocalLink()) return;
   if (bChanged) {
     s_nActiveSequence = SEQ_NONE;
@@ -1249,9 +1251,16 @@ void T_DOWNRIGGER_vUnitFound(BOOLEAN bOnOffLine) {
     s_nDepthCounter = bValid ? 1 : 0;
     s_bDepthValid = bValid;
     H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_DOWNRIGGER, FALSE, TRUE, TRUE);
+    // In the shop the views need the links' own permission.
+    BOOLEAN bPosControl = FALSE;
+    if (!H_DATABASE_bFetchBoolean(FCID("SDPS"), &bPosControl, nullptr, nullptr)) bPosControl = FALSE;
+    if (!s_bPOS_mode || bPosControl) T_DOWNRIGGER_vRegisterViews();
     s_bSimulationStarted = FALSE;
     T_DOWNRIGGER_vSetDefaults(s_bPOS_mode);
+    T_DOWNRIGGER_vSetupMenus();
+    T_DOWNRIGGER_vRegisterZoneAlarmSlider();
     db_fDownriggerAlarm = fFetch(FCID("SDDA"), nullptr);
+    T_DOWNRIGGER_vSetupAccessoryMenu(TRUE);
     return;
   }
   s_eAccesoryStatus = ACCESSORY_NOT_FOUND;
@@ -1265,6 +1274,7 @@ void T_DOWNRIGGER_vUnitFound(BOOLEAN bOnOffLine) {
   // polling starts again when the link returns.
   s_nActiveSequence = SEQ_NONE;
   s_nResponseRetryCount = 0;
+  T_DOWNRIGGER_vSetupAccessoryMenu(FALSE);
 }
 
 namespace {
@@ -1487,7 +1497,11 @@ void vStartSimulation() {
   H_DATABASE_bUpdateEverythingU32(FCID("SVDC"), TRUE, P_NORMAL, D_UNKNOWN, DR_Chart_Downrigger_View, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, DR_Calyra_1, DB_TIMEOUT_NEVER);
   L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+  T_DOWNRIGGER_vRegisterViews();
   db_fDownriggerAlarm = fFetch(FCID("SDDA"), nullptr);
+  T_DOWNRIGGER_vSetupMenus();
+  T_DOWNRIGGER_vSetupAccessoryMenu(TRUE);
+  T_DOWNRIGGER_vRegisterZoneAlarmSlider();
   T_DOWNRIGGER_vDownriggerTimer(TRUE, SIM_TICK_MS);
 }
 

@@ -4,6 +4,7 @@
 // the water depth, its loss, and the zone alarm.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,13 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "mbox_id.h"
+#include "menu/menu_priority.h"
+#include "menu/u_menu.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
 #include "t_acc_comm_private.h"
 #include "t_downrigger_private.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -49,7 +53,7 @@ class Downrigger : public ::testing::Test {
   }
   static void Drain() {
     Frames();
-    for (MBOX b : {M_ALARM, M_DOWNRIGGER, M_ACCESSORY}) {
+    for (MBOX b : {M_ALARM, M_DOWNRIGGER, M_ACCESSORY, M_MENU}) {
       while (RTXCMSG *p = L_MBOX_Receive(b)) H_MEMORY_vFree(p);
     }
     Gateway();
@@ -294,6 +298,94 @@ TEST_F(Downrigger, RecoveryReadsBackTheConfigurationOfMarkedUnits) {
     EXPECT_EQ(s_aDownrigger[1].u32Offset, c.offset);
     EXPECT_EQ(s_aDownrigger[1].u32ManualDepth, c.manual);
     Drain();
+  }
+}
+
+// The menu items registered since the last call: {view or tab text, item
+// text, choices}; removals are counted apart.
+struct MenuItem {
+  LAYER_ID view;
+  MENU_TEXT_TABLE name;
+  U32 priority;
+  bool operator<(const MenuItem &o) const {
+    return view != o.view ? view < o.view : priority < o.priority;
+  }
+};
+std::vector<MenuItem> MenuItems(int *pRemoved = nullptr) {
+  std::vector<MenuItem> out;
+  while (RTXCMSG *p = L_MBOX_Receive(M_MENU)) {
+    auto *m = reinterpret_cast<MSG_ADD_MENU_ITEM *>(p);
+    if (m->header.Cmd == CMD_ID_REGISTER_MENU_ITEM)
+      out.push_back({m->view, m->descriptor.pMenuName, static_cast<U32>(m->descriptor.menuPriority)});
+    else if (m->header.Cmd == CMD_ID_UNREGISTER_MENU_ITEM && pRemoved != nullptr)
+      ++*pRemoved;
+    H_MEMORY_vFree(p);
+  }
+  return out;
+}
+
+TEST_F(Downrigger, QuickpaneItemsFollowTheReportedCount) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  struct Case {
+    U8 count;
+    size_t itemsPerView;
+  };
+  for (const Case &c : {Case{0, 0}, Case{1, 3}, Case{2, 5}, Case{6, 5}}) {
+    SCOPED_TRACE(c.count);
+    s_u8NumDownRiggers = c.count;
+    T_DOWNRIGGER_vSetupMenus();
+    int removed = 0;
+    const std::vector<MenuItem> items = MenuItems(&removed);
+    EXPECT_EQ(removed, 10);  // five items from each of the two views first
+    std::set<LAYER_ID> views;
+    for (const MenuItem &i : items) views.insert(i.view);
+    EXPECT_EQ(items.size(), 2 * c.itemsPerView);
+    EXPECT_EQ(views.size(), c.itemsPerView > 0 ? 2u : 0u);
+    for (const MenuItem &i : items) {
+      if (i.name == &DR_Park_Single) {
+        EXPECT_EQ(i.priority, static_cast<U32>(MENU_PARK_DOWNRIGGER));
+      }
+      if (i.name == &DR_Stop_All) {
+        EXPECT_EQ(i.priority, static_cast<U32>(MENU_STOP_ALL_DOWNRIGGERS));
+      }
+    }
+  }
+  // A status that reports another count rebuilds them.
+  Found(3000);
+  MenuItems();
+  s_u8NumDownRiggers = s_u8LastNumDwnrggrs = 1;
+  Ticks(1);
+  Answer({2, 0, 0, 40, 0, 80});
+  EXPECT_EQ(MenuItems().size(), 10u);
+}
+
+TEST_F(Downrigger, AccessoryMenuAndZoneAlarmSlider) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  struct Case {
+    BOOLEAN bSuperUser, bDepth;
+    size_t subItems;
+    bool bSlider;
+  };
+  for (const Case &c : {Case{FALSE, FALSE, 2, false}, Case{TRUE, TRUE, 3, true}}) {
+    SCOPED_TRACE(c.bSuperUser * 10 + c.bDepth);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SMSU"), c.bSuperUser, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    if (c.bDepth) NewData(FCID("IDEP"), 20.0f);
+    T_DOWNRIGGER_vSetupAccessoryMenu(TRUE);
+    T_DOWNRIGGER_vRegisterZoneAlarmSlider();
+    size_t sub = 0;
+    bool bSlider = false, bTab = false;
+    for (const MenuItem &i : MenuItems()) {
+      sub += i.priority == MENU_SETUP_DOWNRIGGERS || i.priority == MENU_DOWNRIGGER_MODEDISPLAY ||
+             i.priority == MENU_DOWNRIGGER_POS_CONTROL;
+      bTab = bTab || (i.name == &DR_TrolvaneLink && i.priority == MENU_DOWNRIGGER);
+      bSlider = bSlider || (i.name == &DR_Zone_Alarm && i.priority == MENU_DOWNRIGGER_ZONE_ALARM);
+    }
+    EXPECT_EQ(sub, c.subItems);
+    EXPECT_EQ(bSlider, c.bSlider);
+    int removed = 0;
+    T_DOWNRIGGER_vSetupAccessoryMenu(FALSE);
+    MenuItems(&removed);
+    EXPECT_EQ(removed, 3);
   }
 }
 
