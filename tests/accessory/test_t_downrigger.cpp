@@ -4,6 +4,7 @@
 // the water depth, its loss, and the zone alarm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "LSVC/l_mbox.h"
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway.h"
+#include "acc_sim_downrigger.h"
 #include "accessory/u_accessory.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
@@ -128,6 +130,27 @@ class Downrigger : public ::testing::Test {
     T_DOWNRIGGER_vHandleReply(m);
     return t;
   }
+  // Every request out answered by the simulated link (none: a time-out),
+  // until no request is left; returns the request texts.
+  static std::vector<std::string> Serve(DownriggerLinkSim &link) {
+    std::vector<std::string> out;
+    while (MSG_SEND_2_ACCESSORY *m = Next()) {
+      out.push_back(Text(m));
+      const std::vector<U8> req(m->pu8Transmit, m->pu8Transmit + m->u32TxCount);
+      const std::vector<U8> reply = link.Answer(req);
+      m->error = reply.empty() ? ERROR_TIMEOUT : ERROR_NO_ERROR;
+      std::copy_n(reply.begin(), std::min<size_t>(reply.size(), m->u32RxCount), m->pu8Receive);
+      T_DOWNRIGGER_vHandleReply(m);
+    }
+    return out;
+  }
+  // Ticks of the task with the link answering after each.
+  static void Run(DownriggerLinkSim &link, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      T_DOWNRIGGER_vHandleTimer();
+      Serve(link);
+    }
+  }
   static void Ticks(int n) {
     for (int i = 0; i < n; ++i) T_DOWNRIGGER_vHandleTimer();
   }
@@ -185,6 +208,79 @@ TEST_F(Downrigger, FreshLinkIsFoundRecoveredConfiguredVerifiedThenPolled) {
   const std::vector<std::string> f = Frames();
   ASSERT_FALSE(f.empty());
   EXPECT_EQ(f[0], ":04100020000102009D2C");
+}
+
+TEST_F(Downrigger, TheSimulatedLinkIsConfiguredFromTheDefaultsAndItsWeightsFollowTheMenus) {
+  AccessorySim bus;
+  DownriggerLinkSim link(bus, 2, 1);
+  Found(3000);
+  std::vector<std::string> sent;
+  for (int i = 0; i < 8; ++i) {
+    Ticks(1);
+    for (const std::string &t : Serve(link)) sent.push_back(t);
+  }
+  // The fresh unit's defaults go to both units and come back verified.
+  const std::vector<std::string> first = {
+      ":040300230003D3", ":04030170000682",
+      ":04100053000C180003000300140014000706400000000A05F000050006012CC3",
+      ":04100073000C180003000300140014000706400000000A05F000050006012CA3", ":04030052000E99", ":04030072000E79",
+      ":04030170000682", ":040301110005E2"};
+  ASSERT_GE(sent.size(), first.size());
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + static_cast<long>(first.size())), first);
+  EXPECT_EQ(s_u8NumDownRiggers, 2);
+  EXPECT_EQ(s_u8ActiveSnts, 1);
+  EXPECT_FALSE(s_aDownrigger[0].bConfigChanged);
+  // Activate All (a fresh unit is in manual at 0 ft: 10 ft of 400 ft of reel
+  // and 380 ft max depth are set here), then Stop All, then Park All.
+  for (U8 k = 0; k < 2; ++k) s_aDownrigger[k].u32ManualDepth = 40;
+  T_DOWNRIGGER_vActivateAllMenuCmd();
+  Run(link, 12);
+  EXPECT_EQ(link.Mode(0), DL_MODE_MANUAL);
+  EXPECT_EQ(link.Depth(1), 40);
+  EXPECT_EQ(s_aDownrigger[1].u32CurrentDepthFtX4, 40u);
+  EXPECT_TRUE(s_aDownrigger[1].bDownriggerActive);
+  T_DOWNRIGGER_vParkAllMenuCmd();
+  Run(link, 12);
+  EXPECT_EQ(link.Mode(0), DL_MODE_OFF);
+  EXPECT_EQ(link.Depth(0), 0);
+  EXPECT_FALSE(s_aDownrigger[0].bDownriggerActive);
+  // A stop holds the weights where they are on their way down.
+  T_DOWNRIGGER_vActivateAllMenuCmd();
+  Run(link, 3);
+  T_DOWNRIGGER_vStopAllMenuCmd();
+  Run(link, 1);
+  const U16 held = link.Depth(0);
+  Run(link, 6);
+  EXPECT_EQ(link.Reg(50), 0xFFFF);
+  EXPECT_EQ(link.Depth(0), held);
+  EXPECT_EQ(link.Heard(":041000320001020001B6"), 1u);  // register 50 := 1 once
+}
+
+TEST_F(Downrigger, TheSimulatedLinksFaultsAreRetriedOrGivenUp) {
+  using F = DownriggerLinkSim::FAULT;
+  struct Case {
+    std::vector<F> faults;
+    size_t statusReads;  // of the first tick
+  };
+  for (const Case &c : {Case{{F::SILENT, F::SILENT}, 3}, Case{{F::SILENT, F::SILENT, F::SILENT}, 3},
+                        Case{{F::EXCEPTION_2}, 1}, Case{{F::EXCEPTION_3}, 1}}) {
+    SCOPED_TRACE(c.faults.size() * 10 + static_cast<size_t>(c.faults[0]));
+    vResetState();
+    s_pfSleepMs = vNoSleep;
+    AccessorySim bus;
+    DownriggerLinkSim link(bus, 2, 0);
+    Found(3000);
+    s_u8NumDownRiggers = s_u8LastNumDwnrggrs = 2;
+    link.faults.assign(c.faults.begin(), c.faults.end());
+    Ticks(1);
+    const std::vector<std::string> sent = Serve(link);
+    EXPECT_EQ(static_cast<size_t>(std::count(sent.begin(), sent.end(), ":04030170000682")), c.statusReads);
+    EXPECT_EQ(s_nActiveSequence, 0);
+    link.Power(false);
+    Ticks(1);
+    EXPECT_EQ(Serve(link).size(), 3u);  // a silent link: three tries
+    Drain();
+  }
 }
 
 TEST_F(Downrigger, VersionDecidesBetweenReadyAndDownload) {
