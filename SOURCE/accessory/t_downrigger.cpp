@@ -561,6 +561,9 @@ void vSaveDownRiggerConfig(U32) {
 void vSaveRecoveryStatus(U32) {
   const U32 n = u8Units();
   if (bShortReply("recovery status", s_u32ReplyRegisters, 2 + 2 * n)) {
+    // Tried again on the next tick: the unit count may not change again to
+    // ask for it, and without it no configuration is ever written.
+    s_nPendingSequence |= SEQ_RECOVERY;
     s_nActiveSequence = SEQ_NONE;
     return;
   }

@@ -350,6 +350,18 @@ TEST_F(Downrigger, HostileCountsAndShortRepliesAreLimitedOrDropped) {
   EXPECT_EQ(Answer({200, 300, 1, 4, 1, 8}), ":04030170000682");
   EXPECT_EQ(s_u8NumDownRiggers, 2);
   EXPECT_EQ(s_nActiveSequence, 0);
+  // A recovery answered by a stray reply of no registers (a late write
+  // acknowledgement) is asked again on the next tick.
+  s_nPendingSequence |= 0x01;
+  Ticks(1);
+  EXPECT_EQ(Answer({}), ":04030170000682");
+  EXPECT_EQ(s_nActiveSequence, 0);
+  Ticks(1);
+  EXPECT_EQ(Answer({2, 0, 1, 0, 1, 0}), ":04030170000682");
+  Ticks(1);  // the configuration follows
+  const std::vector<std::string> f = Frames();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f[0].substr(0, 9), ":04100053");
   // The same counts from the active-unit read: limited to six.
   T_DOWNRIGGER_vParseActiveUnits(nullptr, 0);
   const U8 frame[] = {4, 3, 6, 0, 200, 0, 0, 0xFF, 0xFF};
