@@ -137,6 +137,14 @@ U16 u16Reg(const U8 *r, U32 i) { return U_ACCESSORY_vExtractRegister(r, static_c
 
 U8 u8Units() { return s_u8NumDownRiggers > DL_MAX_DOWNRIGGERS ? DL_MAX_DOWNRIGGERS : s_u8NumDownRiggers; }
 
+// A reply with fewer registers than its parse reads is logged and dropped.
+bool bShortReply(const char *pWhat, U32 nRegisters, U32 nNeeded) {
+  if (nRegisters >= nNeeded) return false;
+  log_me("downrigger: %s of %u registers (%u needed) dropped", pWhat, static_cast<unsigned>(nRegisters),
+         static_cast<unsigned>(nNeeded));
+  return true;
+}
+
 bool bLocalLink() { return s_bAccessoryUnit && !s_bGatewayUnit && !s_bSimulationStarted; }
 
 // Sequences act on the records alone: the simulation, or a link on the other unit.
@@ -492,10 +500,70 @@ S32 s32Depth(U16 u) {
   return s > 0 ? s : 0;
 }
 
+U8 u8FirstMarked(U8 DOWNRIGGER_CONTROL::*flag, U8 from) {
+  for (U8 k = from; k < DL_MAX_DOWNRIGGERS; ++k)
+    if (s_aDownrigger[k].*flag) return k;
+  return DL_MAX_DOWNRIGGERS;
+}
+
+// Reads back the current unit's configuration: registers 83 to 95 of its
+// block, the manual depth included.
+void vReadDownRiggerConfig(U32 u32IncCurrent) {
+  if (u32IncCurrent) {
+    if (s_u8CurrentDownrigger < DL_MAX_DOWNRIGGERS) s_aDownrigger[s_u8CurrentDownrigger].bReadConfig = FALSE;
+    s_u8CurrentDownrigger = u8FirstMarked(&DOWNRIGGER_CONTROL::bReadConfig, s_u8CurrentDownrigger + 1);
+  }
+  if (s_u8CurrentDownrigger >= u8Units() || !bLocalLink()) {
+    s_nActiveSequence = SEQ_NONE;
+    return;
+  }
+  vRead(RESPONSE_READ_DOWNRIGGER_CONFIG, static_cast<U16>(u16Block(s_u8CurrentDownrigger) + 1), BLOCK_REGISTERS - 1);
+}
+
+// Keeps what the unit reported (reply register i is block register i + 1),
+// the mode's own values by the record's mode, then stores the record.
+void vSaveDownRiggerConfig(U32) {
+  const U8 k = s_u8CurrentDownrigger;
+  if (k < DL_MAX_DOWNRIGGERS && !bShortReply("configuration read", s_u32ReplyRegisters, BLOCK_REGISTERS - 1)) {
+    {
+      L_MUTEX_HOLD hold(RES_DOWNLINK);
+      DOWNRIGGER_CONTROL &d = s_aDownrigger[k];
+      auto r = [](U32 blockRegister) { return static_cast<U32>(u16Reg(s_pu8Reply, blockRegister - 1)); };
+      d.u32SpeedUp = r(1);
+      d.u32SpeedDown = r(2);
+      d.u32PosIonCtrlVoltsX10 = r(5);
+      d.u32Reel = r(6);
+      d.u32ParkDepth = r(7);
+      d.u32MaxDepth = r(9);
+      switch (d.u32Mode) {
+        case DL_MODE_CYCLE:
+          d.u32CycleTimeSeconds = r(3);
+          d.u32UpperLimit = r(10);
+          d.u32LowerLimit = r(11);
+          break;
+        case DL_MODE_BOTTOM_TRACK:
+          d.u32Wave = r(4);
+          d.u32Offset = r(8);
+          d.u32MaxBottom = r(12);
+          break;
+        case DL_MODE_MANUAL:
+          d.u32ManualDepth = r(13);
+          break;
+        default:
+          break;
+      }
+    }
+    T_DOWNRIGGER_vSaveDownriggerControl(k, TRUE);
+  }
+  vReadDownRiggerConfig(1);
+}
+
 void vSaveRecoveryStatus(U32) {
   const U32 n = u8Units();
-  if (s_u32ReplyRegisters < 2 + 2 * n) {
-    log_me("downrigger: recovery status of %u registers dropped", static_cast<unsigned>(s_u32ReplyRegisters));
+  if (bShortReply("recovery status", s_u32ReplyRegisters, 2 + 2 * n)) {
+    // Tried again on the next tick: the unit count may not change again to
+    // ask for it, and without it no configuration is ever written.
+    s_nPendingSequence |= SEQ_RECOVERY;
     s_nActiveSequence = SEQ_NONE;
     return;
   }
@@ -513,16 +581,13 @@ void vSaveRecoveryStatus(U32) {
     }
   }
   if (bLocalLink()) s_nPendingSequence |= SEQ_UPDATE;
-  s_nActiveSequence = SEQ_NONE;
+  // Units marked for read-back have their configuration read while the
+  // recovery is still the active sequence; none ends it.
+  s_u8CurrentDownrigger = u8FirstMarked(&DOWNRIGGER_CONTROL::bReadConfig, 0);
+  vReadDownRiggerConfig(0);
 }
 
 // ---- Configuration update and verification ----
-
-U8 u8FirstMarked(U8 DOWNRIGGER_CONTROL::*flag, U8 from) {
-  for (U8 k = from; k < DL_MAX_DOWNRIGGERS; ++k)
-    if (s_aDownrigger[k].*flag) return k;
-  return DL_MAX_DOWNRIGGERS;
-}
 
 void vVerifyConfigNextDownrigger(U32 u32IncCurrent);
 
@@ -558,7 +623,7 @@ void vVerifyConfigNextDownrigger(U32 u32IncCurrent) {
 
 void vValidateDownriggerConfig(U32) {
   const U8 k = s_u8CurrentDownrigger;
-  if (k < DL_MAX_DOWNRIGGERS && s_u32ReplyRegisters >= BLOCK_REGISTERS) {
+  if (k < DL_MAX_DOWNRIGGERS && !bShortReply("verification reply", s_u32ReplyRegisters, BLOCK_REGISTERS)) {
     DOWNRIGGER_CONTROL &d = s_aDownrigger[k];
     auto r = [](U32 i) { return static_cast<U32>(u16Reg(s_pu8Reply, i)); };
     auto lo = [](U32 v) { return v & 0xFFFF; };
@@ -581,7 +646,6 @@ void vValidateDownriggerConfig(U32) {
     else
       s_nPendingSequence |= SEQ_UPDATE;
   } else {
-    log_me("downrigger: verification reply of %u registers dropped", static_cast<unsigned>(s_u32ReplyRegisters));
     s_nPendingSequence |= SEQ_UPDATE;
   }
   vVerifyConfigNextDownrigger(1);
@@ -754,11 +818,8 @@ void vStartPending() {
 }  // namespace
 
 void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
-  if (nRegisters < 3) {
-    log_me("downrigger: active-unit reply of %u registers dropped", static_cast<unsigned>(nRegisters));
-    return;
-  }
-  bool bChanged = false;
+  if (bShortReply("active-unit reply", nRegisters, 3)) return;
+  bool bChanged = false, bCountChanged = false;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
     const U16 nDr = u16Reg(pu8Reply, 0), nSnt = u16Reg(pu8Reply, 2);
@@ -767,7 +828,7 @@ void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
     if (s_u8NumDownRiggers != s_u8LastNumDwnrggrs) {
       s_u8LastNumDwnrggrs = s_u8NumDownRiggers;
       if (s_u8NumDownRiggers == 0) vRecordsLost();
-      bChanged = true;
+      bChanged = bCountChanged = true;
     }
     if (s_u8ActiveSnts != s_u8LastNumSNTs) {
       s_u8LastNumSNTs = s_u8ActiveSnts;
@@ -775,23 +836,19 @@ void T_DOWNRIGGER_vParseActiveUnits(const U8 *pu8Reply, U32 nRegisters) {
       bChanged = true;
     }
   }
+  if (bCountChanged) T_DOWNRIGGER_vSetupMenus();
   if (bChanged && s_u8NumDownRiggers > 0 && bLocalLink()) s_nPendingSequence |= SEQ_RECOVERY;
 }
 
 void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
-  if (nRegisters < 2) {
-    log_me("downrigger: status of %u registers dropped", static_cast<unsigned>(nRegisters));
-    s_nActiveSequence = SEQ_NONE;
-    return;
-  }
-  const U16 nDr = u16Reg(pu8Reply, 0);
+  // The unit count comes first; its records follow.
+  const U16 nDr = nRegisters < 2 ? 0 : u16Reg(pu8Reply, 0);
   const U8 n = static_cast<U8>(nDr > DL_MAX_DOWNRIGGERS ? DL_MAX_DOWNRIGGERS : nDr);
-  if (nRegisters < 2U + 2U * n) {
-    log_me("downrigger: status of %u registers for %u units dropped", static_cast<unsigned>(nRegisters), n);
+  if (bShortReply("status", nRegisters, 2U + 2U * n)) {
     s_nActiveSequence = SEQ_NONE;
     return;
   }
-  bool bChanged = false;
+  bool bChanged = false, bCountChanged = false;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
     const U16 nSnt = u16Reg(pu8Reply, 1);
@@ -800,7 +857,7 @@ void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
     if (s_u8NumDownRiggers != s_u8LastNumDwnrggrs) {
       if (s_u8NumDownRiggers == 0) vRecordsLost();
       s_u8LastNumDwnrggrs = s_u8NumDownRiggers;
-      bChanged = true;
+      bChanged = bCountChanged = true;
     }
     if (s_u8ActiveSnts != s_u8LastNumSNTs) {
       s_u8LastNumSNTs = s_u8ActiveSnts;
@@ -847,6 +904,7 @@ void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
       }
     }
   }
+  if (bCountChanged) T_DOWNRIGGER_vSetupMenus();
   if (!bLocalLink()) return;
   if (bChanged) {
     s_nActiveSequence = SEQ_NONE;
@@ -859,10 +917,7 @@ void T_DOWNRIGGER_vParseStatus(const U8 *pu8Reply, U32 nRegisters) {
 }
 
 void T_DOWNRIGGER_vParseFishData(const U8 *pu8Reply, U32 nRegisters) {
-  if (nRegisters < 5) {
-    log_me("downrigger: module reply of %u registers dropped", static_cast<unsigned>(nRegisters));
-    return;
-  }
+  if (bShortReply("module reply", nRegisters, 5)) return;
   bool bDecided = false;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
@@ -887,11 +942,11 @@ void T_DOWNRIGGER_vParseFishData(const U8 *pu8Reply, U32 nRegisters) {
 }
 
 void T_DOWNRIGGER_vParseRemoteConfig(U8 u8Unit, const U8 *pu8Reply, U32 nRegisters) {
-  if (u8Unit >= DL_MAX_DOWNRIGGERS || nRegisters < REMOTE_CONFIG_REGISTERS) {
-    log_me("downrigger: remote configuration of unit %u (%u registers) dropped", u8Unit,
-           static_cast<unsigned>(nRegisters));
+  if (u8Unit >= DL_MAX_DOWNRIGGERS) {
+    log_me("downrigger: remote configuration of unit %u dropped", u8Unit);
     return;
   }
+  if (bShortReply("remote configuration", nRegisters, REMOTE_CONFIG_REGISTERS)) return;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
     DOWNRIGGER_CONTROL &d = s_aDownrigger[u8Unit];
@@ -1199,9 +1254,16 @@ void T_DOWNRIGGER_vUnitFound(BOOLEAN bOnOffLine) {
     s_nDepthCounter = bValid ? 1 : 0;
     s_bDepthValid = bValid;
     H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_DOWNRIGGER, FALSE, TRUE, TRUE);
+    // In the shop the views need the links' own permission.
+    BOOLEAN bPosControl = FALSE;
+    if (!H_DATABASE_bFetchBoolean(FCID("SDPS"), &bPosControl, nullptr, nullptr)) bPosControl = FALSE;
+    if (!s_bPOS_mode || bPosControl) T_DOWNRIGGER_vRegisterViews();
     s_bSimulationStarted = FALSE;
     T_DOWNRIGGER_vSetDefaults(s_bPOS_mode);
+    T_DOWNRIGGER_vSetupMenus();
+    T_DOWNRIGGER_vRegisterZoneAlarmSlider();
     db_fDownriggerAlarm = fFetch(FCID("SDDA"), nullptr);
+    T_DOWNRIGGER_vSetupAccessoryMenu(TRUE);
     return;
   }
   s_eAccesoryStatus = ACCESSORY_NOT_FOUND;
@@ -1215,6 +1277,7 @@ void T_DOWNRIGGER_vUnitFound(BOOLEAN bOnOffLine) {
   // polling starts again when the link returns.
   s_nActiveSequence = SEQ_NONE;
   s_nResponseRetryCount = 0;
+  T_DOWNRIGGER_vSetupAccessoryMenu(FALSE);
 }
 
 namespace {
@@ -1299,6 +1362,7 @@ const ReplyRoute *pRoute(U32 code) {
       {RESPONSE_RESETING, vTransmitReset, false, nullptr, 0, vResetGivenUp},
       {RESPONSE_ACTIVE_UNITS, vUpdateActiveUnits, false, vSaveActiveUnits, 0, nullptr},
       {RESPONSE_RECOVERY_STATUS, vRequestStatus, true, vSaveRecoveryStatus, 0, kEnd},
+      {RESPONSE_READ_DOWNRIGGER_CONFIG, vReadDownRiggerConfig, false, vSaveDownRiggerConfig, 0, kEnd},
       {RESPONSE_MODE_CHANGE, vChangeModeNextDownrigger, false, vChangeModeNextDownrigger, 1, kEnd},
       {RESPONSE_MODE_CHANGE2, vChangeModeNextDownrigger, false, vChangeManualMode, 0, kEnd},
       {RESPONSE_MODE_CHANGE3, vChangeManualMode, false, vChangeModeNextDownrigger, 1, kEnd},
@@ -1436,7 +1500,11 @@ void vStartSimulation() {
   H_DATABASE_bUpdateEverythingU32(FCID("SVDC"), TRUE, P_NORMAL, D_UNKNOWN, DR_Chart_Downrigger_View, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, DR_Calyra_1, DB_TIMEOUT_NEVER);
   L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+  T_DOWNRIGGER_vRegisterViews();
   db_fDownriggerAlarm = fFetch(FCID("SDDA"), nullptr);
+  T_DOWNRIGGER_vSetupMenus();
+  T_DOWNRIGGER_vSetupAccessoryMenu(TRUE);
+  T_DOWNRIGGER_vRegisterZoneAlarmSlider();
   T_DOWNRIGGER_vDownriggerTimer(TRUE, SIM_TICK_MS);
 }
 

@@ -146,6 +146,11 @@ BOOLEAN T_DOWNRIGGER_bVerifyActivationDepth(const DOWNRIGGER_CONTROL *p);
 void T_DOWNRIGGER_vRemoteCommand(U16 u16Cmd);
 void T_DOWNRIGGER_vHandleSequenceError(U32);
 
+// The views (drawing nothing yet) with their Quickpane menus, and the
+// zone-alarm slider, registered only while the water depth is valid.
+void T_DOWNRIGGER_vRegisterViews(void);
+void T_DOWNRIGGER_vRegisterZoneAlarmSlider(void);
+
 // Depth, alarm, simulation.
 void T_DOWNRIGGER_vDepthTick(void);
 void T_DOWNRIGGER_vCheckZoneAlarm(void);

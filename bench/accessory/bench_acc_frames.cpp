@@ -7,8 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "acc_frame_round.h"
 #include "accessory/u_accessory.h"
-#include "t_acc_comm_private.h"
 
 namespace {
 
@@ -24,27 +24,10 @@ const std::vector<U8> &Reply() {
 }
 
 void BM_BusTaskFrames(benchmark::State &state) {
-  const std::vector<U8> &reply = Reply();
   const U8 request[] = {1, 3, 0, 0, 0, 14};
-  U8 text[ACC_COMM_TEXT_SIZE];
-  U8 in[ACC_COMM_TEXT_SIZE];
-  const U32 inLength = T_ACC_COMM_u32FormatTx(reply.data(), static_cast<U32>(reply.size() - 1), in);
-  std::vector<U8> out(64);
-  MSG_SEND_2_ACCESSORY m{};
-  m.pu8Receive = out.data();
-  m.u32RxCount = static_cast<U32>(out.size());
-  for (auto _ : state) {
-    U32 good = 0;
-    for (int i = 0; i < kFrames; ++i) {
-      benchmark::DoNotOptimize(T_ACC_COMM_u32FormatTx(request, sizeof request, text));
-      ACC_COMM_ERROR outcome = ERROR_NO_ERROR;
-      for (U32 k = 0; k < inLength; ++k) {
-        if (T_ACC_COMM_bRxChar(in[k], &outcome) && T_ACC_COMM_vRxFinish(&m, 1, outcome) == ERROR_NO_ERROR) ++good;
-      }
-    }
-    if (good != kFrames) state.SkipWithError("a frame was lost");
-    benchmark::DoNotOptimize(out.data());
-  }
+  AccFrameRound round(Reply(), 1);
+  for (auto _ : state)
+    if (round.Run(request, sizeof request, kFrames) != kFrames) state.SkipWithError("a frame was lost");
 }
 BENCHMARK(BM_BusTaskFrames)->Unit(benchmark::kMillisecond);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "acc_frame_round.h"
 #include "accessory/u_accessory.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
@@ -62,24 +63,9 @@ void BM_StatusFramesAlone(benchmark::State &state) {
     reply.push_back(static_cast<U8>(v & 0xFF));
   }
   reply.push_back(static_cast<U8>(U_ACCESSORY_u32CalculateLRC(reply.data(), static_cast<U32>(reply.size())) & 0xFF));
-  U8 text[ACC_COMM_TEXT_SIZE];
-  U8 in[ACC_COMM_TEXT_SIZE];
-  const U32 inLength = T_ACC_COMM_u32FormatTx(reply.data(), static_cast<U32>(reply.size() - 1), in);
-  std::vector<U8> out(64);
-  MSG_SEND_2_ACCESSORY m{};
-  m.pu8Receive = out.data();
-  m.u32RxCount = static_cast<U32>(out.size());
-  for (auto _ : state) {
-    U32 good = 0;
-    for (int i = 0; i < kRounds; ++i) {
-      benchmark::DoNotOptimize(T_ACC_COMM_u32FormatTx(request, sizeof request, text));
-      ACC_COMM_ERROR outcome = ERROR_NO_ERROR;
-      for (U32 k = 0; k < inLength; ++k)
-        if (T_ACC_COMM_bRxChar(in[k], &outcome) && T_ACC_COMM_vRxFinish(&m, 4, outcome) == ERROR_NO_ERROR) ++good;
-    }
-    if (good != kRounds) state.SkipWithError("a frame was lost");
-    benchmark::DoNotOptimize(out.data());
-  }
+  AccFrameRound round(reply, 4);
+  for (auto _ : state)
+    if (round.Run(request, sizeof request, kRounds) != kRounds) state.SkipWithError("a frame was lost");
 }
 BENCHMARK(BM_StatusFramesAlone)->Unit(benchmark::kMillisecond);
 

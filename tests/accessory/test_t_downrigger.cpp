@@ -4,22 +4,28 @@
 // the water depth, its loss, and the zone alarm.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway.h"
+#include "acc_sim_downrigger.h"
 #include "accessory/u_accessory.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "mbox_id.h"
+#include "menu/menu_priority.h"
+#include "menu/u_menu.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
 #include "t_acc_comm_private.h"
 #include "t_downrigger_private.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -49,7 +55,7 @@ class Downrigger : public ::testing::Test {
   }
   static void Drain() {
     Frames();
-    for (MBOX b : {M_ALARM, M_DOWNRIGGER, M_ACCESSORY}) {
+    for (MBOX b : {M_ALARM, M_DOWNRIGGER, M_ACCESSORY, M_MENU}) {
       while (RTXCMSG *p = L_MBOX_Receive(b)) H_MEMORY_vFree(p);
     }
     Gateway();
@@ -124,6 +130,27 @@ class Downrigger : public ::testing::Test {
     T_DOWNRIGGER_vHandleReply(m);
     return t;
   }
+  // Every request out answered by the simulated link (none: a time-out),
+  // until no request is left; returns the request texts.
+  static std::vector<std::string> Serve(DownriggerLinkSim &link) {
+    std::vector<std::string> out;
+    while (MSG_SEND_2_ACCESSORY *m = Next()) {
+      out.push_back(Text(m));
+      const std::vector<U8> req(m->pu8Transmit, m->pu8Transmit + m->u32TxCount);
+      const std::vector<U8> reply = link.Answer(req);
+      m->error = reply.empty() ? ERROR_TIMEOUT : ERROR_NO_ERROR;
+      std::copy_n(reply.begin(), std::min<size_t>(reply.size(), m->u32RxCount), m->pu8Receive);
+      T_DOWNRIGGER_vHandleReply(m);
+    }
+    return out;
+  }
+  // Ticks of the task with the link answering after each.
+  static void Run(DownriggerLinkSim &link, int ticks) {
+    for (int i = 0; i < ticks; ++i) {
+      T_DOWNRIGGER_vHandleTimer();
+      Serve(link);
+    }
+  }
   static void Ticks(int n) {
     for (int i = 0; i < n; ++i) T_DOWNRIGGER_vHandleTimer();
   }
@@ -181,6 +208,79 @@ TEST_F(Downrigger, FreshLinkIsFoundRecoveredConfiguredVerifiedThenPolled) {
   const std::vector<std::string> f = Frames();
   ASSERT_FALSE(f.empty());
   EXPECT_EQ(f[0], ":04100020000102009D2C");
+}
+
+TEST_F(Downrigger, TheSimulatedLinkIsConfiguredFromTheDefaultsAndItsWeightsFollowTheMenus) {
+  AccessorySim bus;
+  DownriggerLinkSim link(bus, 2, 1);
+  Found(3000);
+  std::vector<std::string> sent;
+  for (int i = 0; i < 8; ++i) {
+    Ticks(1);
+    for (const std::string &t : Serve(link)) sent.push_back(t);
+  }
+  // The fresh unit's defaults go to both units and come back verified.
+  const std::vector<std::string> first = {
+      ":040300230003D3", ":04030170000682",
+      ":04100053000C180003000300140014000706400000000A05F000050006012CC3",
+      ":04100073000C180003000300140014000706400000000A05F000050006012CA3", ":04030052000E99", ":04030072000E79",
+      ":04030170000682", ":040301110005E2"};
+  ASSERT_GE(sent.size(), first.size());
+  EXPECT_EQ(std::vector<std::string>(sent.begin(), sent.begin() + static_cast<long>(first.size())), first);
+  EXPECT_EQ(s_u8NumDownRiggers, 2);
+  EXPECT_EQ(s_u8ActiveSnts, 1);
+  EXPECT_FALSE(s_aDownrigger[0].bConfigChanged);
+  // Activate All (a fresh unit is in manual at 0 ft: 10 ft of 400 ft of reel
+  // and 380 ft max depth are set here), then Stop All, then Park All.
+  for (U8 k = 0; k < 2; ++k) s_aDownrigger[k].u32ManualDepth = 40;
+  T_DOWNRIGGER_vActivateAllMenuCmd();
+  Run(link, 12);
+  EXPECT_EQ(link.Mode(0), DL_MODE_MANUAL);
+  EXPECT_EQ(link.Depth(1), 40);
+  EXPECT_EQ(s_aDownrigger[1].u32CurrentDepthFtX4, 40u);
+  EXPECT_TRUE(s_aDownrigger[1].bDownriggerActive);
+  T_DOWNRIGGER_vParkAllMenuCmd();
+  Run(link, 12);
+  EXPECT_EQ(link.Mode(0), DL_MODE_OFF);
+  EXPECT_EQ(link.Depth(0), 0);
+  EXPECT_FALSE(s_aDownrigger[0].bDownriggerActive);
+  // A stop holds the weights where they are on their way down.
+  T_DOWNRIGGER_vActivateAllMenuCmd();
+  Run(link, 3);
+  T_DOWNRIGGER_vStopAllMenuCmd();
+  Run(link, 1);
+  const U16 held = link.Depth(0);
+  Run(link, 6);
+  EXPECT_EQ(link.Reg(50), 0xFFFF);
+  EXPECT_EQ(link.Depth(0), held);
+  EXPECT_EQ(link.Heard(":041000320001020001B6"), 1u);  // register 50 := 1 once
+}
+
+TEST_F(Downrigger, TheSimulatedLinksFaultsAreRetriedOrGivenUp) {
+  using F = DownriggerLinkSim::FAULT;
+  struct Case {
+    std::vector<F> faults;
+    size_t statusReads;  // of the first tick
+  };
+  for (const Case &c : {Case{{F::SILENT, F::SILENT}, 3}, Case{{F::SILENT, F::SILENT, F::SILENT}, 3},
+                        Case{{F::EXCEPTION_2}, 1}, Case{{F::EXCEPTION_3}, 1}}) {
+    SCOPED_TRACE(c.faults.size() * 10 + static_cast<size_t>(c.faults[0]));
+    vResetState();
+    s_pfSleepMs = vNoSleep;
+    AccessorySim bus;
+    DownriggerLinkSim link(bus, 2, 0);
+    Found(3000);
+    s_u8NumDownRiggers = s_u8LastNumDwnrggrs = 2;
+    link.faults.assign(c.faults.begin(), c.faults.end());
+    Ticks(1);
+    const std::vector<std::string> sent = Serve(link);
+    EXPECT_EQ(static_cast<size_t>(std::count(sent.begin(), sent.end(), ":04030170000682")), c.statusReads);
+    EXPECT_EQ(s_nActiveSequence, 0);
+    link.Power(false);
+    Ticks(1);
+    EXPECT_EQ(Serve(link).size(), 3u);  // a silent link: three tries
+    Drain();
+  }
 }
 
 TEST_F(Downrigger, VersionDecidesBetweenReadyAndDownload) {
@@ -250,6 +350,18 @@ TEST_F(Downrigger, HostileCountsAndShortRepliesAreLimitedOrDropped) {
   EXPECT_EQ(Answer({200, 300, 1, 4, 1, 8}), ":04030170000682");
   EXPECT_EQ(s_u8NumDownRiggers, 2);
   EXPECT_EQ(s_nActiveSequence, 0);
+  // A recovery answered by a stray reply of no registers (a late write
+  // acknowledgement) is asked again on the next tick.
+  s_nPendingSequence |= 0x01;
+  Ticks(1);
+  EXPECT_EQ(Answer({}), ":04030170000682");
+  EXPECT_EQ(s_nActiveSequence, 0);
+  Ticks(1);
+  EXPECT_EQ(Answer({2, 0, 1, 0, 1, 0}), ":04030170000682");
+  Ticks(1);  // the configuration follows
+  const std::vector<std::string> f = Frames();
+  ASSERT_FALSE(f.empty());
+  EXPECT_EQ(f[0].substr(0, 9), ":04100053");
   // The same counts from the active-unit read: limited to six.
   T_DOWNRIGGER_vParseActiveUnits(nullptr, 0);
   const U8 frame[] = {4, 3, 6, 0, 200, 0, 0, 0xFF, 0xFF};
@@ -260,6 +372,129 @@ TEST_F(Downrigger, HostileCountsAndShortRepliesAreLimitedOrDropped) {
   EXPECT_EQ(T_DOWNRIGGER_u32ReplyRegisters(frame, sizeof frame), 3u);
   const U8 liar[] = {4, 3, 250, 0, 1};
   EXPECT_EQ(T_DOWNRIGGER_u32ReplyRegisters(liar, sizeof liar), 1u);
+}
+
+TEST_F(Downrigger, RecoveryReadsBackTheConfigurationOfMarkedUnits) {
+  struct Case {
+    DL_MODE mode;
+    size_t registers;  // in the reply
+    U32 upper, offset, manual, reel;
+  };
+  // Reply register i is block register i + 1: speed up, speed down, cycle
+  // time, wave, ion volts, reel, park, offset, max depth, upper, lower, max
+  // bottom, manual depth.
+  const std::vector<U16> regs = {4, 5, 30, 6, 9, 800, 8, 12, 700, 44, 88, 240, 52};
+  for (const Case &c : {Case{DL_MODE_CYCLE, 13, 44, 0, 0, 800}, Case{DL_MODE_BOTTOM_TRACK, 13, 0, 12, 0, 800},
+                        Case{DL_MODE_MANUAL, 13, 0, 0, 52, 800}, Case{DL_MODE_MANUAL, 12, 0, 0, 0, 0}}) {
+    SCOPED_TRACE(static_cast<int>(c.mode) * 100 + static_cast<int>(c.registers));
+    vResetState();
+    s_pfSleepMs = vNoSleep;
+    Found(3000);
+    Drain();
+    s_u8NumDownRiggers = s_u8LastNumDwnrggrs = 2;
+    s_aDownrigger[1] = DOWNRIGGER_CONTROL{};
+    s_aDownrigger[1].u32Mode = c.mode;
+    s_aDownrigger[1].bReadConfig = TRUE;
+    s_nPendingSequence |= 0x01;  // recovery
+    Ticks(1);
+    EXPECT_EQ(Answer({2, 0, 1, 0, 1, 0}), ":04030170000682");
+    EXPECT_EQ(Answer(std::vector<U16>(regs.begin(), regs.begin() + static_cast<long>(c.registers))), ":04030073000D79");
+    EXPECT_FALSE(s_aDownrigger[1].bReadConfig);
+    EXPECT_EQ(s_nActiveSequence, 0);
+    EXPECT_EQ(s_aDownrigger[1].u32Reel, c.reel);
+    EXPECT_EQ(s_aDownrigger[1].u32UpperLimit, c.upper);
+    EXPECT_EQ(s_aDownrigger[1].u32Offset, c.offset);
+    EXPECT_EQ(s_aDownrigger[1].u32ManualDepth, c.manual);
+    Drain();
+  }
+}
+
+// The menu items registered since the last call: {view or tab text, item
+// text, choices}; removals are counted apart.
+struct MenuItem {
+  LAYER_ID view;
+  MENU_TEXT_TABLE name;
+  U32 priority;
+  bool operator<(const MenuItem &o) const {
+    return view != o.view ? view < o.view : priority < o.priority;
+  }
+};
+std::vector<MenuItem> MenuItems(int *pRemoved = nullptr) {
+  std::vector<MenuItem> out;
+  while (RTXCMSG *p = L_MBOX_Receive(M_MENU)) {
+    auto *m = reinterpret_cast<MSG_ADD_MENU_ITEM *>(p);
+    if (m->header.Cmd == CMD_ID_REGISTER_MENU_ITEM)
+      out.push_back({m->view, m->descriptor.pMenuName, static_cast<U32>(m->descriptor.menuPriority)});
+    else if (m->header.Cmd == CMD_ID_UNREGISTER_MENU_ITEM && pRemoved != nullptr)
+      ++*pRemoved;
+    H_MEMORY_vFree(p);
+  }
+  return out;
+}
+
+TEST_F(Downrigger, QuickpaneItemsFollowTheReportedCount) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  struct Case {
+    U8 count;
+    size_t itemsPerView;
+  };
+  for (const Case &c : {Case{0, 0}, Case{1, 3}, Case{2, 5}, Case{6, 5}}) {
+    SCOPED_TRACE(c.count);
+    s_u8NumDownRiggers = c.count;
+    T_DOWNRIGGER_vSetupMenus();
+    int removed = 0;
+    const std::vector<MenuItem> items = MenuItems(&removed);
+    EXPECT_EQ(removed, 10);  // five items from each of the two views first
+    std::set<LAYER_ID> views;
+    for (const MenuItem &i : items) views.insert(i.view);
+    EXPECT_EQ(items.size(), 2 * c.itemsPerView);
+    EXPECT_EQ(views.size(), c.itemsPerView > 0 ? 2u : 0u);
+    for (const MenuItem &i : items) {
+      if (i.name == &DR_Park_Single) {
+        EXPECT_EQ(i.priority, static_cast<U32>(MENU_PARK_DOWNRIGGER));
+      }
+      if (i.name == &DR_Stop_All) {
+        EXPECT_EQ(i.priority, static_cast<U32>(MENU_STOP_ALL_DOWNRIGGERS));
+      }
+    }
+  }
+  // A status that reports another count rebuilds them.
+  Found(3000);
+  MenuItems();
+  s_u8NumDownRiggers = s_u8LastNumDwnrggrs = 1;
+  Ticks(1);
+  Answer({2, 0, 0, 40, 0, 80});
+  EXPECT_EQ(MenuItems().size(), 10u);
+}
+
+TEST_F(Downrigger, AccessoryMenuAndZoneAlarmSlider) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  struct Case {
+    BOOLEAN bSuperUser, bDepth;
+    size_t subItems;
+    bool bSlider;
+  };
+  for (const Case &c : {Case{FALSE, FALSE, 2, false}, Case{TRUE, TRUE, 3, true}}) {
+    SCOPED_TRACE(c.bSuperUser * 10 + c.bDepth);
+    H_DATABASE_bUpdateEverythingBoolean(FCID("SMSU"), c.bSuperUser, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    if (c.bDepth) NewData(FCID("IDEP"), 20.0f);
+    T_DOWNRIGGER_vSetupAccessoryMenu(TRUE);
+    T_DOWNRIGGER_vRegisterZoneAlarmSlider();
+    size_t sub = 0;
+    bool bSlider = false, bTab = false;
+    for (const MenuItem &i : MenuItems()) {
+      sub += i.priority == MENU_SETUP_DOWNRIGGERS || i.priority == MENU_DOWNRIGGER_MODEDISPLAY ||
+             i.priority == MENU_DOWNRIGGER_POS_CONTROL;
+      bTab = bTab || (i.name == &DR_TrolvaneLink && i.priority == MENU_DOWNRIGGER);
+      bSlider = bSlider || (i.name == &DR_Zone_Alarm && i.priority == MENU_DOWNRIGGER_ZONE_ALARM);
+    }
+    EXPECT_EQ(sub, c.subItems);
+    EXPECT_EQ(bSlider, c.bSlider);
+    int removed = 0;
+    T_DOWNRIGGER_vSetupAccessoryMenu(FALSE);
+    MenuItems(&removed);
+    EXPECT_EQ(removed, 3);
+  }
 }
 
 TEST_F(Downrigger, StatusAdoptsUnitsAfterPowerLossAndStopsThoseInAnotherMode) {

@@ -110,5 +110,13 @@ void T_DOWNRIGGER_vActivate4MenuCmd(void);
 void T_DOWNRIGGER_vActivate5MenuCmd(void);
 void T_DOWNRIGGER_vActivate6MenuCmd(void);
 
+// ---- Menus ----------------------------------------------------------------------
+// The Quickpane items of both downrigger views, by the reported count.
+void T_DOWNRIGGER_vSetupMenus(void);
+// The TrolvaneLink sub-menu of the Accessories tab, added (TRUE) or removed.
+void T_DOWNRIGGER_vSetupAccessoryMenu(BOOLEAN bEnable);
+// "Downrigger Setup": opens the set-up screen.
+void T_DOWNRIGGER_vEditDownriggerSetup(void);
+
 // Raises (TRUE) or clears the downrigger depth alarm.
 void T_DOWNRIGGER_vPostDownRiggerAlarm(BOOLEAN bAlarmState);

@@ -8,59 +8,21 @@
 #include <cstdint>
 #include <cstring>
 
-#include "LSVC/l_mbox.h"
-#include "accessory/t_gateway.h"
-#include "accessory/u_accessory.h"
-#include "cmd_id.h"
-#include "database/h_database.h"
-#include "database/u_convert.h"
-#include "mbox_id.h"
-#include "runtime/h_memory.h"
+#include "acc_fuzz_fixture.h"
 #include "t_downrigger_private.h"
 
 namespace {
 
-constexpr MBOX BUS = M_ACC_COMM;
 constexpr U32 LARGEST_READ = 2 * (14 + 5) + 7;
-
-void vNoSleep(U32) {}
-U32 u32Now() { return 0; }
-
-void vDrain() {
-  while (RTXCMSG *p = L_MBOX_Receive(BUS)) {
-    auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
-    U_ACCESSORY_vFreeMessage(m);
-  }
-  while (RTXCMSG *p = L_MBOX_Receive(M_GATEWAY)) {
-    H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
-    H_MEMORY_vFree(p);
-  }
-  while (RTXCMSG *p = L_MBOX_Receive(M_DOWNRIGGER)) {
-    auto *g = reinterpret_cast<GENERIC_MESSAGE *>(p);
-    if (g->Cmd == CMD_ID_GATEWAY_DATA) H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
-    H_MEMORY_vFree(p);
-  }
-  // Alarms, store notices: no task reads them here.
-  for (MBOX b = 1; b <= nmboxes; ++b) {
-    if (b == BUS || b == M_GATEWAY || b == M_DOWNRIGGER) continue;
-    while (RTXCMSG *p = L_MBOX_Receive(b)) H_MEMORY_vFree(p);
-  }
-}
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool bStarted = false;
-  if (!bStarted) {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    H_DATABASE_bUpdateEverythingU32(FCID("TACC"), BUS, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-    bStarted = true;
-  }
+  accfuzz::vStartOnce();
   if (size < 2) return 0;
   downrigger::vResetState();
-  downrigger::s_pfSleepMs = vNoSleep;
-  downrigger::s_pfNowMs = u32Now;
+  downrigger::s_pfSleepMs = accfuzz::vNoSleep;
+  downrigger::s_pfNowMs = accfuzz::u32Now;
   downrigger::s_eAccesoryStatus = ACCESSORY_READY;
   downrigger::s_bAccessoryUnit = downrigger::s_bUnitFound = TRUE;
   downrigger::s_bGatewayUnit = (data[1] & 0x40) != 0 ? TRUE : FALSE;
@@ -90,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     m->error = (data[1] & 0x80) != 0 ? ERROR_TIMEOUT : ERROR_NO_ERROR;
     T_DOWNRIGGER_vHandleReply(m);
   }
-  vDrain();
+  accfuzz::vDrain();
   downrigger::vResetState();
   return 0;
 }
