@@ -21,3 +21,26 @@ extern int LZOerror;
 int GetTileElevAtPoint(int column, int row, const ImageTile *tile, U8 entry[4], char text[kDepthTextBytes]);
 // LZO1X into out: the bytes produced, 0 when the record is damaged or does not fit.
 size_t DecompressBinaryRecord(U8 *out, size_t capacity, const U8 *in, size_t length);
+
+// The object-text enumeration behind the cursor page and the contour pick:
+// first the depth under (or, for a contour line, nearest to) the centre,
+// then the texts of the objects around it. Allocated from the library heap.
+struct ObjectTextEnum {
+  S32 x, y;           // centre, world metres
+  double radius;      // metres
+  double resolution;  // metres per pixel
+  S32 searchPixels;
+  S32 grid;           // grid index of the depth found
+  S32 foundX, foundY;  // world metres of the contour pixel found
+  S32 tile;
+  S32 column, row;
+  S32 kind;  // 0 none, 1 contour line, 2 area
+  U8 entry[4];
+  S32 firstCall;
+};
+// Sets VCImageBounds to the centre +- (radius + 1); 0 when memory is short.
+// A resolution of 0 (a caller without a chart scale) counts as 1 m/px.
+int SHMBeginEnumObjectsText(S32 x, S32 y, double radius, double resolution, ObjectTextEnum **out);
+// 1 with the next text (at most limit characters and a terminator), 0 at the end.
+int SHMEnumNextObjectText(ObjectTextEnum *e, char *buffer, int limit);
+void SHMEndEnumObjectsText(ObjectTextEnum *e);
