@@ -748,6 +748,17 @@ void SHMKorvelEnableSelectedContourHighlight(void *pSelection, U32 u32Colour, in
   KorvelCreateSelectionImage = sel;
 }
 
+ContourSelection *ClSHMPilotInit(ClInstanceHandle instance, double latitude, double longitude, double radius,
+                                 S32 maxPoints, double spacing, char pickText[32], S32 *pickDepth, S32 azimuth[2],
+                                 S32 deeperSide[2], S32 userSide[2]) {
+  if (instance == nullptr || UTMZone <= 0) return nullptr;
+  DPOINT at = {longitude, latitude};
+  ConvertLatLontoUTM(&at, UTMZone, nullptr, s_lUTMZoneHemisphere);
+  if (!std::isfinite(at.x) || !std::isfinite(at.y)) return nullptr;
+  return SHMKorvelInit(std::trunc(at.x), std::trunc(at.y), radius, maxPoints, spacing, pickText, pickDepth, azimuth,
+                       deeperSide, userSide);
+}
+
 BOOLEAN IsFTCCompatible(void) { return isFTCChip ? TRUE : FALSE; }
 
 namespace {

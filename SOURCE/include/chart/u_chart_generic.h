@@ -45,6 +45,11 @@ int T_CHART_vPrioritizeFTCPaths(char *BaseDepthloomPath, char *OverlayDepthloomP
 BOOLEAN T_CHART_bUpdateFTCPossibilities(char *BaseDepthloomPath, char *OverlayDepthloomPath, char *CurrentPath);
 // The same for the current pane; the current key goes to the buffer (8 characters).
 BOOLEAN T_CHART_bIsFTCPossible(char *pcCurrentPath);
+// Starts contour following at the position on the open lake-chart data set
+// (lock 71): the library's selection, null without an instance or contour.
+void *U_CHART_GENERIC_vSHMPilotInit(double dLatitude, double dLongitude, int nMaxPoints, double dSpacing,
+                                    char *pcPickText, int *pnPickDepth, int *pnAzimuth, int *pnDeeper,
+                                    int *pnUserPicked);
 // The scale correction of the open lake chart (1.0 without one).
 double U_CHART_GENERIC_fScaleAdjustment(void);
 

@@ -4,6 +4,7 @@
 // said otherwise; crossing points are tile world units (1/64 metre).
 #pragma once
 
+#include "lakechart/cl_chart.h"
 #include "lakechart/cl_geo.h"
 #include "types.h"
 
@@ -85,3 +86,8 @@ double GetDepthAtPoint(DPOINT position);
 // colour index updated), 0 at the contour's end.
 int GetNextDepthPixel(CL_POINT *pixel, ImageTile **tile, ContourSelection *selection, int step, int changeTiles,
                       U8 *colourIndex);
+// SHMKorvelInit at a latitude and longitude, turned into whole UTM metres of
+// the open data set's zone; null without an instance.
+ContourSelection *ClSHMPilotInit(ClInstanceHandle instance, double latitude, double longitude, double radius,
+                                 S32 maxPoints, double spacing, char pickText[32], S32 *pickDepth, S32 azimuth[2],
+                                 S32 deeperSide[2], S32 userSide[2]);
