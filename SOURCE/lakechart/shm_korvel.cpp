@@ -297,6 +297,7 @@ bool Pick(ContourSelection *sel, double renderResolution) {
   sel->halfPoint = {0, 0};
   const double reach = 1 + renderResolution * sel->searchRadius;
   ObjectTextEnum *e = nullptr;
+  WantExtendedText = 1;
   if (!SHMBeginEnumObjectsText(static_cast<S32>(sel->pick.x), static_cast<S32>(sel->pick.y), reach, r, &e)) return false;
   e->searchPixels = static_cast<S32>(reach / r);
   char text[33] = {};
@@ -641,7 +642,8 @@ double GetDepthAtPoint(DPOINT position) {
   if (SHMBeginEnumObjectsText(ININT(position.x), ININT(position.y), r, r, &e)) {
     e->searchPixels = 1;
     char text[34];
-    if (SHMEnumNextObjectText(e, text, 33)) {
+    // Only the first text is a depth; object texts follow it.
+    if (SHMEnumNextObjectText(e, text, 33) && e->kind != 0) {
       const char *to = std::strstr(text, " to ");
       if (e->kind == 1 || to == nullptr) depth = std::atof(text);
       else depth = (std::atof(text) + std::atof(to + 4)) / 2;

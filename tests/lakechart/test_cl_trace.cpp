@@ -20,23 +20,11 @@
 
 namespace {
 
-class ClTrace : public LakeCard {
+class ClTrace : public BowlCard {
  protected:
   void SetUp() override {
-    LakeCard::SetUp();
-    Lend(16u << 20);
-    Write(bowl::Lake());
-    ASSERT_TRUE(lakegen::WriteFile(Folder() + "symls2.bin", bowl::Symbols()));
-    free_ = ClFreeMemorySize();
-    ASSERT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 15);
-    DepthOffset = 0;
-  }
-  void TearDown() override {
-    ClearTileCache();
-    SHMToVCClose();
-    EXPECT_EQ(ClFreeMemorySize(), free_) << "every heap byte comes back";
-    DepthOffset = 0;
-    LakeCard::TearDown();
+    BowlCard::SetUp();
+    Open();
   }
   struct Pick {
     char text[32] = {};
@@ -69,7 +57,6 @@ class ClTrace : public LakeCard {
     for (const auto &[e, n] : Cs2cs(ll)) radii.push_back(std::hypot(e - bowl::kCentreX, n - bowl::kCentreY));
     return radii;
   }
-  long free_ = 0;
 };
 
 TEST_F(ClTrace, PickingTheFifteenFootRingFromOutside) {
