@@ -9,9 +9,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "lake_fixture.h"
 #include "lakechart/cl_files.h"
-#include "lakechart/cl_image.h"
 #include "lakegen.h"
 
 namespace bowl {
@@ -90,27 +88,3 @@ inline lakegen::DataSet Lake() {
 
 }  // namespace bowl
 
-// The bowl lake on a card (with the heap it needs), opened once a test has
-// written what else it wants beside it, and closed again afterwards.
-class BowlCard : public LakeCard {
- protected:
-  void SetUp() override {
-    LakeCard::SetUp();
-    Lend(16u << 20);
-    Write(bowl::Lake());
-    ASSERT_TRUE(lakegen::WriteFile(Folder() + "symls2.bin", bowl::Symbols()));
-  }
-  void Open() {
-    free_ = ClFreeMemorySize();
-    ASSERT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 15);
-    DepthOffset = 0;
-  }
-  void TearDown() override {
-    ClearTileCache();
-    SHMToVCClose();
-    EXPECT_EQ(ClFreeMemorySize(), free_) << "every heap byte comes back";
-    DepthOffset = 0;
-    LakeCard::TearDown();
-  }
-  long free_ = 0;
-};
