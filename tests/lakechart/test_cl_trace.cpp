@@ -80,6 +80,34 @@ TEST_F(ClTrace, PickingTheFifteenFootRingFromOutside) {
   SHMKorvelClear(sel);
 }
 
+TEST_F(ClTrace, PickTextsWithTheWaterLevelAndShallowContours) {
+  struct Case {
+    double dx;
+    S32 offset, hazard;
+    const char *text;  // null: no selection
+    S32 depth;
+    bool userIsDeeper;
+  } cases[] = {
+      {406, 2, 0, "17 feet", 15, false},    // the displayed depth carries the level, the depth does not
+      {406, -20, 0, nullptr, 0, false},     // a ring above the water gives nothing
+      {673, 0, 5, "5 feet", 5, true},       // at the safety depth the boat keeps to deeper water
+      {673, 0, 4, "5 feet", 5, false},
+  };
+  for (const Case &c : cases) {
+    DepthOffset = c.offset;
+    HazardDepth = c.hazard;
+    Pick p;
+    ContourSelection *sel = PickAt(c.dx, 0, &p);
+    ASSERT_EQ(sel != nullptr, c.text != nullptr) << c.dx << " " << c.offset;
+    if (sel == nullptr) continue;
+    EXPECT_STREQ(p.text, c.text);
+    EXPECT_EQ(p.depth, c.depth);
+    for (int d = 0; d < 2; ++d) EXPECT_EQ(p.user[d], c.userIsDeeper ? p.deeper[d] : -p.deeper[d]) << c.dx << " " << d;
+    SHMKorvelClear(sel);
+  }
+  HazardDepth = 0;
+}
+
 TEST_F(ClTrace, ATraceRoundTheRingIsAClosedTrackOnTheCircle) {
   int northward = 0;
   ContourSelection *sel = PickRing(&northward);
