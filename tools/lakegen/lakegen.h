@@ -1,6 +1,7 @@
 // Our writer of lake-chart data sets ("Shoalmap/" folders): setup.bin with
 // any of its tails, the grid file with its markers, image files of
 // run-length coded, LZO-compressed tiles behind two levels of index blocks,
+// the cell-index files of points, names and texts,
 // sub-file bounds, lakelist.txt, LLTRAN.txt and VCParm.txt. Tests build
 // their fixtures with it.
 #pragma once
