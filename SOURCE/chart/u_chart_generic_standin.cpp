@@ -31,8 +31,8 @@ void U_CHART_GENERIC_vGetDeviceAndFolderPath(const char *pcPath, U32 *pu32Slot, 
 
 void U_CHART_GENERIC_vGetCurrentPathName(char *pcOut) { std::memset(pcOut, 0, 8); }
 double U_CHART_GENERIC_fScaleAdjustment(void) { return 1.0; }
-// No data set to open.
-void T_CHART_vSetKorvelPath(const char * /*pcPath*/) {}
+// Nothing is open, so there is no contour to start from.
+void *U_CHART_GENERIC_vSHMPilotInit(double, double, int, double, char *, int *, int *, int *, int *) { return nullptr; }
 
 void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn) {
   log_me("chart: lake-chart demonstration %s (no lake-chart glue in this build)", bOn ? "on" : "off");

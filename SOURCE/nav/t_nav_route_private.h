@@ -50,9 +50,9 @@ extern char s_achPickText[32];
 extern BOOLEAN s_bInGoToContourMenu;
 extern BOOLEAN s_bChartRefreshReqd;
 
-// The contour search and display of the lake-chart data at the chart's
-// contour paths. The lake-chart library is not part of the unit yet: the
-// search finds no contour (t_nav_contour_standin.cpp).
+// The contour search at the cursor over the lake-chart data sets the chart
+// offers for contour following (the index of the one that held it goes to
+// pnPath), and the two-colour picture of the found contour (t_nav_contour.cpp).
 void *pFindContourAtCursor(POINT ptCursor, S32 *pnPath);
 void vFreeContourSelection(void *pSelection);
 void vShowContourSelection(void *pSelection, S32 nPath);

@@ -330,3 +330,66 @@ TEST_F(ChartLake, ChartSourceSelector) {
     }
   }
 }
+
+// ---- Contour-following data sets ---------------------------------------------------------------
+
+TEST_F(ChartLake, ContourFollowingDataSetsInTheOrderToTry) {
+  // Keys as the recording glue reads them: "<slot>A<folder>"; folders 2 to 5 are recorded depths.
+  struct CASE {
+    const char *base, *overlay;
+    U32 satellite;
+    BOOLEAN right;
+    int count;
+    const char *first, *second;
+  } cases[] = {
+      {"0A3", "0A4", 1, FALSE, 1, "0A3", "0A4"},  // a recorded-depth base comes alone
+      {"0", "0A7", 1, FALSE, 2, "0A7", "0"},      // the satellite overlay first
+      {"0", "0A7", 0, FALSE, 1, "0", "0A7"},      // a plain overlay does not count
+      {"0A7", "0A8", 0, FALSE, 0, "0A7", "0A8"},  // a folder that is no lake chart: nothing
+      {"0A7", "1A2", 0, FALSE, 1, "1A2", "0A7"},  // a recorded-depth overlay first
+      {"1", "", 2, TRUE, 2, "", "1"},             // the right pane's satellite option
+  };
+  for (const CASE &c : cases) {
+    chart::s_u32SatelliteMapOption = c.right ? 0 : c.satellite;
+    chart::s_u32SatelliteMapOptionR = c.right ? c.satellite : 0;
+    char base[8] = {}, overlay[8] = {}, first[8] = {}, second[8] = {};
+    std::strncpy(base, c.base, 7);
+    std::strncpy(overlay, c.overlay, 7);
+    EXPECT_EQ(T_CHART_vPrioritizeFTCPaths(base, overlay, first, second, c.right), c.count) << c.base << " " << c.overlay;
+    EXPECT_STREQ(first, c.first) << c.base << " " << c.overlay;
+    EXPECT_STREQ(second, c.second) << c.base << " " << c.overlay;
+  }
+  chart::s_u32SatelliteMapOption = chart::s_u32SatelliteMapOptionR = 0;
+
+  // Without own-depth-chart folders the open data set is the only one.
+  std::strcpy(g_glue.path, "1");
+  char paths[2][8] = {};
+  EXPECT_EQ(T_CHART_nGetFTCPaths(paths), 1);
+  EXPECT_STREQ(paths[0], "1");
+  // With them, the main pane's layers decide.
+  chart::s_u32DepthloomDevice0TotalFolders = 3;
+  std::strcpy(chart::sBase_DepthloomPath, "0A2");
+  EXPECT_EQ(T_CHART_nGetFTCPaths(paths), 1);
+  EXPECT_STREQ(paths[0], "0A2");
+  chart::s_u32DepthloomDevice0TotalFolders = 0;
+  chart::sBase_DepthloomPath[0] = '\0';
+}
+
+TEST_F(ChartLake, ContourFollowingRepointsOnlyToAnotherDataSet) {
+  std::strcpy(g_glue.path, "0");
+  T_CHART_vSetKorvelPath("0");
+  EXPECT_TRUE(g_glue.calls.empty()) << "the data set asked for is already open";
+  T_CHART_vSetKorvelPath("1A3");
+  EXPECT_EQ(g_glue.calls, std::vector<std::string>{"path 1/3"});
+
+  // The possibility check opens the chosen data set once and keeps its key.
+  g_glue.calls.clear();
+  char base[8] = "0A7", overlay[8] = "0A4", current[8] = "0";
+  EXPECT_FALSE(T_CHART_bUpdateFTCPossibilities(base, overlay, current)) << "the test card has no marker";
+  EXPECT_STREQ(current, "0A4");
+  EXPECT_FALSE(T_CHART_bUpdateFTCPossibilities(base, overlay, current));
+  EXPECT_EQ(g_glue.calls, std::vector<std::string>{"path 0/4"});
+  char none[8] = "0A7", plain[8] = "0A8";
+  EXPECT_FALSE(T_CHART_bUpdateFTCPossibilities(none, plain, current));
+  EXPECT_STREQ(current, "0A4");
+}

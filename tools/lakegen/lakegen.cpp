@@ -116,15 +116,20 @@ Bytes EncodeTile(const Tile &tile, int width, int height) {
   return out;
 }
 
-Bytes ImageFile(const std::map<int32_t, Tile> &tiles, int width, int height, int entriesPerBlock, int runLength) {
+namespace {
+
+// Keyed blocks in runs (each closed by a record of negative length) behind
+// two levels of index blocks of entriesPerBlock entries (grown when the runs
+// are many; unused entries have offset -1): the bytes, the top block's
+// offset and the entries per block.
+Bytes IndexedBlocks(const std::map<int32_t, Bytes> &blocks, int entriesPerBlock, int runLength, int32_t *topAt,
+                    int *entries) {
   Bytes b;
-  // Tile records in runs, each run closed by a record of negative length.
-  std::vector<std::pair<int32_t, int32_t>> runs;  // first cell, offset
+  std::vector<std::pair<int32_t, int32_t>> runs;  // first key, offset
   int inRun = 0;
-  for (const auto &[cell, tile] : tiles) {
-    if (inRun == 0) runs.emplace_back(cell, static_cast<int32_t>(b.size()));
-    const Bytes data = EncodeTile(tile, width, height);
-    Put32(b, cell);
+  for (const auto &[key, data] : blocks) {
+    if (inRun == 0) runs.emplace_back(key, static_cast<int32_t>(b.size()));
+    Put32(b, key);
     Put32(b, static_cast<int32_t>(data.size()));
     b.insert(b.end(), data.begin(), data.end());
     if (++inRun == runLength) {
@@ -137,15 +142,13 @@ Bytes ImageFile(const std::map<int32_t, Tile> &tiles, int width, int height, int
     Put32(b, -1);
     Put32(b, -1);
   }
-  // Leaf blocks and the top block over them, all of the same number of
-  // entries (grown when the runs are many); unused entries have offset -1.
   while (static_cast<size_t>(entriesPerBlock) * static_cast<size_t>(entriesPerBlock) < runs.size()) ++entriesPerBlock;
-  const auto block = [&](const std::vector<std::pair<int32_t, int32_t>> &entries, size_t from) {
+  const auto block = [&](const std::vector<std::pair<int32_t, int32_t>> &list, size_t from) {
     const int32_t at = static_cast<int32_t>(b.size());
     for (int i = 0; i < entriesPerBlock; ++i) {
-      if (from + static_cast<size_t>(i) < entries.size()) {
-        Put32(b, entries[from + static_cast<size_t>(i)].first);
-        Put32(b, entries[from + static_cast<size_t>(i)].second);
+      if (from + static_cast<size_t>(i) < list.size()) {
+        Put32(b, list[from + static_cast<size_t>(i)].first);
+        Put32(b, list[from + static_cast<size_t>(i)].second);
       } else {
         Put32(b, 0x7FFFFFFF);
         Put32(b, -1);
@@ -156,7 +159,22 @@ Bytes ImageFile(const std::map<int32_t, Tile> &tiles, int width, int height, int
   std::vector<std::pair<int32_t, int32_t>> leaves;
   for (size_t i = 0; i < runs.size(); i += static_cast<size_t>(entriesPerBlock))
     leaves.emplace_back(runs[i].first, block(runs, i));
-  const int32_t topAt = block(leaves, 0);
+  *topAt = block(leaves, 0);
+  *entries = entriesPerBlock;
+  return b;
+}
+
+void PutText(Bytes &b, const std::string &text, size_t size) {
+  for (size_t i = 0; i < size; ++i) b.push_back(i < text.size() ? static_cast<uint8_t>(text[i]) : 0);
+}
+
+}  // namespace
+
+Bytes ImageFile(const std::map<int32_t, Tile> &tiles, int width, int height, int entriesPerBlock, int runLength) {
+  std::map<int32_t, Bytes> blocks;
+  for (const auto &[cell, tile] : tiles) blocks[cell] = EncodeTile(tile, width, height);
+  int32_t topAt = 0;
+  Bytes b = IndexedBlocks(blocks, entriesPerBlock, runLength, &topAt, &entriesPerBlock);
   Put32(b, width);
   Put32(b, height);
   Put32(b, entriesPerBlock - 1);
@@ -164,6 +182,32 @@ Bytes ImageFile(const std::map<int32_t, Tile> &tiles, int width, int height, int
   Put32(b, topAt);
   Put32(b, 0);
   b.resize(b.size() + 268, 0);
+  return b;
+}
+
+Bytes CellIndexFile(const std::map<int32_t, Bytes> &blocks, int32_t gridId, int entriesPerBlock, int runLength) {
+  int32_t topAt = 0;
+  Bytes b = IndexedBlocks(blocks, entriesPerBlock, runLength, &topAt, &entriesPerBlock);
+  for (int32_t v : {gridId, entriesPerBlock - 1, 2, topAt, 0}) Put32(b, v);
+  return b;
+}
+
+Bytes PointRecord(int32_t id, int16_t type, int16_t flag, int16_t x, int16_t y, const std::string &name) {
+  Bytes b;
+  Put32(b, id);
+  for (int16_t v : {type, flag, x, y}) Put16(b, v);
+  PutText(b, name, 64);
+  return b;
+}
+
+Bytes NameRecord(int32_t population, int16_t type, int16_t x, int16_t y, const std::string &code,
+                 const std::string &name) {
+  Bytes b;
+  Put32(b, population);
+  for (int16_t v : {type, static_cast<int16_t>(name.size()), x, y}) Put16(b, v);
+  PutText(b, code, 2);
+  PutText(b, "", 2);
+  PutText(b, name, 68);
   return b;
 }
 

@@ -1,6 +1,7 @@
 // Our writer of lake-chart data sets ("Shoalmap/" folders): setup.bin with
 // any of its tails, the grid file with its markers, image files of
 // run-length coded, LZO-compressed tiles behind two levels of index blocks,
+// the cell-index files of points, names and texts,
 // sub-file bounds, lakelist.txt, LLTRAN.txt and VCParm.txt. Tests build
 // their fixtures with it.
 #pragma once
@@ -50,6 +51,16 @@ Bytes RunLength(const Bytes &data);
 // the 268-byte trailer.
 Bytes ImageFile(const std::map<int32_t, Tile> &tiles, int width, int height, int entriesPerBlock = 4,
                 int runLength = 2);
+// A cell-index file (points, names, texts): the blocks by key (cell id, or
+// object id in the text file) behind two index levels, and the 20-byte
+// trailer naming the grid.
+Bytes CellIndexFile(const std::map<int32_t, Bytes> &blocks, int32_t gridId, int entriesPerBlock = 4,
+                    int runLength = 2);
+// A 76-byte point record (x, y in 1/10,000 of the cell from its south-west corner).
+Bytes PointRecord(int32_t id, int16_t type, int16_t flag, int16_t x, int16_t y, const std::string &name);
+// An 84-byte name record.
+Bytes NameRecord(int32_t population, int16_t type, int16_t x, int16_t y, const std::string &code,
+                 const std::string &name);
 // Sub-file bounds: minimum x, minimum y, maximum x, maximum y per sub-file.
 Bytes BoundsFile(const std::vector<std::vector<int32_t>> &bounds);
 

@@ -33,6 +33,23 @@ void U_CHART_GENERIC_vGetCurrentPathName(char *pcOut);
 // Makes the lake-chart data set of that card folder (8 characters, as the
 // current path name) the open one, unless it already is.
 void T_CHART_vSetKorvelPath(const char *pcPath);
+// The data sets contour following tries, in order (keys of 8 characters):
+// how many (0 to 2). With own-depth-chart folders the pane's base and
+// overlay decide; without, the open data set alone.
+int T_CHART_nGetFTCPaths(char (*pacPaths)[8]);
+// The order behind it: first and second key and how many of them count.
+int T_CHART_vPrioritizeFTCPaths(char *BaseDepthloomPath, char *OverlayDepthloomPath, char *FirstPath, char *SecondPath,
+                                BOOLEAN bRight);
+// Opens the data set contour following would use for that base and overlay
+// (CurrentPath keeps the open key) and tells whether it supports it.
+BOOLEAN T_CHART_bUpdateFTCPossibilities(char *BaseDepthloomPath, char *OverlayDepthloomPath, char *CurrentPath);
+// The same for the current pane; the current key goes to the buffer (8 characters).
+BOOLEAN T_CHART_bIsFTCPossible(char *pcCurrentPath);
+// Starts contour following at the position on the open lake-chart data set
+// (lock 71): the library's selection, null without an instance or contour.
+void *U_CHART_GENERIC_vSHMPilotInit(double dLatitude, double dLongitude, int nMaxPoints, double dSpacing,
+                                    char *pcPickText, int *pnPickDepth, int *pnAzimuth, int *pnDeeper,
+                                    int *pnUserPicked);
 // The scale correction of the open lake chart (1.0 without one).
 double U_CHART_GENERIC_fScaleAdjustment(void);
 

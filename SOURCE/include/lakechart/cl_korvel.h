@@ -4,6 +4,7 @@
 // said otherwise; crossing points are tile world units (1/64 metre).
 #pragma once
 
+#include "lakechart/cl_chart.h"
 #include "lakechart/cl_geo.h"
 #include "types.h"
 
@@ -65,3 +66,28 @@ int IsFTCTrackContinuous(void *selection);
 // A copy with a fresh, empty crossing-point array and no traced, offset or
 // output points; null when memory is short.
 ContourSelection *CloneKorvel(const ContourSelection *selection);
+
+// Picks the contour nearest (easting, northing) within the radius: a new
+// selection (state 2) with the pick's depth text ("<d> feet"), its depth
+// without the water-level offset, the two directions' azimuths (whole
+// degrees), deeper sides and user sides (-1 left, 1 right); null when no
+// contour lies within reach or the displayed depth would be negative.
+ContourSelection *SHMKorvelInit(double easting, double northing, double radius, S32 maxPoints, double spacing,
+                                char pickText[32], S32 *pickDepth, S32 azimuth[2], S32 deeperSide[2],
+                                S32 userSide[2]);
+// One pick or trace round for the selection at that render resolution: 1 when done.
+int ProcessKorvelCommand(ContourSelection *selection, double metresPerPixel);
+struct ImageTile;
+// Paints the selection's contour into a freshly loaded tile.
+void ProcessKorvelCrossingPoints(ContourSelection *selection, ImageTile *tile);
+// The depth in feet at a position (UTM metres), 0 when none.
+double GetDepthAtPoint(DPOINT position);
+// Steps along the contour from the pixel: 1 with the next pixel (tile and
+// colour index updated), 0 at the contour's end.
+int GetNextDepthPixel(CL_POINT *pixel, ImageTile **tile, ContourSelection *selection, int step, int changeTiles,
+                      U8 *colourIndex);
+// SHMKorvelInit at a latitude and longitude, turned into whole UTM metres of
+// the open data set's zone; null without an instance.
+ContourSelection *ClSHMPilotInit(ClInstanceHandle instance, double latitude, double longitude, double radius,
+                                 S32 maxPoints, double spacing, char pickText[32], S32 *pickDepth, S32 azimuth[2],
+                                 S32 deeperSide[2], S32 userSide[2]);

@@ -21,3 +21,60 @@ extern int LZOerror;
 int GetTileElevAtPoint(int column, int row, const ImageTile *tile, U8 entry[4], char text[kDepthTextBytes]);
 // LZO1X into out: the bytes produced, 0 when the record is damaged or does not fit.
 size_t DecompressBinaryRecord(U8 *out, size_t capacity, const U8 *in, size_t length);
+
+// The object-text enumeration behind the cursor page and the contour pick:
+// first the depth under (or, for a contour line, nearest to) the centre,
+// then the texts of the objects around it. Allocated from the library heap.
+struct ObjectTextEnum {
+  S32 x, y;           // centre, world metres
+  double radius;      // metres
+  double resolution;  // metres per pixel
+  S32 searchPixels;
+  S32 grid;           // grid index of the depth found
+  S32 foundX, foundY;  // world metres of the contour pixel found
+  S32 tile;
+  S32 column, row;
+  S32 kind;  // 0 none, 1 contour line, 2 area
+  U8 entry[4];
+  S32 firstCall;
+  struct ObjectEnum *inner;  // the names or points after the depth
+  S32 innerType;
+};
+// Sets VCImageBounds to the centre +- (radius + 1); 0 when memory is short.
+// A resolution of 0 (a caller without a chart scale) counts as 1 m/px.
+int SHMBeginEnumObjectsText(S32 x, S32 y, double radius, double resolution, ObjectTextEnum **out);
+// 1 with the next text (at most limit characters and a terminator), 0 at the end.
+int SHMEnumNextObjectText(ObjectTextEnum *e, char *buffer, int limit);
+void SHMEndEnumObjectsText(ObjectTextEnum *e);
+
+// What an enumeration returns, from the library heap (the caller frees it).
+struct LakeObject {
+  S32 kind;  // 3, 4, 11, 12 or 13
+  S32 type;
+  S32 population;
+  S32 count;
+  S32 x, y;  // world metres
+  U8 unset[8];
+  S32 textLength;
+  char text[1];
+};
+// One enumeration of the points or names of a cell-index file around a centre.
+struct ObjectEnum;
+
+// Limits of the name enumeration (MinPopulation is 0 in the object-text enumeration).
+extern S32 MinPopulation, MaxNamesPerTile, WantExtendedText;
+
+// 1 with the enumeration open; 0 when its file is missing, unreadable or
+// names a grid the data set lacks (nothing is left open).
+int SHMBeginEnumObjects(S32 x, S32 y, double radius, double resolution, S32 type, ObjectEnum **out);
+// 1 with the next point (or name) of the wanted kind inside the box, 0 at the end.
+int SHMEnumNextObject(ObjectEnum *e, LakeObject **out);
+int SHMEnumNextName(ObjectEnum *e, LakeObject **out);
+void SHMEndEnumObjects(ObjectEnum *e);
+// 1 with the type's name from "objlst.txt" (at most limit characters), else 0.
+int SHMGetObjectNameFromID(S32 type, char *buffer, int limit);
+// The cursor page's enumeration at a latitude and longitude (see SHMBeginEnumObjectsText).
+int ClBeginEnumObjectsText(void *instance, double latitude, double longitude, double radius, double resolution,
+                           ObjectTextEnum **out);
+int ClEnumNextObjectText(ObjectTextEnum *e, char *buffer, int size);
+void ClEndEnumObjectsText(ObjectTextEnum *e);

@@ -1,5 +1,6 @@
 // A lake-chart test's heap and card folder: the heap is lent for the test,
-// the folder (ending in "/") is removed afterwards.
+// the folder (ending in "/") is removed afterwards; the bowl lake card
+// opened on it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "bowl_lake.h"
+#include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
 #include "lakegen.h"
 
@@ -41,4 +44,29 @@ class LakeCard : public testing::Test {
 
   std::string root_;
   std::vector<uint64_t> heap_;
+};
+
+// The bowl lake on a card (with the heap it needs), opened once a test has
+// written what else it wants beside it, and closed again afterwards.
+class BowlCard : public LakeCard {
+ protected:
+  void SetUp() override {
+    LakeCard::SetUp();
+    Lend(16u << 20);
+    Write(bowl::Lake());
+    ASSERT_TRUE(lakegen::WriteFile(Folder() + "symls2.bin", bowl::Symbols()));
+  }
+  void Open() {
+    free_ = ClFreeMemorySize();
+    ASSERT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 15);
+    DepthOffset = 0;
+  }
+  void TearDown() override {
+    ClearTileCache();
+    SHMToVCClose();
+    EXPECT_EQ(ClFreeMemorySize(), free_) << "every heap byte comes back";
+    DepthOffset = 0;
+    LakeCard::TearDown();
+  }
+  long free_ = 0;
 };

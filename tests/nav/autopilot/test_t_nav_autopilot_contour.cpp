@@ -359,3 +359,54 @@ TEST_F(AutopilotContour, TheAutopilotModeOrAChoiceMakeContourFollowingActive) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AutopilotContour, TheCursorSearchTriesTheChartsDataSetsInOrder) {
+  const POINT cursor{1113500, 5620500};
+  POSITION at{};
+  ASSERT_EQ(nv_MeterToDegr(&cursor, &at), 0x80000000u);
+  struct CASE {
+    std::vector<std::string> paths;
+    std::string contour;
+    S32 nPath;  // -1: nothing found
+    int picks;
+  } cases[] = {
+      {{"0A2", "0"}, "0", 1, 2},   // the first data set has no contour there
+      {{"0A2", "0"}, "0A2", 0, 1},  // the first found ends the search
+      {{"0"}, "", -1, 1},
+      {{}, "", -1, 0},  // no data set to try
+  };
+  for (const CASE &c : cases) {
+    AP_tWorld().ftcPaths = c.paths;
+    AP_tWorld().contourPath = c.contour;
+    const int before = AP_nCount("lake pick");
+    S32 nPath = 7;
+    void *pSelection = navtask::pFindContourAtCursor(cursor, &nPath);
+    EXPECT_EQ(nPath, c.nPath) << c.contour;
+    EXPECT_EQ(pSelection != nullptr, c.nPath >= 0) << c.contour;
+    EXPECT_EQ(AP_nCount("lake pick") - before, c.picks) << c.contour;
+    if (c.picks > 0) {
+      const AP_CALL pick = AP_tLast("lake pick");
+      EXPECT_EQ(pick.a, 60u);
+      EXPECT_DOUBLE_EQ(pick.f, 8.0);
+      EXPECT_DOUBLE_EQ(pick.d, at.lat);
+      EXPECT_DOUBLE_EQ(pick.e, at.lon);
+    }
+    if (pSelection == nullptr) continue;
+    // The picture shows on the data set that held the contour, in the two direction colours.
+    AP_tWorld().ftcPaths = {};
+    navtask::vShowContourSelection(pSelection, nPath);
+    EXPECT_EQ(AP_tLast("chart path").s, c.contour);
+    const AP_CALL picture = AP_tLast("lake picture");
+    EXPECT_EQ(picture.p, pSelection);
+    EXPECT_EQ(picture.a, 82u | 124u << 8 | 255u << 16);
+    EXPECT_EQ(picture.b, 255u | 255u << 8);
+    EXPECT_EQ(picture.d, 1.0);
+    EXPECT_EQ(picture.e, 0.0);
+    navtask::vFreeContourSelection(pSelection);
+  }
+  EXPECT_EQ(AP_nLiveHandles(), 0);
+}
+
+}  // namespace

@@ -189,7 +189,13 @@ void SHMKorvelEnableSelectedContourHighlight(void *pSelection, U32 u32Colour, in
   c.p = pSelection;
   Add(c);
 }
-void SHMKorvelEnableSelectionImage(void *, U32, U32, int, int) {}
+void SHMKorvelEnableSelectionImage(void *pSelection, U32 u32Colour1, U32 u32Colour2, int nWidth, int nDashed) {
+  AP_CALL c = Call("lake picture", u32Colour1, u32Colour2);
+  c.p = pSelection;
+  c.d = nWidth;
+  c.e = nDashed;
+  Add(c);
+}
 void *SHMKorvelRequestTrack(void *pSelection, int nOption, double dLongitude, double dLatitude, double, double,
                             double dOffsetMetres, int nWidth, int, int) {
   AP_CALL c = Call("lake request", static_cast<U32>(nOption), static_cast<U32>(nWidth));
@@ -305,6 +311,22 @@ void T_CHART_vSetKorvelPath(const char *pcPath) {
   AP_CALL c = Call("chart path");
   c.s.assign(pcPath, strnlen(pcPath, 8));
   Add(c);
+}
+int T_CHART_nGetFTCPaths(char (*pacPaths)[8]) {
+  const std::vector<std::string> &paths = AP_tWorld().ftcPaths;
+  for (size_t i = 0; i < paths.size() && i < 2; ++i) std::snprintf(pacPaths[i], 8, "%s", paths[i].c_str());
+  return static_cast<int>(paths.size());
+}
+void *U_CHART_GENERIC_vSHMPilotInit(double dLatitude, double dLongitude, int nMaxPoints, double dSpacing, char *,
+                                    int *, int *, int *, int *) {
+  AP_CALL c = Call("lake pick", static_cast<U32>(nMaxPoints));
+  c.d = dLatitude;
+  c.e = dLongitude;
+  c.f = dSpacing;
+  const std::vector<AP_CALL> paths = AP_vecCalls("chart path");
+  c.s = paths.empty() ? std::string() : paths.back().s;
+  Add(c);
+  return c.s == AP_tWorld().contourPath ? AP_pNewSelection() : nullptr;
 }
 void U_CHART_GENERIC_vGetCurrentPathName(char *pcOut) {
   std::memset(pcOut, 0, 8);

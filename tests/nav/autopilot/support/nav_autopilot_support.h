@@ -38,6 +38,10 @@ struct AP_WORLD {
   // a stored track is close enough to follow.
   U32 u32TargetIndex = 0;
   bool bWakelineClose = true;
+  // The chart's data sets for contour following, in order, and the one
+  // whose pick at the cursor finds a contour.
+  std::vector<std::string> ftcPaths{};
+  std::string contourPath{};
 };
 AP_WORLD &AP_tWorld();
 // A selection handle of the fake library, as the go-to at the cursor leaves it.

@@ -1,0 +1,106 @@
+// A card's object files from outside: one of the point file, the lake-name
+// file, the text file, the type list and the depth symbol list of a small
+// generated card replaced by the input or overwritten by it in place; then
+// the points and names enumerated around the lake, the cursor page's texts
+// read and the type names looked up. Every text ends inside its buffer,
+// nothing resets the unit, and closing gives every heap byte back.
+#include <unistd.h>
+
+#include <array>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "fuzz_lake_input.h"
+#include "lakechart/cl_files.h"
+#include "lakechart/cl_image.h"
+#include "lakechart/cl_malloc.h"
+#include "lakechart/cl_objects.h"
+#include "lakegen.h"
+
+namespace {
+
+const char *const kFiles[] = {"mnpnts.bin", "mnlnames.bin", "mntext.bin", "mnobjlst.txt", "symls2.bin"};
+
+struct Card {
+  Card() {
+    char dir[] = "/tmp/lakefuzzXXXXXX";
+    if (mkdtemp(dir) == nullptr) std::abort();
+    root = std::string(dir) + "/";
+    sample = lakegen::Sample();
+    if (!lakegen::Write(root, sample)) std::abort();
+    const lakegen::Grid &g = sample.grids.back();
+    centre = {g.minX + g.cellWidth / 2, g.minY + g.cellHeight / 2};
+    const int16_t mid = 5000;
+    lakegen::Bytes points, names;
+    for (const lakegen::Bytes &r : {lakegen::PointRecord(1, 5, 0, mid, mid, "Dock"),
+                                    lakegen::PointRecord(2, 7, 2, mid, mid, ""), lakegen::PointRecord(3, 9, 1, mid, mid, ""),
+                                    lakegen::PointRecord(4, -3, 0, mid, mid, "12")})
+      points.insert(points.end(), r.begin(), r.end());
+    for (const lakegen::Bytes &r : {lakegen::NameRecord(90, 2, mid, mid, "17", "Lake"),
+                                    lakegen::NameRecord(9, 1, mid, mid, "", "Town")})
+      names.insert(names.end(), r.begin(), r.end());
+    const std::string text = "Brush\tpile", types = "|5,Marina\r|9,Stump\r";
+    const lakegen::Bytes symbols = {0, 0, 1, 0, 5, 0, 10, 0, 10, 0, 0, 0};
+    originals = {lakegen::CellIndexFile({{0, points}, {1, points}}, g.id, 2, 1),
+                 lakegen::CellIndexFile({{0, names}}, g.id, 2, 1),
+                 lakegen::CellIndexFile({{2, lakegen::Bytes(text.begin(), text.end())}}, 0, 2, 1),
+                 lakegen::Bytes(types.begin(), types.end()), symbols};
+    for (size_t i = 0; i < originals.size(); ++i) Put(i, originals[i]);
+    heap.assign((8u << 20) / 8, 0);
+    if (ClSetHeap(heap.data(), 8u << 20) != 1) std::abort();
+    full = ClFreeMemorySize();
+  }
+  void Put(size_t which, const lakegen::Bytes &bytes) const {
+    if (!lakegen::WriteFile(root + "Shoalmap/" + kFiles[which], bytes)) std::abort();
+  }
+  std::string root;
+  lakegen::DataSet sample;
+  CL_POINT centre;
+  std::array<lakegen::Bytes, 5> originals;
+  std::vector<uint64_t> heap;
+  long full;
+};
+
+void Walk(const Card &card, S32 type) {
+  ObjectEnum *e = nullptr;
+  if (!SHMBeginEnumObjects(card.centre.x, card.centre.y, 2000, 1, type, &e)) return;
+  LakeObject *o = nullptr;
+  for (int n = 0; n < 10000 && (type == 11 || type == 12 ? SHMEnumNextName(e, &o) : SHMEnumNextObject(e, &o)); ++n) {
+    if (o->textLength < 0 || std::strlen(o->text) != static_cast<size_t>(o->textLength)) std::abort();
+    cl_free(o);
+  }
+  SHMEndEnumObjects(e);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static Card card;
+  if (size < 2) return 0;
+  const size_t which = data[0] % 5;
+  card.Put(which, FuzzedFile(card.originals[which], data, size));
+  if (SHMToVCInit((card.root + "Shoalmap/").c_str(), nullptr) != 0) {
+    WantExtendedText = data[0] & 8 ? 1 : 0;
+    MaxDepthLayer = data[0] & 16 ? NumGrids : 0;
+    for (S32 type : {3, 4, -3, 11, 12, 13}) Walk(card, type);
+    ObjectTextEnum *t = nullptr;
+    if (SHMBeginEnumObjectsText(card.centre.x, card.centre.y, 50, data[0] & 32 ? 0.0 : 1.0, &t)) {
+      char text[40];
+      const int limit = 1 + data[1] % 39;
+      for (int n = 0; n < 10000 && SHMEnumNextObjectText(t, text, limit); ++n)
+        if (std::strlen(text) > static_cast<size_t>(limit)) std::abort();
+      SHMEndEnumObjectsText(t);
+    }
+    char name[8];
+    for (S32 type : {5, 9, 12})
+      if (SHMGetObjectNameFromID(type, name, 7) && std::strlen(name) > 7) std::abort();
+    ClearTileCache();
+    SHMToVCClose();
+  }
+  if (ClFreeMemorySize() != card.full) std::abort();
+  card.Put(which, card.originals[which]);
+  return 0;
+}
