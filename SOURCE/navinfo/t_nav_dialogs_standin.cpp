@@ -26,5 +26,3 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*/*pfnSelect*/)(ST_POINT_TYPE_INDE
 }
 void T_NAV_INFO_vReset(U32 /*u32Priority*/) {}
 void T_NAV_EDIT_vUpdateWyptStateTable(void) { log_me("waypoint edit dialog: share field (no dialog yet)"); }
-void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) { log_me("current-track appearance dialog (not built yet)"); }
-void T_NAV_EDIT_vTrackDefaultsSetup(void) { log_me("new-track defaults dialog (not built yet)"); }
