@@ -35,6 +35,8 @@ struct DIALOG {
 // built has neither and is never opened.
 constexpr auto kDialogs = [] {
   std::array<DIALOG, NAV_EDIT_NUMBER_OF_STATES> a{};
+  a[NAV_EDIT_SELECT_TRACK] = {T_NAV_vSelectTrackRender, T_NAV_vSelectTrackHandleKeys};
+  a[NAV_EDIT_SELECT_WAYPOINT] = {T_NAV_vSelectWaypointRender, T_NAV_vSelectWaypointHandleKeys};
   a[NAV_EDIT_CURRENT_TRACK_APPEARANCE] = {T_NAV_vCurrentTrackAppearanceRender, T_NAV_vCurrentTrackAppearanceHandleKeys};
   a[NAV_EDIT_TRACK_DEFAULT] = {T_NAV_vTrackDefaultsRender, T_NAV_vTrackDefaultsHandleKeys};
   a[NAV_EDIT_TRACK] = {T_NAV_vEditTrackRender, T_NAV_vEditTrackHandleKeys};

@@ -97,3 +97,27 @@ void T_NAV_vETStyleUp(void);
 void T_NAV_vETStyleDown(void);
 void T_NAV_vETColorUp(void);
 void T_NAV_vETColorDown(void);
+
+// The footer's two rims from (290, yRim), 380 by hRim, and the creation line of
+// the time 14 above them.
+void T_NAV_EDIT_vDrawFooter(BITMAP *pBitmap, S32 yRim, S32 hRim, U32 u32DateTime);
+
+// ---- The select-waypoint and select-track lists ----------------------------------------
+
+// What a list shows: the highlighted index (−1 the sort row), the first shown,
+// the count and the order.
+struct SELECT_LIST_VIEW {
+  S32 nPosition, nTop;
+  U32 nCount, u32SortBy;
+};
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectWaypointView(void);
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectTrackView(void);
+void T_NAV_vSelectWaypointRender(BITMAP *pBitmap);
+void T_NAV_vSelectTrackRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vSelectWaypointHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_vSelectTrackHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Select the highlighted item (also the yes of the question); the no.
+void T_NAV_vSWSelect(void);
+void T_NAV_vSWCancel(void);
+void T_NAV_vSTSelect(void);
+void T_NAV_vSTCancel(void);

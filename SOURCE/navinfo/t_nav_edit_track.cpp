@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
@@ -359,17 +358,8 @@ void vNameValue(BITMAP *pBitmap, S32 yBaseline) {
 }
 
 void vFooter(BITMAP *pBitmap) {
-  POINT p{290, 18};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 380, 72, 5);
-  p = POINT{291, 19};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 378, 70, 3);
+  T_NAV_EDIT_vDrawFooter(pBitmap, 18, 72, s_TrkEdit.u32DateTime);
   char ac[48];
-  const time_t t = static_cast<time_t>(s_TrkEdit.u32DateTime);
-  struct tm tmv{};
-  gmtime_r(&t, &tmv);
-  std::strftime(ac, sizeof ac, "%m/%d/%Y %H:%M", &tmv);
-  POINT a{306, 32};
-  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &a, std_16x17_font_def_ptr, pb(ac));
   std::snprintf(ac, sizeof ac, "%d %s", static_cast<int>(s_TrkEdit.u16Count), pcText(TRK_Trackpoints));
   POINT b{306, 62};
   G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &b, std_16x17_font_def_ptr, pb(ac));

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "nav/t_nav_twr.h"
+#include "nav/u_nav.h"
 #include "navinfo/t_nav_alarm.h"
 #include "info_screen.h"
 #include "navinfo_test.h"
@@ -253,7 +254,12 @@ TEST_F(TrackEdit, DialogsAsDrawn) {
     T_NAV_EDIT_vRender(s.pBitmap, &s.spec);
     ::CheckScreen(*s.pBitmap, "navinfo", "track_defaults");
   }
+  H_DATABASE_bUpdateEverythingU32(FCID("SIDF"), F_MMDDYY, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SITF"), F_12HOUR, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_NAV_pGetTrackHeader(5)->u32DateTime = 1700000000u;
+  T_NAV_pGetTrackHeader(5)->u16Count = 1234;
   T_NAV_EDIT_vEditTrackSetup(5, nullptr, nullptr, &kEditTitle);
+  T_NAV_pGetTrackHeader(5)->u16Count = 0;
   PressKeys("e" "nnn" "e" "s");  // a name being edited, its second character
   {
     infotest::Screen s;
