@@ -1,6 +1,5 @@
 // The navigation edit dialogs not built yet: none opens (each request goes to
-// the log), so the frame has only the CPA limits dialog to show; no AIS
-// target list is open and the information page has nothing to reset.
+// the log), and the information page has nothing to reset.
 #include "LSVC/l_utils.h"
 #include "navinfo/t_nav_alarm.h"
 
@@ -12,11 +11,6 @@ const char *s_pcText(const char *(*pText)[NUMBER_OF_LANGUAGES]) {
 
 }  // namespace
 
-void T_NAV_vDeleteTargetListIndex(U32 /*nMMSI*/, S32 /*nIndex*/) {}
-BOOLEAN T_NAV_vAisTargetListSetup(void) {
-  log_me("AIS target list (not built yet)");
-  return FALSE;
-}
 BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*/*pfnSelect*/)(ST_POINT_TYPE_INDEX *),
                                         const char *(*/*pConfirmText*/)[NUMBER_OF_LANGUAGES],
                                         const char *(*pTitle)[NUMBER_OF_LANGUAGES], BOOLEAN /*bOtherUnits*/,

@@ -121,3 +121,15 @@ void T_NAV_vSWSelect(void);
 void T_NAV_vSWCancel(void);
 void T_NAV_vSTSelect(void);
 void T_NAV_vSTCancel(void);
+
+// ---- The AIS target list ------------------------------------------------------------
+
+// What the list shows: the selected pool index, the first row's, the MMSI followed.
+struct AIS_LIST_VIEW {
+  S32 nSelIndex, nStartIndex;
+  U32 nMMSI;
+};
+AIS_LIST_VIEW T_NAV_EDIT_sAisListView(void);
+BOOLEAN T_NAV_EDIT_bEditAisListHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The list's own draw function of the dialog layer.
+void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
