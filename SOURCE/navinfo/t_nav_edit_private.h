@@ -100,7 +100,9 @@ void T_NAV_vETColorDown(void);
 
 // The footer's two rims from (290, yRim), 380 by hRim, and the creation line of
 // the time 14 above them.
-void T_NAV_EDIT_vDrawFooter(BITMAP *pBitmap, S32 yRim, S32 hRim, U32 u32DateTime);
+// With pcCreated, the line is that word, the time with seconds and the date
+// ending at x 654.
+void T_NAV_EDIT_vDrawFooter(BITMAP *pBitmap, S32 yRim, S32 hRim, U32 u32DateTime, const char *pcCreated);
 
 // ---- The select-waypoint and select-track lists ----------------------------------------
 
@@ -133,3 +135,11 @@ AIS_LIST_VIEW T_NAV_EDIT_sAisListView(void);
 BOOLEAN T_NAV_EDIT_bEditAisListHandleKeys(MSG_KEY_CHANGE *pMsg);
 // The list's own draw function of the dialog layer.
 void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// ---- The select point list -----------------------------------------------------------
+
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectPointView(void);
+void T_NAV_vSelectTWRPointRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vSelectTwrPointHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Hands the highlighted entry to the opener, then closes (also the yes).
+void T_NAV_vSelectTWRPoint(void);

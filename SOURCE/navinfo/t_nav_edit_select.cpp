@@ -156,21 +156,55 @@ void vFooterBox(BITMAP *pBitmap) {
   G_BOX_vDrawRoundedFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, 382, 78, 6);
 }
 
+// The point's latitude and longitude in the map datum, on the footer's upper line.
+void vPositionLine(BITMAP *pBitmap, POINT pt, NAV_FORMAT_ENUM eFormat, U32 nLang) {
+  POSITION pos{};
+  nv_MeterToDegr(&pt, &pos);
+  double dLat = pos.lat, dLon = pos.lon;
+  U32 u32Datum = 0;
+  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr))
+    WGS84_2_Datum(pos.lat, pos.lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
+  char ac[U_NAV_POSITION_TEXT_SIZE];
+  U_NAV_vFormatPosition(D_POSITION_LAT, dLat, ac, eFormat, nLang, IPS_SPACE);
+  POINT t{306, 52};
+  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, std_16x17_font_def_ptr, pb(ac));
+  U_NAV_vFormatPosition(D_POSITION_LON, dLon, ac, eFormat, nLang, IPS_SPACE);
+  t = POINT{480, 52};
+  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, std_16x17_font_def_ptr, pb(ac));
+}
+
 }  // namespace
 
 // ---- The footer lines the dialogs share ----
 
-void T_NAV_EDIT_vDrawFooter(BITMAP *pBitmap, S32 yRim, S32 hRim, U32 u32DateTime) {
+void T_NAV_EDIT_vDrawFooter(BITMAP *pBitmap, S32 yRim, S32 hRim, U32 u32DateTime, const char *pcCreated) {
   POINT p{290, yRim};
   G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 380, static_cast<U32>(hRim), 5);
   p = POINT{291, yRim + 1};
   G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 378, static_cast<U32>(hRim - 2), 3);
+  const FONT_DEF *pFont = std_16x17_font_def_ptr;
   char acTime[INFO_VALUE_STRING_SIZE] = {}, acDate[INFO_VALUE_STRING_SIZE] = {};
-  T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
-  char ac[2 * INFO_VALUE_STRING_SIZE + 2];
-  std::snprintf(ac, sizeof ac, "%s %s", acDate, acTime);
+  T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), pcCreated != nullptr, TRUE, acTime, acDate, nullptr);
+  char ac[64];
   POINT t{306, yRim + 14};
-  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, std_16x17_font_def_ptr, pb(ac));
+  if (pcCreated == nullptr) {
+    std::snprintf(ac, sizeof ac, "%s %s", acDate, acTime);
+    G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(ac));
+    return;
+  }
+  // "Created: " and the time, the date ending at 654; without seconds when
+  // the two would not fit.
+  const U32 wDate = G_STRING_u32GetWidth(pFont, pb(acDate));
+  std::snprintf(ac, sizeof ac, "%.20s: %s ", pcCreated, acTime);
+  if (G_STRING_u32GetWidth(pFont, pb(ac)) + wDate > 348) {
+    T_INFO_vFormatTime(static_cast<time_t>(u32DateTime), FALSE, TRUE, acTime, acDate, nullptr);
+    std::snprintf(ac, sizeof ac, "%.20s: %s ", pcCreated, acTime);
+  }
+  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(ac));
+  // Never over the time: a wide line pushes the date right.
+  const S32 wLine = static_cast<S32>(G_STRING_u32GetWidth(pFont, pb(ac)));
+  POINT d{std::max(654 - static_cast<S32>(wDate), 306 + wLine), yRim + 14};
+  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &d, pFont, pb(acDate));
 }
 
 // ---- Select waypoint ----
@@ -296,20 +330,8 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap) {
   const WAYPOINT *pW = T_NAV_pGetWaypoint(s_au16WptIds[s_WptSel.nPosition]);
   if (pW == nullptr) return;
   vFooterBox(pBitmap);
-  T_NAV_EDIT_vDrawFooter(pBitmap, 8, 76, pW->u32DateTime);
-  POSITION pos{};
-  nv_MeterToDegr(&pW->pt, &pos);
-  double dLat = pos.lat, dLon = pos.lon;
-  U32 u32Datum = 0;
-  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr))
-    WGS84_2_Datum(pos.lat, pos.lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
-  char ac[U_NAV_POSITION_TEXT_SIZE];
-  U_NAV_vFormatPosition(D_POSITION_LAT, dLat, ac, s_WptSel.ePosFormat, nLang, IPS_SPACE);
-  POINT t{306, 52};
-  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(ac));
-  U_NAV_vFormatPosition(D_POSITION_LON, dLon, ac, s_WptSel.ePosFormat, nLang, IPS_SPACE);
-  t = POINT{480, 52};
-  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(ac));
+  T_NAV_EDIT_vDrawFooter(pBitmap, 8, 76, pW->u32DateTime, nullptr);
+  vPositionLine(pBitmap, pW->pt, s_WptSel.ePosFormat, nLang);
 }
 
 // ---- Select track ----
@@ -367,7 +389,7 @@ void T_NAV_vSelectTrackRender(BITMAP *pBitmap) {
   const TRACK_HEADER *pH = T_NAV_pGetTrackHeader(s_TrkSel.au16SortedIndexes[s_TrkSel.nPosition]);
   if (pH == nullptr) return;
   vFooterBox(pBitmap);
-  T_NAV_EDIT_vDrawFooter(pBitmap, 8, 76, pH->u32DateTime);
+  T_NAV_EDIT_vDrawFooter(pBitmap, 8, 76, pH->u32DateTime, nullptr);
   char ac[48];
   std::snprintf(ac, sizeof ac, "%d %s", static_cast<int>(pH->u16Count), pcText(TRK_Trackpoints, s_TrkSel.nLang));
   POINT t{306, 52};
@@ -382,4 +404,194 @@ SELECT_LIST_VIEW T_NAV_EDIT_sSelectWaypointView(void) {
 SELECT_LIST_VIEW T_NAV_EDIT_sSelectTrackView(void) {
   L_MUTEX_HOLD hold(RES_NAV_EDIT);
   return {s_TrkSel.nPosition, s_TrkSel.nTop, s_TrkSel.nCount, 0};
+}
+
+// ---- Select point: waypoints, routes and autopilot tracks ----
+
+namespace {
+
+ST_POINT_TYPE_INDEX s_atPointList[NAV_POINT_LIST_MAX];
+struct TWR_POINT_SEL {
+  S32 nPosition = -1;
+  S32 nTop = -1;
+  U32 nCount = 0;
+  NAV_WPT_SORT_ORDER eSortBy = NAV_WPT_SORT_BY_NAME;
+  NAV_FORMAT_ENUM ePosFormat = static_cast<NAV_FORMAT_ENUM>(6);
+  U32 nLang = 0;
+  void (*pSelect)(ST_POINT_TYPE_INDEX *) = nullptr;
+  NAV_CONF_TEXT pConfirmation = nullptr;
+  NAV_EDIT_TEXT pTitle = nullptr;
+  BOOLEAN bKorvelConnected = FALSE;
+  BOOLEAN bInclWklnStartEnd = FALSE;
+};
+TWR_POINT_SEL s_TwrPointSel;
+
+const MENU_TEXT_TABLE aPointSortChoices[] = {&SEL_Name,    &SEL_Time,   &SEL_Distance, &SEL_Waypoints,
+                                             &SEL_Holdfixs, &SEL_Routes, &SEL_Wakelines};
+const U32 aPointSortValues[] = {0, 1, 2, 3, 4, 5, 6};
+
+U32 u32Offered() { return s_TwrPointSel.bKorvelConnected ? 7 : 6; }
+
+void vBuildPoints(BOOLEAN bNetworked) {
+  S32 n = 0;
+  T_NAV_vGetSortedPointsList(s_TwrPointSel.eSortBy, &n, s_atPointList, TRUE, bNetworked,
+                             s_TwrPointSel.bKorvelConnected, s_TwrPointSel.bInclWklnStartEnd);
+  s_TwrPointSel.nCount = static_cast<U32>(std::clamp<S32>(n, 0, static_cast<S32>(NAV_POINT_LIST_MAX)));
+}
+
+}  // namespace
+
+BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pfnSelect)(ST_POINT_TYPE_INDEX *), NAV_CONF_TEXT pConfirmText,
+                                        NAV_EDIT_TEXT pTitle, BOOLEAN bOtherUnits, BOOLEAN bWakelineEnds) {
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  s_TwrPointSel = TWR_POINT_SEL{};
+  BOOLEAN b = FALSE;
+  s_TwrPointSel.bKorvelConnected = H_DATABASE_bFetchBoolean(FCID("IPNE"), &b, nullptr, nullptr) ? b : FALSE;
+  s_TwrPointSel.bInclWklnStartEnd = bWakelineEnds;
+  U32 u = NAV_WPT_SORT_BY_NAME;
+  if (!H_DATABASE_bFetchU32(FCID("SNWS"), &u, nullptr, nullptr) || u > NAV_WPT_SORT_BY_WAKELINES)
+    u = NAV_WPT_SORT_BY_NAME;
+  if (s_TwrPointSel.bKorvelConnected)
+    T_NAV_vSetAllWakelineClosest();
+  else if (u == NAV_WPT_SORT_BY_WAKELINES)
+    u = NAV_WPT_SORT_BY_ROUTES;
+  s_TwrPointSel.eSortBy = static_cast<NAV_WPT_SORT_ORDER>(u);
+  vBuildPoints(bOtherUnits);
+  U32 f = 6;
+  if (!H_DATABASE_bFetchU32(FCID("SIPF"), &f, nullptr, nullptr)) f = 6;
+  s_TwrPointSel.ePosFormat = static_cast<NAV_FORMAT_ENUM>(f);
+  s_TwrPointSel.nLang = static_cast<U32>(nCurrentLanguage());
+  s_TwrPointSel.pSelect = pfnSelect;
+  s_TwrPointSel.pConfirmation = pConfirmText;
+  s_TwrPointSel.pTitle = pTitle;
+  T_NAV_EDIT_vOpen(NAV_EDIT_SELECT_TWR_POINT, pTitle, nullptr);
+  return s_TwrPointSel.nCount != 0;
+}
+
+void T_NAV_vSelectTWRPoint(void) {
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  const S32 n = s_TwrPointSel.nPosition;
+  // The opener gets the entry while the list is still whole.
+  if (s_TwrPointSel.pSelect != nullptr && n >= 0 && static_cast<U32>(n) < s_TwrPointSel.nCount)
+    s_TwrPointSel.pSelect(&s_atPointList[n]);
+  else
+    vClick();
+  if (T_NAV_EDIT_eState() == NAV_EDIT_SELECT_TWR_POINT) T_NAV_EDIT_vResetState();
+}
+
+void T_NAV_vSelectTwrPointCancel(void) { vCancel(NAV_EDIT_SELECT_TWR_POINT); }
+
+BOOLEAN T_NAV_vSelectTwrPointHandleKeys(MSG_KEY_CHANGE *pMsg) {
+  if (pMsg == nullptr || pMsg->state != KEY_DOWN) return FALSE;
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  TWR_POINT_SEL &l = s_TwrPointSel;
+  if (pMsg->key == KEY_BIT_EXIT) {
+    vCancel(NAV_EDIT_SELECT_TWR_POINT);
+    return TRUE;
+  }
+  if (pMsg->key != KEY_BIT_CURSOR) return FALSE;
+  const bool bSortRow = l.nPosition == -1;
+  const bool bClick = pMsg->count <= 1;
+  switch (pMsg->cursor) {
+    case CURSOR_NORTH:
+      if (bSortRow) {
+        vClick(false);
+        break;
+      }
+      if (--l.nPosition < l.nTop) --l.nTop;
+      if (bClick) vClick();
+      break;
+    case CURSOR_SOUTH:
+      if (l.nPosition + 1 >= static_cast<S32>(l.nCount)) {
+        vClick(false);
+        break;
+      }
+      if (++l.nPosition > l.nTop + LIST_ROWS - 1) ++l.nTop;
+      if (bClick) vClick();
+      break;
+    case CURSOR_EAST:
+    case CURSOR_WEST: {
+      const bool bEast = pMsg->cursor == CURSOR_EAST;
+      if (!bSortRow) {
+        if (!bEast) {
+          vClick(false);
+        } else if (l.pConfirmation != nullptr) {
+          T_NAV_CONF_vSetup(l.pConfirmation, T_NAV_vSelectTWRPoint, T_NAV_vSelectTwrPointCancel);
+          vClick();
+        } else {
+          T_NAV_vSelectTWRPoint();
+        }
+        break;
+      }
+      if (bEast ? l.eSortBy + 1 >= u32Offered() : l.eSortBy == 0) {
+        vClick(false);
+        break;
+      }
+      l.eSortBy = static_cast<NAV_WPT_SORT_ORDER>(l.eSortBy + (bEast ? 1 : -1));
+      H_DATABASE_bUpdateValueU32(FCID("SNWS"), l.eSortBy, P_NORMAL);
+      vBuildPoints(TRUE);
+      vClick();
+      break;
+    }
+    default:
+      break;
+  }
+  return TRUE;
+}
+
+void T_NAV_vSelectTWRPointRender(BITMAP *pBitmap) {
+  if (pBitmap == nullptr) return;
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  const TWR_POINT_SEL &l = s_TwrPointSel;
+  const FONT_DEF *pFont = std_16x17_font_def_ptr, *pSmall = std_11x14_font_def_ptr;
+  T_NAV_vDrawTitleBox(pBitmap, l.pTitle, l.nLang);
+  vListFrame(pBitmap, 290, 380);
+  POINT tab{669, 110};
+  T_NAV_vDrawScrollTab(pBitmap, &tab, l.nTop != -1, l.nTop + LIST_ROWS < static_cast<S32>(l.nCount));
+  L_MUTEX_HOLD holdData(RES_NAV_DATA);
+  for (S32 k = 0; k < LIST_ROWS; ++k) {
+    const S32 i = l.nTop + k, y = 372 - 32 * k;
+    if (i >= static_cast<S32>(l.nCount)) break;
+    if (i == -1) {
+      U32 C = 120;
+      for (U32 n = 0; n < u32Offered(); ++n)
+        C = std::max(C, G_STRING_u32GetWidth(pSmall, pb(pcText(*aPointSortChoices[n], l.nLang))) + 4);
+      const char *pcSortBy = pcText(SEL_Sort_By, l.nLang);
+      const S32 wLabel = static_cast<S32>(G_STRING_u32GetWidth(pFont, pb(pcSortBy)));
+      const S32 x = (292 - (wLabel + static_cast<S32>(C))) / 2 + 290;
+      POINT t{x, y};
+      G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(pcSortBy));
+      const S32 xChoice = x + wLabel + 60;
+      if (l.nPosition == -1) {
+        M_SELECTION_BOX_PARAMETERS params{FCID("SNWS"), aPointSortChoices, nullptr, aPointSortValues,
+                                          static_cast<U8>(l.eSortBy), u32Offered()};
+        U_MENU_vDrawControlSelectionBox(pBitmap, POINT{xChoice, y - 2}, static_cast<U8>(l.eSortBy), &params, C, 26,
+                                        cColor(64));
+      } else {
+        POINT p{xChoice, y - 3};
+        G_BOX_vDrawRounded(pBitmap, cColor(COLOR_RIM), &p, 122, 27, 2);
+        const char *pcOrder = pcText(*aPointSortChoices[l.eSortBy], l.nLang);
+        const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pSmall, pb(pcOrder)));
+        POINT t2{xChoice + 1 + (120 - w) / 2,
+                 y - 3 + 14 + static_cast<S32>(pSmall->u32Descender) - static_cast<S32>(pSmall->u32Height) / 2};
+        G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t2, pSmall, pb(pcOrder));
+      }
+      continue;
+    }
+    char ac[25];
+    T_NAV_vGetTwrPointName(&s_atPointList[i], ac, sizeof ac, TRUE);
+    vItemRow(pBitmap, 290, 380, y, i == l.nPosition, ac, static_cast<S32>(sizeof ac - 1));
+  }
+  if (l.nPosition < 0 || static_cast<U32>(l.nPosition) >= l.nCount) return;
+  U32 u32DateTime = 0;
+  POINT pt{};
+  T_NAV_vGetTwrPointDateTime(&s_atPointList[l.nPosition], &u32DateTime, &pt);
+  vFooterBox(pBitmap);
+  T_NAV_EDIT_vDrawFooter(pBitmap, 8, 76, u32DateTime, pcText(SEL_Created, l.nLang));
+  vPositionLine(pBitmap, pt, l.ePosFormat, l.nLang);
+}
+
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectPointView(void) {
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  return {s_TwrPointSel.nPosition, s_TwrPointSel.nTop, s_TwrPointSel.nCount, static_cast<U32>(s_TwrPointSel.eSortBy)};
 }

@@ -358,7 +358,7 @@ void vNameValue(BITMAP *pBitmap, S32 yBaseline) {
 }
 
 void vFooter(BITMAP *pBitmap) {
-  T_NAV_EDIT_vDrawFooter(pBitmap, 18, 72, s_TrkEdit.u32DateTime);
+  T_NAV_EDIT_vDrawFooter(pBitmap, 18, 72, s_TrkEdit.u32DateTime, nullptr);
   char ac[48];
   std::snprintf(ac, sizeof ac, "%d %s", static_cast<int>(s_TrkEdit.u16Count), pcText(TRK_Trackpoints));
   POINT b{306, 62};

@@ -160,4 +160,56 @@ TEST_F(SelectList, WaypointListAsDrawn) {
   ::CheckScreen(*s.pBitmap, "navinfo", "select_waypoint");
 }
 
+ST_POINT_TYPE_INDEX g_point{};
+int g_nPointPicks = 0;
+NAV_EDIT_STATE g_eStateAtPick = NAV_EDIT_NONE;
+void PointPicked(ST_POINT_TYPE_INDEX *p) {
+  g_point = *p;
+  ++g_nPointPicks;
+  g_eStateAtPick = T_NAV_EDIT_eState();
+}
+
+TEST_F(SelectList, PointListMovesWithoutScrollingToTheEighthAndOffersWakelinesOnlyWithTheAutopilot) {
+  for (U32 n = 0; n < 12; ++n) AddWaypoint(("P" + std::to_string(10 + n)).c_str(), 100 + n);
+  H_DATABASE_bUpdateEverythingU32(FCID("SNWS"), NAV_WPT_SORT_BY_WAKELINES, P_NORMAL, D_UNKNOWN, nullptr,
+                                  DB_TIMEOUT_NEVER);
+  EXPECT_FALSE(T_NAV_EDIT_bSelectTWRPointSetup(PointPicked, nullptr, &kTitle, TRUE, FALSE))
+      << "no autopilot: Routes instead of Wakelines, and there are none";
+  EXPECT_EQ(T_NAV_EDIT_sSelectPointView().u32SortBy, NAV_WPT_SORT_BY_ROUTES);
+  EXPECT_EQ(Clicks("e"), "-") << "Routes is the last order offered";
+  EXPECT_EQ(Clicks("wwwww"), "+++++");
+  EXPECT_EQ(Order(), NAV_WPT_SORT_BY_NAME);
+  EXPECT_EQ(T_NAV_EDIT_sSelectPointView().nCount, 12u);
+  EXPECT_EQ(Clicks("w"), "-");
+  PressKeys(std::string(8, 's'));
+  EXPECT_EQ(T_NAV_EDIT_sSelectPointView().nPosition, 7);
+  EXPECT_EQ(T_NAV_EDIT_sSelectPointView().nTop, -1) << "the sort row and eight entries";
+  PressKeys("s");
+  EXPECT_EQ(T_NAV_EDIT_sSelectPointView().nTop, 0);
+  PressKeys("e");
+  EXPECT_EQ(g_nPointPicks, 1);
+  EXPECT_EQ(g_eStateAtPick, NAV_EDIT_SELECT_TWR_POINT) << "the opener gets the entry before the list closes";
+  EXPECT_EQ(std::string(T_NAV_pGetWaypoint(static_cast<U16>(g_point.nIndex))->sName, 3), "P18");
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+  T_NAV_EDIT_vResetState();
+
+  H_DATABASE_bUpdateEverythingBoolean(FCID("IPNE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SNWS"), NAV_WPT_SORT_BY_ROUTES, P_NORMAL, D_UNKNOWN, nullptr,
+                                  DB_TIMEOUT_NEVER);
+  T_NAV_EDIT_bSelectTWRPointSetup(PointPicked, nullptr, &kTitle, TRUE, TRUE);
+  EXPECT_EQ(Clicks("ee"), "+-") << "Wakelines with the autopilot, then the end";
+}
+
+TEST_F(SelectList, PointListAsDrawn) {
+  H_DATABASE_bUpdateEverythingU32(FCID("SIDF"), F_MMDDYY, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SITF"), F_12HOUR, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  for (U32 n = 0; n < 5; ++n) AddWaypoint(("HARBOUR" + std::to_string(n)).c_str(), 1700000000u + 3600 * n);
+  H_DATABASE_bUpdateEverythingU32(FCID("SNWS"), NAV_WPT_SORT_BY_NAME, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_TRUE(T_NAV_EDIT_bSelectTWRPointSetup(PointPicked, nullptr, &kTitle, TRUE, FALSE));
+  PressKeys("ss");
+  infotest::Screen s;
+  T_NAV_EDIT_vRender(s.pBitmap, &s.spec);
+  ::CheckScreen(*s.pBitmap, "navinfo", "select_point");
+}
+
 }  // namespace
