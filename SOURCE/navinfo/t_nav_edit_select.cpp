@@ -411,16 +411,11 @@ SELECT_LIST_VIEW T_NAV_EDIT_sSelectTrackView(void) {
 namespace {
 
 ST_POINT_TYPE_INDEX s_atPointList[NAV_POINT_LIST_MAX];
-struct TWR_POINT_SEL {
-  S32 nPosition = -1;
-  S32 nTop = -1;
-  U32 nCount = 0;
+// The list's own select function takes the entry; LIST's is not used.
+struct TWR_POINT_SEL : LIST {
   NAV_WPT_SORT_ORDER eSortBy = NAV_WPT_SORT_BY_NAME;
   NAV_FORMAT_ENUM ePosFormat = static_cast<NAV_FORMAT_ENUM>(6);
-  U32 nLang = 0;
-  void (*pSelect)(ST_POINT_TYPE_INDEX *) = nullptr;
-  NAV_CONF_TEXT pConfirmation = nullptr;
-  NAV_EDIT_TEXT pTitle = nullptr;
+  void (*pfnSelectPoint)(ST_POINT_TYPE_INDEX *) = nullptr;
   BOOLEAN bKorvelConnected = FALSE;
   BOOLEAN bInclWklnStartEnd = FALSE;
 };
@@ -445,6 +440,7 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pfnSelect)(ST_POINT_TYPE_INDEX *)
                                         NAV_EDIT_TEXT pTitle, BOOLEAN bOtherUnits, BOOLEAN bWakelineEnds) {
   L_MUTEX_HOLD hold(RES_NAV_EDIT);
   s_TwrPointSel = TWR_POINT_SEL{};
+  s_TwrPointSel.nPosition = s_TwrPointSel.nTop = -1;
   BOOLEAN b = FALSE;
   s_TwrPointSel.bKorvelConnected = H_DATABASE_bFetchBoolean(FCID("IPNE"), &b, nullptr, nullptr) ? b : FALSE;
   s_TwrPointSel.bInclWklnStartEnd = bWakelineEnds;
@@ -461,7 +457,7 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pfnSelect)(ST_POINT_TYPE_INDEX *)
   if (!H_DATABASE_bFetchU32(FCID("SIPF"), &f, nullptr, nullptr)) f = 6;
   s_TwrPointSel.ePosFormat = static_cast<NAV_FORMAT_ENUM>(f);
   s_TwrPointSel.nLang = static_cast<U32>(nCurrentLanguage());
-  s_TwrPointSel.pSelect = pfnSelect;
+  s_TwrPointSel.pfnSelectPoint = pfnSelect;
   s_TwrPointSel.pConfirmation = pConfirmText;
   s_TwrPointSel.pTitle = pTitle;
   T_NAV_EDIT_vOpen(NAV_EDIT_SELECT_TWR_POINT, pTitle, nullptr);
@@ -472,8 +468,8 @@ void T_NAV_vSelectTWRPoint(void) {
   L_MUTEX_HOLD hold(RES_NAV_EDIT);
   const S32 n = s_TwrPointSel.nPosition;
   // The opener gets the entry while the list is still whole.
-  if (s_TwrPointSel.pSelect != nullptr && n >= 0 && static_cast<U32>(n) < s_TwrPointSel.nCount)
-    s_TwrPointSel.pSelect(&s_atPointList[n]);
+  if (s_TwrPointSel.pfnSelectPoint != nullptr && n >= 0 && static_cast<U32>(n) < s_TwrPointSel.nCount)
+    s_TwrPointSel.pfnSelectPoint(&s_atPointList[n]);
   else
     vClick();
   if (T_NAV_EDIT_eState() == NAV_EDIT_SELECT_TWR_POINT) T_NAV_EDIT_vResetState();
@@ -491,23 +487,10 @@ BOOLEAN T_NAV_vSelectTwrPointHandleKeys(MSG_KEY_CHANGE *pMsg) {
   }
   if (pMsg->key != KEY_BIT_CURSOR) return FALSE;
   const bool bSortRow = l.nPosition == -1;
-  const bool bClick = pMsg->count <= 1;
   switch (pMsg->cursor) {
     case CURSOR_NORTH:
-      if (bSortRow) {
-        vClick(false);
-        break;
-      }
-      if (--l.nPosition < l.nTop) --l.nTop;
-      if (bClick) vClick();
-      break;
     case CURSOR_SOUTH:
-      if (l.nPosition + 1 >= static_cast<S32>(l.nCount)) {
-        vClick(false);
-        break;
-      }
-      if (++l.nPosition > l.nTop + LIST_ROWS - 1) ++l.nTop;
-      if (bClick) vClick();
+      vMove(l, -1, pMsg->cursor == CURSOR_NORTH, pMsg);
       break;
     case CURSOR_EAST:
     case CURSOR_WEST: {
