@@ -14,6 +14,7 @@
 #include "menu/u_menu.h"
 #include "nav/t_nav_ais_draw.h"
 #include "nav/t_nav_chart.h"
+#include "nav/t_nav_cursor.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group.h"
 #include "navinfo/t_nav_alarm.h"
@@ -348,9 +349,13 @@ void T_NAV_vUnregister_CursorTo_Waypoint_Menu(void) {
   s_bCursorToWaypointMenuCreated = FALSE;
 }
 
-// The waypoint list to choose from belongs to the navigation dialogs, which
-// are not built: the choice is refused with the note of an empty list.
+// The cursor goes to a waypoint picked from the list, networked ones included;
+// with none to pick, the note of an empty list.
 void T_NAV_vSelectWaypointToCursorTo(void) {
+  if (T_NAV_EDIT_bSelectWaypointSetup(T_NAV_vCursorToWaypoint, nullptr, &SEL_Cursor_To_Title, TRUE)) {
+    L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+    return;
+  }
   T_NAV_vSetNavUIError(&NAV_No_Saved_Waypoints);
   L_SEMA_Signal(SEMA_KEYCLICK_BAD);
 }

@@ -1,30 +1,7 @@
-// The navigation edit dialogs not built yet: none opens (each request goes to
-// the log), so the frame has only the CPA limits dialog to show; no AIS
-// target list is open and the information page has nothing to reset.
+// The parts not built yet: the waypoint editor's share field only goes to the
+// log, and the information page has nothing to reset.
 #include "LSVC/l_utils.h"
 #include "navinfo/t_nav_alarm.h"
 
-namespace {
-
-const char *s_pcText(const char *(*pText)[NUMBER_OF_LANGUAGES]) {
-  return (pText != nullptr && (*pText)[0] != nullptr) ? (*pText)[0] : "";
-}
-
-}  // namespace
-
-void T_NAV_vDeleteTargetListIndex(U32 /*nMMSI*/, S32 /*nIndex*/) {}
-BOOLEAN T_NAV_vAisTargetListSetup(void) {
-  log_me("AIS target list (not built yet)");
-  return FALSE;
-}
-BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*/*pfnSelect*/)(ST_POINT_TYPE_INDEX *),
-                                        const char *(*/*pConfirmText*/)[NUMBER_OF_LANGUAGES],
-                                        const char *(*pTitle)[NUMBER_OF_LANGUAGES], BOOLEAN /*bOtherUnits*/,
-                                        BOOLEAN /*bWakelineEnds*/) {
-  log_me("point list (not shown): %s", s_pcText(pTitle));
-  return FALSE;
-}
 void T_NAV_INFO_vReset(U32 /*u32Priority*/) {}
 void T_NAV_EDIT_vUpdateWyptStateTable(void) { log_me("waypoint edit dialog: share field (no dialog yet)"); }
-void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void) { log_me("current-track appearance dialog (not built yet)"); }
-void T_NAV_EDIT_vTrackDefaultsSetup(void) { log_me("new-track defaults dialog (not built yet)"); }

@@ -10,6 +10,7 @@
 #include "graphics/g_box.h"
 #include "graphics/g_line.h"
 #include "layer_id.h"
+#include "menu/u_menu_controls.h"
 #include "mbox_id.h"
 #include "navinfo/t_nav_edit.h"
 #include "sema_id.h"
@@ -34,6 +35,13 @@ struct DIALOG {
 // built has neither and is never opened.
 constexpr auto kDialogs = [] {
   std::array<DIALOG, NAV_EDIT_NUMBER_OF_STATES> a{};
+  a[NAV_EDIT_SELECT_TRACK] = {T_NAV_vSelectTrackRender, T_NAV_vSelectTrackHandleKeys};
+  a[NAV_EDIT_SELECT_WAYPOINT] = {T_NAV_vSelectWaypointRender, T_NAV_vSelectWaypointHandleKeys};
+  a[NAV_EDIT_CURRENT_TRACK_APPEARANCE] = {T_NAV_vCurrentTrackAppearanceRender, T_NAV_vCurrentTrackAppearanceHandleKeys};
+  a[NAV_EDIT_TRACK_DEFAULT] = {T_NAV_vTrackDefaultsRender, T_NAV_vTrackDefaultsHandleKeys};
+  a[NAV_EDIT_TRACK] = {T_NAV_vEditTrackRender, T_NAV_vEditTrackHandleKeys};
+  a[NAV_AIS_LIST] = {nullptr, T_NAV_EDIT_bEditAisListHandleKeys};
+  a[NAV_EDIT_SELECT_TWR_POINT] = {T_NAV_vSelectTWRPointRender, T_NAV_vSelectTwrPointHandleKeys};
   a[NAV_EDIT_AIS_CPA_LIMIT] = {T_NAV_vAisLimitsRender, T_NAV_EDIT_bEditAisCPALimitsHandleKeys};
   return a;
 }();
@@ -182,6 +190,41 @@ void T_NAV_vDrawMoreDownTab(BITMAP *pBitmap, POINT *pAnchor, BOOLEAN bUp, BOOLEA
   G_BOX_vDrawRoundedFilled(pBitmap, cColor(COLOR_PANEL), &p, 55, 15, 2);
   if (bUp) vTriangle(pBitmap, x + 5, x + 27, y + 5, 1, 6);
   if (bDown) vTriangle(pBitmap, x + 31, x + 53, y + 10, -1, 6);
+}
+
+void T_NAV_EDIT_vDrawLabel(BITMAP *pBitmap, const char *pcLabel, S32 yBaseline, BOOLEAN bSelected) {
+  const FONT_DEF *pFont = std_16x17_font_def_ptr;
+  const U32 w = G_STRING_u32GetWidth(pFont, pb(pcLabel));
+  if (bSelected) {
+    POINT p{295, yBaseline - 5};
+    G_BOX_vDrawRounded(pBitmap, cColor(COLOR_RIM), &p, w + 9, 27, 3);
+    p = POINT{296, yBaseline - 4};
+    G_BOX_vDrawFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, w + 7, 25);
+  }
+  POINT t{300, yBaseline};
+  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(pcLabel));
+}
+
+void T_NAV_EDIT_vDrawSaveRow(BITMAP *pBitmap, const char *pcSave, S32 yBaseline, BOOLEAN bSelected) {
+  const S32 w = static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr, pb(pcSave)));
+  if (bSelected) {
+    POINT p{295, yBaseline - 4};
+    G_BOX_vDrawFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, static_cast<U32>(w + 18), 25);
+    U_MENU_vDrawArrowRight(pBitmap, POINT{w + 301, yBaseline}, 17, cColor(COLOR_TEXT));
+  }
+  POINT t{300, yBaseline};
+  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, std_16x17_font_def_ptr, pb(pcSave));
+  POINT p{295, yBaseline - 5};
+  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_RIM), &p, static_cast<U32>(w + 20), 27, 3);
+}
+
+void T_NAV_EDIT_vDrawPanel(BITMAP *pBitmap, S32 y, S32 h) {
+  POINT p{290, y};
+  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 380, static_cast<U32>(h), 5);
+  p = POINT{291, y + 1};
+  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 378, static_cast<U32>(h - 2), 3);
+  p = POINT{292, y + 2};
+  G_BOX_vDrawRoundedFilled(pBitmap, cColor(COLOR_PANEL), &p, 376, static_cast<U32>(h - 4), 3);
 }
 
 U32 T_NAV_EDIT_u32GetWidthWaypointName(const FONT_DEF *pFont, const char *pcName) {

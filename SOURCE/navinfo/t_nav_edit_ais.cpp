@@ -8,7 +8,6 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "graphics/g_box.h"
-#include "menu/u_menu_controls.h"
 #include "navinfo/t_nav_conf.h"
 #include "sema_id.h"
 #include "t_nav_edit_private.h"
@@ -103,15 +102,7 @@ void vLeft(void) {
 void vRow(BITMAP *pBitmap, const char *pcLabel, const char *pcValue, S32 y, AIS_EDIT_STATE eLabel,
           AIS_EDIT_STATE eValue) {
   const FONT_DEF *pFont = std_16x17_font_def_ptr;
-  const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, pb(pcLabel)));
-  if (s_AisEdit.eState == eLabel) {
-    POINT p{295, y - 5};
-    G_BOX_vDrawRounded(pBitmap, cColor(COLOR_RIM), &p, static_cast<U32>(w + 9), 27, 3);
-    p = POINT{296, y - 4};
-    G_BOX_vDrawFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, static_cast<U32>(w + 7), 25);
-  }
-  POINT t{300, y};
-  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(pcLabel));
+  T_NAV_EDIT_vDrawLabel(pBitmap, pcLabel, y, s_AisEdit.eState == eLabel);
   if (s_AisEdit.eState == eValue) {
     POINT p{428, y - 4};
     G_BOX_vDrawFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, 230, 25);
@@ -260,25 +251,10 @@ void T_NAV_vAisLimitsRender(BITMAP *pBitmap) {
   POINT p{289, 216};
   G_BOX_vDrawRoundedFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, 382, 158, 6);
   T_NAV_vDrawTitleBox(pBitmap, &CPA_Limits, nLang);
-  p = POINT{290, 217};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 380, 156, 5);
-  p = POINT{291, 218};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 378, 154, 3);
-  p = POINT{292, 219};
-  G_BOX_vDrawRoundedFilled(pBitmap, cColor(COLOR_PANEL), &p, 376, 152, 3);
+  T_NAV_EDIT_vDrawPanel(pBitmap, 217, 156);
   vRow(pBitmap, pcText(CPA, nLang), s_AisEdit.sCPA, 332, AIS_EDIT_CPA, AIS_EDIT_CPA_VALUE);
   vRow(pBitmap, pcText(TCPA, nLang), s_AisEdit.sTCPA, 288, AIS_EDIT_TCPA, AIS_EDIT_TCPA_VALUE);
-  const char *pcSave = pcText(Save, nLang);
-  const S32 w = static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr, pb(pcSave)));
-  if (s_AisEdit.eState == AIS_EDIT_SAVE) {
-    p = POINT{295, 240};
-    G_BOX_vDrawFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, static_cast<U32>(w + 18), 25);
-    U_MENU_vDrawArrowRight(pBitmap, POINT{w + 301, 244}, 17, cColor(COLOR_TEXT));
-  }
-  POINT t{300, 244};
-  G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, std_16x17_font_def_ptr, pb(pcSave));
-  p = POINT{295, 239};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_RIM), &p, static_cast<U32>(w + 20), 27, 3);
+  T_NAV_EDIT_vDrawSaveRow(pBitmap, pcText(Save, nLang), 244, s_AisEdit.eState == AIS_EDIT_SAVE);
 }
 
 AIS_EDIT_STATE T_NAV_EDIT_eAisLimitsState(void) {

@@ -36,3 +36,110 @@ void T_NAV_vAisLimitsCancel(void);
 // What the dialog shows: its field state and the two texts.
 AIS_EDIT_STATE T_NAV_EDIT_eAisLimitsState(void);
 void T_NAV_EDIT_vAisLimitsTexts(char acCPA[8], char acTCPA[6]);
+
+// ---- What the dialogs draw alike -----------------------------------------------------
+
+// A field's label at x = 300 on its baseline, with the highlight when selected.
+void T_NAV_EDIT_vDrawLabel(BITMAP *pBitmap, const char *pcLabel, S32 yBaseline, BOOLEAN bSelected);
+// The "Save" row on its baseline, filled with its arrow when selected.
+void T_NAV_EDIT_vDrawSaveRow(BITMAP *pBitmap, const char *pcSave, S32 yBaseline, BOOLEAN bSelected);
+// The field panel: two rims from (290, y), 380 by h, and the panel fill inside.
+void T_NAV_EDIT_vDrawPanel(BITMAP *pBitmap, S32 y, S32 h);
+
+// ---- The track dialogs ------------------------------------------------------------------
+
+typedef enum tag_TRK_EDIT_STATE : U32 {
+  TRK_EDIT_NONE = 0,
+  TRK_EDIT_NAME = 1,
+  TRK_EDIT_NAME_VALUE = 2,
+  TRK_EDIT_VISIBILITY = 3,
+  TRK_EDIT_VISIBILITY_VALUE = 4,
+  TRK_EDIT_STYLE = 5,
+  TRK_EDIT_STYLE_VALUE = 6,
+  TRK_EDIT_COLOR = 7,
+  TRK_EDIT_COLOR_VALUE = 8,
+  TRK_EDIT_SAVE = 9,
+} TRK_EDIT_STATE;
+
+// The colour choice of "Default Track" that draws a colour for each new track.
+constexpr U32 TRK_RANDOM_COLOR_CHOICE = 16;
+
+typedef void TRK_EDIT_DONE(U32 nIndex);
+
+// What the track dialogs hold while open (read by the tests).
+struct TRK_EDIT_VIEW {
+  TRK_EDIT_STATE eState;
+  U32 nPosition;
+  char sName[20];
+  BOOLEAN bDirty, bVisible;
+  U32 u32Style, u32ActualColor, u32ColorSetting;
+  BOOLEAN bUseRandomColor;
+};
+TRK_EDIT_VIEW T_NAV_EDIT_sTrackEditView(void);
+
+void T_NAV_EDIT_vEditTrackSetup(U32 nIndex, TRK_EDIT_DONE *pSave, TRK_EDIT_DONE *pCancel, NAV_EDIT_TEXT pTitle);
+void T_NAV_vCurrentTrackAppearanceRender(BITMAP *pBitmap);
+void T_NAV_vTrackDefaultsRender(BITMAP *pBitmap);
+void T_NAV_vEditTrackRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vCurrentTrackAppearanceHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_vTrackDefaultsHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_vEditTrackHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The saves of the three dialogs (also the yes of "Save Changes?") and the
+// cancel of all three.
+void T_NAV_vECTSave(void);
+void T_NAV_vEDTSave(void);
+void T_NAV_vETSave(void);
+void T_NAV_vETCancel(void);
+// Value steps, each with its own click.
+void T_NAV_vETVisibilityUp(void);
+void T_NAV_vETVisibilityDown(void);
+void T_NAV_vETStyleUp(void);
+void T_NAV_vETStyleDown(void);
+void T_NAV_vETColorUp(void);
+void T_NAV_vETColorDown(void);
+
+// The footer's two rims from (290, yRim), 380 by hRim, and the creation line of
+// the time 14 above them.
+// With pcCreated, the line is that word, the time with seconds and the date
+// ending at x 654.
+void T_NAV_EDIT_vDrawFooter(BITMAP *pBitmap, S32 yRim, S32 hRim, U32 u32DateTime, const char *pcCreated);
+
+// ---- The select-waypoint and select-track lists ----------------------------------------
+
+// What a list shows: the highlighted index (−1 the sort row), the first shown,
+// the count and the order.
+struct SELECT_LIST_VIEW {
+  S32 nPosition, nTop;
+  U32 nCount, u32SortBy;
+};
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectWaypointView(void);
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectTrackView(void);
+void T_NAV_vSelectWaypointRender(BITMAP *pBitmap);
+void T_NAV_vSelectTrackRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vSelectWaypointHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_vSelectTrackHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Select the highlighted item (also the yes of the question); the no.
+void T_NAV_vSWSelect(void);
+void T_NAV_vSWCancel(void);
+void T_NAV_vSTSelect(void);
+void T_NAV_vSTCancel(void);
+
+// ---- The AIS target list ------------------------------------------------------------
+
+// What the list shows: the selected pool index, the first row's, the MMSI followed.
+struct AIS_LIST_VIEW {
+  S32 nSelIndex, nStartIndex;
+  U32 nMMSI;
+};
+AIS_LIST_VIEW T_NAV_EDIT_sAisListView(void);
+BOOLEAN T_NAV_EDIT_bEditAisListHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The list's own draw function of the dialog layer.
+void T_NAV_vAisRenderTargetList(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// ---- The select point list -----------------------------------------------------------
+
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectPointView(void);
+void T_NAV_vSelectTWRPointRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vSelectTwrPointHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Hands the highlighted entry to the opener, then closes (also the yes).
+void T_NAV_vSelectTWRPoint(void);

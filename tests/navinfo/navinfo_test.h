@@ -13,7 +13,11 @@
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
+#include "key_message.h"
+#include "navinfo/t_nav_conf.h"
+#include "navinfo/t_nav_edit.h"
 #include "mbox_id.h"
+#include "neighbour_mailboxes.h"
 #include "runtime/h_memory.h"
 
 namespace navinfotest {
@@ -73,6 +77,42 @@ inline std::vector<std::string> ShortMails() {
 inline bool Signalled(SEMA sema) { return L_SEMA_GetWaitingTaskID(sema) == -lsSEMA_DONE; }
 inline void ClearSemas() {
   for (SEMA s : {SEMA(102), SEMA(103), SEMA(106)}) L_SEMA_SetPending(s);
+}
+
+// A dialog test: a fresh data store with the keyboard and view tasks stood in
+// for, their requests drained, and any question and dialog closed after.
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    testsupport::PublishKeyboardAndView();
+    Drain();
+    ClearSemas();
+  }
+  void TearDown() override {
+    T_NAV_CONF_vReset(0);
+    T_NAV_EDIT_vResetState();
+    Drain();
+  }
+  static void Drain() {
+    testsupport::TakeKeyRequests([](const MSG_REGISTER_FOR_KEYS &) {}, [](const MSG_UNREGISTER_FOR_KEYS &) {});
+    testsupport::LayerRequests([](const MSG_REGISTER_LAYER &) {});
+  }
+};
+
+// Keys as the navigation task offers them, the question first, then the open
+// dialog: n s e w the cursor, x EXIT; every one must be taken.
+inline void PressKeys(const std::string &keys) {
+  for (char c : keys) {
+    MSG_KEY_CHANGE k = c == 'x' ? testsupport::Key(KEY_BIT_EXIT)
+                                : testsupport::Key(KEY_BIT_CURSOR, c == 'n'   ? CURSOR_NORTH
+                                                                   : c == 's' ? CURSOR_SOUTH
+                                                                   : c == 'e' ? CURSOR_EAST
+                                                                              : CURSOR_WEST);
+    if (!T_NAV_CONF_bHandleKeys(&k)) {
+      EXPECT_TRUE(T_NAV_EDIT_bHandleKeys(&k)) << c;
+    }
+  }
 }
 
 }  // namespace navinfotest

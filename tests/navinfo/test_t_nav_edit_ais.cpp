@@ -22,41 +22,14 @@ using testsupport::Key;
 
 namespace {
 
-class AisLimits : public ::testing::Test {
+class AisLimits : public DialogTest {
  protected:
-  void SetUp() override {
-    H_DATABASE_vInit();
-    testsupport::PublishKeyboardAndView();
-    Drain();
-    ClearSemas();
-  }
-  void TearDown() override {
-    T_NAV_CONF_vReset(0);
-    T_NAV_EDIT_vResetState();
-    Drain();
-  }
-  static void Drain() {
-    testsupport::TakeKeyRequests([](const MSG_REGISTER_FOR_KEYS &) {}, [](const MSG_UNREGISTER_FOR_KEYS &) {});
-    testsupport::LayerRequests([](const MSG_REGISTER_LAYER &) {});
-  }
   static void Open(float fCPA, U32 nTCPA) {
     H_DATABASE_bUpdateEverythingFloat(FCID("SCPA"), fCPA, P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
     H_DATABASE_bUpdateEverythingU32(FCID("STCP"), nTCPA, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     T_NAV_EDIT_vAisLimitsSetUp();
   }
-  // Keys as the navigation task offers them: the question first, then the dialog.
-  static void Keys(const std::string &keys) {
-    for (char c : keys) {
-      MSG_KEY_CHANGE k = c == 'x' ? Key(KEY_BIT_EXIT)
-                                  : Key(KEY_BIT_CURSOR, c == 'n'   ? CURSOR_NORTH
-                                                        : c == 's' ? CURSOR_SOUTH
-                                                        : c == 'e' ? CURSOR_EAST
-                                                                   : CURSOR_WEST);
-      if (!T_NAV_CONF_bHandleKeys(&k)) {
-        EXPECT_TRUE(T_NAV_EDIT_bHandleKeys(&k)) << c;
-      }
-    }
-  }
+  static void Keys(const std::string &keys) { PressKeys(keys); }
   static std::string Texts() {
     char acCPA[8], acTCPA[6];
     T_NAV_EDIT_vAisLimitsTexts(acCPA, acTCPA);

@@ -86,6 +86,14 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pfnSelect)(ST_POINT_TYPE_INDEX *)
                                         const char *(*pConfirmText)[NUMBER_OF_LANGUAGES],
                                         const char *(*pTitle)[NUMBER_OF_LANGUAGES], BOOLEAN bOtherUnits,
                                         BOOLEAN bWakelineEnds);
+// The list of waypoints (sorted as 'SNWS' says) or of saved tracks to pick
+// one from: pfnSelect gets its id (waypoint id or track slot), after the
+// question pConfirmText when one is given. FALSE when the list is empty.
+BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(void (*pfnSelect)(U32), const char *(*pConfirmText)[NUMBER_OF_LANGUAGES],
+                                        const char *(*pTitle)[NUMBER_OF_LANGUAGES],
+                                        BOOLEAN bDisplayNetworkedWaypoints);
+BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pfnSelect)(U32), const char *(*pConfirmText)[NUMBER_OF_LANGUAGES],
+                                     const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
 // The dialogs' resets (with the data-store priority of their defaults) and set-ups.
 void T_NAV_INFO_vReset(U32 u32Priority);
 // The waypoint edit dialog with the share field (a linked unit exists).
