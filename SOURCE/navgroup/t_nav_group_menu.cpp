@@ -104,6 +104,16 @@ ENTRY(s_KmDeleteAll, NAVGRP_All_Instances, T_NAV_GROUP_vDeleteAllInstancesWakeli
 ENTRY(s_KmDuplicate, NAVGRP_Duplicate, T_NAV_GROUP_vDupicateWakeline);
 ENTRY(s_KmMove, NAVGRP_Move, T_NAV_GROUP_vMoveWakeline);
 ENTRY(s_KmInfo, NAVGRP_Info, T_NAV_GROUP_vWakelineInfo);
+// A search result.
+ENTRY(s_GroupSearchJumpTo, NAVGRP_Jump_To, T_NAV_GROUP_vSearchJumpTo);
+ENTRY(s_GroupSearchDelete, NAV_Delete, T_NAV_GROUP_vSearchDeleteEX);
+// A group or route row while marking.
+ENTRY(s_MenuMSBOpen, NAVGRP_Open, T_NAV_GROUP_vOpenDirectory);
+ENTRY(s_MenuMSBOpenForDuplicate, NAVGRP_Open, T_NAV_GROUP_vOpenDirectory);
+ENTRY(s_MenuMSBSelect, NAVGRP_Select, T_NAV_GROUP_vSelectItem);
+ENTRY(s_MenuMSBDeSelect, NAVGRP_Deselect, T_NAV_GROUP_vSelectItem);
+ENTRY(s_MenuMSBSelectForShareOrLock, NAVGRP_Select, T_NAV_GROUP_vSelectItem);
+ENTRY(s_MenuMSBDeselectForShareOrLock, NAVGRP_Deselect, T_NAV_GROUP_vSelectItem);
 }  // namespace
 
 ENTRY(s_MenuNew, NAVGRP_New, nullptr);
@@ -155,6 +165,10 @@ bool bBuildTrees() {
   vLevel(nullptr, {&s_TrackMenuEdit, &s_TmDelete, &s_TmDuplicate, &s_TmSaveAs, &s_TmMove});
   vLevel(&s_TmDelete, {&s_TmDeleteSelected, &s_TmDeleteAll});
   vLevel(&s_KmDelete, {&s_KmDeleteSelected, &s_KmDeleteAll});
+  vLevel(nullptr, {&s_GroupSearchJumpTo, &s_GroupSearchDelete});
+  vLevel(nullptr, {&s_MenuMSBOpenForDuplicate});
+  vLevel(nullptr, {&s_MenuMSBSelectForShareOrLock});
+  vLevel(nullptr, {&s_MenuMSBDeselectForShareOrLock});
   return true;
 }
 void vEnsureTrees() {
@@ -252,6 +266,39 @@ bool T_NAV_GROUP_bOpenBrowseItemMenu(void) {
     }
     default:
       return false;
+  }
+  T_NAV_GROUP_vOpenMenu(root, s_PtItemListRightClickMenu, TRUE);
+  return true;
+}
+
+bool T_NAV_GROUP_bOpenSearchResultMenu(void) {
+  vEnsureTrees();
+  if (T_NAV_GROUP_eKind(T_NAV_GROUP_u16HighlightedItem()) == GMK_NONE) return false;
+  T_NAV_GROUP_vOpenMenu(&s_GroupSearchJumpTo, s_PtItemListRightClickMenu, TRUE);
+  return true;
+}
+
+bool T_NAV_GROUP_bOpenMultiSelectDirectoryMenu(void) {
+  vEnsureTrees();
+  const U16 id = T_NAV_GROUP_u16HighlightedItem();
+  const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(id);
+  if (kind != GMK_GROUP && kind != GMK_ROUTE) return false;
+  const GROUP_MGR_MULTI_SELECT_MODE p = s_GroupMultiSelectMode;
+  if (p == GROUP_MULTI_SELECT_SETWAYPOINTICON || p == GROUP_MULTI_SELECT_EXPORT_TO_KORVEL) {
+    T_NAV_GROUP_vOpenDirectory(0);
+    return true;
+  }
+  const bool bMarked = T_NAV_GROUP_bItemSelected(id, s_u16CurrentGroupID, s_u16ParentGroupID) != FALSE;
+  GROUP_MGR_MENU_ITEM *root = nullptr;
+  if (p == GROUP_MULTI_SELECT_SHARE || p == GROUP_MULTI_SELECT_LOCK) {
+    root = bMarked ? &s_MenuMSBDeselectForShareOrLock : &s_MenuMSBSelectForShareOrLock;
+  } else if (p == GROUP_MULTI_SELECT_DUPLICATE && kind == GMK_GROUP) {
+    // Groups are never duplicated: they can only be opened.
+    root = &s_MenuMSBOpenForDuplicate;
+  } else {
+    // "Open" is followed by the entry that toggles the row's mark.
+    vLevel(nullptr, {&s_MenuMSBOpen, bMarked ? &s_MenuMSBDeSelect : &s_MenuMSBSelect});
+    root = &s_MenuMSBOpen;
   }
   T_NAV_GROUP_vOpenMenu(root, s_PtItemListRightClickMenu, TRUE);
   return true;
