@@ -9,7 +9,9 @@
 #include "database/h_database.h"
 #include "gfx_assets/g_fonts.h"
 #include "keyboard/u_keyboard.h"
+#include "accessory/t_gateway_nav.h"
 #include "korvel/t_korvel.h"
+#include "t_nav_group_delete.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
 #include "sema_id.h"
@@ -44,6 +46,7 @@ ENTRY(s_SbIcon, NAVGRP_Icon, T_NAV_GROUP_vSearchByIcon);
 ENTRY(s_SbIconCategory, NAVGRP_Icon_Category, T_NAV_GROUP_vSearchByIconCategory);
 ENTRY(s_MenuSelectAll, NAVGRP_Select_All, nullptr);
 ENTRY(s_SaDelete, NAV_Delete, T_NAV_GROUP_vSelectAllAndDelete);
+ENTRY(s_SaDeleteShared, NAVGRP_Delete_All_Shared_Data, T_NAV_GROUP_vSelectAllAndDeleteShared);
 ENTRY(s_SaExport, NAVGRP_Export, T_NAV_GROUP_vSelectAllAndExport);
 ENTRY(s_SaShare, NAVGRP_Share, T_NAV_GROUP_vSelectAllAndShare);
 ENTRY(s_SaLock, NAVGRP_Lock, T_NAV_GROUP_vSelectAllAndLock);
@@ -151,7 +154,6 @@ void vLevel(GROUP_MGR_MENU_ITEM *pParent, std::initializer_list<GROUP_MGR_MENU_I
 // The fixed levels, linked once; the levels with optional entries are linked by their opener.
 bool bBuildTrees() {
   vLevel(&s_MenuSearchBy, {&s_SbName, &s_SbDistance, &s_SbDate, &s_SbIcon, &s_SbIconCategory});
-  vLevel(&s_MenuSelectAll, {&s_SaDelete, &s_SaExport, &s_SaShare, &s_SaLock, &s_SaShow, &s_SaHide});
   vLevel(nullptr, {&s_GroupMenuOpen, &s_GmAddRemove, &s_GmEdit, &s_GmDelete, &s_GmMove});
   vLevel(nullptr, {&s_WaypointMenuEdit, WAYPOINT_LEVEL(s_Wm)});
   vLevel(&s_WmDelete, {&s_WmDeleteSelected, &s_WmDeleteAll});
@@ -306,14 +308,19 @@ bool T_NAV_GROUP_bOpenMultiSelectDirectoryMenu(void) {
 
 void T_NAV_GROUP_vOpenOptionsMenu(void) {
   vEnsureTrees();
-  const bool bBefore = U_NAV_KORVEL_bIsKorvelConnectedBefore() != FALSE;
+  // With a second unit on line the menu offers the delete of shared data and
+  // nothing of the autopilot.
+  const bool bShared = T_GATEWAY_NAV_bGatewayFound() != FALSE;
+  const bool bBefore = !bShared && U_NAV_KORVEL_bIsKorvelConnectedBefore() != FALSE;
   const bool bRecording = bWakelineRecording();
-  const bool bNav = U_NAV_KORVEL_bIsKorvelNavigationEnabled() != FALSE;
+  const bool bNav = !bShared && U_NAV_KORVEL_bIsKorvelNavigationEnabled() != FALSE;
   const bool bNewWakeline = bBefore && !bRecording && !bFlag("IPNO");
   const bool bBackTrack = bBefore && bFlag("IPNE") && bFlag("CTRE");
   vLevel(&s_MenuNew, {&s_MenuNewGroup, &s_MenuNewWaypoint, &s_MenuNewRoute, bNewWakeline ? &s_MenuNewWakeline : nullptr});
   vLevel(&s_MenuSelectMultiple, {&s_MsDelete, &s_MsExport, &s_MsDuplicate, &s_MsMove, &s_MsShare, &s_MsLock, &s_MsShow,
                                  &s_MsHide, &s_MsSetIcon, bNav ? &s_MenuSelectMultipleAndSetExportToKorvel : nullptr});
+  vLevel(&s_MenuSelectAll, {&s_SaDelete, bShared ? &s_SaDeleteShared : nullptr, &s_SaExport, &s_SaShare, &s_SaLock,
+                            &s_SaShow, &s_SaHide});
   vLevel(nullptr, {&s_MenuNew, &s_MenuSelectMultiple, &s_MenuSearchBy, &s_MenuSelectAll, &s_MenuSetAsDefault,
                    bBackTrack ? &s_MenuBackTrack : nullptr,
                    bBefore && bRecording ? &s_MenuStopWakelineRecording : nullptr});

@@ -293,3 +293,31 @@ TEST_F(Search, MarkingADirectoryRowGoesThroughItsMenu) {
 }
 
 }  // namespace
+
+#include "t_gateway_nav_task.h"
+
+namespace {
+
+std::vector<std::string> Level(const GROUP_MGR_MENU_ITEM *e) {
+  std::vector<std::string> v;
+  for (; e != nullptr; e = e->next) v.emplace_back(MenuText(e));
+  return v;
+}
+
+// With a second unit on line the options offer the delete of shared data.
+TEST_F(Search, TheOptionsMenuOfASharedUnit) {
+  for (const bool bGateway : {false, true}) {
+    gateway_nav::s_bGatewayFound = bGateway ? TRUE : FALSE;
+    T_NAV_GROUP_vOpenOptionsMenu();
+    const GROUP_MGR_MENU_ITEM *all = s_MenuWindow.pMenu;
+    while (all != nullptr && std::string(MenuText(all)) != "Select All and. . .") all = all->next;
+    ASSERT_NE(all, nullptr);
+    std::vector<std::string> want{"Delete", "Export", "Share", "Lock", "Show", "Hide"};
+    if (bGateway) want.insert(want.begin() + 1, "Delete All Shared Data");
+    EXPECT_EQ(Level(all->first_child), want) << bGateway;
+    s_MenuWindow.parent.bActive = FALSE;
+  }
+  gateway_nav::s_bGatewayFound = FALSE;
+}
+
+}  // namespace
