@@ -153,15 +153,17 @@ struct WALK_CONTEXT {
 };
 
 // The item's name in a terminated buffer (stored names need not end in NUL),
-// its creation date as the unit shows dates, and its icon.
-void vDescribe(SEARCHBYMODE &d, U16 id, U32 u32Date, U8 u8Icon) {
+// its creation date as the unit shows dates (only a date search reads it), and its icon.
+void vDescribe(SEARCHBYMODE &d, SEARCHBY_MENU_MODE eMode, U16 id, U32 u32Date, U8 u8Icon) {
   d = SEARCHBYMODE{};
   U32 len = 0;
   const char *p = T_NAV_GROUP_pcName(id, &len);
   if (p != nullptr) std::memcpy(d.sName, p, strnlen(p, std::min<size_t>(len, sizeof d.sName - 1)));
-  char acTime[32] = "", acDate[32] = "";
-  if (u32Date != 0) T_INFO_vFormatTime(static_cast<time_t>(u32Date), TRUE, TRUE, acTime, acDate, nullptr);
-  std::snprintf(d.sDateTime, sizeof d.sDateTime, "%s", acDate);
+  if (eMode == SEARCHBY_DATE && u32Date != 0) {
+    char acTime[32] = "", acDate[32] = "";
+    T_INFO_vFormatTime(static_cast<time_t>(u32Date), TRUE, TRUE, acTime, acDate, nullptr);
+    std::snprintf(d.sDateTime, sizeof d.sDateTime, "%s", acDate);
+  }
   d.u8Icon = u8Icon;
 }
 
@@ -169,7 +171,7 @@ void vDescribe(SEARCHBYMODE &d, U16 id, U32 u32Date, U8 u8Icon) {
 bool bDescribeWaypoint(SEARCHBYMODE &d, U16 id, const WALK_CONTEXT &c) {
   const WAYPOINT *w = T_NAV_GROUP_pWaypoint(id);
   if (w == nullptr) return false;
-  vDescribe(d, id, w->u32DateTime, w->u8Icon);
+  vDescribe(d, c.eMode, id, w->u32DateTime, w->u8Icon);
   d.pt = w->pt;
   if (c.eMode == SEARCHBY_DISTANCE) d.uDsitance = static_cast<FLOAT>(T_NAV_GROUP_dDistanceFrom(c.boat, w->pt, c.eUnits));
   return true;
@@ -186,9 +188,8 @@ void vAppend(U16 id, U16 parent, U16 grandparent) {
 
 bool bFull() { return s_u16ListCount >= GROUP_MGR_LIST_MAX; }
 
-void vTestAndAppend(const SEARCHBYMODE &d, SEARCHBY_MENU_MODE eMode, U16 id, U16 parent, U16 grandparent) {
-  SEARCHBYMODE item = d;
-  if (T_NAV_GROUP_vComparionData(&item, eMode)) vAppend(id, parent, grandparent);
+void vTestAndAppend(SEARCHBYMODE &d, SEARCHBY_MENU_MODE eMode, U16 id, U16 parent, U16 grandparent) {
+  if (T_NAV_GROUP_vComparionData(&d, eMode)) vAppend(id, parent, grandparent);
 }
 
 // One link of a group: tested by its kind; a group returns TRUE to be walked next.
@@ -203,7 +204,7 @@ bool bVisitLink(U16 link, U16 group, U16 parent, const WALK_CONTEXT &c) {
     case GMK_GROUP: {
       const GROUP_HEADER *h = T_NAV_GROUP_pHeader(link);
       if (h != nullptr && c.eMode != SEARCHBY_DISTANCE) {
-        vDescribe(d, link, h->u32DateTime, ICON_KEY_GROUP);
+        vDescribe(d, c.eMode, link, h->u32DateTime, ICON_KEY_GROUP);
         vTestAndAppend(d, c.eMode, link, group, parent);
       }
       return true;
@@ -212,7 +213,7 @@ bool bVisitLink(U16 link, U16 group, U16 parent, const WALK_CONTEXT &c) {
       const ROUTE *r = T_NAV_pGetRoute(index);
       if (r == nullptr) return false;
       if (c.eMode == SEARCHBY_NAME || c.eMode == SEARCHBY_DATE || c.eMode == SEARCHBY_ICON_CATEGORY) {
-        vDescribe(d, link, r->u32DateTime, ICON_KEY_ROUTE);
+        vDescribe(d, c.eMode, link, r->u32DateTime, ICON_KEY_ROUTE);
         vTestAndAppend(d, c.eMode, link, group, parent);
       }
       const U32 n = std::min<U32>(r->nCount, NAV_ROUTE_POINTS);
@@ -227,7 +228,7 @@ bool bVisitLink(U16 link, U16 group, U16 parent, const WALK_CONTEXT &c) {
       const TRACK_HEADER *t = bTrack ? T_NAV_pGetTrackHeader(index) : nullptr;
       const WAKELINE_HEADER *k = bTrack ? nullptr : T_NAV_pGetWakelineHeader(index);
       if ((t == nullptr && k == nullptr) || c.eMode == SEARCHBY_ICON || c.eMode == SEARCHBY_DISTANCE) return false;
-      vDescribe(d, link, t != nullptr ? t->u32DateTime : k->u32DateTime, bTrack ? ICON_KEY_TRACK : ICON_KEY_WAKELINE);
+      vDescribe(d, c.eMode, link, t != nullptr ? t->u32DateTime : k->u32DateTime, bTrack ? ICON_KEY_TRACK : ICON_KEY_WAKELINE);
       vTestAndAppend(d, c.eMode, link, group, parent);
       return false;
     }
