@@ -22,30 +22,8 @@ std::vector<std::string> s_names;
 void Tree() {
   static const bool bDone = [] {
     BENCH_vFreshNavStore();
-    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
-    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
-    U16 group = NAV_NO_ITEM;
-    for (U32 i = 0; i < WAYPOINTS; ++i) {
-      if (i % PER_GROUP == 0) {
-        GROUP_HEADER h{};
-        h.u8Status = GROUP_STATUS_HEADER;
-        h.u32DateTime = 500;
-        h.u16ParentIndex = NAV_NO_ITEM;
-        h.u16FirstBodyIndex = NAV_NO_ITEM;
-        std::snprintf(h.sName, sizeof h.sName, "G%u", i / PER_GROUP);
-        group = T_NAV_GROUP_DATA_nNewGroup(&h);
-        T_NAV_GROUP_DATA_bAddLink(root, group);
-      }
-      WAYPOINT w{};
-      w.u8Status = WAYPOINT_STATUS_WAYPOINT;
-      w.u32DateTime = 1000 + i;
-      w.pt = POINT{static_cast<S32>(i) * 100, 6000000};
-      std::snprintf(w.sName, sizeof w.sName, "Mark %04u", i);
-      s_names.emplace_back(w.sName);
-      const U16 id = T_NAV_nAddWaypoint(&w, FALSE);
-      if (id != NAV_NO_ITEM) T_NAV_GROUP_DATA_bAddLink(group, id);
-    }
-    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+    BENCH_vGroupedWaypoints(WAYPOINTS, PER_GROUP, "Mark %04u", false);
+    for (U32 i = 0; i < WAYPOINTS; ++i) s_names.push_back("Mark " + std::to_string(10000 + i).substr(1));
     std::snprintf(s_pSearchByMode.sName, sizeof s_pSearchByMode.sName, "rk 25");
     return true;
   }();
