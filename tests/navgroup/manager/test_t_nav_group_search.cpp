@@ -59,14 +59,15 @@ class Search : public Manager {
   // The tree of the issue: G1 with W1, W2 and R1 = W1, W3; G2 with W1; T1.
   void Tree() {
     g1 = Group("G1", root);
-    w1 = Wpt("W1", 100, 100, g1, 7);
-    w2 = Wpt("W2", 200, 200, g1, 1);
-    w3 = Wpt("W3", 300, 300, NAV_NO_ITEM, 2);
+    w1 = Wpt("W1", 100, 100, g1, 7, kDate);
+    w2 = Wpt("W2", 200, 200, g1, 1, kDate);
+    w3 = Wpt("W3", 300, 300, NAV_NO_ITEM, 2, kDate);
     r1 = Route("R1", {w1, w3}, g1);
     g2 = Group("G2", root);
     T_NAV_GROUP_DATA_bAddLink(g2, w1);
     t1 = Track("T1", root);
   }
+  static constexpr U32 kDate = 1700000000;
   U16 g1 = 0, g2 = 0, w1 = 0, w2 = 0, w3 = 0, r1 = 0, t1 = 0;
 };
 
@@ -318,6 +319,45 @@ TEST_F(Search, TheOptionsMenuOfASharedUnit) {
     s_MenuWindow.parent.bActive = FALSE;
   }
   gateway_nav::s_bGatewayFound = FALSE;
+}
+
+}  // namespace
+
+#include "test_surface.h"
+
+namespace {
+
+COLOR Table(U32 n) { return gCOLOR_pcolColorTable[n]; }
+
+// The distance dialog in kilometres over the frame fill: its two limits, the
+// "Enter" line, the minimum's first digit being edited.
+TEST_F(Search, PictureOfTheDistanceDialog) {
+  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u) << "the layout is that of a 22-pixel font";
+  SetUnits(U_KM);
+  T_NAV_GROUP_vSearchByDistance(0);
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(Press(KEY_BIT_CURSOR, CURSOR_NORTH), 'g');
+  Surface s(800, 480, Table(65));
+  T_NAV_GROUP_vEditWindowDraw(s_pPopupWindow, &s.bm);
+  EXPECT_EQ(s_pPopupWindow->nHeight, 4 * (22 + 15));
+  CheckScreen(s.bm, "navgroup", "search_distance");
+}
+
+// The results of "W" in the frame, the second highlighted: W1 found in G1,
+// the path naming its group.
+TEST_F(Search, PictureOfTheResults) {
+  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u) << "the layout is that of a 22-pixel font";
+  // 24-hour clock, month/day/year, UTC.
+  SetS32("SITF", 4);
+  SetS32("SIDF", 0);
+  Tree();
+  ByName("W");
+  EXPECT_EQ(Down(), 'g');
+  Surface s(800, 480, Table(32));
+  WINDOW_SPECIFICATION ws{};
+  ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  T_NAV_GROUP_vRender(&s.bm, &ws);
+  CheckScreen(s.bm, "navgroup", "search_results");
 }
 
 }  // namespace
