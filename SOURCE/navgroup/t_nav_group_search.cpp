@@ -162,7 +162,7 @@ void vDescribe(SEARCHBYMODE &d, SEARCHBY_MENU_MODE eMode, U16 id, U32 u32Date, U
   if (eMode == SEARCHBY_DATE && u32Date != 0) {
     char acTime[32] = "", acDate[32] = "";
     T_INFO_vFormatTime(static_cast<time_t>(u32Date), TRUE, TRUE, acTime, acDate, nullptr);
-    std::snprintf(d.sDateTime, sizeof d.sDateTime, "%s", acDate);
+    std::memcpy(d.sDateTime, acDate, strnlen(acDate, sizeof d.sDateTime - 1));
   }
   d.u8Icon = u8Icon;
 }
@@ -272,7 +272,7 @@ void T_NAV_GROUP_vSearchByDate(U32 /*u32Unused*/) {
   char acTime[32] = "", acDate[32] = "";
   T_INFO_vFormatTimeAscii(static_cast<time_t>(now), FALSE, TRUE, acTime, acDate, nullptr);
   std::memset(s_acDate, 0, sizeof s_acDate);
-  std::snprintf(s_acDate, sizeof s_acDate, "%s", acDate);
+  std::memcpy(s_acDate, acDate, strnlen(acDate, sizeof s_acDate - 1));
   vOpen(NAVGRP_Search_By_Date, SEARCHBY_DATE,
         {Field(s_DateLabel, EDIT_TYPE_CHAR, static_cast<U16>(std::strlen(s_acDate)), s_acDate, "99 99 99")});
 }
