@@ -531,3 +531,21 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap) {
     vRow(pBitmap, *f, x, W, y + H - fh - a - 6 - (fh + 15) * r, fh);
   }
 }
+
+void T_NAV_GROUP_vSetupEditWindow(POPUP_EDIT_WINDOW *w, GROUP_MGR_TEXT title, S32 height, EDIT_FIELD *pFields,
+                                  BOOLEAN (*pUpdate)(POPUP_EDIT_WINDOW *), void (*pSave)(void *, U16), void *pData,
+                                  U16 u16Index) {
+  *w = POPUP_EDIT_WINDOW{};
+  w->parent.strTitle = title;
+  w->parent.nWidth = 384;
+  w->parent.nHeight = height;
+  w->parent.ptAnchor = POINT{288, (480 - height) / 2};
+  w->parent.pDrawFunc = T_NAV_GROUP_vEditWindowDraw;
+  w->parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
+  w->pEditFields = pFields;
+  w->pUpdateDataFunc = pUpdate;
+  w->pSaveFunc = pSave;
+  w->pData = pData;
+  w->u32Index = u16Index;
+  s_pPopupWindow = &w->parent;
+}

@@ -70,8 +70,10 @@ void vListUp() {
     s_InputState = STATE_OPTIONS_MENU;
   }
   Accept();
-  if (s_GroupMgrMode == MODE_SEARCH && s_InputState == STATE_ITEM_LIST && s_u16HighLightSearchResultListIndex > 0)
-    --s_u16HighLightSearchResultListIndex;
+  if (s_GroupMgrMode == MODE_SEARCH && s_InputState == STATE_ITEM_LIST) {
+    if (s_u16HighLightSearchResultListIndex > 0) --s_u16HighLightSearchResultListIndex;
+    T_NAV_GROUP_vGetRootPath();
+  }
 }
 
 void vListDown() {
@@ -86,8 +88,10 @@ void vListDown() {
     return;
   }
   Accept();
-  if (s_GroupMgrMode == MODE_SEARCH && s_u16HighLightSearchResultListIndex + 1 < s_u16SearchResultListCount)
-    ++s_u16HighLightSearchResultListIndex;
+  if (s_GroupMgrMode == MODE_SEARCH) {
+    if (s_u16HighLightSearchResultListIndex + 1 < s_u16SearchResultListCount) ++s_u16HighLightSearchResultListIndex;
+    T_NAV_GROUP_vGetRootPath();
+  }
 }
 
 void vListRight() {
@@ -95,7 +99,15 @@ void vListRight() {
     case MODE_BROWSE:
       Click(T_NAV_GROUP_bOpenBrowseItemMenu());
       return;
+    case MODE_SEARCH:
+      Click(T_NAV_GROUP_bOpenSearchResultMenu());
+      return;
     case MODE_MULTI_SELECT: {
+      const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(T_NAV_GROUP_u16HighlightedItem());
+      if (kind == GMK_GROUP || kind == GMK_ROUTE) {
+        Click(T_NAV_GROUP_bOpenMultiSelectDirectoryMenu());
+        return;
+      }
       if (!T_NAV_GROUP_bMayMark(T_NAV_GROUP_u16HighlightedItem())) {
         Refuse();
         return;
@@ -167,6 +179,9 @@ void vLowerBar(CURSOR_POSITION eDir) {
       } else if (s_GroupMgrMode == MODE_WAYPOINTSETTINGS) {
       } else if (s_GroupMgrMode == MODE_MULTI_SELECT) {
         T_NAV_GROUP_vConfirmMultiSelect();
+        Accept();
+      } else if (s_GroupMgrMode == MODE_SEARCH) {
+        T_NAV_GROUP_vExitSearch(0);
         Accept();
       } else {
         // Finishing an edit, a selection, a search or a paste comes with those issues' own steps.
@@ -246,6 +261,10 @@ void vExitKey() {
       T_NAV_GROUP_vExitMainWindow();
       Accept();
       break;
+    case MODE_SEARCH:
+      T_NAV_GROUP_vExitSearch(0);
+      Accept();
+      break;
     default:
       // Leaving an edit asks first and leaving a search has its own steps,
       // both with those modes; here every mode goes back to browsing.
@@ -260,7 +279,7 @@ void vExitKey() {
 void vMarkKey() {
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vReturnToBrowseState();
+    if (s_GroupMgrMode == MODE_SEARCH) T_NAV_GROUP_vExitSearch(0);
     s_u16NewMarkedWpUid = NAV_NO_ITEM;
   }
   BOOLEAN bCursor = FALSE;

@@ -9,7 +9,9 @@
 #include "database/h_database.h"
 #include "gfx_assets/g_fonts.h"
 #include "keyboard/u_keyboard.h"
+#include "accessory/t_gateway_nav.h"
 #include "korvel/t_korvel.h"
+#include "t_nav_group_delete.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
 #include "sema_id.h"
@@ -44,6 +46,7 @@ ENTRY(s_SbIcon, NAVGRP_Icon, T_NAV_GROUP_vSearchByIcon);
 ENTRY(s_SbIconCategory, NAVGRP_Icon_Category, T_NAV_GROUP_vSearchByIconCategory);
 ENTRY(s_MenuSelectAll, NAVGRP_Select_All, nullptr);
 ENTRY(s_SaDelete, NAV_Delete, T_NAV_GROUP_vSelectAllAndDelete);
+ENTRY(s_SaDeleteShared, NAVGRP_Delete_All_Shared_Data, T_NAV_GROUP_vSelectAllAndDeleteShared);
 ENTRY(s_SaExport, NAVGRP_Export, T_NAV_GROUP_vSelectAllAndExport);
 ENTRY(s_SaShare, NAVGRP_Share, T_NAV_GROUP_vSelectAllAndShare);
 ENTRY(s_SaLock, NAVGRP_Lock, T_NAV_GROUP_vSelectAllAndLock);
@@ -104,6 +107,16 @@ ENTRY(s_KmDeleteAll, NAVGRP_All_Instances, T_NAV_GROUP_vDeleteAllInstancesWakeli
 ENTRY(s_KmDuplicate, NAVGRP_Duplicate, T_NAV_GROUP_vDupicateWakeline);
 ENTRY(s_KmMove, NAVGRP_Move, T_NAV_GROUP_vMoveWakeline);
 ENTRY(s_KmInfo, NAVGRP_Info, T_NAV_GROUP_vWakelineInfo);
+// A search result.
+ENTRY(s_GroupSearchJumpTo, NAVGRP_Jump_To, T_NAV_GROUP_vSearchJumpTo);
+ENTRY(s_GroupSearchDelete, NAV_Delete, T_NAV_GROUP_vSearchDeleteEX);
+// A group or route row while marking.
+ENTRY(s_MenuMSBOpen, NAVGRP_Open, T_NAV_GROUP_vOpenDirectory);
+ENTRY(s_MenuMSBOpenForDuplicate, NAVGRP_Open, T_NAV_GROUP_vOpenDirectory);
+ENTRY(s_MenuMSBSelect, NAVGRP_Select, T_NAV_GROUP_vSelectItem);
+ENTRY(s_MenuMSBDeSelect, NAVGRP_Deselect, T_NAV_GROUP_vSelectItem);
+ENTRY(s_MenuMSBSelectForShareOrLock, NAVGRP_Select, T_NAV_GROUP_vSelectItem);
+ENTRY(s_MenuMSBDeselectForShareOrLock, NAVGRP_Deselect, T_NAV_GROUP_vSelectItem);
 }  // namespace
 
 ENTRY(s_MenuNew, NAVGRP_New, nullptr);
@@ -141,7 +154,6 @@ void vLevel(GROUP_MGR_MENU_ITEM *pParent, std::initializer_list<GROUP_MGR_MENU_I
 // The fixed levels, linked once; the levels with optional entries are linked by their opener.
 bool bBuildTrees() {
   vLevel(&s_MenuSearchBy, {&s_SbName, &s_SbDistance, &s_SbDate, &s_SbIcon, &s_SbIconCategory});
-  vLevel(&s_MenuSelectAll, {&s_SaDelete, &s_SaExport, &s_SaShare, &s_SaLock, &s_SaShow, &s_SaHide});
   vLevel(nullptr, {&s_GroupMenuOpen, &s_GmAddRemove, &s_GmEdit, &s_GmDelete, &s_GmMove});
   vLevel(nullptr, {&s_WaypointMenuEdit, WAYPOINT_LEVEL(s_Wm)});
   vLevel(&s_WmDelete, {&s_WmDeleteSelected, &s_WmDeleteAll});
@@ -155,6 +167,10 @@ bool bBuildTrees() {
   vLevel(nullptr, {&s_TrackMenuEdit, &s_TmDelete, &s_TmDuplicate, &s_TmSaveAs, &s_TmMove});
   vLevel(&s_TmDelete, {&s_TmDeleteSelected, &s_TmDeleteAll});
   vLevel(&s_KmDelete, {&s_KmDeleteSelected, &s_KmDeleteAll});
+  vLevel(nullptr, {&s_GroupSearchJumpTo, &s_GroupSearchDelete});
+  vLevel(nullptr, {&s_MenuMSBOpenForDuplicate});
+  vLevel(nullptr, {&s_MenuMSBSelectForShareOrLock});
+  vLevel(nullptr, {&s_MenuMSBDeselectForShareOrLock});
   return true;
 }
 void vEnsureTrees() {
@@ -257,16 +273,54 @@ bool T_NAV_GROUP_bOpenBrowseItemMenu(void) {
   return true;
 }
 
+bool T_NAV_GROUP_bOpenSearchResultMenu(void) {
+  vEnsureTrees();
+  if (T_NAV_GROUP_eKind(T_NAV_GROUP_u16HighlightedItem()) == GMK_NONE) return false;
+  T_NAV_GROUP_vOpenMenu(&s_GroupSearchJumpTo, s_PtItemListRightClickMenu, TRUE);
+  return true;
+}
+
+bool T_NAV_GROUP_bOpenMultiSelectDirectoryMenu(void) {
+  vEnsureTrees();
+  const U16 id = T_NAV_GROUP_u16HighlightedItem();
+  const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(id);
+  if (kind != GMK_GROUP && kind != GMK_ROUTE) return false;
+  const GROUP_MGR_MULTI_SELECT_MODE p = s_GroupMultiSelectMode;
+  if (p == GROUP_MULTI_SELECT_SETWAYPOINTICON || p == GROUP_MULTI_SELECT_EXPORT_TO_KORVEL) {
+    T_NAV_GROUP_vOpenDirectory(0);
+    return true;
+  }
+  const bool bMarked = T_NAV_GROUP_bItemSelected(id, s_u16CurrentGroupID, s_u16ParentGroupID) != FALSE;
+  GROUP_MGR_MENU_ITEM *root = nullptr;
+  if (p == GROUP_MULTI_SELECT_SHARE || p == GROUP_MULTI_SELECT_LOCK) {
+    root = bMarked ? &s_MenuMSBDeselectForShareOrLock : &s_MenuMSBSelectForShareOrLock;
+  } else if (p == GROUP_MULTI_SELECT_DUPLICATE && kind == GMK_GROUP) {
+    // Groups are never duplicated: they can only be opened.
+    root = &s_MenuMSBOpenForDuplicate;
+  } else {
+    // "Open" is followed by the entry that toggles the row's mark.
+    vLevel(nullptr, {&s_MenuMSBOpen, bMarked ? &s_MenuMSBDeSelect : &s_MenuMSBSelect});
+    root = &s_MenuMSBOpen;
+  }
+  T_NAV_GROUP_vOpenMenu(root, s_PtItemListRightClickMenu, TRUE);
+  return true;
+}
+
 void T_NAV_GROUP_vOpenOptionsMenu(void) {
   vEnsureTrees();
-  const bool bBefore = U_NAV_KORVEL_bIsKorvelConnectedBefore() != FALSE;
+  // With a second unit on line the menu offers the delete of shared data and
+  // nothing of the autopilot.
+  const bool bShared = T_GATEWAY_NAV_bGatewayFound() != FALSE;
+  const bool bBefore = !bShared && U_NAV_KORVEL_bIsKorvelConnectedBefore() != FALSE;
   const bool bRecording = bWakelineRecording();
-  const bool bNav = U_NAV_KORVEL_bIsKorvelNavigationEnabled() != FALSE;
+  const bool bNav = !bShared && U_NAV_KORVEL_bIsKorvelNavigationEnabled() != FALSE;
   const bool bNewWakeline = bBefore && !bRecording && !bFlag("IPNO");
   const bool bBackTrack = bBefore && bFlag("IPNE") && bFlag("CTRE");
   vLevel(&s_MenuNew, {&s_MenuNewGroup, &s_MenuNewWaypoint, &s_MenuNewRoute, bNewWakeline ? &s_MenuNewWakeline : nullptr});
   vLevel(&s_MenuSelectMultiple, {&s_MsDelete, &s_MsExport, &s_MsDuplicate, &s_MsMove, &s_MsShare, &s_MsLock, &s_MsShow,
                                  &s_MsHide, &s_MsSetIcon, bNav ? &s_MenuSelectMultipleAndSetExportToKorvel : nullptr});
+  vLevel(&s_MenuSelectAll, {&s_SaDelete, bShared ? &s_SaDeleteShared : nullptr, &s_SaExport, &s_SaShare, &s_SaLock,
+                            &s_SaShow, &s_SaHide});
   vLevel(nullptr, {&s_MenuNew, &s_MenuSelectMultiple, &s_MenuSearchBy, &s_MenuSelectAll, &s_MenuSetAsDefault,
                    bBackTrack ? &s_MenuBackTrack : nullptr,
                    bBefore && bRecording ? &s_MenuStopWakelineRecording : nullptr});

@@ -367,6 +367,36 @@ void T_NAV_GROUP_vForEachLink(const GROUP_HEADER *pHeader, GROUP_MGR_VISITED &bo
 // The first place of the needle in the source, letters of either case equal;
 // the source's end for an empty needle; null when it is not there.
 char *stristr(const char *pstrSource, const char *pStrTofind);
+// The criteria of the running search, and the category an icon-category search tests.
+extern SEARCHBYMODE s_pSearchByMode;
+extern ICONCATEGORY_MENU s_SearchbyIconCategoryFlag;
+// The "Search By" dialogs (menu actions).
+void T_NAV_GROUP_vSearchByName(U32 u32Unused);
+void T_NAV_GROUP_vSearchByDate(U32 u32Unused);
+void T_NAV_GROUP_vSearchByDistance(U32 u32Unused);
+void T_NAV_GROUP_vSearchByIcon(U32 u32Unused);
+void T_NAV_GROUP_vSearchByIconCategory(U32 u32Unused);
+// The dialogs' field texts into their record (always TRUE; an impossible
+// mm/dd/yy date gives the refused click).
+BOOLEAN T_NAV_GROUP_bUpdateSearchDate(POPUP_EDIT_WINDOW *pEditWin);
+// The dialogs' save: runs the search by the criterion nIndex and shows the results.
+void T_NAV_GROUP_vSearchData(void *pData, U16 nIndex);
+// Appends the matches below the group to the results, once per link.
+void T_NAV_GROUP_vRecursionGetData(U16 indexGroup, U16 u16Parentindex, SEARCHBY_MENU_MODE ByMode);
+// One described item against the running search's criteria.
+BOOLEAN T_NAV_GROUP_vComparionData(void *pData, SEARCHBY_MENU_MODE ByMode);
+// The path header for the highlighted result.
+void T_NAV_GROUP_vGetRootPath(void);
+// The result menu's "Jump To" and "Delete" (its question, then the delete).
+void T_NAV_GROUP_vSearchJumpTo(U32 u32Unused);
+void T_NAV_GROUP_vSearchDeleteEX(U32 u32Unused);
+void T_NAV_GROUP_vSearchDelete(void);
+// Back to browsing in the root.
+void T_NAV_GROUP_vExitSearch(U32 u32Unused);
+// The result menu of the highlighted row; FALSE when its kind has none.
+bool T_NAV_GROUP_bOpenSearchResultMenu(void);
+// The small menu of a group or route row while marking; FALSE when none opens.
+bool T_NAV_GROUP_bOpenMultiSelectDirectoryMenu(void);
 
 // ---- Sorting -------------------------------------------------------------------------------
 
@@ -440,8 +470,7 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vSelectMultipleAndExport) X(T_NAV_GROUP_vSelectMultipleAndDuplicate) \
   X(T_NAV_GROUP_vSelectMultipleAndMove) X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock) \
   X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
-  X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel) X(T_NAV_GROUP_vSearchByName) X(T_NAV_GROUP_vSearchByDistance) \
-  X(T_NAV_GROUP_vSearchByDate) X(T_NAV_GROUP_vSearchByIcon) X(T_NAV_GROUP_vSearchByIconCategory) \
+  X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel) \
   X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock) \
   X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vMoveGroup) \
   X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vSaveAsWaypoint) X(T_NAV_GROUP_vCutHighlightedItem) \
@@ -474,6 +503,11 @@ char T_NAV_GROUP_cEditWindowStepValue(EDIT_FIELD *pEditField, char oldValue, GRO
 BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY_CHANGE *pMsg);
 BOOLEAN T_NAV_GROUP_bEditWaypointSettingsWindowHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY_CHANGE *pMsg);
 void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap);
+// A dialog 384 pixels wide at x = 288, centred vertically, driven by the edit
+// window's draw and keys; it becomes the open pop-up (not yet active).
+void T_NAV_GROUP_vSetupEditWindow(POPUP_EDIT_WINDOW *w, GROUP_MGR_TEXT title, S32 height, EDIT_FIELD *pFields,
+                                  BOOLEAN (*pUpdate)(POPUP_EDIT_WINDOW *), void (*pSave)(void *, U16), void *pData,
+                                  U16 u16Index);
 void T_NAV_GROUP_vEditWindowSaveAndExit(void);
 void T_NAV_GROUP_vEditWindowCancelAndExit(void);
 // The answers of the manager's yes/no questions: the stored action under the lock.

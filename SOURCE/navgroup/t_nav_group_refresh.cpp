@@ -39,16 +39,8 @@ void T_NAV_GROUP_vRefreshDirectory(void) {
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     if (s_GroupMgrMode == MODE_SEARCH) {
-      T_NAV_GROUP_vSwitchToBrowseMode();
-      for (U32 i = 1; i < GROUP_MGR_PATH_LEVELS; ++i) s_strGroupPath[i][0] = '\0';
-      s_InputState = STATE_ITEM_LIST;
-      std::fill(std::begin(s_u16CurrentParentID), std::end(s_u16CurrentParentID), NAV_NO_ITEM);
+      T_NAV_GROUP_vExitSearch(0);
       std::fill(std::begin(s_u16CurrentGrandParentID), std::end(s_u16CurrentGrandParentID), NAV_NO_ITEM);
-      s_u16SearchResultListCount = 0;
-      s_u16HighLightSearchResultListIndex = 0;
-      s_u16CurrentGroupPathDepth = 1;
-      T_NAV_GROUP_bEnterGroup(T_NAV_GROUP_DATA_nGetRootGroup(), NAV_NO_ITEM);
-      s_SearchbyFlag = SEARCHBY_NAME;
     }
     if (s_InputState != STATE_SLEEP) s_InputState = STATE_ITEM_LIST;
     if (!bDirectoryExists(s_u16CurrentGroupID)) {

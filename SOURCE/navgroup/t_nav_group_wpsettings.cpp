@@ -93,21 +93,10 @@ void vIconRows(U8 icon, S16 percent, GROUP_MGR_TEXT iconLabel) {
 
 void vWindow(GROUP_MGR_TEXT title, S32 height, bool bOutside, BOOLEAN (*pKeys)(POPUP_WINDOW *, MSG_KEY_CHANGE *),
              BOOLEAN (*pUpdate)(POPUP_EDIT_WINDOW *), void (*pSave)(void *, U16), void *pData) {
-  s_Window = POPUP_EDIT_WINDOW{};
-  s_Window.parent.strTitle = title;
-  s_Window.parent.nWidth = 384;
-  s_Window.parent.nHeight = height;
-  s_Window.parent.ptAnchor = POINT{288, (480 - height) / 2};
-  s_Window.parent.pDrawFunc = T_NAV_GROUP_vEditWindowDraw;
+  T_NAV_GROUP_vSetupEditWindow(&s_Window, title, height, s_Fields, pUpdate, pSave, pData, NAV_NO_ITEM);
   s_Window.parent.pKeyHandleFunc = pKeys;
   s_Window.parent.pDestoryFunc = vExitDialog;
   s_Window.bOutside = bOutside ? TRUE : FALSE;
-  s_Window.pEditFields = s_Fields;
-  s_Window.pUpdateDataFunc = pUpdate;
-  s_Window.pSaveFunc = pSave;
-  s_Window.pData = pData;
-  s_Window.u32Index = NAV_NO_ITEM;
-  s_pPopupWindow = &s_Window.parent;
 }
 
 U8 u8ChosenIcon() {

@@ -23,30 +23,7 @@ constexpr U32 WAYPOINTS = 2900, PER_GROUP = 100;
 void Tree() {
   static const bool bDone = [] {
     BENCH_vFreshNavStore();
-    T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
-    const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
-    U16 group = NAV_NO_ITEM;
-    for (U32 i = 0; i < WAYPOINTS; ++i) {
-      if (i % PER_GROUP == 0) {
-        GROUP_HEADER h{};
-        h.u8Status = GROUP_STATUS_HEADER;
-        h.bHide = (i / PER_GROUP) % 4 == 3 ? 1 : 0;
-        h.u32DateTime = 500;
-        h.u16ParentIndex = NAV_NO_ITEM;
-        h.u16FirstBodyIndex = NAV_NO_ITEM;
-        std::snprintf(h.sName, sizeof h.sName, "G%u", i / PER_GROUP);
-        group = T_NAV_GROUP_DATA_nNewGroup(&h);
-        T_NAV_GROUP_DATA_bAddLink(root, group);
-      }
-      WAYPOINT w{};
-      w.u8Status = WAYPOINT_STATUS_WAYPOINT;
-      w.u32DateTime = 1000 + i;
-      w.pt = POINT{static_cast<S32>(i) * 100, 6000000};
-      std::snprintf(w.sName, sizeof w.sName, "W%04u", i);
-      const U16 id = T_NAV_nAddWaypoint(&w, FALSE);
-      if (id != NAV_NO_ITEM) T_NAV_GROUP_DATA_bAddLink(group, id);
-    }
-    T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+    BENCH_vGroupedWaypoints(WAYPOINTS, PER_GROUP, "W%04u", true);
     T_NAV_GROUP_vCheckWaypointInVisibleGroup();
     return true;
   }();

@@ -4,7 +4,8 @@
 // store's own calls: MENU MENU RIGHT RIGHT DOWN DOWN RIGHT opens the frame with
 // row 0, the group first in A to Z, boxed in white and the instruction line
 // "Default Group: Home"; EXIT
-// EXIT closes it and the frame is gone.
+// EXIT closes it and the frame is gone. A second run hides "MARK 00" through
+// the multi-selection and deletes it through its row menu, watching its file.
 // Screenshots are kept in <build>/navgroup-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
@@ -13,6 +14,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -45,8 +48,8 @@ bool IsManager(const Screen &s) {
 }
 bool IsGone(const Screen &s) { return !s.empty() && s.Count(kFrameFill, 161, 1, 798, 478) < 20000; }
 
-// The store: 25 waypoints in the root and an empty group.
-void BuildStore() {
+// The store: 25 waypoints in the root and an empty group; the id of "MARK 00".
+U16 BuildStore() {
   H_DATABASE_vInit();
   U_CONVERT_vInitialiseConversionUtility();
   std::filesystem::remove_all(NAVF_sDataDir());
@@ -57,6 +60,7 @@ void BuildStore() {
   T_NAV_TWR_vStatisticWaypointStore(TRUE);
   T_NAV_GROUP_DATA_vInitGroups();
   const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+  U16 first = NAV_NO_ITEM;
   for (int i = 0; i < 25; ++i) {
     WAYPOINT w{};
     w.u8Status = WAYPOINT_STATUS_WAYPOINT;
@@ -64,7 +68,9 @@ void BuildStore() {
     w.pt = POINT{3000 * i, 6000000};
     const std::string name = "MARK " + std::string(i < 10 ? "0" : "") + std::to_string(i);
     std::memcpy(w.sName, name.data(), name.size());
-    T_NAV_GROUP_DATA_bAddLink(root, T_NAV_nAddWaypoint(&w, FALSE));
+    const U16 id = T_NAV_nAddWaypoint(&w, FALSE);
+    if (i == 0) first = id;
+    T_NAV_GROUP_DATA_bAddLink(root, id);
   }
   GROUP_HEADER h{};
   h.u8Status = GROUP_STATUS_HEADER;
@@ -73,6 +79,7 @@ void BuildStore() {
   h.u16FirstBodyIndex = NAV_NO_ITEM;
   std::memcpy(h.sName, "FISHING", 7);
   T_NAV_GROUP_DATA_bAddLink(root, T_NAV_GROUP_DATA_nNewGroup(&h));
+  return first;
 }
 
 class NavGroupSystem : public systemtest::SystemUnitTest {
@@ -84,8 +91,57 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
       Press(k);
       UnitSleep(200);
     }
-    PressUntil(KEY_RIGHT, IsManager);
+    // The tab's list settles before RIGHT opens its entry.
+    UnitSleep(400);
+    PressUntil(KEY_RIGHT, IsManager, 3);
     return ShotWhen(IsManager, keepAs, 5);
+  }
+  // The unit started over the store, its first start's quick set-up left;
+  // skips when the build signals no position source.
+  void StartOverStore() {
+    std::filesystem::copy(NAVF_sDataDir(), DataDir(),
+                          std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
+    // The settings of a unit that already keeps its waypoints in groups on this
+    // version ('SFVR', and 'SAGS' equal to 'SAGE'): without them the start takes
+    // the store for one from before groups, refiles every item into the root and
+    // drops the group.
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
+                                                {nvrfile::slotOf("SLNG"), 0},
+                                                {nvrfile::slotOf("SMDL"), kDefaultModel},
+                                                {nvrfile::slotOf("SQCD"), 1},
+                                                {nvrfile::slotOf("SFVR"), VERSION_NUMBER},
+                                                {nvrfile::slotOf("SAGS"), kAge},
+                                                {nvrfile::slotOf("SAGE"), kAge}}));
+    // The simulator's position makes the navigation task offer its "Nav" tab.
+    ASSERT_TRUE(InsertDemoCard());
+    Start({"nodisclaimer"});
+    const Screen splash = ShotWhen(systemtest::IsSplash, "");
+    ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
+    const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
+    PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
+    Press(KEY_RIGHT);
+    ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+    if (!WaitForLog("navigation: position source detected", 20))
+      GTEST_SKIP() << "no position source is signalled in this build";
+    // The first start's quick set-up, left with EXIT.
+    UnitSleep(500);
+    Press(KEY_ESC);
+    UnitSleep(500);
+  }
+  // The keys, each given the unit's time to act.
+  void Keys(std::initializer_list<U16> keys) {
+    for (U16 k : keys) {
+      Press(k);
+      UnitSleep(200);
+    }
+  }
+  // Waits (bounded, in unit time) until the condition holds.
+  bool Until(const std::function<bool()> &f, int unitMs) {
+    for (int t = 0; t < unitMs; t += 100) {
+      if (f()) return true;
+      UnitSleep(100);
+    }
+    return f();
   }
 };
 
@@ -93,34 +149,8 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
 
 TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
   BuildStore();
-  std::filesystem::copy(NAVF_sDataDir(), DataDir(),
-                        std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing);
-  // The settings of a unit that already keeps its waypoints in groups on this
-  // version ('SFVR', and 'SAGS' equal to 'SAGE'): without them the start takes
-  // the store for one from before groups, refiles every item into the root and
-  // drops the group.
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                              {nvrfile::slotOf("SLNG"), 0},
-                                              {nvrfile::slotOf("SMDL"), kDefaultModel},
-                                              {nvrfile::slotOf("SQCD"), 1},
-                                              {nvrfile::slotOf("SFVR"), VERSION_NUMBER},
-                                              {nvrfile::slotOf("SAGS"), kAge},
-                                              {nvrfile::slotOf("SAGE"), kAge}}));
-  // The simulator's position makes the navigation task offer its "Nav" tab.
-  ASSERT_TRUE(InsertDemoCard());
-  Start({"nodisclaimer"});
-  const Screen splash = ShotWhen(systemtest::IsSplash, "");
-  ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
-  const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
-  PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
-  Press(KEY_RIGHT);
-  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
-  if (!WaitForLog("navigation: position source detected", 20))
-    GTEST_SKIP() << "no position source is signalled in this build";
-  // The first start's quick set-up, left with EXIT.
-  UnitSleep(500);
-  Press(KEY_ESC);
-  UnitSleep(500);
+  StartOverStore();
+  if (HasFatalFailure() || IsSkipped()) return;
 
   Screen s = Open("navgroup-open.png");
   ASSERT_TRUE(IsManager(s)) << Log();
@@ -150,6 +180,41 @@ TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
   s = PressUntil(KEY_ESC, IsGone);
   Keep("navgroup-exit.png");
   EXPECT_TRUE(IsGone(s)) << "EXIT EXIT left the frame";
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
+
+// Hiding one waypoint through the multi-selection and deleting it through its
+// row menu, with the keys of a user: the hidden bit (bit 6 of the record's
+// first byte) reaches its file, and the confirmed delete removes the file.
+TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
+  const U16 mark = BuildStore();
+  StartOverStore();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const std::string file = DataFile("wpts/" + std::to_string(mark));
+  auto firstByte = [&]() {
+    std::FILE *f = std::fopen(file.c_str(), "rb");
+    int c = -1;
+    if (f != nullptr && std::fseek(f, NAV_FILE_HEADER_SIZE, SEEK_SET) == 0) c = std::fgetc(f);
+    if (f != nullptr) std::fclose(f);
+    return c;
+  };
+  ASSERT_GE(firstByte(), 0) << file;
+  EXPECT_EQ(firstByte() & 0x40, 0);
+  ASSERT_TRUE(IsManager(Open(""))) << Log();
+
+  // EXIT to the lower bar, its options, "Select Multiple and . . .", "Hide"
+  // (the eighth entry); "MARK 00" is row 1 under the group; UP UP to the
+  // "Done" bar, RIGHT.
+  Keys({KEY_ESC, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
+  Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_UP, KEY_RIGHT});
+  EXPECT_TRUE(Until([&] { return firstByte() >= 0 && (firstByte() & 0x40) != 0; }, 3000)) << Log();
+  Shot("navgroup-hidden.png");
+
+  // The row's menu: "Delete", "Selected", and "Yes" to "Delete Waypoint?".
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
+  EXPECT_TRUE(Until([&] { return !std::filesystem::exists(file); }, 3000)) << Log();
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }

@@ -2,7 +2,7 @@
 // leave them: slots of any bytes (headers whose parents loop, bodies whose
 // chains come back or name themselves, links of every id kind), then the
 // window opened, directories entered with every sort order, members gathered,
-// group distances, paths built and the frame drawn. Every walk must end and
+// group distances, paths built, the tree searched and the frame drawn. Every walk must end and
 // nothing may be read or written outside the tables.
 #include <cstddef>
 #include <cstdint>
@@ -73,6 +73,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     T_NAV_GROUP_vOpenDirectory(0);
     WINDOW_SPECIFICATION ws{};
     ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+    T_NAV_GROUP_vRender(&screen, &ws);
+    // A search from that directory by any criteria (names without their
+    // terminators), its result path and its results drawn.
+    r.Take(&s_pSearchByMode, sizeof s_pSearchByMode);
+    s_SearchbyIconCategoryFlag = static_cast<ICONCATEGORY_MENU>(r.Byte() % 10);
+    s_u16ListCount = 0;
+    s_u16SearchResultListCount = 0;
+    T_NAV_GROUP_vRecursionGetData(id, r.Word(), static_cast<SEARCHBY_MENU_MODE>(r.Byte() % 5));
+    s_GroupMgrMode = MODE_SEARCH;
+    s_u16HighLightSearchResultListIndex = r.Word();
+    T_NAV_GROUP_vGetRootPath();
     T_NAV_GROUP_vRender(&screen, &ws);
   }
   T_NAV_GROUP_vRefreshDirectory();

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "manager_fixture.h"
 #include "nav/t_nav.h"
 #include "navinfo/t_nav_conf.h"
@@ -183,7 +184,11 @@ TEST_F(Delete, SetAsDefaultTakesGroupsOnly) {
   T_NAV_GROUP_vSetAsDefaultGroup(0);
   EXPECT_EQ(T_NAV_GROUP_DATA_nGetDefaultGroup(), g1);
   T_NAV_GROUP_bEnterDirectory(r1, NAV_NO_ITEM);
+  // The refusal's pause lets its note be read; on a fast clock it passes at once.
+  const U32 pace = L_CLOCK_u32Speedup();
+  L_CLOCK_vSetSpeedup(1000);
   T_NAV_GROUP_vSetAsDefaultGroup(0);
+  L_CLOCK_vSetSpeedup(pace);
   EXPECT_EQ(T_NAV_GROUP_DATA_nGetDefaultGroup(), g1);
 }
 
