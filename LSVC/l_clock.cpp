@@ -13,8 +13,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -50,13 +54,17 @@ struct RATE {
   std::atomic<U64> limit{NO_LIMIT};
 };
 
+void s_vControl(std::string path);
+
 RATE &s_rate() {
   // The first reading by any clock function starts the clock, at the factor
-  // the environment gives (read once).
+  // the environment gives (read once), and the control channel a test asks for.
   static RATE *const rate = [] {
     static RATE r;
     r.speedup = L_CLOCK_u32SpeedupOf(std::getenv("VELMAR_SPEEDUP"));
     r.rawBase = s_u64RawNanos();
+    const char *control = std::getenv("VELMAR_CLOCK_CONTROL");
+    if (control != nullptr && *control != '\0') std::thread(s_vControl, std::string(control)).detach();
     return &r;
   }();
   return *rate;
@@ -156,6 +164,50 @@ void s_vSleepUntilRaw(const struct timespec &deadline) {
   // Absolute deadline, so that interruptions by signals do not stretch the sleep.
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
+}
+
+// A test's control of the clock (VELMAR_CLOCK_CONTROL=PATH): lines "hold",
+// "run" and "step MS" read from the FIFO PATH.in; each is answered on PATH.out,
+// once a hold or a step stands, with "held MS" or "running MS" (the reading
+// then), or with "refused" for a line it does not know.
+void s_vControl(std::string path) {
+  FILE *in = std::fopen((path + ".in").c_str(), "r");
+  FILE *out = std::fopen((path + ".out").c_str(), "w");
+  if (in == nullptr || out == nullptr) {
+    std::fprintf(stderr, "clock: no control channel at %s: %s\n", path.c_str(), std::strerror(errno));
+    if (in != nullptr) std::fclose(in);
+    if (out != nullptr) std::fclose(out);
+    return;
+  }
+  char line[80];
+  while (std::fgets(line, sizeof line, in) != nullptr) {
+    unsigned long ms = 0;
+    char end = 0;
+    if (std::strcmp(line, "hold\n") == 0) {
+      L_CLOCK_vHold();
+    } else if (std::strcmp(line, "run\n") == 0) {
+      L_CLOCK_vRun();
+    } else if (std::sscanf(line, "step %lu%c", &ms, &end) == 2 && end == '\n' && ms <= 3600000ul) {
+      L_CLOCK_vStep(static_cast<U64>(ms) * 1000000u);
+    } else {
+      std::fputs("refused\n", out);
+      std::fflush(out);
+      continue;
+    }
+    // A step stands once the clock has reached its end (unless the hold has
+    // run on by itself meanwhile).
+    const U64 giveUp = s_u64RawNanos() + HOLD_MAX_RAW;
+    while (std::strcmp(line, "run\n") != 0 && !L_CLOCK_bHeld() && s_u64RawNanos() < giveUp) {
+      struct timespec wake;
+      s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
+      s_vSleepUntilRaw(wake);
+    }
+    std::fprintf(out, "%s %llu\n", L_CLOCK_bHeld() ? "held" : "running",
+                 static_cast<unsigned long long>(L_CLOCK_qwGetTimeInMillis()));
+    std::fflush(out);
+  }
+  std::fclose(in);
+  std::fclose(out);
 }
 
 // Fine timers are only recorded: nothing arms them on this platform.

@@ -26,7 +26,9 @@ void L_CLOCK_vSetSpeedup(U32 u32Speedup);
 // Step lets it run on (at its factor) for the span of unit time given and then
 // holds it; Run lets it run freely again. While held, readings stay, timers do
 // not expire, and sleeps and timed waits do not end. A hold nobody ends lets
-// the clock run on by itself after a minute of real time.
+// the clock run on by itself after a minute of real time. A system test reaches
+// these through the FIFOs VELMAR_CLOCK_CONTROL names (PATH.in: "hold", "run",
+// "step MS"; PATH.out: "held MS" or "running MS" once each stands).
 void L_CLOCK_vHold(void);
 void L_CLOCK_vStep(U64 u64Nanos);
 void L_CLOCK_vRun(void);
