@@ -258,11 +258,15 @@ TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
   const systemtest::Screen before = StillScreen("view_before");
   ASSERT_FALSE(before.empty());
   CheckSonarScreen(before, "two_d_view");
+  // Each view's set-up is given a second of the unit's time before the test
+  // looks: the readouts stay within their lifetime all the same.
   Press(KEY_V);
+  UnitSleep(1000);
   const systemtest::Screen other = StillScreen("view_other");
   ASSERT_FALSE(other.empty());
   EXPECT_NE(other.px, before.px) << "VIEW showed no other view";
   Press(KEY_ESC);
+  UnitSleep(1000);
   const systemtest::Screen after = StillScreen("view_after");
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after.At(100, 296), after.At(100, 400)) << "the oldest columns were not drawn again";
