@@ -1,16 +1,24 @@
 // The runtime's clock: the monotonic clock counted from its first reading,
-// running VELMAR_SPEEDUP times faster when the environment asks for it.
+// running VELMAR_SPEEDUP times faster when the environment asks for it, and
+// held still or stepped by tests.
 //
-// Unit time is what every reading gives; every timed wait turns its unit-time
-// span into a deadline of the monotonic clock, N times shorter. The factor and
-// the point where it took effect are kept together under a sequence count, so
-// that a change of factor (tests) never makes a reading jump.
+// Unit time is what every reading gives; every timed wait keeps a deadline of
+// unit time and sleeps on the monotonic clock until the moment the clock will
+// reach it, looking again when it wakes, since a hold, a step or a new factor
+// moves that moment. The factor, the limit and the point where they took effect
+// are kept together under a sequence count, so that a change (tests) never
+// makes a reading jump.
 #include "LSVC/l_clock.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -27,21 +35,36 @@ U64 s_u64RawNanos() {
   return s_u64Nanos(ts);
 }
 
-// Unit time = unitBase + (raw - rawBase) * speedup. Odd sequence: being changed.
+constexpr U64 NO_LIMIT = ~0ull;
+// A clock held at its limit runs on by itself after this much real time, so a
+// hold nobody ends (a test that died) never stops the unit's waits for ever.
+constexpr U64 HOLD_MAX_RAW = 60ull * NANOS_PER_SEC;
+// While a limit is set, waits look at the clock again at least this often (real
+// time), so that a step or the end of a hold reaches them.
+constexpr U64 HELD_POLL_RAW = 5000000ull;
+
+// Unit time = unitBase + (raw - rawBase) * speedup, up to limit (a hold or the
+// end of a step), where it stays for at most HOLD_MAX_RAW. Odd sequence: being
+// changed.
 struct RATE {
   std::atomic<U32> seq{0};
   std::atomic<U64> rawBase{0};
   std::atomic<U64> unitBase{0};
   std::atomic<U32> speedup{1};
+  std::atomic<U64> limit{NO_LIMIT};
 };
+
+void s_vControl(std::string path);
 
 RATE &s_rate() {
   // The first reading by any clock function starts the clock, at the factor
-  // the environment gives (read once).
+  // the environment gives (read once), and the control channel a test asks for.
   static RATE *const rate = [] {
     static RATE r;
     r.speedup = L_CLOCK_u32SpeedupOf(std::getenv("VELMAR_SPEEDUP"));
     r.rawBase = s_u64RawNanos();
+    const char *control = std::getenv("VELMAR_CLOCK_CONTROL");
+    if (control != nullptr && *control != '\0') std::thread(s_vControl, std::string(control)).detach();
     return &r;
   }();
   return *rate;
@@ -50,6 +73,7 @@ RATE &s_rate() {
 struct SNAPSHOT {
   U64 rawBase, unitBase;
   U32 speedup;
+  U64 limit;
 };
 
 SNAPSHOT s_snapshot() {
@@ -58,17 +82,74 @@ SNAPSHOT s_snapshot() {
     const U32 before = r.seq.load(std::memory_order_acquire);
     if ((before & 1u) != 0) continue;
     SNAPSHOT s{r.rawBase.load(std::memory_order_acquire), r.unitBase.load(std::memory_order_acquire),
-               r.speedup.load(std::memory_order_acquire)};
+               r.speedup.load(std::memory_order_acquire), r.limit.load(std::memory_order_acquire)};
     if (r.seq.load(std::memory_order_acquire) == before) return s;
   }
 }
 
-U64 s_u64UnitAt(const SNAPSHOT &s, U64 raw) {
-  return s.unitBase + (raw > s.rawBase ? (raw - s.rawBase) * s.speedup : 0);
-}
-
 // A span of unit time as monotonic time, rounded up: a wait never ends early.
 U64 s_u64RawSpan(U64 unitNanos, U32 speedup) { return (unitNanos + speedup - 1) / speedup; }
+
+// The monotonic time at which a held clock runs on by itself.
+U64 s_u64RawRelease(const SNAPSHOT &s) {
+  return s.rawBase + s_u64RawSpan(s.limit - s.unitBase, s.speedup) + HOLD_MAX_RAW;
+}
+
+U64 s_u64UnitAt(const SNAPSHOT &s, U64 raw) {
+  const U64 free = s.unitBase + (raw > s.rawBase ? (raw - s.rawBase) * s.speedup : 0);
+  if (free <= s.limit) return free;
+  const U64 release = s_u64RawRelease(s);
+  return raw <= release ? s.limit : s.limit + (raw - release) * s.speedup;
+}
+
+// The monotonic time at which the clock reaches unit, as things stand now
+// (a later hold, step or speed-up changes it: waits look again).
+U64 s_u64RawWhen(const SNAPSHOT &s, U64 unit) {
+  if (unit <= s.unitBase) return s.rawBase;
+  if (unit <= s.limit) return s.rawBase + s_u64RawSpan(unit - s.unitBase, s.speedup);
+  return s_u64RawRelease(s) + s_u64RawSpan(unit - s.limit, s.speedup);
+}
+
+U64 s_u64UnitOf(const struct timespec *tsptr) { return s_u64Nanos(*tsptr); }
+
+void s_vSetNanos(struct timespec *tsptr, U64 nanos) {
+  tsptr->tv_sec = static_cast<time_t>(nanos / NANOS_PER_SEC);
+  tsptr->tv_nsec = static_cast<long>(nanos % NANOS_PER_SEC);
+}
+
+// The monotonic time a wait for the unit deadline sleeps until before it looks
+// again; 0 when the deadline has passed.
+U64 s_u64RawWake(U64 unitDeadline) {
+  const SNAPSHOT s = s_snapshot();
+  const U64 raw = s_u64RawNanos();
+  if (s_u64UnitAt(s, raw) >= unitDeadline) return 0;
+  U64 wake = s_u64RawWhen(s, unitDeadline);
+  if (s.limit != NO_LIMIT) wake = std::min(wake, raw + HELD_POLL_RAW);
+  return std::max(wake, raw + 1);
+}
+
+// Sets the clock's course from now: the factor (0: kept) and the limit, free,
+// a span ahead of the reading now, or kept.
+enum class LIMIT { KEEP, FREE, AHEAD };
+void s_vChange(U32 speedup, LIMIT how, U64 ahead) {
+  static std::mutex writers;
+  std::lock_guard<std::mutex> g(writers);
+  RATE &r = s_rate();
+  const SNAPSHOT before = s_snapshot();
+  const U64 raw = s_u64RawNanos();
+  const U64 unit = s_u64UnitAt(before, raw);
+  U64 limit = before.limit;
+  if (how == LIMIT::FREE) limit = NO_LIMIT;
+  if (how == LIMIT::AHEAD) limit = ahead > NO_LIMIT - unit ? NO_LIMIT - 1 : unit + ahead;
+  // A limit already passed (a hold that ran on by itself) ends.
+  if (how == LIMIT::KEEP && limit != NO_LIMIT && unit >= limit && raw > s_u64RawRelease(before)) limit = NO_LIMIT;
+  r.seq.fetch_add(1, std::memory_order_acq_rel);
+  r.rawBase.store(raw, std::memory_order_release);
+  r.unitBase.store(unit, std::memory_order_release);
+  r.speedup.store(speedup != 0 ? speedup : before.speedup, std::memory_order_release);
+  r.limit.store(limit, std::memory_order_release);
+  r.seq.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void s_vAddNanos(struct timespec *tsptr, U64 nanos) {
   tsptr->tv_sec += static_cast<time_t>(nanos / NANOS_PER_SEC);
@@ -83,6 +164,50 @@ void s_vSleepUntilRaw(const struct timespec &deadline) {
   // Absolute deadline, so that interruptions by signals do not stretch the sleep.
   while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
   }
+}
+
+// A test's control of the clock (VELMAR_CLOCK_CONTROL=PATH): lines "hold",
+// "run" and "step MS" read from the FIFO PATH.in; each is answered on PATH.out,
+// once a hold or a step stands, with "held MS" or "running MS" (the reading
+// then), or with "refused" for a line it does not know.
+void s_vControl(std::string path) {
+  FILE *in = std::fopen((path + ".in").c_str(), "r");
+  FILE *out = std::fopen((path + ".out").c_str(), "w");
+  if (in == nullptr || out == nullptr) {
+    std::fprintf(stderr, "clock: no control channel at %s: %s\n", path.c_str(), std::strerror(errno));
+    if (in != nullptr) std::fclose(in);
+    if (out != nullptr) std::fclose(out);
+    return;
+  }
+  char line[80];
+  while (std::fgets(line, sizeof line, in) != nullptr) {
+    unsigned long ms = 0;
+    char end = 0;
+    if (std::strcmp(line, "hold\n") == 0) {
+      L_CLOCK_vHold();
+    } else if (std::strcmp(line, "run\n") == 0) {
+      L_CLOCK_vRun();
+    } else if (std::sscanf(line, "step %lu%c", &ms, &end) == 2 && end == '\n' && ms <= 3600000ul) {
+      L_CLOCK_vStep(static_cast<U64>(ms) * 1000000u);
+    } else {
+      std::fputs("refused\n", out);
+      std::fflush(out);
+      continue;
+    }
+    // A step stands once the clock has reached its end (unless the hold has
+    // run on by itself meanwhile).
+    const U64 giveUp = s_u64RawNanos() + HOLD_MAX_RAW;
+    while (std::strcmp(line, "run\n") != 0 && !L_CLOCK_bHeld() && s_u64RawNanos() < giveUp) {
+      struct timespec wake;
+      s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
+      s_vSleepUntilRaw(wake);
+    }
+    std::fprintf(out, "%s %llu\n", L_CLOCK_bHeld() ? "held" : "running",
+                 static_cast<unsigned long long>(L_CLOCK_qwGetTimeInMillis()));
+    std::fflush(out);
+  }
+  std::fclose(in);
+  std::fclose(out);
 }
 
 // Fine timers are only recorded: nothing arms them on this platform.
@@ -107,16 +232,37 @@ U32 L_CLOCK_u32Speedup(void) { return s_snapshot().speedup; }
 
 void L_CLOCK_vSetSpeedup(U32 u32Speedup) {
   if (u32Speedup < 1 || u32Speedup > MAX_SPEEDUP) return;
-  static std::mutex writers;
-  std::lock_guard<std::mutex> g(writers);
-  RATE &r = s_rate();
-  const U64 raw = s_u64RawNanos();
-  const U64 unit = s_u64UnitAt(s_snapshot(), raw);
-  r.seq.fetch_add(1, std::memory_order_acq_rel);
-  r.rawBase.store(raw, std::memory_order_release);
-  r.unitBase.store(unit, std::memory_order_release);
-  r.speedup.store(u32Speedup, std::memory_order_release);
-  r.seq.fetch_add(1, std::memory_order_acq_rel);
+  s_vChange(u32Speedup, LIMIT::KEEP, 0);
+}
+
+void L_CLOCK_vHold(void) { s_vChange(0, LIMIT::AHEAD, 0); }
+void L_CLOCK_vRun(void) { s_vChange(0, LIMIT::FREE, 0); }
+void L_CLOCK_vStep(U64 u64Nanos) { s_vChange(0, LIMIT::AHEAD, u64Nanos); }
+
+BOOLEAN L_CLOCK_bHeld(void) {
+  const SNAPSHOT s = s_snapshot();
+  return (s.limit != NO_LIMIT && s_u64UnitAt(s, s_u64RawNanos()) == s.limit) ? TRUE : FALSE;
+}
+
+BOOLEAN L_CLOCK_bPassed(const struct timespec *tsptr) {
+  return (tsptr == nullptr || L_CLOCK_qwGetTimeInNans() >= s_u64UnitOf(tsptr)) ? TRUE : FALSE;
+}
+
+void L_CLOCK_vWakeRaw(const struct timespec *tsptr, struct timespec *rawptr) {
+  if (rawptr == nullptr) return;
+  const U64 wake = tsptr == nullptr ? 0 : s_u64RawWake(s_u64UnitOf(tsptr));
+  s_vSetNanos(rawptr, wake == 0 ? s_u64RawNanos() : wake);
+}
+
+int L_CLOCK_iCondWait(pthread_cond_t *pCond, pthread_mutex_t *pMutex, const struct timespec *tsptr) {
+  if (tsptr == nullptr) return pthread_cond_wait(pCond, pMutex);
+  const U64 wake = s_u64RawWake(s_u64UnitOf(tsptr));
+  if (wake == 0) return ETIMEDOUT;
+  struct timespec raw;
+  s_vSetNanos(&raw, wake);
+  const int rc = pthread_cond_timedwait(pCond, pMutex, &raw);
+  if (rc != ETIMEDOUT) return rc;
+  return L_CLOCK_bPassed(tsptr) ? ETIMEDOUT : 0;
 }
 
 void CLOCK_internalGetTimespec(struct timespec *tsptr) {
@@ -144,9 +290,8 @@ int lm_gettime(struct timeval *tvptr) {
 
 void L_CLOCK_PrepTimeoutNanos(struct timespec *tsptr, U64 u64Nanos) {
   if (tsptr == nullptr) return;
-  const U32 speedup = s_snapshot().speedup;
-  CLOCK_internalGetTimespec(tsptr);
-  s_vAddNanos(tsptr, s_u64RawSpan(u64Nanos, speedup));
+  s_vSetNanos(tsptr, L_CLOCK_qwGetTimeInNans());
+  s_vAddNanos(tsptr, u64Nanos);
 }
 
 void L_CLOCK_PrepTimeoutSeconds(struct timespec *tsptr, S32 sSecs) {
@@ -185,7 +330,11 @@ void L_CLOCK_SleepNanos(U64 u64Nanos) {
   if (u64Nanos == 0) return;
   struct timespec deadline;
   L_CLOCK_PrepTimeoutNanos(&deadline, u64Nanos);
-  s_vSleepUntilRaw(deadline);
+  for (U64 wake; (wake = s_u64RawWake(s_u64UnitOf(&deadline))) != 0;) {
+    struct timespec raw;
+    s_vSetNanos(&raw, wake);
+    s_vSleepUntilRaw(raw);
+  }
 }
 
 void L_CLOCK_SleepUntilMicros(U64 u64Micros) {

@@ -62,7 +62,7 @@ RTXCMSG *s_pReceiveWait(MBOX sMbox, const struct timespec *deadline) {
         break;
       }
       if (deadline != nullptr) {
-        if (pthread_cond_timedwait(&mb.MboxCond, &mb.MboxMutex, deadline) == ETIMEDOUT) {
+        if (L_CLOCK_iCondWait(&mb.MboxCond, &mb.MboxMutex, deadline) == ETIMEDOUT) {
           m = s_pTakeHead(mb);
           break;
         }

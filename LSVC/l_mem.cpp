@@ -54,21 +54,25 @@ void *takeBlock(MAP_INFO *info) {
 
 // A deadline of the runtime clock as one of the monotonic clock the steady
 // clock reads on Linux.
-std::chrono::steady_clock::time_point steadyDeadline(const struct timespec &ts) {
+// The steady clock is the monotonic clock; the wake-up for a deadline of unit time.
+std::chrono::steady_clock::time_point steadyWake(const struct timespec &deadline) {
+  struct timespec ts;
+  L_CLOCK_vWakeRaw(&deadline, &ts);
   return std::chrono::steady_clock::time_point(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
       std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec)));
 }
 
-template <typename Deadline>
-void *allocateUntil(MAP map, const Deadline &deadline, bool bForever) {
+// deadline null: no limit.
+void *allocateUntil(MAP map, const struct timespec *deadline) {
   MAP_INFO *info = mapInfo(map);
   if (info == nullptr) return nullptr;
   std::unique_lock<std::mutex> lock(info->MapMutex);
   for (;;) {
     if (void *block = takeBlock(info)) return block;
-    if (bForever) {
+    if (deadline == nullptr) {
       info->MapCond.wait(lock);
-    } else if (info->MapCond.wait_until(lock, deadline) == std::cv_status::timeout) {
+    } else if (info->MapCond.wait_until(lock, steadyWake(*deadline)) == std::cv_status::timeout &&
+               L_CLOCK_bPassed(deadline)) {
       return takeBlock(info);
     }
   }
@@ -102,18 +106,18 @@ void *L_MEM_Allocate(MAP map) {
   return takeBlock(info);
 }
 
-void *L_MEM_AllocateWait(MAP map) { return allocateUntil(map, std::chrono::steady_clock::time_point{}, true); }
+void *L_MEM_AllocateWait(MAP map) { return allocateUntil(map, nullptr); }
 
 void *L_MEM_AllocateWaitTicks(MAP map, S32 sTicks) {
   struct timespec ts;
   L_CLOCK_PrepTimeoutTicks(&ts, sTicks);
-  return allocateUntil(map, steadyDeadline(ts), false);
+  return allocateUntil(map, &ts);
 }
 
 void *L_MEM_AllocateWaitSeconds(MAP map, S32 sSeconds) {
   struct timespec ts;
   L_CLOCK_PrepTimeoutSeconds(&ts, sSeconds);
-  return allocateUntil(map, steadyDeadline(ts), false);
+  return allocateUntil(map, &ts);
 }
 
 S32 L_MEM_Free(MAP map, void *block) {

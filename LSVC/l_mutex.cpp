@@ -41,9 +41,12 @@ S32 s_s32Lock(MUTEX sMutexID, int mode, S32 sTicks) {
   } else if (mode == 1) {
     rc = pthread_mutex_trylock(&mi.MutexStruct);
   } else {
-    struct timespec deadline;
+    struct timespec deadline, wake;
     L_CLOCK_PrepTimeoutTicks(&deadline, sTicks);
-    rc = pthread_mutex_clocklock(&mi.MutexStruct, CLOCK_MONOTONIC, &deadline);
+    do {
+      L_CLOCK_vWakeRaw(&deadline, &wake);
+      rc = pthread_mutex_clocklock(&mi.MutexStruct, CLOCK_MONOTONIC, &wake);
+    } while (rc == ETIMEDOUT && !L_CLOCK_bPassed(&deadline));
   }
   if (rc != 0) return -lsMUTEX_BUSY;
   mi.s32OwnerKey = key;

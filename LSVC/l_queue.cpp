@@ -105,7 +105,7 @@ S32 s_s32Transfer(QUEUE queue, void *ptrElement, bool bPut, int mode, const stru
         break;
       }
       if (mode == 2) {
-        if (pthread_cond_timedwait(&qi.QueueCond, &qi.QueueMutex, deadline) == ETIMEDOUT) {
+        if (L_CLOCK_iCondWait(&qi.QueueCond, &qi.QueueMutex, deadline) == ETIMEDOUT) {
           rc = bPut ? s_s32Put(qi, ptrElement) : s_s32Get(qi, ptrElement);
           break;
         }

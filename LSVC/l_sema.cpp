@@ -103,7 +103,7 @@ S32 s_s32Wait(const SEMA *spSemaphores, const struct timespec *deadline) {
       break;
     }
     if (deadline != nullptr) {
-      if (pthread_cond_timedwait(&w->cond, &w->mutex, deadline) == ETIMEDOUT && !s_bAnySignalled(l)) {
+      if (L_CLOCK_iCondWait(&w->cond, &w->mutex, deadline) == ETIMEDOUT && !s_bAnySignalled(l)) {
         bTimedOut = true;
         break;
       }

@@ -331,7 +331,7 @@ S32 L_TASK_WaitConditionalTimed(TASK sTaskID, const struct timespec *ExpiryTimer
     pthread_cond_wait(&w->cond, &w->mutex);
     return 0;
   }
-  return pthread_cond_timedwait(&w->cond, &w->mutex, ExpiryTimer) == ETIMEDOUT ? -lsTIMEOUT : 0;
+  return L_CLOCK_iCondWait(&w->cond, &w->mutex, ExpiryTimer) == ETIMEDOUT ? -lsTIMEOUT : 0;
 }
 
 void L_TASK_Activate(void) {

@@ -84,7 +84,7 @@ void *s_pvTimerThread(void *) {
     } else {
       struct timespec deadline;
       L_CLOCK_PrepTimeoutNanos(&deadline, next - now);
-      pthread_cond_timedwait(&s_timerCond, &TimerMutex, &deadline);
+      L_CLOCK_iCondWait(&s_timerCond, &TimerMutex, &deadline);
     }
   }
   return nullptr;

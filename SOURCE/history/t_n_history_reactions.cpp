@@ -227,6 +227,17 @@ void s_vUpperRange(float v) {
     w0.fUpperDisplayedMetres = v;
     vCalculateDisplayedDepthRanges(FALSE);
   }
+  // The user's manual lower range is the saved one: window 0's may not hold it
+  // yet, or hold an automatic range worked out for a ping (on another task)
+  // that still saw the range automatic. Pushed down from that, a start-up's
+  // upper range of 0 would replace the user's range by the shortest.
+  float saved = 0.0f;
+  if (w0.bManualDepthRange && H_DATABASE_bFetchFloat(FCID("YSLD"), &saved, nullptr, nullptr) &&
+      std::isfinite(saved) && !T_N_PING_bAutoDepthRange(saved, SonarViewInfo.unitsDepth) &&
+      saved != w0.fLowerDisplayedMetres) {
+    w0.fLowerDisplayedMetres = std::min(saved, DEEPEST_RANGE_METRES);
+    vCalculateDisplayedDepthRanges(FALSE);
+  }
   if (w0.bManualDepthRange && v > w0.fLowerDisplayedMetres - SonarViewInfo.fMinDepthRangeDifference) {
     w0.fLowerDisplayedMetres = v + SonarViewInfo.fMinDepthRangeDifference;
     H_DATABASE_bUpdateValueFloat(FCID("YSLD"), w0.fLowerDisplayedMetres, P_NORMAL);

@@ -29,24 +29,24 @@ TEST(Clock, UnitsAgreeAndCountFromTheClockStart) {
   EXPECT_LE(tickMs, msAfter + 1);
 }
 
+// Deadlines are of unit time: the reading now plus the span.
 TEST(Clock, DeadlinesCarryNanosecondsIntoSeconds) {
   for (S32 ticks : {0, 1, 999, 1000, 1999, 123456}) {
     SCOPED_TRACE(ticks);
-    struct timespec before, deadline;
-    CLOCK_internalGetTimespec(&before);
+    struct timespec deadline;
+    const long long before = static_cast<long long>(L_CLOCK_qwGetTimeInMillis());
     L_CLOCK_PrepTimeoutTicks(&deadline, ticks);
     EXPECT_GE(deadline.tv_nsec, 0);
     EXPECT_LT(deadline.tv_nsec, 1000000000L);
-    const long long diffMs =
-        (deadline.tv_sec - before.tv_sec) * 1000LL + (deadline.tv_nsec - before.tv_nsec) / 1000000LL;
+    const long long diffMs = deadline.tv_sec * 1000LL + deadline.tv_nsec / 1000000LL - before;
     EXPECT_GE(diffMs, ticks);
     EXPECT_LE(diffMs, ticks + 1000);  // only a gross error; the thread may be held up
   }
-  struct timespec before, deadline;
-  CLOCK_internalGetTimespec(&before);
+  struct timespec deadline;
+  const long long before = static_cast<long long>(L_CLOCK_qwGetTimeInMillis() / 1000);
   L_CLOCK_PrepTimeoutSeconds(&deadline, 3);
-  EXPECT_GE(deadline.tv_sec - before.tv_sec, 2);
-  EXPECT_LE(deadline.tv_sec - before.tv_sec, 3);
+  EXPECT_GE(deadline.tv_sec - before, 3);
+  EXPECT_LE(deadline.tv_sec - before, 4);
 }
 
 TEST(Clock, TimerSettingsRoundTrip) {

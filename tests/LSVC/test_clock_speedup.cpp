@@ -14,6 +14,7 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_timer.h"
 #include "test_tasks.h"
+#include "timed_waits.h"
 
 namespace {
 
@@ -78,8 +79,8 @@ TEST_F(ClockSpeedup, AChangeOfFactorNeverMakesTheClockJump) {
   EXPECT_EQ(1u, L_CLOCK_u32Speedup());
 }
 
-// Deadlines of the monotonic clock are the unit span divided by the factor,
-// rounded up so that no wait ends early.
+// A deadline's moment on the monotonic clock is the unit span divided by the
+// factor, rounded up so that no wait ends early.
 TEST_F(ClockSpeedup, DeadlinesAndTimerSettingsAreShorterByTheFactor) {
   const struct {
     U32 n;
@@ -90,20 +91,25 @@ TEST_F(ClockSpeedup, DeadlinesAndTimerSettingsAreShorterByTheFactor) {
     SCOPED_TRACE(testing::Message() << c.n << " " << c.ticks);
     L_CLOCK_vSetSpeedup(c.n);
     const U64 before = RawNanos();
-    struct timespec deadline;
+    struct timespec deadline, wake;
     L_CLOCK_PrepTimeoutTicks(&deadline, c.ticks);
     const U64 after = RawNanos();
-    const U64 at = static_cast<U64>(deadline.tv_sec) * 1000000000ull + static_cast<U64>(deadline.tv_nsec);
+    L_CLOCK_vWakeRaw(&deadline, &wake);
+    const U64 at = static_cast<U64>(wake.tv_sec) * 1000000000ull + static_cast<U64>(wake.tv_nsec);
     EXPECT_GE(at, before + c.rawNanos);
-    EXPECT_LE(at, after + c.rawNanos);
+    if (c.ticks != 0) {  // a passed deadline wakes now
+      EXPECT_LE(at, after + c.rawNanos);
+    }
   }
   L_CLOCK_vSetSpeedup(4);
-  struct timespec seconds;
+  struct timespec seconds, wake;
   const U64 before = RawNanos();
   L_CLOCK_PrepTimeoutSeconds(&seconds, 2);
-  const U64 at = static_cast<U64>(seconds.tv_sec) * 1000000000ull + static_cast<U64>(seconds.tv_nsec);
+  const U64 after = RawNanos();
+  L_CLOCK_vWakeRaw(&seconds, &wake);
+  const U64 at = static_cast<U64>(wake.tv_sec) * 1000000000ull + static_cast<U64>(wake.tv_nsec);
   EXPECT_GE(at, before + 500000000u);
-  EXPECT_LE(at, RawNanos() + 500000000u);
+  EXPECT_LE(at, after + 500000000u);
   // A timer setting is a span of the monotonic clock, and reads back in unit time.
   struct itimerspec it;
   L_CLOCK_StoreTimerspec(&it, 1500, 40);
@@ -118,45 +124,14 @@ TEST_F(ClockSpeedup, DeadlinesAndTimerSettingsAreShorterByTheFactor) {
 TEST_F(ClockSpeedup, TimedWaitsLastTheirUnitTime) {
   constexpr U32 kFactor = 40;
   constexpr S32 kTicks = 200;  // 5 ms of real time
-  alignas(16) static U8 body[16];
-  const MAP map = L_MEM_Create(body, 16, 1);
-  ASSERT_GT(map, 0);
-  ASSERT_NE(nullptr, L_MEM_Allocate(map));
-  std::atomic<bool> held{false}, release{false};
-  ASSERT_EQ(0, TEST_s32StartTask(15, [&] {
-              L_MUTEX_LockWait(9);
-              held = true;
-              while (!release) L_CLOCK_Sleep(1);
-              L_MUTEX_Unlock(9);
-            }));
-  ASSERT_TRUE(TEST_bWaitUntil([&] { return held.load(); }));
   L_CLOCK_vSetSpeedup(kFactor);
-  TIMER_INFO *timer = nullptr;
-  const struct {
-    const char *what;
-    std::function<bool()> wait;  // TRUE when it timed out
-  } waits[] = {
-      {"sleep", [] { L_CLOCK_Sleep(kTicks); return true; }},
-      {"semaphore", [] { return L_SEMA_WaitTicks(76, kTicks) == -lsTIMEOUT; }},
-      {"mailbox", [] { return L_MBOX_ReceiveWaitTicks(21, kTicks) == nullptr; }},
-      {"lock", [] { return L_MUTEX_LockTime(9, kTicks) == -lsMUTEX_BUSY; }},
-      {"memory", [map] { return L_MEM_AllocateWaitTicks(map, kTicks) == nullptr; }},
-      {"timer", [&timer] {
-         timer = L_TIMER_Start(nullptr, kTicks, 0, 77);
-         return timer != nullptr && L_SEMA_WaitSeconds(77, 5) == 0;
-       }},
-  };
-  for (const auto &w : waits) {
-    SCOPED_TRACE(w.what);
+  TEST_vForEachTimedWait(kTicks, [](const char *, const std::function<bool()> &wait) {
     const U64 raw = RawNanos();
     const U64 unit = L_CLOCK_qwGetTimeInMillis();
-    EXPECT_TRUE(w.wait());
+    EXPECT_TRUE(wait());
     EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - unit, static_cast<U64>(kTicks));
     EXPECT_GE(RawNanos() - raw, static_cast<U64>(kTicks) * 1000000u / kFactor);
-  }
-  if (timer != nullptr) L_TIMER_Release(timer);
-  release = true;
-  ASSERT_TRUE(TEST_bWaitTaskEnded(15));
+  });
 }
 
 // A periodic timer at a high factor keeps its period of unit time.

@@ -262,30 +262,36 @@ TEST_F(SonarModel, TheBottomProfileIsFollowedAndLoops) {
 }
 
 // A test runs the unit's clock fast while the scene pings and asks for real
-// time once its picture stands still; a stop without a speed-up leaves the
-// clock alone.
+// time, or for the clock to stand still, once its picture stands still; a stop
+// without either leaves the clock alone.
 TEST_F(SonarModel, TheStopEmptiesTheReadsAndSetsTheClockItAsksFor) {
   struct CASE {
     const char *scene;
     U32 speedupAfter;
+    bool heldAfter;
   };
-  for (const CASE &c : {CASE{"pacing off\nstop 2 1\nbottom 0 10 200 1\n", 1},
-                        CASE{"pacing off\nstop 2\nbottom 0 10 200 1\n", 5}}) {
+  for (const CASE &c : {CASE{"pacing off\nstop 2 1\nbottom 0 10 200 1\n", 1, false},
+                        CASE{"pacing off\nstop 2\nbottom 0 10 200 1\n", 5, false},
+                        CASE{"pacing off\nstop 2 hold\nbottom 0 10 200 1\n", 5, true}}) {
     L_CLOCK_vSetSpeedup(5);
     Scene(c.scene);
     const auto programme = Programme({kDown200}, 50, 100, 0xFD);
     EXPECT_GT(Ping(programme).size(), 0u) << c.scene;
     EXPECT_GT(Ping({}).size(), 0u);
     EXPECT_EQ(L_CLOCK_u32Speedup(), 5u) << "the clock keeps its pace while the scene pings";
+    EXPECT_FALSE(L_CLOCK_bHeld());
     EXPECT_EQ(Ping({}).size(), 0u) << "empty after the stop";
     EXPECT_EQ(L_CLOCK_u32Speedup(), c.speedupAfter) << c.scene;
+    EXPECT_EQ(L_CLOCK_bHeld() != FALSE, c.heldAfter) << c.scene;
+    L_CLOCK_vRun();
     L_CLOCK_vSetSpeedup(5);
     EXPECT_EQ(Ping({}).size(), 0u);
     EXPECT_EQ(L_CLOCK_u32Speedup(), 5u) << "the clock is set once, when the scene stops";
+    EXPECT_FALSE(L_CLOCK_bHeld());
   }
   L_CLOCK_vSetSpeedup(1);
-  EXPECT_FALSE(SONAR_MODEL_bSetScene("stop 2 0\n"));
-  EXPECT_FALSE(SONAR_MODEL_bSetScene("stop 2 1 1\n"));
+  for (const char *bad : {"stop 2 0\n", "stop 2 1 1\n", "stop 0 hold\n", "stop 2 held\n", "stop hold\n"})
+    EXPECT_FALSE(SONAR_MODEL_bSetScene(bad)) << bad;
 }
 
 TEST_F(SonarModel, AReadTakesAsLongAsItsSamples) {

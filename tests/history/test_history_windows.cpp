@@ -234,6 +234,49 @@ TEST_F(HistoryWindows, DepthsFromOutsideAreBroughtWithinTheRangesBeforeAnyConver
   }
 }
 
+// At start-up the saved manual lower range (0-80 ft) reaches the history task,
+// and then the upper range of 0: the upper range must not take the user's
+// lower range away, whether window 0's lower range is not set yet or has been
+// overwritten by an automatic range worked out (on another task) by a ping
+// that still saw the range automatic: 10 ft, the shortest, with no depth yet.
+TEST_F(HistoryWindows, TheUpperRangeAtStartUpKeepsTheSavedManualLowerRange) {
+  View(35);
+  SonarViewInfo.unitsDepth = U_FEET;
+  T_N_HISTORY_vCalculateMinimumDepthRange();
+  const float saved = static_cast<float>(80 * 0.3048);
+  auto item = [](const char *id, float v) {
+    const FOURCHARID fcid = FCID(id[0], id[1], id[2], id[3]);
+    H_DATABASE_bUpdateEverythingFloat(fcid, v, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    MESSAGE_NEW_DATA m{};
+    m.Header.Cmd = CMD_ID_NEW_DATA;
+    m.FourCharId = fcid;
+    m.dbValue.fVal = v;
+    m.bValid = TRUE;
+    t_n_history::vHandleNewData(&m);
+  };
+  for (const bool overwritten : {false, true}) {
+    SCOPED_TRACE(overwritten ? "overwritten by the automatic range" : "not set yet");
+    s_fCurrentDepth = 0.0f;
+    item("YSLD", saved);
+    ASSERT_TRUE(Win(0).bManualDepthRange);
+    if (overwritten)
+      vAutoSelectLowerDepthRange();
+    else
+      SonarViewInfo.Window[0].fLowerDisplayedMetres = 0.0f;
+    item("SSUD", 0.0f);
+    float ysld = 0.0f;
+    ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("YSLD"), &ysld, nullptr, nullptr));
+    EXPECT_EQ(ysld, saved);
+    EXPECT_EQ(Win(0).fLowerDisplayedMetres, saved);
+    EXPECT_EQ(Win(0).u32LowerDigits, 80u);
+  }
+  // A user's upper range that meets the lower still pushes it down.
+  item("SSUD", static_cast<float>(75 * 0.3048));
+  float ysld = 0.0f;
+  ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("YSLD"), &ysld, nullptr, nullptr));
+  EXPECT_NEAR(ysld, 85 * 0.3048, 0.001);
+}
+
 TEST_F(HistoryWindows, AutomaticRangeKeepsADeeperBottomForFiveSeconds) {
   View(35);
   SonarViewInfo.Window[0].fUpperDisplayedMetres = 0.0f;

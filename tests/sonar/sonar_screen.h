@@ -27,6 +27,11 @@ constexpr U32 kSonarSpeedup = 4;
 // speed-up of 1 for the key holds.
 constexpr const char *kStopAtRealTime = " 1";
 
+// Said after a scene's stop instead: the unit's clock stands still from the
+// stop, and the test steps it by the unit time its keys and pauses take, so
+// the readouts of the still picture live on whatever the machine's pace.
+constexpr const char *kStopAndHold = " hold";
+
 // Compares the screen with its expected picture, all but the depth readout's
 // value: the depth is published at most every 250 ms, so which of the last
 // pings' depths the readout keeps depends on the unit's pace, and its last

@@ -48,13 +48,16 @@ class SonarSystem : public systemtest::SystemUnitTest {
   // and its 200 kHz beam in a range fixed at 0-80 ft (or chosen automatically), depths in feet, the 2-D
   // view saved and the quick set-up done, plus the settings given; the unit
   // runs until the scene has stopped. From the stop the unit's clock runs at
-  // real time (sonartest::kStopAtRealTime).
+  // real time (sonartest::kStopAtRealTime), or stands still when the test
+  // holds it (holdAtStop_), so that its screenshots and keys take the same
+  // unit time on any machine.
   static constexpr const char *kBottomAndFish =
       "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
       "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
   void StartTheStoppingScene(std::map<uint32_t, uint32_t> more, int stop = 460, bool automaticRange = false,
                              const std::string &bottomAndFish = kBottomAndFish) {
-    std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nstop " << stop << sonartest::kStopAtRealTime
+    std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nstop " << stop
+                                               << (holdAtStop_ ? sonartest::kStopAndHold : sonartest::kStopAtRealTime)
                                                << "\nclutter 2 70\nsecond 0.45\n" << bottomAndFish;
     float lower = 80.0f * 0.3048f;
     uint32_t lowerBits = 0;
@@ -65,11 +68,21 @@ class SonarSystem : public systemtest::SystemUnitTest {
     if (automaticRange) slots.erase(slotOf("SSLD"));
     for (const auto &[slot, v] : more) slots[slot] = v;
     WriteSettings(slots);
+    clockControl_ = holdAtStop_;
     Start({"nodisclaimer"});
     ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
     ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
     speedup_ = 1;
+    // The scene has held the clock at its stop; the last ping's processing
+    // is given its unit time, and from here the test steps the clock.
+    if (holdAtStop_) {
+      ASSERT_TRUE(HoldClock()) << Log();
+      ASSERT_TRUE(StepClock(kSettleMs)) << Log();
+    }
   }
+
+  bool holdAtStop_ = false;
+  static constexpr int kSettleMs = 1000;
 
   // The screen once it stands still: two equal screens in a row.
   systemtest::Screen StillScreen(const std::string &keepAs) {
@@ -120,6 +133,7 @@ TEST_F(SonarSystem, WithoutATransducerTheDetectionSaysSoAndTheUnitDoesNotRunNorm
 // so the pings after the first hundred fill the whole picture (two columns a
 // ping at the fastest chart speed): the picture depends on the ping count alone.
 TEST_F(SonarSystem, TheTwoDViewShowsTheSceneInItsRange) {
+  holdAtStop_ = true;
   StartTheStoppingScene({});
   const systemtest::Screen s = StillScreen("two_d_view");
   ASSERT_FALSE(s.empty());
@@ -213,6 +227,7 @@ namespace {
 // A palette change (the power-key menu's Background, White to Blue) redraws
 // the whole picture at once: the oldest columns take the blue water too.
 TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
+  holdAtStop_ = true;
   StartTheStoppingScene({{slotOf("SQCD"), 1}});  // the quick set-up done: the power-key menu opens
   const systemtest::Screen before = StillScreen("palette_before");
   ASSERT_FALSE(before.empty());
@@ -238,15 +253,20 @@ TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
 // view and EXIT back to the 2-D view, whose set-up empties its picture; the
 // stored columns fill it again at once, though no ping arrives any more.
 TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
+  holdAtStop_ = true;
   StartTheStoppingScene({});
   const systemtest::Screen before = StillScreen("view_before");
   ASSERT_FALSE(before.empty());
   CheckSonarScreen(before, "two_d_view");
+  // Each view's set-up is given a second of the unit's time before the test
+  // looks: the readouts stay within their lifetime all the same.
   Press(KEY_V);
+  UnitSleep(1000);
   const systemtest::Screen other = StillScreen("view_other");
   ASSERT_FALSE(other.empty());
   EXPECT_NE(other.px, before.px) << "VIEW showed no other view";
   Press(KEY_ESC);
+  UnitSleep(1000);
   const systemtest::Screen after = StillScreen("view_after");
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after.At(100, 296), after.At(100, 400)) << "the oldest columns were not drawn again";

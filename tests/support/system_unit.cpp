@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <net/if.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -78,6 +79,8 @@ void SystemUnitTest::TearDown() {
     waitpid(pty_, nullptr, 0);
   }
   if (keys_ >= 0) close(keys_);
+  if (clockIn_ >= 0) close(clockIn_);
+  if (clockOut_ >= 0) close(clockOut_);
   if (!HasFailure()) std::system(("rm -rf " + root_).c_str());
 }
 
@@ -89,6 +92,7 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     setenv("VELMAR_CWD", DataDir().c_str(), 1);
     setenv("VELMAR_FB_VSYNC", "0", 1);
     setenv("VELMAR_SPEEDUP", std::to_string(speedup_).c_str(), 1);
+    if (clockControl_) setenv("VELMAR_CLOCK_CONTROL", (root_ + "/tmp/clock").c_str(), 1);
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
     }
@@ -125,7 +129,50 @@ int SystemUnitTest::OpenSerialInput(const std::string &port) {
 }
 
 void SystemUnitTest::Start(const std::vector<std::string> &args) {
+  if (clockControl_ && clockIn_ < 0) {
+    // Held open for reading and writing at both ends, as the key FIFO is.
+    const std::string path = root_ + "/tmp/clock";
+    ASSERT_EQ(mkfifo((path + ".in").c_str(), 0600), 0);
+    ASSERT_EQ(mkfifo((path + ".out").c_str(), 0600), 0);
+    clockIn_ = open((path + ".in").c_str(), O_RDWR | O_CLOEXEC);
+    clockOut_ = open((path + ".out").c_str(), O_RDWR | O_CLOEXEC);
+    ASSERT_GE(clockIn_, 0);
+    ASSERT_GE(clockOut_, 0);
+  }
   pid_ = Spawn(args, root_ + "/log.txt", root_ + "/err.txt");
+}
+
+std::string SystemUnitTest::ClockCommand(const std::string &line) {
+  if (clockIn_ < 0) return "";
+  const std::string text = line + "\n";
+  if (write(clockIn_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return "";
+  std::string answer;
+  const auto end = Clock::now() + std::chrono::seconds(60);
+  while (Clock::now() < end) {
+    pollfd p{clockOut_, POLLIN, 0};
+    if (poll(&p, 1, 100) != 1) continue;
+    char c = 0;
+    if (read(clockOut_, &c, 1) != 1) return "";
+    if (c == '\n') return answer;
+    answer += c;
+  }
+  return "";
+}
+
+bool SystemUnitTest::HoldClock() {
+  clockHeld_ = ClockCommand("hold").rfind("held ", 0) == 0;
+  return clockHeld_;
+}
+
+bool SystemUnitTest::StepClock(int ms) {
+  clockHeld_ = ClockCommand("step " + std::to_string(ms)).rfind("held ", 0) == 0;
+  return clockHeld_;
+}
+
+bool SystemUnitTest::RunClock() {
+  const bool ok = ClockCommand("run").rfind("running ", 0) == 0;
+  if (ok) clockHeld_ = false;
+  return ok;
 }
 
 int SystemUnitTest::WaitExitOf(pid_t pid, int seconds) {
@@ -198,10 +245,18 @@ Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Scree
   return s;
 }
 
-void SystemUnitTest::UnitSleep(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(RealMs(ms))); }
+void SystemUnitTest::UnitSleep(int ms) {
+  if (clockHeld_) {
+    EXPECT_TRUE(StepClock(ms)) << "the unit's clock took no step";
+    return;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(RealMs(ms)));
+}
 
 void SystemUnitTest::Hold(U16 code, int ms) {
-  std::this_thread::sleep_until(lastRelease_ + std::chrono::milliseconds(RealMs(150)));
+  // With the clock held, the unit sees the release only in the time the step
+  // after it gives; running, the pause comes before the next press.
+  if (!clockHeld_) std::this_thread::sleep_until(lastRelease_ + std::chrono::milliseconds(RealMs(150)));
   unsigned char buf[64];
   size_t n = VIEW_nEncodeKey(code, 1, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
@@ -209,6 +264,7 @@ void SystemUnitTest::Hold(U16 code, int ms) {
   n = VIEW_nEncodeKey(code, 0, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
   lastRelease_ = Clock::now();
+  if (clockHeld_) UnitSleep(150);
 }
 
 bool IsSplash(const Screen &s) {

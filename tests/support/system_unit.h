@@ -78,8 +78,17 @@ class SystemUnitTest : public ::testing::Test {
   // left up a while after the last release, or the poll may never see it up.
   void Hold(U16 code, int ms);
   // Lets ms milliseconds of the unit's time pass (shorter in real time when
-  // its clock runs faster).
+  // its clock runs faster); while the test holds the unit's clock, a step of
+  // exactly that much.
   void UnitSleep(int ms);
+  // The unit's clock in the test's hands (clockControl_ set before Start), so
+  // that what the test looks at does not follow the machine's pace:
+  // HoldClock stands it still, StepClock lets ms of unit time pass and holds
+  // it again, RunClock lets it run freely. Each returns once the unit has
+  // done it; FALSE when the unit did not answer within a minute.
+  bool HoldClock();
+  bool StepClock(int ms);
+  bool RunClock();
   // Milliseconds of the unit's time as real time, rounded up.
   int RealMs(int unitMs) const { return (unitMs + static_cast<int>(speedup_) - 1) / static_cast<int>(speedup_); }
   // The data directory and one of its files.
@@ -110,6 +119,8 @@ class SystemUnitTest : public ::testing::Test {
   // UnitSleep) follow it; the time-outs of WaitForLog, ShotWhen and WaitExit
   // stay real time, as upper bounds on a loaded machine.
   U32 speedup_ = 1;
+  // The unit's clock takes the test's hold, step and run (see HoldClock).
+  bool clockControl_ = false;
   int keys_ = -1;
   pid_t pid_ = -1;
   pid_t pty_ = -1;
@@ -117,6 +128,10 @@ class SystemUnitTest : public ::testing::Test {
  private:
   std::string exe_, rootName_, shotsDir_;
   int shotPollMs_;
+  int clockIn_ = -1, clockOut_ = -1;  // the clock's control FIFOs
+  bool clockHeld_ = false;
+  // A line to the unit's clock and its answer ("" when none came).
+  std::string ClockCommand(const std::string &line);
   std::chrono::steady_clock::time_point lastRelease_{};
 };
 

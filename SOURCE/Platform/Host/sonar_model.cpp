@@ -100,6 +100,7 @@ struct SCENE {
   bool pacing = true;
   U32 stop = 0;  // reads are empty after this many echo blocks (0: never)
   U32 stopSpeedup = 0;  // the unit clock's speed-up once the scene has stopped (0: left as it is)
+  bool stopHold = false;  // the unit's clock stands still once the scene has stopped
   std::vector<BOTTOM_POINT> bottom;
   std::vector<FISH> fish;
   std::vector<OBJECT> objects;
@@ -179,10 +180,12 @@ std::string s_sApply(SCENE &sc, const std::vector<std::string> &w) {
     if (!nums(1, {{{0, PINGS}}})) return "wants a number of pings";
     sc.loop = static_cast<U32>(v[0]);
   } else if (k == "stop") {
-    if (!nums(1, {{{1, PINGS}}}) && !nums(2, {{{1, PINGS}, {1, 1000}}}))
-      return "wants a number of pings and perhaps a speed-up of 1 to 1000";
+    const bool hold = w.size() == 3 && w[2] == "hold" && s_bNumber(w[1], 1, PINGS, &v[0]);
+    if (!hold && !nums(1, {{{1, PINGS}}}) && !nums(2, {{{1, PINGS}, {1, 1000}}}))
+      return "wants a number of pings and perhaps a speed-up of 1 to 1000 or hold";
     sc.stop = static_cast<U32>(v[0]);
-    sc.stopSpeedup = w.size() == 3 ? static_cast<U32>(v[1]) : 0;
+    sc.stopHold = hold;
+    sc.stopSpeedup = w.size() == 3 && !hold ? static_cast<U32>(v[1]) : 0;
   } else if (k == "transducer") {
     if (!onOff(&sc.transducer)) return "wants on or off";
   } else if (k == "pacing") {
@@ -625,6 +628,7 @@ long DD_SONAR_nRead(int nHandle, U8 *pu8Data, size_t size) {
         // (looks, presses keys) gets the unit's seconds at the pace it asks,
         // as the readouts' lifetimes run on in the unit's time.
         if (sc.stopSpeedup != 0) L_CLOCK_vSetSpeedup(sc.stopSpeedup);
+        if (sc.stopHold) L_CLOCK_vHold();
         s_vTrace(m, "the scene stops after %u pings\n", m.u32Steps);
       }
     }

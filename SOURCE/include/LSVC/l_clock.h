@@ -21,28 +21,51 @@ U32 L_CLOCK_u32SpeedupOf(const char *pcText);
 U32 L_CLOCK_u32Speedup(void);
 void L_CLOCK_vSetSpeedup(U32 u32Speedup);
 
+// Tests' control of the unit's time, so that what a test looks at does not
+// follow the machine's pace: Hold stands the clock still at its reading now;
+// Step lets it run on (at its factor) for the span of unit time given and then
+// holds it; Run lets it run freely again. While held, readings stay, timers do
+// not expire, and sleeps and timed waits do not end. A hold nobody ends lets
+// the clock run on by itself after a minute of real time. A system test reaches
+// these through the FIFOs VELMAR_CLOCK_CONTROL names (PATH.in: "hold", "run",
+// "step MS"; PATH.out: "held MS" or "running MS" once each stands).
+void L_CLOCK_vHold(void);
+void L_CLOCK_vStep(U64 u64Nanos);
+void L_CLOCK_vRun(void);
+// TRUE when the clock stands at a hold or at the end of a step.
+BOOLEAN L_CLOCK_bHeld(void);
+
 // Time since the runtime clock's start (its first reading), in unit time.
 U64 L_CLOCK_qwGetTimeInNans(void);
 U64 L_CLOCK_qwGetTimeInMicros(void);
 U64 L_CLOCK_qwGetTimeInMillis(void);
 U64 L_CLOCK_qwGetTimeInTicks(void);
 
-// The raw monotonic time (since the system started), real time: the clock
-// that timed waits' deadlines are of.
+// The raw monotonic time (since the system started), real time.
 void CLOCK_internalGetTimespec(struct timespec *tsptr);
 // The runtime's locks and waits: a recursive mutex, and a condition variable
-// whose timed waits take deadlines of the monotonic clock above.
+// of the monotonic clock, for L_CLOCK_iCondWait.
 void CLOCK_internalInitRecursiveMutex(pthread_mutex_t *pMutex);
 void CLOCK_internalInitCond(pthread_cond_t *pCond);
 // The raw monotonic time as seconds and microseconds (tvptr may be null); returns it in milliseconds.
 // Real time: it measures how long tasks keep the machine busy.
 int lm_gettime(struct timeval *tvptr);
 
-// Absolute monotonic deadlines: now + seconds, milliseconds or nanoseconds of
-// unit time.
+// Absolute deadlines of unit time (the readings above): now + seconds,
+// milliseconds or nanoseconds.
 void L_CLOCK_PrepTimeoutSeconds(struct timespec *tsptr, S32 sSecs);
 void L_CLOCK_PrepTimeoutTicks(struct timespec *tsptr, S32 sTicks);
 void L_CLOCK_PrepTimeoutNanos(struct timespec *tsptr, U64 u64Nanos);
+// TRUE once the clock has reached the deadline (or there is none).
+BOOLEAN L_CLOCK_bPassed(const struct timespec *tsptr);
+// One timed wait on a condition variable of the monotonic clock until the
+// deadline (null: no limit): ETIMEDOUT once it has passed, else 0 after a
+// wake-up, which may be early (a hold or a step moved the moment), so callers
+// look at their condition and wait again, as for any wake-up.
+int L_CLOCK_iCondWait(pthread_cond_t *pCond, pthread_mutex_t *pMutex, const struct timespec *tsptr);
+// The monotonic time to sleep until before looking at the deadline again (now
+// when it has passed), for waits of other kinds.
+void L_CLOCK_vWakeRaw(const struct timespec *tsptr, struct timespec *rawptr);
 
 // A timer setting of the monotonic clock: first expiry after sStart ms of unit
 // time, then every sRecur ms (0 = once).

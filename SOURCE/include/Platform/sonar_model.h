@@ -40,8 +40,9 @@
 //                              for PINGS pings, with its shadow behind it
 //   fault READ empty|fail|short BYTES   what read number READ (from 1) does
 //   pacing on|off
-//   stop PINGS [SPEEDUP]       every read after PINGS echo blocks is empty (a picture that stands still);
-//                              with SPEEDUP the unit's clock then runs SPEEDUP times real time (1: real time)
+//   stop PINGS [SPEEDUP|hold]  every read after PINGS echo blocks is empty (a picture that stands still);
+//                              with SPEEDUP the unit's clock then runs SPEEDUP times real time (1: real time),
+//                              with hold it stands still (a test steps it)
 //   trace FILE                 a line per programme and per ping, to FILE in the board root
 //
 // A line that cannot be understood is logged and skipped; the rest applies.

@@ -1,0 +1,98 @@
+// Tests holding the unit's clock still and stepping it: readings stand, every
+// timed wait of the runtime stays waiting while the clock is held (though its
+// span at the factor has long passed in real time), and ends once a step
+// brings the clock to its deadline; a task that holds a lock while it sleeps
+// lets it go once the clock runs again (the set of waits: timed_waits.h).
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+#include "LSVC/l_clock.h"
+#include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
+#include "test_tasks.h"
+#include "timed_waits.h"
+
+namespace {
+
+class ClockHold : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    L_CLOCK_vRun();
+    L_CLOCK_vSetSpeedup(1);
+  }
+};
+
+void RealMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+// Polls in real time (the runtime's own waits stand still with the clock), up to 5 s.
+bool HeldWithin5s() {
+  for (int i = 0; i < 5000; ++i, RealMs(1))
+    if (L_CLOCK_bHeld()) return true;
+  return false;
+}
+
+TEST_F(ClockHold, AHeldClockStandsStillAndAStepRunsItsSpanExactly) {
+  L_CLOCK_vSetSpeedup(50);
+  L_CLOCK_vHold();
+  EXPECT_TRUE(L_CLOCK_bHeld());
+  const U64 held = L_CLOCK_qwGetTimeInNans();
+  RealMs(20);  // a second of unit time at the factor, were it running
+  EXPECT_EQ(held, L_CLOCK_qwGetTimeInNans());
+  L_CLOCK_vSetSpeedup(10);  // a new factor keeps the hold
+  EXPECT_EQ(held, L_CLOCK_qwGetTimeInNans());
+
+  L_CLOCK_vStep(300000000);  // 30 ms of real time at 10
+  ASSERT_TRUE(HeldWithin5s());
+  EXPECT_EQ(held + 300000000u, L_CLOCK_qwGetTimeInNans());
+  L_CLOCK_vStep(0);
+  EXPECT_EQ(held + 300000000u, L_CLOCK_qwGetTimeInNans());
+
+  L_CLOCK_vRun();
+  EXPECT_FALSE(L_CLOCK_bHeld());
+  RealMs(2);
+  EXPECT_GT(L_CLOCK_qwGetTimeInNans(), held + 300000000u);
+}
+
+TEST_F(ClockHold, TimedWaitsWaitWhileHeldAndEndWhenAStepReachesThem) {
+  constexpr S32 kTicks = 200;  // 5 ms of real time at 40
+  L_CLOCK_vSetSpeedup(40);
+  TEST_vForEachTimedWait(kTicks, [](const char *, const std::function<bool()> &wait) {
+    L_CLOCK_vHold();
+    const U64 start = L_CLOCK_qwGetTimeInMillis();
+    std::atomic<bool> ended{false}, endedWhileHeld{false};
+    std::thread stepper([&] {
+      RealMs(30);  // six times the wait's span at the factor
+      endedWhileHeld = ended.load();
+      L_CLOCK_vStep(static_cast<U64>(kTicks) * 1000000u);
+    });
+    EXPECT_TRUE(wait());
+    ended = true;
+    stepper.join();
+    EXPECT_FALSE(endedWhileHeld);
+    // The wait ended at its deadline, where the step holds the clock.
+    EXPECT_EQ(start + kTicks, L_CLOCK_qwGetTimeInMillis());
+  });
+}
+
+// A periodic timer fires once for each period a step passes, and not while held.
+TEST_F(ClockHold, APeriodicTimerFiresOnlyAsTheClockIsStepped) {
+  L_CLOCK_vSetSpeedup(100);
+  L_CLOCK_vHold();
+  TIMER_INFO *t = L_TIMER_Start(nullptr, 1000, 1000, 78);
+  ASSERT_NE(nullptr, t);
+  EXPECT_EQ(-lsTIMEOUT, L_SEMA_WaitTicks(78, 0));
+  RealMs(30);  // three periods of real time at the factor
+  EXPECT_EQ(-lsSEMA_PENDING, L_SEMA_GetWaitingTaskID(78));
+  for (int i = 0; i < 3; ++i) {
+    L_CLOCK_vStep(1000000000u);
+    ASSERT_EQ(0, L_SEMA_WaitSeconds(78, 100)) << i;
+  }
+  EXPECT_EQ(-lsSEMA_PENDING, L_SEMA_GetWaitingTaskID(78));
+  EXPECT_EQ(0, L_TIMER_Release(t));
+}
+
+}  // namespace
