@@ -19,6 +19,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "mbox_id.h"
+#include "u_depth_average.h"
 #include "runtime/h_memory.h"
 #include "runtime/u_reset.h"
 #include "sema_id.h"
@@ -39,9 +40,7 @@ int s_nActiveSequence, s_nPendingSequence, s_nResponseRetryCount;
 U8 s_u8NumDownRiggers, s_u8LastNumDwnrggrs, s_u8ActiveSnts, s_u8LastNumSNTs;
 SNT_TYPES s_tWhichSNT = SNT_UNKNOWN;
 U8 s_u8CurrentDownrigger;
-float s_fDepth;
-int s_nDepthCounter;
-BOOLEAN s_bDepthValid;
+ACC_DEPTH_AVERAGE s_Depth;
 U16 s_u16DrAvgDepth;
 float db_fDownriggerAlarm;
 BOOLEAN s_bAlarmActive, s_bAlarmCleared;
@@ -75,9 +74,7 @@ void vResetState(void) {
   s_u8NumDownRiggers = s_u8LastNumDwnrggrs = s_u8ActiveSnts = s_u8LastNumSNTs = 0;
   s_tWhichSNT = SNT_UNKNOWN;
   s_u8CurrentDownrigger = 0;
-  s_fDepth = 0;
-  s_nDepthCounter = 0;
-  s_bDepthValid = FALSE;
+  s_Depth.vStart(FALSE, 0.0f);
   s_u16DrAvgDepth = 0;
   db_fDownriggerAlarm = 0;
   s_bAlarmActive = s_bAlarmCleared = FALSE;
@@ -1111,10 +1108,8 @@ void T_DOWNRIGGER_vPostDownRiggerAlarm(BOOLEAN bAlarmState) {
 // ---- Depth, zone alarm, simulation -------------------------------------------------
 
 void T_DOWNRIGGER_vDepthTick(void) {
-  if (s_bDepthValid && s_nDepthCounter != 0) {
-    const float avg = s_fDepth / static_cast<float>(s_nDepthCounter);
-    s_fDepth = avg;
-    s_nDepthCounter = 1;
+  float avg = 0.0f;
+  if (s_Depth.bFold(&avg)) {
     u8DepthTimeout = 0;
     const double ftx4 = dFeet(avg) * 4;
     s_u16DrAvgDepth = static_cast<U16>(ftx4 <= 0 ? 0 : ftx4 >= 65535 ? 65535 : static_cast<U32>(ftx4));
@@ -1250,9 +1245,7 @@ void T_DOWNRIGGER_vUnitFound(BOOLEAN bOnOffLine) {
   if (bOnOffLine) {
     BOOLEAN bValid = FALSE;
     const float f = fFetch(FCID("IDEP"), &bValid);
-    s_fDepth = bValid ? f : 0;
-    s_nDepthCounter = bValid ? 1 : 0;
-    s_bDepthValid = bValid;
+    s_Depth.vStart(bValid, f);
     H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_DOWNRIGGER, FALSE, TRUE, TRUE);
     // In the shop the views need the links' own permission.
     BOOLEAN bPosControl = FALSE;
@@ -1324,7 +1317,7 @@ void T_DOWNRIGGER_vHandleTimer(void) {
   T_DOWNRIGGER_vDepthTick();
   ++u8TimerCtr;
   if (s_bSimulationStarted) T_DOWNRIGGER_vSimulationStep();
-  if (s_bDepthValid) T_DOWNRIGGER_vCheckZoneAlarm();
+  if (s_Depth.bValid) T_DOWNRIGGER_vCheckZoneAlarm();
   if (s_nActiveSequence != SEQ_NONE || T_GATEWAY_NAV_bIsSyncInProgress()) return;
   if (u8Units() == 0) {
     if (u8TimerCtr >= ACTIVE_UNITS_TICKS) {
@@ -1492,9 +1485,7 @@ void vStartSimulation() {
   for (auto &d : s_aDownrigger) d.u32MaxDepth = d.u32Reel * 95 / 100;
   BOOLEAN bValid = FALSE;
   const float f = fFetch(FCID("IDEP"), &bValid);
-  s_fDepth = bValid ? f : 0;
-  s_nDepthCounter = bValid ? 1 : 0;
-  s_bDepthValid = bValid;
+  s_Depth.vStart(bValid, f);
   H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_DOWNRIGGER, FALSE, TRUE, TRUE);
   H_DATABASE_bUpdateEverythingU32(FCID("SVDR"), TRUE, P_NORMAL, D_UNKNOWN, DR_Downrigger_View, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("SVDC"), TRUE, P_NORMAL, D_UNKNOWN, DR_Chart_Downrigger_View, DB_TIMEOUT_NEVER);
@@ -1539,13 +1530,7 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
       break;
     }
     case FCID("IDEP"):
-      if (m->bValid) {
-        s_fDepth += m->dbValue.fVal;
-        ++s_nDepthCounter;
-        s_bDepthValid = TRUE;
-      } else {
-        s_bDepthValid = FALSE;
-      }
+      s_Depth.vAdd(m->bValid, m->dbValue.fVal);
       break;
     case FCID("CCST"):
       s_bPOS_mode = m->dbValue.u32Val == STATE_POINT_OF_SALE ? TRUE : FALSE;

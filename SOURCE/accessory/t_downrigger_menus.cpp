@@ -142,7 +142,7 @@ void T_DOWNRIGGER_vSetupAccessoryMenu(BOOLEAN bEnable) {
 }
 
 void T_DOWNRIGGER_vRegisterZoneAlarmSlider(void) {
-  if (!s_bDepthValid) return;
+  if (!s_Depth.bValid) return;
   U_MENU_bRegisterMainSliderMenu(&DR_Zone_Alarm, &Startup_Tab_Alarms, MENU_DOWNRIGGER_ZONE_ALARM, FCID("SDDA"),
                                  DownriggerAlarmLimits, &DR_Off, nullptr, nullptr, M_BASIC);
 }

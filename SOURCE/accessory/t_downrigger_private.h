@@ -1,6 +1,7 @@
 // The downrigger task's state and steps, for its tests.
 #pragma once
 
+#include "u_depth_average.h"
 #include <array>
 
 #include "LSVC/l_svc.h"
@@ -83,9 +84,7 @@ extern int s_nActiveSequence, s_nPendingSequence, s_nResponseRetryCount;
 extern U8 s_u8NumDownRiggers, s_u8LastNumDwnrggrs, s_u8ActiveSnts, s_u8LastNumSNTs;
 extern SNT_TYPES s_tWhichSNT;
 extern U8 s_u8CurrentDownrigger;
-extern float s_fDepth;
-extern int s_nDepthCounter;
-extern BOOLEAN s_bDepthValid;
+extern ACC_DEPTH_AVERAGE s_Depth;
 extern U16 s_u16DrAvgDepth;
 extern float db_fDownriggerAlarm;
 extern BOOLEAN s_bAlarmActive, s_bAlarmCleared;

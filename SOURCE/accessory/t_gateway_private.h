@@ -2,6 +2,7 @@
 // tests and its fuzz target.
 #pragma once
 
+#include "u_depth_average.h"
 #include "LSVC/l_svc.h"
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway.h"
@@ -26,12 +27,12 @@ enum GATEWAY_REGISTER : U16 {
   GW_REG_NAVDATA_ATTENTION = 70,
   GW_REG_TEMPERATURE_ATTENTION = 71,
   GW_REG_DEPTH_ATTENTION = 72,
-  GW_REG_BAROMETER = 320,        // to 357
+  GW_REG_BAROMETER = 320,  // to 357
   GW_REG_BP_SELFTEST = 330,
   GW_REG_BP_CLEAR_HISTORY = 331,
-  GW_REG_BP_SAMPLE = 332,        // 26 registers
-  GW_REG_BP_TREND = 333,         // 25 registers
-  GW_REG_DR_CONFIG = 562,        // 17 per downrigger
+  GW_REG_BP_SAMPLE = 332,  // 26 registers
+  GW_REG_BP_TREND = 333,   // 25 registers
+  GW_REG_DR_CONFIG = 562,  // 17 per downrigger
   GW_REG_DR_SNT = 665,
   GW_REG_DR_OPDATA = 704,
   GW_REG_DR_COMMAND = 718,
@@ -50,9 +51,9 @@ constexpr int GW_DR_OPDATA_REGISTERS = 14;
 constexpr int GW_DR_SNT_REGISTERS = 5;
 constexpr int GW_SENSOR_BLOCK_REGISTERS = 8;
 constexpr int GW_IDENTIFICATION_REGISTERS = 13;
-constexpr int GW_STARTUP_STATUS_REGISTERS = 3;     // 64 to 66
-constexpr int GW_SECONDARY_ATTN_REGISTERS = 8;     // 65 to 72
-constexpr int GW_GPS_POSITION_REGISTERS = 22;      // 816 to 837
+constexpr int GW_STARTUP_STATUS_REGISTERS = 3;        // 64 to 66
+constexpr int GW_SECONDARY_ATTN_REGISTERS = 8;        // 65 to 72
+constexpr int GW_GPS_POSITION_REGISTERS = 22;         // 816 to 837
 constexpr int GW_GPS_WITH_SATELLITES_REGISTERS = 46;  // 816 to 861
 constexpr U32 GW_SATELLITES = 12;
 
@@ -293,11 +294,11 @@ extern BOOLEAN s_bFirstReset;
 extern BOOLEAN s_bRemoteOnLine;
 extern BOOLEAN s_bRemoteLockedOut;
 extern BOOLEAN s_bSyncInProgress;
-extern BOOLEAN s_bCycleInFlight;      // a cycle's chain waits at the bus
-extern BOOLEAN s_bConnectStatusDue;   // a failed status write is repeated at the next tick
+extern BOOLEAN s_bCycleInFlight;     // a cycle's chain waits at the bus
+extern BOOLEAN s_bConnectStatusDue;  // a failed status write is repeated at the next tick
 extern U32 s_u32ConnectStatusCode;
 extern BOOLEAN s_bTimerRunning;
-extern S32 s_s32TimerFirstMs;         // the cycle timer's first expiry last started
+extern S32 s_s32TimerFirstMs;  // the cycle timer's first expiry last started
 extern MBOX s_mboxAccTsk;
 extern U32 s_u32TimerCtr;
 extern U16 s_arLocalHostStatus;
@@ -401,9 +402,7 @@ extern BOOLEAN s_bLocalDepth, s_bLocalTemperature, s_bLocalAuxTemperature;
 extern BOOLEAN s_bRemoteDepthEnable, s_bRemoteTempEnable, s_bRemoteAuxTempEnable;
 extern U16 s_arRemoteDepthAttn;
 extern U16 s_arRemoteTempAttn;
-extern float s_fDepth;
-extern int s_nDepthCounter;
-extern BOOLEAN s_bDepthValid;
+extern ACC_DEPTH_AVERAGE s_Depth;
 extern float s_fAvgDepth;
 extern U16 s_U16DatabaseFlags;
 extern U32 s_eCurrentMenu;

@@ -19,6 +19,7 @@
 #include "sonar/s_depthalarm.h"
 #include "sonar/s_transducer.h"
 #include "t_gateway_private.h"
+#include "u_depth_average.h"
 #include "texts/text_tables.h"
 
 namespace gateway {
@@ -31,9 +32,7 @@ BOOLEAN s_bRemoteTempEnable = FALSE;
 BOOLEAN s_bRemoteAuxTempEnable = FALSE;
 U16 s_arRemoteDepthAttn = 0;
 U16 s_arRemoteTempAttn = 0;
-float s_fDepth = 0.0f;
-int s_nDepthCounter = 0;
-BOOLEAN s_bDepthValid = FALSE;
+ACC_DEPTH_AVERAGE s_Depth;
 float s_fAvgDepth = 0.0f;
 U16 s_U16DatabaseFlags = 0;
 U32 s_eCurrentMenu = 0;
@@ -43,9 +42,7 @@ void vShareResetState(void) {
   s_bRemoteDepthEnable = s_bRemoteTempEnable = s_bRemoteAuxTempEnable = FALSE;
   s_arRemoteDepthAttn = 0;
   s_arRemoteTempAttn = 0;
-  s_fDepth = 0.0f;
-  s_nDepthCounter = 0;
-  s_bDepthValid = FALSE;
+  s_Depth.vStart(FALSE, 0.0f);
   s_fAvgDepth = 0.0f;
   s_U16DatabaseFlags = 0;
   s_eCurrentMenu = 0;
@@ -383,10 +380,7 @@ bool bTakeEcho(U16 u16Flag) {
 }
 
 void vShareTick(void) {
-  if (!s_bDepthValid || s_nDepthCounter == 0) return;
-  s_fAvgDepth = s_fDepth / static_cast<float>(s_nDepthCounter);
-  s_fDepth = s_fAvgDepth;
-  s_nDepthCounter = 1;
+  s_Depth.bFold(&s_fAvgDepth);
 }
 
 bool bShareDeviceChange(void) {
@@ -415,15 +409,8 @@ void vShareEndStartup(void) {
   s_bLocalDepth = bItemTrue("SSEN") ? TRUE : FALSE;
   float f = 0.0f;
   BOOLEAN bValid = FALSE;
-  if (H_DATABASE_bFetchFloat(FCID("IDEP"), &f, &bValid, nullptr) && bValid) {
-    s_fDepth = f;
-    s_nDepthCounter = 1;
-    s_bDepthValid = TRUE;
-  } else {
-    s_fDepth = 0.0f;
-    s_nDepthCounter = 0;
-    s_bDepthValid = FALSE;
-  }
+  const BOOLEAN bFetched = H_DATABASE_bFetchFloat(FCID("IDEP"), &f, &bValid, nullptr) && bValid ? TRUE : FALSE;
+  s_Depth.vStart(bFetched, f);
 }
 
 void vShareRemoteStatus(U16 u16Changed, U16 u16New) {
@@ -495,13 +482,7 @@ void vShareNewData(const MESSAGE_NEW_DATA *m) {
     return;
   }
   if (id == FCID("IDEP")) {
-    if (m->bValid) {
-      s_fDepth += m->dbValue.fVal;
-      ++s_nDepthCounter;
-      s_bDepthValid = TRUE;
-    } else {
-      s_bDepthValid = FALSE;
-    }
+    s_Depth.vAdd(m->bValid, m->dbValue.fVal);
     return;
   }
   for (const SENSOR &s : kSensors) {

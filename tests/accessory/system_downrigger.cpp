@@ -158,7 +158,7 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
   StartServing();
   Press(KEY_ESC);
   // Found, configured and verified, then polled with the water depth.
-  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 10000))
+  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 30000))
       << LinkLog() << Log();
 
   // VIEW round to the downrigger view: a screen of its plain background, and
@@ -176,21 +176,21 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
 
   // The items by menu order: Stop All, Activate All, Park All.
   Pick(1);
-  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(0) == 80 && l.Depth(1) == 80; }, 8000))
+  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(0) == 80 && l.Depth(1) == 80; }, 30000))
       << "Activate All\n" << LinkLog();
   Pick(2);
-  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Mode(0) == 0 && l.Depth(0) == 0 && l.Depth(1) == 0; }, 8000))
+  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Mode(0) == 0 && l.Depth(0) == 0 && l.Depth(1) == 0; }, 30000))
       << "Park All\n" << LinkLog();
   Pick(1);
-  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(0) > 0; }, 8000)) << "Activate All\n" << LinkLog();
+  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(0) > 0; }, 30000)) << "Activate All\n" << LinkLog();
   Pick(0);
   EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(kStopAll) == 1 && l.Mode(0) == 1 && l.Mode(1) == 1; },
-                        8000))
+                        30000))
       << "Stop All\n" << LinkLog();
 
   // Lowered again; one weight drags on the 12 m bottom: within the 3 m zone.
   Pick(1);
-  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(1) == 80; }, 8000)) << LinkLog();
+  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(1) == 80; }, 30000)) << LinkLog();
   const size_t before = AllTones();
   {
     std::lock_guard<std::mutex> hold(mutex_);

@@ -719,7 +719,7 @@ TEST_F(Downrigger, ThreeTicksWithoutDepthParkBottomTrackersAndTheirMates) {
   s_aDownrigger[0].u8LinkNo = 2;
   s_aSavedLinks = {0x08, 0, 0x30, 0};  // units 1 and 2 in link B
   s_aDownrigger[2].u32Mode = DL_MODE_CYCLE;
-  s_bDepthValid = FALSE;
+  s_Depth.bValid = FALSE;
   s_nActiveSequence = SEQ_STATUS;  // keep the poll out of the way
   Ticks(2);
   EXPECT_FALSE(s_aDownrigger[0].bParkPending);
