@@ -93,6 +93,21 @@ ACC_COMM_ERROR eExchange(MSG_SEND_2_ACCESSORY *pMsg) {
   }
 }
 
+// Whether a reply of this address answers the request still intact in
+// pMsg: the request's function or its exception and, for a read, the byte
+// count of the registers asked for, for a write, the registers written echoed.
+bool bAnswersRequest(const MSG_SEND_2_ACCESSORY *pMsg, const U8 *pu8Digits, U32 u32Bytes) {
+  const U8 *q = pMsg->pu8Transmit;
+  if (q == nullptr || pMsg->u32TxCount < 6 || u32Bytes < 2) return true;
+  U8 r[6] = {};
+  U_HEX_v2Hex(pu8Digits, r, u32Bytes < sizeof r ? u32Bytes : sizeof r);
+  if (r[1] == (q[1] | ACC_EXCEPTION_BIT)) return true;
+  if (r[1] != q[1]) return false;
+  if (q[1] == ACC_READ_HOLDING_REGISTERS) return u32Bytes >= 3 && r[2] == static_cast<U8>(2 * ((q[4] << 8) | q[5]));
+  if (q[1] == ACC_PRESET_MULTIPLE_REGISTERS) return u32Bytes >= 6 && std::memcmp(r + 2, q + 2, 4) == 0;
+  return true;
+}
+
 }  // namespace
 
 namespace acccomm {
@@ -228,6 +243,9 @@ ACC_COMM_ERROR T_ACC_COMM_vRxFinish(MSG_SEND_2_ACCESSORY *pMsg, U8 u8RequestAddr
   U8 u8Unit = 0;
   U_HEX_v2Hex(rx.text, &u8Unit, 1);
   if (u8Unit == BROADCAST || u8Unit != u8RequestAddress) return ERROR_BAD_ID;
+  // A late reply to an earlier request that timed out must not be taken for
+  // this one's, or every later request would get the answer of the one before.
+  if (!bAnswersRequest(pMsg, rx.text, u32Digits / 2)) return ERROR_BAD_ID;
   if ((u32Digits + 1) / 2 > pMsg->u32RxCount || pMsg->pu8Receive == nullptr) return ERROR_OVERRUN_ON_CONVERT;
   const U32 u32Bytes = u32Digits / 2;
   U_HEX_v2Hex(rx.text, pMsg->pu8Receive, u32Bytes);

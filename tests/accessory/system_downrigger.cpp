@@ -7,6 +7,7 @@
 #include <linux/input.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <fstream>
@@ -126,7 +127,23 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     for (; row_ < row; ++row_) Press(KEY_DOWN);
     for (; row_ > row; --row_) Press(KEY_UP);
     Shot();  // the moves drawn before the pick
+    // The menu takes no RIGHT within half a second of the unit's clock after
+    // the pane opened or its cursor moved; on a loaded machine both keys may
+    // be handled at once. Three of the link's half-second depth writes are
+    // that time gone on the unit's own clock.
+    const size_t ticks = DepthWrites() + 3;
+    ASSERT_TRUE(LinkUntil([&](DownriggerLinkSim &) { return DepthWritesHeld() >= ticks; }, 30000)) << LinkLog();
     Press(KEY_RIGHT);
+  }
+  // The water depth written to the link, once per half second of the unit.
+  size_t DepthWrites() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return DepthWritesHeld();
+  }
+  size_t DepthWritesHeld() const {
+    return static_cast<size_t>(std::count_if(link_.log.begin(), link_.log.end(), [](const std::string &f) {
+      return f.rfind("> :04100020000102", 0) == 0;
+    }));
   }
 
   DownriggerLinkSim link_{sim_, 2, 1};

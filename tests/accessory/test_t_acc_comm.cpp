@@ -173,6 +173,48 @@ TEST_F(AccComm, WrongAddressReplyNeverTouchesTheRequest) {
   Free(m);
 }
 
+// A late answer to an earlier request that timed out, still in the ring, is
+// passed over for this request's own: otherwise every later request would
+// get the answer of the one before it.
+TEST_F(AccComm, LateReplyToAnEarlierRequestIsNotTakenForThisOne) {
+  const std::vector<U8> stale[] = {
+      {3, 0x10, 0, 32, 0, 1},       // a write's echo
+      {3, 3, 2, 0, 9},              // a read of one register
+      {3, 3, 6, 0, 9, 0, 9, 0, 9},  // a read of three
+  };
+  for (const std::vector<U8> &f : stale) {
+    SCOPED_TRACE(AccessorySim::Frame(f));
+    sim_.faults = {SIM_FAULT::SILENT};
+    Feed(AccessorySim::Frame(f));
+    Feed(AccessorySim::Frame({3, 3, 4, 0, 3, 0, 4}));
+    MSG_SEND_2_ACCESSORY *m = Read(3, 3, 2);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->error, ERROR_NO_ERROR);
+    EXPECT_EQ(U_ACCESSORY_vExtractRegister(m->pu8Receive, 0), 3);
+    EXPECT_EQ(U_ACCESSORY_vExtractRegister(m->pu8Receive, 1), 4);
+    Free(m);
+  }
+  // A write of register 32 takes neither a read's answer nor the echo of
+  // register 33, but its own echo, or an exception.
+  for (U8 u8Function : {U8{0x10}, U8{0x90}}) {
+    sim_.faults = {SIM_FAULT::SILENT};
+    Feed(AccessorySim::Frame({3, 3, 2, 0, 9}));
+    Feed(AccessorySim::Frame({3, 0x10, 0, 33, 0, 1}));
+    Feed(AccessorySim::Frame(u8Function == 0x10 ? std::vector<U8>{3, 0x10, 0, 32, 0, 1} : std::vector<U8>{3, 0x90, 2}));
+    auto *tx = static_cast<U8 *>(H_MEMORY_pvCalloc(1, 16));
+    const U8 write[] = {3, 0x10, 0, 32, 0, 1, 2, 0, 5};
+    std::memcpy(tx, write, sizeof write);
+    MSG_SEND_2_ACCESSORY *m = Own(tx, sizeof write, tx, 16);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->error, ERROR_NO_ERROR);
+    EXPECT_EQ(tx[1], u8Function);
+    if (u8Function == 0x10) {
+      EXPECT_EQ(tx[3], 32);
+    }
+    Free(m);
+  }
+}
+
 TEST_F(AccComm, ReplyTooLongForTheBufferLeavesItUntouched) {
   U8 request[6] = {1, 3, 0, 0, 0, 2};
   U8 reply[8];
