@@ -19,10 +19,10 @@ struct JP2_EBCOT_Block_Context {
   U32 width, height;
   const U8 *sig;
   const S32 *sign;
-  U32 *first;  // state word of the block's first coefficient
-  U32 half;    // 1 << (p - 1) for the current plane p, 0 at plane 0
-  U32 current; // 1 << p with the half bit
-  S32 stride;  // words from one stripe to the next
+  U32 *first;   // state word of the block's first coefficient
+  U32 half;     // 1 << (p - 1) for the current plane p, 0 at plane 0
+  U32 current;  // 1 << p with the half bit
+  S32 stride;   // words from one stripe to the next
   U32 stripes;
   bool vcausal;
 };
@@ -134,8 +134,10 @@ bool run_passes(JP2_Image *img, const JP2_Tile_Component *tc, JP2_EBCOT_Block_Co
   // Starts pass k's segment; answers whether the pass reads raw bits.
   auto segment = [&]() -> bool {
     if (term && bypass) return JP2_MQ_Decoder_Prepare_All_Term_Bypass(mq, &cursor, k_pass, &left) != 0;
-    if (term) JP2_MQ_Decoder_Init_J(mq, &cursor, &left);
-    else if (bypass) return JP2_MQ_Decoder_Prepare_Bypass(mq, &cursor, k_pass, &left) != 0;
+    if (term)
+      JP2_MQ_Decoder_Init_J(mq, &cursor, &left);
+    else if (bypass)
+      return JP2_MQ_Decoder_Prepare_Bypass(mq, &cursor, k_pass, &left) != 0;
     return false;
   };
   auto reset = [&]() {
@@ -185,8 +187,8 @@ bool run_passes(JP2_Image *img, const JP2_Tile_Component *tc, JP2_EBCOT_Block_Co
 }
 }  // namespace
 
-S32 JP2_EBCOT_Decode_Block(JP2_Image *img, const JP2_Tile_Component *tc, JP2_Band *band, U32 n,
-                           const U8 *sig_table, U32 layers, JP2_Memory *mem, JP2_Cache *cache) {
+S32 JP2_EBCOT_Decode_Block(JP2_Image *img, const JP2_Tile_Component *tc, JP2_Band *band, U32 n, const U8 *sig_table,
+                           U32 layers, JP2_Memory *mem, JP2_Cache *cache) {
   JP2_Block_Array *a = band->blocks;
   U32 x, y, w, h;
   JP2_Block_Array_Get_Position(a, n, &x, &y, &w, &h);
@@ -204,8 +206,8 @@ S32 JP2_EBCOT_Decode_Block(JP2_Image *img, const JP2_Tile_Component *tc, JP2_Ban
     S32 len = JP2_Block_Array_Get_Code_Length(a, n, l);
     if (len <= 0) continue;
     U32 got = 0;
-    S32 rc = JP2_Cache_Read(cache, static_cast<U32>(JP2_Block_Array_Get_Code_Position(a, n, l)),
-                            static_cast<U32>(len), &got, buffer + 1 + bytes);
+    S32 rc = JP2_Cache_Read(cache, static_cast<U32>(JP2_Block_Array_Get_Code_Position(a, n, l)), static_cast<U32>(len),
+                            &got, buffer + 1 + bytes);
     if (rc != 0) {
       JP2_Memory_Free(mem, &buffer);
       return rc;
@@ -240,8 +242,13 @@ S32 JP2_EBCOT_Decode_Block(JP2_Image *img, const JP2_Tile_Component *tc, JP2_Ban
   S64 start = S64{tc->roi_shift} + band->bitplanes[n] - 1;
   if (start > 30) start = -1;
   S32 last_plane = -1;
-  bool ran = run_passes(img, tc, k, mq, JP2_Block_Array_Get_Segment_Length_Array(a, n), bytes,
-                        static_cast<S32>(start), JP2_Block_Array_Get_Passes_Read(a, n), &last_plane);
+  // With termination or bypass each pass starts at most one segment, and a
+  // block has room for a->slots: a pass count beyond that (a damaged stream)
+  // must not read past them.
+  U32 passes = JP2_Block_Array_Get_Passes_Read(a, n);
+  if ((tc->term_all || tc->bypass) && passes > a->slots) passes = a->slots;
+  bool ran = run_passes(img, tc, k, mq, JP2_Block_Array_Get_Segment_Length_Array(a, n), bytes, static_cast<S32>(start),
+                        passes, &last_plane);
   JP2_Dequant_Block(band, w, h, reinterpret_cast<U8 *>(img->coef + 1), tc->reversible ? 0 : 1, tc->roi_shift,
                     tc->wide ? 0 : 1, ran && last_plane == 0 ? 1 : 0);
   JP2_MQ_Decoder_Delete(&mq, mem);

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 
 #include "LSVC/l_mbox.h"
 #include "accessory/t_gateway.h"
@@ -29,17 +30,26 @@ void vDrain() {
     auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
     U_ACCESSORY_vFreeMessage(m);
   }
-  while (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) {
-    H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
-    H_MEMORY_vFree(p);
+  // Link data for the navigation-data and downrigger tasks carries a payload
+  // of its own.
+  for (MBOX b : {M_GWNAVDATA, M_DOWNRIGGER}) {
+    while (RTXCMSG *p = L_MBOX_Receive(b)) {
+      H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
+      H_MEMORY_vFree(p);
+    }
   }
   while (RTXCMSG *p = L_MBOX_Receive(M_ACCESSORY)) H_MEMORY_vFree(p);
   // What the link hands the other tasks (the NMEA task's positions, alarms,
   // the view's layers, store notices): no task reads them here, and left in
   // their mailboxes they would empty the message pool over a long run.
   for (MBOX b = 1; b <= nmboxes; ++b) {
-    if (b == BUS || b == M_GWNAVDATA) continue;
-    while (RTXCMSG *p = L_MBOX_Receive(b)) H_MEMORY_vFree(p);
+    if (b == BUS || b == M_GWNAVDATA || b == M_DOWNRIGGER) continue;
+    while (RTXCMSG *p = L_MBOX_Receive(b)) {
+      // The sensors' and barometer's data for the link carries a payload too.
+      auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+      if (g->Header.Cmd == CMD_ID_GATEWAY_DATA) H_MEMORY_vFree(g->gwdata);
+      H_MEMORY_vFree(p);
+    }
   }
 }
 
