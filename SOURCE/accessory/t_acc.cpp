@@ -330,6 +330,18 @@ void T_ACC_vAddMessage(T_ACC_MESSAGES kind, U32 u32Address) {
                              : kind == MESSAGE_NO_DRIVER ? kNoteNoDriver
                                                          : nullptr;
   if (table == nullptr || u32Address >= ACC_NUM_ADDRESSES) return;
+  {
+    // Each note stays 7 s on screen; a link that comes and goes faster than
+    // that must not queue notes without end and empty the unit's memory.
+    std::lock_guard<std::mutex> guard(s_notesLock);
+    U32 u32Queued = 0;
+    for (const DISPLAY_MESSAGE *p = accmgr::s_pNotes; p != nullptr; p = p->next) ++u32Queued;
+    if (u32Queued >= ACC_NOTES_QUEUED_MAX) {
+      log_me("accessory: %u notes wait to be shown; the note for address %u is dropped",
+             static_cast<unsigned>(u32Queued), static_cast<unsigned>(u32Address));
+      return;
+    }
+  }
   if (!s_bNotesLayer) {
     s_bNotesLayer = U_VIEW_bRegisterLayer(T_ACC_vDisplayMessage, ACCESSORY_COMM_NOTE_LAYER, USED_BY_ALL, 0, 0, TRUE,
                                           nullptr, nullptr, nullptr);

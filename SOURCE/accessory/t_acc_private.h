@@ -57,6 +57,8 @@ constexpr S32 ACC_FAST_CYCLE_MS = 200;
 constexpr S32 ACC_SLOW_CYCLE_MS = 15000;
 constexpr U32 ACC_FAILURES_OFFLINE = 3;     // a fourth failure in a row makes an address offline
 constexpr U32 ACC_NOTE_SHOWN_MS = 6999;
+// Notes waiting to be shown, at most: one for each unit going on and off line.
+constexpr U32 ACC_NOTES_QUEUED_MAX = 16;
 constexpr U32 ACC_POLL_BUFFER = 256;
 
 namespace accmgr {

@@ -246,3 +246,13 @@ TEST_F(AccManager, UnitResetGatewayAndShutDown) {
   EXPECT_FALSE(accmgr::s_bPolling);
   EXPECT_TRUE(Cycle().empty());
 }
+
+// A gateway accessory that comes and goes faster than its notes are shown:
+// the notes waiting stop at their limit instead of taking the unit's memory.
+TEST_F(AccManager, NotesOfALinkThatComesAndGoesStopAtTheirLimit) {
+  for (int i = 0; i < 200; ++i) T_ACC_vAddGatewayAccessory(i % 2 == 0 ? TRUE : FALSE, "SKYVANE", 2);
+  const std::vector<std::string> notes = Notes();
+  ASSERT_EQ(notes.size(), ACC_NOTES_QUEUED_MAX);
+  EXPECT_EQ(notes.front(), "Accessory SKYVANE Connected");
+  EXPECT_EQ(notes.back(), "Accessory SKYVANE Disconnected");
+}
