@@ -39,9 +39,7 @@ void vPublishCursor(POINT pt) {
   POSITION pos{};
   nv_MeterToDegr(&pt, &pos);
   double dLat = pos.lat, dLon = pos.lon;
-  U32 u32Datum = 0;
-  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr))
-    WGS84_2_Datum(pos.lat, pos.lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
+  U_DATUM_vToMapDatum(&dLat, &dLon);
   H_DATABASE_bUpdateEverythingFloat(FCID("ICTD"), static_cast<float>(dLat), P_NORMAL, D_POSITION_LAT, nullptr,
                                     DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingFloat(FCID("ICND"), static_cast<float>(dLon), P_NORMAL, D_POSITION_LON, nullptr,

@@ -72,16 +72,6 @@ void vWriteFloat(FOURCHARID id, double d, DATA_TYPE eType) {
   H_DATABASE_bUpdateEverythingFloat(id, static_cast<float>(d), P_NORMAL, eType, nullptr, DB_TIMEOUT_NEVER);
 }
 
-// Latitude and longitude as the user sees them: in the map datum 'SDTM' when it has one.
-void vToUserDatum(double *pdLat, double *pdLon) {
-  U32 u32Datum = 0;
-  if (!H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) return;
-  double dLat = *pdLat, dLon = *pdLon;
-  WGS84_2_Datum(*pdLat, *pdLon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
-  *pdLat = dLat;
-  *pdLon = dLon;
-}
-
 bool bNavigationActive(void) {
   U32 u32Target = 0;
   return H_DATABASE_bFetchU32(FCID("INIP"), &u32Target, nullptr, nullptr) && u32Target != 0;
@@ -186,7 +176,7 @@ BOOLEAN bSimulationStep(POINT *pB, double dDt, U32 u32NowMs, U32 u32FirstIDTM) {
   H_DATABASE_bUpdateValueFloat(FCID("IMGV"),
                                static_cast<float>(dMagneticVariation(0.0, pos.lat, pos.lon, u32FirstIDTM)), P_NORMAL);
   double dLat = pos.lat, dLon = pos.lon;
-  vToUserDatum(&dLat, &dLon);
+  U_DATUM_vToMapDatum(&dLat, &dLon);
   H_DATABASE_bUpdateValueFloat(FCID("ILTD"), static_cast<float>(dLat), P_NORMAL);
   H_DATABASE_bUpdateValueFloat(FCID("ILND"), static_cast<float>(dLon), P_NORMAL);
 
@@ -233,7 +223,7 @@ void T_NAV_vInitSimulation(void) {
   s_u32SimulationStamp = H_TICK_u32ReadFreeRunningTimerInMilliSeconds();
 
   double dLat = pos.lat, dLon = pos.lon;
-  vToUserDatum(&dLat, &dLon);
+  U_DATUM_vToMapDatum(&dLat, &dLon);
 
   vWriteU32(FCID("IPFI"), 2, D_UNSIGNED32);
   for (U32 i = 0; i < 9; ++i) vWriteU32(FCID('I', 'S', 'A', static_cast<char>('1' + i)), SATELLITES[i], D_SAT_DATA);

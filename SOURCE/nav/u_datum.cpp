@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "LSVC/l_utils.h"
+#include "database/h_database.h"
 
 namespace {
 
@@ -164,4 +165,13 @@ void Datum_2_WGS84(DATUM_PLANE dp, double WLatDeg, double WLonDeg, double *pLatD
 
 void WGS84_2_Datum(double WLatDeg, double WLonDeg, double *pLatDeg, double *pLonDeg, DATUM_PLANE dp) {
   Shift(dp, WLatDeg, WLonDeg, -1.0, pLatDeg, pLonDeg);
+}
+
+void U_DATUM_vToMapDatum(double *pdLat, double *pdLon) {
+  U32 u32Datum = 0;
+  if (!H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr)) return;
+  double dLat = *pdLat, dLon = *pdLon;
+  WGS84_2_Datum(*pdLat, *pdLon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
+  *pdLat = dLat;
+  *pdLon = dLon;
 }

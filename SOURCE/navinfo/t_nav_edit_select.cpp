@@ -161,9 +161,7 @@ void vPositionLine(BITMAP *pBitmap, POINT pt, NAV_FORMAT_ENUM eFormat, U32 nLang
   POSITION pos{};
   nv_MeterToDegr(&pt, &pos);
   double dLat = pos.lat, dLon = pos.lon;
-  U32 u32Datum = 0;
-  if (H_DATABASE_bFetchU32(FCID("SDTM"), &u32Datum, nullptr, nullptr))
-    WGS84_2_Datum(pos.lat, pos.lon, &dLat, &dLon, static_cast<DATUM_PLANE>(u32Datum));
+  U_DATUM_vToMapDatum(&dLat, &dLon);
   char ac[U_NAV_POSITION_TEXT_SIZE];
   U_NAV_vFormatPosition(D_POSITION_LAT, dLat, ac, eFormat, nLang, IPS_SPACE);
   POINT t{306, 52};

@@ -210,5 +210,9 @@ extern const ELLIPSOID_PARAM ellipsoid[28];
 void Datum_2_WGS84(DATUM_PLANE dp, double WLatDeg, double WLonDeg, double *pLatDeg, double *pLonDeg);
 // A WGS 84 latitude and longitude to datum dp, degrees.
 void WGS84_2_Datum(double WLatDeg, double WLonDeg, double *pLatDeg, double *pLonDeg, DATUM_PLANE dp);
+// A WGS 84 latitude and longitude, degrees, as the user sees them: in the
+// map datum 'SDTM' when one is set.
+void U_DATUM_vToMapDatum(double *pdLat, double *pdLon);
+
 // The shifts from the datum to WGS 84 at a position.
 void datum_Molodensky(DATUM_INFO *pDatum, GEODETIC_POSITION *pInput, POSITION_DELTAS *pOutput);
