@@ -378,10 +378,12 @@ BOOLEAN T_N_HISTORY_bHandleMessage(RTXCMSG *pMessage) {
       break;
     case CMD_ID_KEY_CHANGE:
       vHandleKeys(reinterpret_cast<MSG_KEY_CHANGE *>(pMessage));
-      if (!SonarViewInfo.Window[0].bManualDepthRange && !s_bCursorActive) {
+      if (!s_bCursorActive) {
         L_MUTEX_HOLD hold(RES_S_INFO);
-        vAutoSelectLowerDepthRange();
-        vCalculateDisplayedDepthRanges(FALSE);
+        if (!SonarViewInfo.Window[0].bManualDepthRange) {
+          vAutoSelectLowerDepthRange();
+          vCalculateDisplayedDepthRanges(FALSE);
+        }
       }
       break;
     case CMD_ID_RUN_SYSTEM:

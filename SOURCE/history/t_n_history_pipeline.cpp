@@ -479,11 +479,15 @@ void T_N_HISTORY_vAddColumns(S32 s32NewColumns, BEAM Beam, U8 u8Transducer) {
   for (S32 i = 0; i < s32NewColumns; ++i) vProcessAccumulators(static_cast<U8>(Beam));
   vProcessTemperature();
   const LAYER_ID view = CurrentView;
-  if (!SonarViewInfo.Window[0].bManualDepthRange) {
+  {
+    // Checked under the lock: a manual range set by the user (or read back at
+    // start-up) on another task in between must not be overwritten here.
     L_MUTEX_HOLD hold(RES_S_INFO);
-    vAutoSelectLowerDepthRange();
-    vCalculateDisplayedDepthRanges(FALSE);
-    if (view == SONAR_TWINRAY_VIEW_PRIORITY) vSetSplitSonarRange();
+    if (!SonarViewInfo.Window[0].bManualDepthRange) {
+      vAutoSelectLowerDepthRange();
+      vCalculateDisplayedDepthRanges(FALSE);
+      if (view == SONAR_TWINRAY_VIEW_PRIORITY) vSetSplitSonarRange();
+    }
   }
   const S32 v = view;
   if ((v >= 56 && v <= 58) || bSideBeamViewActive(view)) {

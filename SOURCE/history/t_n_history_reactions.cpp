@@ -199,6 +199,9 @@ void s_vBeamChoice(U32 v) {
 
 void s_vLowerRange(float v) {
   SONAR_WINDOW &w0 = SonarViewInfo.Window[0];
+  // The pipeline decides under this lock whether the range is automatic, so
+  // the choice and the range it goes with change together.
+  L_MUTEX_HOLD hold(RES_S_INFO);
   if (T_N_PING_bAutoDepthRange(v, SonarViewInfo.unitsDepth)) {
     vAutoSelectLowerDepthRange();
     w0.bManualDepthRange = FALSE;
