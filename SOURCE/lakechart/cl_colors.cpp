@@ -10,9 +10,11 @@
 
 S16 minsym = 0, maxsym = -1;
 S16 SymDep[kMaxSymbols][2];
-S32 ShowContourLines = 1, ShowDepthColors = 1, HighlightDepth = 0, HighlightDepthRange = 0, DepthFactor = 4,
+S32 ShowContourLines = 1, ShowDepthColors = 1, HighlightDepth = 0, HighlightDepthRange = 5, DepthFactor = 4,
     DepthOffset = 0;
-S32 ShowHazardAreas = 0, HazardDepth = 0, DisplayContourText = 0;
+// Every render sets these from its settings; the defaults serve the contour
+// tracer and the labels before the first render.
+S32 ShowHazardAreas = 1, HazardDepth = 5, DisplayContourText = 0;
 
 namespace {
 
