@@ -302,7 +302,7 @@ const std::array<reciprocal, TC_CONSTITUENTS> row_reciprocals = [] {
 U64 divide(U64 n, const reciprocal &inv) { return static_cast<U64>((static_cast<U128>(n) * inv.m) >> inv.shift); }
 
 // period_fraction of a constituent row by its reciprocal.
-fixed row_fraction(U32 number, U32 t) {
+[[gnu::always_inline]] inline fixed row_fraction(U32 number, U32 t) {
   const constituent &row = constituent_table[number];
   const reciprocal &inv = row_reciprocals[number];
   const U64 p = static_cast<U32>(row.scaled_period);
