@@ -272,9 +272,53 @@ fixed period_fraction(U32 t, U32 scaledPeriod, S32 shift) {
   return fixed_long_ratio(r, scaledPeriod);
 }
 
+namespace {
+
+__extension__ typedef unsigned __int128 U128;
+
+// Division by a constituent's scaled period as a multiplication: for every
+// n below 2^49, floor(n / P) = (n x m) >> (49 + l) with 2^l >= P and
+// m = ceil(2^(49 + l) / P), exact (Granlund and Montgomery), so the sums
+// of a series take no divisions and give the same phases as period_fraction.
+struct reciprocal {
+  U64 m;
+  S32 shift;  // 49 + l
+};
+constexpr S32 DIVIDEND_BITS = 49;  // t x 2^17 and r x 2^16 stay below 2^49
+
+reciprocal make_reciprocal(U32 p) {
+  S32 l = 0;
+  while ((U64{1} << l) < p) ++l;
+  const U128 big = U128{1} << (DIVIDEND_BITS + l);
+  return {static_cast<U64>((big + p - 1) / p), DIVIDEND_BITS + l};
+}
+
+const std::array<reciprocal, TC_CONSTITUENTS> row_reciprocals = [] {
+  std::array<reciprocal, TC_CONSTITUENTS> out{};
+  for (size_t k = 0; k < out.size(); ++k) out[k] = make_reciprocal(static_cast<U32>(constituent_table[k].scaled_period));
+  return out;
+}();
+
+U64 divide(U64 n, const reciprocal &inv) { return static_cast<U64>((static_cast<U128>(n) * inv.m) >> inv.shift); }
+
+// period_fraction of a constituent row by its reciprocal.
+[[gnu::always_inline]] inline fixed row_fraction(U32 number, U32 t) {
+  const constituent &row = constituent_table[number];
+  const reciprocal &inv = row_reciprocals[number];
+  const U64 p = static_cast<U32>(row.scaled_period);
+  const U64 x = static_cast<U64>(t) << row.shift;
+  const U64 r = x - divide(x, inv) * p;
+  // round(r x 2^16 / p), halves up, as fixed_long_ratio.
+  const U64 n = r << 16;
+  const U64 q = divide(n, inv);
+  return static_cast<fixed>(q + (2 * (n - q * p) >= p ? 1 : 0));
+}
+
+}  // namespace
+
 fixed compute_angle(S32 constituentNumber, fixed phase, U32 t) {
-  const constituent &row = row_of(constituentNumber);
-  return fixed_add(period_fraction(t, static_cast<U32>(row.scaled_period), row.shift), phase);
+  const U32 number = static_cast<U32>(constituentNumber) < TC_CONSTITUENTS ? static_cast<U32>(constituentNumber) : 65;
+  return fixed_add(row_fraction(number, t), phase);
 }
 
 namespace {

@@ -24,7 +24,9 @@ struct Station {
   UINT32 entry = 0, refAddress = 0;
 };
 
-ERRORCODE check_date(UT_DATE date) {
+// Takes the date apart: its 00:00 UTC in seconds since 1970, its month and
+// its day of the month, refusing dates outside the node tables.
+ERRORCODE tc_SplitDateTime(UT_DATE date, SLONG *pSeconds, SINT *pMonth, SINT *pDay) {
   SLONG seconds = 0;
   if (ut_date2time(0, date, 0, &seconds) != 0) return TC_ERR_DATE;
   // Compared in 64 bits: the node tables end after what 32-bit seconds can
@@ -32,12 +34,17 @@ ERRORCODE check_date(UT_DATE date) {
   const S64 s64 = seconds;
   if (s64 < FIRST_DATE) return TC_ERR_BEFORE_2000;
   if (s64 > LAST_DATE) return TC_ERR_DATE;
+  *pSeconds = seconds;
+  *pMonth = static_cast<SINT>(date / 100 % 100);
+  *pDay = static_cast<SINT>(date / 10000);
   return TC_OK;
 }
 
 // Steps 2 to 6 of every call: date, item, filter, service entry.
 ERRORCODE find_station(BPTABLE *tbl, SLONG port, bool currents, UT_DATE date, ERRORCODE noData, Station *s) {
-  ERRORCODE status = check_date(date);
+  SLONG seconds = 0;
+  SINT month = 0, day = 0;
+  ERRORCODE status = tc_SplitDateTime(date, &seconds, &month, &day);
   if (status != TC_OK) return status;
   status = bp_GetItemId(tbl, currents ? ITEM_CURRENTS : ITEM_TIDES, &s->item);
   if (status != BP_OK) return status;

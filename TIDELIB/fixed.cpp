@@ -5,19 +5,9 @@
 
 namespace {
 
-U32 magnitude(S32 a) { return a < 0 ? 0u - static_cast<U32>(a) : static_cast<U32>(a); }
-
-S32 signed_result(U32 m, bool negative) { return static_cast<S32>(negative ? 0u - m : m); }
-
-// Interpolation in a table where both signs of the step round halves away
-// from zero (sine and cosine).
-template <class Table>
-S32 interpolate_signed(const Table &table, U32 index, S32 remainder, int bits) {
-  const S32 half = 1 << (bits - 1);
-  const S32 product = remainder * (static_cast<S32>(table[index + 1]) - static_cast<S32>(table[index]));
-  const S32 step = product >= 0 ? (product + half) >> bits : -((half - product) >> bits);
-  return static_cast<S32>(table[index]) + step;
-}
+using fixed_detail::magnitude;
+using fixed_detail::signed_result;
+using fixed_detail::split_multiply;
 
 // Interpolation in a rising table: the half step is added unconditionally.
 template <class Table>
@@ -25,12 +15,6 @@ S32 interpolate_rising(const Table &table, U32 index, S32 remainder, int bits) {
   const S32 half = 1 << (bits - 1);
   const S32 product = remainder * (static_cast<S32>(table[index + 1]) - static_cast<S32>(table[index]));
   return static_cast<S32>(table[index]) + ((product + half) >> bits);
-}
-
-// The byte-split product of two magnitudes, the low bytes' product left out.
-U32 split_multiply(U32 a, U32 b) {
-  const U32 ah = a >> 8, al = a & 0xFF, bh = b >> 8, bl = b & 0xFF;
-  return ah * bh + ((bh * al + bl * ah + 128) >> 8);
 }
 
 // Sixteen more quotient bits of rem / divisor by restoring division, then a
@@ -64,8 +48,6 @@ S32 round_fixed_to_int(fixed a) {
 
 S32 unsigned_change_sign(S32 a) { return static_cast<S32>(0u - static_cast<U32>(a)); }
 fixed fixed_minus(fixed a) { return unsigned_change_sign(a); }
-fixed fixed_add(fixed a, fixed b) { return static_cast<S32>(static_cast<U32>(a) + static_cast<U32>(b)); }
-fixed fixed_subtract(fixed a, fixed b) { return static_cast<S32>(static_cast<U32>(a) - static_cast<U32>(b)); }
 fixed fixed_multiply_int(fixed a, S32 n) { return static_cast<S32>(static_cast<U32>(a) * static_cast<U32>(n)); }
 
 fixed fixed_scale(fixed a, U32 n) {
@@ -76,11 +58,6 @@ fixed fixed_scale(fixed a, U32 n) {
 BOOLEAN fixed_same_sign(fixed a, fixed b) { return (a ^ b) >= 0; }
 BOOLEAN int_same_sign(S32 a, S32 b) { return (a ^ b) >= 0; }
 
-fixed fixed_multiply(fixed a, fixed b) {
-  const U32 m = split_multiply(magnitude(a), magnitude(b));
-  if (m == 0) return 0;
-  return signed_result(m, (a < 0) != (b < 0));
-}
 
 fixed fixed_square(fixed a) {
   const U32 m = magnitude(a), h = m >> 8, l = m & 0xFF;
@@ -104,13 +81,6 @@ fixed fixed_divide(fixed a, fixed b) {
 fixed fixed_distance(fixed r) { return interpolate_rising(distance_array, static_cast<U32>(r) >> 9, r & 0x1FF, 9); }
 
 fixed fixed_reduced_atan(fixed r) { return interpolate_rising(atan_array, static_cast<U32>(r) >> 9, r & 0x1FF, 9); }
-
-fixed fixed_positive_sin(fixed angle) {
-  const U32 a = static_cast<U32>(angle) & 0xFFFF;
-  return interpolate_signed(sin_array, a >> 7, static_cast<S32>(a & 0x7F), 7);
-}
-
-fixed fixed_positive_cos(fixed angle) { return fixed_positive_sin(static_cast<S32>(static_cast<U32>(angle) + 0x4000)); }
 
 fixed fixed_square_root(fixed a) {
   if (a <= 0) return 0;  // a negative argument is outside the domain; never loop on it

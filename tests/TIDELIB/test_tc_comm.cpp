@@ -73,6 +73,21 @@ TEST(TideCore, NodeTablesStartFromTheAstronomyOf2000) {
   for (const auto &c : cases) EXPECT_NEAR(c.first, c.expected, c.tolerance) << c.name;
 }
 
+// The sums' phases (by reciprocal multiplication) are the exact remainders
+// of period_fraction for every row, over the whole unsigned time range.
+TEST(TideCore, PhasesOfEveryRowAreExactFractions) {
+  U32 t = 12345;
+  for (int k = 0; k < 20000; ++k) {
+    t = t * 1664525u + 1013904223u;
+    for (U32 v : {t, t >> 7, 0xFFFFFFFFu - (t >> 20)}) {
+      const S32 row = static_cast<S32>(v % TC_CONSTITUENTS);
+      const constituent &c = constituent_table[static_cast<size_t>(row)];
+      ASSERT_EQ(compute_angle(row, 0, v), period_fraction(v, static_cast<U32>(c.scaled_period), c.shift))
+          << row << " " << v;
+    }
+  }
+}
+
 TEST(TideCore, NodeDataInterpolatesBetweenSamples) {
   global_tide_data a{}, b{}, mid{};
   compute_global_tide_data(a, 5u << 21);

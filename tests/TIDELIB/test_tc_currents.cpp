@@ -172,6 +172,62 @@ TEST_F(S2Currents, SubordinateRotaryEventsAndSeries) {
   EXPECT_EQ(secondary_rotary_direction(&ring, 5400), 10800);
 }
 
+// Current records by length and kind. A rotary record needs 48 + 16 bytes
+// per constituent: past 93 it no longer fits the raw buffer and is refused
+// instead of being parsed past what was read. Type words of BA-style tide
+// ports have no current method; a current site without current data answers
+// the daily call's own status with every slot empty.
+TEST_F(S2Currents, RecordsOfEveryLengthAndKind) {
+  const std::vector<tide_tables::Constituent> s2 = {{1, 1.0, 0.0}};
+  const struct {
+    const char *name;
+    uint16_t type;
+    std::vector<uint8_t> record;
+    ERRORCODE daily, series, single;
+  } cases[] = {
+      {"rotary of 93 rows", 0x000C, tide_tables::RotaryRecord(0, 90, 270, 0, s2, 0, {{1, 0.5, 90.0}}, 93), TC_OK,
+       TC_OK, TC_OK},
+      {"rotary of 94 rows", 0x000C, tide_tables::RotaryRecord(0, 90, 270, 0, s2, 0, {{1, 0.5, 90.0}}, 94),
+       TC_ERR_NO_STATION_DATA, TC_ERR_NO_STATION_DATA, TC_ERR_NO_STATION_DATA},
+      {"rotary of 150 rows", 0x0008, tide_tables::RotaryRecord(0, 90, 270, 0, s2, 0, {{1, 0.5, 90.0}}, 150),
+       TC_ERR_NO_STATION_DATA, TC_ERR_NO_STATION_DATA, TC_ERR_NO_STATION_DATA},
+      {"reversing of 150 rows", 0x0000, tide_tables::CurrentRecord(0, 90, 270, 0, s2, 150), TC_OK, TC_OK, TC_OK},
+      {"reversing of 151 rows", 0x0000, tide_tables::CurrentRecord(0, 90, 270, 0, s2, 151), TC_ERR_CONSTITUENTS,
+       TC_ERR_CONSTITUENTS, TC_ERR_CONSTITUENTS},
+      {"shorter than its header", 0x0000, std::vector<uint8_t>(40, 0), TC_ERR_NO_STATION_DATA,
+       TC_ERR_NO_STATION_DATA, TC_ERR_NO_STATION_DATA},
+      {"BA simple tide type", 0x8000, tide_tables::CurrentRecord(0, 90, 270, 0, s2), TC_ERR_METHOD, TC_ERR_METHOD,
+       TC_ERR_METHOD},
+      {"BA sectioned tide type", 0x9000, tide_tables::CurrentRecord(0, 90, 270, 0, s2), TC_ERR_METHOD,
+       TC_ERR_METHOD, TC_ERR_METHOD},
+  };
+  for (const auto &c : cases) {
+    tide_tables::StationSite site{"Port", c.type, c.record};
+    site.current = true;
+    auto t = Stations({site});
+    DAILY_CURRENTS day{};
+    EXPECT_EQ(tc_DailyCurrentsByPortCode(t.get(), 1, 140626, &day), c.daily) << c.name;
+    CURRENT series[101];
+    series[100].Type = 99;
+    EXPECT_EQ(tc_GetCurrentsByPortCode(t.get(), 1, {140626, 0}, 25, 5, series), c.series) << c.name;
+    EXPECT_EQ(series[100].Type, 99) << c.name;
+    CURRENT one{};
+    EXPECT_EQ(tc_GetCurrentByPortCode(t.get(), 1, {140626, 0}, &one), c.single) << c.name;
+    if (c.single == TC_OK) {
+      EXPECT_NEAR(one.Intensity, 1.0, 0.005) << c.name;
+    }
+  }
+  tide_tables::StationSite empty{"Empty", 0x0000, {}, -1, false};
+  empty.current = true;
+  auto t = Stations({empty});
+  DAILY_CURRENTS day{};
+  for (CURRENT &c : day.Curr) c.Type = 0;
+  EXPECT_EQ(tc_DailyCurrentsByPortCode(t.get(), 1, 140626, &day), TC_ERR_NO_CURRENT_DATA);
+  for (const CURRENT &c : day.Curr) EXPECT_EQ(c.Type, TC_NO_CURRENT);
+  CURRENT series[4];
+  EXPECT_EQ(tc_GetCurrentsByPortCode(t.get(), 1, {140626, 0}, 1, 5, series), TC_ERR_NO_STATION_DATA);
+}
+
 TEST(CurrentEngine, SlackExactlyOnAStep) {
   // From 02:00 the hourly step lands on 03:00, where S2's speed is 0: the
   // slack is that step, before ebb as the current was flooding.

@@ -63,6 +63,55 @@ TEST_F(TideInterface, DailyTidesOfATwelveHourTide) {
   EXPECT_EQ(day.Tide[3].Time, 190000);
 }
 
+// Event times are rounded to the minute before their date is checked: a
+// high water at 23:59:45 belongs to the next day, one at 23:59:15 to this one.
+TEST_F(TideInterface, DailyTidesKeepOnlyTheDatesEvents) {
+  const struct {
+    const char *name;
+    double phase;  // S2's phase: high water phase / 30 hours after 00:00 UTC
+    UCHAR types[5];
+    UT_TIMEOFS times[5];
+  } cases[] = {
+      {"high water at 23:59:45", 359.875, {0, 1, 0, 1, 6}, {0, 60000, 120000, 180000, 0}},
+      {"high water at 23:59:15", 359.625, {6, 1, 0, 1, 0}, {0, 55900, 115900, 175900, 235900}},
+  };
+  for (const auto &c : cases) {
+    auto t = Stations({{"Port", 0x0000, PrimaryRecord(0, 0.5, {{1, 1.0, c.phase}}, 2)}});
+    DAILY_TIDES day{};
+    ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 1, 140626, &day), TC_OK) << c.name;
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_EQ(day.Tide[k].Type, c.types[k]) << c.name << " " << k;
+      if (c.types[k] != TC_NO_TIDE) {
+        EXPECT_EQ(day.Tide[k].Time, c.times[k]) << c.name << " " << k;
+      }
+    }
+  }
+}
+
+// Two high waters 2 h 21 min apart with a dip of 7 cm between them (S2 less
+// a fifth of S6): the three-hour steps of the search do not see the pair, so
+// the day never holds two events of one kind within three hours.
+TEST_F(TideInterface, DoubleHighWatersAreNotReported) {
+  auto t = Stations({{"Double", 0x0000, PrimaryRecord(0, 0.0, {{1, 1.0, 0.0}, {31, 0.2, 180.0}}, 32)}});
+  for (UT_DATE date : {140626u, 150626u, 10127u}) {
+    DAILY_TIDES day{};
+    ASSERT_EQ(tc_DailyTidesByPortCode(t.get(), 1, date, &day), TC_OK) << date;
+    int last = -1, lastType = -1, events = 0;
+    for (const TIDE &e : day.Tide) {
+      if (e.Type == TC_NO_TIDE) continue;
+      ++events;
+      const int minute = e.Time / 10000 * 60 + e.Time / 100 % 100;
+      if (last >= 0) {
+        EXPECT_NE(e.Type, lastType) << date << " " << e.Time;
+        EXPECT_GE(minute - last, 180) << date << " " << e.Time;
+      }
+      last = minute;
+      lastType = e.Type;
+    }
+    EXPECT_GE(events, 2) << date;
+  }
+}
+
 TEST_F(TideInterface, SeriesCountsTimesAndTypes) {
   auto t = Harbour();
   TIDE series[101] = {};
