@@ -45,6 +45,8 @@ void vStorageDBSeq(const MSG_SEND_2_ACCESSORY *p, U32) {
 }
 void vRequestStorageStatus(U32 a) { T_GATEWAY_NAV_vRequestStorageStatus(a ? TRUE : FALSE); }
 void vConnectStatus(U32 a) { T_GATEWAY_NAV_vRequestConnectStatus(a); }
+void vClearAttention(U32 a) { T_GATEWAY_NAV_vClearNDAttnFlags(static_cast<U16>(a)); }
+void vClearAttentionFailed(U32 a) { T_GATEWAY_NAV_vClearNDAttnFailed(static_cast<U16>(a)); }
 void vIdentification(U32 a) { T_GATEWAY_NAV_vRequestIdentification(a); }
 
 // A comparison that cannot read the link's counts gives the screen back: the
@@ -82,6 +84,10 @@ const DISPATCH kDispatch[] = {
      false, nullptr},
     {REQUEST_PRESYNC_STORAGE, vNoArg<T_GATEWAY_NAV_vRequestPreSyncStorage>, false,
      vWithReply<T_GATEWAY_NAV_vProcessPreSyncStorage>, false, vPreSyncFailed},
+    {RESPONSE_CLEAR_ND_ATTENTION, vWithArg<vClearAttention>, true, vNoArg<T_GATEWAY_NAV_vClearNDAttnSuccess>, false,
+     vWithArg<vClearAttentionFailed>},
+    {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessNavDataCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
 };
 
 void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {
@@ -102,9 +108,10 @@ void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {
         }
       }
       break;
+    case GW_GN_NavData_Attn:
+      if (pMsg->gwdata != nullptr) T_GATEWAY_NAV_vHandleNDAttn(*static_cast<U16 *>(pMsg->gwdata));
+      break;
     default:
-      // GW_GN_NavData_Attn: the other unit's changes are read once real-time
-      // sharing is built.
       break;
   }
   H_MEMORY_vFree(pMsg->gwdata);
@@ -138,7 +145,7 @@ void T_GATEWAY_NAV_vHandleReply(MSG_SEND_2_ACCESSORY *pReply) {
     if (d.u32Code != pReply->private1) continue;
     const U32 u32Private2 = pReply->private2;
     T_GATEWAY_NAV_bHandleResponse(pReply, d.pfRetry, d.bRetryPrivate2 ? u32Private2 : 0, d.pfFollowOn,
-                                  d.bFollowPrivate2 ? u32Private2 : 0, d.pfError, 0);
+                                  d.bFollowPrivate2 ? u32Private2 : 0, d.pfError, u32Private2);
     return;
   }
   // Codes whose exchanges are not this build's (real-time sharing and the

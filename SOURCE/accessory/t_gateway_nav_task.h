@@ -171,6 +171,15 @@ BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATIO
 void T_GATEWAY_NAV_vTimerTick(void);
 void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg);
 
+// The other unit's changes: one block read per attention word of register 70,
+// its bit cleared when handled (a clear that keeps failing is given up after
+// ten writes), and the readers of the blocks.
+void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags);
+void T_GATEWAY_NAV_vClearNDAttnSuccess(void);
+void T_GATEWAY_NAV_vClearNDAttnFailed(U16 u16Bits);
+void T_GATEWAY_NAV_vWaypointRequestFailed(void);
+void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply);
+
 // The task's loop and the handling of one message of mailbox 44.
 void T_GATEWAY_NAV_vMain(void);
 void T_GATEWAY_NAV_vInit(void);

@@ -37,6 +37,7 @@ class GatewayNavStartupTask : public ::testing::Test {
   // the other unit's view and is only logged.
   std::map<U16, U16> m_regs;
   std::vector<std::string> m_log;  // "R<reg>/<n>" reads and "W<reg>=<first value>" writes
+  std::map<U16, int> m_failWrites;  // writes of a register answered with a time-out, this many times
 
   void SetUp() override {
     H_DATABASE_vInit();
@@ -94,6 +95,10 @@ class GatewayNavStartupTask : public ::testing::Test {
         m_log.push_back("W" + std::to_string(reg) + "=" + std::to_string(v));
       }
       m->error = ERROR_NO_ERROR;
+      if (t[1] != ACC_READ_HOLDING_REGISTERS && m_failWrites[reg] != 0) {
+        if (m_failWrites[reg] > 0) --m_failWrites[reg];
+        m->error = ERROR_TIMEOUT;
+      }
       T_GATEWAY_NAV_vHandleMessage(&m->header);
     }
   }
@@ -103,6 +108,14 @@ class GatewayNavStartupTask : public ::testing::Test {
     m->FourCharId = FCID(id[0], id[1], id[2], id[3]);
     m->dbValue.u32Val = v;
     m->bValid = bValid;
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
+  static void NewGridAngle(float fDegrees) {
+    auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+    m->Header.Cmd = CMD_ID_NEW_DATA;
+    m->FourCharId = FCID("SNGA");
+    m->dbValue.fVal = fDegrees;
+    m->bValid = TRUE;
     T_GATEWAY_NAV_vHandleMessage(&m->Header);
   }
   static void Key(U32 key, CURSOR_POSITION dir = CURSOR_UP) {
@@ -126,6 +139,15 @@ class GatewayNavStartupTask : public ::testing::Test {
   void Start() {
     NewData("NLUF", TRUE);
     Serve();
+  }
+  // The link raises attention bits of register 70 for this unit.
+  static void Attention(U16 u16Word) {
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = GW_GN_NavData_Attn;
+    m->gwdata = H_MEMORY_pvMalloc(sizeof u16Word);
+    *static_cast<U16 *>(m->gwdata) = u16Word;
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
   }
 };
 
@@ -375,12 +397,7 @@ TEST_F(GatewayNavStartupTask, GridRotationGoesToAParticipatingOtherUnitOnce) {
   EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);  // nobody to tell
   NewData("RNLC", NAVLINK_CONNECT_FULL);
   EXPECT_TRUE(s_bRemoteParticipating);
-  auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
-  m->Header.Cmd = CMD_ID_NEW_DATA;
-  m->FourCharId = FCID("SNGA");
-  m->dbValue.fVal = 45.0f;
-  m->bValid = TRUE;
-  T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  NewGridAngle(45.0f);
   Serve();
   EXPECT_EQ(m_log, (std::vector<std::string>{"W368=32813"}));  // 0x802D
   // A rotation that came from the link is not sent back.
@@ -388,6 +405,70 @@ TEST_F(GatewayNavStartupTask, GridRotationGoesToAParticipatingOtherUnitOnce) {
   NewData("SNGA", 0);
   EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);
   EXPECT_EQ(s_u16DatabaseFlags, 0);
+}
+
+// The other unit's attention words: the navigation command block is read and
+// applied, then its bit cleared; bits of no block are written back unread.
+TEST_F(GatewayNavStartupTask, AttentionWordsAndNavigationCommands) {
+  const struct {
+    const char *what;
+    U16 u16Word, u16Command;
+    std::vector<std::string> log;
+    U32 u32Menus;  // 'RMNU' after it
+  } cases[] = {
+      {"nothing pending", 0, 0, {}, 0},
+      {"a bit of no block", 0x0080, 0, {"W70=128"}, 0},
+      {"menus blocked", 0x8000, 6, {"R368/1", "W70=32768"}, 1},
+      {"menus unblocked", 0x8080, 7, {"R368/1", "W70=32768"}, 0},
+      {"unknown command", 0x8000, 9, {"R368/1", "W70=32768"}, 0},
+  };
+  s_bGatewayFound = TRUE;
+  H_DATABASE_bUpdateValueU32(FCID("RMNU"), 0, P_NORMAL);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    m_regs[368] = c.u16Command;
+    m_log.clear();
+    Attention(c.u16Word);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("RMNU"), c.u32Menus);
+    EXPECT_FALSE(s_bNavDataInProgress);
+  }
+  // 0x802D turns the grid to 45 degrees here and is not echoed to the link.
+  m_regs[368] = 0x802D;
+  s_bRemoteParticipating = TRUE;
+  Attention(0x8000);
+  Serve();
+  float fAngle = 0;
+  H_DATABASE_bFetchFloat(FCID("SNGA"), &fAngle, nullptr, nullptr);
+  EXPECT_EQ(fAngle, 45.0f);
+  EXPECT_EQ(s_u16DatabaseFlags & 1, 1);
+  m_log.clear();
+  NewGridAngle(45.0f);
+  Serve();
+  EXPECT_TRUE(m_log.empty());
+}
+
+// A clear of an attention bit that keeps failing is written again, but not
+// without end: after ten rounds of attempts the bit is left for the next
+// attention and the task takes other work again.
+TEST_F(GatewayNavStartupTask, AClearThatKeepsFailingIsGivenUp) {
+  s_pfSleepMs = [](U32) {};
+  s_bGatewayFound = TRUE;
+  const struct {
+    int nFailures;  // -1: for ever
+    size_t nWrites;
+  } cases[] = {{7, 8}, {-1, 50}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.nFailures);
+    m_failWrites[70] = c.nFailures;
+    m_log.clear();
+    Attention(0x0080);
+    Serve(200);
+    EXPECT_EQ(m_log, std::vector<std::string>(c.nWrites, "W70=128"));
+    EXPECT_FALSE(s_bNavDataInProgress);
+    EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);
+  }
 }
 
 TEST_F(GatewayNavStartupTask, StorageStatusKeepsTheSequenceOnlyForAParticipant) {
