@@ -86,6 +86,8 @@ const DISPATCH kDispatch[] = {
      vWithReply<T_GATEWAY_NAV_vProcessPreSyncStorage>, false, vPreSyncFailed},
     {RESPONSE_CLEAR_ND_ATTENTION, vWithArg<vClearAttention>, true, vNoArg<T_GATEWAY_NAV_vClearNDAttnSuccess>, false,
      vWithArg<vClearAttentionFailed>},
+    {RESPONSE_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vSendNDDeleteCommand>, false,
+     vNoArg<T_GATEWAY_NAV_vNDDeleteCommandDone>, false, vNoArg<T_GATEWAY_NAV_vNDDeleteCommandDone>},
     {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
 };

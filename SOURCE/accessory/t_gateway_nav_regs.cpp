@@ -433,6 +433,9 @@ void T_GATEWAY_NAV_vClearStorageAttention(void) {
 void T_GATEWAY_NAV_vSendNavCommand(U16 u16Command) {
   vWriteOne(GWN_REG_ND_COMMAND, u16Command, RESPONSE_NAVDATA_COMMAND, 0);
 }
+void T_GATEWAY_NAV_vSendNDDeleteCommand(void) {
+  vWriteOne(GWN_REG_ND_DELETE_COMMAND, static_cast<U16>(NDDC_DELETE_ALL_SHARED), RESPONSE_NAVDATA_DELETE_COMMAND, 0);
+}
 void T_GATEWAY_NAV_vClearNDAttnFlags(U16 u16Bits) {
   vWriteOne(GWN_REG_ND_ATTENTION, u16Bits, RESPONSE_CLEAR_ND_ATTENTION, u16Bits);
 }

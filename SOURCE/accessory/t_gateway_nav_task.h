@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <utility>
 
 #include "accessory/t_gateway.h"
 #include "database/h_database.h"
@@ -36,6 +38,16 @@ typedef struct tag_GATEWAY_MENU_COUNTS {
 typedef void (*GWN_OPERATION)(const MSG_SEND_2_ACCESSORY *pReply, U32 u32Arg);
 
 namespace gateway_nav {
+
+// The link's own texts, the same in every language.
+struct LANG_TEXT {
+  const char *t[NUMBER_OF_LANGUAGES];
+};
+template <std::size_t... I>
+constexpr LANG_TEXT MakeText(const char *s, std::index_sequence<I...>) {
+  return LANG_TEXT{{((void)I, s)...}};
+}
+constexpr LANG_TEXT Text(const char *s) { return MakeText(s, std::make_index_sequence<NUMBER_OF_LANGUAGES>{}); }
 
 // Read by other tasks without a lock: atomic.
 extern int s_nRetryCount;
@@ -179,6 +191,13 @@ void T_GATEWAY_NAV_vClearNDAttnSuccess(void);
 void T_GATEWAY_NAV_vClearNDAttnFailed(U16 u16Bits);
 void T_GATEWAY_NAV_vWaypointRequestFailed(void);
 void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply);
+
+// "Delete All Shared Data" (a menu action) and its yes; the delete command
+// written to the link (register 376) and the end of its exchange.
+void T_GATEWAY_NAV_vDeleteSharedNavData(void);
+void T_GATEWAY_NAV_vDoDeleteSharedNavData(void);
+void T_GATEWAY_NAV_vSendNDDeleteCommand(void);
+void T_GATEWAY_NAV_vNDDeleteCommandDone(void);
 
 // The task's loop and the handling of one message of mailbox 44.
 void T_GATEWAY_NAV_vMain(void);

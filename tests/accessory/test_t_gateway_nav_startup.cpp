@@ -471,6 +471,35 @@ TEST_F(GatewayNavStartupTask, AClearThatKeepsFailingIsGivenUp) {
   }
 }
 
+// "Delete All Shared Data" while something is navigated shows why it is
+// refused and deletes nothing; its yes, while participating, writes the delete
+// command to the link, whose end frees the link for the next exchange.
+TEST_F(GatewayNavStartupTask, DeleteAllSharedData) {
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), kAlarmBox, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+  s_bIsParticipating = TRUE;
+  T_GATEWAY_NAV_vDeleteSharedNavData();
+  Serve();
+  EXPECT_TRUE(m_log.empty());
+  std::vector<std::string> notes;
+  while (RTXCMSG *p = L_MBOX_Receive(kAlarmBox)) {
+    if (reinterpret_cast<GENERIC_MESSAGE *>(p)->Cmd == CMD_ID_SET_ALARM)
+      notes.emplace_back(reinterpret_cast<ALARM_SET_MESSAGE *>(p)->pMessageString);
+    H_MEMORY_vFree(p);
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
+                                             "deleted.  Delete all has been canceled."}));
+  s_bNavDataInProgress = TRUE;
+  T_GATEWAY_NAV_vDoDeleteSharedNavData();
+  Serve();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"W376=2"}));
+  EXPECT_FALSE(s_bNavDataInProgress);
+  while (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) {
+    H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
+    H_MEMORY_vFree(p);
+  }
+}
+
 TEST_F(GatewayNavStartupTask, StorageStatusKeepsTheSequenceOnlyForAParticipant) {
   for (NAVLINK_CONNECTION_MODE mode : {NAVLINK_CONNECT_NONE, NAVLINK_CONNECT_FULL}) {
     SCOPED_TRACE(mode);
