@@ -26,17 +26,18 @@ struct ATTENTION_READ {
 // In the order they are read when several are pending.
 const ATTENTION_READ kReads[] = {
     {NDA_NAV_COMMAND, T_GATEWAY_NAV_vRequestNDCommand},
+    {NDA_DELETE_COMMAND, T_GATEWAY_NAV_vRequestNDDeleteCommand},
 };
 
 // Every bit that names a block of the link, read now or once its reader is built.
 constexpr U16 KNOWN_BITS = 0xE000 | 0x1F00 | 0x007F;
 
-void vClear(U16 u16Bit) {
+}  // namespace
+
+void vClearAttention(U16 u16Bit) {
   s_nClearWrites = 1;
   T_GATEWAY_NAV_vClearNDAttnFlags(u16Bit);
 }
-
-}  // namespace
 
 }  // namespace gateway_nav
 
@@ -53,7 +54,7 @@ void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags) {
   const U16 u16Unknown = static_cast<U16>(u16Flags & ~KNOWN_BITS);
   if (u16Unknown == 0) return;  // blocks whose readers are not built stay on the link
   s_bNavDataInProgress = TRUE;
-  vClear(u16Unknown);
+  vClearAttention(u16Unknown);
 }
 
 void T_GATEWAY_NAV_vClearNDAttnSuccess(void) {
@@ -110,5 +111,5 @@ void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply) {
       }
     }
   }
-  vClear(NDA_NAV_COMMAND);
+  vClearAttention(NDA_NAV_COMMAND);
 }

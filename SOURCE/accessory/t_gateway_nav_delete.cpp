@@ -56,6 +56,16 @@ void T_GATEWAY_NAV_vDoDeleteSharedNavData(void) {
   L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
 }
 
+void T_GATEWAY_NAV_vProcessNavDataDeleteCmd(const MSG_SEND_2_ACCESSORY *pReply) {
+  if (bReplyHolds(pReply, 1) && U_ACCESSORY_vExtractRegister(pReply->pu8Receive, 0) == NDDC_DELETE_ALL_SHARED) {
+    T_NAV_TWR_vDeleteSharedNavData();
+    T_GATEWAY_NAV_vLoadStorageMsg();
+    vDecOfflineTwice();
+    s_bUIMsgActive = false;
+  }
+  vClearAttention(NDA_DELETE_COMMAND);
+}
+
 // The delete command's write is not a queued change: its end only frees the link
 // for the next exchange.
 void T_GATEWAY_NAV_vNDDeleteCommandDone(void) { s_bNavDataInProgress = FALSE; }

@@ -88,6 +88,8 @@ const DISPATCH kDispatch[] = {
      vWithArg<vClearAttentionFailed>},
     {RESPONSE_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vSendNDDeleteCommand>, false,
      vNoArg<T_GATEWAY_NAV_vNDDeleteCommandDone>, false, vNoArg<T_GATEWAY_NAV_vNDDeleteCommandDone>},
+    {REQUEST_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDDeleteCommand>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessNavDataDeleteCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
 };

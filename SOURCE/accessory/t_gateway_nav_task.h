@@ -169,6 +169,9 @@ int nSyncSummary(const MESHLANE_SYNC_RESULTS *pResults, BOOLEAN bInitiatedLocal,
 int nNextSyncIconFrame(U32 eViewState);
 // Frees the synchronisation results, if any.
 void vFreeSyncResults(void);
+// Writes an attention bit of register 70 back to clear it, the first of at
+// most ten rounds of writes.
+void vClearAttention(U16 u16Bit);
 // Fills the menu control from a menu mode (set-up or sync items) and shows it.
 void vShowMenu(const GATEWAY_MENU_ITEM *pTable, U32 eMode, GWNAVDATA_VIEW_STATE eState);
 
@@ -198,6 +201,8 @@ void T_GATEWAY_NAV_vDeleteSharedNavData(void);
 void T_GATEWAY_NAV_vDoDeleteSharedNavData(void);
 void T_GATEWAY_NAV_vSendNDDeleteCommand(void);
 void T_GATEWAY_NAV_vNDDeleteCommandDone(void);
+// The other unit's delete command (register 376): 2 deletes the shared data here.
+void T_GATEWAY_NAV_vProcessNavDataDeleteCmd(const MSG_SEND_2_ACCESSORY *pReply);
 
 // The task's loop and the handling of one message of mailbox 44.
 void T_GATEWAY_NAV_vMain(void);

@@ -500,6 +500,35 @@ TEST_F(GatewayNavStartupTask, DeleteAllSharedData) {
   }
 }
 
+// The other unit's delete command: 2 deletes the shared data here and writes
+// this unit's counts, and the deletion, which came from the link, is not left
+// counted as changes to synchronise; any other value only clears the bit.
+// The navigation command goes before it.
+TEST_F(GatewayNavStartupTask, TheOtherUnitsDeleteCommand) {
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  const struct {
+    U16 u16Word, u16Value;
+    std::vector<std::string> log;
+    U32 u32Offline;
+  } cases[] = {
+      {0x2000, 2, {"R376/1", "W52=10", "W70=8192"}, 5},
+      {0x2000, 3, {"R376/1", "W70=8192"}, 5},
+      {0xA000, 2, {"R368/1", "W70=32768"}, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.u16Value);
+    H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+    m_regs[376] = c.u16Value;
+    m_log.clear();
+    Attention(c.u16Word);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("SGNC"), c.u32Offline);
+    EXPECT_FALSE(s_bNavDataInProgress);
+  }
+}
+
 TEST_F(GatewayNavStartupTask, StorageStatusKeepsTheSequenceOnlyForAParticipant) {
   for (NAVLINK_CONNECTION_MODE mode : {NAVLINK_CONNECT_NONE, NAVLINK_CONNECT_FULL}) {
     SCOPED_TRACE(mode);

@@ -7,7 +7,7 @@
 // route is written back out, and every request posted is freed. The task's
 // start-up steps (unit type, connection block, identification, storage
 // status, pre-sync block) take the same replies as their follow-ons, and so
-// does the navigation command block after an attention word (byte 1 and the
+// do the navigation and delete command blocks after an attention word (byte 1 and the
 // reply's first byte).
 #include <cstddef>
 #include <cstdint>
@@ -132,6 +132,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     s_bGatewayFound = TRUE;
     T_GATEWAY_NAV_vHandleNDAttn(static_cast<U16>(data[1] << 8 | (n > 0 ? rest[0] : 0)));
     T_GATEWAY_NAV_vProcessNavDataCmd(&r.msg);
+    T_GATEWAY_NAV_vProcessNavDataDeleteCmd(&r.msg);
     T_GATEWAY_NAV_vClearNDAttnFailed(NDA_NAV_COMMAND);
   } else {
     Reply r(rest, n);
