@@ -2,7 +2,9 @@
 // navigated, asked first otherwise; yes deletes the shared waypoints and
 // routes here and, while this unit takes part in the link, on the link and
 // the other unit too. Also the other unit's delete command read from the link.
+#include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "fcid.h"
 #include "nav/t_nav_twr.h"
@@ -58,14 +60,18 @@ void T_GATEWAY_NAV_vDoDeleteSharedNavData(void) {
 
 void T_GATEWAY_NAV_vProcessNavDataDeleteCmd(const MSG_SEND_2_ACCESSORY *pReply) {
   if (bReplyHolds(pReply, 1) && U_ACCESSORY_vExtractRegister(pReply->pu8Receive, 0) == NDDC_DELETE_ALL_SHARED) {
+    // A task holding the store's lock may be waiting for this task to write
+    // its change: the deletion is left for the next attention, not waited for.
+    if (L_MUTEX_Lock(RES_NAV_DATA) == -lsMUTEX_BUSY) {
+      log_me("gateway: navigation data busy, the other unit's delete command waits for the next attention");
+      s_bNavDataInProgress = FALSE;
+      return;
+    }
     T_NAV_TWR_vDeleteSharedNavData();
+    L_MUTEX_Unlock(RES_NAV_DATA);
     T_GATEWAY_NAV_vLoadStorageMsg();
     vDecOfflineTwice();
     s_bUIMsgActive = false;
   }
   vClearAttention(NDA_DELETE_COMMAND);
 }
-
-// The delete command's write is not a queued change: its end only frees the link
-// for the next exchange.
-void T_GATEWAY_NAV_vNDDeleteCommandDone(void) { s_bNavDataInProgress = FALSE; }

@@ -45,6 +45,15 @@ void vStorageDBSeq(const MSG_SEND_2_ACCESSORY *p, U32) {
 }
 void vRequestStorageStatus(U32 a) { T_GATEWAY_NAV_vRequestStorageStatus(a ? TRUE : FALSE); }
 void vConnectStatus(U32 a) { T_GATEWAY_NAV_vRequestConnectStatus(a); }
+void vRetryChange(const MSG_SEND_2_ACCESSORY *, U32 a) { T_GATEWAY_NAV_vNewNavDataRetry(a); }
+// The menu's own delete command (parameter 0) is written again too.
+void vRetryDelete(const MSG_SEND_2_ACCESSORY *p, U32 a) {
+  if (a == 0)
+    T_GATEWAY_NAV_vSendNDDeleteCommand();
+  else
+    vRetryChange(p, a);
+}
+void vChangeFailed(const MSG_SEND_2_ACCESSORY *, U32 a) { T_GATEWAY_NAV_vNewNavDataFailed(a); }
 void vClearAttention(U32 a) { T_GATEWAY_NAV_vClearNDAttnFlags(static_cast<U16>(a)); }
 void vClearAttentionFailed(U32 a) { T_GATEWAY_NAV_vClearNDAttnFailed(static_cast<U16>(a)); }
 void vIdentification(U32 a) { T_GATEWAY_NAV_vRequestIdentification(a); }
@@ -86,8 +95,15 @@ const DISPATCH kDispatch[] = {
      vWithReply<T_GATEWAY_NAV_vProcessPreSyncStorage>, false, vPreSyncFailed},
     {RESPONSE_CLEAR_ND_ATTENTION, vWithArg<vClearAttention>, true, vNoArg<T_GATEWAY_NAV_vClearNDAttnSuccess>, false,
      vWithArg<vClearAttentionFailed>},
-    {RESPONSE_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vSendNDDeleteCommand>, false,
-     vNoArg<T_GATEWAY_NAV_vNDDeleteCommandDone>, false, vNoArg<T_GATEWAY_NAV_vNDDeleteCommandDone>},
+    {RESPONSE_NEW_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataSuccess>, true, vChangeFailed},
+    {RESPONSE_MODIFIED_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataSuccess>, true, vChangeFailed},
+    {RESPONSE_DELETED_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataSuccess>, true, vChangeFailed},
+    {RESPONSE_TARGET_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_GRID_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_TRAVEL_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_MOB_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_NAVDATA_COMMAND, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_NAVDATA_DELETE_COMMAND, vRetryDelete, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
     {REQUEST_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDDeleteCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataDeleteCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,

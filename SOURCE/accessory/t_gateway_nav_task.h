@@ -185,6 +185,15 @@ BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATIO
 // One tick of the task's timer: at most one local change taken from mailbox 43.
 void T_GATEWAY_NAV_vTimerTick(void);
 void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg);
+// The ends of a write with a code a queued change uses: written again, taken
+// (counted off 'SGNC' for waypoint adds, edits and deletes), taken without
+// counting, given up. Only writes of the queued change (parameter 1) touch it;
+// the end of another write with code 70 or 71 does nothing, or frees the link
+// when no change is active.
+void T_GATEWAY_NAV_vNewNavDataRetry(U32 u32Queued);
+void T_GATEWAY_NAV_vNewNavDataSuccess(U32 u32Queued);
+void T_GATEWAY_NAV_vNewNavDataClean(U32 u32Queued);
+void T_GATEWAY_NAV_vNewNavDataFailed(U32 u32Queued);
 
 // The other unit's changes: one block read per attention word of register 70,
 // its bit cleared when handled (a clear that keeps failing is given up after
@@ -200,7 +209,6 @@ void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply);
 void T_GATEWAY_NAV_vDeleteSharedNavData(void);
 void T_GATEWAY_NAV_vDoDeleteSharedNavData(void);
 void T_GATEWAY_NAV_vSendNDDeleteCommand(void);
-void T_GATEWAY_NAV_vNDDeleteCommandDone(void);
 // The other unit's delete command (register 376): 2 deletes the shared data here.
 void T_GATEWAY_NAV_vProcessNavDataDeleteCmd(const MSG_SEND_2_ACCESSORY *pReply);
 

@@ -4,11 +4,15 @@
 // status reads and the drain of the other unit's synchronisation.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
 #include "accessory/t_gateway_nav.h"
 #include "accessory/u_accessory.h"
 #include "alarm/t_alarm.h"
@@ -20,6 +24,7 @@
 #include "test_surface.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_task.h"
+#include "test_tasks.h"
 
 using namespace gateway_nav;
 
@@ -522,6 +527,69 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsDeleteCommand) {
     m_regs[376] = c.u16Value;
     m_log.clear();
     Attention(c.u16Word);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("SGNC"), c.u32Offline);
+    EXPECT_FALSE(s_bNavDataInProgress);
+  }
+  // While another task holds the navigation data the command is left on the
+  // link for the next attention: that task may be waiting for this one.
+  std::atomic<bool> bHeld{false}, bRelease{false};
+  ASSERT_EQ(0, TEST_s32StartTask(41, [&] {
+              L_MUTEX_HOLD hold(RES_NAV_DATA);
+              bHeld = true;
+              while (!bRelease) L_CLOCK_Sleep(1);
+            }));
+  ASSERT_TRUE(TEST_bWaitUntil([&] { return bHeld.load(); }));
+  m_regs[376] = 2;
+  m_log.clear();
+  Attention(0x2000);
+  Serve();
+  bRelease = true;
+  EXPECT_TRUE(TEST_bWaitTaskEnded(41));
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R376/1"}));
+  EXPECT_FALSE(s_bNavDataInProgress);
+}
+
+// Local changes taken from mailbox 43 and written to the link: each kind to
+// its register, with this unit's counts where the other unit wants them; a
+// waypoint add, edit or delete the link took counts one change less to
+// synchronise, and a change the link never takes is given up.
+TEST_F(GatewayNavStartupTask, LocalChangesWrittenToTheLink) {
+  s_pfSleepMs = [](U32) {};
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  s_bRemoteOnLine = TRUE;
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  std::memcpy(w.sName, "ABCDEFGHIJKL", 12);
+  const std::string st = std::to_string(WAYPOINT_STATUS_WAYPOINT);  // the block's first register
+  const struct {
+    const char *what;
+    U32 eType;
+    bool bFails;
+    std::vector<std::string> log;
+    U32 u32Offline;
+  } cases[] = {
+      {"added", GW_WP_Add_Waypoint, false, {"W369=" + st}, 4},
+      {"edited", GW_WP_Edit_Waypoint, false, {"W370=" + st}, 4},
+      {"deleted", GW_WP_Delete_Waypoint, false, {"W371=" + st}, 4},
+      {"man overboard", GW_WP_MOB_Waypoint, false, {"W375=" + st}, 5},
+      {"a route, not written yet", GW_RT_Add_Route, false, {}, 5},
+      {"added, never taken", GW_WP_Add_Waypoint, true, std::vector<std::string>(5, "W369=" + st), 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+    m_failWrites[369] = c.bFails ? -1 : 0;
+    m_log.clear();
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = static_cast<GATEWAY_DATA_IDS>(c.eType);
+    m->gwdata = H_MEMORY_pvCalloc(2, sizeof(ROUTE));
+    std::memcpy(m->gwdata, &w, sizeof w);
+    std::memcpy(static_cast<U8 *>(m->gwdata) + sizeof w, &w, sizeof w);
+    T_GATEWAY_NAV_vHandleNewNavData(m);
     Serve();
     EXPECT_EQ(m_log, c.log);
     EXPECT_EQ(Item("SGNC"), c.u32Offline);
