@@ -5,6 +5,7 @@
 #include "LSVC/l_mbox.h"
 #include "accessory/t_gateway.h"
 #include "mbox_id.h"
+#include "nav/u_meshlane.h"
 #include "runtime/h_memory.h"
 #include "t_gateway_nav_task.h"
 
@@ -146,7 +147,129 @@ void T_GATEWAY_NAV_vTimerTick(void) {
   if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) T_GATEWAY_NAV_vHandleNewNavData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p));
 }
 
-// Changes of the local store wait for the writers of real-time sharing: until
-// then a change is released as not written, so its sender goes on and the
-// store keeps counting it for the next synchronisation.
-void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg) { vRelease(pMsg, true); }
+namespace gateway_nav {
+
+namespace {
+
+GATEWAY_DATA_MESSAGE *s_ptActiveNavDataMsg = nullptr;
+// The parameter of a queued change's writes, so that their ends are told from
+// those of the task's own writes with the same code.
+constexpr U32 QUEUED_CHANGE = 1;
+
+struct WAYPOINT_WRITE {
+  U32 eType;
+  U16 u16Register;
+  U32 u32Code;
+  bool bCounts;       // this unit's shared and locked waypoint counts follow the block
+  bool bOtherOnLine;  // only while the other unit is there to follow it
+};
+
+const WAYPOINT_WRITE kWaypointWrites[] = {
+    {GW_WP_Add_Waypoint, GWN_REG_NEW_WAYPOINT, RESPONSE_NEW_WAYPOINT, true, false},
+    {GW_WP_Delete_Waypoint, GWN_REG_DELETED_WAYPOINT, RESPONSE_DELETED_WAYPOINT, true, false},
+    {GW_WP_Target_Waypoint, GWN_REG_TARGET_WAYPOINT, RESPONSE_TARGET_WAYPOINT, false, true},
+    {GW_WP_Grid_Waypoint, GWN_REG_GRID_WAYPOINT, RESPONSE_GRID_WAYPOINT, false, true},
+    {GW_WP_Add_Waypoint2_Current, GWN_REG_TRAVEL_WAYPOINT, RESPONSE_TRAVEL_WAYPOINT, false, true},
+    {GW_WP_MOB_Waypoint, GWN_REG_MOB_WAYPOINT, RESPONSE_MOB_WAYPOINT, true, true},
+};
+
+// Writes the active change to the link; FALSE when it is not one to write now.
+bool bWriteChange(const GATEWAY_DATA_MESSAGE *pMsg) {
+  const auto *pWaypoint = static_cast<const WAYPOINT *>(pMsg->gwdata);
+  for (const WAYPOINT_WRITE &w : kWaypointWrites) {
+    if (w.eType != pMsg->datatype) continue;
+    if (w.bOtherOnLine && !s_bRemoteOnLine) return false;
+    const int nRegisters = WAYPOINT_BLOCK_REGISTERS + (w.bCounts ? 2 : 0);
+    U8 *p = pu8WriteFrame(w.u16Register, nRegisters);
+    T_GATEWAY_NAV_vInsertWayPoint(p, 0, pWaypoint);
+    if (w.bCounts) {
+      S16 as16[4];
+      vLocalCounts(as16);
+      U_ACCESSORY_vInsertRegister(p, WAYPOINT_BLOCK_REGISTERS, static_cast<U16>(as16[0]));
+      U_ACCESSORY_vInsertRegister(p, WAYPOINT_BLOCK_REGISTERS + 1, static_cast<U16>(as16[1]));
+    }
+    vSendWrite(p, w.u32Code, QUEUED_CHANGE);
+    return true;
+  }
+  switch (pMsg->datatype) {
+    case GW_WP_Edit_Waypoint: {
+      U8 *p = pu8WriteFrame(GWN_REG_MODIFIED_WAYPOINT, 2 * WAYPOINT_BLOCK_REGISTERS);
+      T_GATEWAY_NAV_vInsertWayPoint(p, 0, &pWaypoint[0]);
+      T_GATEWAY_NAV_vInsertWayPoint(p, WAYPOINT_BLOCK_REGISTERS, &pWaypoint[1]);
+      vSendWrite(p, RESPONSE_MODIFIED_WAYPOINT, QUEUED_CHANGE);
+      return true;
+    }
+    case GW_ND_NavData_Command:
+      if (!s_bRemoteOnLine) return false;
+      vWriteOne(GWN_REG_ND_COMMAND, *static_cast<const U16 *>(pMsg->gwdata), RESPONSE_NAVDATA_COMMAND, QUEUED_CHANGE);
+      return true;
+    case GW_ND_NavDataDelete_Command:
+      vWriteOne(GWN_REG_ND_DELETE_COMMAND, *static_cast<const U16 *>(pMsg->gwdata), RESPONSE_NAVDATA_DELETE_COMMAND,
+                QUEUED_CHANGE);
+      return true;
+    default:
+      // Route transfers come with their writers; until then they are not written.
+      return false;
+  }
+}
+
+// The end of the active change: its sender goes on with the completion code.
+void vEndChange(bool bFailed) {
+  GATEWAY_DATA_MESSAGE *pMsg = s_ptActiveNavDataMsg;
+  s_ptActiveNavDataMsg = nullptr;
+  s_bNavDataInProgress = FALSE;
+  if (pMsg != nullptr) vRelease(pMsg, bFailed);
+}
+
+}  // namespace
+
+}  // namespace gateway_nav
+
+// A change of the local store written to the link; its sender waits until the
+// link has taken it or it is given up.
+void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg) {
+  if (!s_bGatewayFound) {
+    vRelease(pMsg, false);
+    return;
+  }
+  if (pMsg->datatype == GW_ND_Storage_Update || pMsg->datatype == GW_ND_Storage_Request) {
+    if (pMsg->datatype == GW_ND_Storage_Update)
+      T_GATEWAY_NAV_vLoadStorageMsg();
+    else
+      T_GATEWAY_NAV_vRequestStorageStatus(TRUE);
+    vRelease(pMsg, false);
+    return;
+  }
+  if (!s_bIsParticipating || pMsg->gwdata == nullptr) {
+    vRelease(pMsg, false);
+    return;
+  }
+  if (!bWriteChange(pMsg)) {
+    vRelease(pMsg, true);
+    return;
+  }
+  s_bNavDataInProgress = TRUE;
+  s_ptActiveNavDataMsg = pMsg;
+}
+
+void T_GATEWAY_NAV_vNewNavDataRetry(U32 u32Queued) {
+  if (u32Queued != QUEUED_CHANGE || s_ptActiveNavDataMsg == nullptr) return;
+  if (!bWriteChange(s_ptActiveNavDataMsg)) vEndChange(true);
+}
+
+void T_GATEWAY_NAV_vNewNavDataSuccess(U32 u32Queued) {
+  if (u32Queued != QUEUED_CHANGE) return;
+  U_MESHLANE_vDecOfflineOperation();
+  vEndChange(false);
+}
+
+void T_GATEWAY_NAV_vNewNavDataClean(U32 u32Queued) {
+  if (u32Queued == QUEUED_CHANGE)
+    vEndChange(false);
+  else if (s_ptActiveNavDataMsg == nullptr)
+    s_bNavDataInProgress = FALSE;
+}
+
+void T_GATEWAY_NAV_vNewNavDataFailed(U32 u32Queued) {
+  if (u32Queued == QUEUED_CHANGE) vEndChange(true);
+}

@@ -45,6 +45,17 @@ void vStorageDBSeq(const MSG_SEND_2_ACCESSORY *p, U32) {
 }
 void vRequestStorageStatus(U32 a) { T_GATEWAY_NAV_vRequestStorageStatus(a ? TRUE : FALSE); }
 void vConnectStatus(U32 a) { T_GATEWAY_NAV_vRequestConnectStatus(a); }
+void vRetryChange(const MSG_SEND_2_ACCESSORY *, U32 a) { T_GATEWAY_NAV_vNewNavDataRetry(a); }
+// The menu's own delete command (parameter 0) is written again too.
+void vRetryDelete(const MSG_SEND_2_ACCESSORY *p, U32 a) {
+  if (a == 0)
+    T_GATEWAY_NAV_vSendNDDeleteCommand();
+  else
+    vRetryChange(p, a);
+}
+void vChangeFailed(const MSG_SEND_2_ACCESSORY *, U32 a) { T_GATEWAY_NAV_vNewNavDataFailed(a); }
+void vClearAttention(U32 a) { T_GATEWAY_NAV_vClearNDAttnFlags(static_cast<U16>(a)); }
+void vClearAttentionFailed(U32 a) { T_GATEWAY_NAV_vClearNDAttnFailed(static_cast<U16>(a)); }
 void vIdentification(U32 a) { T_GATEWAY_NAV_vRequestIdentification(a); }
 
 // A comparison that cannot read the link's counts gives the screen back: the
@@ -82,6 +93,21 @@ const DISPATCH kDispatch[] = {
      false, nullptr},
     {REQUEST_PRESYNC_STORAGE, vNoArg<T_GATEWAY_NAV_vRequestPreSyncStorage>, false,
      vWithReply<T_GATEWAY_NAV_vProcessPreSyncStorage>, false, vPreSyncFailed},
+    {RESPONSE_CLEAR_ND_ATTENTION, vWithArg<vClearAttention>, true, vNoArg<T_GATEWAY_NAV_vClearNDAttnSuccess>, false,
+     vWithArg<vClearAttentionFailed>},
+    {RESPONSE_NEW_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataSuccess>, true, vChangeFailed},
+    {RESPONSE_MODIFIED_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataSuccess>, true, vChangeFailed},
+    {RESPONSE_DELETED_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataSuccess>, true, vChangeFailed},
+    {RESPONSE_TARGET_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_GRID_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_TRAVEL_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_MOB_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_NAVDATA_COMMAND, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_NAVDATA_DELETE_COMMAND, vRetryDelete, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {REQUEST_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDDeleteCommand>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessNavDataDeleteCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessNavDataCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
 };
 
 void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {
@@ -102,9 +128,10 @@ void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {
         }
       }
       break;
+    case GW_GN_NavData_Attn:
+      if (pMsg->gwdata != nullptr) T_GATEWAY_NAV_vHandleNDAttn(*static_cast<U16 *>(pMsg->gwdata));
+      break;
     default:
-      // GW_GN_NavData_Attn: the other unit's changes are read once real-time
-      // sharing is built.
       break;
   }
   H_MEMORY_vFree(pMsg->gwdata);
@@ -138,7 +165,7 @@ void T_GATEWAY_NAV_vHandleReply(MSG_SEND_2_ACCESSORY *pReply) {
     if (d.u32Code != pReply->private1) continue;
     const U32 u32Private2 = pReply->private2;
     T_GATEWAY_NAV_bHandleResponse(pReply, d.pfRetry, d.bRetryPrivate2 ? u32Private2 : 0, d.pfFollowOn,
-                                  d.bFollowPrivate2 ? u32Private2 : 0, d.pfError, 0);
+                                  d.bFollowPrivate2 ? u32Private2 : 0, d.pfError, u32Private2);
     return;
   }
   // Codes whose exchanges are not this build's (real-time sharing and the

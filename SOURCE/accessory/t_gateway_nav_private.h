@@ -138,6 +138,13 @@ enum GATEWAY_NAV_RESPONSE : U32 {
   REQUEST_NAVDATA_COMMAND = 42,
   REQUEST_NAVDATA_SYNC_COMMAND = 43,
   REQUEST_NAVDATA_DELETE_COMMAND = 44,
+  RESPONSE_NEW_WAYPOINT = 45,
+  RESPONSE_MODIFIED_WAYPOINT = 46,
+  RESPONSE_DELETED_WAYPOINT = 47,
+  RESPONSE_TARGET_WAYPOINT = 49,
+  RESPONSE_GRID_WAYPOINT = 50,
+  RESPONSE_TRAVEL_WAYPOINT = 51,
+  RESPONSE_MOB_WAYPOINT = 52,
   RESPONSE_SYNC_RECV_ROUTE = 65,
   RESPONSE_NAVDATA_COMMAND = 70,
   RESPONSE_NAVDATA_DELETE_COMMAND = 71,
@@ -221,6 +228,14 @@ void vClearStatus(void);
 
 // TRUE when the reply of a read holds at least nRegisters registers.
 BOOLEAN bReplyHolds(const MSG_SEND_2_ACCESSORY *pMsg, int nRegisters);
+// A write frame of n registers at a register, its sending with a response
+// code and parameter, and a write of one register.
+U8 *pu8WriteFrame(U16 u16Register, int nRegisters);
+void vSendWrite(U8 *pu8Frame, U32 u32Code, U32 u32Param);
+void vWriteOne(U16 u16Register, U16 u16Value, U32 u32Code, U32 u32Param);
+// This unit's four counts, also put into its half of the status record, in
+// the order shared waypoints, locked waypoints, shared routes, locked routes.
+void vLocalCounts(S16 as16[4]);
 // The number of the status message of a transfer of nPoints points (header
 // and status message around ceil(nPoints / 6) point messages).
 U16 u16RouteMessages(U32 nPoints);

@@ -70,6 +70,16 @@ void vRead(U16 u16Register, int nRegisters, U32 u32Code, U32 u32Param) {
                                   GATEWAY_ADDRESS);
 }
 
+S16 s16Reg(const U8 *pu8Reply, int n) { return static_cast<S16>(U_ACCESSORY_vExtractRegister(pu8Reply, n)); }
+
+ROUTE *pTransferRoute(ROUTE_MULTI_MESSAGE *p) { return p->bOldNotNew ? &p->tOld_Route : &p->tNew_Route; }
+
+}  // namespace
+
+BOOLEAN (*s_pfCopyWaypoint)(U16, WAYPOINT *) = bStoreCopyWaypoint;
+U16 (*s_pfLocalWaypoint)(WAYPOINT *) = u16StoreLocalWaypoint;
+void (*s_pfLocalCounts)(S16 *, S16 *, S16 *, S16 *) = vStoreCounts;
+
 U8 *pu8WriteFrame(U16 u16Register, int nRegisters) {
   U8 *p = U_ACCESSORY_pu8GetTxMessageBuffer(nRegisters, GATEWAY_ADDRESS);
   p[2] = static_cast<U8>(u16Register >> 8);
@@ -98,16 +108,6 @@ void vLocalCounts(S16 as16[4]) {
     s.u2WyptShared = as16[0], s.u2WyptLocked = as16[1], s.u2RteShared = as16[2], s.u2RteLocked = as16[3];
   }
 }
-
-S16 s16Reg(const U8 *pu8Reply, int n) { return static_cast<S16>(U_ACCESSORY_vExtractRegister(pu8Reply, n)); }
-
-ROUTE *pTransferRoute(ROUTE_MULTI_MESSAGE *p) { return p->bOldNotNew ? &p->tOld_Route : &p->tNew_Route; }
-
-}  // namespace
-
-BOOLEAN (*s_pfCopyWaypoint)(U16, WAYPOINT *) = bStoreCopyWaypoint;
-U16 (*s_pfLocalWaypoint)(WAYPOINT *) = u16StoreLocalWaypoint;
-void (*s_pfLocalCounts)(S16 *, S16 *, S16 *, S16 *) = vStoreCounts;
 
 void vClearStatus(void) {
   s_tRouteRead = ROUTE_MULTI_MESSAGE{};
@@ -432,6 +432,9 @@ void T_GATEWAY_NAV_vClearStorageAttention(void) {
 }
 void T_GATEWAY_NAV_vSendNavCommand(U16 u16Command) {
   vWriteOne(GWN_REG_ND_COMMAND, u16Command, RESPONSE_NAVDATA_COMMAND, 0);
+}
+void T_GATEWAY_NAV_vSendNDDeleteCommand(void) {
+  vWriteOne(GWN_REG_ND_DELETE_COMMAND, static_cast<U16>(NDDC_DELETE_ALL_SHARED), RESPONSE_NAVDATA_DELETE_COMMAND, 0);
 }
 void T_GATEWAY_NAV_vClearNDAttnFlags(U16 u16Bits) {
   vWriteOne(GWN_REG_ND_ATTENTION, u16Bits, RESPONSE_CLEAR_ND_ATTENTION, u16Bits);

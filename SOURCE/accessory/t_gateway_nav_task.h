@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <utility>
 
 #include "accessory/t_gateway.h"
 #include "database/h_database.h"
@@ -36,6 +38,16 @@ typedef struct tag_GATEWAY_MENU_COUNTS {
 typedef void (*GWN_OPERATION)(const MSG_SEND_2_ACCESSORY *pReply, U32 u32Arg);
 
 namespace gateway_nav {
+
+// The link's own texts, the same in every language.
+struct LANG_TEXT {
+  const char *t[NUMBER_OF_LANGUAGES];
+};
+template <std::size_t... I>
+constexpr LANG_TEXT MakeText(const char *s, std::index_sequence<I...>) {
+  return LANG_TEXT{{((void)I, s)...}};
+}
+constexpr LANG_TEXT Text(const char *s) { return MakeText(s, std::make_index_sequence<NUMBER_OF_LANGUAGES>{}); }
 
 // Read by other tasks without a lock: atomic.
 extern int s_nRetryCount;
@@ -157,6 +169,9 @@ int nSyncSummary(const MESHLANE_SYNC_RESULTS *pResults, BOOLEAN bInitiatedLocal,
 int nNextSyncIconFrame(U32 eViewState);
 // Frees the synchronisation results, if any.
 void vFreeSyncResults(void);
+// Writes an attention bit of register 70 back to clear it, the first of at
+// most ten rounds of writes.
+void vClearAttention(U16 u16Bit);
 // Fills the menu control from a menu mode (set-up or sync items) and shows it.
 void vShowMenu(const GATEWAY_MENU_ITEM *pTable, U32 eMode, GWNAVDATA_VIEW_STATE eState);
 
@@ -170,6 +185,32 @@ BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATIO
 // One tick of the task's timer: at most one local change taken from mailbox 43.
 void T_GATEWAY_NAV_vTimerTick(void);
 void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg);
+// The ends of a write with a code a queued change uses: written again, taken
+// (counted off 'SGNC' for waypoint adds, edits and deletes), taken without
+// counting, given up. Only writes of the queued change (parameter 1) touch it;
+// the end of another write with code 70 or 71 does nothing, or frees the link
+// when no change is active.
+void T_GATEWAY_NAV_vNewNavDataRetry(U32 u32Queued);
+void T_GATEWAY_NAV_vNewNavDataSuccess(U32 u32Queued);
+void T_GATEWAY_NAV_vNewNavDataClean(U32 u32Queued);
+void T_GATEWAY_NAV_vNewNavDataFailed(U32 u32Queued);
+
+// The other unit's changes: one block read per attention word of register 70,
+// its bit cleared when handled (a clear that keeps failing is given up after
+// ten writes), and the readers of the blocks.
+void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags);
+void T_GATEWAY_NAV_vClearNDAttnSuccess(void);
+void T_GATEWAY_NAV_vClearNDAttnFailed(U16 u16Bits);
+void T_GATEWAY_NAV_vWaypointRequestFailed(void);
+void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply);
+
+// "Delete All Shared Data" (a menu action) and its yes; the delete command
+// written to the link (register 376) and the end of its exchange.
+void T_GATEWAY_NAV_vDeleteSharedNavData(void);
+void T_GATEWAY_NAV_vDoDeleteSharedNavData(void);
+void T_GATEWAY_NAV_vSendNDDeleteCommand(void);
+// The other unit's delete command (register 376): 2 deletes the shared data here.
+void T_GATEWAY_NAV_vProcessNavDataDeleteCmd(const MSG_SEND_2_ACCESSORY *pReply);
 
 // The task's loop and the handling of one message of mailbox 44.
 void T_GATEWAY_NAV_vMain(void);

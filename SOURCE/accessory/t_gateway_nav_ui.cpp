@@ -23,16 +23,6 @@ namespace gateway_nav {
 
 namespace {
 
-// The link's own texts, the same in every language.
-struct LANG_TEXT {
-  const char *t[NUMBER_OF_LANGUAGES];
-};
-template <std::size_t... I>
-constexpr LANG_TEXT MakeText(const char *s, std::index_sequence<I...>) {
-  return LANG_TEXT{{((void)I, s)...}};
-}
-constexpr LANG_TEXT Text(const char *s) { return MakeText(s, std::make_index_sequence<NUMBER_OF_LANGUAGES>{}); }
-
 LANG_TEXT GWN_Meshlane_Status = Text("Meshlane Status");
 LANG_TEXT GWN_Erase_Meshlane = Text("Erase Meshlane");
 LANG_TEXT GWN_Start_Participating = Text("Start Participating");

@@ -266,13 +266,18 @@ U16 T_NAV_u16FindAvailableRouteEX(NAV_DATA_SPACE *pData, BOOLEAN bNotShared) {
 
 // ---- Saving ------------------------------------------------------------------------------
 
+// The link requests wait for the gateway link's navigation task, which takes
+// the navigation data lock itself: the points are resolved under the lock and
+// the requests made after it is released, or the two would wait on each other.
 BOOLEAN T_NAV_bSaveRoute(U16 index, ROUTE *pRoute, BOOLEAN bOverridePointOfSale) {
   if (index >= NAV_ROUTE_SLOTS || !bValidCount(pRoute)) return FALSE;
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  for (U32 p = 0; p < pRoute->nCount; ++p) {
-    const U16 u16Own = u16ResolvePoint(pRoute->anWaypoint[p]);
-    if (u16Own == NAV_NO_ITEM) return FALSE;
-    pRoute->anWaypoint[p] = u16Own;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    for (U32 p = 0; p < pRoute->nCount; ++p) {
+      const U16 u16Own = u16ResolvePoint(pRoute->anWaypoint[p]);
+      if (u16Own == NAV_NO_ITEM) return FALSE;
+      pRoute->anWaypoint[p] = u16Own;
+    }
   }
   if (!pRoute->bRtNotShared) T_NAV_vShareAllRouteWaypoints(pRoute);
   U_MESHLANE_u16SendRouteSave(index, pRoute);

@@ -424,18 +424,41 @@ void T_NAV_vMakeWaypointPermanent(U16 id) {
   vHashSlot(slot);
 }
 
+// The edit request waits for the gateway link's navigation task, which takes
+// the navigation data lock itself: the locked points are copied under the
+// lock and sent after it is released. A point changed meanwhile by another
+// task keeps that change.
 void T_NAV_vShareAllRouteWaypoints(const ROUTE *pRoute) {
   if (pRoute == nullptr || pRoute->bRtNotShared) return;
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  const ROUTE route = *pRoute;
-  for (U32 p = 0; p < u32RoutePoints(route); ++p) {
-    const U16 id = route.anWaypoint[p];
-    const S32 slot = nOwnWaypointSlot(id);
-    if (slot < 0 || !s_Waypoint[0][slot].bWpNotShared) continue;
-    WAYPOINT shared = s_Waypoint[0][slot];
+  struct Locked {
+    U16 id;
+    WAYPOINT w;
+  };
+  Locked aLocked[NAV_ROUTE_POINTS];
+  U32 n = 0;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    const ROUTE route = *pRoute;
+    for (U32 p = 0; p < u32RoutePoints(route); ++p) {
+      const U16 id = route.anWaypoint[p];
+      const S32 slot = nOwnWaypointSlot(id);
+      if (slot < 0 || !s_Waypoint[0][slot].bWpNotShared) continue;
+      const bool bListed = std::any_of(aLocked, aLocked + n, [id](const Locked &l) { return l.id == id; });
+      if (!bListed) aLocked[n++] = {id, s_Waypoint[0][slot]};
+    }
+  }
+  for (U32 i = 0; i < n; ++i) {
+    WAYPOINT shared = aLocked[i].w;
     shared.bWpNotShared = 0;
-    U_MESHLANE_u16SendWayPointEdit(id, &shared);
-    T_NAV_vSaveWaypoint(id, &shared, FALSE, FALSE);
+    U_MESHLANE_u16SendWayPointEdit(aLocked[i].id, &shared);
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    const S32 slot = nOwnWaypointSlot(aLocked[i].id);
+    if (slot < 0 || std::memcmp(&s_Waypoint[0][slot], &aLocked[i].w, sizeof(WAYPOINT)) != 0) {
+      log_me("waypoint %u changed while it was shared for a route: kept as it is",
+             static_cast<unsigned>(aLocked[i].id));
+      continue;
+    }
+    T_NAV_vSaveWaypoint(aLocked[i].id, &shared, FALSE, FALSE);
   }
 }
 

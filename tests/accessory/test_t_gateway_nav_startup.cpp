@@ -4,11 +4,15 @@
 // status reads and the drain of the other unit's synchronisation.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
 #include "accessory/t_gateway_nav.h"
 #include "accessory/u_accessory.h"
 #include "alarm/t_alarm.h"
@@ -20,6 +24,7 @@
 #include "test_surface.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_task.h"
+#include "test_tasks.h"
 
 using namespace gateway_nav;
 
@@ -37,6 +42,7 @@ class GatewayNavStartupTask : public ::testing::Test {
   // the other unit's view and is only logged.
   std::map<U16, U16> m_regs;
   std::vector<std::string> m_log;  // "R<reg>/<n>" reads and "W<reg>=<first value>" writes
+  std::map<U16, int> m_failWrites;  // writes of a register answered with a time-out, this many times
 
   void SetUp() override {
     H_DATABASE_vInit();
@@ -94,6 +100,10 @@ class GatewayNavStartupTask : public ::testing::Test {
         m_log.push_back("W" + std::to_string(reg) + "=" + std::to_string(v));
       }
       m->error = ERROR_NO_ERROR;
+      if (t[1] != ACC_READ_HOLDING_REGISTERS && m_failWrites[reg] != 0) {
+        if (m_failWrites[reg] > 0) --m_failWrites[reg];
+        m->error = ERROR_TIMEOUT;
+      }
       T_GATEWAY_NAV_vHandleMessage(&m->header);
     }
   }
@@ -103,6 +113,14 @@ class GatewayNavStartupTask : public ::testing::Test {
     m->FourCharId = FCID(id[0], id[1], id[2], id[3]);
     m->dbValue.u32Val = v;
     m->bValid = bValid;
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
+  static void NewGridAngle(float fDegrees) {
+    auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+    m->Header.Cmd = CMD_ID_NEW_DATA;
+    m->FourCharId = FCID("SNGA");
+    m->dbValue.fVal = fDegrees;
+    m->bValid = TRUE;
     T_GATEWAY_NAV_vHandleMessage(&m->Header);
   }
   static void Key(U32 key, CURSOR_POSITION dir = CURSOR_UP) {
@@ -126,6 +144,15 @@ class GatewayNavStartupTask : public ::testing::Test {
   void Start() {
     NewData("NLUF", TRUE);
     Serve();
+  }
+  // The link raises attention bits of register 70 for this unit.
+  static void Attention(U16 u16Word) {
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = GW_GN_NavData_Attn;
+    m->gwdata = H_MEMORY_pvMalloc(sizeof u16Word);
+    *static_cast<U16 *>(m->gwdata) = u16Word;
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
   }
 };
 
@@ -375,12 +402,7 @@ TEST_F(GatewayNavStartupTask, GridRotationGoesToAParticipatingOtherUnitOnce) {
   EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);  // nobody to tell
   NewData("RNLC", NAVLINK_CONNECT_FULL);
   EXPECT_TRUE(s_bRemoteParticipating);
-  auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
-  m->Header.Cmd = CMD_ID_NEW_DATA;
-  m->FourCharId = FCID("SNGA");
-  m->dbValue.fVal = 45.0f;
-  m->bValid = TRUE;
-  T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  NewGridAngle(45.0f);
   Serve();
   EXPECT_EQ(m_log, (std::vector<std::string>{"W368=32813"}));  // 0x802D
   // A rotation that came from the link is not sent back.
@@ -388,6 +410,191 @@ TEST_F(GatewayNavStartupTask, GridRotationGoesToAParticipatingOtherUnitOnce) {
   NewData("SNGA", 0);
   EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);
   EXPECT_EQ(s_u16DatabaseFlags, 0);
+}
+
+// The other unit's attention words: the navigation command block is read and
+// applied, then its bit cleared; bits of no block are written back unread.
+TEST_F(GatewayNavStartupTask, AttentionWordsAndNavigationCommands) {
+  const struct {
+    const char *what;
+    U16 u16Word, u16Command;
+    std::vector<std::string> log;
+    U32 u32Menus;  // 'RMNU' after it
+  } cases[] = {
+      {"nothing pending", 0, 0, {}, 0},
+      {"a bit of no block", 0x0080, 0, {"W70=128"}, 0},
+      {"menus blocked", 0x8000, 6, {"R368/1", "W70=32768"}, 1},
+      {"menus unblocked", 0x8080, 7, {"R368/1", "W70=32768"}, 0},
+      {"unknown command", 0x8000, 9, {"R368/1", "W70=32768"}, 0},
+  };
+  s_bGatewayFound = TRUE;
+  H_DATABASE_bUpdateValueU32(FCID("RMNU"), 0, P_NORMAL);
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    m_regs[368] = c.u16Command;
+    m_log.clear();
+    Attention(c.u16Word);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("RMNU"), c.u32Menus);
+    EXPECT_FALSE(s_bNavDataInProgress);
+  }
+  // 0x802D turns the grid to 45 degrees here and is not echoed to the link.
+  m_regs[368] = 0x802D;
+  s_bRemoteParticipating = TRUE;
+  Attention(0x8000);
+  Serve();
+  float fAngle = 0;
+  H_DATABASE_bFetchFloat(FCID("SNGA"), &fAngle, nullptr, nullptr);
+  EXPECT_EQ(fAngle, 45.0f);
+  EXPECT_EQ(s_u16DatabaseFlags & 1, 1);
+  m_log.clear();
+  NewGridAngle(45.0f);
+  Serve();
+  EXPECT_TRUE(m_log.empty());
+}
+
+// A clear of an attention bit that keeps failing is written again, but not
+// without end: after ten rounds of attempts the bit is left for the next
+// attention and the task takes other work again.
+TEST_F(GatewayNavStartupTask, AClearThatKeepsFailingIsGivenUp) {
+  s_pfSleepMs = [](U32) {};
+  s_bGatewayFound = TRUE;
+  const struct {
+    int nFailures;  // -1: for ever
+    size_t nWrites;
+  } cases[] = {{7, 8}, {-1, 50}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.nFailures);
+    m_failWrites[70] = c.nFailures;
+    m_log.clear();
+    Attention(0x0080);
+    Serve(200);
+    EXPECT_EQ(m_log, std::vector<std::string>(c.nWrites, "W70=128"));
+    EXPECT_FALSE(s_bNavDataInProgress);
+    EXPECT_EQ(L_MBOX_Receive(M_ACC_COMM), nullptr);
+  }
+}
+
+// "Delete All Shared Data" while something is navigated shows why it is
+// refused and deletes nothing; its yes, while participating, writes the delete
+// command to the link, whose end frees the link for the next exchange.
+TEST_F(GatewayNavStartupTask, DeleteAllSharedData) {
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), kAlarmBox, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+  s_bIsParticipating = TRUE;
+  T_GATEWAY_NAV_vDeleteSharedNavData();
+  Serve();
+  EXPECT_TRUE(m_log.empty());
+  std::vector<std::string> notes;
+  while (RTXCMSG *p = L_MBOX_Receive(kAlarmBox)) {
+    if (reinterpret_cast<GENERIC_MESSAGE *>(p)->Cmd == CMD_ID_SET_ALARM)
+      notes.emplace_back(reinterpret_cast<ALARM_SET_MESSAGE *>(p)->pMessageString);
+    H_MEMORY_vFree(p);
+  }
+  EXPECT_EQ(notes, (std::vector<std::string>{"Some navigation data is being used for navigation and cannot be "
+                                             "deleted.  Delete all has been canceled."}));
+  s_bNavDataInProgress = TRUE;
+  T_GATEWAY_NAV_vDoDeleteSharedNavData();
+  Serve();
+  EXPECT_EQ(m_log, (std::vector<std::string>{"W376=2"}));
+  EXPECT_FALSE(s_bNavDataInProgress);
+  while (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) {
+    H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
+    H_MEMORY_vFree(p);
+  }
+}
+
+// The other unit's delete command: 2 deletes the shared data here and writes
+// this unit's counts, and the deletion, which came from the link, is not left
+// counted as changes to synchronise; any other value only clears the bit.
+// The navigation command goes before it.
+TEST_F(GatewayNavStartupTask, TheOtherUnitsDeleteCommand) {
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  const struct {
+    U16 u16Word, u16Value;
+    std::vector<std::string> log;
+    U32 u32Offline;
+  } cases[] = {
+      {0x2000, 2, {"R376/1", "W52=10", "W70=8192"}, 5},
+      {0x2000, 3, {"R376/1", "W70=8192"}, 5},
+      {0xA000, 2, {"R368/1", "W70=32768"}, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.u16Value);
+    H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+    m_regs[376] = c.u16Value;
+    m_log.clear();
+    Attention(c.u16Word);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("SGNC"), c.u32Offline);
+    EXPECT_FALSE(s_bNavDataInProgress);
+  }
+  // While another task holds the navigation data the command is left on the
+  // link for the next attention: that task may be waiting for this one.
+  std::atomic<bool> bHeld{false}, bRelease{false};
+  ASSERT_EQ(0, TEST_s32StartTask(41, [&] {
+              L_MUTEX_HOLD hold(RES_NAV_DATA);
+              bHeld = true;
+              while (!bRelease) L_CLOCK_Sleep(1);
+            }));
+  ASSERT_TRUE(TEST_bWaitUntil([&] { return bHeld.load(); }));
+  m_regs[376] = 2;
+  m_log.clear();
+  Attention(0x2000);
+  Serve();
+  bRelease = true;
+  EXPECT_TRUE(TEST_bWaitTaskEnded(41));
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R376/1"}));
+  EXPECT_FALSE(s_bNavDataInProgress);
+}
+
+// Local changes taken from mailbox 43 and written to the link: each kind to
+// its register, with this unit's counts where the other unit wants them; a
+// waypoint add, edit or delete the link took counts one change less to
+// synchronise, and a change the link never takes is given up.
+TEST_F(GatewayNavStartupTask, LocalChangesWrittenToTheLink) {
+  s_pfSleepMs = [](U32) {};
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  s_bRemoteOnLine = TRUE;
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  std::memcpy(w.sName, "ABCDEFGHIJKL", 12);
+  const std::string st = std::to_string(WAYPOINT_STATUS_WAYPOINT);  // the block's first register
+  const struct {
+    const char *what;
+    U32 eType;
+    bool bFails;
+    std::vector<std::string> log;
+    U32 u32Offline;
+  } cases[] = {
+      {"added", GW_WP_Add_Waypoint, false, {"W369=" + st}, 4},
+      {"edited", GW_WP_Edit_Waypoint, false, {"W370=" + st}, 4},
+      {"deleted", GW_WP_Delete_Waypoint, false, {"W371=" + st}, 4},
+      {"man overboard", GW_WP_MOB_Waypoint, false, {"W375=" + st}, 5},
+      {"a route, not written yet", GW_RT_Add_Route, false, {}, 5},
+      {"added, never taken", GW_WP_Add_Waypoint, true, std::vector<std::string>(5, "W369=" + st), 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+    m_failWrites[369] = c.bFails ? -1 : 0;
+    m_log.clear();
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = static_cast<GATEWAY_DATA_IDS>(c.eType);
+    m->gwdata = H_MEMORY_pvCalloc(2, sizeof(ROUTE));
+    std::memcpy(m->gwdata, &w, sizeof w);
+    std::memcpy(static_cast<U8 *>(m->gwdata) + sizeof w, &w, sizeof w);
+    T_GATEWAY_NAV_vHandleNewNavData(m);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("SGNC"), c.u32Offline);
+    EXPECT_FALSE(s_bNavDataInProgress);
+  }
 }
 
 TEST_F(GatewayNavStartupTask, StorageStatusKeepsTheSequenceOnlyForAParticipant) {

@@ -1,12 +1,16 @@
 // The route table: slots on either side of the route separator, the linked
 // unit's room, saving with a peer's waypoints, deleting, the statistics pass
 // that gives every route waypoints of its own side (with its deletion queue),
-// the route hash and the queries.
+// the route hash and the queries; a save while the gateway link is busy.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <vector>
 
+#include "LSVC/l_mutex.h"
 #include "nav_store_fixture.h"
+#include "test_tasks.h"
 #include "util/u_crc16.h"
 
 namespace {
@@ -118,6 +122,49 @@ TEST_F(NavRoutes, SavingRewritesAPeersWaypointsToOwnOnes) {
   ROUTE free = MakeRoute("FREE", {0, 0x1100});  // a free slot of a peer
   EXPECT_FALSE(T_NAV_bSaveRoute(11, &free, FALSE));
   EXPECT_EQ(twr::s_Route[11].nCount, 0u);
+}
+
+// The gateway link's task takes the navigation data lock while the save's
+// requests wait for it (it is busy with the other unit's changes): each request
+// is made with the lock free, so the link gets it and the save goes on.
+TEST_F(NavRoutes, ASaveWaitsForABusyLinkWithoutHoldingTheStore) {
+  Waypoints(3);
+  PutWaypoint(0, 1, MakeWaypoint("LOCKED", 100, 0, WAYPOINT_STATUS_WAYPOINT, true));
+  constexpr TASK kLinkTask = 42;
+  std::vector<bool> served;
+  NAVD_vSetLinkWait([&served] {
+    auto bGotLock = std::make_shared<std::atomic<bool>>(false);
+    ASSERT_TRUE(TEST_bWaitTaskEnded(kLinkTask));
+    ASSERT_EQ(0, TEST_s32StartTask(kLinkTask, [bGotLock] {
+                L_MUTEX_HOLD hold(RES_NAV_DATA);
+                *bGotLock = true;
+              }));
+    served.push_back(TEST_bWaitUntil([bGotLock] { return bGotLock->load(); }));
+  });
+  ROUTE r = MakeRoute("BUSY", {0, 1, 2});
+  EXPECT_TRUE(T_NAV_bSaveRoute(7, &r, FALSE));
+  NAVD_vSetLinkWait(nullptr);
+  EXPECT_TRUE(TEST_bWaitTaskEnded(kLinkTask));
+  EXPECT_EQ(served, (std::vector<bool>{true, true}));  // the locked point's edit, the route's save
+  EXPECT_EQ(NAVD_tLast("link waypoint edit").a, 1u);
+  EXPECT_EQ(twr::s_Waypoint[0][1].bWpNotShared, 0);
+  EXPECT_EQ(twr::s_Route[7].nCount, 3u);
+}
+
+// A point changed by another task while its share request waited keeps that
+// change: the share does not write back the copy it made before.
+TEST_F(NavRoutes, APointChangedWhileItsShareWaitsKeepsTheChange) {
+  Waypoints(2);
+  PutWaypoint(0, 1, MakeWaypoint("LOCKED", 100, 0, WAYPOINT_STATUS_WAYPOINT, true));
+  NAVD_vSetLinkWait([] {
+    WAYPOINT renamed = MakeWaypoint("RENAMED", 100, 0, WAYPOINT_STATUS_WAYPOINT, true);
+    T_NAV_vSaveWaypoint(1, &renamed, FALSE, FALSE);
+  });
+  const ROUTE r = MakeRoute("R", {0, 1});
+  T_NAV_vShareAllRouteWaypoints(&r);
+  NAVD_vSetLinkWait(nullptr);
+  EXPECT_EQ(Name(twr::s_Waypoint[0][1]), "RENAMED");
+  EXPECT_EQ(twr::s_Waypoint[0][1].bWpNotShared, 1);
 }
 
 TEST_F(NavRoutes, MoreThanFiftyPointsAreRefusedEverywhere) {

@@ -6,7 +6,9 @@
 // length, so a reader that looks past what arrived is caught; a decoded
 // route is written back out, and every request posted is freed. The task's
 // start-up steps (unit type, connection block, identification, storage
-// status, pre-sync block) take the same replies as their follow-ons.
+// status, pre-sync block) take the same replies as their follow-ons, and so
+// do the navigation and delete command blocks after an attention word (byte 1 and the
+// reply's first byte).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -111,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   s_pfLocalCounts = vCounts;
   s_mboxAccTsk = BUS;
   g_u16Used = 0;
-  const U8 u8Op = data[0] % 11;
+  const U8 u8Op = data[0] % 12;
   const uint8_t *rest = data + 2;
   const size_t n = size - 2;
   static const int kBlocks[] = {2, 8, 14, 18};
@@ -125,6 +127,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reply r(rest, n);
     PRESYNC_BLOCK p;
     if (bReadPreSync(&r.msg, &p)) vApplyStoredCounts(p.s16WaypointsStored, p.s16RoutesStored);
+  } else if (u8Op == 11) {
+    Reply r(rest, n);
+    s_bGatewayFound = TRUE;
+    T_GATEWAY_NAV_vHandleNDAttn(static_cast<U16>(data[1] << 8 | (n > 0 ? rest[0] : 0)));
+    T_GATEWAY_NAV_vProcessNavDataCmd(&r.msg);
+    T_GATEWAY_NAV_vProcessNavDataDeleteCmd(&r.msg);
+    T_GATEWAY_NAV_vClearNDAttnFailed(NDA_NAV_COMMAND);
   } else {
     Reply r(rest, n);
     s_tLocalConnection = static_cast<NAVLINK_CONNECTION_MODE>(data[1] % 7);

@@ -1,6 +1,7 @@
 #include "nav_store_doubles.h"
 
 #include <cstring>
+#include <utility>
 
 #include "accessory/t_gateway_nav.h"
 #include "call_log.h"
@@ -24,6 +25,7 @@ TRACK *s_pCurrentTrack = nullptr;
 std::vector<ais_DeviceInfo> s_pool;
 U16 s_u16LinkDeleteAnswer = 0;
 bool s_bGatewayFound = false, s_bManagerOpen = false;
+std::function<void()> s_linkWait;
 
 }  // namespace
 
@@ -67,10 +69,12 @@ void NAVD_vReset() {
   s_u16LinkDeleteAnswer = 0;
   s_bGatewayFound = false;
   s_bManagerOpen = false;
+  s_linkWait = nullptr;
 }
 void NAVD_vSetLinkDeleteAnswer(U16 u16Answer) { s_u16LinkDeleteAnswer = u16Answer; }
 void NAVD_vSetGatewayFound(bool bFound) { s_bGatewayFound = bFound; }
 void NAVD_vSetManagerOpen(bool bOpen) { s_bManagerOpen = bOpen; }
+void NAVD_vSetLinkWait(std::function<void()> wait) { s_linkWait = std::move(wait); }
 void NAVD_vSetLinkRoom(S16 s16Waypoints, S16 s16Routes, S16 s16LocalRoutes) {
   s_s16Waypoints = s16Waypoints;
   s_s16Routes = s16Routes;
@@ -99,28 +103,42 @@ void T_NAV_NETWORK_vMultiWaypointTransfer(void) { Add("network transfer"); }
 
 // ---- Link requests -------------------------------------------------------------------------
 
+namespace {
+
+void vWaitForLink() {
+  if (s_linkWait) s_linkWait();
+}
+
+}  // namespace
+
 U16 U_MESHLANE_u16SendWayPointAdd(const WAYPOINT *pWaypoint) {
   Add("link waypoint add", 0, 0, 0, pWaypoint);
+  vWaitForLink();
   return 0;
 }
 U16 U_MESHLANE_u16SendWayPointDel(const WAYPOINT *pWaypoint) {
   Add("link waypoint delete", 0, 0, 0, pWaypoint);
+  vWaitForLink();
   return 0;
 }
 U16 U_MESHLANE_u16SendWayPointEdit(U32 id, WAYPOINT *pNewWaypoint) {
   Add("link waypoint edit", id, 0, 0, pNewWaypoint);
+  vWaitForLink();
   return 0;
 }
 U16 U_MESHLANE_u16SendRouteAdd(const ROUTE *pRoute) {
   Add("link route add", 0, 0, 0, nullptr, pRoute);
+  vWaitForLink();
   return 0;
 }
 U16 U_MESHLANE_u16SendRouteDelete(const ROUTE *pRoute) {
   Add("link route delete", 0, 0, 0, nullptr, pRoute);
+  vWaitForLink();
   return 0;
 }
 U16 U_MESHLANE_u16SendRouteSave(U16 index, const ROUTE *pRoute) {
   Add("link route save", index, 0, 0, nullptr, pRoute);
+  vWaitForLink();
   return 0;
 }
 U16 U_MESHLANE_u16SendStorageUpdate(void) {

@@ -7,6 +7,7 @@
 // tests that do not write real files.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ U16 NAVD_u16RootGroup();
 void NAVD_vSetLinkDeleteAnswer(U16 u16Answer);
 void NAVD_vSetGatewayFound(bool bFound);
 void NAVD_vSetManagerOpen(bool bOpen);
+// Run inside each link request that waits for the gateway link (waypoint and
+// route adds, deletes, edits and saves), after it is logged; none after a reset.
+void NAVD_vSetLinkWait(std::function<void()> wait);
 ROUTE *NAVD_pCurrentRoute();
 // The track the navigation task records (null: none).
 void NAVD_vSetCurrentTrack(TRACK *pTrack);
