@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "Nmea2k/view_framework.h"
+#include "LSVC/l_mbox.h"
 #include "cmd_id.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
 #include "n2k_test.h"
 
 namespace {
@@ -200,6 +203,31 @@ TEST_F(Framework, ResetWritesTheDefaults) {
   Item("SNID", 0);
   GUI_vRestoreSlotsDefault();
   EXPECT_EQ(Mirrors(), "0000");
+}
+
+// The view task hears of the units, slots, offsets, presence and visibility
+// items it follows; 'SUFR' and 'SNID' also when written unchanged.
+TEST_F(Framework, StartFollowsTheViewItems) {
+  struct Case {
+    const char *id;
+    int writes;  // the same value written this often
+    int heard;
+  };
+  const Case cases[] = {{"SUTE", 1, 1}, {"SR02", 1, 1}, {"SR94", 1, 1}, {"SR95", 1, 0}, {"SOSW", 1, 1},
+                        {"IVNE", 1, 1}, {"SUCP", 1, 0}, {"SUPN", 2, 1}, {"SUFR", 2, 2}, {"SNID", 2, 2}};
+  auto drain = [] {
+    int n = 0;
+    while (RTXCMSG *p = L_MBOX_Receive(M_VIEW)) {
+      n += reinterpret_cast<GENERIC_MESSAGE *>(p)->Cmd == CMD_ID_NEW_DATA ? 1 : 0;
+      H_MEMORY_vDumpMail(p);
+    }
+    return n;
+  };
+  drain();
+  for (const Case &c : cases) {
+    for (int i = 0; i < c.writes; ++i) Item(c.id, 7);
+    EXPECT_EQ(drain(), c.heard) << c.id;
+  }
 }
 
 }  // namespace
