@@ -28,8 +28,8 @@ void *s_pvZeroed(size_t size) {
 
 }  // namespace
 
-void *CObject::operator new(size_t size) { return s_pvZeroed(size); }
-void *CObject::operator new[](size_t size) { return s_pvZeroed(size); }
+void *CObject::operator new(size_t size) noexcept { return s_pvZeroed(size); }
+void *CObject::operator new[](size_t size) noexcept { return s_pvZeroed(size); }
 void CObject::operator delete(void *p) {
   if (p != nullptr) H_MEMORY_vFree(p);
 }
@@ -319,17 +319,21 @@ BOOLEAN GUI_bStart(void) {
 }
 
 BOOLEAN GUI_bRunStart(void) {
-  if (s_pMEA2KDataView != nullptr) return TRUE;
+  if (s_pMEA2KDataView != nullptr || s_pMEA2KGaugeView != nullptr || s_pMEA2KEngineView != nullptr ||
+      s_pMEA2KOneEngineView != nullptr)
+    return TRUE;
   s_pMEA2KDataView = new DisplayView<CBirchNMEA2KDataView>(NMEA2K_DATA_VIEW, FCID("IVND"));
   s_pMEA2KEngineView = new DisplayView<CBirchNMEA2KEngineView>(NMEA2K_ENGINE_VIEW, FCID("IVNE"));
   s_pMEA2KGaugeView = new DisplayView<CBirchNMEA2KGaugeView>(NMEA2K_GAGUE_VIEW, FCID("IVNG"));
   s_pMEA2KOneEngineView = new DisplayView<CBirchNMEA2KOneEngineView>(NMEA2K_ONEENGINE_VIEW, FCID("IVN1"));
   s_bViewSelectionRegistered = TRUE;
   for (CView *p : {s_pMEA2KDataView, s_pMEA2KEngineView, s_pMEA2KOneEngineView, s_pMEA2KGaugeView})
-    dynamic_cast<CN2kPage *>(p)->vLoadSlots(TRUE);
-  s_pMEA2KEngineView->SetSource(DI_ENGINE0_RPM, 6);
-  s_pMEA2KEngineView->SetSource(DI_ENGINE1_RPM, 7);
-  s_pMEA2KOneEngineView->SetSource(DI_ENGINE0_RPM, 6);
+    if (auto *page = dynamic_cast<CN2kPage *>(p)) page->vLoadSlots(TRUE);
+  if (s_pMEA2KEngineView != nullptr) {
+    s_pMEA2KEngineView->SetSource(DI_ENGINE0_RPM, 6);
+    s_pMEA2KEngineView->SetSource(DI_ENGINE1_RPM, 7);
+  }
+  if (s_pMEA2KOneEngineView != nullptr) s_pMEA2KOneEngineView->SetSource(DI_ENGINE0_RPM, 6);
   GUI_vRegisterSelectViewMenu();
   H_DATABASE_bUpdateValueU32(FCID("SNID"), 0, P_NORMAL);
   return TRUE;

@@ -33,12 +33,13 @@ float *GUI_pGetDataOffsetArray(void);
 void GUI_vSetDataOffsetDefaultVal(void);
 
 // The root of the instrument classes: every object of the tree lives in
-// the unit's memory partitions, zero-filled.
+// the unit's memory partitions, zero-filled. An allocation that fails gives
+// a null object (the constructor does not run).
 class CObject {
  public:
   virtual ~CObject() = default;
-  static void *operator new(size_t size);
-  static void *operator new[](size_t size);
+  static void *operator new(size_t size) noexcept;
+  static void *operator new[](size_t size) noexcept;
   static void operator delete(void *p);
   static void operator delete[](void *p);
 };
