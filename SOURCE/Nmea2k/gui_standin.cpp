@@ -1,15 +1,12 @@
-// The NMEA 2000 instrument pages while they are not built: nothing is drawn,
-// no readout sub-menu exists, and every source is there.
+// The NMEA 2000 menus while they are not built: no readout sub-menu, view
+// selector or offset menu exists, and every source is there.
 #include "Nmea2k/gui.h"
 
-BOOLEAN GUI_bRunStart(void) { return TRUE; }
 void GUI_vRegisterGatewayMenus(void) {}
 void GUI_vUnRegisterGatewayMenus(void) {}
 void GUI_vRegisterNMEA2KUnits(void) {}
 void GUI_vUnRegisterNMEA2KUnits(void) {}
-void GUI_vRestoreSlotsDefault(void) {}
 void GUI_vSaveN2KViewsVisibility(void) {}
-void GUI_vSetRedrawStaticPart(void) {}
 void GUI_vSetViewRegisteration(LAYER_ID /*view*/, BOOLEAN /*bRegistered*/) {}
 
 void GUI_vUpdateReadoutMenuItems(void) {}
@@ -23,3 +20,7 @@ BOOLEAN GUI_bIsSourceAvailable(U32 /*context*/) { return TRUE; }
 
 void GUI_vRegisterSelectViewMenu(void) {}
 void GUI_vUnRegisterSelectViewMenu(void) {}
+void GUI_unRegisterALLReadoutSubMenuItems(U32 /*u32Index*/) {}
+void GUI_vRegisterN2KViewSelectors(BOOLEAN /*bRegister*/) {}
+void GUI_vRegisterDataOffsetMenus(BOOLEAN /*bRegister*/) {}
+void GUI_vUnRegisterDataOffsetMenus(BOOLEAN /*bUnregister*/) {}

@@ -1,6 +1,4 @@
-// The instrument framework's start and its once-a-second tick: offsets and
-// catalogue at start, offset settings followed as they change, and every
-// second the presence of NMEA 2000 data ('SNID'), which engine pages to
+// The instrument framework's once-a-second tick: every second the presence of NMEA 2000 data ('SNID'), which engine pages to
 // offer ('SVNE', 'SVN1'), lost sources and the NMEA 2000 alarms.
 #include <cstring>
 
@@ -10,6 +8,7 @@
 #include "Nmea2k/n2k_source.h"
 #include "Nmea2k/nmea2k_alarm.h"
 #include "Nmea2k/nmea2k_data.h"
+#include "Nmea2k/view_framework.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
 #include "mbox_id.h"
@@ -19,10 +18,6 @@
 namespace {
 
 constexpr U32 kTickMs = 1000;
-
-// The offset settings that follow at once (the others at the next start).
-constexpr const char *kOffsetSettings[] = {"SOD1", "SOD2", "SOHD", "SOTP", "SOAX", "SOT0",
-                                           "SOT1", "SOT2", "SOT3", "SOSW"};
 
 U32 u32TimeLast;
 bool bTicked;
@@ -84,19 +79,6 @@ BOOLEAN GUI_vSetUIError(const N2K_TEXT *pText, U32 u32AlarmId) {
   return TRUE;
 }
 
-BOOLEAN GUI_bStart(void) {
-  CDataSource::Init();
-  CNMEA2kData::pGetInstance()->vInitiaze();
-  for (const char *id : kOffsetSettings)
-    H_DATABASE_bRegisterForDataWithConditions(FCID(id[0], id[1], id[2], id[3]), M_VIEW, TRUE, FALSE, FALSE);
-  return TRUE;
-}
-
-void GUI_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
-  if (pMsg == nullptr || !pMsg->bValid) return;
-  CDataSource::ApplyOffsetSetting(pMsg->FourCharId, pMsg->dbValue.fVal);
-}
-
 void GUI_vResetTickForTest(void) {
   bTicked = false;
   u32TimeLast = 0;
@@ -132,6 +114,11 @@ void GUI_OnTick(void) {
       u8EngineDetected = n;
     }
   }
+  CViewMgr::GetInstance()->OnTick();
+}
+
+void CViewMgr::OnTick() {
+  const U32 now = NMEA2kSource_u32Now();
   for (const LostCheck &c : kLostChecks) {
     if (NMEA2kSource_bIsSourceLost(c.kind, c.instance, now)) GUI_vSetUIError(&c.text, c.alarm);
   }

@@ -525,3 +525,14 @@ void NMEA2kSource_vRemoveTankSourceList(void) {
 
 void NMEA2kSource_vDumpTankList(void) { std::printf("===Dumy Tank ===\n"); }
 void NMEA2kSource_vDumpEngineList(void) { std::printf("===Dumy Engin ===\n"); }
+
+void NMEA2kSource_vRefreshNMEA2kGPS(void) {
+  std::vector<NMEA2kSourceInfo> copy;
+  {
+    L_MUTEX_HOLD hold(RES_NMEA2K_SOURCE);
+    copy = s_NMEADataSources[e_NMEA2kSourceGPS].m_list;
+  }
+  // Told after mutex 95 is released, as when a GPS is first recorded.
+  for (U32 pos = 0; pos < copy.size(); ++pos)
+    T_ETHERNET_vAddNetSource(copy[pos].info, 255, DI_POSITION_1, 0, pos, GPS_SOURCE, TRUE);
+}

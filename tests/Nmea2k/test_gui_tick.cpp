@@ -24,15 +24,6 @@ class Tick : public N2kTest {
     Item("CCST", 3);
     ASSERT_TRUE(GUI_bStart());
   }
-  static void Item(const char *id, U32 v) {
-    H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), v, P_NORMAL, D_UNKNOWN, nullptr,
-                                    DB_TIMEOUT_NEVER);
-  }
-  static U32 Get(const char *id) {
-    U32 v = 99;
-    H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
-    return v;
-  }
   static void TickAt(U32 dt) {
     s_now += dt;
     GUI_OnTick();

@@ -207,3 +207,22 @@ TEST_F(Sources, TheFirstGpsIsNotedAndAnnounced) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Sources, TheGpsListIsAnnouncedAgainNewestFirst) {
+  const char first[] = "GPS\nRXN,GPS1,Instance 0\n0000000011";
+  const char second[] = "GPS\nRXN,GPS2,Instance 0\n0000000012";
+  Feed(DI_POSITION_1, first, 45.0f);
+  Feed(DI_POSITION_1, second, 45.0f);
+  n2ktest::NetSources().clear();
+  NMEA2kSource_vRefreshNMEA2kGPS();
+  ASSERT_EQ(n2ktest::NetSources().size(), 2u);
+  EXPECT_EQ(n2ktest::NetSources()[0].name, second);
+  EXPECT_EQ(n2ktest::NetSources()[0].col3, static_cast<U32>(DI_POSITION_1));
+  EXPECT_EQ(n2ktest::NetSources()[0].id, 0u);
+  EXPECT_EQ(n2ktest::NetSources()[1].name, first);
+  EXPECT_EQ(n2ktest::NetSources()[1].id, 1u);
+}
+
+}  // namespace

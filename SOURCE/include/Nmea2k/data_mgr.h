@@ -5,6 +5,8 @@
 
 #include "Nmea2k/n2k_source.h"
 #include "database/h_database.h"
+#include <cstddef>
+
 #include "types.h"
 
 // The value that stands for "no current value".
@@ -30,10 +32,43 @@ float *GUI_pGetDataOffsetArray(void);
 // Writes 0.0 to the offsets that a reset restores ('SOT0', 'SOD1', 'SOHD', 'SOSW').
 void GUI_vSetDataOffsetDefaultVal(void);
 
-// The offset half of the instruments' data source: one offset per data id,
-// set for the zero-terminated id list of each offset setting.
-class CDataSource {
+// The root of the instrument classes: every object of the tree lives in
+// the unit's memory partitions, zero-filled. An allocation that fails gives
+// a null object (the constructor does not run).
+class CObject {
  public:
+  virtual ~CObject() = default;
+  static void *operator new(size_t size) noexcept;
+  static void *operator new[](size_t size) noexcept;
+  static void operator delete(void *p);
+  static void operator delete[](void *p);
+};
+
+constexpr U32 NMEA2K_SLOT_COUNT = 16;
+
+// A view's readout slots (the data id shown in each), and the offsets: one
+// offset per data id, set for the zero-terminated id list of each offset
+// setting.
+class CDataSource : public CObject {
+ public:
+  CDataSource() = default;
+  ~CDataSource() override = default;
+  // FALSE (nothing changes) unless index <= 15 and the id is 1 to 332.
+  virtual BOOLEAN SetSource(DATA_ID dataid, U32 index);
+  // The same, writing the id to the slot's setting first.
+  BOOLEAN SetSource(DATA_ID dataid, U32 index, FOURCHARID fcid);
+  // The slot's value (all ones when none is current); the reference stays
+  // valid until the next read.
+  const DB_DATA_TYPE &GetData(U32 index);
+  static const DB_DATA_TYPE &GetData1(DATA_ID dataId);
+  static const char *GetName(DATA_ID dataId);
+  static const char *GetUnit(DATA_ID dataId);
+  static DATA_ID GetDataID(FOURCHARID fcid);
+  static CDataSource *pGetInstance();
+
+  U32 m_u32SourceCnt = 0;
+  DATA_ID m_DataId[NMEA2K_SLOT_COUNT] = {};
+
   static float s_Offset[NMEA2K_DATA_ID_COUNT - 1];
   static const DATA_ID s_Offset_Depth1DataIdList[];
   static const DATA_ID s_Offset_Depth2DataIdList[];

@@ -30,6 +30,7 @@ void GUI_vResetTickForTest(void);
 void GUI_vUpdateReadoutMenuItems(void);
 void GUI_vRegisterReadoutSubMenuItems(U32 u32Index);
 BOOLEAN GUI_vGetReadoutSubMenuStatus(void);
+void GUI_unRegisterALLReadoutSubMenuItems(U32 u32Index);
 void GUI_vResetReadoutSubMenuStatus(void);
 void GUI_pGetCurrentItemName(U32 u32Index, const char *(**pSubName)[NUMBER_OF_LANGUAGES]);
 BOOLEAN GUI_bIsSourceAvailable(U32 context);
@@ -38,6 +39,11 @@ BOOLEAN GUI_bIsSourceAvailable(U32 context);
 // view-selection hot menu opens.
 void GUI_vRegisterSelectViewMenu(void);
 void GUI_vUnRegisterSelectViewMenu(void);
+// The four page-visibility selectors of the "Views" tab, and the offset menu,
+// offered while NMEA 2000 data is present.
+void GUI_vRegisterN2KViewSelectors(BOOLEAN bRegister);
+void GUI_vRegisterDataOffsetMenus(BOOLEAN bRegister);
+void GUI_vUnRegisterDataOffsetMenus(BOOLEAN bUnregister);
 
 // ---- The gateway GPS and the unit's position ---------------------------------------------
 // The NMEA 0183 GPS devices that the gateway GPS items can be handed to.

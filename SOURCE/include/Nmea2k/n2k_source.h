@@ -420,6 +420,8 @@ BOOLEAN NMEA2kSource_bIsSourceLost(E_SOURCE_TYPE eType, U8 u8LookForInstance, U3
 void NMEA2kSource_vRemoveAllSouceList(void);
 void NMEA2kSource_vRemoveEngineSourceList(void);
 void NMEA2kSource_vRemoveTankSourceList(void);
+// Announces every GPS-list entry to the network-source list again.
+void NMEA2kSource_vRefreshNMEA2kGPS(void);
 void NMEA2kSource_vDumpTankList(void);
 void NMEA2kSource_vDumpEngineList(void);
 

@@ -73,3 +73,15 @@ void N2kTest::SetFloat(const char *fcid, float v) {
   H_DATABASE_bUpdateEverythingFloat(FCID(fcid[0], fcid[1], fcid[2], fcid[3]), v, P_NORMAL, D_FLOAT, nullptr,
                                     DB_TIMEOUT_NEVER);
 }
+
+void N2kTest::Item(const char *id, U32 v) {
+  H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), v, P_NORMAL, D_UNKNOWN, nullptr,
+                                  DB_TIMEOUT_NEVER);
+}
+
+U32 N2kTest::Get(const char *id) {
+  U32 v = 99;
+  BOOLEAN valid = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, &valid, nullptr) || !valid) return 99;
+  return v;
+}

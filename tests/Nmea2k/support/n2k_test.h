@@ -48,4 +48,7 @@ class N2kTest : public ::testing::Test {
   // The value read by data id (0xFFFFFFFF when none) and the call's result.
   static U32 Read(DATA_ID id, BOOLEAN *pFound = nullptr);
   static void SetFloat(const char *fcid, float v);
+  // A data-store item as a U32, and its value (99 when it holds none).
+  static void Item(const char *fcid, U32 v);
+  static U32 Get(const char *fcid);
 };
