@@ -1088,6 +1088,17 @@ void T_DOWNRIGGER_vRemoteCommand(U16 u16Cmd) {
 
 // ---- Alarm ------------------------------------------------------------------
 
+// One 400 ms pulse (3,500, 2,500 or 1,500 Hz by the tone service's choice):
+// twice 50 ms apart when raised, then once with a long pause as a reminder.
+const TONE_BURST DownRiggerAlarmTone = {1, 2, {{{3500.0f, 2500.0f, 1500.0f}, 400, 50}}, 0};
+const TONE_BURST DownRiggerAlarmReminderTone = {1, 1, {{{3500.0f, 2500.0f, 1500.0f}, 400, 1500}}, 0};
+
+void T_DOWNRIGGER_vAlarmCancelledCallback(void) {
+  s_bAlarmCleared = TRUE;
+  // The other unit shows the same alarm: it is cancelled there too.
+  if (s_bGwReady) vSendCommand(DL_CMD_CANCEL_ALARM);
+}
+
 void T_DOWNRIGGER_vPostDownRiggerAlarm(BOOLEAN bAlarmState) {
   MBOX mbox = 0;
   if (!bAlarmMailbox(&mbox)) return;
@@ -1104,8 +1115,11 @@ void T_DOWNRIGGER_vPostDownRiggerAlarm(BOOLEAN bAlarmState) {
   p->Priority = DOWNRIGGER_DEPTH_ALARM;
   const int nLang = nCurrentLanguage();
   p->pMessageString = DR_Depth_Alarm[nLang >= 0 && nLang < static_cast<int>(NUMBER_OF_LANGUAGES) ? nLang : 0];
-  p->InitialToneID = TONE_ALARM_ALERT;
-  p->ReminderToneID = TONE_ALARM_ALERT;
+  p->InitialToneID = TONE_USE_CUSTOM;
+  p->pInitialCustomTone = &DownRiggerAlarmTone;
+  p->ReminderToneID = TONE_USE_CUSTOM;
+  p->pReminderCustomTone = &DownRiggerAlarmReminderTone;
+  p->pFunctionAlarmCancel = T_DOWNRIGGER_vAlarmCancelledCallback;
   L_MBOX_Send(mbox, &p->header.msghdr, NORMAL_PRIORITY, 0);
 }
 

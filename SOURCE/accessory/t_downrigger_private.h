@@ -10,6 +10,7 @@
 #include "accessory/u_accessory.h"
 #include "graphics/g_bitmap.h"
 #include "keyboard/u_keyboard.h"
+#include "tone/t_tone.h"
 #include "types.h"
 #include "view/u_view.h"
 
@@ -190,6 +191,12 @@ U32 T_DOWNRIGGER_u32CursorStep(U32 u32Count);
 BOOLEAN T_DOWNRIGGER_bMoveSelection(BOOLEAN bRight);
 // The cursor key registered while a downrigger view (not its chart side) is shown.
 void T_DOWNRIGGER_vRegisterViewKeys(void);
+
+// The depth alarm's two tones, and what the alarm task calls when the user
+// cancels the alarm.
+extern const TONE_BURST DownRiggerAlarmTone;
+extern const TONE_BURST DownRiggerAlarmReminderTone;
+void T_DOWNRIGGER_vAlarmCancelledCallback(void);
 
 // Depth, alarm, simulation.
 void T_DOWNRIGGER_vDepthTick(void);

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "accessory/t_gateway.h"
+#include "alarm/t_alarm.h"
 #include "database/h_database.h"
 #include "graphics/g_bitmap.h"
 #include "mbox_id.h"
@@ -265,6 +267,77 @@ TEST_F(DownriggerKeys, ZoomKeysStepTheSplitViewsChartScale) {
   H_DATABASE_bUpdateValueU32(FCID("CVEW"), DOWNRIGGER_VIEW_PRIORITY, P_NORMAL);
   Key(KEY_BIT_ZOOM_IN);
   EXPECT_EQ(Scale(), 25);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace downrigger;
+
+class DownriggerAlarm : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    H_DATABASE_vInit();
+    vResetState();
+    H_DATABASE_bUpdateEverythingU32(FCID("TALR"), M_ALARM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  }
+  void TearDown() override {
+    vResetState();
+    for (MBOX b : {M_ALARM, M_GATEWAY}) {
+      while (RTXCMSG *p = L_MBOX_Receive(b)) {
+        if (b == M_GATEWAY) H_MEMORY_vFree(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p)->gwdata);
+        H_MEMORY_vFree(p);
+      }
+    }
+  }
+};
+
+TEST_F(DownriggerAlarm, PostedWithItsTwoTonesAndCancelledOnBothUnits) {
+  T_DOWNRIGGER_vPostDownRiggerAlarm(TRUE);
+  RTXCMSG *p = L_MBOX_Receive(M_ALARM);
+  ASSERT_NE(p, nullptr);
+  const auto *s = reinterpret_cast<const ALARM_SET_MESSAGE *>(p);
+  EXPECT_EQ(s->Priority, DOWNRIGGER_DEPTH_ALARM);
+  EXPECT_STREQ(s->pMessageString, "Downrigger Depth Alarm");
+  EXPECT_EQ(s->InitialToneID, TONE_USE_CUSTOM);
+  EXPECT_EQ(s->ReminderToneID, TONE_USE_CUSTOM);
+  EXPECT_EQ(s->pFunctionAlarmCancel, &T_DOWNRIGGER_vAlarmCancelledCallback);
+  const struct {
+    const TONE_BURST *tone;
+    S32 repeats;
+    TICKS space;
+  } tones[] = {{s->pInitialCustomTone, 2, 50}, {s->pReminderCustomTone, 1, 1500}};
+  for (const auto &t : tones) {
+    ASSERT_NE(t.tone, nullptr);
+    EXPECT_EQ(t.tone->u32NumPulses, 1u);
+    EXPECT_EQ(t.tone->s32RepeatCount, t.repeats);
+    EXPECT_EQ(t.tone->tone[0].sFreq.fHigh, 3500.0f);
+    EXPECT_EQ(t.tone->tone[0].sFreq.fNormal, 2500.0f);
+    EXPECT_EQ(t.tone->tone[0].sFreq.fLow, 1500.0f);
+    EXPECT_EQ(t.tone->tone[0].ticksToneDuration, 400u);
+    EXPECT_EQ(t.tone->tone[0].ticksSpaceDuration, t.space);
+    EXPECT_EQ(t.tone->ticksSpaceBetweenBurstDuration, 0u);
+  }
+  H_MEMORY_vFree(p);
+
+  // Cancelled without the link: only here.
+  T_DOWNRIGGER_vAlarmCancelledCallback();
+  EXPECT_TRUE(s_bAlarmCleared);
+  EXPECT_EQ(L_MBOX_Receive(M_GATEWAY), nullptr);
+  // With the link ready the other unit is told.
+  s_bAlarmCleared = FALSE;
+  s_bGwReady = TRUE;
+  T_DOWNRIGGER_vAlarmCancelledCallback();
+  EXPECT_TRUE(s_bAlarmCleared);
+  RTXCMSG *g = L_MBOX_Receive(M_GATEWAY);
+  ASSERT_NE(g, nullptr);
+  auto *m = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(g);
+  EXPECT_EQ(m->datatype, GW_DL_Command);
+  const U8 *payload = static_cast<const U8 *>(m->gwdata);
+  EXPECT_EQ(payload[0] << 8 | payload[1], DL_CMD_CANCEL_ALARM);
+  H_MEMORY_vFree(m->gwdata);
+  H_MEMORY_vFree(g);
 }
 
 }  // namespace
