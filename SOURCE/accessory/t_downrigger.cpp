@@ -74,6 +74,10 @@ void vResetState(void) {
   s_u8NumDownRiggers = s_u8LastNumDwnrggrs = s_u8ActiveSnts = s_u8LastNumSNTs = 0;
   s_tWhichSNT = SNT_UNKNOWN;
   s_u8CurrentDownrigger = 0;
+  s_u8ActiveDownrigger = 0;
+  s_bViewKeysRegistered = FALSE;
+  s_eOldAccessoryStatus = ACCESSORY_NOT_FOUND;
+  s_u32MessageTime = 0;
   s_Depth.vStart(FALSE, 0.0f);
   s_u16DrAvgDepth = 0;
   db_fDownriggerAlarm = 0;
@@ -1084,6 +1088,17 @@ void T_DOWNRIGGER_vRemoteCommand(U16 u16Cmd) {
 
 // ---- Alarm ------------------------------------------------------------------
 
+// One 400 ms pulse (3,500, 2,500 or 1,500 Hz by the tone service's choice):
+// twice 50 ms apart when raised, then once with a long pause as a reminder.
+const TONE_BURST DownRiggerAlarmTone = {1, 2, {{{3500.0f, 2500.0f, 1500.0f}, 400, 50}}, 0};
+const TONE_BURST DownRiggerAlarmReminderTone = {1, 1, {{{3500.0f, 2500.0f, 1500.0f}, 400, 1500}}, 0};
+
+void T_DOWNRIGGER_vAlarmCancelledCallback(void) {
+  s_bAlarmCleared = TRUE;
+  // The other unit shows the same alarm: it is cancelled there too.
+  if (s_bGwReady) vSendCommand(DL_CMD_CANCEL_ALARM);
+}
+
 void T_DOWNRIGGER_vPostDownRiggerAlarm(BOOLEAN bAlarmState) {
   MBOX mbox = 0;
   if (!bAlarmMailbox(&mbox)) return;
@@ -1100,8 +1115,11 @@ void T_DOWNRIGGER_vPostDownRiggerAlarm(BOOLEAN bAlarmState) {
   p->Priority = DOWNRIGGER_DEPTH_ALARM;
   const int nLang = nCurrentLanguage();
   p->pMessageString = DR_Depth_Alarm[nLang >= 0 && nLang < static_cast<int>(NUMBER_OF_LANGUAGES) ? nLang : 0];
-  p->InitialToneID = TONE_ALARM_ALERT;
-  p->ReminderToneID = TONE_ALARM_ALERT;
+  p->InitialToneID = TONE_USE_CUSTOM;
+  p->pInitialCustomTone = &DownRiggerAlarmTone;
+  p->ReminderToneID = TONE_USE_CUSTOM;
+  p->pReminderCustomTone = &DownRiggerAlarmReminderTone;
+  p->pFunctionAlarmCancel = T_DOWNRIGGER_vAlarmCancelledCallback;
   L_MBOX_Send(mbox, &p->header.msghdr, NORMAL_PRIORITY, 0);
 }
 
@@ -1430,6 +1448,12 @@ void vRemoteFound(BOOLEAN bOnOffLine) {
 
 }  // namespace
 
+void T_DOWNRIGGER_vAskTimer(void) {
+  auto *p = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GENERIC_MESSAGE)));
+  p->Cmd = CMD_ID_DL_START_POLL_TIMER;
+  L_MBOX_Send(M_DOWNRIGGER, &p->msghdr, NORMAL_PRIORITY, 0);
+}
+
 void T_DOWNRIGGER_vGatewayUnitFound(BOOLEAN bOnOffLine) {
   U8 u8State = bOnOffLine ? 1 : 0;
   auto *p = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
@@ -1535,6 +1559,10 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
     case FCID("CCST"):
       s_bPOS_mode = m->dbValue.u32Val == STATE_POINT_OF_SALE ? TRUE : FALSE;
       break;
+    case FCID("CVEW"):
+    case FCID("CVAS"):
+      T_DOWNRIGGER_vRegisterViewKeys();
+      break;
     default:
       break;
   }
@@ -1543,6 +1571,11 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
 }  // namespace
 
 void T_DOWNRIGGER_vHandleMessage(GENERIC_MESSAGE *pMsg) {
+  if (pMsg->Cmd == CMD_ID_DL_START_POLL_TIMER) {
+    T_DOWNRIGGER_vDownriggerTimer(TRUE, TICK_MS);
+    H_MEMORY_vDumpMail(pMsg);
+    return;
+  }
   switch (pMsg->Cmd) {
     case CMD_ID_SEND_2_ACCESSORY:
       T_DOWNRIGGER_vHandleReply(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(pMsg));
@@ -1571,8 +1604,7 @@ void T_DOWNRIGGER_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       vWrite1(RESPONSE_ACKNOWLEDGE, REG_ATTENTION, 0);
       break;
     case CMD_ID_KEY_CHANGE:
-      // The views' keys come with the views; until then they are refused.
-      L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+      T_DOWNRIGGER_vHandleKeys(reinterpret_cast<const MSG_KEY_CHANGE *>(pMsg));
       break;
     default:
       break;

@@ -1,8 +1,7 @@
 // The downrigger task's menus and views: the Quickpane items of the two
 // downrigger views, the TrolvaneLink sub-menu of the Accessories tab, the
-// zone-alarm slider of the Alarms tab, and the views themselves. The views'
-// pictures and the set-up screen come later; until then the views show their
-// plain background and the set-up is refused.
+// zone-alarm slider of the Alarms tab, and the registration of the views. The
+// set-up screen comes later; until then it is refused.
 #include <iterator>
 
 #include "LSVC/l_sema.h"
@@ -53,18 +52,8 @@ bool bFetchTrue(FOURCHARID id) {
   return H_DATABASE_bFetchBoolean(id, &b, &bValid, nullptr) && bValid && b;
 }
 
-// The pictures of the views come with their own work; until then the plain
-// background of the accessory views, so that nothing of an earlier picture
-// or a closed menu stays on the screen.
-constexpr int COL_BACKGROUND = 128;
-void vDrawBackground(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec) {
-  const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
-  if (w.s32ClipRight < w.s32ClipLeft || w.s32ClipTop < w.s32ClipBottom) return;
-  POINT p{w.s32ClipLeft, w.s32ClipBottom};
-  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[COL_BACKGROUND], &p,
-                    static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                    static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-}
+// The information layers come with their own work; until then they draw
+// nothing over the views.
 void vDrawNothing(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
 
 // A view switch 'SVDR'/'SVDC': kept when stored, else on, with its text.
@@ -79,14 +68,14 @@ void vViewSwitch(FOURCHARID id, const char *const *pText) {
 void T_DOWNRIGGER_vRegisterViews(void) {
   vViewSwitch(FCID("SVDR"), DR_Downrigger_View);
   vViewSwitch(FCID("SVDC"), DR_Chart_Downrigger_View);
-  U_VIEW_bRegisterLayer(vDrawBackground, DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDR"), TRUE, nullptr, nullptr,
+  U_VIEW_bRegisterLayer(T_DOWNRIGGER_vDrawDownriggerView, DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDR"), TRUE, nullptr, nullptr,
                         DR_POS_Required);
   U_VIEW_bRegisterLayer(vDrawNothing, INFO_DOWNRIGGER_VIEW_LAYER, DOWNRIGGER_VIEW_PRIORITY, 0, 0, TRUE, nullptr,
                         nullptr, nullptr);
   U_MENU_bRegisterQuickpaneMenu(DOWNRIGGER_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
-  U_VIEW_bRegisterLayerSplit(vDrawBackground, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDC"), TRUE,
+  U_VIEW_bRegisterLayerSplit(T_DOWNRIGGER_vDrawSplitDownriggerView, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDC"), TRUE,
                              nullptr, nullptr, DR_POS_Required, SPLIT_LEFT_WINDOW, FCID("SZDR"));
-  U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0,
+  U_VIEW_bRegisterLayerSplit(T_DOWNRIGGER_vDrawSplitChartView, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0,
                              FCID("SVDC"), TRUE, nullptr, nullptr, nullptr, SPLIT_RIGHT_WINDOW, FCID("SZDR"));
   U_VIEW_bRegisterLayer(vDrawNothing, INFO_CHART_PLUS_DOWNRIGGER_VIEW_LAYER, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, 0, 0,
                         TRUE, nullptr, nullptr, nullptr);

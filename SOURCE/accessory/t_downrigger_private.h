@@ -8,7 +8,11 @@
 #include "accessory/t_acc.h"
 #include "accessory/t_downrigger.h"
 #include "accessory/u_accessory.h"
+#include "graphics/g_bitmap.h"
+#include "keyboard/u_keyboard.h"
+#include "tone/t_tone.h"
 #include "types.h"
+#include "view/u_view.h"
 
 constexpr RESOURCE RES_DOWNLINK = 41;
 
@@ -107,7 +111,19 @@ extern U32 (*s_pfNowMs)(void);
 
 void vResetState(void);
 
+// The views: the selected unit (0-5), and the status the message layer last
+// saw with the free-running time (200 us ticks) it changed at.
+extern U8 s_u8ActiveDownrigger;
+extern ACCESSORY_STATUS s_eOldAccessoryStatus;
+extern U32 s_u32MessageTime;
+extern BOOLEAN s_bViewKeysRegistered;  // the cursor key comes to the task
+
 }  // namespace downrigger
+
+// Asks the task, from another thread, to start its poll timer: only the
+// task itself starts and stops it.
+constexpr CMD_ID CMD_ID_DL_START_POLL_TIMER = static_cast<CMD_ID>(0x444C0001);
+void T_DOWNRIGGER_vAskTimer(void);
 
 // The image the link is given when it reports another version than 3000.
 extern const U8 s_u8downrigger_code[19712];
@@ -145,10 +161,42 @@ BOOLEAN T_DOWNRIGGER_bVerifyActivationDepth(const DOWNRIGGER_CONTROL *p);
 void T_DOWNRIGGER_vRemoteCommand(U16 u16Cmd);
 void T_DOWNRIGGER_vHandleSequenceError(U32);
 
-// The views (drawing nothing yet) with their Quickpane menus, and the
+// The views with their Quickpane menus, and the
 // zone-alarm slider, registered only while the water depth is valid.
 void T_DOWNRIGGER_vRegisterViews(void);
 void T_DOWNRIGGER_vRegisterZoneAlarmSlider(void);
+
+// The views' pictures. Rows count upwards from the bitmap's bottom.
+U32 T_DOWNRIGGER_u32ColumnPitch(void);
+// The row of depth d (whole feet) in a picture whose lower and upper edges show
+// the given depths and which begins u32YOffset rows above the bottom; the
+// caller makes sure the lower depth is below the upper one.
+U32 T_DOWNRIGGER_u32DepthToRow(U32 u32LowerDepthFt, U32 u32UpperDepthFt, U32 u32YOffset, U32 u32DepthFt);
+void T_DOWNRIGGER_vDrawDownriggerColumns(BITMAP *pBitmap, U32 u32LowerDepthFt, U32 u32UpperDepthFt, U32 u32XOffset,
+                                         U32 u32YOffset);
+void T_DOWNRIGGER_vDrawDownriggerView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_DOWNRIGGER_vDrawSplitDownriggerView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_DOWNRIGGER_vDrawSplitChartView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_DOWNRIGGER_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psNotUsed);
+// The message layer's status step at time u32Now (200 us ticks): TRUE while
+// it has a text to show, FALSE when the layer is to go.
+BOOLEAN T_DOWNRIGGER_bMessageStep(U32 u32Now);
+
+// The views' keys.
+void T_DOWNRIGGER_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
+// Step of a cursor press by its repeat count: 1, 5 from the tenth, 10 from the fiftieth.
+U32 T_DOWNRIGGER_u32CursorStep(U32 u32Count);
+// The selection to the next unit right or left, wrapping, skipping units
+// whose link holds a lower-numbered unit; FALSE when it stays.
+BOOLEAN T_DOWNRIGGER_bMoveSelection(BOOLEAN bRight);
+// The cursor key registered while a downrigger view (not its chart side) is shown.
+void T_DOWNRIGGER_vRegisterViewKeys(void);
+
+// The depth alarm's two tones, and what the alarm task calls when the user
+// cancels the alarm.
+extern const TONE_BURST DownRiggerAlarmTone;
+extern const TONE_BURST DownRiggerAlarmReminderTone;
+void T_DOWNRIGGER_vAlarmCancelledCallback(void);
 
 // Depth, alarm, simulation.
 void T_DOWNRIGGER_vDepthTick(void);

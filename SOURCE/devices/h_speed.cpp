@@ -54,9 +54,10 @@ void H_SPEED_vInit(void) { DD_SPEED_vInit(); }
 
 float H_SPEED_fCalculateSpeed(U32 u32Pulses, U32 u32Ticks) {
   const float f = static_cast<float>(u32Pulses) / (static_cast<float>(u32Ticks) * 0.001f);
-  int band = (static_cast<int>(f) - 1) / 10;
+  // Banded before any conversion to an integer: a count read from a damaged
+  // device file may be far beyond what an int holds.
+  int band = f >= 111.0f ? 10 : f < 1.0f ? 0 : (static_cast<int>(f) - 1) / 10;
   if (band > 10) band = 10;
-  if (band < 0) band = 0;
   const float knots = f * SpeedConvFactor[band] * 0.1f;
   return static_cast<float>(dConvertToInternal(knots, D_SPEED, U_KNOTS));
 }

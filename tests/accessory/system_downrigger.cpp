@@ -178,9 +178,11 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
   ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 30000))
       << LinkLog() << Log();
 
-  // VIEW round to the downrigger view: a screen of its plain background, and
-  // its Quickpane has "Stop All".
-  const auto bBlank = [](const systemtest::Screen &x) { return !x.empty() && x.Count(0xFFFF, 0, 0, 799, 479) > 360000; };
+  // VIEW round to the downrigger view: the selected first of its two columns
+  // stands on its grey band at the right edge, and its Quickpane has "Stop All".
+  const auto bBlank = [](const systemtest::Screen &x) {
+    return !x.empty() && x.Count(0xA514, 743, 100, 770, 479) > 27 * 300;
+  };
   bool bFound = false;
   for (int i = 0; i < 20 && !bFound; ++i) {
     Press(KEY_V);

@@ -46,6 +46,9 @@ TEST(SpeedCalculation, PulseFrequencyBandsGiveKnots) {
     EXPECT_NEAR(H_SPEED_fCalculateSpeed(c.pulses, c.ms), c.knots * MPS_PER_KNOT, 1e-3) << c.pulses << "/" << c.ms;
   }
   EXPECT_NEAR(H_SPEED_fCalculateSpeed(120, 1000), 11.84, 0.01);
+  // A count far beyond any wheel's (a damaged file) stays in the top band.
+  const double huge = 4294967295.0 * 1000 * 1.9188033 * 0.1 * MPS_PER_KNOT;
+  EXPECT_NEAR(H_SPEED_fCalculateSpeed(0xFFFFFFFFu, 1), huge, huge * 1e-5);
 }
 
 class SpeedTest : public ::testing::Test {

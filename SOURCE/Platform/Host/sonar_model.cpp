@@ -44,7 +44,7 @@ seed 7
 noise 4 8
 loop 1600
 transducer on
-converter 512 520 700
+converter 512 520 300
 second 0.45
 clutter 2.5 70
 bottom 0 12 200 1.5
@@ -93,7 +93,7 @@ struct SCENE {
   U32 noiseFloor = 4, noiseSpread = 8;
   U32 loop = 0;
   bool transducer = true;
-  U16 adc[3] = {512, 520, 700};
+  U16 adc[3] = {512, 520, 300};
   float second = 0.45f;
   float clutterDepth = 0.0f, clutterLevel = 0.0f;
   float seabedNear = 0.0f, seabedFar = 0.0f;
