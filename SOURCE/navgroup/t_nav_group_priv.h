@@ -543,6 +543,11 @@ void T_NAV_GROUP_vRouteEditDelete(U32 u32Unused);
 void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 Index, BOOLEAN IsUp);
 U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *pEditRoute);
 U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);
+// The keys of the edit modes: right on a row (FALSE refused), right on the
+// lower bar (the edit kept), EXIT outside the list (asks to discard).
+bool T_NAV_GROUP_bEditModeRight(void);
+void T_NAV_GROUP_vFinishEdit(void);
+void T_NAV_GROUP_vAskDiscard(void);
 
 // Waypoint dialog: from a waypoint row, or alone over a view for a waypoint id.
 void T_NAV_GROUP_vEditWaypoint(U32 u32Unused);

@@ -11,6 +11,7 @@
 #include "nav/t_nav_route.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
+#include "navinfo/t_nav_conf.h"
 #include "navinfo/t_nav_infobox.h"
 #include "sema_id.h"
 #include "t_nav_group_delete.h"
@@ -139,4 +140,129 @@ U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint) {
       return static_cast<U16>(slot);
   }
   return NAV_NO_ITEM;
+}
+
+// ---- The keys of the edit modes ------------------------------------------------------------------
+
+namespace {
+// The name of an item for a note, terminated.
+void vName(U16 id, char *out, size_t size) {
+  U32 len = 0;
+  const char *p = T_NAV_GROUP_pcName(id, &len);
+  std::snprintf(out, size, "%.*s", p != nullptr ? static_cast<int>(strnlen(p, len)) : 0, p != nullptr ? p : "");
+}
+
+bool bRouteRight(U16 id) {
+  const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(id);
+  if (kind == GMK_GROUP || kind == GMK_ROUTE) {
+    T_NAV_GROUP_vOpenDirectory(0);
+    return true;
+  }
+  const U16 route = s_u16CurrentEditGroupID;
+  // The points of the edited route itself are reordered or deleted from its own menu.
+  if (s_u16CurrentGroupID == route || kind != GMK_WAYPOINT) return false;
+  const WAYPOINT *w = T_NAV_GROUP_pWaypoint(id);
+  const ROUTE *r = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(route));
+  if (w == nullptr || r == nullptr || r->nCount >= NAV_ROUTE_POINTS || w->u8Status == WAYPOINT_STATUS_MOB) return false;
+  T_NAV_bStoreOldRoute(T_NAV_GROUP_u16Index(route));
+  const U16 own = T_NAV_TWR_u16CopyLocal(id);
+  static char s_acNote[160];
+  char acPoint[NAV_WAYPOINT_NAME_LEN + 1], acRoute[NAV_ROUTE_NAME_LEN + 1];
+  vName(route, acRoute, sizeof acRoute);
+  if (own != NAV_NO_ITEM && T_NAV_GROUP_DATA_bRouteAddLink(route, own)) {
+    vName(own, acPoint, sizeof acPoint);
+    std::snprintf(s_acNote, sizeof s_acNote, "%s %s %s %s", Text(NAVGRP_Waypoint), acPoint, Text(NAVGRP_Added_To_Route),
+                  acRoute);
+    T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acNote, 2);
+    return true;
+  }
+  vName(id, acPoint, sizeof acPoint);
+  std::snprintf(s_acNote, sizeof s_acNote, "%s %s %s ", Text(NAVGRP_Waypoint), acPoint, Text(NAVGRP_Was_Last_Added));
+  T_NAV_GROUP_vSetNavUIRawNoteLeftWithTimeout(s_acNote, 2);
+  return false;
+}
+
+bool bGroupRight(U16 id) {
+  const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(id);
+  const U16 group = s_u16CurrentEditGroupID;
+  if (s_u16CurrentGroupID == group) {
+    static const struct {
+      GROUP_MGR_KIND kind;
+      const char *(*question)[NUMBER_OF_LANGUAGES];
+    } kQuestions[] = {{GMK_WAYPOINT, &NAVGRP_Delete_Waypoint_Q},
+                      {GMK_ROUTE, &NAVGRP_Delete_Route_Q},
+                      {GMK_TRACK, &NAVGRP_Delete_Track_Q},
+                      {GMK_WAKELINE, &NAVGRP_Delete_Wakeline_Q}};
+    for (const auto &q : kQuestions)
+      if (q.kind == kind) {
+        s_FuncPtr_NavConf_Yes = T_NAV_GROUP_vRemoveItemConfirm;
+        s_FuncPtr_NavConf_No = nullptr;
+        T_NAV_CONF_vSetup(q.question, T_NAV_GROUP_vNavConfYes, T_NAV_GROUP_vNavConfNo);
+      }
+    return true;
+  }
+  if (kind == GMK_GROUP) {
+    T_NAV_GROUP_vOpenDirectory(0);
+    return true;
+  }
+  if (kind == GMK_WAYPOINT) {
+    const WAYPOINT *w = T_NAV_GROUP_pWaypoint(id);
+    if (w == nullptr || w->u8Status == WAYPOINT_STATUS_MOB || !T_NAV_TWR_bIsLocalWaypoint(id)) return false;
+  }
+  GROUP_MGR_TEXT word = kind == GMK_WAYPOINT ? NAVGRP_Waypoint
+                        : kind == GMK_ROUTE  ? NAVGRP_Route
+                        : kind == GMK_TRACK  ? NAVGRP_Track
+                                             : NAVGRP_Wakeline;
+  const bool bAdded = T_NAV_GROUP_DATA_bAddLink(group, id) != FALSE;
+  if (bAdded && s_u32GroupEditUndoListCount < GROUP_MGR_UNDO_MAX)
+    s_GroupEditUndoList[s_u32GroupEditUndoListCount++] = id;
+  static char s_acNote[160];
+  char acItem[NAV_ROUTE_NAME_LEN + 1], acGroup[NAV_GROUP_NAME_LEN + 1];
+  vName(id, acItem, sizeof acItem);
+  vName(group, acGroup, sizeof acGroup);
+  std::snprintf(s_acNote, sizeof s_acNote, "%s %s %s %s", Text(word), acItem,
+                Text(bAdded ? NAVGRP_Added_To_Group : NAVGRP_Already_In_Group), acGroup);
+  T_NAV_GROUP_vSetNavUIRawNoteWithTimeout(s_acNote, 2);
+  return true;
+}
+}  // namespace
+
+bool T_NAV_GROUP_bEditModeRight(void) {
+  const U16 id = T_NAV_GROUP_u16HighlightedItem();
+  switch (s_GroupMgrMode) {
+    case MODE_EDIT_ROUTE:
+      return bRouteRight(id);
+    case MODE_EDIT_GROUP:
+      return bGroupRight(id);
+    case MODE_REORDER_WAYPOINT_IN_ROUTE: {
+      const ROUTE *r = pShownRoute();
+      if (r != nullptr) {
+        vEditPrompts(NAVGRP_Edit_Route, r->sName, sizeof r->sName);
+        s_GroupMgrMode = MODE_EDIT_ROUTE;
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+void T_NAV_GROUP_vFinishEdit(void) {
+  if (s_GroupMgrMode == MODE_EDIT_ROUTE || s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) {
+    const U16 slot = T_NAV_GROUP_u16Index(s_u16CurrentEditGroupID);
+    if (ROUTE *r = T_NAV_GROUP_eKind(s_u16CurrentEditGroupID) == GMK_ROUTE ? T_NAV_pGetRoute(slot) : nullptr) {
+      ROUTE copy = *r;
+      T_NAV_bSaveRoute(slot, &copy, FALSE);
+    }
+    s_u16RouteIndexBackupForEdit = s_u16RouteIndexBackupForDelete = s_u16NewAddedItemParentGroupID = NAV_NO_ITEM;
+  } else {
+    s_u16GroupIndexBackupForDelete = NAV_NO_ITEM;
+  }
+  T_NAV_GROUP_vSwitchToBrowseMode();
+}
+
+void T_NAV_GROUP_vAskDiscard(void) {
+  s_FuncPtr_NavConf_Yes = T_NAV_GROUP_vDiscardChangesConfirm;
+  s_FuncPtr_NavConf_No = nullptr;
+  T_NAV_CONF_vSetup(&NAVGRP_Exit_And_Discard, T_NAV_GROUP_vNavConfYes, nullptr);
 }

@@ -74,6 +74,7 @@ class Routes : public Manager {
     T_NAV_GROUP_vEditWindowSaveAndExit();
   }
   static void Highlight(U16 dir, U16 item) {
+    s_InputState = STATE_ITEM_LIST;
     ASSERT_TRUE(T_NAV_GROUP_bEnterDirectory(dir, item));
     ASSERT_EQ(T_NAV_GROUP_u16HighlightedItem(), item);
   }
@@ -360,4 +361,54 @@ TEST_F(Routes, FindWaypointIgnoresTheHideFlag) {
   EXPECT_EQ(T_NAV_GROUP_u16FindWaypoint(nullptr), NAV_NO_ITEM);
 }
 
+}  // namespace
+
+namespace {
+// The keys of the route edit: right on three waypoint rows appends them, the
+// lower bar's right keeps the route; EXIT outside the list asks to discard.
+TEST_F(Routes, KeysPlanANewRoute) {
+  const U16 a = Wpt("A", 1000, 2000, root), b = Wpt("B", 3000, 4000, root), c = Wpt("C", 5000, 4000, root);
+  T_NAV_GROUP_vNewRoute(0);
+  T_NAV_GROUP_vEditWindowSaveAndExit();
+  const U16 r = s_u16CurrentEditGroupID;
+  for (U16 w : {a, b, c}) {
+    Highlight(root, w);
+    EXPECT_EQ(Right(), 'g');
+  }
+  EXPECT_EQ(Points(r), (std::vector<U16>{a, b, c}));
+  Highlight(root, c);
+  EXPECT_EQ(Right(), 'b') << "the same point twice in a row";
+  EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+  EXPECT_EQ(s_InputState, STATE_OPTIONS_MENU);
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(s_GroupMgrMode, MODE_BROWSE);
+  EXPECT_EQ(s_u16RouteIndexBackupForDelete, NAV_NO_ITEM);
+  EXPECT_EQ(Points(r), (std::vector<U16>{a, b, c}));
+
+  // A group edit: right adds a row and records it; EXIT asks, Yes undoes.
+  const U16 g = Group("G", root);
+  Highlight(root, g);
+  T_NAV_GROUP_vAddRemoveGroup(0);
+  Highlight(root, a);
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_TRUE(Linked(g, a));
+  EXPECT_EQ(s_u32GroupEditUndoListCount, 1u);
+  s_InputState = STATE_OPTIONS_MENU;
+  EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+  EXPECT_EQ(s_FuncPtr_NavConf_Yes, T_NAV_GROUP_vDiscardChangesConfirm);
+  T_NAV_GROUP_vNavConfYes();
+  EXPECT_FALSE(Linked(g, a));
+  EXPECT_EQ(s_GroupMgrMode, MODE_BROWSE);
+
+  // Reorder by the keys: down moves the highlighted point, right places it.
+  Highlight(root, r);
+  T_NAV_GROUP_vOpenDirectory(0);
+  T_NAV_GROUP_vRouteEditReorder(0);
+  s_u16HighlightIndex = 0;
+  EXPECT_EQ(Down(), 'g');
+  EXPECT_EQ(Points(r), (std::vector<U16>{b, a, c}));
+  EXPECT_EQ(T_NAV_GROUP_u16HighlightedItem(), a);
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(s_GroupMgrMode, MODE_EDIT_ROUTE);
+}
 }  // namespace
