@@ -472,8 +472,8 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel) \
   X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock) \
   X(T_NAV_GROUP_vMoveGroup) \
-  X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vSaveAsWaypoint) X(T_NAV_GROUP_vCutHighlightedItem) \
-  X(T_NAV_GROUP_vDupicateRoute) X(T_NAV_GROUP_vSaveAsRoute) \
+  X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vCutHighlightedItem) \
+  X(T_NAV_GROUP_vDupicateRoute) \
   X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDupicateTrack) \
   X(T_NAV_GROUP_vSaveAsTrack) X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
   X(T_NAV_GROUP_vMoveWakeline) X(T_NAV_GROUP_vWakelineInfo)
@@ -491,7 +491,8 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewRoute) X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewWakeline) \
   X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vEditRoute) \
   X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vRouteEditReorder) \
-  X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse)
+  X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vSaveAsWaypoint) \
+  X(T_NAV_GROUP_vSaveAsRoute)
 #define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
 GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
 GROUP_MGR_BUILT_ACTIONS(GROUP_MGR_DECLARE)
@@ -535,6 +536,11 @@ void T_NAV_GROUP_vSaveRouteHeader(void *pData, U16 nIndex);
 BOOLEAN T_NAV_GROUP_bUpdateEditDataGroup(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vSaveGroupHeader(void *pData, U16 nIndex);
 void T_NAV_GROUP_vDiscardChangesConfirm(void);
+// "Save As" of a waypoint and of a route: a copy under a new name.
+BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vWaypointSaveAs(void *pData, U16 nIndex);
+BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex);
 void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 // Route editing: the points of the shown route, the copy of a route in the
 // share state it carries (its id, none when a point could not be linked),

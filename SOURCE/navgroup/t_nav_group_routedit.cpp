@@ -500,3 +500,110 @@ void T_NAV_GROUP_vDiscardChangesConfirm(void) {
       break;
   }
 }
+
+// ---- Save as -------------------------------------------------------------------------------------
+
+namespace {
+WAYPOINT s_SaveAsWaypoint;
+EDIT_FIELD s_SaveAsFields[3];
+
+// A name row and "Save" over the record; the source's name in the field.
+void vOpenSaveAs(GROUP_MGR_TEXT title, size_t nameLen, S16 percent, const char *name, size_t len,
+                 BOOLEAN (*pUpdate)(POPUP_EDIT_WINDOW *), void (*pSave)(void *, U16), void *pData) {
+  std::memset(s_acName, 0, sizeof s_acName);
+  if (name != nullptr) std::memcpy(s_acName, name, std::min(strnlen(name, len), nameLen));
+  vFillFields(nameLen, percent, NAVGRP_Save);
+  s_SaveAsFields[0] = s_Fields[ROW_NAME];
+  s_SaveAsFields[1] = s_Fields[ROW_SAVE];
+  s_SaveAsFields[1].left_part_percent = 0;
+  s_SaveAsFields[2] = EDIT_FIELD{};
+  const S32 fh = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
+  POPUP_EDIT_WINDOW &w = s_EditRouteGroupWindow;
+  T_NAV_GROUP_vSetupEditWindow(&w, title, (fh + 15) * 3, s_SaveAsFields, pUpdate, pSave, pData,
+                               T_NAV_GROUP_u16HighlightedItem());
+  w.parent.bActive = TRUE;
+}
+
+// The typed name without trailing blanks into the record; refused with the
+// note when it is the stored one.
+bool bNewName(char *dst, size_t size, const POPUP_EDIT_WINDOW *w, size_t len, const char *stored) {
+  vCopyName(dst, size, w->pEditFields[0].value_string, len);
+  if (stored == nullptr || std::strncmp(dst, stored, size) != 0) return true;
+  T_NAV_vSetNavUIError(&NAVGRP_New_Name_Required);
+  return false;
+}
+}  // namespace
+
+void T_NAV_GROUP_vSaveAsWaypoint(U32 /*u32Unused*/) {
+  const WAYPOINT *w = T_NAV_GROUP_pWaypoint(T_NAV_GROUP_u16HighlightedItem());
+  s_SaveAsWaypoint = WAYPOINT{};
+  vOpenSaveAs(NAVGRP_Save_As_Waypoint, GROUP_NAME_FIELD, 0, w != nullptr ? w->sName : nullptr, sizeof w->sName,
+              T_NAV_GROUP_vUpdateSaveAsDataWaypoint, T_NAV_GROUP_vWaypointSaveAs, &s_SaveAsWaypoint);
+}
+
+BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pEditWin) {
+  WAYPOINT &rec = *static_cast<WAYPOINT *>(pEditWin->pData);
+  const WAYPOINT *w = T_NAV_GROUP_pWaypoint(static_cast<U16>(pEditWin->u32Index));
+  if (!bNewName(rec.sName, sizeof rec.sName, pEditWin, GROUP_NAME_FIELD, w != nullptr ? w->sName : nullptr))
+    return FALSE;
+  if (w == nullptr) return TRUE;
+  rec.u8Status = w->u8Status == WAYPOINT_STATUS_MOB ? WAYPOINT_STATUS_MOB : WAYPOINT_STATUS_WAYPOINT;
+  rec.bWpNotShared = w->bWpNotShared;
+  rec.bHide = w->bHide;
+  rec.u8Icon = w->u8Icon;
+  rec.u16Depth = w->u16Depth;
+  rec.u32DateTime = w->u32DateTime;
+  rec.pt = w->pt;
+  return TRUE;
+}
+
+void T_NAV_GROUP_vWaypointSaveAs(void *pData, U16 nIndex) {
+  const WAYPOINT *w = T_NAV_GROUP_pWaypoint(nIndex);
+  if (pData == nullptr || w == nullptr) return;
+  WAYPOINT copy = *w;
+  std::memcpy(copy.sName, static_cast<const WAYPOINT *>(pData)->sName, sizeof copy.sName);
+  const U16 id = T_NAV_nAddWaypoint(&copy, FALSE);
+  if (id != NAV_NO_ITEM) {
+    T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, id);
+    T_NAV_GROUP_bEnterDirectory(s_u16CurrentGroupID, id);
+  }
+  s_InputState = STATE_ITEM_LIST;
+}
+
+void T_NAV_GROUP_vSaveAsRoute(U32 /*u32Unused*/) {
+  const U16 id = T_NAV_GROUP_u16HighlightedItem();
+  const ROUTE *r = T_NAV_GROUP_eKind(id) == GMK_ROUTE ? T_NAV_pGetRoute(T_NAV_GROUP_u16Index(id)) : nullptr;
+  s_RouteRecord = ROUTE{};
+  vOpenSaveAs(NAVGRP_Save_As_Route, ROUTE_NAME_FIELD, ROUTE_VALUE_PERCENT, r != nullptr ? r->sName : nullptr,
+              sizeof r->sName, T_NAV_GROUP_bUpdateSaveAsDataRoute, T_NAV_GROUP_vSaveAsRouteHeader, &s_RouteRecord);
+}
+
+BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pEditWin) {
+  ROUTE &rec = *static_cast<ROUTE *>(pEditWin->pData);
+  const U16 id = static_cast<U16>(pEditWin->u32Index);
+  const ROUTE *r = T_NAV_GROUP_eKind(id) == GMK_ROUTE ? T_NAV_pGetRoute(T_NAV_GROUP_u16Index(id)) : nullptr;
+  if (r == nullptr) return TRUE;
+  if (!bNewName(rec.sName, sizeof rec.sName, pEditWin, ROUTE_NAME_FIELD, r->sName)) return FALSE;
+  rec.nCount = std::min<U32>(r->nCount, NAV_ROUTE_POINTS);
+  rec.bRtNotShared = r->bRtNotShared;
+  rec.bHide = r->bHide;
+  rec.u32DateTime = r->u32DateTime;
+  std::memcpy(rec.anWaypoint, r->anWaypoint, sizeof rec.anWaypoint);
+  return TRUE;
+}
+
+void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex) {
+  if (pData == nullptr || T_NAV_GROUP_eKind(nIndex) != GMK_ROUTE) return;
+  ROUTE r = *static_cast<const ROUTE *>(pData);
+  r.nCount = std::min<U32>(r.nCount, NAV_ROUTE_POINTS);
+  T_NAV_bStoreOldRoute(T_NAV_GROUP_u16Index(nIndex));
+  T_NAV_vActivateUpdateHideStatus();
+  const U16 slot = T_NAV_nAddRoute(&r);
+  if (slot == NAV_NO_ITEM) return;
+  const U16 id = U_NAV_TWR_u16RouteId(slot);
+  T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, id);
+  T_NAV_bSaveRoute(slot, &r, FALSE);
+  s_RouteBackupForEdit = r;
+  s_u16RouteIndexBackupForEdit = id;
+  T_NAV_GROUP_bEnterDirectory(s_u16CurrentGroupID, id);
+}

@@ -412,3 +412,54 @@ TEST_F(Routes, KeysPlanANewRoute) {
   EXPECT_EQ(s_GroupMgrMode, MODE_EDIT_ROUTE);
 }
 }  // namespace
+
+namespace {
+// Save As: an unchanged name (a trailing blank removed) is refused and the
+// dialog stays; a man-overboard waypoint copies as one; a route copies its
+// points and share state; the copy is highlighted.
+TEST_F(Routes, SaveAsTable) {
+  const U16 a = Wpt("A", 1000, 2000, root), b = Wpt("B", 3000, 4000, root);
+  WAYPOINT mob{};
+  mob.u8Status = WAYPOINT_STATUS_MOB;
+  mob.u32DateTime = 5;
+  std::memcpy(mob.sName, "MOB", 3);
+  const U16 m = T_NAV_nAddWaypoint(&mob, FALSE);
+  T_NAV_GROUP_DATA_bAddLink(root, m);
+  Highlight(root, m);
+  T_NAV_GROUP_vSaveAsWaypoint(0);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Value(0), "MOB");
+  EXPECT_EQ(Open()->parent.nHeight, (static_cast<S32>(T_NAV_GROUP_u32FontHeight()) + 15) * 3);
+  SaveAs("MOB ");
+  EXPECT_NE(Open(), nullptr) << "the same name is refused";
+  SaveAs("MOB2");
+  EXPECT_EQ(Open(), nullptr);
+  const U16 copy = T_NAV_GROUP_u16HighlightedItem();
+  ASSERT_NE(copy, m);
+  EXPECT_EQ(T_NAV_GROUP_pWaypoint(copy)->u8Status, WAYPOINT_STATUS_MOB);
+
+  const U16 r = Route("TRIP", {a, b}, root);
+  Highlight(root, r);
+  T_NAV_GROUP_vSaveAsRoute(0);
+  EXPECT_EQ(Value(0), "TRIP");
+  SaveAs("TRIP2");
+  const U16 r2 = T_NAV_GROUP_u16HighlightedItem();
+  ASSERT_NE(r2, r);
+  EXPECT_EQ(RouteName(r2), "TRIP2");
+  EXPECT_EQ(Points(r2), (std::vector<U16>{a, b}));
+  EXPECT_EQ(s_u16RouteIndexBackupForEdit, r2);
+}
+
+TEST_F(Routes, TravelStartsTheRouteAndClosesTheWindow) {
+  const U16 a = Wpt("A", 1000, 2000, root), b = Wpt("B", 3000, 4000, root);
+  const U16 r = Route("TRIP", {a, b}, root);
+  Highlight(root, r);
+  T_NAV_GROUP_vTravelRouteForward(0);
+  EXPECT_EQ(s_InputState, STATE_SLEEP);
+  // The engine starts from the boat: the route's points follow its start point.
+  const ROUTE &cur = *T_NAV_pGetCurrentRoute();
+  ASSERT_GE(cur.nCount, 2u);
+  EXPECT_EQ(cur.anWaypoint[cur.nCount - 2], a);
+  EXPECT_EQ(cur.anWaypoint[cur.nCount - 1], b);
+}
+}  // namespace
