@@ -2,6 +2,7 @@
 // not built yet: these requests reach nothing, and no track or waypoint is
 // known to be close to the autopilot; lists handed over are freed.
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "korvel/t_korvel.h"
 #include "nav/t_nav.h"
@@ -46,3 +47,4 @@ BOOLEAN U_NAV_KORVEL_bIsCursorPointCloseForKorvelNav(void) {
              ? TRUE
              : FALSE;
 }
+void U_KORVEL_vRecord(BOOLEAN bStart) { log_me("autopilot: %s recording (not sent)", bStart ? "start" : "stop"); }

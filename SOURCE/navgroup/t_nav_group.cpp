@@ -112,6 +112,7 @@ void T_NAV_GROUP_vResetState(void) {
   std::fill(std::begin(s_u16SelectedIDGrandparents), std::end(s_u16SelectedIDGrandparents), NAV_NO_ITEM);
   s_u16SelectedCount = 0;
   s_u16CurrentEditGroupID = NAV_NO_ITEM;
+  T_NAV_GROUP_vForgetEditBackups();
   s_u16NewMarkedWpUid = 0;
   std::fill(std::begin(s_u16ShowGroupListIDs), std::end(s_u16ShowGroupListIDs), NAV_NO_ITEM);
   s_u16ShowGroupListCount = 0;

@@ -335,8 +335,8 @@ BOOLEAN T_NAV_GROUP_bEditWindowHandleKeys(POPUP_WINDOW *pWin, MSG_KEY_CHANGE *pM
         if (w->pCancelFunc != nullptr) w->pCancelFunc(w->u32Index);
         vDestroy(w);
         vClose(w);
+        vGiveBackName();
       }
-      vGiveBackName();
       vClick(true);
       break;
     case KEY_BIT_MARK:
@@ -362,9 +362,12 @@ void T_NAV_GROUP_vEditWindowSaveAndExit(void) {
   if (w != nullptr) vSave(w);
 }
 
+// The "new" dialog's number goes back only when it ends unsaved: a Yes to
+// "Save Changes?" keeps it, so that the next new item is named one further.
 void T_NAV_GROUP_vEditWindowCancelAndExit(void) {
   POPUP_EDIT_WINDOW *w = pOpen();
   if (w != nullptr) vCancel(w);
+  vGiveBackName();
 }
 
 namespace {

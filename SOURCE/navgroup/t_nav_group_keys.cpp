@@ -58,7 +58,14 @@ bool bZoom(S32 s32Step) {
   return true;
 }
 
+// The reorder mode moves the highlighted point with the highlight.
+void vMovePoint(bool bUp) {
+  if (s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE && s_u16HighlightIndex < s_u16ShowItemsCount)
+    T_NAV_GROUP_vRouteEditChangeWaypointOrder(s_u16FirstShowItemIndexInList + s_u16HighlightIndex, bUp ? TRUE : FALSE);
+}
+
 void vListUp() {
+  vMovePoint(true);
   if (s_u16HighlightIndex != 0 && s_u16HighlightIndex < s_u16ShowItemsCount) {
     --s_u16HighlightIndex;
     T_NAV_GROUP_vComputeChartScale();
@@ -77,6 +84,7 @@ void vListUp() {
 }
 
 void vListDown() {
+  vMovePoint(false);
   if (s_u16HighlightIndex + 1 < s_u16ShowItemsCount) {
     ++s_u16HighlightIndex;
     T_NAV_GROUP_vComputeChartScale();
@@ -116,6 +124,11 @@ void vListRight() {
       Accept();
       return;
     }
+    case MODE_EDIT_ROUTE:
+    case MODE_EDIT_GROUP:
+    case MODE_REORDER_WAYPOINT_IN_ROUTE:
+      Click(T_NAV_GROUP_bEditModeRight());
+      return;
     default:
       // The other modes' choices come with their own dialogs.
       log_me("manager: right in mode %u not offered", static_cast<unsigned>(s_GroupMgrMode));
@@ -182,6 +195,10 @@ void vLowerBar(CURSOR_POSITION eDir) {
         Accept();
       } else if (s_GroupMgrMode == MODE_SEARCH) {
         T_NAV_GROUP_vExitSearch(0);
+        Accept();
+      } else if (s_GroupMgrMode == MODE_EDIT_GROUP || s_GroupMgrMode == MODE_EDIT_ROUTE ||
+                 s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) {
+        T_NAV_GROUP_vFinishEdit();
         Accept();
       } else {
         // Finishing an edit, a selection, a search or a paste comes with those issues' own steps.
@@ -265,9 +282,13 @@ void vExitKey() {
       T_NAV_GROUP_vExitSearch(0);
       Accept();
       break;
+    case MODE_EDIT_GROUP:
+    case MODE_EDIT_ROUTE:
+    case MODE_REORDER_WAYPOINT_IN_ROUTE:
+      T_NAV_GROUP_vAskDiscard();
+      Accept();
+      break;
     default:
-      // Leaving an edit asks first and leaving a search has its own steps,
-      // both with those modes; here every mode goes back to browsing.
       T_NAV_GROUP_vReturnToBrowseState();
       Accept();
       break;

@@ -466,16 +466,14 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
 
 // The actions the later parts of the manager build (each a stand-in until then: a log line and the refused click).
 #define GROUP_MGR_LATER_ACTIONS(X) \
-  X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewRoute) X(T_NAV_GROUP_vNewWakeline) \
   X(T_NAV_GROUP_vSelectMultipleAndExport) X(T_NAV_GROUP_vSelectMultipleAndDuplicate) \
   X(T_NAV_GROUP_vSelectMultipleAndMove) X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock) \
   X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
   X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel) \
   X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock) \
-  X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vMoveGroup) \
-  X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vSaveAsWaypoint) X(T_NAV_GROUP_vCutHighlightedItem) \
-  X(T_NAV_GROUP_vRouteEditReorder) X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) \
-  X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vEditRoute) X(T_NAV_GROUP_vDupicateRoute) X(T_NAV_GROUP_vSaveAsRoute) \
+  X(T_NAV_GROUP_vMoveGroup) \
+  X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vCutHighlightedItem) \
+  X(T_NAV_GROUP_vDupicateRoute) \
   X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDupicateTrack) \
   X(T_NAV_GROUP_vSaveAsTrack) X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
   X(T_NAV_GROUP_vMoveWakeline) X(T_NAV_GROUP_vWakelineInfo)
@@ -489,7 +487,12 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vSelectAllAndShow) X(T_NAV_GROUP_vSelectAllAndHide) X(T_NAV_GROUP_vSetAsDefaultGroup) X(T_NAV_GROUP_vDeleteGroupEX) \
   X(T_NAV_GROUP_vDeleteWaypointEX) X(T_NAV_GROUP_vDeleteAllInstancesWaypoint) X(T_NAV_GROUP_vDeleteRouteEX) \
   X(T_NAV_GROUP_vDeleteAllInstancesRoute) X(T_NAV_GROUP_vDeleteTrackEX) X(T_NAV_GROUP_vDeleteAllInstancesTrack) \
-  X(T_NAV_GROUP_vDeleteWakelineEX) X(T_NAV_GROUP_vDeleteAllInstancesWakeline)
+  X(T_NAV_GROUP_vDeleteWakelineEX) X(T_NAV_GROUP_vDeleteAllInstancesWakeline) \
+  X(T_NAV_GROUP_vNewGroup) X(T_NAV_GROUP_vNewRoute) X(T_NAV_GROUP_vNewWaypoint) X(T_NAV_GROUP_vNewWakeline) \
+  X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vEditRoute) \
+  X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vRouteEditReorder) \
+  X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vSaveAsWaypoint) \
+  X(T_NAV_GROUP_vSaveAsRoute)
 #define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
 GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
 GROUP_MGR_BUILT_ACTIONS(GROUP_MGR_DECLARE)
@@ -521,6 +524,37 @@ extern S32 s_s32OldGroupCount2Name, s_s32OldWaypointCount2Name;
 // The icon chooser before a mark is open: MARK saves it.
 extern BOOLEAN s_bMarkFlag;
 
+// Route and group dialogs, new items and "Exit and Discard?" of an edit
+// mode; the undo state of an edit (none: nothing to undo).
+extern ROUTE s_RouteBackupForEdit;
+extern U16 s_u16RouteIndexBackupForEdit, s_u16RouteIndexBackupForDelete;
+extern U16 s_u16NewAddedItemParentGroupID, s_u16GroupIndexBackupForDelete;
+extern POPUP_EDIT_WINDOW s_EditRouteGroupWindow;
+void T_NAV_GROUP_vForgetEditBackups(void);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataRoute(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveRouteHeader(void *pData, U16 nIndex);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataGroup(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveGroupHeader(void *pData, U16 nIndex);
+void T_NAV_GROUP_vDiscardChangesConfirm(void);
+// "Save As" of a waypoint and of a route: a copy under a new name.
+BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vWaypointSaveAs(void *pData, U16 nIndex);
+BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex);
+void T_NAV_GROUP_vUpdateGroupNameCounter(void);
+// Route editing: the points of the shown route, the copy of a route in the
+// share state it carries (its id, none when a point could not be linked),
+// and the stored waypoint equal to one (the hide flag not compared).
+void T_NAV_GROUP_vRouteEditDelete(U32 u32Unused);
+void T_NAV_GROUP_vRouteEditChangeWaypointOrder(S32 Index, BOOLEAN IsUp);
+U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *pEditRoute);
+U16 T_NAV_GROUP_u16FindWaypoint(WAYPOINT *pWaypoint);
+// The keys of the edit modes: right on a row (FALSE refused), right on the
+// lower bar (the edit kept), EXIT outside the list (asks to discard).
+bool T_NAV_GROUP_bEditModeRight(void);
+void T_NAV_GROUP_vFinishEdit(void);
+void T_NAV_GROUP_vAskDiscard(void);
+
 // Waypoint dialog: from a waypoint row, or alone over a view for a waypoint id.
 void T_NAV_GROUP_vEditWaypoint(U32 u32Unused);
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 nIndex);
@@ -530,6 +564,10 @@ void T_NAV_GROUP_vSaveWaypoint(void *pData, U16 nIndex);
 void T_NAV_GROUP_vEditIconCategoryChange(POPUP_EDIT_WINDOW *pEditWin);
 // The waypoint dialog's window (the one record every opening fills).
 extern POPUP_EDIT_WINDOW s_EditWaypointWindow;
+// The choices of the "Shared" and "Visible" rows of every dialog.
+typedef struct tag_ICON ICON;
+extern const ICON *const s_IconListShareLock[2];
+extern const ICON *const s_IconListShowHide[2];
 
 // Share state.
 void T_NAV_GROUP_vOperateShareProperty(BOOLEAN *pbDisabled, U8 *pu8Shared);

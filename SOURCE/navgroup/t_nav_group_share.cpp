@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
 #include "t_nav_group_priv.h"
@@ -34,6 +35,22 @@ U16 u16WaypointIn(const WAYPOINT &w, bool bLocked, bool bReuse) {
   return T_NAV_nAddWaypoint(&c, FALSE);
 }
 
+// The points of r in state bLocked into *pOut: a point already in that state
+// is carried over as it is, points that are no waypoint are dropped; false
+// when a copy found no room.
+bool bPointsIn(const ROUTE &r, bool bLocked, ROUTE *pOut) {
+  U32 count = 0;
+  for (U32 i = 0; i < r.nCount && i < NAV_ROUTE_POINTS; ++i) {
+    const WAYPOINT *w = T_NAV_GROUP_pWaypoint(r.anWaypoint[i]);
+    if (w == nullptr) continue;
+    const U16 id = w->bWpNotShared == (bLocked ? 1 : 0) ? r.anWaypoint[i] : u16WaypointIn(*w, bLocked, true);
+    if (id == NAV_NO_ITEM) return false;
+    pOut->anWaypoint[count++] = id;
+  }
+  pOut->nCount = count;
+  return true;
+}
+
 // The route in state bLocked with its points in that state (points that are
 // no waypoint are dropped); *pbAdded when a new slot was taken.
 U16 u16RouteIndexIn(const ROUTE &r, bool bLocked, bool *pbAdded, ROUTE *pOut) {
@@ -42,15 +59,7 @@ U16 u16RouteIndexIn(const ROUTE &r, bool bLocked, bool *pbAdded, ROUTE *pOut) {
   n.bRtNotShared = bLocked ? 1u : 0u;
   n.u32DateTime = r.u32DateTime;
   std::memcpy(n.sName, r.sName, sizeof n.sName);
-  U32 count = 0;
-  for (U32 i = 0; i < r.nCount && i < NAV_ROUTE_POINTS; ++i) {
-    const WAYPOINT *w = T_NAV_GROUP_pWaypoint(r.anWaypoint[i]);
-    if (w == nullptr) continue;
-    const U16 id = w->bWpNotShared == (bLocked ? 1 : 0) ? r.anWaypoint[i] : u16WaypointIn(*w, bLocked, true);
-    if (id == NAV_NO_ITEM) return NAV_NO_ITEM;
-    n.anWaypoint[count++] = id;
-  }
-  n.nCount = count;
+  if (!bPointsIn(r, bLocked, &n)) return NAV_NO_ITEM;
   *pOut = n;
   *pbAdded = false;
   const U16 found = T_NAV_u16FindRoute(&n);
@@ -118,6 +127,23 @@ S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 uId, U16 uParentGpIndex, BOOL
     default:
       return 1;
   }
+}
+
+U16 T_NAV_GROUP_u16CopyRouteContent(ROUTE *pEditRoute) {
+  if (pEditRoute == nullptr) return NAV_NO_ITEM;
+  const bool bLocked = pEditRoute->bRtNotShared != 0;
+  ROUTE n{};
+  n.bHide = pEditRoute->bHide;
+  n.bRtNotShared = pEditRoute->bRtNotShared;
+  n.u32DateTime = pEditRoute->u32DateTime;
+  std::memcpy(n.sName, pEditRoute->sName, sizeof n.sName);
+  T_NAV_vActivateUpdateHideStatus();
+  const U16 index = T_NAV_nAddRoute(&n);
+  if (index == NAV_NO_ITEM) return NAV_NO_ITEM;
+  // The empty route stays added when a point finds no room.
+  if (!bPointsIn(*pEditRoute, bLocked, &n)) return NAV_NO_ITEM;
+  T_NAV_bSaveRoute(index, &n, FALSE);
+  return U_NAV_TWR_u16RouteId(index);
 }
 
 U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 FromIndexGroup, U16 ToParentIndexGroup, BOOLEAN bNotShared) {

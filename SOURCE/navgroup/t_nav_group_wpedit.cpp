@@ -30,6 +30,9 @@ const GROUP_MGR_TEXT s_StringListIconCategory[8] = {NAVGRP_Cat_All,        NAVGR
                                                     NAVGRP_Cat_Recreation, NAVGRP_Cat_Navigation,  NAVGRP_Cat_Supplies,
                                                     NAVGRP_Cat_Alerts,     NAVGRP_Cat_Geometry};
 
+const ICON *const s_IconListShareLock[2] = {&wpt_mngmnt_lock_icon, &wpt_mngmnt_check};
+const ICON *const s_IconListShowHide[2] = {&wpt_mngmnt_not_visible_icon, &wpt_mngmnt_visible_icon};
+
 namespace {
 constexpr size_t NAME_LEN = 11, POSITION_LEN = 32;
 constexpr U8 MOB_STATUS = 3;
@@ -50,8 +53,6 @@ GROUP_MGR_TEXT s_Footer[2] = {s_CreatedTable, nullptr};
 
 enum ROW : U32 { ROW_NAME, ROW_CATEGORY, ROW_ICON, ROW_SHARED, ROW_VISIBLE, ROW_LAT, ROW_LON, ROW_SAVE, ROW_END };
 EDIT_FIELD s_Fields[ROW_END + 1];
-const ICON *const s_IconListShareLock[2] = {&wpt_mngmnt_lock_icon, &wpt_mngmnt_check};
-const ICON *const s_IconListShowHide[2] = {&wpt_mngmnt_not_visible_icon, &wpt_mngmnt_visible_icon};
 
 void vClick(bool bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 
@@ -138,6 +139,27 @@ void vFillFromWaypoint(const WAYPOINT &w, BOOLEAN bShareDisabled) {
 
 void vExitDialog(POPUP_WINDOW * /*pWin*/) { T_NAV_GROUP_vExitDialog(); }
 
+void vOpenWindow(GROUP_MGR_TEXT title, U16 id, bool bOutside) {
+  POPUP_EDIT_WINDOW &win = s_EditWaypointWindow;
+  win = POPUP_EDIT_WINDOW{};
+  const S32 fh = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
+  win.parent.strTitle = title;
+  win.parent.nWidth = 384;
+  win.parent.nHeight = (fh + 15) * 10 - 9;
+  win.parent.ptAnchor = POINT{288, (480 - win.parent.nHeight) / 2};
+  win.parent.ppStrFooter = s_Footer;
+  win.parent.pDrawFunc = T_NAV_GROUP_vEditWindowDraw;
+  win.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
+  if (bOutside) win.parent.pDestoryFunc = vExitDialog;
+  win.pEditFields = s_Fields;
+  win.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditDataWaypoint;
+  win.pSaveFunc = T_NAV_GROUP_vSaveWaypoint;
+  win.pData = &s_Record;
+  win.u32Index = id;
+  s_pPopupWindow = &win.parent;
+  win.parent.bActive = TRUE;
+}
+
 // Both openings: the checks, the fields and the window; FALSE, with the
 // caller's refusal, when nothing opened.
 bool bOpen(U16 id, bool bOutside) {
@@ -163,24 +185,7 @@ bool bOpen(U16 id, bool bOutside) {
   }
   vFillFromWaypoint(*w, bShareDisabled);
 
-  POPUP_EDIT_WINDOW &win = s_EditWaypointWindow;
-  win = POPUP_EDIT_WINDOW{};
-  const S32 fh = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
-  win.parent.strTitle = NAVGRP_Edit_Waypoint;
-  win.parent.nWidth = 384;
-  win.parent.nHeight = (fh + 15) * 10 - 9;
-  win.parent.ptAnchor = POINT{288, (480 - win.parent.nHeight) / 2};
-  win.parent.ppStrFooter = s_Footer;
-  win.parent.pDrawFunc = T_NAV_GROUP_vEditWindowDraw;
-  win.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
-  if (bOutside) win.parent.pDestoryFunc = vExitDialog;
-  win.pEditFields = s_Fields;
-  win.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditDataWaypoint;
-  win.pSaveFunc = T_NAV_GROUP_vSaveWaypoint;
-  win.pData = &s_Record;
-  win.u32Index = id;
-  s_pPopupWindow = &win.parent;
-  win.parent.bActive = TRUE;
+  vOpenWindow(NAVGRP_Edit_Waypoint, id, bOutside);
   return true;
 }
 }  // namespace
@@ -195,6 +200,51 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 nIndex) {
   T_NAV_GROUP_vRegisterDialogAlone();
   vClick(true);
   return TRUE;
+}
+
+// A dialog for a new waypoint at the boat, its name the next default name.
+void T_NAV_GROUP_vNewWaypoint(U32 /*u32Unused*/) {
+  std::memset(s_acName, 0, sizeof s_acName);
+  S32 lat = 0, lon = 0;
+  BOOLEAN bLat = FALSE, bLon = FALSE;
+  if (!H_DATABASE_bFetchS32(FCID("ILAT"), &lat, &bLat, nullptr) || !bLat ||
+      !H_DATABASE_bFetchS32(FCID("ILON"), &lon, &bLon, nullptr) || !bLon) {
+    T_NAV_vSetNavUIError(&NAV_GPS_Fix_Required);
+    vClick(false);
+    return;
+  }
+  if (!T_NAV_vRoomForWptOrGroup(FALSE)) {
+    T_NAV_vSetNavUIError(&NAV_Out_Of_Waypoint_Memory);
+    vClick(false);
+    return;
+  }
+  const U32 fmt = u32Format();
+  if (fmt >= F_DD_DDDDD && fmt <= F_DD_MM_SS) s_u32MaskFormat = fmt;
+  vFillFields();
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  w.pt = POINT{lon, lat};
+  U32 icon = 0;
+  BOOLEAN bIcon = FALSE;
+  if (H_DATABASE_bFetchU32(FCID("SWDI"), &icon, &bIcon, nullptr) && bIcon && icon < NAV_ICON_COUNT)
+    w.u8Icon = static_cast<U8>(icon);
+  U32 now = 0;
+  BOOLEAN bNow = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID("IDTM"), &now, &bNow, nullptr) || !bNow) now = 0;
+  w.u32DateTime = now;
+  const char *name = T_NAV_GROUP_pGetDefaultWaypointName();
+  std::memcpy(w.sName, name, strnlen(name, sizeof w.sName));
+  BOOLEAN bShareDisabled = TRUE;
+  U8 u8Shared = TRUE;
+  T_NAV_GROUP_vOperateShareProperty(&bShareDisabled, &u8Shared);
+  w.bWpNotShared = u8Shared ? 0 : 1;
+  vFillFromWaypoint(w, bShareDisabled);
+  s_Record.u32DateTime = now;
+  // No opening texts: the save takes the position from the texts.
+  std::memset(s_strOriginWpLat, 0, sizeof s_strOriginWpLat);
+  std::memset(s_strOriginWpLon, 0, sizeof s_strOriginWpLon);
+  vOpenWindow(NAVGRP_Create_New_Waypoint, NAV_NO_ITEM, false);
+  s_bNewWaypointCreated = TRUE;
 }
 
 BOOLEAN T_NAV_GROUP_vUpdateEditDataWaypoint(POPUP_EDIT_WINDOW *pEditWin) {

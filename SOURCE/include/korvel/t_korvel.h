@@ -149,6 +149,8 @@ void U_KORVEL_vOffsetFTContour(const POINT *pPoints, U32 u32Count);
 void U_KORVEL_vUpdateContourStr(const char *pcText);
 void U_KORVEL_vAdjustAutoPilot(U32 u32HeadingDeg);
 void U_KORVEL_vDeleteWakeline(const WAKELINE *pWakeline);
+// Asks the autopilot to start (TRUE) or stop recording an autopilot track.
+void U_KORVEL_vRecord(BOOLEAN bStart);
 // As last reported: the index of the autopilot's target point in the
 // followed track, and that track's end point (Mercator metres).
 U32 T_KORVEL_vGetWakelineTargetIndex(void);

@@ -111,6 +111,14 @@ class Manager : public ::testing::Test {
     T_NAV_GROUP_DATA_bAddLink(group, id);
     return id;
   }
+  // A direct link of the group.
+  static bool Linked(U16 group, U16 item) {
+    bool bFound = false;
+    GROUP_MGR_VISITED bodies;
+    const GROUP_HEADER *h = T_NAV_GROUP_pHeader(group);
+    if (h != nullptr) T_NAV_GROUP_vForEachLink(h, bodies, [&](U16 link) { return !(bFound = link == item); });
+    return bFound;
+  }
   // The names of the list in display order.
   static std::vector<std::string> Names() {
     std::vector<std::string> v;

@@ -73,14 +73,6 @@ class Delete : public Manager {
     const ROUTE *r = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(route));
     return r == nullptr ? std::vector<U16>{} : std::vector<U16>(r->anWaypoint, r->anWaypoint + r->nCount);
   }
-  // A direct link of the group.
-  static bool Linked(U16 group, U16 item) {
-    bool bFound = false;
-    GROUP_MGR_VISITED bodies;
-    const GROUP_HEADER *h = T_NAV_GROUP_pHeader(group);
-    if (h != nullptr) T_NAV_GROUP_vForEachLink(h, bodies, [&](U16 link) { return !(bFound = link == item); });
-    return bFound;
-  }
 };
 
 // One instance leaves the waypoint's other links; every instance removes it
