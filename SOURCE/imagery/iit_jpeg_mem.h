@@ -6,6 +6,7 @@
 
 #include <jpeglib.h>
 
+#include "imagery/iit_jpeg.h"
 #include "types.h"
 
 typedef struct _JpegMemSource {
@@ -15,6 +16,21 @@ typedef struct _JpegMemSource {
   U32 length;
 } JpegMemSource;
 
+// A destination over the caller's buffer, which must hold the whole stream.
+typedef struct _JpegMemDest {
+  struct jpeg_destination_mgr pub;
+  U8 *buffer;
+  U32 capacity;
+  U32 written;
+} JpegMemDest;
+
+void tpg_jpeg_to_mem_dest(j_compress_ptr cinfo, JpegMemDest *dest);
+
+// Decodes job's input from memory (num 0: full size). bSizeCheck: the image
+// must have the job's size. bTiles: the container's settings (no block
+// smoothing), only the scaled output must fit the capacity, and its size
+// is left in the job's width and height.
+bool iitJpegMemDecode(JpegJob *job, S32 num, S32 den, bool bSizeCheck, bool bTiles);
 void iit_jpeg_mem_src(j_decompress_ptr cinfo, JpegMemSource *src);
 void iit_mem_src_init(j_decompress_ptr cinfo);
 boolean iit_mem_src_fill(j_decompress_ptr cinfo);
