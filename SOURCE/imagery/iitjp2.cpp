@@ -134,7 +134,11 @@ bool LwMemOpen(const char *path) {
   std::fclose(f);
   if (!ok) return false;
   gDecompMemInput = LwMemInput{static_cast<S32>(length), place};
-  return Start(Lw_Decomp_MemRead, &gDecompMemInput);
+  if (!Start(Lw_Decomp_MemRead, &gDecompMemInput)) return false;
+  // The whole file is in memory already: the decoder reads it in place
+  // instead of copying it block by block into memory of its own.
+  if (gLwHandle != nullptr) (void)JP2_Decompress_SetProp(gLwHandle, 25, 0);
+  return true;
 }
 
 bool LwFileOpen(const char *path) {

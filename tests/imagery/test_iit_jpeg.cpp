@@ -20,8 +20,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace imagery_test;
 
-constexpr S32 kLoadBytes = 3 * 1024 * 1024;
-
 class Jpeg : public ::testing::Test {
  protected:
   void SetUp() override {

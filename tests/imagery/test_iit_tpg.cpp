@@ -22,17 +22,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace imagery_test;
 
-constexpr S32 kLoadBytes = 3 * 1024 * 1024;
-
-std::vector<U8> Bytes(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  return std::vector<U8>(std::istreambuf_iterator<char>(f), {});
-}
-
-void Write(const std::string &path, const std::vector<U8> &b) {
-  std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(b.data()), static_cast<std::streamsize>(b.size()));
-}
-
 U32 Get32(const std::vector<U8> &b, size_t at) {
   return static_cast<U32>(b[at]) | static_cast<U32>(b[at + 1]) << 8 | static_cast<U32>(b[at + 2]) << 16 |
          static_cast<U32>(b[at + 3]) << 24;
@@ -42,22 +31,9 @@ void Set32(std::vector<U8> &b, size_t at, U32 v) {
   for (int i = 0; i < 4; ++i) b[at + static_cast<size_t>(i)] = static_cast<U8>(v >> (8 * i));
 }
 
-// Entries of the three caches the unit sets up, fewer of the largest.
-class Tpg : public ::testing::Test {
+class Tpg : public PhotoFiles {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("imagery_tpg_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
-    load_.resize(kLoadBytes);
-    const S32 sizes[3] = {256, 128, 64}, counts[3] = {16, 16, 64};
-    for (int i = 0; i < 3; ++i) storage_[i].resize(IIT_CACHE_STORAGE(sizes[i], counts[i]));
-    void *const storages[3] = {storage_[0].data(), storage_[1].data(), storage_[2].data()};
-    ASSERT_EQ(iitInitToolkit(load_.data(), kLoadBytes, 3, sizes, counts, storages), 0);
-  }
-  void TearDown() override {
-    iitShutdown();
-    fs::remove_all(dir_);
-  }
+  Tpg() : PhotoFiles("imagery_tpg_") {}
   std::string Container(const std::string &name, const RGB_IMAGE &img, int T, bool bStored = false) {
     const std::string ppm = (dir_ / (name + ".ppm")).string(), tpg = (dir_ / (name + ".tpg")).string();
     WritePpm(ppm, img);
@@ -98,28 +74,7 @@ class Tpg : public ::testing::Test {
       }
     return all;
   }
-  // Tile corners (reduced) held by the cache of that size, most recent first.
-  static std::vector<std::pair<int, int>> Held(S32 size) {
-    std::vector<std::pair<int, int>> out;
-    for (S32 i = 0; i < gTileCacheArrCount; ++i) {
-      TileCache &c = gTileCacheArr[i];
-      if (c.tileSize != size) continue;
-      for (Tile *t = c.firstTile.next; t != &c.lastTile && t->filename[0] != 0; t = t->next)
-        out.emplace_back(t->tilePosX, t->tilePosY);
-    }
-    return out;
-  }
-  fs::path dir_;
-  std::vector<U8> load_, storage_[3];
 };
-
-void ExpectPixels(const DEST &d, const RGB_IMAGE &ref, int ox, int oy) {
-  for (int y = 0; y < d.img.height; ++y)
-    for (int x = 0; x < d.img.width; ++x)
-      ASSERT_EQ(d.px[static_cast<size_t>(y) * d.img.width + x],
-                To565(&ref.rgb[(static_cast<size_t>(y + oy) * ref.w + x + ox) * 3]))
-          << x << "," << y;
-}
 
 TEST_F(Tpg, TileTableOfAnUnevenPhoto) {
   const std::string tpg = Container("table", Pattern(1000, 700), 256);
