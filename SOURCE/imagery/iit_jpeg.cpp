@@ -51,7 +51,8 @@ struct PASS {
   enum { HEADER_IMAGE, HEADER_ANY, DECODE } what;
   S32 num, den;  // num 0: full size
   bool bSizeCheck;  // the image must have the job's width and height
-  bool bTiles;      // the container's settings: no smoothing, and only the scaled output must fit
+  bool bTiles;      // only the scaled output must fit, and its size is reported
+  bool bSmoothing;
 };
 
 // The header: true when it described an image (HEADER_ANY: any answer but
@@ -92,7 +93,7 @@ bool Run(const SOURCE &s, JpegJob *job, const PASS &pass) {
   if (ok) {
     cinfo.dct_method = JDCT_IFAST;
     cinfo.do_fancy_upsampling = TRUE;
-    cinfo.do_block_smoothing = pass.bTiles ? FALSE : TRUE;
+    cinfo.do_block_smoothing = pass.bSmoothing ? TRUE : FALSE;
     cinfo.dither_mode = JDITHER_NONE;
     if (pass.num > 0 && pass.den > 0) {
       cinfo.scale_num = static_cast<unsigned int>(pass.num);
@@ -128,19 +129,19 @@ bool Run(const SOURCE &s, JpegJob *job, const PASS &pass) {
 
 bool FileCall(const char *path, JpegJob *job, S32 num, S32 den, bool bSizeCheck) {
   if (!OpenFile(path)) return false;
-  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::DECODE, num, den, bSizeCheck, false});
+  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::DECODE, num, den, bSizeCheck, false, true});
   CloseJPGFile();
   return ok;
 }
 
 }  // namespace
 
-bool iitJpegMemDecode(JpegJob *job, S32 num, S32 den, bool bSizeCheck, bool bTiles) {
+bool iitJpegMemDecode(JpegJob *job, S32 num, S32 den, bool bSizeCheck, bool bTiles, bool bSmoothing) {
   if (job->input == nullptr) return false;
   JpegMemSource src{};
   src.data = job->input;
   src.length = job->inputLength;
-  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::DECODE, num, den, bSizeCheck, bTiles});
+  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::DECODE, num, den, bSizeCheck, bTiles, bSmoothing});
 }
 
 void iit_mem_src_init(j_decompress_ptr) {}
@@ -184,7 +185,7 @@ void CloseJPGFile(void) {
 
 bool JpegGetFileInfo(const char *path, JpegJob *job) {
   if (!OpenFile(path)) return false;
-  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::HEADER_IMAGE, 0, 0, false, false});
+  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::HEADER_IMAGE, 0, 0, false, false, false});
   CloseJPGFile();
   return ok;
 }
@@ -199,11 +200,11 @@ bool JpegMemGetInfo(JpegJob *job) {
   JpegMemSource src{};
   src.data = job->input;
   src.length = job->inputLength;
-  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::HEADER_ANY, 0, 0, false, false});
+  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::HEADER_ANY, 0, 0, false, false, false});
 }
 
-bool JpegMemDecompress(JpegJob *job) { return iitJpegMemDecode(job, 0, 0, true, false); }
-bool JpegMemDecompressScale(JpegJob *job, S32 num, S32 den) { return iitJpegMemDecode(job, num, den, true, false); }
+bool JpegMemDecompress(JpegJob *job) { return iitJpegMemDecode(job, 0, 0, true, false, true); }
+bool JpegMemDecompressScale(JpegJob *job, S32 num, S32 den) { return iitJpegMemDecode(job, num, den, true, false, true); }
 
 iitError ReadJPGInfo(const char *path, ImageInfo *info) {
   JpegJob job{};

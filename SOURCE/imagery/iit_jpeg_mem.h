@@ -26,11 +26,6 @@ typedef struct _JpegMemDest {
 
 void tpg_jpeg_to_mem_dest(j_compress_ptr cinfo, JpegMemDest *dest);
 
-// Decodes job's input from memory (num 0: full size). bSizeCheck: the image
-// must have the job's size. bTiles: the container's settings (no block
-// smoothing), only the scaled output must fit the capacity, and its size
-// is left in the job's width and height.
-bool iitJpegMemDecode(JpegJob *job, S32 num, S32 den, bool bSizeCheck, bool bTiles);
 void iit_jpeg_mem_src(j_decompress_ptr cinfo, JpegMemSource *src);
 void iit_mem_src_init(j_decompress_ptr cinfo);
 boolean iit_mem_src_fill(j_decompress_ptr cinfo);

@@ -361,9 +361,9 @@ bool TJpegGetInfo(JpegJob *job) {
   return true;
 }
 
-bool TJpegDecompress(JpegJob *job) { return iitJpegMemDecode(job, 0, 0, true, true); }
+bool TJpegDecompress(JpegJob *job) { return iitJpegMemDecode(job, 0, 0, true, true, false); }
 
-bool TJpegDecompressScale(JpegJob *job, S32 num, S32 den) { return iitJpegMemDecode(job, num, den, false, true); }
+bool TJpegDecompressScale(JpegJob *job, S32 num, S32 den) { return iitJpegMemDecode(job, num, den, false, true, false); }
 
 namespace {
 
