@@ -2,6 +2,7 @@
 // caller's storage, a use list with the most recently used tile first, and
 // the choice of the reduction level, the cache and the tile-aligned bounds
 // of a tiled read.
+#include <algorithm>
 #include <cstring>
 #include <utility>
 
@@ -190,4 +191,82 @@ void iitCacheStore(TileCache *cache, Tile *tile, const char *path, const ItlRect
   const ItlRect whole{0, 0, r->width, r->height};
   itlCopyImage(decoded, &tile->image, &whole, &whole, 2);
   InsertAfter(&cache->firstTile, tile);
+}
+
+iitError iitCacheLoad(TileCache *cache, const char *path, const ItlRect *R, IitTileDecode decode, void *ctx,
+                      ItlImage **tile) {
+  *tile = nullptr;
+  if (!iitPathFitsCache(path)) return -11;
+  if (Tile *hit = iitCacheFind(cache, path, R->left, R->top)) {
+    *tile = &hit->image;
+    return 0;
+  }
+  Tile *t = iitCacheTake(cache);
+  if (t == nullptr) return -11;
+  ItlImage decoded{};
+  bool bData = false;
+  const iitError e = decode(ctx, R, &decoded, &bData);
+  if (e != 0 || !bData) {
+    iitCacheGiveBack(cache, t);
+    return e;
+  }
+  iitCacheStore(cache, t, path, R, &decoded);
+  *tile = &t->image;
+  return 0;
+}
+
+namespace {
+
+// One axis of a share's destination: [left, left + width) of the image's
+// extent, rounded from the source coordinates so that neighbours meet.
+void Place(S32 a0, S32 a1, S32 sLeft, S32 sSize, S32 dLeft, S32 dSize, S32 limit, S32 *left, S32 *size) {
+  if (dSize == sSize) {
+    *left = dLeft - sLeft + a0;
+    *size = a1 - a0;
+  } else {
+    const double s = static_cast<double>(dSize) / sSize, o = dLeft - s * sLeft;
+    *left = static_cast<S32>(o + 0.5 + a0 * s);
+    *size = static_cast<S32>(o + 0.5 + a1 * s) - *left;
+  }
+  if (*left + *size > limit) *size = limit - *left;
+}
+
+}  // namespace
+
+S32 iitRegionLoop(const IitRegion *r, IitTileLoad load, void *ctx) {
+  const S32 T = r->tileSize, L = r->level;
+  const ItlRect &S = r->S, &D = r->D, &B = r->bounds;
+  S32 copied = 0;
+  if (T <= 0) return 0;
+  for (S64 ty = B.top; ty < S64{B.top} + B.height; ty += T) {
+    for (S64 tx = B.left; tx < S64{B.left} + B.width; tx += T) {
+      const S32 x = static_cast<S32>(tx), y = static_cast<S32>(ty);
+      const S32 tw = static_cast<S32>(std::min<S64>(tx + T, r->width) - tx);
+      const S32 th = static_cast<S32>(std::min<S64>(ty + T, r->height) - ty);
+      const ItlRect R{x >> L, y >> L, tw >> L, th >> L};
+      ItlImage *tile = nullptr;
+      const S32 step = load(ctx, &R, &tile);
+      if (tile != nullptr) {
+        const S32 x0 = std::max(x, S.left), y0 = std::max(y, S.top);
+        const S32 x1 = static_cast<S32>(std::min<S64>(tx + T, S64{S.left} + S.width));
+        const S32 y1 = static_cast<S32>(std::min<S64>(ty + T, S64{S.top} + S.height));
+        ItlRect dst{}, src{(x0 - x) >> L, (y0 - y) >> L, (x1 - x0) >> L, (y1 - y0) >> L};
+        Place(x0, x1, S.left, S.width, D.left, D.width, r->dst->width, &dst.left, &dst.width);
+        Place(y0, y1, S.top, S.height, D.top, D.height, r->dst->height, &dst.top, &dst.height);
+        if (dst.width > 0 && dst.height > 0 && src.width > 0 && src.height > 0) {
+          itlCopyImage(tile, r->dst, &src, &dst, gIITInterpMethod);
+        }
+        ++copied;
+      }
+      if (step == IIT_STEP_STOP) return copied;
+      if (step == IIT_STEP_END_ROW) break;
+    }
+  }
+  return copied;
+}
+
+void iitCopyDecoded(const ItlImage *decoded, ItlImage *dst, const ItlRect *D) {
+  const ItlRect whole{0, 0, decoded->width, decoded->height};
+  ItlRect d = *D;
+  itlCopyImage(decoded, dst, &whole, &d, gIITInterpMethod);
 }

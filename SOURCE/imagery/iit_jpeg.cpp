@@ -51,6 +51,8 @@ struct PASS {
   enum { HEADER_IMAGE, HEADER_ANY, DECODE } what;
   S32 num, den;  // num 0: full size
   bool bSizeCheck;  // the image must have the job's width and height
+  bool bTiles;      // only the scaled output must fit, and its size is reported
+  bool bSmoothing;
 };
 
 // The header: true when it described an image (HEADER_ANY: any answer but
@@ -84,11 +86,15 @@ bool Run(const SOURCE &s, JpegJob *job, const PASS &pass) {
                           static_cast<S64>(cinfo.image_height) != job->height)) {
     ok = false;
   }
-  if (cinfo.num_components != job->components || full > job->outputCapacity || job->output == nullptr) ok = false;
+  if (cinfo.num_components != job->components || (!pass.bTiles && full > job->outputCapacity) ||
+      job->output == nullptr) {
+    ok = false;
+  }
   if (ok) {
     cinfo.dct_method = JDCT_IFAST;
     cinfo.do_fancy_upsampling = TRUE;
-    cinfo.do_block_smoothing = TRUE;
+    cinfo.do_block_smoothing = pass.bSmoothing ? TRUE : FALSE;
+    cinfo.dither_mode = JDITHER_NONE;
     if (pass.num > 0 && pass.den > 0) {
       cinfo.scale_num = static_cast<unsigned int>(pass.num);
       cinfo.scale_denom = static_cast<unsigned int>(pass.den);
@@ -111,6 +117,11 @@ bool Run(const SOURCE &s, JpegJob *job, const PASS &pass) {
       out += row;
     }
     if (ok) jpeg_finish_decompress(&cinfo);
+    if (ok && pass.bTiles) {
+      // The scaled size, rounded up by the library, is the tile's real extent.
+      job->width = static_cast<S32>(cinfo.output_width);
+      job->height = static_cast<S32>(cinfo.output_height);
+    }
   }
   jpeg_destroy_decompress(&cinfo);
   return ok;
@@ -118,20 +129,20 @@ bool Run(const SOURCE &s, JpegJob *job, const PASS &pass) {
 
 bool FileCall(const char *path, JpegJob *job, S32 num, S32 den, bool bSizeCheck) {
   if (!OpenFile(path)) return false;
-  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::DECODE, num, den, bSizeCheck});
+  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::DECODE, num, den, bSizeCheck, false, true});
   CloseJPGFile();
   return ok;
 }
 
-bool MemCall(JpegJob *job, S32 num, S32 den) {
+}  // namespace
+
+bool iitJpegMemDecode(JpegJob *job, S32 num, S32 den, bool bSizeCheck, bool bTiles, bool bSmoothing) {
   if (job->input == nullptr) return false;
   JpegMemSource src{};
   src.data = job->input;
   src.length = job->inputLength;
-  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::DECODE, num, den, true});
+  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::DECODE, num, den, bSizeCheck, bTiles, bSmoothing});
 }
-
-}  // namespace
 
 void iit_mem_src_init(j_decompress_ptr) {}
 void iit_mem_src_term(j_decompress_ptr) {}
@@ -174,7 +185,7 @@ void CloseJPGFile(void) {
 
 bool JpegGetFileInfo(const char *path, JpegJob *job) {
   if (!OpenFile(path)) return false;
-  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::HEADER_IMAGE, 0, 0, false});
+  const bool ok = Run(SOURCE{gJpgFileStream, nullptr}, job, PASS{PASS::HEADER_IMAGE, 0, 0, false, false, false});
   CloseJPGFile();
   return ok;
 }
@@ -189,11 +200,11 @@ bool JpegMemGetInfo(JpegJob *job) {
   JpegMemSource src{};
   src.data = job->input;
   src.length = job->inputLength;
-  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::HEADER_ANY, 0, 0, false});
+  return Run(SOURCE{nullptr, &src}, job, PASS{PASS::HEADER_ANY, 0, 0, false, false, false});
 }
 
-bool JpegMemDecompress(JpegJob *job) { return MemCall(job, 0, 0); }
-bool JpegMemDecompressScale(JpegJob *job, S32 num, S32 den) { return MemCall(job, num, den); }
+bool JpegMemDecompress(JpegJob *job) { return iitJpegMemDecode(job, 0, 0, true, false, true); }
+bool JpegMemDecompressScale(JpegJob *job, S32 num, S32 den) { return iitJpegMemDecode(job, num, den, true, false, true); }
 
 iitError ReadJPGInfo(const char *path, ImageInfo *info) {
   JpegJob job{};

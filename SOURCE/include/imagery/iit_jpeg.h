@@ -27,3 +27,7 @@ bool JpegFileDecompressScale(const char *path, JpegJob *job, S32 num, S32 den);
 bool JpegMemGetInfo(JpegJob *job);
 bool JpegMemDecompress(JpegJob *job);
 bool JpegMemDecompressScale(JpegJob *job, S32 num, S32 den);
+// Decodes job's input from memory (num 0: full size). bSizeCheck: the image
+// must have the job's size. bScaled: only the scaled output must fit the
+// capacity, and its size is left in the job's width and height.
+bool iitJpegMemDecode(JpegJob *job, S32 num, S32 den, bool bSizeCheck, bool bScaled, bool bSmoothing);

@@ -98,6 +98,34 @@ void iitCacheGiveBack(TileCache *cache, Tile *tile);
 void iitCacheStore(TileCache *cache, Tile *tile, const char *path, const ItlRect *r, const ItlImage *decoded);
 BOOLEAN iitPathFitsCache(const char *path);
 
+// A reader's decode of the reduced tile rectangle R into the load buffer:
+// 0 with *pbData true and the decoded image, 0 with *pbData false for a
+// tile without data, or the reader's failure code.
+typedef iitError (*IitTileDecode)(void *ctx, const ItlRect *R, ItlImage *decoded, bool *pbData);
+// The cache protocol of one tile load: a hit is served, a miss decodes into
+// the least recently used entry; a failed or empty decode leaves the cache as
+// it was. *tile is the entry's image, none without a tile.
+iitError iitCacheLoad(TileCache *cache, const char *path, const ItlRect *R, IitTileDecode decode, void *ctx,
+                      ItlImage **tile);
+
+// What the region loop does after a tile load.
+enum { IIT_STEP_NEXT = 0, IIT_STEP_END_ROW = 1, IIT_STEP_STOP = 2 };
+// A reader's tile load for the region loop: sets *tile (none: nothing to
+// copy) and answers a step.
+typedef S32 (*IitTileLoad)(void *ctx, const ItlRect *R, ItlImage **tile);
+typedef struct _IitRegion {
+  S32 width, height;  // image at full resolution
+  S32 tileSize;       // full-resolution tile edge
+  S32 level;
+  ItlRect S, D, bounds;
+  ItlImage *dst;
+} IitRegion;
+// Serves the source rectangle tile by tile, each tile's share copied and
+// scaled into the destination; answers how many tiles were copied.
+S32 iitRegionLoop(const IitRegion *r, IitTileLoad load, void *ctx);
+// The uncached read's copy of a whole decoded image into D.
+void iitCopyDecoded(const ItlImage *decoded, ItlImage *dst, const ItlRect *D);
+
 // The readers by kind.
 iitError ReadJPGImage(const char *path, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect);
 iitError ReadJPGInfo(const char *path, ImageInfo *info);
@@ -106,5 +134,5 @@ iitError ReadJP2Image(const char *path, ItlImage *dst, const ItlRect *srcRect, c
 iitError ReadJP2Info(const char *path, ImageInfo *info);
 iitError ReadTpgImage(const char *path, ItlImage *dst, const ItlRect *srcRect, const ItlRect *dstRect);
 iitError ReadTpgInfo(const char *path, ImageInfo *info);
-void TpgClose(void);
-void LwFileClose(void);
+S32 TpgClose(void);
+S32 LwFileClose(void);
