@@ -13,6 +13,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/t_korvel.h"
+#include "korvel/u_nav_korvel.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
@@ -167,6 +168,82 @@ TEST_F(KorvelClient, OnlyWhatLiesWithinAQuarterStatuteMileIsClose) {
   H_DATABASE_vDeleteEntry(FCID("ILAT"));
   EXPECT_FALSE(U_NAV_KORVEL_bIsWaypointCloseForKorvelNav(5)) << "no boat position";
   *pSlot = saved;
+}
+
+TEST_F(KorvelClient, HooksPostTheirEventsToTheNavigationTask) {
+  L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
+  auto track = [] {
+    auto *w = static_cast<WAKELINE *>(H_MEMORY_pvMalloc(sizeof(WAKELINE)));
+    *w = WAKELINE{};
+    return w;
+  };
+  const POINT pt{-93000000, 45000000};
+  struct CASE {
+    std::function<WAKELINE *()> call;  // the track it hands over, or null
+    int cmd, sub;
+    enum { NONE, TRACK, START, POINT_COPY } data;
+    BOOLEAN bToStart = FALSE;
+    U16 nIndex = 0;
+    U32 eType = 0;
+  };
+  const CASE cases[] = {
+      {[] { U_NAV_KORVEL_vFollowContour_1(); return nullptr; }, 1, 1, CASE::NONE},
+      {[] { U_NAV_KORVEL_vFollowContour_2(); return nullptr; }, 1, 2, CASE::NONE},
+      {[] { U_NAV_KORVEL_vExtendFTC(); return nullptr; }, 1, 3, CASE::NONE},
+      {[] { U_NAV_KORVEL_vReverseFTC(); return nullptr; }, 1, 4, CASE::NONE},
+      {[] { U_NAV_KORVEL_vEndFTC(); return nullptr; }, 1, 6, CASE::NONE},
+      {[&] { WAKELINE *w = track(); U_NAV_KORVEL_vOnFTCStarted(w); return w; }, 1, 7, CASE::TRACK},
+      {[&] { WAKELINE *w = track(); U_NAV_KORVEL_vOnFTCExtended(w); return w; }, 1, 8, CASE::TRACK},
+      {[&] { WAKELINE *w = track(); U_NAV_KORVEL_vOnFTCNewOffset(w); return w; }, 1, 9, CASE::TRACK},
+      {[&] { WAKELINE *w = track(); U_NAV_KORVEL_vOnFTCReversed(w); return w; }, 1, 10, CASE::TRACK},
+      {[] { U_NAV_KORVEL_vOnFTCEnded(); return nullptr; }, 1, 11, CASE::NONE},
+      {[&] { WAKELINE *w = track(); U_NAV_KORVEL_vWklnNavStarted(w, TRUE, 17, WAKELINE_TYPE_BACKTRACK); return w; },
+       2, 0, CASE::START, TRUE, 17, WAKELINE_TYPE_BACKTRACK},
+      {[] { U_NAV_KORVEL_vWklnNavReversed(TRUE, 4); return nullptr; }, 2, 1, CASE::START, TRUE, 4, 0},
+      {[] { U_NAV_KORVEL_vWklnNavEnded(); return nullptr; }, 2, 2, CASE::NONE},
+      {[&] { U_NAV_KORVEL_vWklnRecordingStarted(&pt); return nullptr; }, 2, 3, CASE::POINT_COPY},
+      {[&] { U_NAV_KORVEL_vWklnRecordPoint(&pt); return nullptr; }, 2, 4, CASE::POINT_COPY},
+      {[] { U_NAV_KORVEL_vWklnRecordingEnded(); return nullptr; }, 2, 5, CASE::NONE},
+      {[&] { WAKELINE *w = track(); U_NAV_KORVEL_vWklnRecordingSync(w); return w; }, 2, 6, CASE::START, FALSE, 0,
+       WAKELINE_TYPE_RECORDING},
+      {[] { U_NAV_KORVEL_vDisplayAutopilotAdjustMenu(); return nullptr; }, 3, 0, CASE::NONE},
+  };
+  for (const CASE &c : cases) {
+    while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+    WAKELINE *pTrack = c.call();
+    auto *m = reinterpret_cast<NAV_KORVEL_DATA_MSG *>(L_MBOX_Receive(M_NAV));
+    ASSERT_NE(m, nullptr) << c.cmd << "/" << c.sub;
+    EXPECT_EQ(m->msg.Cmd, CMD_ID_NAV_KORVEL);
+    EXPECT_EQ(m->eKrCmd, c.cmd);
+    EXPECT_EQ(m->eKrSubCmd, c.sub);
+    switch (c.data) {
+      case CASE::NONE:
+        EXPECT_EQ(m->pData, nullptr) << c.cmd << "/" << c.sub;
+        break;
+      case CASE::TRACK:
+        EXPECT_EQ(m->pData, pTrack);
+        break;
+      case CASE::START: {
+        const auto *s = static_cast<const WKLN_NAV_START_MSG *>(m->pData);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->pWakeline, pTrack);
+        EXPECT_EQ(s->bToStart, c.bToStart);
+        EXPECT_EQ(s->nClosestTP, c.nIndex);
+        EXPECT_EQ(static_cast<U32>(s->eWklnType), c.eType);
+        break;
+      }
+      case CASE::POINT_COPY:
+        ASSERT_NE(m->pData, nullptr);
+        EXPECT_NE(m->pData, static_cast<const void *>(&pt));
+        EXPECT_EQ(static_cast<const POINT *>(m->pData)->x, pt.x);
+        EXPECT_EQ(static_cast<const POINT *>(m->pData)->y, pt.y);
+        break;
+    }
+    // What the navigation task would release.
+    if (pTrack != nullptr) H_MEMORY_vFree(pTrack);
+    if (m->pData != nullptr && m->pData != pTrack) H_MEMORY_vFree(m->pData);
+    H_MEMORY_vDumpMail(&m->msg.msghdr);
+  }
 }
 
 }  // namespace
