@@ -410,6 +410,16 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
 
 }  // namespace
 
+void T_KORVEL_vFreeRequestData(U32 eKorvelCmd, void *pMsgData) {
+  if (pMsgData == nullptr) return;
+  if (eKorvelCmd == KR_CMD_PRESET_DATA || eKorvelCmd == KR_CMD_DELETE_DATA) {
+    auto *pLists = static_cast<KR_MULTIPOINT_DATA *>(pMsgData);
+    if (pLists->paWayptList != nullptr) H_MEMORY_vFree(pLists->paWayptList);
+    if (pLists->paWklnList != nullptr) H_MEMORY_vFree(pLists->paWklnList);
+  }
+  H_MEMORY_vFree(pMsgData);
+}
+
 void T_KORVEL_vHandleMessage(GENERIC_MESSAGE *pMsg) {
   if (pMsg == nullptr) return;
   switch (pMsg->Cmd) {
@@ -437,7 +447,7 @@ void T_KORVEL_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     case CMD_ID_KORVEL: {
       auto *p = reinterpret_cast<KORVEL_DATA_MSG *>(pMsg);
       s_vRequest(p);
-      if (p->pMsgData != nullptr) H_MEMORY_vFree(p->pMsgData);
+      T_KORVEL_vFreeRequestData(p->eKorvelCmd, p->pMsgData);
       p->pMsgData = nullptr;
       break;
     }

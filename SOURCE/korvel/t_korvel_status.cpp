@@ -8,6 +8,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
+#include "korvel/u_nav_korvel.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
@@ -64,6 +65,11 @@ void s_vEndEverything(bool bDisconnected) {
   s_vWriteU32(FCID("IPMD"), 0);
   s_link.s_bNavigationPaused = FALSE;
   if (s_link.s_bRouteActive) s_vWriteU32(FCID("INIP"), 0);
+  // The navigation task ends what it draws of a followed track, a contour
+  // and a recording.
+  if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
+  if (s_link.s_bFTContourActive) U_NAV_KORVEL_vOnFTCEnded();
+  if (s_link.s_bRecordActive) U_NAV_KORVEL_vWklnRecordingEnded();
   s_link.s_bRouteActive = FALSE;
   s_link.s_bNavigationActive = FALSE;
   s_link.s_bPlayBackActive = FALSE;
@@ -109,6 +115,7 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       break;
     case KORVEL_STATUS_HOLDFIX:
       if (bWasNavigating) {
+        if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
         s_link.s_bRouteActive = FALSE;
         s_link.s_bPlayBackActive = FALSE;
       }
@@ -130,10 +137,15 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       s_link.s_bNavigationActive = FALSE;
       s_link.s_bPlayBackActive = FALSE;
       s_link.s_bNavigationPaused = FALSE;
+      U_NAV_KORVEL_vWklnNavEnded();
       break;
-    case KORVEL_STATUS_WAKELINE_REVERSE:
+    case KORVEL_STATUS_WAKELINE_REVERSE: {
+      U32 u32Mode = 0;
+      H_DATABASE_bFetchU32(FCID("IPMD"), &u32Mode, nullptr, nullptr);
       s_vReverse(KORVEL_WAKELINE_FWD_MODE, KORVEL_WAKELINE_REV_MODE);
+      U_NAV_KORVEL_vWklnNavReversed(u32Mode == KORVEL_WAKELINE_FWD_MODE ? TRUE : FALSE, u16Param);
       break;
+    }
     case KORVEL_STATUS_ROUTE_TO_START:
     case KORVEL_STATUS_ROUTE_TO_END:
       s_link.s_bRouteActive = TRUE;
@@ -156,6 +168,7 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       s_vWriteU32(FCID("IPMD"), KORVEL_CONTOUR_MODE);
       break;
     case KORVEL_STATUS_FTCONTOUR_CANCEL:
+      U_NAV_KORVEL_vOnFTCEnded();
       s_link.s_bNavigationPaused = FALSE;
       s_link.s_bFTContourActive = FALSE;
       s_link.s_bNavigationActive = FALSE;
@@ -164,6 +177,7 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       if ((u16Param & 0xFF) == 0) {
         s_link.s_bRecordActive = FALSE;
         s_link.s_bNavigationPaused = FALSE;
+        U_NAV_KORVEL_vWklnRecordingEnded();
       } else {
         s_link.s_bNavigationActive = FALSE;
         s_link.s_bRecordActive = TRUE;

@@ -1,9 +1,11 @@
-// The link over real sockets in a private network namespace: a
-// small autopilot of the test's own (the message header and bodies written by
-// hand from the wire format, its cipher OpenSSL) registers from a second
-// address, is found after its motor initialisation, gets the first-time
-// configuration, authenticates, receives the encrypted navigation
-// synchronisation command, and is dropped after 20 silent ticks.
+// The link end to end in a private network namespace: the link task runs as
+// the unit runs it (its mailbox, its one-second timer on the unit's clock, its
+// announcement through velmar-slpd), with a card in slot 0. A small autopilot
+// of the test's own (the message header and bodies written by hand from the
+// wire format, its cipher OpenSSL) finds the service, registers from a second
+// address, is queried and initialised, gets the first-time configuration,
+// authenticates, receives the encrypted navigation synchronisation command,
+// reports, locks its propeller, sends screenshots in parts, and falls silent.
 #include <arpa/inet.h>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -12,16 +14,24 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "card_task.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
 #include "korvel_oracle.h"
 #include "net_namespace.h"
+#include "net_slp.h"
 #include "net_tasks.h"
-#include "network/u_gmsg.h"
+#include "sema_id.h"
 #include "t_korvel_private.h"
 
 namespace {
@@ -30,6 +40,7 @@ using korvel_oracle::Bytes;
 using korvel_oracle::cbc;
 using korvel_oracle::hex;
 constexpr U16 kPilotPort = 50945;
+constexpr TASK kKorvelTask = 68;
 // Both addresses are local to the test's namespace: its "eth0" carries the
 // unit's and the autopilot's second address.
 const char *const kUnitIp = "10.20.0.1";
@@ -64,68 +75,139 @@ Bytes message(U32 id, const Bytes &body) {
   return m;
 }
 
+// A structure's body: its version word 1, then the words given.
+Bytes record(std::initializer_list<U32> words) {
+  Bytes b;
+  put32(b, 1);
+  for (U32 w : words) put32(b, w);
+  return b;
+}
+
+// TEST_bWaitUntil sleeps on the unit's clock, which stands while the test
+// holds it: this polls a condition in real time instead (every millisecond,
+// at most about 5 s).
+bool WaitFor(const std::function<bool()> &pred) {
+  for (int i = 0; i < 5000; ++i) {
+    if (pred()) return true;
+    poll(nullptr, 0, 1);
+  }
+  return pred();
+}
+
 struct RECEIVED {
   U32 id = 0;
   Bytes body;
 };
 
-class KorvelLink : public ::testing::Test {
+class KorvelLink : public CardTask {
  protected:
   void SetUp() override {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
     ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
     ASSERT_EQ(std::system("ip addr add 10.20.0.2/24 dev eth0"), 0);
-    ASSERT_TRUE(NetStartMessageTasks());
-    H_DATABASE_vInit();
+    agent_ = NetStartAgent();
+    ASSERT_GT(agent_, 0) << "velmar-slpd did not start";
+    CardTask::SetUp();
+    card_ = Card("c");
+    Insert(0, "c");
+    Start();
+    ASSERT_TRUE(Mounted(0));
     U_CONVERT_vInitialiseConversionUtility();
     H_DATABASE_bUpdateValueU32(FCID("IDTM"), 5000, P_NORMAL);
-    T_KORVEL_vInit();
-    ASSERT_TRUE(U_GMSG_bRegisterMailbox(M_KORVEL, 103, SEMA_GMSG_KORVEL, s_KORVEL_MsgMapInfo, 50944));
-    listener = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_TRUE(NetStartMessageTasks());
+    // The unit's time moves only as the test steps it.
+    L_CLOCK_vSetSpeedup(50);
+    L_CLOCK_vHold();
+    ASSERT_EQ(TEST_s32StartTask(kKorvelTask, T_KORVEL_vMain), 0);
+    ASSERT_TRUE(WaitFor([] { return L_SEMA_GetWaitingTaskID(SEMA_MBOX_KORVEL) == kKorvelTask; }));
+    auto *run = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    *run = GENERIC_MESSAGE{};
+    run->Cmd = CMD_ID_RUN_SYSTEM;
+    L_MBOX_Send(M_KORVEL, &run->msghdr, NORMAL_PRIORITY, 0);
+
+    listener_ = socket(AF_INET, SOCK_STREAM, 0);
     int one = 1;
-    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+    setsockopt(listener_, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
     sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_port = htons(kPilotPort);
     inet_pton(AF_INET, kPilotIp, &a.sin_addr);
-    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    ASSERT_EQ(listen(listener, 4), 0);
-    out = socket(AF_INET, SOCK_STREAM, 0);
-    a.sin_port = 0;
-    ASSERT_EQ(bind(out, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(bind(listener_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(listen(listener_, 4), 0);
     sockaddr_in u{};
     u.sin_family = AF_INET;
     u.sin_port = htons(50944);
     inet_pton(AF_INET, kUnitIp, &u.sin_addr);
-    ASSERT_EQ(connect(out, reinterpret_cast<sockaddr *>(&u), sizeof u), 0);
+    a.sin_port = 0;
+    // A tick announces the service and opens its port.
+    bool bOpen = false;
+    for (int s = 0; s < 5 && !bOpen; ++s) {
+      Second();
+      out_ = socket(AF_INET, SOCK_STREAM, 0);
+      ASSERT_EQ(bind(out_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+      bOpen = connect(out_, reinterpret_cast<sockaddr *>(&u), sizeof u) == 0;
+      if (!bOpen) close(out_);
+    }
+    ASSERT_TRUE(bOpen) << "the link's port did not open";
+  }
+
+  void TearDown() override {
+    L_CLOCK_vRun();
+    NetStop(agent_);
+    if (!card_.empty()) CardTask::TearDown();
+  }
+
+  // One second of the unit's time; back once the link task has had its tick
+  // and waits again.
+  static void Second() {
+    L_CLOCK_vStep(1000000000u);
+    ASSERT_TRUE(WaitFor([] {
+      return L_CLOCK_bHeld() != FALSE && L_SEMA_GetWaitingTaskID(SEMA_TIMER_KORVEL) == kKorvelTask;
+    }));
   }
 
   void Send(U32 id, const Bytes &body) {
     const Bytes m = message(id, body);
-    ASSERT_EQ(write(out, m.data(), m.size()), static_cast<ssize_t>(m.size()));
+    ASSERT_EQ(write(out_, m.data(), m.size()), static_cast<ssize_t>(m.size()));
   }
 
-  // Runs the link task's mailbox and reads what the unit sends (on its own
-  // connections or back on ours), until a message with that id arrives
-  // (bounded: 200 rounds of 25 ms).
-  RECEIVED Expect(U32 id) {
-    for (int round = 0; round < 200; ++round) {
-      while (RTXCMSG *p = L_MBOX_Receive(M_KORVEL)) T_KORVEL_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
-      std::vector<pollfd> fds{{listener, POLLIN, 0}, {out, POLLIN, 0}};
-      for (int s : in) fds.push_back({s, POLLIN, 0});
-      poll(fds.data(), fds.size(), 25);
-      if ((fds[0].revents & POLLIN) != 0) in.push_back(accept(listener, nullptr, nullptr));
-      for (size_t i = 1; i < fds.size(); ++i) {
-        if ((fds[i].revents & POLLIN) == 0) continue;
-        U8 h[72];
-        if (!ReadAll(fds[i].fd, h, 72)) continue;
-        RECEIVED r{get32(h + 4), Bytes(get32(h + 12))};
-        if (!r.body.empty() && !ReadAll(fds[i].fd, r.body.data(), r.body.size())) continue;
-        if (r.id == id) return r;
+  // Reads what the unit sends (on its own connections or back on ours) for
+  // one short round, and passes what the link task mails the card task on.
+  void Pump() {
+    while (RTXCMSG *p = L_MBOX_Receive(M_MMC)) T_MMC_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+    std::vector<pollfd> fds{{listener_, POLLIN, 0}, {out_, POLLIN, 0}};
+    for (int s : in_) fds.push_back({s, POLLIN, 0});
+    poll(fds.data(), fds.size(), 25);
+    if ((fds[0].revents & POLLIN) != 0) in_.push_back(accept(listener_, nullptr, nullptr));
+    for (size_t i = 1; i < fds.size(); ++i) {
+      if ((fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
+      U8 h[72];
+      if (!ReadAll(fds[i].fd, h, 72)) {
+        ++closed_;
+        if (i >= 2) in_.erase(in_.begin() + static_cast<long>(i - 2));
+        if (i == 1) out_ = -1;
+        close(fds[i].fd);
+        return;
       }
+      RECEIVED r{get32(h + 4), Bytes(get32(h + 12))};
+      if (!r.body.empty() && !ReadAll(fds[i].fd, r.body.data(), r.body.size())) continue;
+      got_.push_back(r);
+    }
+  }
+
+  // The first message with that id (and body) not taken yet (bounded: 200 rounds).
+  RECEIVED Expect(U32 id, const std::function<bool(const Bytes &)> &body = nullptr) {
+    for (int round = 0; round < 200; ++round) {
+      for (size_t i = 0; i < got_.size(); ++i) {
+        if (got_[i].id != id || (body && !body(got_[i].body))) continue;
+        RECEIVED r = got_[i];
+        got_.erase(got_.begin() + static_cast<long>(i));
+        return r;
+      }
+      Pump();
     }
     ADD_FAILURE() << "no message 0x" << std::hex << id;
-    return {};
+    return {0, Bytes(64)};
   }
 
   static bool ReadAll(int fd, U8 *p, size_t n) {
@@ -138,25 +220,46 @@ class KorvelLink : public ::testing::Test {
     return true;
   }
 
-  int listener = -1, out = -1;
-  std::vector<int> in;
+  std::vector<std::string> Screenshots() const {
+    std::vector<std::string> names;
+    if (!std::filesystem::exists(card_ + "/KORVEL")) return names;
+    for (const auto &e : std::filesystem::directory_iterator(card_ + "/KORVEL")) names.push_back(e.path().string());
+    return names;
+  }
+
+  pid_t agent_ = -1;
+  std::string card_;
+  int listener_ = -1, out_ = -1, closed_ = 0;
+  std::vector<int> in_;
+  std::vector<RECEIVED> got_;
 };
 
-TEST_F(KorvelLink, HandshakeAuthenticationEncryptedCommandAndSilence) {
-  Bytes reg;
-  put32(reg, 1);
-  put32(reg, 0x02020000);
-  put32(reg, kPilotPort);
+TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
+  // The service is announced under the unit's address.
+  const std::string found = NetSlpPeer("", "find eth0 service:Korvel.quorvalen");
+  EXPECT_NE(found.find("url service:Korvel.quorvalen://10.20.0.1:50944"), std::string::npos) << found;
+  EXPECT_NE(found.find("(SupportsStermon=true)"), std::string::npos) << found;
+
+  Bytes reg = record({0x02020000, kPilotPort});
   Send(GMSG_ID_KORVEL_REGISTER, reg);
   EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_REGISTER_ACK).body.data()), 0x0202u);
+  // The software queries, the motor's first and the controller's second.
+  const RECEIVED r1 = Expect(GMSG_ID_KORVEL_SWUPDATE), r2 = Expect(GMSG_ID_KORVEL_SWUPDATE);
+  EXPECT_EQ(r1.body.at(5), 'R');
+  EXPECT_EQ(r2.body.at(5), 'C');
   Expect(GMSG_ID_KRVL_MOTOR_INIT);
-  Bytes motor;
-  for (U32 v : {1u, 0u, 0u, 0u}) put32(motor, v);  // version, time stamp, count, array count
-  Send(GMSG_ID_KRVL_MOTORINIT_ACK, motor);
+  Send(GMSG_ID_KRVL_MOTORINIT_ACK, record({0, 0, 0}));  // time stamp, count, array count
   const RECEIVED push = Expect(GMSG_ID_KORVEL_STARTUP_CONFIG);
   ASSERT_EQ(push.body.size(), 16u + 17u * 12u);
   EXPECT_EQ(get32(push.body.data() + 8), 17u);
-  EXPECT_EQ(get32(push.body.data() + 16 + 16 * 12 + 8), 160934u);  // 'SIBT', the last item's value
+  const char *order[] = {"SWID", "SIID", "SIAA", "SIOC", "SINC", "SATO", "SLNG", "SDST", "SLTZ",
+                         "SUDP", "SUDS", "SUTE", "SUSP", "SIDF", "SITF", "SIAP", "SIBT"};
+  for (size_t i = 0; i < 17; ++i) {
+    EXPECT_EQ(get32(push.body.data() + 16 + i * 12 + 4), FCID(order[i][0], order[i][1], order[i][2], order[i][3]))
+        << order[i];
+  }
+  EXPECT_EQ(get32(push.body.data() + 16 + 16 * 12 + 8), 160934u);  // 'SIBT'
+  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
 
   // Authentication under the shared key 00 01 ... 1F.
   Bytes authKey;
@@ -170,33 +273,75 @@ TEST_F(KorvelLink, HandshakeAuthenticationEncryptedCommandAndSilence) {
   const Bytes answer = cbc(authKey, Expect(GMSG_ID_KORVEL_AUTH).body, false);
   ASSERT_EQ(answer.size(), 48u);
   EXPECT_EQ(get32(answer.data()), 8u);
+  EXPECT_EQ(Bytes(answer.begin() + 16, answer.begin() + 32), dataKey);
   EXPECT_EQ(Bytes(answer.begin() + 32, answer.end()), hex("3ad77bb40d7a3660a89ecaf32466ef97"));
 
-  Bytes ack;
-  put32(ack, 1);
-  Send(GMSG_ID_KORVEL_STARTUPCONFIG_ACK, ack);
+  // The configuration's acknowledgement brings the navigation synchronisation
+  // {36, 1, 0}: the IV advanced by 11, the length 16, the command record
+  // with its version word, and the old IV's bytes 2-15 as filler.
+  Send(GMSG_ID_KORVEL_STARTUPCONFIG_ACK, record({}));
   const RECEIVED cmd = Expect(GMSG_ID_KORVEL_COMMAND);
   ASSERT_EQ(cmd.body.size(), 48u);
-  const Bytes open = cbc(dataKey, cmd.body, false);
-  Bytes expected = plain;  // the random block, its counter advanced by 11
-  expected.resize(16);
-  expected[0] = 7 + 11;
-  for (U8 b : hex("1000" "01000000" "24000000" "01000000" "00000000")) expected.push_back(b);
-  for (int i = 2; i < 16; ++i) expected.push_back(plain[static_cast<size_t>(i)]);
-  EXPECT_EQ(open, expected);
+  const Bytes expected =
+      hex("1200000000000000000000000000aabb" "1000" "01000000" "24000000" "01000000" "00000000"
+          "000000000000000000000000aabb");
+  EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
 
-  // A report keeps it; then 20 silent ticks lose it and close the link.
+  // A report is answered: no depth, no water temperature.
   Bytes report;
   put32(report, 1);
-  for (U8 b : {0, 0, 0, 1, 4}) report.push_back(b);
-  report.push_back(90);
-  report.push_back(0);
+  for (U8 b : {0, 0, 0, 1, 4, 90, 0}) report.push_back(b);
   Send(GMSG_ID_KORVEL_STATUS_REPORT, report);
   EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_STATUS_ACK).body.data()), 0x807F0FFFu);
-  for (int i = 0; i < 19; ++i) T_KORVEL_vTick();
-  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
-  T_KORVEL_vTick();
-  EXPECT_FALSE(T_KORVEL_bIsUnitFound());
+
+  // A propeller lock-out withdraws the navigation permission and says so.
+  Bytes lockout;
+  put32(lockout, 0x00210001);
+  Send(GMSG_ID_KORVEL_STATUS_CHANGE, lockout);
+  const RECEIVED item = Expect(GMSG_ID_KORVEL_CONFIG_ITEM, [](const Bytes &b) {
+    return b.size() == 16 && get32(b.data() + 8) == FCID("IPNE") && get32(b.data() + 12) == 0;
+  });
+  EXPECT_EQ(item.body.size(), 16u);
+
+  // A 1,000-byte screenshot in parts lands on the card byte for byte; one
+  // with a part missing does not.
+  Bytes image(1000);
+  for (size_t i = 0; i < image.size(); ++i) image[i] = static_cast<U8>(i * 7 + 3);
+  for (bool bGap : {false, true}) {
+    Send(GMSG_ID_KORVEL_SCREENSHOT, record({0, 1000, 0}));
+    for (U32 off = 0; off < 1000; off += 300) {
+      if (bGap && off == 600) continue;
+      const U32 n = std::min<U32>(300, 1000 - off);
+      Bytes part = record({1, off, n});
+      part.insert(part.end(), image.begin() + off, image.begin() + off + n);
+      Send(GMSG_ID_KORVEL_SCREENSHOT, part);
+    }
+    Send(GMSG_ID_KORVEL_SCREENSHOT, record({2, 0, 0}));
+    // A report after the parts: once it is answered the link task has handled them.
+    Send(GMSG_ID_KORVEL_STATUS_REPORT, report);
+    Expect(GMSG_ID_KORVEL_STATUS_ACK);
+    Pump();
+    const auto shots = Screenshots();
+    ASSERT_EQ(shots.size(), 1u) << (bGap ? "with a gap" : "whole");
+    std::ifstream f(shots[0], std::ios::binary);
+    EXPECT_EQ(Bytes(std::istreambuf_iterator<char>(f), {}), image);
+  }
+
+  // Silence: the link is lost and closed 19 to 22 s after the last report.
+  const U64 last = L_CLOCK_qwGetTimeInMillis();
+  U64 lost = 0;
+  for (int s = 0; s < 30 && lost == 0; ++s) {
+    Second();
+    if (!T_KORVEL_bIsUnitFound()) lost = L_CLOCK_qwGetTimeInMillis();
+  }
+  ASSERT_NE(lost, 0u);
+  EXPECT_GE(lost - last, 19000u);
+  EXPECT_LE(lost - last, 22000u);
+  U32 uf = 1;
+  H_DATABASE_bFetchU32(FCID("IPUF"), &uf, nullptr, nullptr);
+  EXPECT_EQ(uf, 0u);
+  for (int round = 0; round < 200 && closed_ == 0; ++round) Pump();
+  EXPECT_GE(closed_, 1) << "the unit's connection to the autopilot stays open";
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "database/u_convert.h"
 #include "korvel/t_korvel.h"
 #include "korvel/u_krcrypt.h"
+#include "nav/t_nav.h"
+#include "sema_id.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
@@ -436,6 +438,51 @@ TEST_F(KorvelTask, AWaypointDeletedOnTheUnitTravelsInLinkUnits) {
   EXPECT_EQ(m.u8status, 0x2A);
   EXPECT_NEAR(m.s32coordY, 273000000, 60);  // within 0.00001 degree of the metre grid
   EXPECT_NEAR(m.s32coordX, -559500000, 60);
+}
+
+}  // namespace
+
+namespace {
+
+// What the navigation task is told of the autopilot's track, contour and
+// recording as the events arrive.
+TEST_F(KorvelTask, EventsReachTheNavigationTask) {
+  L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+  Found();
+  struct CASE {
+    U32 word;
+    int cmd, sub;  // 0, 0: nothing
+    BOOLEAN bToStart;
+    U16 nIndex;
+  };
+  for (const CASE &c : {CASE{0x00080000, 0, 0, FALSE, 0}, CASE{0x000A0003, 2, 1, TRUE, 3},
+                        CASE{0x000A0004, 2, 1, FALSE, 4}, CASE{0x00090000, 2, 2, FALSE, 0},
+                        CASE{0x00110000, 0, 0, FALSE, 0}, CASE{0x00140000, 1, 11, FALSE, 0},
+                        CASE{0x00150001, 0, 0, FALSE, 0}, CASE{0x00150000, 2, 5, FALSE, 0},
+                        CASE{0x00150001, 0, 0, FALSE, 0}, CASE{0x001B0000, 2, 5, FALSE, 0}}) {
+    U32 w = c.word;
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    auto *m = reinterpret_cast<NAV_KORVEL_DATA_MSG *>(L_MBOX_Receive(M_NAV));
+    if (c.cmd == 0) {
+      EXPECT_EQ(m, nullptr) << std::hex << c.word;
+    } else {
+      ASSERT_NE(m, nullptr) << std::hex << c.word;
+      EXPECT_EQ(m->eKrCmd, c.cmd) << std::hex << c.word;
+      EXPECT_EQ(m->eKrSubCmd, c.sub) << std::hex << c.word;
+      if (c.sub == 1 && c.cmd == 2) {
+        const auto *s = static_cast<const WKLN_NAV_START_MSG *>(m->pData);
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->bToStart, c.bToStart) << std::hex << c.word;
+        EXPECT_EQ(s->nClosestTP, c.nIndex);
+      }
+    }
+    if (m != nullptr) {
+      if (m->pData != nullptr) H_MEMORY_vFree(m->pData);
+      H_MEMORY_vDumpMail(&m->msg.msghdr);
+    }
+    EXPECT_EQ(L_MBOX_Receive(M_NAV), nullptr) << std::hex << c.word;
+  }
 }
 
 }  // namespace

@@ -84,6 +84,21 @@ typedef struct tag_KORVEL_DATA_MSG {
   void *pMsgData;
 } KORVEL_DATA_MSG;
 
+// The payload of an export or a bulk deletion: the two id lists (waypoint ids,
+// autopilot-track slots) with their lengths and progress counts; the link task
+// owns the record and both lists once it is posted.
+typedef struct tag_KR_MULTIPOINT_DATA {
+  U16 nWayptCount;
+  U16 nWayptSent;
+  U16 *paWayptList;
+  U16 nWklnCount;
+  U16 nWklnSent;
+  U16 *paWklnList;
+} KR_MULTIPOINT_DATA;
+
+// Releases a request's payload, with the lists a bulk request carries.
+void T_KORVEL_vFreeRequestData(U32 eKorvelCmd, void *pMsgData);
+
 BOOLEAN T_KORVEL_bIsHoldfixActive(void);
 // The autopilot navigates in any mode; it records a track.
 BOOLEAN T_KORVEL_bIsKorvelNavigating(void);
@@ -149,8 +164,6 @@ void U_KORVEL_vOffsetFTContour(const POINT *pPoints, U32 u32Count);
 void U_KORVEL_vUpdateContourStr(const char *pcText);
 void U_KORVEL_vAdjustAutoPilot(U32 u32HeadingDeg);
 void U_KORVEL_vDeleteWakeline(const WAKELINE *pWakeline);
-// Asks the autopilot to start (TRUE) or stop recording an autopilot track.
-void U_KORVEL_vRecord(BOOLEAN bStart);
 // As last reported: the index of the autopilot's target point in the
 // followed track, and that track's end point (Mercator metres).
 U32 T_KORVEL_vGetWakelineTargetIndex(void);
@@ -169,6 +182,14 @@ void U_KORVEL_vDeleteWaypoint(const WAYPOINT *pWaypoint);
 void U_KORVEL_vDeleteWptsWklns(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wakelines, U16 *pu16Wakelines);
 // Asks the autopilot to follow the autopilot track of that slot back.
 void U_KORVEL_vFollowBackTrack(U32 u32Slot);
+// Hands the autopilot waypoints and autopilot tracks to store (the link owns
+// both lists, either may be null).
+void U_KORVEL_vExportToKorvel(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wakelines, U16 *pu16Wakelines);
+// Starts (non-zero) or stops the autopilot's recording; ends its hold on a
+// position; sends an inner command without parameter.
+void U_KORVEL_vRecord(U32 bStart);
+void U_KORVEL_vStopHoldfix(void);
+void U_KORVEL_vSendCommandNoParam(U32 u32Command);
 // Sets the track's u64UID from a SHA-1 over the unit's address, the track's
 // name, point count and date: the first digest word low, the low 12 bits of
 // the second plus 0x6000 high (bits 44 to 47 read 6).
