@@ -680,8 +680,10 @@ BOOLEAN T_KORVEL_bGmsgScreenshot(MBOX, GMSG_INFO *pInfo, void *, void *) {
   switch (p->u32SubCmd) {
     case 0:
       s_vFreeScreenshot();
-      // A length from outside is checked before it reaches the allocator.
-      if (p->u32Offset == 0 || p->u32Offset > KORVEL_SCREENSHOT_MAX) {
+      // A length from outside is checked before it reaches the allocator,
+      // which stops the unit for a block larger than its largest partition.
+      if (p->u32Offset == 0 || p->u32Offset > KORVEL_SCREENSHOT_MAX ||
+          static_cast<U64>(p->u32Offset) + 2048u > H_MEMORY_LARGEST) {
         log_me("T_KORVEL: screenshot of %u bytes refused", static_cast<unsigned>(p->u32Offset));
         return TRUE;
       }

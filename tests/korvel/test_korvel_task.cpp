@@ -383,11 +383,15 @@ TEST_F(KorvelTask, ScreenshotsArriveWholeOrNotAtAll) {
       H_MEMORY_vDumpMail(p);
     }
   }
-  // Lengths near the top of 32 bits cannot wrap past the buffer: refused.
-  send(0, 0xFFFFF000u, {});
-  send(1, 0, std::vector<U8>(5000, 1));
-  send(2, 0, {});
-  EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr);
+  // Lengths near the top of 32 bits cannot wrap past the buffer, and a
+  // length within the limit but beyond the largest memory block would stop
+  // the unit in the allocator: both are refused.
+  for (U32 u32Length : {0xFFFFF000u, 2u * 1024u * 1024u}) {
+    send(0, u32Length, {});
+    send(1, 0, std::vector<U8>(5000, 1));
+    send(2, 0, {});
+    EXPECT_EQ(L_MBOX_Receive(M_MMC), nullptr) << u32Length;
+  }
 }
 
 TEST_F(KorvelTask, RequestsGoOutOnlyWhileFound) {
