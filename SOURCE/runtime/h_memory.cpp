@@ -110,6 +110,12 @@ MAP mapOf(const void *pvPointer) { return static_cast<const U8 *>(pvPointer)[-st
 
 void *allocate(U64 u64Size, bool bWait) {
   int first = smallestFit(u64Size);
+  if (first < 0 && !bWait) {
+    // Callers that don't wait already handle a refusal, and their sizes often
+    // come from files or peers: a damaged length must not stop the unit.
+    log_me("memory: no partition holds %llu bytes", static_cast<unsigned long long>(u64Size));
+    return nullptr;
+  }
   if (first < 0) {
     ERROR_error(__FILE__, __LINE__, "Requesting a partition that is too large");
     U_RESET_vReset();

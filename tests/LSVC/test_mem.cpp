@@ -189,6 +189,16 @@ TEST(AllocatorDeath, OversizeRequestIsFatal) {
             std::string::npos);
 }
 
+// A caller that doesn't wait is refused instead: its size may come from a
+// damaged file or a peer, and it already handles running out.
+TEST(Allocator, OversizeRequestWithoutWaitingIsRefused) {
+  EXPECT_EQ(H_MEMORY_pvMallocNoWait(H_MEMORY_LARGEST + 1), nullptr);
+  EXPECT_EQ(H_MEMORY_pvMallocNoWait(0xFFFFFFFFu), nullptr);
+  void *p = H_MEMORY_pvMallocNoWait(H_MEMORY_LARGEST);
+  EXPECT_NE(p, nullptr);
+  H_MEMORY_vFree(p);
+}
+
 TEST(AllocatorDeath, OversizeReallocAndWrappingCallocAreFatal) {
   threadsafeDeath();
   dataDir();
