@@ -344,18 +344,29 @@ void T_NAV_vLockRoute(U16 index, BOOLEAN /*bUpdateStorage*/) {
 
 // ---- Deleting ----------------------------------------------------------------------------
 
+// The delete request waits for the gateway link's navigation task, which takes
+// the navigation data lock itself: the route is copied under the lock and the
+// request made after it is released. A route changed meanwhile by another task
+// keeps that change.
 BOOLEAN T_NAV_bDeleteRoute(U16 index, BOOLEAN bOverridePointOfSale) {
   if (index >= NAV_ROUTE_SLOTS) return FALSE;
+  ROUTE old;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (!bIsRouteUsed(s_Route[index])) return FALSE;
+    std::memcpy(&old, &s_Route[index], sizeof(ROUTE));
+  }
+  if (!old.bRtNotShared) U_MESHLANE_u16SendRouteDelete(&old);
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     ROUTE &r = s_Route[index];
-    if (!bIsRouteUsed(r)) return FALSE;
-    const ROUTE old = r;
+    if (std::memcmp(&r, &old, sizeof(ROUTE)) != 0) {
+      log_me("route %u changed while its delete waited for the link: kept as it is", static_cast<unsigned>(index));
+      return FALSE;
+    }
     if (old.bRtNotShared) {
       T_NAV_vDeleteRouteMenuInQuickpaneMenu(&old);
       U_MESHLANE_u16SendStorageUpdate();
-    } else {
-      U_MESHLANE_u16SendRouteDelete(&old);
     }
     s_RouteHashTable[index] = 0;
     T_NAV_NVRAM_vDeleteRoute(index, bOverridePointOfSale);
