@@ -4,6 +4,7 @@
 // the route hash and the queries; a save while the gateway link is busy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <string>
@@ -375,6 +376,43 @@ TEST_F(NavRoutes, TheFullPassGivesLockedRoutesLockedWaypoints) {
   EXPECT_EQ(twr::s_Waypoint[0][3].u8Status, WAYPOINT_STATUS_FREE);
   EXPECT_EQ(NAVD_nCount("nvram delete waypoint"), 2);
   EXPECT_EQ(twr::s_nSeperateRouteIndex, (0 + 49) / 2);
+}
+
+// The full pass's moves and new waypoints are told to a busy link with the
+// store free: a locked route given locked waypoints, a locked route moved out
+// of the shared region.
+TEST_F(NavRoutes, TheFullPassWaitsForABusyLinkWithoutHoldingTheStore) {
+  struct Case {
+    const char *name;
+    void (*setup)();
+    U32 u32Route;
+  };
+  const Case cases[] = {
+      {"waypoints of its side", [] { PutRoute(49, MakeRoute("LOCKED", {1, 2}, true)); }, 49},
+      {"moved",
+       [] {
+         for (U32 i = 0; i < 10; ++i) PutRoute(i, MakeRoute("S", {0}));
+         PutRoute(12, MakeRoute("S", {0}));
+         PutRoute(10, MakeRoute("L", {3}, true));
+       },
+       49},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    twr::vResetAll();
+    Waypoints(4);
+    c.setup();
+    std::vector<bool> served;
+    BusyLinkTakesTheStore(&served);
+    T_NAV_TWR_vStatisticRouteStore(FALSE);
+    NAVD_vSetLinkWait(nullptr);
+    EXPECT_FALSE(served.empty());
+    EXPECT_TRUE(std::all_of(served.begin(), served.end(), [](bool b) { return b; }));
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
+    const ROUTE &r = twr::s_Route[c.u32Route];
+    ASSERT_GE(r.nCount, 1u);
+    for (U32 p = 0; p < r.nCount; ++p) EXPECT_TRUE(twr::s_Waypoint[0][r.anWaypoint[p]].bWpNotShared) << p;
+  }
 }
 
 // The deletion queue holds 500 waypoints: a pass that replaces more keeps the
