@@ -95,11 +95,13 @@ void vProcessNavWaypoint(const MSG_SEND_2_ACCESSORY *pReply, const NAV_WAYPOINT_
   if (!bBlockArrived(pReply, WAYPOINT_BLOCK_REGISTERS, b.u16Bit)) return;
   WAYPOINT w;
   T_GATEWAY_NAV_vExtractWayPoint(pReply->pu8Receive, 0, &w);
-  if (b.bTemporary) w.u8Status = WAYPOINT_STATUS_TEMPORARY;
   if (!bTakeStore("navigation waypoint")) return;
   U16 id = T_NAV_TWR_u16FindWaypoint(&w);
   const bool bAdded = id == NAV_NO_ITEM;
-  if (bAdded) id = u16AddToRoot(&w, FALSE, b.bLinkRoot);
+  if (bAdded) {
+    if (b.bTemporary) w.u8Status = WAYPOINT_STATUS_TEMPORARY;
+    id = u16AddToRoot(&w, FALSE, b.bLinkRoot);
+  }
   L_MUTEX_Unlock(RES_NAV_DATA);
   if (bAdded) T_GATEWAY_NAV_vLoadStorageMsg();
   // Navigation is started with the store released: it takes other tasks' locks.
