@@ -27,6 +27,13 @@ struct ATTENTION_READ {
 const ATTENTION_READ kReads[] = {
     {NDA_NAV_COMMAND, T_GATEWAY_NAV_vRequestNDCommand},
     {NDA_DELETE_COMMAND, T_GATEWAY_NAV_vRequestNDDeleteCommand},
+    {NDA_MOB_WAYPOINT, T_GATEWAY_NAV_vRequestMOBWaypoint},
+    {NDA_NEW_WAYPOINT, T_GATEWAY_NAV_vRequestNewWaypoint},
+    {NDA_MODIFIED_WAYPOINT, T_GATEWAY_NAV_vRequestModifiedWaypoint},
+    {NDA_DELETED_WAYPOINT, T_GATEWAY_NAV_vRequestDeletedWaypoint},
+    {NDA_TARGET_WAYPOINT, T_GATEWAY_NAV_vRequestTargetWaypoint},
+    {NDA_GRID_WAYPOINT, T_GATEWAY_NAV_vRequestGridWaypoint},
+    {NDA_TRAVEL_WAYPOINT, T_GATEWAY_NAV_vRequestTravelWaypoint},
 };
 
 // Every bit that names a block of the link, read now or once its reader is built.

@@ -108,6 +108,20 @@ const DISPATCH kDispatch[] = {
      vWithReply<T_GATEWAY_NAV_vProcessNavDataDeleteCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_NEW_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestNewWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessAddWaypoint>, false,
+     vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_MODIFIED_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestModifiedWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessEditWaypoint>, false,
+     vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_DELETED_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestDeletedWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessDeleteWaypoint>, false,
+     vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_TARGET_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestTargetWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessTargetWaypoint>, false,
+     vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_GRID_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestGridWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessGridWaypoint>, false,
+     vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_TRAVEL_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestTravelWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessTravelWaypoint>, false,
+     vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_MOB_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestMOBWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessMOBWaypoint>, false,
+     vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
 };
 
 void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {

@@ -203,6 +203,15 @@ void T_GATEWAY_NAV_vClearNDAttnSuccess(void);
 void T_GATEWAY_NAV_vClearNDAttnFailed(U16 u16Bits);
 void T_GATEWAY_NAV_vWaypointRequestFailed(void);
 void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply);
+// The other unit's waypoint blocks (registers 369-375), applied to the store
+// here; a store held by another task leaves the block for the next attention.
+void T_GATEWAY_NAV_vProcessAddWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessEditWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessDeleteWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessTargetWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessGridWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessTravelWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessMOBWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
 
 // "Delete All Shared Data" (a menu action) and its yes; the delete command
 // written to the link (register 376) and the end of its exchange.

@@ -344,18 +344,29 @@ void T_NAV_vLockRoute(U16 index, BOOLEAN /*bUpdateStorage*/) {
 
 // ---- Deleting ----------------------------------------------------------------------------
 
+// The delete request waits for the gateway link's navigation task, which takes
+// the navigation data lock itself: the route is copied under the lock and the
+// request made after it is released. A route changed meanwhile by another task
+// keeps that change.
 BOOLEAN T_NAV_bDeleteRoute(U16 index, BOOLEAN bOverridePointOfSale) {
   if (index >= NAV_ROUTE_SLOTS) return FALSE;
+  ROUTE old;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (!bIsRouteUsed(s_Route[index])) return FALSE;
+    std::memcpy(&old, &s_Route[index], sizeof(ROUTE));
+  }
+  if (!old.bRtNotShared) U_MESHLANE_u16SendRouteDelete(&old);
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     ROUTE &r = s_Route[index];
-    if (!bIsRouteUsed(r)) return FALSE;
-    const ROUTE old = r;
+    if (std::memcmp(&r, &old, sizeof(ROUTE)) != 0) {
+      log_me("route %u changed while its delete waited for the link: kept as it is", static_cast<unsigned>(index));
+      return FALSE;
+    }
     if (old.bRtNotShared) {
       T_NAV_vDeleteRouteMenuInQuickpaneMenu(&old);
       U_MESHLANE_u16SendStorageUpdate();
-    } else {
-      U_MESHLANE_u16SendRouteDelete(&old);
     }
     s_RouteHashTable[index] = 0;
     T_NAV_NVRAM_vDeleteRoute(index, bOverridePointOfSale);
@@ -398,28 +409,34 @@ void T_NAV_vRouteDelete(U16 index, BOOLEAN bUpdateStorage) {
 
 // ---- Moving and the sharing state of a route's waypoints -------------------------------------
 
+// The route's link requests wait for the gateway link's navigation task, which
+// takes the navigation data lock itself: the move and the new waypoints are
+// settled under the lock and the requests made after it is released.
 U16 T_NAV_u16MoveRoute(U16 index) {
   if (index >= NAV_ROUTE_SLOTS) return NAV_NO_ITEM;
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  if (!bIsRouteUsed(s_Route[index])) return NAV_NO_ITEM;
   S32 dest = -1;
-  if (s_Route[index].bRtNotShared) {
-    for (S32 i = LAST_ROUTE; i > s_nMaxShareRouteIndex; --i) {
-      if (bFree(s_Route[i])) {
-        dest = i;
-        break;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (!bIsRouteUsed(s_Route[index])) return NAV_NO_ITEM;
+    if (s_Route[index].bRtNotShared) {
+      for (S32 i = LAST_ROUTE; i > s_nMaxShareRouteIndex; --i) {
+        if (bFree(s_Route[i])) {
+          dest = i;
+          break;
+        }
       }
-    }
-  } else {
-    for (S32 i = 0; i < s_nMinLockRouteIndex && i <= LAST_ROUTE; ++i) {
-      if (bFree(s_Route[i])) {
-        dest = i;
-        break;
+    } else {
+      for (S32 i = 0; i < s_nMinLockRouteIndex && i <= LAST_ROUTE; ++i) {
+        if (bFree(s_Route[i])) {
+          dest = i;
+          break;
+        }
       }
     }
   }
   if (dest < 0) return NAV_NO_ITEM;
   T_NAV_bProcessRouteWaypoints(index, static_cast<U16>(dest));
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
   // A route that could not be stored at its new place (a point that no longer
   // resolves) stays where it is rather than being lost.
   if (!bIsRouteUsed(s_Route[dest])) return NAV_NO_ITEM;
@@ -432,36 +449,57 @@ U16 T_NAV_u16MoveRoute(U16 index) {
 
 BOOLEAN T_NAV_bProcessRouteWaypoints(U16 u16OldIndex, U16 u16NewIndex) {
   if (u16OldIndex >= NAV_ROUTE_SLOTS) return FALSE;
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  ROUTE copy = s_Route[u16OldIndex];
+  ROUTE copy;
+  WAYPOINT aAdded[NAV_ROUTE_POINTS];
+  U32 nAdded = 0;
   bool bChanged = false;
-  for (U32 p = 0; p < u32RoutePoints(copy); ++p) {
-    const U16 id = copy.anWaypoint[p];
-    const NAV_ITEM_REF ref = U_NAV_TWR_tDecodeItemId(id, 0);
-    if (ref.eKind != NAV_ITEM_WAYPOINT || ref.u8Space != 0) continue;
-    const WAYPOINT &w = s_Waypoint[0][ref.u16Index];
-    if (!bIsWaypointStatus(w.u8Status) || w.bWpNotShared == copy.bRtNotShared) continue;
-    WAYPOINT side{};
-    side.u8Status = WAYPOINT_STATUS_WAYPOINT;
-    side.bWpNotShared = copy.bRtNotShared;
-    side.bHide = w.bHide;
-    side.u8Icon = w.u8Icon;
-    side.u16Depth = w.u16Depth;
-    side.u32DateTime = w.u32DateTime;
-    side.pt = w.pt;
-    std::memcpy(side.sName, w.sName, sizeof side.sName);
-    const U16 u16New = T_NAV_u16WaypointAdd(&side, FALSE, FALSE);
-    if (u16New == NAV_NO_ITEM) continue;
-    U_MESHLANE_u16SendWayPointAdd(&s_Waypoint[0][u16New]);
-    vQueueForDeletion(id);
-    copy.anWaypoint[p] = u16New;
-    bChanged = true;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    copy = s_Route[u16OldIndex];
+    for (U32 p = 0; p < u32RoutePoints(copy); ++p) {
+      const U16 id = copy.anWaypoint[p];
+      const NAV_ITEM_REF ref = U_NAV_TWR_tDecodeItemId(id, 0);
+      if (ref.eKind != NAV_ITEM_WAYPOINT || ref.u8Space != 0) continue;
+      const WAYPOINT &w = s_Waypoint[0][ref.u16Index];
+      if (!bIsWaypointStatus(w.u8Status) || w.bWpNotShared == copy.bRtNotShared) continue;
+      WAYPOINT side{};
+      side.u8Status = WAYPOINT_STATUS_WAYPOINT;
+      side.bWpNotShared = copy.bRtNotShared;
+      side.bHide = w.bHide;
+      side.u8Icon = w.u8Icon;
+      side.u16Depth = w.u16Depth;
+      side.u32DateTime = w.u32DateTime;
+      side.pt = w.pt;
+      std::memcpy(side.sName, w.sName, sizeof side.sName);
+      const U16 u16New = T_NAV_u16WaypointAdd(&side, FALSE, FALSE);
+      if (u16New == NAV_NO_ITEM) continue;
+      aAdded[nAdded++] = s_Waypoint[0][u16New];
+      vQueueForDeletion(id);
+      copy.anWaypoint[p] = u16New;
+      bChanged = true;
+    }
   }
+  for (U32 i = 0; i < nAdded; ++i) U_MESHLANE_u16SendWayPointAdd(&aAdded[i]);
   if (bChanged || u16NewIndex != NAV_NO_ITEM) {
     T_NAV_bSaveRoute(u16NewIndex == NAV_NO_ITEM ? u16OldIndex : u16NewIndex, &copy, FALSE);
   }
   return TRUE;
 }
+
+namespace {
+
+// The full pass lets go of the navigation data lock while a route is moved or
+// given waypoints of its side: those make link requests that wait for the
+// gateway link's task, which takes the lock itself.
+template <typename F>
+auto tWithStoreReleased(F f) {
+  L_MUTEX_Unlock(RES_NAV_DATA);
+  const auto result = f();
+  L_MUTEX_LockWait(RES_NAV_DATA);
+  return result;
+}
+
+}  // namespace
 
 void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
@@ -501,7 +539,7 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic) {
       const U16 u16Old = nNext < nLocked ? au16Locked[nNext] : FREE_ENTRY;
       bool bRoomAbove = false;
       for (S32 i = LAST_ROUTE; u16Old != FREE_ENTRY && i > u16Old; --i) bRoomAbove = bRoomAbove || bFree(s_Route[i]);
-      const U16 u16New = bRoomAbove ? T_NAV_u16MoveRoute(u16Old) : NAV_NO_ITEM;
+      const U16 u16New = bRoomAbove ? tWithStoreReleased([u16Old] { return T_NAV_u16MoveRoute(u16Old); }) : NAV_NO_ITEM;
       if (u16New != NAV_NO_ITEM) {
         bMoved = true;
         ++nNext;
@@ -517,7 +555,8 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic) {
         TWR_GROUP_DATA_ERROR();
         break;
       }
-      const U16 u16Shared = T_NAV_u16MoveRoute(au16Ring[nRing]);
+      const U16 u16Moving = au16Ring[nRing];
+      const U16 u16Shared = tWithStoreReleased([u16Moving] { return T_NAV_u16MoveRoute(u16Moving); });
       if (u16Shared == NAV_NO_ITEM) {
         TWR_GROUP_DATA_ERROR();
         return;
@@ -535,7 +574,7 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic) {
       s_nMinLockRouteIndex = nMinLock;
     }
     for (S32 i = std::max<S32>(s_nMaxShareRouteIndex, 0); i <= LAST_ROUTE; ++i) {
-      T_NAV_bProcessRouteWaypoints(static_cast<U16>(i), NAV_NO_ITEM);
+      tWithStoreReleased([i] { return T_NAV_bProcessRouteWaypoints(static_cast<U16>(i), NAV_NO_ITEM); });
     }
     for (S32 q = 0; q < s_nCheckWptDelCount; ++q) {
       const U16 id = s_nCheckWptDelete[q];

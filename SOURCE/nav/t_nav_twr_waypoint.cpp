@@ -519,18 +519,29 @@ U16 T_NAV_u16MoveWaypoint(U16 id) {
 
 // ---- Deleting ----------------------------------------------------------------------------
 
+// The delete request waits for the gateway link's navigation task, which takes
+// the navigation data lock itself: the record is copied under the lock and the
+// request made after it is released. A waypoint changed meanwhile by another
+// task keeps that change.
 BOOLEAN T_NAV_bDeleteWaypoint(U16 id, BOOLEAN bOverridePointOfSale) {
+  WAYPOINT w;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    const S32 slot = nOwnWaypointSlot(id);
+    if (slot < 0) return FALSE;
+    std::memcpy(&w, &s_Waypoint[0][slot], sizeof(WAYPOINT));
+  }
+  const bool bDeleted = bStoredInFlash(w);
+  if (bDeleted && !w.bWpNotShared) U_MESHLANE_u16SendWayPointDel(&w);
   // Taken here and released by the deletion's tail.
   L_MUTEX_LockWait(RES_NAV_DATA);
   const S32 slot = nOwnWaypointSlot(id);
-  if (slot < 0) {
+  if (slot < 0 || std::memcmp(&s_Waypoint[0][slot], &w, sizeof(WAYPOINT)) != 0) {
     L_MUTEX_Unlock(RES_NAV_DATA);
+    log_me("waypoint %u changed while its delete waited for the link: kept as it is", static_cast<unsigned>(id));
     return FALSE;
   }
-  const WAYPOINT w = s_Waypoint[0][slot];
-  const bool bDeleted = bStoredInFlash(w);
   if (bDeleted) {
-    if (!w.bWpNotShared) U_MESHLANE_u16SendWayPointDel(&w);
     s_WaypointHashTable[slot] = 0;
     T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), bOverridePointOfSale);
   }

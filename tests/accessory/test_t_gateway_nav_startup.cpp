@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
 #include "test_surface.h"
@@ -144,6 +146,19 @@ class GatewayNavStartupTask : public ::testing::Test {
   void Start() {
     NewData("NLUF", TRUE);
     Serve();
+  }
+  // Runs f while another task holds the navigation data lock.
+  static void WithStoreHeld(const std::function<void()> &f) {
+    std::atomic<bool> bHeld{false}, bRelease{false};
+    ASSERT_EQ(0, TEST_s32StartTask(41, [&] {
+                L_MUTEX_HOLD hold(RES_NAV_DATA);
+                bHeld = true;
+                while (!bRelease) L_CLOCK_Sleep(1);
+              }));
+    ASSERT_TRUE(TEST_bWaitUntil([&] { return bHeld.load(); }));
+    f();
+    bRelease = true;
+    EXPECT_TRUE(TEST_bWaitTaskEnded(41));
   }
   // The link raises attention bits of register 70 for this unit.
   static void Attention(U16 u16Word) {
@@ -534,20 +549,103 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsDeleteCommand) {
   }
   // While another task holds the navigation data the command is left on the
   // link for the next attention: that task may be waiting for this one.
-  std::atomic<bool> bHeld{false}, bRelease{false};
-  ASSERT_EQ(0, TEST_s32StartTask(41, [&] {
-              L_MUTEX_HOLD hold(RES_NAV_DATA);
-              bHeld = true;
-              while (!bRelease) L_CLOCK_Sleep(1);
-            }));
-  ASSERT_TRUE(TEST_bWaitUntil([&] { return bHeld.load(); }));
   m_regs[376] = 2;
   m_log.clear();
-  Attention(0x2000);
-  Serve();
-  bRelease = true;
-  EXPECT_TRUE(TEST_bWaitTaskEnded(41));
+  WithStoreHeld([this] {
+    Attention(0x2000);
+    Serve();
+  });
   EXPECT_EQ(m_log, (std::vector<std::string>{"R376/1"}));
+  EXPECT_FALSE(s_bNavDataInProgress);
+}
+
+// A waypoint block as the link holds it, from register reg on.
+void PutWaypointBlock(std::map<U16, U16> &regs, U16 reg, const char *name, S32 x, U8 u8Status = WAYPOINT_STATUS_WAYPOINT) {
+  const U16 a[9] = {u8Status, 0, 0, 0, 1000, static_cast<U16>(static_cast<U32>(x) >> 16), static_cast<U16>(x), 0, 50};
+  for (U16 i = 0; i < 9; ++i) regs[static_cast<U16>(reg + i)] = a[i];
+  char sName[NAV_WAYPOINT_NAME_LEN] = {};
+  std::memcpy(sName, name, strnlen(name, sizeof sName));
+  for (U16 i = 0; i < NAV_WAYPOINT_NAME_LEN / 2; ++i)
+    regs[static_cast<U16>(reg + 9 + i)] = static_cast<U16>(static_cast<U8>(sName[2 * i]) << 8 | static_cast<U8>(sName[2 * i + 1]));
+}
+
+WAYPOINT Waypoint(const char *name, S32 x) {
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  w.u32DateTime = 1000;
+  w.pt = {x, 50};
+  std::memcpy(w.sName, name, strnlen(name, sizeof w.sName));
+  return w;
+}
+
+bool Here(const char *name, S32 x) {
+  const WAYPOINT w = Waypoint(name, x);
+  return T_NAV_TWR_u16FindWaypoint(&w) != NAV_NO_ITEM;
+}
+
+// The other unit's new, edited and deleted waypoints arrive in this unit's
+// store; an edit whose new version is here already changes nothing but still
+// clears its bit; the man-overboard block goes before a new waypoint. Each
+// block is put on the link just before its attention (their areas overlap in
+// this register table).
+TEST_F(GatewayNavStartupTask, TheOtherUnitsWaypointBlocks) {
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  // Sequence 0x10009, 120 stored on the link, and for 369 and 371 the sender's 7 shared and 1 locked.
+  auto Header = [this](U16 base, bool bSenderCounts) {
+    m_regs[base] = 1, m_regs[base + 1] = 9, m_regs[base + 2] = 120;
+    if (bSenderCounts) m_regs[base + 3] = 7, m_regs[base + 4] = 1;
+  };
+  struct Case {
+    const char *what;
+    U16 u16Word;
+    std::function<void()> put;
+    std::vector<std::string> log;
+    std::vector<std::pair<const char *, S32>> here, gone;
+  };
+  const Case cases[] = {
+      {"new waypoint", 0x0001, [&] { Header(369, true), PutWaypointBlock(m_regs, 374, "NEWONE", 1000); },
+       {"R369/20", "W52=10", "W70=1"}, {{"NEWONE", 1000}}, {}},
+      {"the same again", 0x0001, [] {}, {"R369/20", "W70=1"}, {{"NEWONE", 1000}}, {}},
+      {"edited", 0x0002,
+       [&] { Header(370, false), PutWaypointBlock(m_regs, 373, "NEWONE", 1000), PutWaypointBlock(m_regs, 388, "EDITED", 2000); },
+       {"R370/33", "W52=10", "W70=2"}, {{"EDITED", 2000}}, {{"NEWONE", 1000}}},
+      {"edited again: its new version is here", 0x0002, [] {}, {"R370/33", "W70=2"}, {{"EDITED", 2000}}, {}},
+      {"deleted", 0x0004, [&] { Header(371, true), PutWaypointBlock(m_regs, 376, "EDITED", 2000); },
+       {"R371/20", "W70=4"}, {}, {{"EDITED", 2000}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.put();
+    m_log.clear();
+    Attention(c.u16Word);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    for (const auto &[name, x] : c.here) EXPECT_TRUE(Here(name, x)) << name;
+    for (const auto &[name, x] : c.gone) EXPECT_FALSE(Here(name, x)) << name;
+    EXPECT_FALSE(s_bNavDataInProgress);
+  }
+  EXPECT_EQ(s_u32MeshlaneSequenceNumber, 0x10009u);
+  EXPECT_EQ(s_MlinkStatus.mLnkWyptFull, 120);
+  // The man-overboard block is read before the new waypoint.
+  PutWaypointBlock(m_regs, 375, "MOB", 3000, WAYPOINT_STATUS_MOB);
+  m_log.clear();
+  Attention(0x0041);
+  Serve();
+  ASSERT_FALSE(m_log.empty());
+  EXPECT_EQ(m_log.front(), "R375/15");
+  EXPECT_EQ(m_log.back(), "W70=64");
+  // While another task holds the navigation data the block is left on the
+  // link for the next attention: that task may be waiting for this one.
+  Header(369, true);
+  PutWaypointBlock(m_regs, 374, "LATER", 4000);
+  m_log.clear();
+  WithStoreHeld([this] {
+    Attention(0x0001);
+    Serve();
+  });
+  EXPECT_EQ(m_log, (std::vector<std::string>{"R369/20"}));
+  EXPECT_FALSE(Here("LATER", 4000));
   EXPECT_FALSE(s_bNavDataInProgress);
 }
 

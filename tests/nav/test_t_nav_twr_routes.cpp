@@ -4,8 +4,10 @@
 // the route hash and the queries; a save while the gateway link is busy.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "LSVC/l_mutex.h"
@@ -124,31 +126,89 @@ TEST_F(NavRoutes, SavingRewritesAPeersWaypointsToOwnOnes) {
   EXPECT_EQ(twr::s_Route[11].nCount, 0u);
 }
 
-// The gateway link's task takes the navigation data lock while the save's
-// requests wait for it (it is busy with the other unit's changes): each request
-// is made with the lock free, so the link gets it and the save goes on.
-TEST_F(NavRoutes, ASaveWaitsForABusyLinkWithoutHoldingTheStore) {
-  Waypoints(3);
-  PutWaypoint(0, 1, MakeWaypoint("LOCKED", 100, 0, WAYPOINT_STATUS_WAYPOINT, true));
+// Each link request waits for the gateway link's task, which is busy with the
+// other unit's changes and takes the navigation data lock: whether the link got
+// the lock while each request waited is recorded in *pServed.
+void BusyLinkTakesTheStore(std::vector<bool> *pServed) {
   constexpr TASK kLinkTask = 42;
-  std::vector<bool> served;
-  NAVD_vSetLinkWait([&served] {
+  NAVD_vSetLinkWait([pServed] {
     auto bGotLock = std::make_shared<std::atomic<bool>>(false);
     ASSERT_TRUE(TEST_bWaitTaskEnded(kLinkTask));
     ASSERT_EQ(0, TEST_s32StartTask(kLinkTask, [bGotLock] {
                 L_MUTEX_HOLD hold(RES_NAV_DATA);
                 *bGotLock = true;
               }));
-    served.push_back(TEST_bWaitUntil([bGotLock] { return bGotLock->load(); }));
+    pServed->push_back(TEST_bWaitUntil([bGotLock] { return bGotLock->load(); }));
+    ASSERT_TRUE(TEST_bWaitTaskEnded(kLinkTask));
   });
+}
+
+// Each request is made with the lock free, so the link gets it and the save goes on.
+TEST_F(NavRoutes, ASaveWaitsForABusyLinkWithoutHoldingTheStore) {
+  Waypoints(3);
+  PutWaypoint(0, 1, MakeWaypoint("LOCKED", 100, 0, WAYPOINT_STATUS_WAYPOINT, true));
+  std::vector<bool> served;
+  BusyLinkTakesTheStore(&served);
   ROUTE r = MakeRoute("BUSY", {0, 1, 2});
   EXPECT_TRUE(T_NAV_bSaveRoute(7, &r, FALSE));
   NAVD_vSetLinkWait(nullptr);
-  EXPECT_TRUE(TEST_bWaitTaskEnded(kLinkTask));
   EXPECT_EQ(served, (std::vector<bool>{true, true}));  // the locked point's edit, the route's save
   EXPECT_EQ(NAVD_tLast("link waypoint edit").a, 1u);
   EXPECT_EQ(twr::s_Waypoint[0][1].bWpNotShared, 0);
   EXPECT_EQ(twr::s_Route[7].nCount, 3u);
+}
+
+// Deleting a shared waypoint or route tells the busy link without holding the
+// store, and the item is gone afterwards; one changed by another task while the
+// request waited keeps that change.
+TEST_F(NavRoutes, DeletesWaitForABusyLinkWithoutHoldingTheStore) {
+  const ROUTE kRenamed = MakeRoute("RENAMED", {0, 1});
+  const WAYPOINT kMoved = MakeWaypoint("W", 500, 500);
+  struct Case {
+    const char *name;
+    bool bChangedMeanwhile;
+  };
+  for (const Case &c : {Case{"waypoint", false}, Case{"route", false}, Case{"waypoint", true}, Case{"route", true}}) {
+    SCOPED_TRACE(std::string(c.name) + (c.bChangedMeanwhile ? ", changed meanwhile" : ""));
+    twr::vResetAll();
+    NAVD_vClear();
+    Waypoints(2);
+    PutWaypoint(0, 1, MakeWaypoint("W", 100, 0));
+    PutRoute(3, MakeRoute("R", {0, 1}));
+    const bool bWaypoint = std::string(c.name) == "waypoint";
+    std::vector<bool> served;
+    if (c.bChangedMeanwhile) {
+      NAVD_vSetLinkWait([bWaypoint, &kRenamed, &kMoved] {
+        if (bWaypoint) {
+          PutWaypoint(0, 1, kMoved);
+        } else {
+          PutRoute(3, kRenamed);
+        }
+      });
+    } else {
+      BusyLinkTakesTheStore(&served);
+    }
+    const BOOLEAN bDeleted = bWaypoint ? T_NAV_bDeleteWaypoint(1, FALSE) : T_NAV_bDeleteRoute(3, FALSE);
+    NAVD_vSetLinkWait(nullptr);
+    EXPECT_EQ(NAVD_nCount(bWaypoint ? "link waypoint delete" : "link route delete"), 1);
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
+    if (c.bChangedMeanwhile) {
+      EXPECT_FALSE(bDeleted);
+      if (bWaypoint) {
+        EXPECT_EQ(twr::s_Waypoint[0][1].pt.x, 500);
+      } else {
+        EXPECT_EQ(std::string(twr::s_Route[3].sName, 7), "RENAMED");
+      }
+    } else {
+      EXPECT_TRUE(bDeleted);
+      EXPECT_EQ(served, std::vector<bool>{true});
+      if (bWaypoint) {
+        EXPECT_EQ(twr::s_Waypoint[0][1].u8Status, WAYPOINT_STATUS_FREE);
+      } else {
+        EXPECT_EQ(twr::s_Route[3].nCount, 0u);
+      }
+    }
+  }
 }
 
 // A point changed by another task while its share request waited keeps that
@@ -316,6 +376,43 @@ TEST_F(NavRoutes, TheFullPassGivesLockedRoutesLockedWaypoints) {
   EXPECT_EQ(twr::s_Waypoint[0][3].u8Status, WAYPOINT_STATUS_FREE);
   EXPECT_EQ(NAVD_nCount("nvram delete waypoint"), 2);
   EXPECT_EQ(twr::s_nSeperateRouteIndex, (0 + 49) / 2);
+}
+
+// The full pass's moves and new waypoints are told to a busy link with the
+// store free: a locked route given locked waypoints, a locked route moved out
+// of the shared region.
+TEST_F(NavRoutes, TheFullPassWaitsForABusyLinkWithoutHoldingTheStore) {
+  struct Case {
+    const char *name;
+    void (*setup)();
+    U32 u32Route;
+  };
+  const Case cases[] = {
+      {"waypoints of its side", [] { PutRoute(49, MakeRoute("LOCKED", {1, 2}, true)); }, 49},
+      {"moved",
+       [] {
+         for (U32 i = 0; i < 10; ++i) PutRoute(i, MakeRoute("S", {0}));
+         PutRoute(12, MakeRoute("S", {0}));
+         PutRoute(10, MakeRoute("L", {3}, true));
+       },
+       49},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    twr::vResetAll();
+    Waypoints(4);
+    c.setup();
+    std::vector<bool> served;
+    BusyLinkTakesTheStore(&served);
+    T_NAV_TWR_vStatisticRouteStore(FALSE);
+    NAVD_vSetLinkWait(nullptr);
+    EXPECT_FALSE(served.empty());
+    EXPECT_TRUE(std::all_of(served.begin(), served.end(), [](bool b) { return b; }));
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
+    const ROUTE &r = twr::s_Route[c.u32Route];
+    ASSERT_GE(r.nCount, 1u);
+    for (U32 p = 0; p < r.nCount; ++p) EXPECT_TRUE(twr::s_Waypoint[0][r.anWaypoint[p]].bWpNotShared) << p;
+  }
 }
 
 // The deletion queue holds 500 waypoints: a pass that replaces more keeps the

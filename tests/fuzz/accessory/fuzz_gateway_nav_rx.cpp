@@ -7,8 +7,8 @@
 // route is written back out, and every request posted is freed. The task's
 // start-up steps (unit type, connection block, identification, storage
 // status, pre-sync block) take the same replies as their follow-ons, and so
-// do the navigation and delete command blocks after an attention word (byte 1 and the
-// reply's first byte).
+// do the navigation and delete command blocks and the waypoint blocks after an
+// attention word (byte 1 and the reply's first byte).
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -133,6 +133,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     T_GATEWAY_NAV_vHandleNDAttn(static_cast<U16>(data[1] << 8 | (n > 0 ? rest[0] : 0)));
     T_GATEWAY_NAV_vProcessNavDataCmd(&r.msg);
     T_GATEWAY_NAV_vProcessNavDataDeleteCmd(&r.msg);
+    for (auto pfProcess : {T_GATEWAY_NAV_vProcessAddWaypoint, T_GATEWAY_NAV_vProcessEditWaypoint,
+                           T_GATEWAY_NAV_vProcessDeleteWaypoint, T_GATEWAY_NAV_vProcessTargetWaypoint,
+                           T_GATEWAY_NAV_vProcessGridWaypoint, T_GATEWAY_NAV_vProcessTravelWaypoint,
+                           T_GATEWAY_NAV_vProcessMOBWaypoint}) {
+      pfProcess(&r.msg);
+    }
     T_GATEWAY_NAV_vClearNDAttnFailed(NDA_NAV_COMMAND);
   } else {
     Reply r(rest, n);
