@@ -19,14 +19,21 @@ namespace {
 
 constexpr S64 kOne = S64{1} << 18;
 
-// One pixel in the blending domain of a format pair: 5/6/5-bit channels
-// when the destination is RGB565, bytes when it is 24-bit.
+// The pixel formats of a copy. Load/Store give a pixel's channels in the
+// blending domain (5/6/5 bits when the destination is RGB565, bytes when it
+// is 24-bit). Spread lays those channels apart in one integer with room
+// for 5 more bits each, so that a bilinear blend is four multiplies of the
+// whole pixel instead of twelve of single channels: the weights sum to 32,
+// so no channel's sum reaches into its neighbour. StoreSum keeps each
+// channel's sum / 32, rounded down.
 struct CH {
   U32 r, g, b;
 };
 
 struct P16to16 {
   static constexpr int kSrc = 2, kDst = 2;
+  using Acc = U32;
+  static constexpr U32 kSpread = 0x07E0F81Fu;  // green high, red and blue low
   static CH Load(const U8 *p) {
     U16 v;
     std::memcpy(&v, p, 2);
@@ -36,19 +43,42 @@ struct P16to16 {
     const U16 v = static_cast<U16>(c.r << 11 | c.g << 5 | c.b);
     std::memcpy(p, &v, 2);
   }
+  static U32 Spread565(U32 v) { return (v | v << 16) & kSpread; }
+  static U32 Spread(const U8 *p) {
+    U16 v;
+    std::memcpy(&v, p, 2);
+    return Spread565(v);
+  }
+  static void StoreSum(U8 *p, U32 sum) {
+    const U32 x = (sum >> 5) & kSpread;
+    const U16 v = static_cast<U16>(x | x >> 16);
+    std::memcpy(p, &v, 2);
+  }
 };
 struct P24to16 {
   static constexpr int kSrc = 3, kDst = 2;
+  using Acc = U32;
   static CH Load(const U8 *p) { return {static_cast<U32>(p[0] >> 3), static_cast<U32>(p[1] >> 2), static_cast<U32>(p[2] >> 3)}; }
   static void Store(U8 *p, CH c) { P16to16::Store(p, c); }
+  static U32 Spread(const U8 *p) {
+    return P16to16::Spread565(static_cast<U32>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3));
+  }
+  static void StoreSum(U8 *p, U32 sum) { P16to16::StoreSum(p, sum); }
 };
 struct P24to24 {
   static constexpr int kSrc = 3, kDst = 3;
+  using Acc = U64;  // bytes 21 bits apart
   static CH Load(const U8 *p) { return {p[0], p[1], p[2]}; }
   static void Store(U8 *p, CH c) {
     p[0] = static_cast<U8>(c.r);
     p[1] = static_cast<U8>(c.g);
     p[2] = static_cast<U8>(c.b);
+  }
+  static U64 Spread(const U8 *p) { return U64{p[0]} | U64{p[1]} << 21 | U64{p[2]} << 42; }
+  static void StoreSum(U8 *p, U64 sum) {
+    p[0] = static_cast<U8>(sum >> 5);
+    p[1] = static_cast<U8>(sum >> 26);
+    p[2] = static_cast<U8>(sum >> 47);
   }
 };
 
@@ -57,18 +87,12 @@ inline const U8 *At(const ItlImage *img, S64 x, S64 y, int depth) {
 }
 inline U8 *At(ItlImage *img, S64 x, S64 y, int depth) { return img->data + (y * img->width + x) * depth; }
 
-// The pixel at (x, y) blended with its right, lower and lower-right
-// neighbours; a neighbour outside the image is never read (its weight is 0
-// there, the pixel itself stands in).
+// The source pixel at p blended with its right neighbour (dx bytes on, 0
+// at the last column), the pixel below (p1) and that one's right neighbour,
+// by the weights w, into d.
 template <class P>
-CH Blend(const ItlImage *src, S64 x, S64 y, int fx, int fy) {
-  const S64 x1 = std::min<S64>(x + 1, src->width - 1), y1 = std::min<S64>(y + 1, src->height - 1);
-  const CH a = P::Load(At(src, x, y, P::kSrc)), b = P::Load(At(src, x1, y, P::kSrc));
-  const CH c = P::Load(At(src, x, y1, P::kSrc)), d = P::Load(At(src, x1, y1, P::kSrc));
-  const U8 *w = gBiLin[fy][fx];
-  return {(w[0] * a.r + w[1] * b.r + w[2] * c.r + w[3] * d.r) >> 5,
-          (w[0] * a.g + w[1] * b.g + w[2] * c.g + w[3] * d.g) >> 5,
-          (w[0] * a.b + w[1] * b.b + w[2] * c.b + w[3] * d.b) >> 5};
+inline void BlendStore(U8 *d, const U8 *p, const U8 *p1, S64 dx, const U8 *w) {
+  P::StoreSum(d, w[0] * P::Spread(p) + w[1] * P::Spread(p + dx) + w[2] * P::Spread(p1) + w[3] * P::Spread(p1 + dx));
 }
 
 // round(v / 2^18), half up.
@@ -115,50 +139,125 @@ void Copy(const ItlImage *src, ItlImage *dst, ItlRect *sr, ItlRect *dr) {
     return;
   }
   const S64 sx = (S64{sr->width} * kOne) / dr->width, sy = (S64{sr->height} * kOne) / dr->height;
-  for (S64 i = 0; i < dr->height; ++i) {
-    const S64 v = i * sy, y = sr->top + (v >> 18);
-    const int fy = y == src->height - 1 ? 0 : static_cast<int>((v >> 15) & 7);
-    U8 *d = At(dst, dr->left, dr->top + i, P::kDst);
-    for (S64 j = 0; j < dr->width; ++j, d += P::kDst) {
-      const S64 u = j * sx, x = sr->left + (u >> 18);
-      if (kMethod == 0) {
-        P::Store(d, P::Load(At(src, x, y, P::kSrc)));
-      } else {
-        const int fx = x == src->width - 1 ? 0 : static_cast<int>((u >> 15) & 7);
-        P::Store(d, Blend<P>(src, x, y, fx, fy));
+  if (kMethod == 0) {
+    for (S64 i = 0; i < dr->height; ++i) {
+      const S64 y = sr->top + ((i * sy) >> 18);
+      U8 *d = At(dst, dr->left, dr->top + i, P::kDst);
+      for (S64 j = 0; j < dr->width; ++j, d += P::kDst) P::Store(d, P::Load(At(src, sr->left + ((j * sx) >> 18), y, P::kSrc)));
+    }
+    return;
+  }
+  // Bilinear: the columns' source offsets, right-neighbour steps and
+  // fractions are the same for every row, so they are worked out once per
+  // block of columns and the rows run over the block.
+  constexpr S64 kBlock = 256;
+  S64 off[kBlock];
+  S64 step[kBlock];
+  U8 fxs[kBlock];
+  const S64 rowBytes = S64{src->width} * P::kSrc;
+  for (S64 j0 = 0; j0 < dr->width; j0 += kBlock) {
+    const S64 n = std::min(kBlock, dr->width - j0);
+    for (S64 k = 0; k < n; ++k) {
+      const S64 u = (j0 + k) * sx, x = sr->left + (u >> 18);
+      const bool last = x == src->width - 1;  // no right neighbour: the pixel alone
+      off[k] = x * P::kSrc;
+      step[k] = last ? 0 : P::kSrc;
+      fxs[k] = last ? 0 : static_cast<U8>((u >> 15) & 7);
+    }
+    for (S64 i = 0; i < dr->height; ++i) {
+      const S64 v = i * sy, y = sr->top + (v >> 18);
+      const bool last = y == src->height - 1;
+      const int fy = last ? 0 : static_cast<int>((v >> 15) & 7);
+      const U8 *row = src->data + y * rowBytes, *below = last ? row : row + rowBytes;
+      U8 *d = At(dst, dr->left + j0, dr->top + i, P::kDst);
+      for (S64 k = 0; k < n; ++k, d += P::kDst) {
+        BlendStore<P>(d, row + off[k], below + off[k], step[k], gBiLin[fy][fxs[k]]);
       }
     }
+  }
+}
+
+// Floor and ceiling of n / d, d > 0.
+inline __int128 FloorDiv(__int128 n, __int128 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+inline __int128 CeilDiv(__int128 n, __int128 d) { return -FloorDiv(-n, d); }
+
+// Cuts the columns [lo, hi) to those where 0 <= a + col * m < lim.
+void CutSpan(__int128 a, S64 m, __int128 lim, __int128 &lo, __int128 &hi) {
+  if (m > 0) {
+    lo = std::max(lo, CeilDiv(-a, m));
+    hi = std::min(hi, CeilDiv(lim - a, m));
+  } else if (m < 0) {
+    lo = std::max(lo, FloorDiv(a - lim, -static_cast<__int128>(m)) + 1);
+    hi = std::min(hi, FloorDiv(a, -static_cast<__int128>(m)) + 1);
+  } else if (a < 0 || a >= lim) {
+    hi = lo;
   }
 }
 
 // Rotation and transform: source position = centre + M (x, y) in 2^-bits,
 // over every destination pixel. Nearest neighbour rounds half up and, for
 // the rotation only, may take the last column and row (bFullNear).
+//
+// Destination pixels whose source lies outside are kept as they are. The
+// source positions along a row are a straight line, so the columns that
+// sample inside the image (with all four neighbours for the blend) are one
+// span, worked out once per row; inside it the position steps by adding
+// M's column and needs no bounds test. The rounding and the centre are
+// folded into the start so a pixel's source is one shift away.
+//
+// A turned row reads across many source rows, so rows are done in bands
+// and each band tile by tile: the source pixels a tile reads stay in the
+// cache for the band's next rows.
 template <class P, bool kLinear>
 void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int dcy, const S64 m[4], int bits,
             bool bFullNear) {
   const S64 maxX = (kLinear || !bFullNear) ? S64{src->width} - 1 : src->width;
   const S64 maxY = (kLinear || !bFullNear) ? S64{src->height} - 1 : src->height;
-  const S64 stride = src->width;
-  for (S64 row = 0; row < dst->height; ++row) {
-    const S64 y = row - dcy;
-    S64 X = -m[0] * dcx + m[1] * y, Y = -m[2] * dcx + m[3] * y;
-    U8 *d = At(dst, 0, row, P::kDst);
-    for (S64 col = 0; col < dst->width; ++col, X += m[0], Y += m[2], d += P::kDst) {
-      if (kLinear) {
-        const S64 px = scx + (X >> bits), py = scy + (Y >> bits);
-        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
-        P::Store(d, Blend<P>(src, px, py, static_cast<int>((X >> (bits - 3)) & 7),
-                             static_cast<int>((Y >> (bits - 3)) & 7)));
-      } else {
-        const S64 px = scx + (((X >> (bits - 1)) + 1) >> 1), py = scy + (((Y >> (bits - 1)) + 1) >> 1);
-        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
-        const U8 *s = src->data + (py * stride + px) * P::kSrc;
-        if (P::kSrc == P::kDst) {
-          std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
-        } else {
-          P::Store(d, P::Load(s));
+  const __int128 one = __int128{1} << bits;
+  const __int128 half = kLinear ? 0 : one / 2;
+  // Locals, so that the stores through d need not reload them.
+  const S64 stride = src->width, rowBytes = stride * P::kSrc, mx = m[0], my = m[2];
+  const U8 *const data = src->data;
+  constexpr S64 kBand = 16, kTile = 128;
+  struct {
+    S64 X, Y, col, end;  // next column's position, next column, end of span
+  } band[kBand];
+  for (S64 top = 0; top < dst->height; top += kBand) {
+    const S64 rows = std::min(kBand, dst->height - top);
+    S64 first = dst->width, last = 0;
+    for (S64 r = 0; r < rows; ++r) {
+      const __int128 y = top + r - dcy;
+      const __int128 x0 = -static_cast<__int128>(m[0]) * dcx + static_cast<__int128>(m[1]) * y + scx * one + half;
+      const __int128 y0 = -static_cast<__int128>(m[2]) * dcx + static_cast<__int128>(m[3]) * y + scy * one + half;
+      __int128 lo = 0, hi = dst->width;
+      CutSpan(x0, m[0], maxX * one, lo, hi);
+      CutSpan(y0, m[2], maxY * one, lo, hi);
+      if (lo >= hi) hi = lo = 0;
+      // Inside the span both positions lie in [0, max << bits).
+      band[r] = {static_cast<S64>(x0 + lo * m[0]), static_cast<S64>(y0 + lo * m[2]), static_cast<S64>(lo),
+                 static_cast<S64>(hi)};
+      if (lo < hi) {
+        first = std::min(first, band[r].col);
+        last = std::max(last, band[r].end);
+      }
+    }
+    for (S64 tile = first; tile < last; tile += kTile) {
+      for (S64 r = 0; r < rows; ++r) {
+        auto &b = band[r];
+        S64 X = b.X, Y = b.Y;
+        const S64 end = std::min(b.end, tile + kTile);
+        U8 *d = At(dst, b.col, top + r, P::kDst);
+        for (S64 n = end - b.col; n > 0; --n, X += mx, Y += my, d += P::kDst) {
+          const U8 *s = data + ((Y >> bits) * stride + (X >> bits)) * P::kSrc;
+          if (kLinear) {
+            BlendStore<P>(d, s, s + rowBytes, P::kSrc, gBiLin[(Y >> (bits - 3)) & 7][(X >> (bits - 3)) & 7]);
+          } else if (P::kSrc == P::kDst) {
+            std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
+          } else {
+            P::Store(d, P::Load(s));
+          }
         }
+        if (end > b.col) b = {X, Y, end, b.end};
       }
     }
   }
