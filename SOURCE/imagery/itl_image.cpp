@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "itl_fixed.h"
 #include "runtime/h_memory.h"
 
@@ -194,6 +198,69 @@ void CutSpan(__int128 a, S64 m, __int128 lim, __int128 &lo, __int128 &hi) {
   }
 }
 
+// Nearest-neighbour sampling of 16-bit pixels, 16 at a time, where the
+// processor has AVX2 gathers: a scalar loop spends most of its time on the
+// address of each pixel. The positions step in 32 bits (Fits16 says when
+// they can) and each gather reads a pixel with the 2 bytes after it; the
+// one pixel with nothing after it, the image's last, is never read that way
+// but taken from a register. Returns the pixels done, a multiple of 16;
+// X and Y move on by as many steps.
+struct Gather16 {
+  const U8 *data;
+  S32 stride, lastIdx;
+  U16 lastPixel;
+  int bits;
+  S32 mx, my;
+};
+
+#if defined(__x86_64__)
+// Eight pixels, in the low halves of 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i Eight(__m256i &vx, __m256i &vy, __m256i stepX, __m256i stepY,
+                                                     __m256i stride, __m128i shift, __m256i last, __m256i lastPixel,
+                                                     const int *base) {
+  const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sra_epi32(vy, shift), stride), _mm256_sra_epi32(vx, shift));
+  const __m256i inner = _mm256_xor_si256(_mm256_cmpeq_epi32(idx, last), _mm256_set1_epi32(-1));
+  vx = _mm256_add_epi32(vx, stepX);
+  vy = _mm256_add_epi32(vy, stepY);
+  return _mm256_and_si256(_mm256_mask_i32gather_epi32(lastPixel, base, idx, inner, 2), _mm256_set1_epi32(0xFFFF));
+}
+
+__attribute__((target("avx2"))) S64 Near16Avx2(const Gather16 &g, U8 *d, S64 &X, S64 &Y, S64 n) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<S32>(X)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(g.mx)));
+  __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<S32>(Y)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(g.my)));
+  const __m256i stepX = _mm256_set1_epi32(g.mx * 8), stepY = _mm256_set1_epi32(g.my * 8);
+  const __m256i stride = _mm256_set1_epi32(g.stride), last = _mm256_set1_epi32(g.lastIdx);
+  const __m256i lastPixel = _mm256_set1_epi32(g.lastPixel);
+  const __m128i shift = _mm_cvtsi32_si128(g.bits);
+  const int *base = reinterpret_cast<const int *>(g.data);
+  S64 done = 0;
+  for (; done + 16 <= n; done += 16, d += 32) {
+    const __m256i a = Eight(vx, vy, stepX, stepY, stride, shift, last, lastPixel, base);
+    const __m256i b = Eight(vx, vy, stepX, stepY, stride, shift, last, lastPixel, base);
+    // packus works within 128-bit halves: put the 16 pixels back in order.
+    const __m256i px = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), px);
+  }
+  X += done * g.mx;
+  Y += done * g.my;
+  return done;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// Whether a 16-bit nearest-neighbour sampling can step in 32 bits: the
+// positions inside the spans and the pixel indices fit.
+bool Fits16(const ItlImage *src, S64 maxX, S64 maxY, const S64 m[4], int bits) {
+  const S64 lim = S64{1} << 30;
+  return (maxX << bits) < lim && (maxY << bits) < lim && std::abs(m[0]) < lim / 16 && std::abs(m[2]) < lim / 16 &&
+         S64{src->width} * src->height < lim;
+}
+
 // Rotation and transform: source position = centre + M (x, y) in 2^-bits,
 // over every destination pixel. Nearest neighbour rounds half up and, for
 // the rotation only, may take the last column and row (bFullNear).
@@ -218,6 +285,17 @@ void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int d
   // Locals, so that the stores through d need not reload them.
   const S64 stride = src->width, rowBytes = stride * P::kSrc, mx = m[0], my = m[2];
   const U8 *const data = src->data;
+  bool gather = false;
+#if defined(__x86_64__)
+  gather = !kLinear && P::kSrc == 2 && P::kDst == 2 && HasAvx2() && Fits16(src, maxX, maxY, m, bits);
+#endif
+  Gather16 g{};
+  if (gather) {
+    const S64 lastIdx = S64{src->width} * src->height - 1;
+    U16 lastPixel;
+    std::memcpy(&lastPixel, data + lastIdx * 2, 2);
+    g = {data, static_cast<S32>(stride), static_cast<S32>(lastIdx), lastPixel, bits, static_cast<S32>(mx), static_cast<S32>(my)};
+  }
   constexpr S64 kBand = 16, kTile = 128;
   struct {
     S64 X, Y, col, end;  // next column's position, next column, end of span
@@ -247,7 +325,15 @@ void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int d
         S64 X = b.X, Y = b.Y;
         const S64 end = std::min(b.end, tile + kTile);
         U8 *d = At(dst, b.col, top + r, P::kDst);
-        for (S64 n = end - b.col; n > 0; --n, X += mx, Y += my, d += P::kDst) {
+        S64 n = end - b.col;
+#if defined(__x86_64__)
+        if (gather && n >= 16) {
+          const S64 k = Near16Avx2(g, d, X, Y, n);
+          n -= k;
+          d += k * 2;
+        }
+#endif
+        for (; n > 0; --n, X += mx, Y += my, d += P::kDst) {
           const U8 *s = data + ((Y >> bits) * stride + (X >> bits)) * P::kSrc;
           if (kLinear) {
             BlendStore<P>(d, s, s + rowBytes, P::kSrc, gBiLin[(Y >> (bits - 3)) & 7][(X >> (bits - 3)) & 7]);
