@@ -153,29 +153,53 @@ void Copy(const ItlImage *src, ItlImage *dst, ItlRect *sr, ItlRect *dr) {
   }
   // Bilinear: the columns' source offsets, right-neighbour steps and
   // fractions are the same for every row, so they are worked out once per
-  // block of columns and the rows run over the block.
-  constexpr S64 kBlock = 256;
+  // block of columns and the rows run over the block. Unless the block
+  // shrinks by more than 2, the source pixels it reads are few: the two
+  // source rows' pixels are spread once into rows[] and reused by every
+  // destination pixel and row that reads them.
+  constexpr S64 kBlock = 256, kSpan = 2 * kBlock + 2;
+  using Acc = typename P::Acc;
   S64 off[kBlock];
   S64 step[kBlock];
   U8 fxs[kBlock];
+  Acc rows[2][kSpan];
   const S64 rowBytes = S64{src->width} * P::kSrc;
   for (S64 j0 = 0; j0 < dr->width; j0 += kBlock) {
     const S64 n = std::min(kBlock, dr->width - j0);
+    const S64 x0 = sr->left + ((j0 * sx) >> 18);
+    const S64 span = std::min<S64>(sr->left + (((j0 + n - 1) * sx) >> 18) + 2, src->width) - x0;
+    const bool spread = span <= kSpan;
     for (S64 k = 0; k < n; ++k) {
       const S64 u = (j0 + k) * sx, x = sr->left + (u >> 18);
       const bool last = x == src->width - 1;  // no right neighbour: the pixel alone
-      off[k] = x * P::kSrc;
-      step[k] = last ? 0 : P::kSrc;
+      off[k] = spread ? x - x0 : x * P::kSrc;
+      step[k] = last ? 0 : spread ? 1 : P::kSrc;
       fxs[k] = last ? 0 : static_cast<U8>((u >> 15) & 7);
     }
+    S64 spreadY = -1;
     for (S64 i = 0; i < dr->height; ++i) {
       const S64 v = i * sy, y = sr->top + (v >> 18);
       const bool last = y == src->height - 1;
       const int fy = last ? 0 : static_cast<int>((v >> 15) & 7);
       const U8 *row = src->data + y * rowBytes, *below = last ? row : row + rowBytes;
       U8 *d = At(dst, dr->left + j0, dr->top + i, P::kDst);
+      if (!spread) {
+        for (S64 k = 0; k < n; ++k, d += P::kDst) {
+          BlendStore<P>(d, row + off[k], below + off[k], step[k], gBiLin[fy][fxs[k]]);
+        }
+        continue;
+      }
+      if (y != spreadY) {
+        for (S64 k = 0; k < span; ++k) {
+          rows[0][k] = P::Spread(row + (x0 + k) * P::kSrc);
+          rows[1][k] = P::Spread(below + (x0 + k) * P::kSrc);
+        }
+        spreadY = y;
+      }
       for (S64 k = 0; k < n; ++k, d += P::kDst) {
-        BlendStore<P>(d, row + off[k], below + off[k], step[k], gBiLin[fy][fxs[k]]);
+        const Acc *a = rows[0] + off[k], *c = rows[1] + off[k];
+        const U8 *w = gBiLin[fy][fxs[k]];
+        P::StoreSum(d, w[0] * a[0] + w[1] * a[step[k]] + w[2] * c[0] + w[3] * c[step[k]]);
       }
     }
   }
