@@ -295,10 +295,6 @@ bool Fits16(const ItlImage *src, S64 maxX, S64 maxY, const S64 m[4], int bits) {
 // span, worked out once per row; inside it the position steps by adding
 // M's column and needs no bounds test. The rounding and the centre are
 // folded into the start so a pixel's source is one shift away.
-//
-// A turned row reads across many source rows, so rows are done in bands
-// and each band tile by tile: the source pixels a tile reads stay in the
-// cache for the band's next rows.
 template <class P, bool kLinear>
 void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int dcy, const S64 m[4], int bits,
             bool bFullNear) {
@@ -320,54 +316,33 @@ void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int d
     std::memcpy(&lastPixel, data + lastIdx * 2, 2);
     g = {data, static_cast<S32>(stride), static_cast<S32>(lastIdx), lastPixel, bits, static_cast<S32>(mx), static_cast<S32>(my)};
   }
-  constexpr S64 kBand = 16, kTile = 128;
-  struct {
-    S64 X, Y, col, end;  // next column's position, next column, end of span
-  } band[kBand];
-  for (S64 top = 0; top < dst->height; top += kBand) {
-    const S64 rows = std::min(kBand, dst->height - top);
-    S64 first = dst->width, last = 0;
-    for (S64 r = 0; r < rows; ++r) {
-      const __int128 y = top + r - dcy;
-      const __int128 x0 = -static_cast<__int128>(m[0]) * dcx + static_cast<__int128>(m[1]) * y + scx * one + half;
-      const __int128 y0 = -static_cast<__int128>(m[2]) * dcx + static_cast<__int128>(m[3]) * y + scy * one + half;
-      __int128 lo = 0, hi = dst->width;
-      CutSpan(x0, m[0], maxX * one, lo, hi);
-      CutSpan(y0, m[2], maxY * one, lo, hi);
-      if (lo >= hi) hi = lo = 0;
-      // Inside the span both positions lie in [0, max << bits).
-      band[r] = {static_cast<S64>(x0 + lo * m[0]), static_cast<S64>(y0 + lo * m[2]), static_cast<S64>(lo),
-                 static_cast<S64>(hi)};
-      if (lo < hi) {
-        first = std::min(first, band[r].col);
-        last = std::max(last, band[r].end);
-      }
-    }
-    for (S64 tile = first; tile < last; tile += kTile) {
-      for (S64 r = 0; r < rows; ++r) {
-        auto &b = band[r];
-        S64 X = b.X, Y = b.Y;
-        const S64 end = std::min(b.end, tile + kTile);
-        U8 *d = At(dst, b.col, top + r, P::kDst);
-        S64 n = end - b.col;
+  for (S64 row = 0; row < dst->height; ++row) {
+    const __int128 y = row - dcy;
+    const __int128 x0 = -static_cast<__int128>(m[0]) * dcx + static_cast<__int128>(m[1]) * y + scx * one + half;
+    const __int128 y0 = -static_cast<__int128>(m[2]) * dcx + static_cast<__int128>(m[3]) * y + scy * one + half;
+    __int128 lo = 0, hi = dst->width;
+    CutSpan(x0, m[0], maxX * one, lo, hi);
+    CutSpan(y0, m[2], maxY * one, lo, hi);
+    if (lo >= hi) continue;
+    // Inside the span both positions lie in [0, max << bits).
+    S64 X = static_cast<S64>(x0 + lo * m[0]), Y = static_cast<S64>(y0 + lo * m[2]);
+    S64 n = static_cast<S64>(hi - lo);
+    U8 *d = At(dst, static_cast<S64>(lo), row, P::kDst);
 #if defined(__x86_64__)
-        if (gather && n >= 16) {
-          const S64 k = Near16Avx2(g, d, X, Y, n);
-          n -= k;
-          d += k * 2;
-        }
+    if (gather) {
+      const S64 k = Near16Avx2(g, d, X, Y, n);
+      n -= k;
+      d += k * 2;
+    }
 #endif
-        for (; n > 0; --n, X += mx, Y += my, d += P::kDst) {
-          const U8 *s = data + ((Y >> bits) * stride + (X >> bits)) * P::kSrc;
-          if (kLinear) {
-            BlendStore<P>(d, s, s + rowBytes, P::kSrc, gBiLin[(Y >> (bits - 3)) & 7][(X >> (bits - 3)) & 7]);
-          } else if (P::kSrc == P::kDst) {
-            std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
-          } else {
-            P::Store(d, P::Load(s));
-          }
-        }
-        if (end > b.col) b = {X, Y, end, b.end};
+    for (; n > 0; --n, X += mx, Y += my, d += P::kDst) {
+      const U8 *s = data + ((Y >> bits) * stride + (X >> bits)) * P::kSrc;
+      if (kLinear) {
+        BlendStore<P>(d, s, s + rowBytes, P::kSrc, gBiLin[(Y >> (bits - 3)) & 7][(X >> (bits - 3)) & 7]);
+      } else if (P::kSrc == P::kDst) {
+        std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
+      } else {
+        P::Store(d, P::Load(s));
       }
     }
   }
