@@ -9,6 +9,10 @@
 #include <cmath>
 #include <cstring>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "itl_fixed.h"
 #include "runtime/h_memory.h"
 
@@ -19,14 +23,21 @@ namespace {
 
 constexpr S64 kOne = S64{1} << 18;
 
-// One pixel in the blending domain of a format pair: 5/6/5-bit channels
-// when the destination is RGB565, bytes when it is 24-bit.
+// The pixel formats of a copy. Load/Store give a pixel's channels in the
+// blending domain (5/6/5 bits when the destination is RGB565, bytes when it
+// is 24-bit). Spread lays those channels apart in one integer with room
+// for 5 more bits each, so that a bilinear blend is four multiplies of the
+// whole pixel instead of twelve of single channels: the weights sum to 32,
+// so no channel's sum reaches into its neighbour. StoreSum keeps each
+// channel's sum / 32, rounded down.
 struct CH {
   U32 r, g, b;
 };
 
 struct P16to16 {
   static constexpr int kSrc = 2, kDst = 2;
+  using Acc = U32;
+  static constexpr U32 kSpread = 0x07E0F81Fu;  // green high, red and blue low
   static CH Load(const U8 *p) {
     U16 v;
     std::memcpy(&v, p, 2);
@@ -36,19 +47,42 @@ struct P16to16 {
     const U16 v = static_cast<U16>(c.r << 11 | c.g << 5 | c.b);
     std::memcpy(p, &v, 2);
   }
+  static U32 Spread565(U32 v) { return (v | v << 16) & kSpread; }
+  static U32 Spread(const U8 *p) {
+    U16 v;
+    std::memcpy(&v, p, 2);
+    return Spread565(v);
+  }
+  static void StoreSum(U8 *p, U32 sum) {
+    const U32 x = (sum >> 5) & kSpread;
+    const U16 v = static_cast<U16>(x | x >> 16);
+    std::memcpy(p, &v, 2);
+  }
 };
 struct P24to16 {
   static constexpr int kSrc = 3, kDst = 2;
+  using Acc = U32;
   static CH Load(const U8 *p) { return {static_cast<U32>(p[0] >> 3), static_cast<U32>(p[1] >> 2), static_cast<U32>(p[2] >> 3)}; }
   static void Store(U8 *p, CH c) { P16to16::Store(p, c); }
+  static U32 Spread(const U8 *p) {
+    return P16to16::Spread565(static_cast<U32>((p[0] >> 3) << 11 | (p[1] >> 2) << 5 | p[2] >> 3));
+  }
+  static void StoreSum(U8 *p, U32 sum) { P16to16::StoreSum(p, sum); }
 };
 struct P24to24 {
   static constexpr int kSrc = 3, kDst = 3;
+  using Acc = U64;  // bytes 21 bits apart
   static CH Load(const U8 *p) { return {p[0], p[1], p[2]}; }
   static void Store(U8 *p, CH c) {
     p[0] = static_cast<U8>(c.r);
     p[1] = static_cast<U8>(c.g);
     p[2] = static_cast<U8>(c.b);
+  }
+  static U64 Spread(const U8 *p) { return U64{p[0]} | U64{p[1]} << 21 | U64{p[2]} << 42; }
+  static void StoreSum(U8 *p, U64 sum) {
+    p[0] = static_cast<U8>(sum >> 5);
+    p[1] = static_cast<U8>(sum >> 26);
+    p[2] = static_cast<U8>(sum >> 47);
   }
 };
 
@@ -57,18 +91,12 @@ inline const U8 *At(const ItlImage *img, S64 x, S64 y, int depth) {
 }
 inline U8 *At(ItlImage *img, S64 x, S64 y, int depth) { return img->data + (y * img->width + x) * depth; }
 
-// The pixel at (x, y) blended with its right, lower and lower-right
-// neighbours; a neighbour outside the image is never read (its weight is 0
-// there, the pixel itself stands in).
+// The source pixel at p blended with its right neighbour (dx bytes on, 0
+// at the last column), the pixel below (p1) and that one's right neighbour,
+// by the weights w, into d.
 template <class P>
-CH Blend(const ItlImage *src, S64 x, S64 y, int fx, int fy) {
-  const S64 x1 = std::min<S64>(x + 1, src->width - 1), y1 = std::min<S64>(y + 1, src->height - 1);
-  const CH a = P::Load(At(src, x, y, P::kSrc)), b = P::Load(At(src, x1, y, P::kSrc));
-  const CH c = P::Load(At(src, x, y1, P::kSrc)), d = P::Load(At(src, x1, y1, P::kSrc));
-  const U8 *w = gBiLin[fy][fx];
-  return {(w[0] * a.r + w[1] * b.r + w[2] * c.r + w[3] * d.r) >> 5,
-          (w[0] * a.g + w[1] * b.g + w[2] * c.g + w[3] * d.g) >> 5,
-          (w[0] * a.b + w[1] * b.b + w[2] * c.b + w[3] * d.b) >> 5};
+inline void BlendStore(U8 *d, const U8 *p, const U8 *p1, S64 dx, const U8 *w) {
+  P::StoreSum(d, w[0] * P::Spread(p) + w[1] * P::Spread(p + dx) + w[2] * P::Spread(p1) + w[3] * P::Spread(p1 + dx));
 }
 
 // round(v / 2^18), half up.
@@ -115,50 +143,206 @@ void Copy(const ItlImage *src, ItlImage *dst, ItlRect *sr, ItlRect *dr) {
     return;
   }
   const S64 sx = (S64{sr->width} * kOne) / dr->width, sy = (S64{sr->height} * kOne) / dr->height;
-  for (S64 i = 0; i < dr->height; ++i) {
-    const S64 v = i * sy, y = sr->top + (v >> 18);
-    const int fy = y == src->height - 1 ? 0 : static_cast<int>((v >> 15) & 7);
-    U8 *d = At(dst, dr->left, dr->top + i, P::kDst);
-    for (S64 j = 0; j < dr->width; ++j, d += P::kDst) {
-      const S64 u = j * sx, x = sr->left + (u >> 18);
-      if (kMethod == 0) {
-        P::Store(d, P::Load(At(src, x, y, P::kSrc)));
-      } else {
-        const int fx = x == src->width - 1 ? 0 : static_cast<int>((u >> 15) & 7);
-        P::Store(d, Blend<P>(src, x, y, fx, fy));
+  if (kMethod == 0) {
+    for (S64 i = 0; i < dr->height; ++i) {
+      const S64 y = sr->top + ((i * sy) >> 18);
+      U8 *d = At(dst, dr->left, dr->top + i, P::kDst);
+      for (S64 j = 0; j < dr->width; ++j, d += P::kDst) P::Store(d, P::Load(At(src, sr->left + ((j * sx) >> 18), y, P::kSrc)));
+    }
+    return;
+  }
+  // Bilinear: the columns' source offsets, right-neighbour steps and
+  // fractions are the same for every row, so they are worked out once per
+  // block of columns and the rows run over the block. Unless the block
+  // shrinks by more than 2, the source pixels it reads are few: the two
+  // source rows' pixels are spread once into rows[] and reused by every
+  // destination pixel and row that reads them.
+  constexpr S64 kBlock = 256, kSpan = 2 * kBlock + 2;
+  using Acc = typename P::Acc;
+  S64 off[kBlock];
+  S64 step[kBlock];
+  U8 fxs[kBlock];
+  Acc rows[2][kSpan];
+  const S64 rowBytes = S64{src->width} * P::kSrc;
+  for (S64 j0 = 0; j0 < dr->width; j0 += kBlock) {
+    const S64 n = std::min(kBlock, dr->width - j0);
+    const S64 x0 = sr->left + ((j0 * sx) >> 18);
+    const S64 span = std::min<S64>(sr->left + (((j0 + n - 1) * sx) >> 18) + 2, src->width) - x0;
+    const bool spread = span <= kSpan;
+    for (S64 k = 0; k < n; ++k) {
+      const S64 u = (j0 + k) * sx, x = sr->left + (u >> 18);
+      const bool last = x == src->width - 1;  // no right neighbour: the pixel alone
+      off[k] = spread ? x - x0 : x * P::kSrc;
+      step[k] = last ? 0 : spread ? 1 : P::kSrc;
+      fxs[k] = last ? 0 : static_cast<U8>((u >> 15) & 7);
+    }
+    S64 spreadY = -1;
+    for (S64 i = 0; i < dr->height; ++i) {
+      const S64 v = i * sy, y = sr->top + (v >> 18);
+      const bool last = y == src->height - 1;
+      const int fy = last ? 0 : static_cast<int>((v >> 15) & 7);
+      const U8 *row = src->data + y * rowBytes, *below = last ? row : row + rowBytes;
+      U8 *d = At(dst, dr->left + j0, dr->top + i, P::kDst);
+      if (!spread) {
+        for (S64 k = 0; k < n; ++k, d += P::kDst) {
+          BlendStore<P>(d, row + off[k], below + off[k], step[k], gBiLin[fy][fxs[k]]);
+        }
+        continue;
+      }
+      if (y != spreadY) {
+        for (S64 k = 0; k < span; ++k) {
+          rows[0][k] = P::Spread(row + (x0 + k) * P::kSrc);
+          rows[1][k] = P::Spread(below + (x0 + k) * P::kSrc);
+        }
+        spreadY = y;
+      }
+      for (S64 k = 0; k < n; ++k, d += P::kDst) {
+        const Acc *a = rows[0] + off[k], *c = rows[1] + off[k];
+        const U8 *w = gBiLin[fy][fxs[k]];
+        P::StoreSum(d, w[0] * a[0] + w[1] * a[step[k]] + w[2] * c[0] + w[3] * c[step[k]]);
       }
     }
   }
 }
 
+// Floor and ceiling of n / d, d > 0.
+inline __int128 FloorDiv(__int128 n, __int128 d) { return n >= 0 ? n / d : -((-n + d - 1) / d); }
+inline __int128 CeilDiv(__int128 n, __int128 d) { return -FloorDiv(-n, d); }
+
+// Cuts the columns [lo, hi) to those where 0 <= a + col * m < lim.
+void CutSpan(__int128 a, S64 m, __int128 lim, __int128 &lo, __int128 &hi) {
+  if (m > 0) {
+    lo = std::max(lo, CeilDiv(-a, m));
+    hi = std::min(hi, CeilDiv(lim - a, m));
+  } else if (m < 0) {
+    lo = std::max(lo, FloorDiv(a - lim, -static_cast<__int128>(m)) + 1);
+    hi = std::min(hi, FloorDiv(a, -static_cast<__int128>(m)) + 1);
+  } else if (a < 0 || a >= lim) {
+    hi = lo;
+  }
+}
+
+// Nearest-neighbour sampling of 16-bit pixels, 16 at a time, where the
+// processor has AVX2 gathers: a scalar loop spends most of its time on the
+// address of each pixel. The positions step in 32 bits (Fits16 says when
+// they can) and each gather reads a pixel with the 2 bytes after it; the
+// one pixel with nothing after it, the image's last, is never read that way
+// but taken from a register. Returns the pixels done, a multiple of 16;
+// X and Y move on by as many steps.
+struct Gather16 {
+  const U8 *data;
+  S32 stride, lastIdx;
+  U16 lastPixel;
+  int bits;
+  S32 mx, my;
+};
+
+#if defined(__x86_64__)
+// Eight pixels, in the low halves of 32-bit lanes.
+__attribute__((target("avx2"))) inline __m256i Eight(__m256i &vx, __m256i &vy, __m256i stepX, __m256i stepY,
+                                                     __m256i stride, __m128i shift, __m256i last, __m256i lastPixel,
+                                                     const int *base) {
+  const __m256i idx = _mm256_add_epi32(_mm256_mullo_epi32(_mm256_sra_epi32(vy, shift), stride), _mm256_sra_epi32(vx, shift));
+  const __m256i inner = _mm256_xor_si256(_mm256_cmpeq_epi32(idx, last), _mm256_set1_epi32(-1));
+  vx = _mm256_add_epi32(vx, stepX);
+  vy = _mm256_add_epi32(vy, stepY);
+  return _mm256_and_si256(_mm256_mask_i32gather_epi32(lastPixel, base, idx, inner, 2), _mm256_set1_epi32(0xFFFF));
+}
+
+__attribute__((target("avx2"))) S64 Near16Avx2(const Gather16 &g, U8 *d, S64 &X, S64 &Y, S64 n) {
+  const __m256i lanes = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  __m256i vx = _mm256_add_epi32(_mm256_set1_epi32(static_cast<S32>(X)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(g.mx)));
+  __m256i vy = _mm256_add_epi32(_mm256_set1_epi32(static_cast<S32>(Y)), _mm256_mullo_epi32(lanes, _mm256_set1_epi32(g.my)));
+  const __m256i stepX = _mm256_set1_epi32(g.mx * 8), stepY = _mm256_set1_epi32(g.my * 8);
+  const __m256i stride = _mm256_set1_epi32(g.stride), last = _mm256_set1_epi32(g.lastIdx);
+  const __m256i lastPixel = _mm256_set1_epi32(g.lastPixel);
+  const __m128i shift = _mm_cvtsi32_si128(g.bits);
+  const int *base = reinterpret_cast<const int *>(g.data);
+  S64 done = 0;
+  for (; done + 16 <= n; done += 16, d += 32) {
+    const __m256i a = Eight(vx, vy, stepX, stepY, stride, shift, last, lastPixel, base);
+    const __m256i b = Eight(vx, vy, stepX, stepY, stride, shift, last, lastPixel, base);
+    // packus works within 128-bit halves: put the 16 pixels back in order.
+    const __m256i px = _mm256_permute4x64_epi64(_mm256_packus_epi32(a, b), 0xD8);
+    _mm256_storeu_si256(reinterpret_cast<__m256i *>(d), px);
+  }
+  X += done * g.mx;
+  Y += done * g.my;
+  return done;
+}
+
+bool HasAvx2() {
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+}
+#endif
+
+// Whether a 16-bit nearest-neighbour sampling can step in 32 bits: the
+// positions inside the spans and the pixel indices fit.
+bool Fits16(const ItlImage *src, S64 maxX, S64 maxY, const S64 m[4], int bits) {
+  const S64 lim = S64{1} << 30;
+  return (maxX << bits) < lim && (maxY << bits) < lim && std::abs(m[0]) < lim / 16 && std::abs(m[2]) < lim / 16 &&
+         S64{src->width} * src->height < lim;
+}
+
 // Rotation and transform: source position = centre + M (x, y) in 2^-bits,
 // over every destination pixel. Nearest neighbour rounds half up and, for
 // the rotation only, may take the last column and row (bFullNear).
+//
+// Destination pixels whose source lies outside are kept as they are. The
+// source positions along a row are a straight line, so the columns that
+// sample inside the image (with all four neighbours for the blend) are one
+// span, worked out once per row; inside it the position steps by adding
+// M's column and needs no bounds test. The rounding and the centre are
+// folded into the start so a pixel's source is one shift away.
 template <class P, bool kLinear>
 void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int dcy, const S64 m[4], int bits,
             bool bFullNear) {
   const S64 maxX = (kLinear || !bFullNear) ? S64{src->width} - 1 : src->width;
   const S64 maxY = (kLinear || !bFullNear) ? S64{src->height} - 1 : src->height;
-  const S64 stride = src->width;
+  const __int128 one = __int128{1} << bits;
+  const __int128 half = kLinear ? 0 : one / 2;
+  // Locals, so that the stores through d need not reload them.
+  const S64 stride = src->width, rowBytes = stride * P::kSrc, mx = m[0], my = m[2];
+  const U8 *const data = src->data;
+  bool gather = false;
+#if defined(__x86_64__)
+  gather = !kLinear && P::kSrc == 2 && P::kDst == 2 && HasAvx2() && Fits16(src, maxX, maxY, m, bits);
+#endif
+  Gather16 g{};
+  if (gather) {
+    const S64 lastIdx = S64{src->width} * src->height - 1;
+    U16 lastPixel;
+    std::memcpy(&lastPixel, data + lastIdx * 2, 2);
+    g = {data, static_cast<S32>(stride), static_cast<S32>(lastIdx), lastPixel, bits, static_cast<S32>(mx), static_cast<S32>(my)};
+  }
   for (S64 row = 0; row < dst->height; ++row) {
-    const S64 y = row - dcy;
-    S64 X = -m[0] * dcx + m[1] * y, Y = -m[2] * dcx + m[3] * y;
-    U8 *d = At(dst, 0, row, P::kDst);
-    for (S64 col = 0; col < dst->width; ++col, X += m[0], Y += m[2], d += P::kDst) {
+    const __int128 y = row - dcy;
+    const __int128 x0 = -static_cast<__int128>(m[0]) * dcx + static_cast<__int128>(m[1]) * y + scx * one + half;
+    const __int128 y0 = -static_cast<__int128>(m[2]) * dcx + static_cast<__int128>(m[3]) * y + scy * one + half;
+    __int128 lo = 0, hi = dst->width;
+    CutSpan(x0, m[0], maxX * one, lo, hi);
+    CutSpan(y0, m[2], maxY * one, lo, hi);
+    if (lo >= hi) continue;
+    // Inside the span both positions lie in [0, max << bits).
+    S64 X = static_cast<S64>(x0 + lo * m[0]), Y = static_cast<S64>(y0 + lo * m[2]);
+    S64 n = static_cast<S64>(hi - lo);
+    U8 *d = At(dst, static_cast<S64>(lo), row, P::kDst);
+#if defined(__x86_64__)
+    if (gather) {
+      const S64 k = Near16Avx2(g, d, X, Y, n);
+      n -= k;
+      d += k * 2;
+    }
+#endif
+    for (; n > 0; --n, X += mx, Y += my, d += P::kDst) {
+      const U8 *s = data + ((Y >> bits) * stride + (X >> bits)) * P::kSrc;
       if (kLinear) {
-        const S64 px = scx + (X >> bits), py = scy + (Y >> bits);
-        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
-        P::Store(d, Blend<P>(src, px, py, static_cast<int>((X >> (bits - 3)) & 7),
-                             static_cast<int>((Y >> (bits - 3)) & 7)));
+        BlendStore<P>(d, s, s + rowBytes, P::kSrc, gBiLin[(Y >> (bits - 3)) & 7][(X >> (bits - 3)) & 7]);
+      } else if (P::kSrc == P::kDst) {
+        std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
       } else {
-        const S64 px = scx + (((X >> (bits - 1)) + 1) >> 1), py = scy + (((Y >> (bits - 1)) + 1) >> 1);
-        if (static_cast<U64>(px) >= static_cast<U64>(maxX) || static_cast<U64>(py) >= static_cast<U64>(maxY)) continue;
-        const U8 *s = src->data + (py * stride + px) * P::kSrc;
-        if (P::kSrc == P::kDst) {
-          std::memcpy(d, s, P::kSrc);  // same format: the pixel's bytes
-        } else {
-          P::Store(d, P::Load(s));
-        }
+        P::Store(d, P::Load(s));
       }
     }
   }
