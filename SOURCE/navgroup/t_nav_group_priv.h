@@ -475,7 +475,7 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vCutHighlightedItem) \
   X(T_NAV_GROUP_vDupicateRoute) \
   X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDupicateTrack) \
-  X(T_NAV_GROUP_vSaveAsTrack) X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
+  X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
   X(T_NAV_GROUP_vMoveWakeline) X(T_NAV_GROUP_vWakelineInfo)
 // The menu actions built: deleting, showing and hiding, the default group.
 #define GROUP_MGR_BUILT_ACTIONS(X) \
@@ -492,7 +492,7 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vEditRoute) \
   X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vRouteEditReorder) \
   X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vSaveAsWaypoint) \
-  X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo)
+  X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vSaveAsTrack)
 #define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
 GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
 GROUP_MGR_BUILT_ACTIONS(GROUP_MGR_DECLARE)
@@ -551,6 +551,8 @@ BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vWaypointSaveAs(void *pData, U16 nIndex);
 BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataSaveAsTrack(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vDoSaveAsTrack(void *pData, U16 nIndex);
 void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 // Route editing: the points of the shown route, the copy of a route in the
 // share state it carries (its id, none when a point could not be linked),
