@@ -474,8 +474,8 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vMoveGroup) \
   X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vCutHighlightedItem) \
   X(T_NAV_GROUP_vDupicateRoute) \
-  X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDupicateTrack) \
-  X(T_NAV_GROUP_vSaveAsTrack) X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
+  X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDupicateTrack) \
+  X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
   X(T_NAV_GROUP_vMoveWakeline) X(T_NAV_GROUP_vWakelineInfo)
 // The menu actions built: deleting, showing and hiding, the default group.
 #define GROUP_MGR_BUILT_ACTIONS(X) \
@@ -492,7 +492,7 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vEditRoute) \
   X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vRouteEditReorder) \
   X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vSaveAsWaypoint) \
-  X(T_NAV_GROUP_vSaveAsRoute)
+  X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vSaveAsTrack)
 #define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
 GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
 GROUP_MGR_BUILT_ACTIONS(GROUP_MGR_DECLARE)
@@ -512,6 +512,16 @@ void T_NAV_GROUP_vSetupEditWindow(POPUP_EDIT_WINDOW *w, GROUP_MGR_TEXT title, S3
                                   BOOLEAN (*pUpdate)(POPUP_EDIT_WINDOW *), void (*pSave)(void *, U16), void *pData,
                                   U16 u16Index);
 void T_NAV_GROUP_vEditWindowSaveAndExit(void);
+// The route information page: the route shown, its points, and per leg its
+// bearing (degrees in the heading unit) and length (metres; NaN when a point
+// of the leg is not stored); the page's scroll state.
+extern U16 s_u16CurrentGroupIDForRouteInfo, s_u16ListCountForRouteInfo;
+extern U16 s_u16ListIDsForRouteInfo[NAV_ROUTE_POINTS];
+extern float s_fBRGArray[NAV_ROUTE_POINTS], s_fDTGArray[NAV_ROUTE_POINTS];
+extern U16 s_u16FirstShowItemIndexInListForRouteInfo, s_u16ShowItemsCountForRouteInfo, s_u16HighlightIndexForRouteInfo,
+    s_u16MaxShowItemsForRouteInfo;
+void T_NAV_GROUP_vRouteInfoWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap);
+BOOLEAN T_NAV_GROUP_vRouteInfoHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY_CHANGE *pMsg);
 void T_NAV_GROUP_vEditWindowCancelAndExit(void);
 // The answers of the manager's yes/no questions: the stored action under the lock.
 extern void (*s_FuncPtr_NavConf_Yes)(void);
@@ -541,6 +551,8 @@ BOOLEAN T_NAV_GROUP_vUpdateSaveAsDataWaypoint(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vWaypointSaveAs(void *pData, U16 nIndex);
 BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataSaveAsTrack(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vDoSaveAsTrack(void *pData, U16 nIndex);
 void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 // Route editing: the points of the shown route, the copy of a route in the
 // share state it carries (its id, none when a point could not be linked),

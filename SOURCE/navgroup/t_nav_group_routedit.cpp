@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
@@ -13,6 +15,7 @@
 #include "database/h_database.h"
 #include "korvel/t_korvel.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_route.h"
 #include "nav/t_nav_twr.h"
 #include "gfx_assets/g_icondata.h"
@@ -606,4 +609,64 @@ void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex) {
   s_RouteBackupForEdit = r;
   s_u16RouteIndexBackupForEdit = id;
   T_NAV_GROUP_bEnterDirectory(s_u16CurrentGroupID, id);
+}
+
+namespace {
+TRACK_HEADER s_SaveAsTrack;
+
+// The header of one of this unit's stored tracks; null for any other id.
+const TRACK_HEADER *pOwnTrack(U16 id) {
+  U32 len = 0;
+  if (T_NAV_GROUP_eKind(id) != GMK_TRACK || T_NAV_GROUP_pcName(id, &len) == nullptr) return nullptr;
+  const U16 slot = T_NAV_GROUP_u16Index(id);
+  if (U_NAV_TWR_u16TrackId(slot, T_NAV_GROUP_DATA_u16Getu7UnitID()) != id) return nullptr;
+  return T_NAV_pGetTrackHeader(slot);
+}
+}  // namespace
+
+void T_NAV_GROUP_vSaveAsTrack(U32 /*u32Unused*/) {
+  const TRACK_HEADER *t = pOwnTrack(T_NAV_GROUP_u16HighlightedItem());
+  s_SaveAsTrack = t != nullptr ? *t : TRACK_HEADER{};
+  vOpenSaveAs(NAVGRP_Save_As_Track, ROUTE_NAME_FIELD, ROUTE_VALUE_PERCENT, t != nullptr ? t->sName : nullptr,
+              sizeof t->sName, T_NAV_GROUP_bUpdateEditDataSaveAsTrack, T_NAV_GROUP_vDoSaveAsTrack, &s_SaveAsTrack);
+}
+
+BOOLEAN T_NAV_GROUP_bUpdateEditDataSaveAsTrack(POPUP_EDIT_WINDOW *pEditWin) {
+  TRACK_HEADER &rec = *static_cast<TRACK_HEADER *>(pEditWin->pData);
+  const TRACK_HEADER *t = pOwnTrack(static_cast<U16>(pEditWin->u32Index));
+  return bNewName(rec.sName, sizeof rec.sName, pEditWin, ROUTE_NAME_FIELD, t != nullptr ? t->sName : nullptr);
+}
+
+void T_NAV_GROUP_vDoSaveAsTrack(void *pData, U16 nIndex) {
+  if (pData == nullptr || pOwnTrack(nIndex) == nullptr) return;
+  // The copy is made in a buffer of its own: the shared track buffer is
+  // needed again when the copy's file is written.
+  std::unique_ptr<TRACK> copy(new (std::nothrow) TRACK);
+  if (copy == nullptr) {
+    log_me("track save-as: no memory for the copy");
+    return;
+  }
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  const U16 source = T_NAV_GROUP_u16Index(nIndex);
+  const TRACK *loaded = T_NAV_NVRAM_pLoadTrack(source);
+  if (loaded == nullptr || loaded->sHeader.u16Count == 0) {
+    // An unreadable file comes back empty: no empty copy is made of it.
+    T_NAV_NVRAM_vReleaseTrack();
+    log_me("track save-as: track %u could not be read", static_cast<unsigned>(source));
+    return;
+  }
+  std::memcpy(copy.get(), loaded, sizeof(TRACK));
+  char name[NAV_TRACK_NAME_LEN + 1] = {};
+  std::memcpy(name, static_cast<const TRACK_HEADER *>(pData)->sName, NAV_TRACK_NAME_LEN);
+  std::memset(copy->sHeader.sName, 0, sizeof copy->sHeader.sName);
+  std::memcpy(copy->sHeader.sName, name, NAV_TRACK_NAME_LEN);
+  const U16 slot = T_NAV_nAddTrack(copy.get(), copy->sHeader.u32DateTime, name, FALSE);
+  T_NAV_NVRAM_vReleaseTrack();
+  if (slot != NAV_NO_ITEM) {
+    T_NAV_vSetTrackVisibility(slot, T_NAV_bGetTrackVisibility(source));
+    T_NAV_bSetTrackStyle(slot, T_NAV_nGetTrackStyle(source));
+    T_NAV_bSetTrackColor(slot, T_NAV_nGetTrackColor(source));
+    T_NAV_GROUP_DATA_bAddLink(s_u16CurrentGroupID, U_NAV_TWR_u16TrackId(slot, T_NAV_GROUP_DATA_u16Getu7UnitID()));
+  }
+  T_NAV_GROUP_bEnterDirectory(s_u16CurrentGroupID, nIndex);
 }

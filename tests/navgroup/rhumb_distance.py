@@ -4,8 +4,8 @@ unit's navigation math computes it: metres to degrees, the course on the
 Mercator plane, then the distance along that course. Written independently
 of the program as an oracle for the manager's distances.
 
-usage: rhumb_distance.py FROM_X FROM_Y TO_X TO_Y   (Mercator metres)
-prints the distance with ten decimals."""
+usage: rhumb_distance.py FROM_X FROM_Y TO_X TO_Y [leg]   (Mercator metres)
+prints the distance with ten decimals; with "leg", the course in degrees too."""
 import math
 import sys
 
@@ -77,7 +77,11 @@ def main(argv):
     course = route_angle(fx, fy, tx, ty)
     flat, flon = to_degrees(fx, fy)
     tlat, tlon = to_degrees(tx, ty)
-    print("%.10f" % distance(flat, flon, tlat, tlon, course))
+    d = distance(flat, flon, tlat, tlon, course)
+    if len(argv) > 5 and argv[5] == "leg":
+        print("%.10f %.10f" % (d, course))
+    else:
+        print("%.10f" % d)
 
 
 if __name__ == "__main__":

@@ -450,6 +450,39 @@ TEST_F(Routes, SaveAsTable) {
   EXPECT_EQ(s_u16RouteIndexBackupForEdit, r2);
 }
 
+// Save As of a track: the copy keeps the points, the visibility, style and
+// colour of its source, is linked beside it, and the source stays highlighted.
+TEST_F(Routes, SaveAsTrackKeepsItsLook) {
+  const U16 t = Track("PATH", root);
+  const U16 slot = T_NAV_GROUP_u16Index(t);
+  T_NAV_vSetTrackVisibility(slot, FALSE);
+  T_NAV_bSetTrackStyle(slot, TRACK_STYLE_WIDE_LINE);
+  T_NAV_bSetTrackColor(slot, 7);
+  Highlight(root, t);
+  T_NAV_GROUP_vSaveAsTrack(0);
+  ASSERT_NE(Open(), nullptr);
+  EXPECT_EQ(Open()->parent.strTitle, NAVGRP_Save_As_Track);
+  EXPECT_EQ(Value(0), "PATH");
+  SaveAs("PATH ");
+  EXPECT_NE(Open(), nullptr) << "the same name is refused";
+  SaveAs("PATH COPY");
+  EXPECT_EQ(Open(), nullptr);
+  EXPECT_EQ(T_NAV_GROUP_u16HighlightedItem(), t);
+  U32 n = 0;
+  U16 slots[NAV_TRACK_SLOTS];
+  T_NAV_vGetTracks(&n, slots);
+  ASSERT_EQ(n, 2u);
+  const U16 copy = slots[0] == slot ? slots[1] : slots[0];
+  const TRACK_HEADER *h = T_NAV_pGetTrackHeader(copy);
+  EXPECT_EQ(std::string(h->sName, strnlen(h->sName, sizeof h->sName)), "PATH COPY");
+  EXPECT_EQ(h->u16Count, 2);
+  EXPECT_EQ(h->ptFirst.x, 1000);
+  EXPECT_EQ(T_NAV_bGetTrackVisibility(copy), FALSE);
+  EXPECT_EQ(T_NAV_nGetTrackStyle(copy), TRACK_STYLE_WIDE_LINE);
+  EXPECT_EQ(T_NAV_nGetTrackColor(copy), 7u);
+  EXPECT_TRUE(Linked(root, U_NAV_TWR_u16TrackId(copy, T_NAV_GROUP_DATA_u16Getu7UnitID())));
+}
+
 TEST_F(Routes, TravelStartsTheRouteAndClosesTheWindow) {
   const U16 a = Wpt("A", 1000, 2000, root), b = Wpt("B", 3000, 4000, root);
   const U16 r = Route("TRIP", {a, b}, root);
