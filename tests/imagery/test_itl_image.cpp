@@ -194,6 +194,17 @@ TEST_F(Itl, RotationKeepsPixelsWithoutASource) {
   EXPECT_EQ(dst.Get16(10, 99), 0x1111);
 }
 
+// A turn of 0 degrees copies every pixel up to the image's very last one, at
+// widths that fill whole vector steps and one that leaves a tail: the fast
+// nearest path must not lose or garble the pixel at the end of the buffer.
+TEST_F(Itl, NoTurnCopiesEveryPixelToTheLast) {
+  for (int w : {16, 32, 40}) {
+    IMG src = Indexed(w, 3), dst(w, 3, 2, 0x33);
+    itlRotateImage(&src.img, &dst.img, w / 2, 1, w / 2, 1, 0.0f, 0);
+    EXPECT_EQ(dst.bytes, src.bytes) << w << " wide";
+  }
+}
+
 TEST_F(Itl, IdentityTransformLeavesTheLastColumnAndRow) {
   IMG src = Indexed(20, 20), dst(20, 20, 2, 0x22);
   const float identity[4] = {1, 0, 0, 1};
