@@ -11,7 +11,6 @@
 // fix, so that nothing on the screen follows the machine's pace.
 // Screenshots are kept in <build>/chart-shots/.
 #include <gtest/gtest.h>
-#include <linux/input.h>
 #include <unistd.h>
 
 #include <array>
@@ -105,7 +104,7 @@ Spot FindNear(const Screen &s, RGB c, int slack) {
 class ChartPhotosSystem : public systemtest::SystemUnitTest {
  protected:
   ChartPhotosSystem() : SystemUnitTest(VELMAR_EXE, "chartphotos", "chart-shots", 100) {
-    speedup_ = 4;
+    speedup_ = 8;  // until the unit runs: its start-up's waits
     clockControl_ = true;
   }
 
@@ -188,9 +187,9 @@ class ChartPhotosSystem : public systemtest::SystemUnitTest {
                                                 {nvrfile::slotOf("SCOR"), orientation},
                                                 {nvrfile::slotOf("SPCO"), 2},
                                                 {nvrfile::slotOf("SPOT"), 0}}));
+    // No key at the splash: it ends by itself after 8 s of the unit's time,
+    // and an EXIT that comes after it would step the view back.
     Start({"nodisclaimer"});
-    ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-    Press(KEY_ESC);
     ASSERT_TRUE(WaitForLog("STARTUP: run system sent to", 30)) << Log();
     ASSERT_TRUE(HoldClock()) << Log();
     speedup_ = 1;
@@ -206,16 +205,28 @@ class ChartPhotosSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(StepClock(1000)) << Log();
   }
 
-  // Fixes until the screen shows what pred asks and stands still (the same in
-  // two screenshots a second of unit time apart); that screen, kept as keepAs.
+  // The chart pane (right of the data column) the same in both.
+  static bool SamePane(const Screen &a, const Screen &b) {
+    if (a.empty() || b.empty()) return false;
+    for (int y = 0; y < 480; ++y)
+      for (int x = static_cast<int>(kDataColumn.x1); x < 800; ++x)
+        if (a.At(x, y) != b.At(x, y)) return false;
+    return true;
+  }
+
+  // Fixes until the screen shows what pred asks and its chart pane stands
+  // still (the same in two screenshots a second of unit time apart); that
+  // screen, kept as keepAs.
   template <typename Pred>
   Screen Settled(Pred pred, const std::string &keepAs) {
     Screen last;
     for (int i = 0; i < 60; ++i) {
       Fix();
       if (HasFatalFailure()) return {};
+      // No screenshot until the chart has a position to draw round.
+      if (Log().find("navigation: position source detected") == std::string::npos) continue;
       Screen now = Shot();
-      if (!now.empty() && pred(now) && now.px == last.px) {
+      if (!now.empty() && pred(now) && SamePane(now, last)) {
         Keep(keepAs);
         return now;
       }
