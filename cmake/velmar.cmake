@@ -25,7 +25,8 @@ list(APPEND VELMAR_MODULE_DIRS ${CMAKE_SOURCE_DIR}/LSVC ${CMAKE_SOURCE_DIR}/GRLI
 function(velmar_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main Threads::Threads)
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmar_test_root GTest::gtest GTest::gmock GTest::gtest_main
+                                            Threads::Threads)
   # Tests drive a module's logic directly, so they may reach its private headers.
   target_include_directories(${T_NAME} PRIVATE ${VELMAR_MODULE_DIRS} ${CMAKE_SOURCE_DIR}/tests/support)
   # A test may bring recording fakes of a neighbour that its module links for
