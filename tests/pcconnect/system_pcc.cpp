@@ -1,16 +1,20 @@
 // The unit with a computer on serial channel 0 (a pseudo-terminal of
-// velmar-pty): a '#' line connects, the screen becomes the PC-connect view
-// and the unit answers in PC-connect state; '#Q' gives the channel back and,
-// after a line end, a new '#' connects again.
+// velmar-pty): a '#' line connects, the screen becomes the PC-connect view,
+// keys are refused and the unit answers in PC-connect state; '#Q' gives the
+// channel back and, after a line end, a new '#' connects again.
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "nvr_files.h"
+#include "screen_compare.h"
 #include "system_unit.h"
 
 namespace {
@@ -18,13 +22,18 @@ namespace {
 class PccSystem : public systemtest::SystemUnitTest {
  protected:
   PccSystem() : SystemUnitTest(VELMAR_EXE, "pcc", "pcc-shots", 100) {}
-  // Waits (real time, bounded) until the unit's output on channel 0 holds text.
-  bool WaitForOutput(const std::string &text, int seconds = 10) {
+  // Looks (real time, bounded) until done holds.
+  static bool Within(int seconds, const std::function<bool()> &done) {
     for (int i = 0; i < seconds * 20; ++i) {
-      if (systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out").find(text) != std::string::npos) return true;
+      if (done()) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return false;
+    return done();
+  }
+  // Until the unit's output on channel 0 holds text.
+  bool WaitForOutput(const std::string &text, int seconds = 10) {
+    return Within(
+        seconds, [&] { return systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out").find(text) != std::string::npos; });
   }
   void Send(const std::string &s) { ASSERT_EQ(write(line_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
   // Sends the line once a second until the reply comes: until then the NMEA
@@ -68,8 +77,21 @@ TEST_F(PccSystem, ConnectsAnswersQuitsAndConnectsAgain) {
   ASSERT_TRUE(Connect("\r#T\r\n", "#1234567890\r\n")) << Log();
   Send("#RCCST\r");
   EXPECT_TRUE(WaitForOutput("#CCST0x00000008\r\n"));
-  ShotWhen(IsPcConnectView, "");
-  EXPECT_TRUE(IsPcConnectView(Shot("pc_connect.png"))) << Log();
+  const systemtest::Screen view = ShotWhen(IsPcConnectView, "pc_connect.png");
+  ASSERT_TRUE(IsPcConnectView(view)) << Log();
+  screentest::CheckScreen(view.px, 800, 480, "pcconnect", "pc_connect");
+
+  // The keys belong to the connection: MENU plays the refused click (its
+  // normal pulse, then the lower one) and opens nothing.
+  constexpr uint32_t kClick = 1010, kRefused = 990;
+  const size_t before = BuzzerTones().size();
+  Press(KEY_M);
+  EXPECT_TRUE(Within(10, [&] { return BuzzerTones().size() >= before + 2; }));
+  const std::vector<uint32_t> tones = BuzzerTones();
+  EXPECT_EQ(
+      std::vector<uint32_t>(tones.begin() + static_cast<std::ptrdiff_t>(std::min(before, tones.size())), tones.end()),
+      (std::vector<uint32_t>{kClick, kRefused}));
+  EXPECT_TRUE(IsPcConnectView(Shot())) << Log();
 
   Send("#Q\r");
   ASSERT_TRUE(WaitForOutput("#ACK\n\r"));

@@ -7,12 +7,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -32,19 +34,27 @@ constexpr QUEUE TX = 1, RX = 2;  // channel 0
 constexpr U8 ACK = 0x06;
 
 // Moves bytes between channel 0's rings and a peer: the peer sees every byte
-// the unit sends and may answer through Feed.
+// the unit sends, one at a time or in runs of what the ring held, and may
+// answer through Feed.
 class Pump {
  public:
-  explicit Pump(std::function<void(U8)> onByte) : onByte_(std::move(onByte)) {
+  explicit Pump(std::function<void(U8)> onByte)
+      : Pump([onByte = std::move(onByte)](const U8 *p, size_t n) {
+          for (size_t i = 0; i < n; ++i) onByte(p[i]);
+        }) {}
+  explicit Pump(std::function<void(const U8 *, size_t)> onRun) : onRun_(std::move(onRun)) {
     thread_ = std::thread([this] {
+      std::vector<U8> run;
       while (!stop_) {
         U8 c = 0;
-        if (L_QUEUE_Get(TX, &c) == 0) {
+        run.clear();
+        while (run.size() < 4096 && L_QUEUE_Get(TX, &c) == 0) run.push_back(c);
+        if (!run.empty()) {
           {
             std::lock_guard<std::mutex> g(m_);
-            sent_.push_back(c);
+            sent_.insert(sent_.end(), run.begin(), run.end());
           }
-          onByte_(c);
+          onRun_(run.data(), run.size());
         } else {
           if (idle_) idle_();
           usleep(200);
@@ -63,7 +73,7 @@ class Pump {
   std::function<void()> idle_;
 
  private:
-  std::function<void(U8)> onByte_;
+  std::function<void(const U8 *, size_t)> onRun_;
   std::atomic<bool> stop_{false};
   std::mutex m_;
   std::vector<U8> sent_;
@@ -74,7 +84,7 @@ class Pump {
 // channel 0's rings.
 class LrzszPeer {
  public:
-  explicit LrzszPeer(std::vector<std::string> argv) {
+  explicit LrzszPeer(std::vector<std::string> argv) : bEmptiesInput_(argv.at(0) == "rx") {
     master_ = posix_openpt(O_RDWR | O_NOCTTY);
     EXPECT_GE(master_, 0);
     grantpt(master_);
@@ -96,13 +106,21 @@ class LrzszPeer {
     EXPECT_EQ(posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), environ), 0) << argv[0];
     posix_spawn_file_actions_destroy(&fa);
     close(slave);
-    // rx empties its input right after it sends an ACK: what the unit sends
-    // at once would be lost, so bytes after an ACK wait for that turnaround.
-    pump_ = std::make_unique<Pump>([this](U8 c) {
-      const auto since = std::chrono::steady_clock::now() - lastAck_.load();
-      if (since < TURNAROUND) std::this_thread::sleep_for(TURNAROUND - since);
-      (void)!write(master_, &c, 1);
-    });
+    bSeen_ = !SystemCall().empty();
+    // What the unit sends at once after an answer of rx would be lost, so it
+    // waits for that turnaround, until rx reads its terminal again.
+    pump_ = std::make_unique<Pump>(std::function<void(const U8 *, size_t)>([this](const U8 *p, size_t n) {
+      if (answered_.exchange(false)) WaitForTurnaround();
+      for (size_t done = 0; done < n;) {
+        const ssize_t w = write(master_, p + done, n - done);
+        if (w > 0)
+          done += static_cast<size_t>(w);
+        else if (Ended())
+          break;
+        else
+          usleep(100);
+      }
+    }));
     // rx empties its output too as it ends, so its last ACK must be read the
     // moment it is written: a thread of its own waits on the master.
     reader_ = std::thread([this] {
@@ -117,7 +135,7 @@ class LrzszPeer {
         }
         for (ssize_t i = 0; i < n; ++i) {
           const U16 e = buf[i];
-          if (e == ACK) lastAck_ = std::chrono::steady_clock::now();
+          if (bEmptiesInput_) answered_ = true;
           while (L_QUEUE_Put(RX, &e) != 0) usleep(100);
         }
       }
@@ -139,8 +157,34 @@ class LrzszPeer {
   }
 
  private:
-  static constexpr auto TURNAROUND = std::chrono::milliseconds(30);
-  std::atomic<std::chrono::steady_clock::time_point> lastAck_{};
+  // The peer's system call now, as the kernel shows it: "running",
+  // "<number> <first argument> ...", or "" when it cannot be looked at.
+  std::string SystemCall() const {
+    std::ifstream f("/proc/" + std::to_string(pid_) + "/syscall");
+    std::string line;
+    std::getline(f, line);
+    return line;
+  }
+  bool Ended() const {
+    siginfo_t info{};
+    return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
+  }
+  // Until the peer waits in a read of its terminal, having emptied its input
+  // on the way there, or has ended. Where the kernel does not show a
+  // process's system call, a pause long enough for that turnaround.
+  void WaitForTurnaround() const {
+    if (!bSeen_) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(30));
+      return;
+    }
+    const std::string reading = std::to_string(SYS_read) + " 0x0 ";
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (SystemCall().rfind(reading, 0) != 0 && !Ended() && std::chrono::steady_clock::now() < end) usleep(20);
+  }
+  // rx empties its input right after all it sends (its 'C', ACK and NAK).
+  const bool bEmptiesInput_;
+  std::atomic<bool> answered_{false};
+  bool bSeen_ = false;
   int master_ = -1;
   pid_t pid_ = -1;
   std::unique_ptr<Pump> pump_;

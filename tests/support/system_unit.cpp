@@ -191,6 +191,13 @@ int SystemUnitTest::WaitExit(int seconds) {
   return status;
 }
 
+std::vector<uint32_t> SystemUnitTest::BuzzerTones() const {
+  const std::string raw = ReadFile(root_ + "/dev/buzzer0");
+  std::vector<uint32_t> tones(raw.size() / 4);
+  if (!tones.empty()) std::memcpy(tones.data(), raw.data(), tones.size() * 4);
+  return tones;
+}
+
 bool SystemUnitTest::WaitForLog(const std::string &text, int seconds) {
   const auto end = Clock::now() + std::chrono::seconds(seconds);
   while (Clock::now() < end) {

@@ -62,6 +62,9 @@ class SystemUnitTest : public ::testing::Test {
   int WaitExit(int seconds = 30);
   static int WaitExitOf(pid_t pid, int seconds);
   std::string Log() const { return ReadFile(root_ + "/log.txt"); }
+  // The tones the buzzer played since the unit started, one frequency in Hz
+  // each, in their order.
+  std::vector<uint32_t> BuzzerTones() const;
   bool WaitForLog(const std::string &text, int seconds = 20);
   // The screen now (empty when the screenshot fails); kept as keepAs when named.
   Screen Shot(const std::string &keepAs = "");

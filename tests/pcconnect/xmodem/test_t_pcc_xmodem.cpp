@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,18 +89,23 @@ TEST_F(PccTransfer, DownloadsIntoRxAndUploadFromSx) {
     const ROUTE route = MakeRoute(("R" + std::to_string(r)).c_str(), {U16(r + 1), U16(r + 2), U16(r + 3)});
     Put(3, 136, r, &route, sizeof route);
   }
-  const std::string path = std::string("/tmp/velmar-pcc-") + std::to_string(getpid()) + ".nav";
-  EXPECT_EQ(Download("#g\r", path), Stream(T_NAV_DATA_u32FillNoGroupBufferSegment));
-  // A saved track always fills 128 blocks and each block waits out rx's
-  // turnaround: one track, and only in the two transfers with groups.
-  auto track = MakeTrack(1000, 2000, 40);
-  Put(1, 0, 3, track.get(), sizeof(TRACK));
+  // Five tracks, the last one's ring wrapped; each fills 128 blocks.
+  constexpr U16 kTracks[] = {0, 3, 7, 20, 49};
+  std::vector<std::unique_ptr<TRACK>> tracks;
+  for (U16 slot : kTracks) {
+    const bool bWrapped = slot == kTracks[4];
+    tracks.push_back(MakeTrack(1000 + 5000 * slot, 2000, bWrapped ? NAV_TRACK_RING + 500 : 40u + slot));
+    Put(1, 0, slot, tracks.back().get(), sizeof(TRACK));
+  }
+  ASSERT_NE(T_NAV_pGetTrackHeader(kTracks[4])->u16FirstDelta, 0) << "the ring has wrapped";
   const std::string counts = Line("#I\r");
-  EXPECT_NE(counts.find("#W:300/3000,"), std::string::npos) << counts;
-  EXPECT_NE(counts.find(",R:20/50,T:1/50\r\n"), std::string::npos) << counts;
+  EXPECT_EQ(counts.find("#W:300/3000,G:"), 0u) << counts;
+  EXPECT_NE(counts.find(",R:20/50,T:5/50\r\n"), std::string::npos) << counts;
   const std::vector<U8> waypoints = Bytes(twr::s_Waypoint[0], sizeof twr::s_Waypoint[0]);
   const std::vector<U8> routes = Bytes(twr::s_Route, sizeof twr::s_Route);
 
+  const std::string path = std::string("/tmp/velmar-pcc-") + std::to_string(getpid()) + ".nav";
+  EXPECT_EQ(Download("#g\r", path), Stream(T_NAV_DATA_u32FillNoGroupBufferSegment));
   const std::vector<U8> sent = Download("#e\r", path);
   EXPECT_EQ(sent, Stream(T_NAV_DATA_u32FillBufferSegment));
 
@@ -115,14 +121,17 @@ TEST_F(PccTransfer, DownloadsIntoRxAndUploadFromSx) {
   EXPECT_EQ(peer.Finish(), 0);
   std::remove(path.c_str());
   EXPECT_EQ(Line("#I\r"), counts);
+  EXPECT_EQ(Stream(T_NAV_DATA_u32FillBufferSegment), sent) << "every record back, the tracks' points among them";
   for (size_t i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
     const bool bUsed = (waypoints[28 * i] & 0x3F) != 0;
     EXPECT_EQ(Bytes(&twr::s_Waypoint[0][i], bUsed ? 28 : 1), Bytes(waypoints.data() + 28 * i, bUsed ? 28 : 1)) << i;
   }
   EXPECT_EQ(Bytes(twr::s_Route, sizeof twr::s_Route), routes);
-  TRACK *pLoaded = T_NAV_NVRAM_pLoadTrack(3);
-  EXPECT_TRUE(T_NAV_DATA_bTrackCompare(pLoaded, track.get()));
-  T_NAV_NVRAM_vReleaseTrack();
+  for (size_t i = 0; i < tracks.size(); ++i) {
+    TRACK *pLoaded = T_NAV_NVRAM_pLoadTrack(kTracks[i]);
+    EXPECT_TRUE(T_NAV_DATA_bTrackCompare(pLoaded, tracks[i].get())) << kTracks[i];
+    T_NAV_NVRAM_vReleaseTrack();
+  }
 }
 
 }  // namespace
