@@ -108,6 +108,10 @@ S32 JP2_Cache_Read_ULong(JP2_Cache *cache, U32 offset, U32 *value);
 U32 JP2_Cache_Get_Size(const JP2_Cache *cache);
 S32 JP2_Cache_Get_Style(const JP2_Cache *cache);
 
+// Packet headers are read bit by bit from a window of bytes fetched from the
+// cache at once (never past the cache block the first lies in, so that the
+// callback sees the reads a byte-wise reader would cause).
+constexpr U32 JP2_BITS_WINDOW = 64;
 struct JP2_Read_Bits {
   JP2_Cache *cache;
   U32 offset;
@@ -115,12 +119,23 @@ struct JP2_Read_Bits {
   U8 byte;
   U8 stuffed;  // the current byte follows 0xFF: its top bit was skipped
   U8 failed;   // a bit was asked past the data or into a marker since the last positioning
+  U32 window_start, window_count;  // the bytes held; a count of 0 holds none
+  U8 window[JP2_BITS_WINDOW];
 };
 S32 JP2_Read_Bits_New(JP2_Read_Bits **rb, JP2_Memory *mem, JP2_Cache *cache);
 S32 JP2_Read_Bits_Delete(JP2_Read_Bits **rb, JP2_Memory *mem);
+// Points the reader at another cache, dropping the bytes it holds.
+void JP2_Read_Bits_Set_Cache(JP2_Read_Bits *rb, JP2_Cache *cache);
 S32 JP2_Read_Bits_Set_Position(JP2_Read_Bits *rb, U32 offset);
 U32 JP2_Read_Bits_Get_Position(const JP2_Read_Bits *rb);
-U8 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *rb);
+// The least significant bit of a byte: the next byte is loaded first; 255 when it cannot be.
+U8 JP2_Read_Bits_Next_Byte_Bit(JP2_Read_Bits *rb);
+inline U8 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *rb) {
+  if (rb->bits_left == 0) return JP2_Read_Bits_Next_Byte_Bit(rb);
+  U8 bit = static_cast<U8>((rb->byte >> rb->bits_left) & 1);
+  --rb->bits_left;
+  return bit;
+}
 S32 JP2_Read_Bits_Byte_Align(JP2_Read_Bits *rb);
 S32 JP2_Read_Bits_Skip_Optional_SOP_Marker(JP2_Read_Bits *rb);
 S32 JP2_Read_Bits_Skip_EPH_Marker(JP2_Read_Bits *rb);
