@@ -445,11 +445,17 @@ struct JP2_Tag_Tree {
   S32 *leaves;  // the caller's mirror of level 0
   S32 levels;
   S32 *nodes;   // every level, leaves first, plus one spare
-  S32 *level_table;  // width, height and node count per level
+  S32 *level_table;  // width, height and node count per level; starts the block that holds the nodes too
   JP2_Buffer *buffer;
+  S32 lent;  // the level table and nodes lie in a block of the caller's, kept when the tree is freed
 };
 S32 JP2_Tag_Num_Levels(S32 width, S32 height);
 S32 JP2_Tag_Calc_Sum_Elements(S32 width, S32 height, S32 levels);
+// Words a tree of width x height needs for its level table and nodes.
+S64 JP2_Tag_Storage_Words(S32 width, S32 height);
+// Gives the tree a block of JP2_Tag_Storage_Words words, so that the
+// initialisations of the tree allocate nothing; the tree then takes only those dimensions.
+void JP2_Tag_Lend_Storage(JP2_Tag_Tree *tree, S32 *words, S32 width, S32 height);
 // Modes: 1 every node unknown (-1), 3 every node 0, 0 and others copy the
 // leaves and build the upper levels (others leave the rest at -1).
 S32 JP2_Tag_Init_Tree(JP2_Tag_Tree *tree, JP2_Memory *mem, S32 *leaves, S32 width, S32 height, JP2_Buffer *buf,

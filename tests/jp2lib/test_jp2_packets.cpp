@@ -192,6 +192,7 @@ TEST(Jp2PacketHeader, SegmentsOfBypassAndTermination) {
   {
     Reader rd(bits("1 1 1 1111 00000 0 00010 / 1 1 1111 00010 0 00011 0100 101 110"));
     OneBand ob(1, 1, 10, 1, 0, 2);
+    long made = ob.alloc.made;
     ASSERT_EQ(0, JP2_Packet_Decode_Header(&ob.prec, ob.mem, 1, 0, 0, 1, 0, 0, 2, rd.rb));
     ASSERT_EQ(0, JP2_Packet_Decode_Header(&ob.prec, ob.mem, 1, 1, 0, 1, 0, 0, 2, rd.rb));
     const S32 *seg = JP2_Block_Array_Get_Segment_Length_Array(ob.blocks(), 0);
@@ -201,8 +202,8 @@ TEST(Jp2PacketHeader, SegmentsOfBypassAndTermination) {
     EXPECT_EQ(6, seg[3]);
     EXPECT_EQ(14, JP2_Block_Array_Get_Passes_Read(ob.blocks(), 0));
     EXPECT_EQ(18, JP2_Block_Array_Get_Code_Length(ob.blocks(), 0, 1));
-    // The last layer frees the trees.
-    EXPECT_EQ(nullptr, ob.bands[0].inclusion.nodes);
+    // The trees live in the precinct's block: the headers allocate nothing.
+    EXPECT_EQ(made, ob.alloc.made);
   }
   // Termination on each pass, P = 3 with LBlock 3: three 3-bit lengths in segments 0, 1, 2.
   {
