@@ -511,20 +511,51 @@ S32 JP2_Block_Array_New(JP2_Block_Array **array, JP2_Memory *mem, const JP2_Tile
 S32 JP2_Block_Array_Delete(JP2_Block_Array **array, JP2_Memory *mem);
 S32 JP2_Block_Array_Reset(JP2_Block_Array *a);
 S32 JP2_Block_Array_Get_Position(const JP2_Block_Array *a, U32 n, U32 *left, U32 *top, U32 *width, U32 *height);
-S32 JP2_Block_Array_Add_Segment_Length(JP2_Block_Array *a, U32 n, U32 s, S32 bytes);
-S32 *JP2_Block_Array_Get_Segment_Length_Array(JP2_Block_Array *a, U32 n);
-U8 JP2_Block_Array_Get_Code_Passes(const JP2_Block_Array *a, U32 n, U32 l);
-S32 JP2_Block_Array_Set_Code_Passes(JP2_Block_Array *a, U32 n, U32 l, U32 passes);
-S32 JP2_Block_Array_Add_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes);
-S32 JP2_Block_Array_Set_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes);
-S32 JP2_Block_Array_Get_Code_Length(const JP2_Block_Array *a, U32 n, U32 l);
-S32 JP2_Block_Array_Set_Code_Position(JP2_Block_Array *a, U32 n, U32 l, S32 position);
-S32 JP2_Block_Array_Get_Code_Position(const JP2_Block_Array *a, U32 n, U32 l);
-S32 JP2_Block_Array_Increment_LBlock(JP2_Block_Array *a, U32 n);
-S32 JP2_Block_Array_Reset_LBlock(JP2_Block_Array *a, U32 n);
-U8 JP2_Block_Array_Get_LBlock(const JP2_Block_Array *a, U32 n);
-S32 JP2_Block_Array_Add_Passes_Read(JP2_Block_Array *a, U32 n, U32 passes);
-U8 JP2_Block_Array_Get_Passes_Read(const JP2_Block_Array *a, U32 n);
+// The accessors are inline: the packet walk calls them for every code-block of every packet.
+inline S32 JP2_Block_Array_Add_Segment_Length(JP2_Block_Array *a, U32 n, U32 s, S32 bytes) {
+  a->segments[n * a->slots + s] += bytes;
+  return JP2_OK;
+}
+inline S32 *JP2_Block_Array_Get_Segment_Length_Array(JP2_Block_Array *a, U32 n) { return a->segments + n * a->slots; }
+inline U8 JP2_Block_Array_Get_Code_Passes(const JP2_Block_Array *a, U32 n, U32 l) {
+  return a->code_passes[n * a->layers + l];
+}
+inline S32 JP2_Block_Array_Set_Code_Passes(JP2_Block_Array *a, U32 n, U32 l, U32 passes) {
+  a->code_passes[n * a->layers + l] = static_cast<U8>(passes);
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Add_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes) {
+  a->code_length[n * a->layers + l] += bytes;
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Set_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes) {
+  a->code_length[n * a->layers + l] = bytes;
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Get_Code_Length(const JP2_Block_Array *a, U32 n, U32 l) {
+  return a->code_length[n * a->layers + l];
+}
+inline S32 JP2_Block_Array_Set_Code_Position(JP2_Block_Array *a, U32 n, U32 l, S32 position) {
+  a->code_position[n * a->layers + l] = position;
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Get_Code_Position(const JP2_Block_Array *a, U32 n, U32 l) {
+  return a->code_position[n * a->layers + l];
+}
+inline S32 JP2_Block_Array_Increment_LBlock(JP2_Block_Array *a, U32 n) {
+  ++a->lblock[n];
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Reset_LBlock(JP2_Block_Array *a, U32 n) {
+  a->lblock[n] = 3;
+  return JP2_OK;
+}
+inline U8 JP2_Block_Array_Get_LBlock(const JP2_Block_Array *a, U32 n) { return a->lblock[n]; }
+inline S32 JP2_Block_Array_Add_Passes_Read(JP2_Block_Array *a, U32 n, U32 passes) {
+  a->passes_read[n] = static_cast<U8>(a->passes_read[n] + passes);
+  return JP2_OK;
+}
+inline U8 JP2_Block_Array_Get_Passes_Read(const JP2_Block_Array *a, U32 n) { return a->passes_read[n]; }
 
 // ---- packet headers (jp2_adt_packet_decoder) ----
 S32 JP2_Packet_Decode_Header(JP2_Precinct *prec, JP2_Memory *mem, S32 bands, S32 layer, S32 term_all, S32 bypass,
