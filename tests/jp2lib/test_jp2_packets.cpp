@@ -263,6 +263,16 @@ TEST(Jp2PacketHeader, RefusedHeaders) {
   }
 }
 
+// Two terminated passes of 2^31 - 1 bytes each: the layer's length cannot hold their sum.
+TEST(Jp2PacketHeader, LengthsSummingPast31BitsAreRefused) {
+  std::string max31(31, '1');
+  Reader rd(bits("1 1 1 10 " + std::string(28, '1') + "0 " + max31 + " " + max31));
+  OneBand ob(1, 1, 10, 0, 1);
+  EXPECT_EQ(JP2_ERR_HEADER_DATA, JP2_Packet_Decode_Header(&ob.prec, ob.mem, 1, 0, 1, 0, 0, 0, 1, rd.rb));
+  EXPECT_EQ(0, JP2_Block_Array_Get_Code_Length(ob.blocks(), 0, 0));
+  EXPECT_EQ(0, JP2_Block_Array_Get_Passes_Read(ob.blocks(), 0));
+}
+
 TEST(Jp2Arrays, BandGeometry) {
   struct Row {
     const char *what;
