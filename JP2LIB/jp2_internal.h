@@ -7,19 +7,12 @@
 #include "JP2LIB/jp2_decoder.h"
 
 // ---- memory manager (jp2d_memory) ----
-// Chunks that many small blocks are carved from one after the other, released
-// together: a tile's packet structures live in one, close to each other.
-struct JP2_Memory_Pool {
-  U8 *chunk;  // the newest chunk; each starts with the address of the one before
-  U32 used, size;
-};
 struct JP2_Memory {
   JP2_Callback_Malloc malloc_cb;
   void *malloc_param;
   JP2_Callback_Free free_cb;
   void *free_param;
   S32 refs;
-  JP2_Memory_Pool *pool;  // while set, small blocks come from it and their frees do nothing
 };
 S32 JP2_Memory_New(JP2_Memory **mem, JP2_Callback_Malloc m, void *mp, JP2_Callback_Free f, void *fp);
 void JP2_Memory_Add_Ref(JP2_Memory *mem);
@@ -28,8 +21,6 @@ U32 JP2_Memory_Align(U32 size);
 void *JP2_Memory_Alloc(JP2_Memory *mem, S64 size);  // zero-filled; null for size <= 0
 S32 JP2_Memory_Free(JP2_Memory *mem, void *ptr_of_ptr);
 void *JP2_Memory_Realloc(JP2_Memory *mem, void *old, S64 old_size, S64 new_size);
-// Gives the pool's chunks back; no block of it may be used after.
-void JP2_Memory_Pool_Release(JP2_Memory *mem, JP2_Memory_Pool *pool);
 
 template <typename T>
 T *JP2_Alloc_Array(JP2_Memory *mem, S64 count) {
@@ -217,7 +208,6 @@ struct JP2_Tile {
   U32 data_end;  // packet bodies may not reach past it
   U32 header_stop;  // packed headers: where the current tile-part's headers end, 0 for none
   S32 packets_built;
-  JP2_Memory_Pool packet_pool;  // the precinct, band and code-block records
   void (*packet_cb)(const struct JP2_Packet_Info *info, void *param);
   void *packet_param;
   void *mct_rows[3];  // rows of channels 0 to 2 waiting for the component transform

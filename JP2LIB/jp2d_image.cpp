@@ -157,7 +157,6 @@ S32 JP2_Tile_Array_Delete(JP2_Image *img, JP2_Memory *mem) {
         if (rc != 0) return rc;
       }
     }
-    JP2_Memory_Pool_Release(mem, &tile.packet_pool);
     S32 rc = JP2_Memory_Free(mem, &tile.poc);
     if (rc == 0) rc = JP2_Memory_Free(mem, &tile.ppt_offset);
     if (rc == 0) rc = JP2_Memory_Free(mem, &tile.parts);

@@ -27,7 +27,7 @@ S32 JP2_Memory_New(JP2_Memory **mem, JP2_Callback_Malloc m, void *mp, JP2_Callba
   }
   auto *rec = static_cast<JP2_Memory *>(m(static_cast<S32>(sizeof(JP2_Memory)), mp));
   if (!rec) return JP2_ERR_MEMORY;
-  *rec = JP2_Memory{m, mp, f, fp, 1, nullptr};
+  *rec = JP2_Memory{m, mp, f, fp, 1};
   *mem = rec;
   return JP2_OK;
 }
@@ -46,52 +46,8 @@ S32 JP2_Memory_Delete(JP2_Memory **mem) {
 
 U32 JP2_Memory_Align(U32 size) { return (size + 3u) & ~3u; }
 
-namespace {
-// The header of a pool block holds this mark; that of a block of its own holds 0.
-constexpr U64 POOL_MARK = 0x504F4F4C424C4B31ull;
-constexpr U32 POOL_CHUNK = 65536;
-constexpr U32 POOL_LINK = 8;  // the chunk before, at the start of each chunk
-
-// A zero-filled block from the pool, or null when it does not take blocks that
-// large or a new chunk could not be had (*refused tells which).
-void *pool_alloc(JP2_Memory *mem, S64 size, bool *refused) {
-  JP2_Memory_Pool *pool = mem->pool;
-  U32 need = static_cast<U32>((size + HEADER + 7) / 8 * 8);
-  *refused = need > (POOL_CHUNK - POOL_LINK) / 4;
-  if (*refused) return nullptr;
-  if (!pool->chunk || pool->used + need > pool->size) {
-    auto *chunk = static_cast<U8 *>(mem->malloc_cb(static_cast<S32>(POOL_CHUNK), mem->malloc_param));
-    if (!chunk) return nullptr;
-    std::memcpy(chunk, &pool->chunk, sizeof(U8 *));
-    pool->chunk = chunk;
-    pool->used = POOL_LINK;
-    pool->size = POOL_CHUNK;
-  }
-  U8 *block = pool->chunk + pool->used;
-  pool->used += need;
-  std::memset(block, 0, need);
-  std::memcpy(block, &POOL_MARK, sizeof(POOL_MARK));
-  return block + HEADER;
-}
-}  // namespace
-
-void JP2_Memory_Pool_Release(JP2_Memory *mem, JP2_Memory_Pool *pool) {
-  while (pool->chunk) {
-    U8 *before;
-    std::memcpy(&before, pool->chunk, sizeof(U8 *));
-    mem->free_cb(pool->chunk, mem->free_param);
-    pool->chunk = before;
-  }
-  pool->used = pool->size = 0;
-}
-
 void *JP2_Memory_Alloc(JP2_Memory *mem, S64 size) {
   if (size <= 0 || size > 0x7FFFFFFF - HEADER) return nullptr;
-  if (mem->pool) {
-    bool refused = false;
-    void *p = pool_alloc(mem, size, &refused);
-    if (p || !refused) return p;
-  }
   auto *block = static_cast<U8 *>(mem->malloc_cb(static_cast<S32>(size + HEADER), mem->malloc_param));
   if (!block) return nullptr;
   std::memset(block, 0, static_cast<size_t>(size + HEADER));
@@ -103,9 +59,6 @@ S32 JP2_Memory_Free(JP2_Memory *mem, void *ptr_of_ptr) {
   if (!*slot) return JP2_OK;
   U8 *block = static_cast<U8 *>(*slot) - HEADER;
   *slot = nullptr;
-  U64 mark;
-  std::memcpy(&mark, block, sizeof(mark));
-  if (mark == POOL_MARK) return JP2_OK;  // goes back with its pool
   return mem->free_cb(block, mem->free_param);
 }
 

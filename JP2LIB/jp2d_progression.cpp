@@ -261,7 +261,6 @@ S32 JP2_Tile_Free_Packet_Structures(JP2_Decomp *h, S32 tile) {
     S32 rc = JP2_Resolution_Array_Delete(&t.comps[c].resolutions, h->mem, t.comps[c].levels + 1);
     if (rc != 0) return rc;
   }
-  JP2_Memory_Pool_Release(h->mem, &t.packet_pool);
   t.packets_built = 0;
   return JP2_OK;
 }
@@ -272,9 +271,6 @@ S32 JP2_Tile_Build_Packet_Structures(JP2_Decomp *h, S32 tile) {
   S32 rc = JP2_Tile_Free_Packet_Structures(h, tile);
   if (rc != 0) return rc;
   U32 layers = std::max<U32>(t.layers, 1);
-  // The records are carved one after the other from the tile's pool: the
-  // packet walk finds each precinct's records together, and builds them without a malloc each.
-  h->mem->pool = &t.packet_pool;
   for (U16 c = 0; c < img->csiz && rc == 0; ++c) {
     JP2_Tile_Component &tc = t.comps[c];
     rc = JP2_Resolution_Array_New(&tc.resolutions, h->mem, img, tile, c);
@@ -307,7 +303,6 @@ S32 JP2_Tile_Build_Packet_Structures(JP2_Decomp *h, S32 tile) {
       }
     }
   }
-  h->mem->pool = nullptr;
   if (rc != 0) {
     JP2_Tile_Free_Packet_Structures(h, tile);
     return rc;
