@@ -27,17 +27,31 @@ S32 _JP2_Band_Array_Initialise(JP2_Band *bands, const JP2_Resolution *res, const
 }
 
 S32 _JP2_Band_Array_Allocate_Extra_Buffers(JP2_Band *bands, JP2_Memory *mem, const JP2_Resolution *res) {
-  S64 total = 0;
-  for (S32 b = 0; b < res->bands; ++b) total += S64{bands[b].across} * bands[b].down;
-  if (total == 0) return JP2_OK;
-  if (total > 0x7FFFFFFF / 8) return JP2_ERR_MEMORY;
-  S32 *words = JP2_Alloc_Array<S32>(mem, 2 * total);
-  if (!words) return JP2_ERR_MEMORY;
+  // One block for the precinct: each band's per-block words and the storage
+  // of its two tag trees, so that its packet headers allocate nothing.
+  S64 total = 0, words = 0;
   for (S32 b = 0; b < res->bands; ++b) {
     S64 n = S64{bands[b].across} * bands[b].down;
-    bands[b].first_layer = words;
-    bands[b].bitplanes = words + n;
-    words += 2 * n;
+    total += n;
+    if (n > 0)
+      words += 2 * n + 2 * JP2_Tag_Storage_Words(static_cast<S32>(bands[b].across), static_cast<S32>(bands[b].down));
+  }
+  if (total == 0) return JP2_OK;
+  if (total > 0x7FFFFFFF / 8 || words > 0x7FFFFFF0 / 4) return JP2_ERR_MEMORY;
+  S32 *block = JP2_Alloc_Array<S32>(mem, words);
+  if (!block) return JP2_ERR_MEMORY;
+  for (S32 b = 0; b < res->bands; ++b) {
+    JP2_Band &band = bands[b];
+    S64 n = S64{band.across} * band.down;
+    band.first_layer = block;
+    band.bitplanes = block + n;
+    block += 2 * n;
+    if (n == 0) continue;
+    S32 w = static_cast<S32>(band.across), h = static_cast<S32>(band.down);
+    S64 tree = JP2_Tag_Storage_Words(w, h);
+    JP2_Tag_Lend_Storage(&band.inclusion, block, w, h);
+    JP2_Tag_Lend_Storage(&band.zero_planes, block + tree, w, h);
+    block += 2 * tree;
   }
   return JP2_OK;
 }

@@ -1,6 +1,7 @@
 // What the packet headers have said about each code-block of one band of one
 // precinct: passes and bytes per layer, segment lengths, LBlock, positions.
 #include <algorithm>
+#include <new>
 
 #include "jp2_internal.h"
 
@@ -13,8 +14,8 @@ U32 JP2_Block_Array_Max_Passes(S32 mb, U32 roi_shift) {
 S32 JP2_Block_Array_New(JP2_Block_Array **out, JP2_Memory *mem, const JP2_Tile_Component *tc, JP2_Band *band,
                         U32 layers, U32 width, U32 height) {
   *out = nullptr;
-  auto *a = JP2_Alloc_Array<JP2_Block_Array>(mem, 1);
-  if (!a) return JP2_ERR_MEMORY;
+  JP2_Block_Array head{};
+  JP2_Block_Array *a = &head;
   a->band = band;
   a->width = width;
   a->height = height;
@@ -31,15 +32,15 @@ S32 JP2_Block_Array_New(JP2_Block_Array **out, JP2_Memory *mem, const JP2_Tile_C
     a->slots = std::max<U32>(40, a->max_passes);
   else
     a->slots = 1;
-  // One block for every per-block array: the words first, then the bytes.
+  // One block for the record and every per-block array: the words first, then the bytes.
   S64 n = a->count;
   S64 words = n * a->slots + 2 * n * layers;
-  S64 bytes = 4 * words + 2 * n + n * layers;
-  U8 *block = bytes > 0x7FFFFFF0 ? nullptr : JP2_Alloc_Array<U8>(mem, bytes);
-  if (!block) {
-    JP2_Memory_Free(mem, &a);
-    return JP2_ERR_MEMORY;
-  }
+  constexpr S64 HEAD = (sizeof(JP2_Block_Array) + 7) / 8 * 8;
+  S64 bytes = HEAD + 4 * words + 2 * n + n * layers;
+  U8 *whole = bytes > 0x7FFFFFF0 ? nullptr : JP2_Alloc_Array<U8>(mem, bytes);
+  if (!whole) return JP2_ERR_MEMORY;
+  a = new (whole) JP2_Block_Array(head);
+  U8 *block = whole + HEAD;
   a->segments = reinterpret_cast<S32 *>(block);
   a->code_length = a->segments + n * a->slots;
   a->code_position = a->code_length + n * layers;
@@ -52,13 +53,7 @@ S32 JP2_Block_Array_New(JP2_Block_Array **out, JP2_Memory *mem, const JP2_Tile_C
 }
 
 S32 JP2_Block_Array_Delete(JP2_Block_Array **array, JP2_Memory *mem) {
-  JP2_Block_Array *a = *array;
-  if (!a) return JP2_OK;
-  // The segment lengths start the one block that holds every array.
-  if (a->segments) {
-    S32 rc = JP2_Memory_Free(mem, &a->segments);
-    if (rc != 0) return rc;
-  }
+  // The record starts the one block that holds every array.
   return JP2_Memory_Free(mem, array);
 }
 
@@ -86,48 +81,3 @@ S32 JP2_Block_Array_Get_Position(const JP2_Block_Array *a, U32 n, U32 *left, U32
   *height = bt - t;
   return JP2_OK;
 }
-
-S32 JP2_Block_Array_Add_Segment_Length(JP2_Block_Array *a, U32 n, U32 s, S32 bytes) {
-  a->segments[n * a->slots + s] += bytes;
-  return JP2_OK;
-}
-S32 *JP2_Block_Array_Get_Segment_Length_Array(JP2_Block_Array *a, U32 n) { return a->segments + n * a->slots; }
-U8 JP2_Block_Array_Get_Code_Passes(const JP2_Block_Array *a, U32 n, U32 l) {
-  return a->code_passes[n * a->layers + l];
-}
-S32 JP2_Block_Array_Set_Code_Passes(JP2_Block_Array *a, U32 n, U32 l, U32 passes) {
-  a->code_passes[n * a->layers + l] = static_cast<U8>(passes);
-  return JP2_OK;
-}
-S32 JP2_Block_Array_Add_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes) {
-  a->code_length[n * a->layers + l] += bytes;
-  return JP2_OK;
-}
-S32 JP2_Block_Array_Set_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes) {
-  a->code_length[n * a->layers + l] = bytes;
-  return JP2_OK;
-}
-S32 JP2_Block_Array_Get_Code_Length(const JP2_Block_Array *a, U32 n, U32 l) {
-  return a->code_length[n * a->layers + l];
-}
-S32 JP2_Block_Array_Set_Code_Position(JP2_Block_Array *a, U32 n, U32 l, S32 position) {
-  a->code_position[n * a->layers + l] = position;
-  return JP2_OK;
-}
-S32 JP2_Block_Array_Get_Code_Position(const JP2_Block_Array *a, U32 n, U32 l) {
-  return a->code_position[n * a->layers + l];
-}
-S32 JP2_Block_Array_Increment_LBlock(JP2_Block_Array *a, U32 n) {
-  ++a->lblock[n];
-  return JP2_OK;
-}
-S32 JP2_Block_Array_Reset_LBlock(JP2_Block_Array *a, U32 n) {
-  a->lblock[n] = 3;
-  return JP2_OK;
-}
-U8 JP2_Block_Array_Get_LBlock(const JP2_Block_Array *a, U32 n) { return a->lblock[n]; }
-S32 JP2_Block_Array_Add_Passes_Read(JP2_Block_Array *a, U32 n, U32 passes) {
-  a->passes_read[n] = static_cast<U8>(a->passes_read[n] + passes);
-  return JP2_OK;
-}
-U8 JP2_Block_Array_Get_Passes_Read(const JP2_Block_Array *a, U32 n) { return a->passes_read[n]; }

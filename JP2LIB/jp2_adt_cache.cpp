@@ -462,26 +462,47 @@ S32 JP2_Read_Bits_New(JP2_Read_Bits **rb, JP2_Memory *mem, JP2_Cache *cache) {
 
 S32 JP2_Read_Bits_Delete(JP2_Read_Bits **rb, JP2_Memory *mem) { return JP2_Memory_Free(mem, rb); }
 
+void JP2_Read_Bits_Set_Cache(JP2_Read_Bits *rb, JP2_Cache *cache) {
+  rb->cache = cache;
+  rb->window_count = 0;
+}
+
+namespace {
+// The byte at pos from the window, refilled there when it does not hold it;
+// false when the cache has no byte there.
+bool window_byte(JP2_Read_Bits *rb, U32 pos, U8 *value) {
+  U32 at = pos - rb->window_start;
+  if (pos < rb->window_start || at >= rb->window_count) {
+    JP2_Cache *c = rb->cache;
+    U32 want = JP2_BITS_WINDOW;
+    if (c->style != 0) want = std::min(want, c->block_size - pos % c->block_size);
+    U32 got = 0;
+    rb->window_count = 0;
+    if (JP2_Cache_Read(c, pos, want, &got, rb->window) != 0 || got == 0) return false;
+    rb->window_start = pos;
+    rb->window_count = got;
+    at = 0;
+  }
+  *value = rb->window[at];
+  return true;
+}
+}  // namespace
+
 S32 JP2_Read_Bits_Set_Position(JP2_Read_Bits *rb, U32 offset) {
   rb->offset = offset;
   rb->bits_left = 7;
   rb->stuffed = 0;
   rb->failed = 0;
-  return JP2_Cache_Read_UChar(rb->cache, offset, &rb->byte) == 0 ? JP2_OK : JP2_ERR_HEADER_DATA;
+  return window_byte(rb, offset, &rb->byte) ? JP2_OK : JP2_ERR_HEADER_DATA;
 }
 
 U32 JP2_Read_Bits_Get_Position(const JP2_Read_Bits *rb) { return rb->offset; }
 
-U8 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *rb) {
-  U8 bit = static_cast<U8>((rb->byte >> rb->bits_left) & 1);
-  if (rb->bits_left > 0) {
-    --rb->bits_left;
-    return bit;
-  }
-  // The least significant bit: load the next byte first.
+U8 JP2_Read_Bits_Next_Byte_Bit(JP2_Read_Bits *rb) {
+  U8 bit = static_cast<U8>(rb->byte & 1);
   U8 next = 0;
   bool stuffed = rb->byte == 0xFF;
-  if (JP2_Cache_Read_UChar(rb->cache, rb->offset + 1, &next) != 0 || (stuffed && (next & 0x80))) {
+  if (!window_byte(rb, rb->offset + 1, &next) || (stuffed && (next & 0x80))) {
     rb->failed = 1;
     return 255;
   }
@@ -501,7 +522,7 @@ S32 JP2_Read_Bits_Byte_Align(JP2_Read_Bits *rb) {
 namespace {
 S32 skip_marker(JP2_Read_Bits *rb, U8 code, U32 size) {
   U8 next = 0;
-  if (rb->byte != 0xFF || JP2_Cache_Read_UChar(rb->cache, rb->offset + 1, &next) != 0 || next != code) return JP2_OK;
+  if (rb->byte != 0xFF || !window_byte(rb, rb->offset + 1, &next) || next != code) return JP2_OK;
   return JP2_Read_Bits_Set_Position(rb, rb->offset + size);
 }
 }  // namespace

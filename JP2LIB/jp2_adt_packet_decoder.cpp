@@ -70,6 +70,10 @@ bool read_lengths(Bits &in, JP2_Block_Array *a, U32 n, U32 layer, U32 passes, bo
     if (width > 31 || segment >= a->slots) return false;
     S32 bytes = static_cast<S32>(in.read(width));
     if (in.bad) return false;
+    // Lengths summed over the layers past 2^31 - 1 bytes cannot be real either.
+    if (S64{JP2_Block_Array_Get_Segment_Length_Array(a, n)[segment]} + bytes > 0x7FFFFFFF ||
+        S64{JP2_Block_Array_Get_Code_Length(a, n, layer)} + bytes > 0x7FFFFFFF)
+      return false;
     JP2_Block_Array_Add_Segment_Length(a, n, segment, bytes);
     JP2_Block_Array_Add_Code_Length(a, n, layer, bytes);
     JP2_Block_Array_Add_Passes_Read(a, n, chunk);

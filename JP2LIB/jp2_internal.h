@@ -108,6 +108,10 @@ S32 JP2_Cache_Read_ULong(JP2_Cache *cache, U32 offset, U32 *value);
 U32 JP2_Cache_Get_Size(const JP2_Cache *cache);
 S32 JP2_Cache_Get_Style(const JP2_Cache *cache);
 
+// Packet headers are read bit by bit from a window of bytes fetched from the
+// cache at once (never past the cache block the first lies in, so that the
+// callback sees the reads a byte-wise reader would cause).
+constexpr U32 JP2_BITS_WINDOW = 64;
 struct JP2_Read_Bits {
   JP2_Cache *cache;
   U32 offset;
@@ -115,12 +119,23 @@ struct JP2_Read_Bits {
   U8 byte;
   U8 stuffed;  // the current byte follows 0xFF: its top bit was skipped
   U8 failed;   // a bit was asked past the data or into a marker since the last positioning
+  U32 window_start, window_count;  // the bytes held; a count of 0 holds none
+  U8 window[JP2_BITS_WINDOW];
 };
 S32 JP2_Read_Bits_New(JP2_Read_Bits **rb, JP2_Memory *mem, JP2_Cache *cache);
 S32 JP2_Read_Bits_Delete(JP2_Read_Bits **rb, JP2_Memory *mem);
+// Points the reader at another cache, dropping the bytes it holds.
+void JP2_Read_Bits_Set_Cache(JP2_Read_Bits *rb, JP2_Cache *cache);
 S32 JP2_Read_Bits_Set_Position(JP2_Read_Bits *rb, U32 offset);
 U32 JP2_Read_Bits_Get_Position(const JP2_Read_Bits *rb);
-U8 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *rb);
+// The least significant bit of a byte: the next byte is loaded first; 255 when it cannot be.
+U8 JP2_Read_Bits_Next_Byte_Bit(JP2_Read_Bits *rb);
+inline U8 JP2_Read_Bits_Get_Next_Bit(JP2_Read_Bits *rb) {
+  if (rb->bits_left == 0) return JP2_Read_Bits_Next_Byte_Bit(rb);
+  U8 bit = static_cast<U8>((rb->byte >> rb->bits_left) & 1);
+  --rb->bits_left;
+  return bit;
+}
 S32 JP2_Read_Bits_Byte_Align(JP2_Read_Bits *rb);
 S32 JP2_Read_Bits_Skip_Optional_SOP_Marker(JP2_Read_Bits *rb);
 S32 JP2_Read_Bits_Skip_EPH_Marker(JP2_Read_Bits *rb);
@@ -430,11 +445,17 @@ struct JP2_Tag_Tree {
   S32 *leaves;  // the caller's mirror of level 0
   S32 levels;
   S32 *nodes;   // every level, leaves first, plus one spare
-  S32 *level_table;  // width, height and node count per level
+  S32 *level_table;  // width, height and node count per level; starts the block that holds the nodes too
   JP2_Buffer *buffer;
+  S32 lent;  // the level table and nodes lie in a block of the caller's, kept when the tree is freed
 };
 S32 JP2_Tag_Num_Levels(S32 width, S32 height);
 S32 JP2_Tag_Calc_Sum_Elements(S32 width, S32 height, S32 levels);
+// Words a tree of width x height needs for its level table and nodes.
+S64 JP2_Tag_Storage_Words(S32 width, S32 height);
+// Gives the tree a block of JP2_Tag_Storage_Words words, so that the
+// initialisations of the tree allocate nothing; the tree then takes only those dimensions.
+void JP2_Tag_Lend_Storage(JP2_Tag_Tree *tree, S32 *words, S32 width, S32 height);
 // Modes: 1 every node unknown (-1), 3 every node 0, 0 and others copy the
 // leaves and build the upper levels (others leave the rest at -1).
 S32 JP2_Tag_Init_Tree(JP2_Tag_Tree *tree, JP2_Memory *mem, S32 *leaves, S32 width, S32 height, JP2_Buffer *buf,
@@ -490,20 +511,51 @@ S32 JP2_Block_Array_New(JP2_Block_Array **array, JP2_Memory *mem, const JP2_Tile
 S32 JP2_Block_Array_Delete(JP2_Block_Array **array, JP2_Memory *mem);
 S32 JP2_Block_Array_Reset(JP2_Block_Array *a);
 S32 JP2_Block_Array_Get_Position(const JP2_Block_Array *a, U32 n, U32 *left, U32 *top, U32 *width, U32 *height);
-S32 JP2_Block_Array_Add_Segment_Length(JP2_Block_Array *a, U32 n, U32 s, S32 bytes);
-S32 *JP2_Block_Array_Get_Segment_Length_Array(JP2_Block_Array *a, U32 n);
-U8 JP2_Block_Array_Get_Code_Passes(const JP2_Block_Array *a, U32 n, U32 l);
-S32 JP2_Block_Array_Set_Code_Passes(JP2_Block_Array *a, U32 n, U32 l, U32 passes);
-S32 JP2_Block_Array_Add_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes);
-S32 JP2_Block_Array_Set_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes);
-S32 JP2_Block_Array_Get_Code_Length(const JP2_Block_Array *a, U32 n, U32 l);
-S32 JP2_Block_Array_Set_Code_Position(JP2_Block_Array *a, U32 n, U32 l, S32 position);
-S32 JP2_Block_Array_Get_Code_Position(const JP2_Block_Array *a, U32 n, U32 l);
-S32 JP2_Block_Array_Increment_LBlock(JP2_Block_Array *a, U32 n);
-S32 JP2_Block_Array_Reset_LBlock(JP2_Block_Array *a, U32 n);
-U8 JP2_Block_Array_Get_LBlock(const JP2_Block_Array *a, U32 n);
-S32 JP2_Block_Array_Add_Passes_Read(JP2_Block_Array *a, U32 n, U32 passes);
-U8 JP2_Block_Array_Get_Passes_Read(const JP2_Block_Array *a, U32 n);
+// The accessors are inline: the packet walk calls them for every code-block of every packet.
+inline S32 JP2_Block_Array_Add_Segment_Length(JP2_Block_Array *a, U32 n, U32 s, S32 bytes) {
+  a->segments[n * a->slots + s] += bytes;
+  return JP2_OK;
+}
+inline S32 *JP2_Block_Array_Get_Segment_Length_Array(JP2_Block_Array *a, U32 n) { return a->segments + n * a->slots; }
+inline U8 JP2_Block_Array_Get_Code_Passes(const JP2_Block_Array *a, U32 n, U32 l) {
+  return a->code_passes[n * a->layers + l];
+}
+inline S32 JP2_Block_Array_Set_Code_Passes(JP2_Block_Array *a, U32 n, U32 l, U32 passes) {
+  a->code_passes[n * a->layers + l] = static_cast<U8>(passes);
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Add_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes) {
+  a->code_length[n * a->layers + l] += bytes;
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Set_Code_Length(JP2_Block_Array *a, U32 n, U32 l, S32 bytes) {
+  a->code_length[n * a->layers + l] = bytes;
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Get_Code_Length(const JP2_Block_Array *a, U32 n, U32 l) {
+  return a->code_length[n * a->layers + l];
+}
+inline S32 JP2_Block_Array_Set_Code_Position(JP2_Block_Array *a, U32 n, U32 l, S32 position) {
+  a->code_position[n * a->layers + l] = position;
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Get_Code_Position(const JP2_Block_Array *a, U32 n, U32 l) {
+  return a->code_position[n * a->layers + l];
+}
+inline S32 JP2_Block_Array_Increment_LBlock(JP2_Block_Array *a, U32 n) {
+  ++a->lblock[n];
+  return JP2_OK;
+}
+inline S32 JP2_Block_Array_Reset_LBlock(JP2_Block_Array *a, U32 n) {
+  a->lblock[n] = 3;
+  return JP2_OK;
+}
+inline U8 JP2_Block_Array_Get_LBlock(const JP2_Block_Array *a, U32 n) { return a->lblock[n]; }
+inline S32 JP2_Block_Array_Add_Passes_Read(JP2_Block_Array *a, U32 n, U32 passes) {
+  a->passes_read[n] = static_cast<U8>(a->passes_read[n] + passes);
+  return JP2_OK;
+}
+inline U8 JP2_Block_Array_Get_Passes_Read(const JP2_Block_Array *a, U32 n) { return a->passes_read[n]; }
 
 // ---- packet headers (jp2_adt_packet_decoder) ----
 S32 JP2_Packet_Decode_Header(JP2_Precinct *prec, JP2_Memory *mem, S32 bands, S32 layer, S32 term_all, S32 bypass,

@@ -54,19 +54,35 @@ S32 JP2_Tag_Calc_Sum_Elements(S32 width, S32 height, S32 levels) {
   return sum;
 }
 
+S64 JP2_Tag_Storage_Words(S32 width, S32 height) {
+  S32 levels = JP2_Tag_Num_Levels(width, height);
+  return 3 * S64{levels} + JP2_Tag_Calc_Sum_Elements(width, height, levels) + 1;
+}
+
+void JP2_Tag_Lend_Storage(JP2_Tag_Tree *t, S32 *words, S32 width, S32 height) {
+  t->width = width;
+  t->height = height;
+  t->levels = JP2_Tag_Num_Levels(width, height);
+  t->level_table = words;
+  t->nodes = words + 3 * t->levels;
+  t->lent = 1;
+}
+
 S32 JP2_Tag_Init_Tree(JP2_Tag_Tree *t, JP2_Memory *mem, S32 *leaves, S32 width, S32 height, JP2_Buffer *buf,
                       S32 mode) {
+  if (t->lent && (width != t->width || height != t->height)) return JP2_ERR_INTERNAL;
+  // A tree of other dimensions cannot reuse the block it holds.
+  if (!t->lent && t->nodes && (width != t->width || height != t->height)) JP2_Tag_Free_Tree(t, mem);
   t->width = width;
   t->height = height;
   t->leaves = leaves;
   t->buffer = buf;
   t->levels = JP2_Tag_Num_Levels(width, height);
   S32 total = JP2_Tag_Calc_Sum_Elements(width, height, t->levels) + 1;
-  if (!t->level_table) t->level_table = JP2_Alloc_Array<S32>(mem, 3 * JP2_MAX_LEVELS * 2);
-  if (!t->nodes) t->nodes = JP2_Alloc_Array<S32>(mem, total);
-  if (!t->level_table || !t->nodes) {
-    JP2_Tag_Free_Tree(t, mem);
-    return JP2_ERR_MEMORY;
+  if (!t->nodes) {
+    t->level_table = JP2_Alloc_Array<S32>(mem, JP2_Tag_Storage_Words(width, height));
+    if (!t->level_table) return JP2_ERR_MEMORY;
+    t->nodes = t->level_table + 3 * t->levels;
   }
   S32 w = width, h = height;
   for (S32 k = 0; k < t->levels; ++k) {
@@ -141,9 +157,9 @@ S32 JP2_Tag_Rec_Read_Part_Tree(JP2_Tag_Tree *t, S32 level, S32 col, S32 row, S32
 }
 
 S32 JP2_Tag_Free_Tree(JP2_Tag_Tree *t, JP2_Memory *mem) {
-  S32 rc = JP2_Memory_Free(mem, &t->level_table);
-  S32 rc2 = JP2_Memory_Free(mem, &t->nodes);
-  return rc != 0 ? rc : rc2;
+  if (t->lent) return JP2_OK;
+  t->nodes = nullptr;
+  return JP2_Memory_Free(mem, &t->level_table);
 }
 
 void _JP2_Tag_Create_Value_Levels_WRITE(JP2_Tag_Tree *t) {

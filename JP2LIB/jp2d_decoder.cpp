@@ -233,7 +233,7 @@ S32 JP2_Decompress_SetProp(JP2_Decomp_Handle h, S32 id, intptr_t value) {
       if (rc != 0) return rc;
       rc = JP2_Cache_Delete(&h->cache);
       h->cache = fresh;
-      if (h->bits) h->bits->cache = fresh;
+      if (h->bits) JP2_Read_Bits_Set_Cache(h->bits, fresh);
       return rc;
     }
     case 50: h->write_cb = reinterpret_cast<JP2_Callback_Write>(value); return JP2_OK;

@@ -192,6 +192,7 @@ TEST(Jp2PacketHeader, SegmentsOfBypassAndTermination) {
   {
     Reader rd(bits("1 1 1 1111 00000 0 00010 / 1 1 1111 00010 0 00011 0100 101 110"));
     OneBand ob(1, 1, 10, 1, 0, 2);
+    long made = ob.alloc.made;
     ASSERT_EQ(0, JP2_Packet_Decode_Header(&ob.prec, ob.mem, 1, 0, 0, 1, 0, 0, 2, rd.rb));
     ASSERT_EQ(0, JP2_Packet_Decode_Header(&ob.prec, ob.mem, 1, 1, 0, 1, 0, 0, 2, rd.rb));
     const S32 *seg = JP2_Block_Array_Get_Segment_Length_Array(ob.blocks(), 0);
@@ -201,8 +202,8 @@ TEST(Jp2PacketHeader, SegmentsOfBypassAndTermination) {
     EXPECT_EQ(6, seg[3]);
     EXPECT_EQ(14, JP2_Block_Array_Get_Passes_Read(ob.blocks(), 0));
     EXPECT_EQ(18, JP2_Block_Array_Get_Code_Length(ob.blocks(), 0, 1));
-    // The last layer frees the trees.
-    EXPECT_EQ(nullptr, ob.bands[0].inclusion.nodes);
+    // The trees live in the precinct's block: the headers allocate nothing.
+    EXPECT_EQ(made, ob.alloc.made);
   }
   // Termination on each pass, P = 3 with LBlock 3: three 3-bit lengths in segments 0, 1, 2.
   {
@@ -260,6 +261,16 @@ TEST(Jp2PacketHeader, RefusedHeaders) {
     EXPECT_EQ(0, JP2_Block_Array_Get_Passes_Read(ob.blocks(), 0)) << r.what;
     EXPECT_EQ(3, JP2_Block_Array_Get_LBlock(ob.blocks(), 0)) << r.what;
   }
+}
+
+// Two terminated passes of 2^31 - 1 bytes each: the layer's length cannot hold their sum.
+TEST(Jp2PacketHeader, LengthsSummingPast31BitsAreRefused) {
+  std::string max31(31, '1');
+  Reader rd(bits("1 1 1 10 " + std::string(28, '1') + "0 " + max31 + " " + max31));
+  OneBand ob(1, 1, 10, 0, 1);
+  EXPECT_EQ(JP2_ERR_HEADER_DATA, JP2_Packet_Decode_Header(&ob.prec, ob.mem, 1, 0, 1, 0, 0, 0, 1, rd.rb));
+  EXPECT_EQ(0, JP2_Block_Array_Get_Code_Length(ob.blocks(), 0, 0));
+  EXPECT_EQ(0, JP2_Block_Array_Get_Passes_Read(ob.blocks(), 0));
 }
 
 TEST(Jp2Arrays, BandGeometry) {
