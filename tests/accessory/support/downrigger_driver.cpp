@@ -40,6 +40,8 @@ void HandleReply(MSG_SEND_2_ACCESSORY *pMsg) { T_DOWNRIGGER_vHandleReply(pMsg); 
 
 bool bRemoteLink() { return downrigger::s_bGatewayUnit != FALSE; }
 
+void SetUnits(U8 n) { downrigger::s_u8NumDownRiggers = n; }
+
 void Stop() { downrigger::vResetState(); }
 
 }  // namespace drdriver

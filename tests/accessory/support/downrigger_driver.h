@@ -21,6 +21,8 @@ int Deliver();
 void HandleReply(MSG_SEND_2_ACCESSORY *pMsg);
 // The units are the other unit's, used through the link.
 bool bRemoteLink();
+// The task holds n units (their records as they are).
+void SetUnits(U8 n);
 void Stop();
 
 }  // namespace drdriver
