@@ -1130,7 +1130,10 @@ void T_GATEWAY_vHandleTimer(void) {
     T_GATEWAY_vSendAttnPoll(0);
     return;
   }
-  if (s_u16RemoteDataRequest != 0 && !s_bRemoteLockedOut) {
+  // A downrigger command, configuration or zone alarm of this unit's goes out
+  // in the sending half even when the other unit asks for no data: else a
+  // command picked here would be acknowledged and never reach its weights.
+  if ((s_u16RemoteDataRequest != 0 || bDownriggerSendPending()) && !s_bRemoteLockedOut) {
     if ((s_u16RemoteDataRequest & (REQ_EXTERNAL_GPS | REQ_INTERNAL_GPS)) != 0)
       vSendGps((s_u16RemoteDataRequest & REQ_SATELLITES) != 0 && (s_u32TimerCtr & 3) == 3);
     else

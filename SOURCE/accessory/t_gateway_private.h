@@ -472,6 +472,8 @@ void vReceivingHalf(U32 u32Unused);
 // The downrigger halves of the cycle; each ends in the next step.
 void vDownriggerSendSteps(void);
 void vDownriggerReadSteps(void);
+// A downrigger configuration, command or zone alarm waits to be written.
+bool bDownriggerSendPending(void);
 
 }  // namespace gateway
 

@@ -525,21 +525,23 @@ bool bDevicesNewGWData(const GATEWAY_DATA_MESSAGE *m) {
     case GW_DL_SyncConfig:
       s_arDownRiggerAttn |= DL_SEND_CONFIG;
       break;
-    default:  // GW_DL_Command
-      std::memcpy(&s_u16DrCommand, d, sizeof s_u16DrCommand);
+    default:  // GW_DL_Command, the word big-endian as the downrigger task puts it
+      s_u16DrCommand = u16Payload(d, 0);
       s_arDownRiggerAttn |= DL_SEND_COMMAND;
       break;
   }
   return true;
 }
 
+bool bDownriggerSendPending(void) {
+  return (s_arDownRiggerAttn & (DL_SEND_CONFIG | DL_SEND_COMMAND | DL_SEND_ZONE_ALARM)) != 0;
+}
+
 // Sending half, even ticks: configurations, else the command, else the
 // operational data (with the first speed-and-temperature module), else the
 // zone alarm; then the receiving half.
 void vDownriggerSendSteps(void) {
-  constexpr U16 DL_SEND_ANY = DL_SEND_CONFIG | DL_SEND_COMMAND | DL_SEND_ZONE_ALARM;
-  if ((s_u32TimerCtr & 1) != 0 ||
-      ((s_u16RemoteDataRequest & REQ_DOWNRIGGER) == 0 && (s_arDownRiggerAttn & DL_SEND_ANY) == 0)) {
+  if ((s_u32TimerCtr & 1) != 0 || ((s_u16RemoteDataRequest & REQ_DOWNRIGGER) == 0 && !bDownriggerSendPending())) {
     vReceivingHalf(0);
     return;
   }

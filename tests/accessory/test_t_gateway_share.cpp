@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <array>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -16,13 +15,7 @@
 #include "texts/text_tables.h"
 #include "sonar/s_depthalarm.h"
 #include "accessory/t_downrigger.h"
-
-// The downrigger task's records the link reads (its private header clashes
-// with the link's names).
-namespace downrigger {
-extern U8 s_u8NumDownRiggers;
-extern std::array<DOWNRIGGER_CONTROL, DL_MAX_DOWNRIGGERS> s_aDownrigger;
-}  // namespace downrigger
+#include "downrigger_driver.h"
 
 namespace {
 
@@ -405,11 +398,11 @@ TEST_F(GatewayShare, BarometerConfigGivenUp) {
 // unit 0 first; the zone alarm and the operational data never share a cycle.
 TEST_F(GatewayShare, DownriggerSendChains) {
   GatewayPeer peer;
-  downrigger::s_u8NumDownRiggers = 6;
-  for (auto &d : downrigger::s_aDownrigger) d.bSyncPending = 0;
-  for (int k : {0, 2, 5}) {
-    downrigger::s_aDownrigger[k].bSyncPending = 1;
-    downrigger::s_aDownrigger[k].u32ParkDepth = 100 + k;
+  drdriver::SetUnits(6);
+  for (U8 k = 0; k < DL_MAX_DOWNRIGGERS; ++k) T_DOWNRIGGER_pGetDownriggerConfig(k)->bSyncPending = 0;
+  for (U8 k : {0, 2, 5}) {
+    T_DOWNRIGGER_pGetDownriggerConfig(k)->bSyncPending = 1;
+    T_DOWNRIGGER_pGetDownriggerConfig(k)->u32ParkDepth = 100U + k;
   }
   gateway::s_u16RemoteDataRequest = REQ_DOWNRIGGER;
   gateway::s_arDownRiggerAttn = DL_SEND_CONFIG;
@@ -421,7 +414,7 @@ TEST_F(GatewayShare, DownriggerSendChains) {
   EXPECT_EQ(heard[2].substr(0, 9), ":03100287");  // 647
   EXPECT_EQ(peer.store[0][562 + 17 * 2 + 7], 102);
   EXPECT_EQ(gateway::s_arDownRiggerAttn & DL_SEND_CONFIG, 0);
-  for (int k : {0, 2, 5}) EXPECT_EQ(downrigger::s_aDownrigger[k].bSyncPending, 0);
+  for (U8 k : {0, 2, 5}) EXPECT_EQ(T_DOWNRIGGER_pGetDownriggerConfig(k)->bSyncPending, 0);
 
   gateway::s_arDownRiggerAttn = DL_SEND_ZONE_ALARM;
   TickAt(4);
@@ -433,7 +426,7 @@ TEST_F(GatewayShare, DownriggerSendChains) {
   heard = Pump(&peer);
   ASSERT_FALSE(heard.empty());
   EXPECT_EQ(heard[0].substr(0, 9), ":031002C0");
-  downrigger::s_u8NumDownRiggers = 0;
+  drdriver::Stop();
 }
 
 // Configurations the other unit changed are read unit by unit and handed to

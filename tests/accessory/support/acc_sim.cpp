@@ -307,6 +307,15 @@ unsigned uCrossed(const SensorBlock &b, unsigned r) {
   static constexpr unsigned kFrom[8] = {7, 5, 6, 3, 4, 1, 2, 0};
   return b.base + kFrom[r - b.base];
 }
+// The bit of the reader's downrigger attention a write of register r
+// raises: a unit's configuration (0x0004 << k), the command, the zone alarm.
+U16 u16DownriggerBit(unsigned r) {
+  constexpr unsigned kConfig = 562, kStride = 17, kUnits = 6, kCommand = 718, kZoneAlarm = 719;
+  if (r >= kConfig && r < kConfig + kStride * kUnits) return static_cast<U16>(0x0004U << ((r - kConfig) / kStride));
+  if (r == kCommand) return 0x0100;
+  if (r == kZoneAlarm || r == kZoneAlarm + 1) return 0x0200;
+  return 0;
+}
 }  // namespace
 
 std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
@@ -345,6 +354,10 @@ std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
     }
     if (r == 65) attn[other][4] |= 0x0005;
     if (r == 66) attn[other][4] |= 0x0009;
+    if (const U16 bit = u16DownriggerBit(r); bit != 0) {
+      attn[other][69] |= bit;
+      attn[other][4] |= 0x0005;
+    }
     if (const SensorBlock *b = pBlock(r)) {
       const unsigned k = r - b->base;
       const U16 bit = k == 5 ? b->bitOwnAlarm : k == 7 ? b->bitOwnCancel : k == 1 ? b->bitRemoteAlarm

@@ -108,7 +108,9 @@ class AccessorySim {
 // host status or data request write raises 0x0005 / 0x0009 in the other
 // unit's attention word; the sensor blocks (800, 880, 896) are read with the
 // writer's alarm halves crossed, and an alarm or cancel written there raises
-// the reader's depth (72) or temperature (71) attention; 165 written to
+// the reader's depth (72) or temperature (71) attention; a downrigger
+// configuration (562 + 17k), command (718) or zone alarm (719) written
+// raises the reader's downrigger attention (69); 165 written to
 // register 7 resets the accessory
 // (0x8001 raised for the unit that wrote it). Registers 0 to 2 give unit
 // type 0 and the firmware version.

@@ -80,8 +80,9 @@ class Gateway : public ::testing::Test {
     }
     return out;
   }
-  // The reply bytes into the request's buffer, and the dispatch.
-  static void Reply(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) {
+  // The reply bytes (none: a time-out) into the request's buffer, as the
+  // bus task returns it.
+  static void Fill(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) {
     if (bytes.empty() || bytes.size() + 1 > m->u32RxCount) {
       m->error = ERROR_TIMEOUT;
     } else {
@@ -89,6 +90,10 @@ class Gateway : public ::testing::Test {
       m->pu8Receive[bytes.size()] = static_cast<U8>(U_ACCESSORY_u32CalculateLRC(bytes.data(), bytes.size()));
       m->error = ERROR_NO_ERROR;
     }
+  }
+  // The reply bytes into the request's buffer, and the dispatch.
+  static void Reply(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) {
+    Fill(m, bytes);
     T_GATEWAY_vHandleRx(m);
   }
   static std::vector<U8> Bytes(const MSG_SEND_2_ACCESSORY *m) {
