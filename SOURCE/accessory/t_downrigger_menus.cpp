@@ -1,7 +1,6 @@
 // The downrigger task's menus and views: the Quickpane items of the two
 // downrigger views, the TrolvaneLink sub-menu of the Accessories tab, the
-// zone-alarm slider of the Alarms tab, and the registration of the views. The
-// set-up screen comes later; until then it is refused.
+// zone-alarm slider of the Alarms tab, and the registration of the views.
 #include <iterator>
 
 #include "LSVC/l_sema.h"
@@ -102,12 +101,6 @@ void T_DOWNRIGGER_vSetupMenus(void) {
                                               MENU_ACTIVATE_DOWNRIGGER, aDownriggerChoices, aActivateFunctions, n,
                                               M_BASIC, q.view, q.split, 0, bConfirm);
   }
-}
-
-void T_DOWNRIGGER_vEditDownriggerSetup(void) {
-  // The set-up screen is not built yet: the pick is refused.
-  log_me("downrigger: the set-up screen is not available");
-  L_SEMA_Signal(SEMA_KEYCLICK_BAD);
 }
 
 void T_DOWNRIGGER_vSetupAccessoryMenu(BOOLEAN bEnable) {
