@@ -246,6 +246,14 @@ void vWithLinkMates(U8 k, F mark) {
     if (s_aSavedLinks[l] & (1U << (5 - i))) mark(s_aDownrigger[i]);
 }
 
+// The probe's readings become an info box to choose, named by the probe's kind.
+void vOfferProbeBox(const char *const *pName) {
+  H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, pName, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingVoidPointer(FCID("BST1"), reinterpret_cast<void *>(&IBRF_vRenderFishInfoBox1), P_NORMAL,
+                                          D_POINTER, pName, DB_TIMEOUT_NEVER);
+  L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+}
+
 void vDepthTooShallow() { s_eAccesoryStatus = ACCESSORY_DEPTH_TOO_SHALLOW; }
 
 }  // namespace
@@ -939,10 +947,7 @@ void T_DOWNRIGGER_vParseFishData(const U8 *pu8Reply, U32 nRegisters) {
     }
   }
   if (bDecided) {
-    // The info box itself is drawn by the views; until then only its entry.
-    const char *const *t = s_tWhichSNT == SNT_PACEWAY ? DR_Paceway_1 : DR_Calyra_1;
-    H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, t, DB_TIMEOUT_NEVER);
-    L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+    vOfferProbeBox(s_tWhichSNT == SNT_PACEWAY ? DR_Paceway_1 : DR_Calyra_1);
   }
 }
 
@@ -1517,8 +1522,7 @@ void vStartSimulation() {
   H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_DOWNRIGGER, FALSE, TRUE, TRUE);
   H_DATABASE_bUpdateEverythingU32(FCID("SVDR"), TRUE, P_NORMAL, D_UNKNOWN, DR_Downrigger_View, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("SVDC"), TRUE, P_NORMAL, D_UNKNOWN, DR_Chart_Downrigger_View, DB_TIMEOUT_NEVER);
-  H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, DR_Calyra_1, DB_TIMEOUT_NEVER);
-  L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+  vOfferProbeBox(DR_Calyra_1);
   T_DOWNRIGGER_vRegisterViews();
   db_fDownriggerAlarm = fFetch(FCID("SDDA"), nullptr);
   T_DOWNRIGGER_vSetupMenus();

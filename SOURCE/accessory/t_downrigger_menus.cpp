@@ -51,9 +51,7 @@ bool bFetchTrue(FOURCHARID id) {
   return H_DATABASE_bFetchBoolean(id, &b, &bValid, nullptr) && bValid && b;
 }
 
-// The information layers come with their own work; until then they draw
-// nothing over the views.
-void vDrawNothing(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
+constexpr U32 INFO_ALPHA_VECTOR = 0x8C8C56;
 
 // A view switch 'SVDR'/'SVDC': kept when stored, else on, with its text.
 void vViewSwitch(FOURCHARID id, const char *const *pText) {
@@ -69,15 +67,15 @@ void T_DOWNRIGGER_vRegisterViews(void) {
   vViewSwitch(FCID("SVDC"), DR_Chart_Downrigger_View);
   U_VIEW_bRegisterLayer(T_DOWNRIGGER_vDrawDownriggerView, DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDR"), TRUE, nullptr, nullptr,
                         DR_POS_Required);
-  U_VIEW_bRegisterLayer(vDrawNothing, INFO_DOWNRIGGER_VIEW_LAYER, DOWNRIGGER_VIEW_PRIORITY, 0, 0, TRUE, nullptr,
-                        nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_DOWNRIGGER_vDrawDownriggerInfoLayer, INFO_DOWNRIGGER_VIEW_LAYER, DOWNRIGGER_VIEW_PRIORITY,
+                        INFO_ALPHA_VECTOR, 0, TRUE, nullptr, nullptr, nullptr);
   U_MENU_bRegisterQuickpaneMenu(DOWNRIGGER_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   U_VIEW_bRegisterLayerSplit(T_DOWNRIGGER_vDrawSplitDownriggerView, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDC"), TRUE,
                              nullptr, nullptr, DR_POS_Required, SPLIT_LEFT_WINDOW, FCID("SZDR"));
   U_VIEW_bRegisterLayerSplit(T_DOWNRIGGER_vDrawSplitChartView, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0,
                              FCID("SVDC"), TRUE, nullptr, nullptr, nullptr, SPLIT_RIGHT_WINDOW, FCID("SZDR"));
-  U_VIEW_bRegisterLayer(vDrawNothing, INFO_CHART_PLUS_DOWNRIGGER_VIEW_LAYER, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, 0, 0,
-                        TRUE, nullptr, nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_DOWNRIGGER_vDrawDownriggerInfoLayer, INFO_CHART_PLUS_DOWNRIGGER_VIEW_LAYER,
+                        CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, INFO_ALPHA_VECTOR, 0, TRUE, nullptr, nullptr, nullptr);
   U_MENU_bRegisterQuickpaneMenu(CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
 }
 

@@ -10,6 +10,7 @@
 #include "accessory/t_downrigger.h"
 #include "accessory/u_accessory.h"
 #include "graphics/g_bitmap.h"
+#include "info/t_info.h"
 #include "keyboard/u_keyboard.h"
 #include "tone/t_tone.h"
 #include "types.h"
@@ -264,6 +265,13 @@ void T_DOWNRIGGER_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psN
 // The message layer's status step at time u32Now (200 us ticks): TRUE while
 // it has a text to show, FALSE when the layer is to go.
 BOOLEAN T_DOWNRIGGER_bMessageStep(U32 u32Now);
+
+// The information layer of both views, and the probe's info box.
+void T_DOWNRIGGER_vDrawDownriggerInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void IBRF_vRenderFishInfoBox1(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+// A probe reading as the box prints it (pcText holds 16 bytes): without tenths
+// when bNoTenths, or when bWholeFromTen and it rounds to 10 or more.
+void T_DOWNRIGGER_vFormatProbeValue(float fValue, BOOLEAN bNoTenths, BOOLEAN bWholeFromTen, char *pcText);
 
 // The views' keys.
 void T_DOWNRIGGER_vHandleKeys(const MSG_KEY_CHANGE *pMsg);
