@@ -194,6 +194,26 @@ TEST_F(DownriggerView, NoUnitMessageGoesWhenAnotherViewIsShown) {
   EXPECT_EQ(s_eAccesoryStatus, ACCESSORY_READY);
 }
 
+TEST_F(DownriggerView, TheCycleBandIsShownWhileItIsMovedFromTheView) {
+  H_DATABASE_bUpdateValueU32(FCID("YUDP"), U_FEET, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("CVEW"), DOWNRIGGER_VIEW_PRIORITY, P_NORMAL);
+  Units({30});
+  DOWNRIGGER_CONTROL &d = s_aDownrigger[0];
+  d.bDownriggerActive = TRUE;
+  d.u32Mode = DL_MODE_CYCLE;
+  d.u8TabNo = 1;
+  s_aMenuTabs[1].fUpperLimit = 10;
+  s_aMenuTabs[1].fLowerLimit = 50;
+  for (DL_EDIT_STATE e : {NO_STATE, CTRL_DOWNRIGGER}) {
+    s_DLMenuCtrl.eState = e;
+    Surface s(220, 480);
+    Draw(s);
+    // Between the limits (rows 79 and 399), clear of the markers.
+    EXPECT_EQ(s.At(2, 300) != 0, e == CTRL_DOWNRIGGER) << e;
+    EXPECT_EQ(s.At(2, 60), 0) << "below the lower limit";
+  }
+}
+
 TEST_F(DownriggerView, ProbeValuesDropTheirTenthsFromTenOrWhenAskedTo) {
   const struct {
     float value;
