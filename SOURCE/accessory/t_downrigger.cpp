@@ -365,7 +365,7 @@ void T_DOWNRIGGER_vSetDefaults(BOOLEAN bForceFactoryDefaults) {
   H_DATABASE_bUpdateEverythingFloat(FCID("SDDA"), s_bPOS_mode ? 0.0f : static_cast<float>(dConvertToInternal(10, D_DEPTH, U_FEET)),
                                     p, D_DEPTH, DR_Zone_Alarm, DB_TIMEOUT_NEVER);
   vWriteU32(FCID("SDME"), TRUE, p);
-  for (FOURCHARID id : {FCID("CVEW"), FCID("CVAS"), FCID("SDME")})
+  for (FOURCHARID id : {FCID("CVEW"), FCID("CVAS"), FCID("SDME"), FCID("YUDP")})
     H_DATABASE_bRegisterForDataWithConditions(id, M_DOWNRIGGER, TRUE, FALSE, FALSE);
   s_bModeBoxEnable = u32Fetch(FCID("SDME"), TRUE) != 0 ? TRUE : FALSE;
 }
@@ -1570,6 +1570,9 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
     case FCID("CVEW"):
     case FCID("CVAS"):
       T_DOWNRIGGER_vRegisterViewKeys();
+      break;
+    case FCID("YUDP"):
+      T_DOWNRIGGER_vDepthUnitChanged();
       break;
     default:
       break;

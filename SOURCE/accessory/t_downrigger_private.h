@@ -221,6 +221,8 @@ void T_DOWNRIGGER_vSaveLinkGrid(void);
 void T_DOWNRIGGER_vUpdateTabs(BOOLEAN bInit);
 void T_DOWNRIGGER_vUpdateTabSettings(void);
 void T_DOWNRIGGER_vRefreshTempSettings(U8 tab);
+// The user's depth unit changed: the tabs' depths follow it.
+void T_DOWNRIGGER_vDepthUnitChanged(void);
 // The screen's state back to closed, as the defaults and the exit key leave it.
 void T_DOWNRIGGER_vResetSetupScreen(void);
 BOOLEAN T_DOWNRIGGER_bIncrementCtrlSetting(U32 incrementValue, U8 tab, DL_EDIT_STATE editParam);

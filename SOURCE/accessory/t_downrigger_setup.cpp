@@ -348,6 +348,14 @@ void T_DOWNRIGGER_vRefreshTempSettings(U8 tab) {
   t.fMax = f(d.u32MaxDepth);
 }
 
+void T_DOWNRIGGER_vDepthUnitChanged(void) {
+  // The tabs hold their depths in the user's unit, and the views draw from
+  // them: they are reloaded in the new unit unless the user is editing one.
+  L_MUTEX_HOLD hold(RES_DOWNLINK);
+  if (s_DLMenuCtrl.bMenuActive || s_DLMenuCtrl.eState == CTRL_DOWNRIGGER) return;
+  for (U8 t = 1; t + 1 < s_DLMenuCtrl.u8NumTabs && t < s_aMenuTabs.size(); ++t) T_DOWNRIGGER_vRefreshTempSettings(t);
+}
+
 void T_DOWNRIGGER_vUpdateTabSettings(void) {
   const U8 tab = s_DLMenuCtrl.u8activeMenuTab;
   if (tab >= s_aMenuTabs.size()) return;

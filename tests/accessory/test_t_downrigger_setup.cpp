@@ -10,6 +10,7 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "database/h_database.h"
+#include "database/u_convert.h"
 #include "key_click.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
@@ -25,6 +26,7 @@ class DownriggerSetup : public ::testing::Test {
  protected:
   void SetUp() override {
     H_DATABASE_vInit();
+    U_CONVERT_vInitialiseConversionUtility();
     vResetState();
     Units(U_FEET);
     Click();
@@ -34,7 +36,9 @@ class DownriggerSetup : public ::testing::Test {
     Click();
     while (RTXCMSG *p = L_MBOX_Receive(M_DOWNRIGGER)) H_MEMORY_vFree(p);
   }
-  static void Units(UNIT_TYPE u) { H_DATABASE_bUpdateValueU32(FCID("YUDP"), u, P_NORMAL); }
+  static void Units(UNIT_TYPE u) {
+    H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), u, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  }
   // n units, each with its own settings told apart by the reel, none in a link.
   static void Present(U8 n, std::array<U8, 4> masks = {0x3F, 0, 0, 0}) {
     s_u8NumDownRiggers = n;
@@ -122,6 +126,21 @@ TEST_F(DownriggerSetup, ALinksSecondUnitTakesOverTheFirstsSettings) {
   EXPECT_EQ(s_aDownrigger[2].u32Reel, s_aDownrigger[1].u32Reel);
   EXPECT_EQ(s_aMenuTabs[2].u8NumLinks, 2);
   EXPECT_FLOAT_EQ(s_aMenuTabs[2].fReel, 210.0f);
+}
+
+TEST_F(DownriggerSetup, TabDepthsFollowTheUsersDepthUnit) {
+  Present(1);
+  T_DOWNRIGGER_vUpdateTabs(FALSE);
+  EXPECT_FLOAT_EQ(s_aMenuTabs[1].fManualDepth, 40);
+  Units(U_METRES);
+  T_DOWNRIGGER_vDepthUnitChanged();
+  EXPECT_NEAR(s_aMenuTabs[1].fManualDepth, 12.19f, 0.01f);
+  // Not while the user edits a tab: the edit stays as typed.
+  T_DOWNRIGGER_vEditDownriggerSetup();
+  s_aMenuTabs[1].fManualDepth = 13;
+  Units(U_FEET);
+  T_DOWNRIGGER_vDepthUnitChanged();
+  EXPECT_FLOAT_EQ(s_aMenuTabs[1].fManualDepth, 13);
 }
 
 TEST_F(DownriggerSetup, StepsStopAtTheirBounds) {
