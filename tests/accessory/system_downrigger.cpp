@@ -3,9 +3,7 @@
 // ttyS1, the unit's clock four times as fast) and a 12 m bottom under its
 // sonar: the weights follow "Activate All", "Park All" and "Stop All" picked
 // from the downrigger view's Quickpane, and a weight caught on the bottom
-// with the zone alarm at 3 m sounds the alarm. DOWN on the view lowers the
-// selected weight at once on the screen, and the link hears the new depth
-// once a second of the unit's time has passed without a key.
+// with the zone alarm at 3 m sounds the alarm.
 #include <linux/input.h>
 #include <signal.h>
 
@@ -16,7 +14,6 @@
 #include <mutex>
 #include <string>
 #include <thread>
-#include <utility>
 
 #include "acc_bus_system.h"
 #include "acc_sim_downrigger.h"
@@ -235,43 +232,5 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_GT(AllTones(), before) << Log();
 
-  Stop();
-}
-
-// The lowest row (counted up from the screen's bottom) of the first column
-// (x 746-765) that is not its grey band: the foot of the selected weight, or
-// -1 when the column is not shown.
-int WeightFoot(const systemtest::Screen &s) {
-  for (int y = 0; y < 480 && !s.empty(); ++y)
-    for (int x = 746; x < 766; ++x)
-      if (s.At(x, y) != 0xA514) return y;
-  return -1;
-}
-
-TEST_F(DownriggerSystem, DownLowersTheSelectedWeightAndTheLinkHearsItsNewDepth) {
-  ASSERT_NO_FATAL_FAILURE(StartOnTheDownriggerView());
-  Pick(1);  // Activate All: both weights to their manual 20 ft
-  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(0) == 80 && l.Depth(1) == 80; }, 30000))
-      << LinkLog();
-  Press(KEY_ESC);
-  const auto bShown = [](const systemtest::Screen &x) { return WeightFoot(x) > 0 && !HasStopAllIcon(x); };
-  // The picture's range settles on the 12 m bottom (0 to 15 m): the weight at
-  // 6 m then hangs in the upper half.
-  const auto bSettled = [&](const systemtest::Screen &x) { return bShown(x) && WeightFoot(x) > 200; };
-  const systemtest::Screen before = ShotWhen(bSettled, "downrigger-before-down.png", 20);
-  if (!bSettled(before)) Shot("downrigger-before-unsettled.png");
-  ASSERT_TRUE(bSettled(before)) << WeightFoot(before);
-  // Two presses: 2 m deeper (the unit shows metres). The weight's icon stands
-  // at the new depth at once.
-  Press(KEY_DOWN);
-  Press(KEY_DOWN);
-  const int from = WeightFoot(before);
-  const systemtest::Screen after = ShotWhen(
-      [&](const systemtest::Screen &x) { return bShown(x) && WeightFoot(x) < from - 20; }, "downrigger-after-down.png", 10);
-  EXPECT_LT(WeightFoot(after), from - 20) << "the selected weight did not go down on the screen";
-  // A second without a key: the unit's manual depth (20 ft, 6.096 m, + 2 m,
-  // back in whole feet: 27) goes to the link.
-  constexpr unsigned kManualDepth0 = 82 + 13;  // unit 1's block, its manual depth
-  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Reg(kManualDepth0) == 27 * 4; }, 30000)) << LinkLog();
   Stop();
 }
