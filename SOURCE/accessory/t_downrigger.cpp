@@ -92,6 +92,14 @@ void vResetState(void) {
   s_eLinks = {};
   s_aMenuTabs = {};
   s_u8ValidNumLinks = 3;
+  s_DLMenuCtrl = DL_MENU_CTRL{NO_STATE, 1, 0, 0, 4, 2, FALSE, FALSE, FALSE};
+  s_aTabSettings = {};
+  s_s32ModeBoxWidth = s_s32SpeedBoxWidth = 0;
+  if (s_pTimeoutTimer != nullptr) {
+    L_TIMER_Stop(s_pTimeoutTimer);
+    L_TIMER_Release(s_pTimeoutTimer);
+    s_pTimeoutTimer = nullptr;
+  }
   T_DOWNRIGGER_vDownriggerTimer(FALSE, 0);
   s_pfSleepMs = vSleep;
   s_pfNowMs = u32Now;
@@ -238,6 +246,14 @@ void vWithLinkMates(U8 k, F mark) {
     if (s_aSavedLinks[l] & (1U << (5 - i))) mark(s_aDownrigger[i]);
 }
 
+// The probe's readings become an info box to choose, named by the probe's kind.
+void vOfferProbeBox(const char *const *pName) {
+  H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, pName, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingVoidPointer(FCID("BST1"), reinterpret_cast<void *>(&IBRF_vRenderFishInfoBox1), P_NORMAL,
+                                          D_POINTER, pName, DB_TIMEOUT_NEVER);
+  L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+}
+
 void vDepthTooShallow() { s_eAccesoryStatus = ACCESSORY_DEPTH_TOO_SHALLOW; }
 
 }  // namespace
@@ -336,11 +352,20 @@ void T_DOWNRIGGER_vSetDefaults(BOOLEAN bForceFactoryDefaults) {
       }
     }
   }
+  {
+    // The set-up screen starts closed on the first unit's tab.
+    L_MUTEX_HOLD hold(RES_DOWNLINK);
+    s_u8ActiveDownrigger = 0;
+    T_DOWNRIGGER_vResetSetupScreen();
+    T_DOWNRIGGER_vUpdateTabs(TRUE);
+    T_DOWNRIGGER_vRefreshTempSettings(1);
+    T_DOWNRIGGER_vUpdateTabSettings();
+  }
   vWriteU32(FCID("SZDR"), 60, p);
   H_DATABASE_bUpdateEverythingFloat(FCID("SDDA"), s_bPOS_mode ? 0.0f : static_cast<float>(dConvertToInternal(10, D_DEPTH, U_FEET)),
                                     p, D_DEPTH, DR_Zone_Alarm, DB_TIMEOUT_NEVER);
   vWriteU32(FCID("SDME"), TRUE, p);
-  for (FOURCHARID id : {FCID("CVEW"), FCID("CVAS"), FCID("SDME")})
+  for (FOURCHARID id : {FCID("CVEW"), FCID("CVAS"), FCID("SDME"), FCID("YUDP")})
     H_DATABASE_bRegisterForDataWithConditions(id, M_DOWNRIGGER, TRUE, FALSE, FALSE);
   s_bModeBoxEnable = u32Fetch(FCID("SDME"), TRUE) != 0 ? TRUE : FALSE;
 }
@@ -365,21 +390,15 @@ void T_DOWNRIGGER_vUpdateLinks(U8 curLink, U8 curDownrigger) {
 void T_DOWNRIGGER_vSaveDownriggerControl(U8 DrNo, BOOLEAN bSyncRqd) {
   if (DrNo >= DL_MAX_DOWNRIGGERS) return;
   vStoreSettings(s_aDownrigger[DrNo], P_NORMAL);
-  static const char *const kNames[3] = {"Link A", "Link B", "Link C"};
-  const U8 nLinks = s_u8ValidNumLinks > 3 ? 3 : s_u8ValidNumLinks;
-  U8 u8Union = 0;
-  for (U8 l = 0; l < 3; ++l) {
-    s_eLinks[l].pLinkName = kNames[l];
-    for (U8 i = 0; i < DL_MAX_DOWNRIGGERS; ++i)
-      s_eLinks[l].eLinkStatus[i] = l < nLinks && i < u8Units() ? NOT_IN_LINK : DISABLED;
-  }
-  for (U8 l = 0; l < nLinks; ++l) {
-    for (U8 i = 0; i < DL_MAX_DOWNRIGGERS; ++i)
-      if (s_aSavedLinks[l + 1] & (1U << (5 - i))) T_DOWNRIGGER_vUpdateLinks(l, i);
-    u8Union |= s_aSavedLinks[l + 1];
-  }
-  s_aSavedLinks[0] = static_cast<U8>((u8Union ^ 0x3F) & 0x3F);
+  T_DOWNRIGGER_vBuildLinkGrid();
+  T_DOWNRIGGER_vUpdateTabs(FALSE);
+  T_DOWNRIGGER_vUpdateTabSettings();
   s_aDownrigger[DrNo].bSyncPending = bSyncRqd;
+}
+
+void T_DOWNRIGGER_vCopySettings(DOWNRIGGER_CONTROL *pTo, const DOWNRIGGER_CONTROL *pFrom) {
+  for (const auto &s : kSettings) pTo->*s.field = pFrom->*s.field;
+  pTo->u32MaxDepth = pFrom->u32MaxDepth;
 }
 
 void T_DOWNRIGGER_vSaveSettings(U8 u8TabNo) {
@@ -391,14 +410,7 @@ void T_DOWNRIGGER_vSaveSettings(U8 u8TabNo) {
     return ft <= 0 ? 0U : static_cast<U32>(ft + 0.5) * 4;
   };
   DOWNRIGGER_CONTROL &e = t.dlTempSettings;
-  e.u32UpperLimit = ftx4(t.fUpperLimit);
-  e.u32LowerLimit = ftx4(t.fLowerLimit);
-  e.u32ParkDepth = ftx4(t.fParkDepth);
-  e.u32Reel = ftx4(t.fReel);
-  e.u32ManualDepth = ftx4(t.fManualDepth);
-  e.u32Offset = ftx4(t.fOffset);
-  e.u32Wave = ftx4(t.fWave);
-  e.u32MaxBottom = ftx4(t.fMaxBottom);
+  for (const DL_TAB_DEPTH &k : kTabDepths) e.*k.pu32Record = ftx4(t.*k.pfTab);
   const U8 n = t.u8NumLinks > DL_MAX_DOWNRIGGERS ? DL_MAX_DOWNRIGGERS : t.u8NumLinks;
   {
     L_MUTEX_HOLD hold(RES_DOWNLINK);
@@ -935,10 +947,7 @@ void T_DOWNRIGGER_vParseFishData(const U8 *pu8Reply, U32 nRegisters) {
     }
   }
   if (bDecided) {
-    // The info box itself is drawn by the views; until then only its entry.
-    const char *const *t = s_tWhichSNT == SNT_PACEWAY ? DR_Paceway_1 : DR_Calyra_1;
-    H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, t, DB_TIMEOUT_NEVER);
-    L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+    vOfferProbeBox(s_tWhichSNT == SNT_PACEWAY ? DR_Paceway_1 : DR_Calyra_1);
   }
 }
 
@@ -1513,8 +1522,7 @@ void vStartSimulation() {
   H_DATABASE_bRegisterForDataWithConditions(FCID("IDEP"), M_DOWNRIGGER, FALSE, TRUE, TRUE);
   H_DATABASE_bUpdateEverythingU32(FCID("SVDR"), TRUE, P_NORMAL, D_UNKNOWN, DR_Downrigger_View, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("SVDC"), TRUE, P_NORMAL, D_UNKNOWN, DR_Chart_Downrigger_View, DB_TIMEOUT_NEVER);
-  H_DATABASE_bUpdateEverythingU32(FCID("IST1"), 1, P_NORMAL, D_UNKNOWN, DR_Calyra_1, DB_TIMEOUT_NEVER);
-  L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
+  vOfferProbeBox(DR_Calyra_1);
   T_DOWNRIGGER_vRegisterViews();
   db_fDownriggerAlarm = fFetch(FCID("SDDA"), nullptr);
   T_DOWNRIGGER_vSetupMenus();
@@ -1562,6 +1570,9 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
     case FCID("CVEW"):
     case FCID("CVAS"):
       T_DOWNRIGGER_vRegisterViewKeys();
+      break;
+    case FCID("YUDP"):
+      T_DOWNRIGGER_vDepthUnitChanged();
       break;
     default:
       break;
@@ -1635,8 +1646,7 @@ void T_DOWNRIGGER_vMain(void) {
         T_DOWNRIGGER_vHandleTimer();
         break;
       case SEMA_TIMEOUT_DR:
-        // The direct control of a unit ended: its tab is stored.
-        s_bCtrlDownrigger = FALSE;
+        T_DOWNRIGGER_vControlTimeout();
         break;
       default:
         break;

@@ -1,7 +1,6 @@
 // The downrigger task's menus and views: the Quickpane items of the two
 // downrigger views, the TrolvaneLink sub-menu of the Accessories tab, the
-// zone-alarm slider of the Alarms tab, and the registration of the views. The
-// set-up screen comes later; until then it is refused.
+// zone-alarm slider of the Alarms tab, and the registration of the views.
 #include <iterator>
 
 #include "LSVC/l_sema.h"
@@ -52,9 +51,7 @@ bool bFetchTrue(FOURCHARID id) {
   return H_DATABASE_bFetchBoolean(id, &b, &bValid, nullptr) && bValid && b;
 }
 
-// The information layers come with their own work; until then they draw
-// nothing over the views.
-void vDrawNothing(BITMAP *, WINDOW_SPECIFICATION_POINTER) {}
+constexpr U32 INFO_ALPHA_VECTOR = 0x8C8C56;
 
 // A view switch 'SVDR'/'SVDC': kept when stored, else on, with its text.
 void vViewSwitch(FOURCHARID id, const char *const *pText) {
@@ -70,15 +67,15 @@ void T_DOWNRIGGER_vRegisterViews(void) {
   vViewSwitch(FCID("SVDC"), DR_Chart_Downrigger_View);
   U_VIEW_bRegisterLayer(T_DOWNRIGGER_vDrawDownriggerView, DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDR"), TRUE, nullptr, nullptr,
                         DR_POS_Required);
-  U_VIEW_bRegisterLayer(vDrawNothing, INFO_DOWNRIGGER_VIEW_LAYER, DOWNRIGGER_VIEW_PRIORITY, 0, 0, TRUE, nullptr,
-                        nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_DOWNRIGGER_vDrawDownriggerInfoLayer, INFO_DOWNRIGGER_VIEW_LAYER, DOWNRIGGER_VIEW_PRIORITY,
+                        INFO_ALPHA_VECTOR, 0, TRUE, nullptr, nullptr, nullptr);
   U_MENU_bRegisterQuickpaneMenu(DOWNRIGGER_VIEW_PRIORITY, SPLIT_FULL_WINDOW);
   U_VIEW_bRegisterLayerSplit(T_DOWNRIGGER_vDrawSplitDownriggerView, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVDC"), TRUE,
                              nullptr, nullptr, DR_POS_Required, SPLIT_LEFT_WINDOW, FCID("SZDR"));
   U_VIEW_bRegisterLayerSplit(T_DOWNRIGGER_vDrawSplitChartView, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, USED_BY_NONE, 0,
                              FCID("SVDC"), TRUE, nullptr, nullptr, nullptr, SPLIT_RIGHT_WINDOW, FCID("SZDR"));
-  U_VIEW_bRegisterLayer(vDrawNothing, INFO_CHART_PLUS_DOWNRIGGER_VIEW_LAYER, CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, 0, 0,
-                        TRUE, nullptr, nullptr, nullptr);
+  U_VIEW_bRegisterLayer(T_DOWNRIGGER_vDrawDownriggerInfoLayer, INFO_CHART_PLUS_DOWNRIGGER_VIEW_LAYER,
+                        CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, INFO_ALPHA_VECTOR, 0, TRUE, nullptr, nullptr, nullptr);
   U_MENU_bRegisterQuickpaneMenu(CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
 }
 
@@ -102,12 +99,6 @@ void T_DOWNRIGGER_vSetupMenus(void) {
                                               MENU_ACTIVATE_DOWNRIGGER, aDownriggerChoices, aActivateFunctions, n,
                                               M_BASIC, q.view, q.split, 0, bConfirm);
   }
-}
-
-void T_DOWNRIGGER_vEditDownriggerSetup(void) {
-  // The set-up screen is not built yet: the pick is refused.
-  log_me("downrigger: the set-up screen is not available");
-  L_SEMA_Signal(SEMA_KEYCLICK_BAD);
 }
 
 void T_DOWNRIGGER_vSetupAccessoryMenu(BOOLEAN bEnable) {

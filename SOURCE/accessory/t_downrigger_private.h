@@ -5,10 +5,12 @@
 #include <array>
 
 #include "LSVC/l_svc.h"
+#include "LSVC/l_timer.h"
 #include "accessory/t_acc.h"
 #include "accessory/t_downrigger.h"
 #include "accessory/u_accessory.h"
 #include "graphics/g_bitmap.h"
+#include "info/t_info.h"
 #include "keyboard/u_keyboard.h"
 #include "tone/t_tone.h"
 #include "types.h"
@@ -76,6 +78,61 @@ typedef struct tag_DL_MENU_TAB {
   float fUpperLimit, fLowerLimit, fParkDepth, fReel, fManualDepth, fOffset, fWave, fMaxBottom, fMax;
 } DL_MENU_TAB;
 
+// What the set-up screen and the views' direct control are doing.
+enum DL_EDIT_STATE : U32 {
+  TAB_SELECT = 1,
+  LINK_SELECT = 2,
+  LINK_EDIT = 3,
+  LINK_SAVE = 4,
+  EDIT_MODE = 5,
+  EDIT_MANUAL_DEPTH = 6,
+  EDIT_OFFSET = 7,
+  EDIT_WAVE = 8,
+  EDIT_MAX_BOTTOM = 9,
+  EDIT_UPPER_LIMIT = 10,
+  EDIT_LOWER_LIMIT = 11,
+  EDIT_CYCLE_TIME = 12,
+  EDIT_PIC = 13,
+  EDIT_SPEED_UP = 14,
+  EDIT_SPEED_DOWN = 15,
+  EDIT_PARK = 16,
+  EDIT_REEL = 17,
+  SAVE_SETTINGS = 18,
+  CTRL_DOWNRIGGER = 19,
+  NO_STATE = 20,
+};
+
+// The set-up screen: the tab shown, the cursor on the Links tab (row 0 the
+// tabs, 1-3 Link A-C, 4 Save; column 0 the row's name, 1-6 the units).
+typedef struct tag_DL_MENU_CTRL {
+  DL_EDIT_STATE eState;
+  U8 u8activeMenuTab, u8MenuVertPos, u8MenuHorizPos, u8MaxVerticalPos, u8NumTabs;
+  BOOLEAN bMenuActive, bConfirmActive, bSaveSettings;
+} DL_MENU_CTRL;
+
+// A row of a unit tab, with the rows above and below it.
+typedef struct tag_DL_TAB_SETTINGS {
+  const char *const *pSettingName;
+  BOOLEAN bvalid;
+  DL_EDIT_STATE eCurState, eNextState, ePrevState;
+} DL_TAB_SETTINGS;
+
+// A tab's depths in the user's unit beside the record fields (quarter feet) they edit.
+struct DL_TAB_DEPTH {
+  float DL_MENU_TAB::*pfTab;
+  U32 DOWNRIGGER_CONTROL::*pu32Record;
+};
+constexpr DL_TAB_DEPTH kTabDepths[8] = {
+    {&DL_MENU_TAB::fUpperLimit, &DOWNRIGGER_CONTROL::u32UpperLimit},
+    {&DL_MENU_TAB::fLowerLimit, &DOWNRIGGER_CONTROL::u32LowerLimit},
+    {&DL_MENU_TAB::fParkDepth, &DOWNRIGGER_CONTROL::u32ParkDepth},
+    {&DL_MENU_TAB::fReel, &DOWNRIGGER_CONTROL::u32Reel},
+    {&DL_MENU_TAB::fManualDepth, &DOWNRIGGER_CONTROL::u32ManualDepth},
+    {&DL_MENU_TAB::fOffset, &DOWNRIGGER_CONTROL::u32Offset},
+    {&DL_MENU_TAB::fWave, &DOWNRIGGER_CONTROL::u32Wave},
+    {&DL_MENU_TAB::fMaxBottom, &DOWNRIGGER_CONTROL::u32MaxBottom},
+};
+
 namespace downrigger {
 
 extern ACCESSORY_STATUS s_eAccesoryStatus;
@@ -104,6 +161,10 @@ extern std::array<U8, 4> s_aSavedLinks;
 extern std::array<DL_LINK_CTRL, 3> s_eLinks;
 extern std::array<DL_MENU_TAB, 8> s_aMenuTabs;
 extern U8 s_u8ValidNumLinks;
+extern DL_MENU_CTRL s_DLMenuCtrl;
+extern std::array<DL_TAB_SETTINGS, 9> s_aTabSettings;
+extern S32 s_s32ModeBoxWidth, s_s32SpeedBoxWidth;
+extern TIMER_INFO *s_pTimeoutTimer;  // ends the direct control of a unit
 
 // The waits of the task, replaceable by the tests.
 extern void (*s_pfSleepMs)(U32 u32Ms);
@@ -147,6 +208,31 @@ void T_DOWNRIGGER_vSetDefaults(BOOLEAN bForceFactoryDefaults);
 void T_DOWNRIGGER_vSaveSettings(U8 u8TabNo);
 void T_DOWNRIGGER_vSaveDownriggerControl(U8 DrNo, BOOLEAN bSyncRqd);
 void T_DOWNRIGGER_vUpdateLinks(U8 curLink, U8 curDownrigger);
+// The thirteen stored settings (and the maximum depth) of one record into another.
+void T_DOWNRIGGER_vCopySettings(DOWNRIGGER_CONTROL *pTo, const DOWNRIGGER_CONTROL *pFrom);
+
+// A text of the tables in the current language.
+const char *T_DOWNRIGGER_pcText(const char *const *pText);
+
+// The set-up screen. The grid is built from the saved masks (bits of units no
+// longer present are dropped first) and saved back into them.
+void T_DOWNRIGGER_vBuildLinkGrid(void);
+void T_DOWNRIGGER_vSaveLinkGrid(void);
+void T_DOWNRIGGER_vUpdateTabs(BOOLEAN bInit);
+void T_DOWNRIGGER_vUpdateTabSettings(void);
+void T_DOWNRIGGER_vRefreshTempSettings(U8 tab);
+// The user's depth unit changed: the tabs' depths follow it.
+void T_DOWNRIGGER_vDepthUnitChanged(void);
+// The screen's state back to closed, as the defaults and the exit key leave it.
+void T_DOWNRIGGER_vResetSetupScreen(void);
+BOOLEAN T_DOWNRIGGER_bIncrementCtrlSetting(U32 incrementValue, U8 tab, DL_EDIT_STATE editParam);
+BOOLEAN T_DOWNRIGGER_bDecrementCtrlSetting(U32 decrementValue, U8 tab, DL_EDIT_STATE editParam);
+// valueStr holds at least 32 bytes.
+S32 T_DOWNRIGGER_s32FormatValueString(float fValue, char *valueStr, DL_EDIT_STATE curCtrl, BOOLEAN bIncludeUnits);
+void T_DOWNRIGGER_vDrawEditDownrigger(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void T_DOWNRIGGER_vDrawConfirmMenu(BITMAP *pBitmap);
+// The direct control's second without a key ended: the unit's tab is saved.
+void T_DOWNRIGGER_vControlTimeout(void);
 
 // Status parse of a reply frame (or a payload in its layout); nRegisters is
 // how many registers it carries.
@@ -181,6 +267,13 @@ void T_DOWNRIGGER_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psN
 // The message layer's status step at time u32Now (200 us ticks): TRUE while
 // it has a text to show, FALSE when the layer is to go.
 BOOLEAN T_DOWNRIGGER_bMessageStep(U32 u32Now);
+
+// The information layer of both views, and the probe's info box.
+void T_DOWNRIGGER_vDrawDownriggerInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+void IBRF_vRenderFishInfoBox1(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+// A probe reading as the box prints it (pcText holds 16 bytes): without tenths
+// when bNoTenths, or when bWholeFromTen and it rounds to 10 or more.
+void T_DOWNRIGGER_vFormatProbeValue(float fValue, BOOLEAN bNoTenths, BOOLEAN bWholeFromTen, char *pcText);
 
 // The views' keys.
 void T_DOWNRIGGER_vHandleKeys(const MSG_KEY_CHANGE *pMsg);

@@ -18,6 +18,7 @@
 #include "graphics/g_bitmap.h"
 #include "graphics/g_box.h"
 #include "history/t_n_history.h"
+#include "info/t_info.h"
 #include "layer_id.h"
 #include "t_downrigger_private.h"
 #include "texts/text_tables.h"
@@ -36,6 +37,8 @@ namespace {
 
 constexpr int COL_BACKGROUND = 128, COL_COLUMN = 233, COL_POINTER_OUTER = 35, COL_POINTER_INNER = 32, COL_LABEL = 131;
 constexpr U32 SCREEN_W = 800, SCREEN_H = 480;
+constexpr int COL_CYCLE_BAND = 40;
+constexpr U32 CYCLE_BAND_ALPHA_VECTOR = 0x8C8C56;
 constexpr U32 MESSAGE_HOLD_TICKS = 15000;  // 3 s of the 200 us free-running tick
 
 COLOR Col(int n) { return gCOLOR_pcolColorTable[n]; }
@@ -103,6 +106,13 @@ void vModeMarkers(BITMAP *b, const PICTURE &pic, const DOWNRIGGER_CONTROL &d, S3
   if (d.u32Mode == DL_MODE_CYCLE) {
     const U32 yU = pic.Row(u32TabFeet(t.fUpperLimit)), yL = pic.Row(u32TabFeet(t.fLowerLimit));
     if (yU > SCREEN_H || yL > SCREEN_H) return;
+    if (s_DLMenuCtrl.eState == CTRL_DOWNRIGGER && U_VIEW_eCurrentView() == DOWNRIGGER_VIEW_PRIORITY && yU > yL) {
+      // While the band is moved from the view it is shown over the picture.
+      POINT p{0, static_cast<S32>(yL)};
+      const U8 alpha = T_INFO_u8ConvertAlphaVector(CYCLE_BAND_ALPHA_VECTOR);
+      G_BOX_vDrawFilledAlpha(b, Col(COL_CYCLE_BAND), &p, static_cast<U32>(xm), yU - yL, alpha);
+      G_BOX_vDrawFilledAlpha(b, Col(COL_POINTER_OUTER), &p, static_cast<U32>(xm), yU - yL, alpha);
+    }
     const ICON &line = downrigger_cycle_line_icon, &top = downrigger_cycle_top_icon;
     for (S32 y = static_cast<S32>(yL); y <= static_cast<S32>(yU) + top.nHeight / 2 - line.nHeight; y += line.nHeight)
       Icon(b, &line, xm - line.nWidth, y);

@@ -146,6 +146,52 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     }));
   }
 
+  // The unit started with the link answering, found and configured, and the
+  // downrigger view's Quickpane open (VIEW pressed round to the view whose
+  // selected first column stands on its grey band at the right edge).
+  void StartOnTheDownriggerView() {
+    link_.u16StepFtX4 = 20;
+    std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
+    using nvrfile::slotOf;
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
+                                                {slotOf("SLNG"), 0},
+                                                {slotOf("SMDL"), kDefaultModel},
+                                                {slotOf("SQCD"), 1},
+                                                {slotOf("SSTS"), 10},  // a transducer that pings down
+                                                {slotOf("SDDA"), FloatBits(3.0f)},
+                                                {slotOf("SD1D"), 80},
+                                                {slotOf("SD2D"), 80}}));
+    StartSerialPorts();
+    line_ = OpenSerialInput("ttyS1");
+    ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+    StartServing();
+    Press(KEY_ESC);
+    // Found, configured and verified, then polled with the water depth.
+    ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 30000))
+        << LinkLog() << Log();
+    const auto bBlank = [](const systemtest::Screen &x) {
+      return !x.empty() && x.Count(0xA514, 743, 100, 770, 479) > 27 * 300;
+    };
+    bool bFound = false;
+    for (int i = 0; i < 20 && !bFound; ++i) {
+      Press(KEY_V);
+      if (!bBlank(ShotWithin(bBlank, 300))) continue;
+      Press(KEY_M);
+      bFound = HasStopAllIcon(ShotWhen(HasStopAllIcon, "downrigger-quickpane.png", 2));
+      if (!bFound) Press(KEY_ESC);
+    }
+    ASSERT_TRUE(bFound) << "no view offered the downrigger Quickpane";
+  }
+  void Stop() {
+    StopServing();
+    kill(pid_, SIGTERM);
+    EXPECT_EQ(WaitExit(), 2) << Log();
+    close(line_);
+    if (out_ >= 0) close(out_);
+  }
+
   DownriggerLinkSim link_{sim_, 2, 1};
   std::mutex mutex_;
   std::atomic<bool> serving_{false};
@@ -156,42 +202,7 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
 }  // namespace
 
 TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm) {
-  using nvrfile::slotOf;
-  link_.u16StepFtX4 = 20;
-  std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                              {slotOf("SLNG"), 0},
-                                              {slotOf("SMDL"), kDefaultModel},
-                                              {slotOf("SQCD"), 1},
-                                              {slotOf("SSTS"), 10},  // a transducer that pings down
-                                              {slotOf("SDDA"), FloatBits(3.0f)},
-                                              {slotOf("SD1D"), 80},
-                                              {slotOf("SD2D"), 80}}));
-  StartSerialPorts();
-  line_ = OpenSerialInput("ttyS1");
-  ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-  StartServing();
-  Press(KEY_ESC);
-  // Found, configured and verified, then polled with the water depth.
-  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 30000))
-      << LinkLog() << Log();
-
-  // VIEW round to the downrigger view: the selected first of its two columns
-  // stands on its grey band at the right edge, and its Quickpane has "Stop All".
-  const auto bBlank = [](const systemtest::Screen &x) {
-    return !x.empty() && x.Count(0xA514, 743, 100, 770, 479) > 27 * 300;
-  };
-  bool bFound = false;
-  for (int i = 0; i < 20 && !bFound; ++i) {
-    Press(KEY_V);
-    if (!bBlank(ShotWithin(bBlank, 300))) continue;
-    Press(KEY_M);
-    bFound = HasStopAllIcon(ShotWhen(HasStopAllIcon, "downrigger-quickpane.png", 2));
-    if (!bFound) Press(KEY_ESC);
-  }
-  ASSERT_TRUE(bFound) << "no view offered the downrigger Quickpane";
+  ASSERT_NO_FATAL_FAILURE(StartOnTheDownriggerView());
 
   // The items by menu order: Stop All, Activate All, Park All.
   Pick(1);
@@ -221,9 +232,5 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_GT(AllTones(), before) << Log();
 
-  StopServing();
-  kill(pid_, SIGTERM);
-  EXPECT_EQ(WaitExit(), 2) << Log();
-  close(line_);
-  if (out_ >= 0) close(out_);
+  Stop();
 }

@@ -13,6 +13,7 @@
 #include "accessory/t_gateway.h"
 #include "alarm/t_alarm.h"
 #include "database/h_database.h"
+#include "gfx_assets/g_fonts.h"
 #include "graphics/g_bitmap.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
@@ -191,6 +192,86 @@ TEST_F(DownriggerView, NoUnitMessageGoesWhenAnotherViewIsShown) {
   s_bUnitFound = TRUE;
   EXPECT_FALSE(T_DOWNRIGGER_bMessageStep(1));
   EXPECT_EQ(s_eAccesoryStatus, ACCESSORY_READY);
+}
+
+TEST_F(DownriggerView, TheCycleBandIsShownWhileItIsMovedFromTheView) {
+  H_DATABASE_bUpdateValueU32(FCID("YUDP"), U_FEET, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("CVEW"), DOWNRIGGER_VIEW_PRIORITY, P_NORMAL);
+  Units({30});
+  DOWNRIGGER_CONTROL &d = s_aDownrigger[0];
+  d.bDownriggerActive = TRUE;
+  d.u32Mode = DL_MODE_CYCLE;
+  d.u8TabNo = 1;
+  s_aMenuTabs[1].fUpperLimit = 10;
+  s_aMenuTabs[1].fLowerLimit = 50;
+  for (DL_EDIT_STATE e : {NO_STATE, CTRL_DOWNRIGGER}) {
+    s_DLMenuCtrl.eState = e;
+    Surface s(220, 480);
+    Draw(s);
+    // Between the limits (rows 79 and 399), clear of the markers.
+    EXPECT_EQ(s.At(2, 300) != 0, e == CTRL_DOWNRIGGER) << e;
+    EXPECT_EQ(s.At(2, 60), 0) << "below the lower limit";
+  }
+}
+
+TEST_F(DownriggerView, ProbeValuesDropTheirTenthsFromTenOrWhenAskedTo) {
+  const struct {
+    float value;
+    BOOLEAN noTenths, wholeFromTen;
+    const char *text;
+  } cases[] = {
+      {9.94f, FALSE, TRUE, "9.9"}, {9.95f, FALSE, TRUE, "10"}, {12.34f, FALSE, FALSE, "12.3"},
+      {12.34f, TRUE, FALSE, "12"}, {9.94f, TRUE, TRUE, "10"},  {0.0f, TRUE, FALSE, "0"},
+  };
+  for (const auto &c : cases) {
+    char text[16];
+    T_DOWNRIGGER_vFormatProbeValue(c.value, c.noTenths, c.wholeFromTen, text);
+    EXPECT_STREQ(text, c.text) << c.value << " " << c.noTenths << c.wholeFromTen;
+  }
+}
+
+TEST_F(DownriggerView, TheModeBoxNamesTheSelectedUnitsModeUnlessACursorIsActive) {
+  Units({20, 30});
+  s_u8ActiveDownrigger = 1;
+  s_aDownrigger[1].bDownriggerActive = TRUE;
+  s_aDownrigger[1].u32Mode = DL_MODE_CYCLE;
+  const S32 h = static_cast<S32>(G_STRING_u32GetHeight(std_11x14_font_def_ptr));
+  const S32 w = static_cast<S32>(G_STRING_u32GetWidth(std_11x14_font_def_ptr, reinterpret_cast<const BYTE *>("Cycle")));
+  for (U32 sis1 : {0u, 1u}) {
+    H_DATABASE_bUpdateValueU32(FCID("SIS1"), sis1, P_NORMAL);
+    for (U32 cursor : {0u, 1u}) {
+      H_DATABASE_bUpdateValueU32(FCID("ICAC"), cursor, P_NORMAL);
+      Surface s(800, 480, Col(128));
+      T_DOWNRIGGER_vDrawDownriggerInfoLayer(&s.bm, nullptr);
+      const S32 x0 = sis1 ? 159 : 0, y0 = 473 - h;
+      // The box's dark edge under it and at its right.
+      EXPECT_EQ(s.At(x0 + 1, y0 + 2) == Col(235), cursor == 0) << sis1 << cursor;
+      EXPECT_EQ(s.At(x0 + w + 4, y0 + h) == Col(235), cursor == 0) << sis1 << cursor;
+    }
+  }
+}
+
+// The probe's box on a plain background: a Calyra probe with tenths, and a
+// Paceway probe without them ('SFMT' 3).
+TEST_F(DownriggerView, ProbeBoxPictures) {
+  H_DATABASE_bUpdateValueU32(FCID("YUDP"), U_FEET, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SUSP"), U_KPH, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SUTE"), U_CELSIUS, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("IST1"), 1, P_NORMAL);
+  s_aSnTModules[0] = SNT_CONTROL{452, 1234, 56, 37, 97};
+  const struct {
+    SNT_TYPES kind;
+    U32 format;
+    const char *name;
+  } cases[] = {{SNT_CALYRA, 0, "downrigger_probe_calyra"}, {SNT_PACEWAY, 3, "downrigger_probe_paceway"}};
+  for (const auto &c : cases) {
+    s_tWhichSNT = c.kind;
+    H_DATABASE_bUpdateValueU32(FCID("SFMT"), c.format, P_NORMAL);
+    Surface s(176, 114, Col(233));
+    POINT at{10, 10};
+    IBRF_vRenderFishInfoBox1(&s.bm, &at, static_cast<VIB_DIRECTION>(0), 0);
+    CheckScreen(s.bm, "accessory", c.name);
+  }
 }
 
 }  // namespace
