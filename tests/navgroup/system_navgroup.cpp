@@ -1,6 +1,6 @@
 // The waypoint manager in the running unit (the simulator with the demonstration
-// card, its clock 4 times faster) over a
-// store of 25 root waypoints and the group "FISHING" built beforehand with the
+// card, its clock 4 times faster, held and stepped by the test through the
+// start-up menu and from the hide on) over a store of 25 root waypoints and the group "FISHING" built beforehand with the
 // store's own calls: MENU MENU RIGHT RIGHT DOWN DOWN RIGHT opens the frame with
 // row 0, the group first in A to Z, boxed in white and the instruction line
 // "Default Group: Home"; EXIT
@@ -125,7 +125,10 @@ U16 BuildStore() {
 
 class NavGroupSystem : public systemtest::SystemUnitTest {
  protected:
-  NavGroupSystem() : SystemUnitTest(VELMAR_EXE, "navgroup", "navgroup-shots", 100) { speedup_ = 4; }
+  NavGroupSystem() : SystemUnitTest(VELMAR_EXE, "navgroup", "navgroup-shots", 100) {
+    speedup_ = 4;
+    clockControl_ = true;
+  }
   // The main menu's "Nav" tab, its "Waypoints, Routes, Tracks". The menu
   // opens on its first tab, and on the tab last left once it has been opened.
   Screen Open(const std::string &keepAs, bool bFirstTime = true) {
@@ -162,9 +165,16 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
     Start({"nodisclaimer"});
     const Screen splash = ShotWhen(systemtest::IsSplash, "");
     ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
-    const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
-    PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
-    Press(KEY_RIGHT);
+    // The splash's and the start-up menu's waits are the unit's time: held
+    // from here and stepped, they cannot run out while a loaded machine takes
+    // the screenshots.
+    ASSERT_TRUE(HoldClock()) << Log();
+    const Screen menu = PressStepping(KEY_M, [&splash](const Screen &x) { return x.px != splash.px; });
+    PressStepping(KEY_DOWN, [&menu](const Screen &x) { return x.px != menu.px; });
+    // "Simulator" taken: the start logs its state.
+    PressStepping(
+        KEY_RIGHT, [this](const Screen &) { return Log().find("STARTUP: system state") != std::string::npos; }, 4000);
+    ASSERT_TRUE(RunClock()) << Log();
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
     if (!WaitForLog("navigation: position source detected", 20))
       GTEST_SKIP() << "no position source is signalled in this build";
@@ -179,6 +189,22 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
       Press(k);
       UnitSleep(200);
     }
+  }
+  // With the clock held: the key, then steps of 100 ms until the screen
+  // matches, for at most unitMs of the unit's time; pressed again (up to 3
+  // times in all) when it does not, as a press the keyboard's poll missed on a
+  // loaded machine is lost. The last screenshot.
+  Screen PressStepping(U16 code, const std::function<bool(const Screen &)> &pred, int unitMs = 1500) {
+    Screen s;
+    for (int attempt = 0; attempt < 3 && (s.empty() || !pred(s)); ++attempt) {
+      Press(code);
+      s = Shot();
+      for (int t = 0; t < unitMs && (s.empty() || !pred(s)); t += 100) {
+        UnitSleep(100);
+        s = Shot();
+      }
+    }
+    return s;
   }
   // VIEW until the full chart view is on the screen.
   Screen ChartView() {
@@ -256,7 +282,6 @@ TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
 // first byte) reaches its file, and the confirmed delete removes the file.
 TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
   const U16 mark = BuildStore();
-  clockControl_ = true;
   StartOverStore();
   if (HasFatalFailure() || IsSkipped()) return;
   const std::string file = DataFile("wpts/" + std::to_string(mark));
