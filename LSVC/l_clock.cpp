@@ -10,6 +10,8 @@
 // makes a reading jump.
 #include "LSVC/l_clock.h"
 
+#include <signal.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
@@ -64,7 +66,19 @@ RATE &s_rate() {
     r.speedup = L_CLOCK_u32SpeedupOf(std::getenv("VELMAR_SPEEDUP"));
     r.rawBase = s_u64RawNanos();
     const char *control = std::getenv("VELMAR_CLOCK_CONTROL");
-    if (control != nullptr && *control != '\0') std::thread(s_vControl, std::string(control)).detach();
+    if (control != nullptr && *control != '\0') {
+      // The clock starts before the signal thread: the control thread is born
+      // with the stop signals blocked, so that they stay with that thread (one
+      // taken here would end the unit without its shut-down).
+      sigset_t stops, before;
+      sigemptyset(&stops);
+      sigaddset(&stops, SIGTERM);
+      sigaddset(&stops, SIGINT);
+      sigaddset(&stops, SIGHUP);
+      pthread_sigmask(SIG_BLOCK, &stops, &before);
+      std::thread(s_vControl, std::string(control)).detach();
+      pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    }
     return &r;
   }();
   return *rate;

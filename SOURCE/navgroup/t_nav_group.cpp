@@ -33,6 +33,8 @@ GROUP_MGR_INPUT_STATE s_InputState;
 GROUP_MGR_MODE s_GroupMgrMode;
 GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode;
 void (*s_FuncPtr_MultiSelectDone)(U32);
+U16 s_nWaypointsSelected;
+U16 s_nWakelinesSelected;
 POPUP_WINDOW *s_pPopupWindow;
 POPUP_ALARMWINDOW *s_pPopupAlarmWindow;
 U16 s_u16CurrentGroupID;
@@ -85,6 +87,8 @@ void T_NAV_GROUP_vResetState(void) {
   s_GroupMgrMode = MODE_INVALID;
   s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
   s_FuncPtr_MultiSelectDone = nullptr;
+  s_nWaypointsSelected = 0;
+  s_nWakelinesSelected = 0;
   s_pPopupWindow = nullptr;
   s_pPopupAlarmWindow = nullptr;
   s_u16CurrentGroupID = NAV_NO_ITEM;

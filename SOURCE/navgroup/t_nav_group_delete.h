@@ -43,6 +43,13 @@ void T_NAV_GROUP_vStartBusyUnlocked(void);
 // Multi-selection: may the row be marked in the current purpose; the
 // confirming step of the lower bar; the delete of the marks.
 bool T_NAV_GROUP_bMayMark(U16 u16Id);
+// Marks or unmarks the highlighted row u16Id as the east key does, counting
+// the export's waypoints and autopilot tracks; false when it may not.
+bool T_NAV_GROUP_bMarkRow(U16 u16Id);
+// Starts marking for Share, Lock or the export to the autopilot with the done
+// action given; false (with the note of Share and Lock) when the shown
+// directory does not take that purpose.
+bool T_NAV_GROUP_bStartMarkingFor(GROUP_MGR_MULTI_SELECT_MODE ePurpose, void (*pfnDone)(U32));
 void T_NAV_GROUP_vConfirmMultiSelect(void);
 void T_NAV_GROUP_vDeleteSelectedConfirm(U32 u32Unused);
 void T_NAV_GROUP_vDeleteSelectedItemsEx(void);

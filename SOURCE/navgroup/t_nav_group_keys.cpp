@@ -116,12 +116,7 @@ void vListRight() {
         Click(T_NAV_GROUP_bOpenMultiSelectDirectoryMenu());
         return;
       }
-      if (!T_NAV_GROUP_bMayMark(T_NAV_GROUP_u16HighlightedItem())) {
-        Refuse();
-        return;
-      }
-      T_NAV_GROUP_vSelectItem(0);
-      Accept();
+      Click(T_NAV_GROUP_bMarkRow(T_NAV_GROUP_u16HighlightedItem()));
       return;
     }
     case MODE_EDIT_ROUTE:

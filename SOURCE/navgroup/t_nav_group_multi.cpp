@@ -1,11 +1,14 @@
 // Multi-selection: starting a purpose, the rules of what may be marked, the
 // confirming step on the lower bar, and the delete of the marks with its
 // in-use check. The purposes whose operations are not built yet still refuse
-// from their menu entries.
+// from their menu entries; their marking starts through
+// T_NAV_GROUP_bStartMarkingFor once those operations can take the marks.
 #include <cstdio>
+#include <cstring>
 
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
+#include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "korvel/t_korvel.h"
 #include "nav/t_nav.h"
@@ -38,6 +41,44 @@ void vStart(GROUP_MGR_MULTI_SELECT_MODE ePurpose, GROUP_MGR_TEXT bar, GROUP_MGR_
   std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s %s", Text(NAVGRP_Select_Items_To), Text(verb));
   s_FuncPtr_MultiSelectDone = pfnDone;
   s_GroupMultiSelectMode = ePurpose;
+}
+
+// The autopilot stores at most this many waypoints and as many autopilot tracks.
+constexpr U16 KORVEL_EXPORT_MAX = 16;
+
+// The export's instruction: its first two "##" read the two limits.
+void vKorvelInstruction(void) {
+  std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(NAVGRP_Select_Upto_Korvel));
+  char acLimit[8];
+  std::snprintf(acLimit, sizeof acLimit, "%2d", static_cast<int>(KORVEL_EXPORT_MAX));
+  char *p = s_strInstructionText;
+  for (int n = 0; n < 2; ++n) {
+    p = std::strchr(p, '#');
+    // A translation ending in a lone '#' keeps it rather than losing its end.
+    if (p == nullptr || p[1] == '\0') break;
+    p[0] = acLimit[0];
+    p[1] = acLimit[1];
+    p += 2;
+  }
+}
+
+// Share relinks copies shared: only into the root or a shared group or route.
+// Lock relinks them locked: anywhere but a shared group or route below the root.
+bool bDirectoryTakes(GROUP_MGR_MULTI_SELECT_MODE ePurpose) {
+  const U16 d = s_u16CurrentGroupID;
+  if (d == T_NAV_GROUP_DATA_nGetRootGroup()) return true;
+  const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(d);
+  const bool bDirectory = kind == GMK_GROUP || kind == GMK_ROUTE;
+  const bool bLocked = bDirectory && T_NAV_bIsNotSharedLink(d) != FALSE;
+  if (ePurpose == GROUP_MULTI_SELECT_SHARE) return bDirectory && !bLocked;
+  return !bDirectory || bLocked;
+}
+
+// Has the row a mark made in the shown directory.
+bool bMarkedHere(U16 id) {
+  for (U16 i = 0; i < s_u16SelectedCount && i < GROUP_MGR_LIST_MAX; ++i)
+    if (s_u16SelectedIDs[i] == id && s_u16SelectedIDParents[i] == s_u16CurrentGroupID) return true;
+  return false;
 }
 
 // The in-use test of the marks, made only while something is navigated.
@@ -88,6 +129,30 @@ void T_NAV_GROUP_vSelectAllAndDeleteShared(U32 /*u32Unused*/) { T_GATEWAY_NAV_vD
 
 // ---- Marking -------------------------------------------------------------------------------------------
 
+bool T_NAV_GROUP_bStartMarkingFor(GROUP_MGR_MULTI_SELECT_MODE ePurpose, void (*pfnDone)(U32)) {
+  switch (ePurpose) {
+    case GROUP_MULTI_SELECT_SHARE:
+    case GROUP_MULTI_SELECT_LOCK: {
+      const bool bShare = ePurpose == GROUP_MULTI_SELECT_SHARE;
+      if (!bDirectoryTakes(ePurpose)) {
+        T_NAV_vSetNavUINote(bShare ? &NAVGRP_Cannot_Be_Shared : &NAVGRP_Cannot_Be_Locked, nullptr, FALSE);
+        return false;
+      }
+      vStart(ePurpose, NAVGRP_Done, bShare ? NAVGRP_Share : NAVGRP_Lock, pfnDone);
+      return true;
+    }
+    case GROUP_MULTI_SELECT_EXPORT_TO_KORVEL:
+      s_nWaypointsSelected = 0;
+      s_nWakelinesSelected = 0;
+      vStart(ePurpose, NAVGRP_Export_Selected_To_Korvel, NAVGRP_Export_To_Korvel, pfnDone);
+      vKorvelInstruction();
+      return true;
+    default:
+      log_me("manager: marking for purpose %u is started from its own entry", static_cast<unsigned>(ePurpose));
+      return false;
+  }
+}
+
 bool T_NAV_GROUP_bMayMark(U16 id) {
   const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(id);
   const GROUP_MGR_MULTI_SELECT_MODE p = s_GroupMultiSelectMode;
@@ -100,6 +165,24 @@ bool T_NAV_GROUP_bMayMark(U16 id) {
       return false;
   }
   if (kind == GMK_WAKELINE && (p == GROUP_MULTI_SELECT_SHARE || p == GROUP_MULTI_SELECT_LOCK)) return false;
+  if (p == GROUP_MULTI_SELECT_EXPORT_TO_KORVEL) {
+    if (kind != GMK_WAYPOINT && kind != GMK_WAKELINE) return false;
+    const U16 n = kind == GMK_WAYPOINT ? s_nWaypointsSelected : s_nWakelinesSelected;
+    return bMarkedHere(id) || n < KORVEL_EXPORT_MAX;
+  }
+  return true;
+}
+
+bool T_NAV_GROUP_bMarkRow(U16 id) {
+  if (!T_NAV_GROUP_bMayMark(id)) return false;
+  if (s_GroupMultiSelectMode == GROUP_MULTI_SELECT_EXPORT_TO_KORVEL) {
+    U16 &n = T_NAV_GROUP_eKind(id) == GMK_WAYPOINT ? s_nWaypointsSelected : s_nWakelinesSelected;
+    if (bMarkedHere(id))
+      --n;
+    else
+      ++n;
+  }
+  T_NAV_GROUP_vSelectItem(0);
   return true;
 }
 

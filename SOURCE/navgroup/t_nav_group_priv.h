@@ -264,6 +264,8 @@ extern GROUP_MGR_INPUT_STATE s_InputState;
 extern GROUP_MGR_MODE s_GroupMgrMode;
 extern GROUP_MGR_MULTI_SELECT_MODE s_GroupMultiSelectMode;
 extern void (*s_FuncPtr_MultiSelectDone)(U32);
+// The waypoints and autopilot tracks marked for the export to the autopilot.
+extern U16 s_nWaypointsSelected, s_nWakelinesSelected;
 extern POPUP_WINDOW *s_pPopupWindow;
 extern POPUP_ALARMWINDOW *s_pPopupAlarmWindow;
 extern U16 s_u16CurrentGroupID;

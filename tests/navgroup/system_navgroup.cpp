@@ -1,16 +1,18 @@
 // The waypoint manager in the running unit (the simulator with the demonstration
-// card, its clock 4 times faster) over a
-// store of 25 root waypoints and the group "FISHING" built beforehand with the
+// card, its clock 4 times faster, held and stepped by the test through the
+// start-up menu and from the hide on) over a store of 25 root waypoints and the group "FISHING" built beforehand with the
 // store's own calls: MENU MENU RIGHT RIGHT DOWN DOWN RIGHT opens the frame with
 // row 0, the group first in A to Z, boxed in white and the instruction line
 // "Default Group: Home"; EXIT
-// EXIT closes it and the frame is gone. A second run hides "MARK 00" through
-// the multi-selection and deletes it through its row menu, watching its file.
+// EXIT closes it and the frame is gone. A second run, on the chart view with
+// "MARK 00" drawn near the boat, hides it through the multi-selection, sees
+// it leave the chart, and deletes it through its row menu, watching its file.
 // Screenshots are kept in <build>/navgroup-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 #include <signal.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -39,6 +41,16 @@ using systemtest::Screen;
 constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291, kAge = 3600;
 // The manager's frame fill and the highlighted row's white and black.
 constexpr uint16_t kFrameFill = 0xD6DF, kWhite = 0xFFFF, kBlack = 0x0000;
+// The simulator's start for this model, in Mercator metres, and the chart's
+// scale: 8 Mercator metres a pixel, so that "MARK 00", 1 km east of the start,
+// stays in the pane while the boat sails its square.
+constexpr POINT kSimStart{-117220, 6532084};
+constexpr S32 kMarkEast = 1000;
+constexpr uint32_t kChartScale = 15;
+// The blue heart of the waypoint symbol, a colour the chart does not use.
+constexpr uint16_t kWaypointBlue = 0x2254;
+// The boat's yellow.
+constexpr uint16_t kBoat = 0xFEC0;
 
 // The frame's fill over most of it, and the list box's two side lines in the fill.
 bool IsManager(const Screen &s) {
@@ -47,6 +59,34 @@ bool IsManager(const Screen &s) {
   return rim != kFrameFill && s.At(477, 134) == rim && s.At(162, 134) == kFrameFill && s.At(478, 134) == kFrameFill;
 }
 bool IsGone(const Screen &s) { return !s.empty() && s.Count(kFrameFill, 161, 1, 798, 478) < 20000; }
+
+// The centre of the waypoint blue in a rectangle (y upwards), and how many
+// pixels have it.
+struct Spot {
+  int x = 0, y = 0, n = 0;
+};
+Spot WaypointBlue(const Screen &s, int x0, int y0, int x1, int y1) {
+  Spot c;
+  long sx = 0, sy = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (s.At(x, y) == kWaypointBlue) {
+        sx += x;
+        sy += y;
+        ++c.n;
+      }
+  if (c.n > 0) {
+    c.x = static_cast<int>(sx / c.n);
+    c.y = static_cast<int>(sy / c.n);
+  }
+  return c;
+}
+// "MARK 00" on the full chart view: its symbol east of the boat, right of the
+// data column.
+Spot MarkOnChart(const Screen &s) {
+  if (!systemtest::IsFullChartView(s)) return {};
+  return WaypointBlue(s, systemtest::kChartCentreX + 40, 0, 799, 479);
+}
 
 // The store: 25 waypoints in the root and an empty group; the id of "MARK 00".
 U16 BuildStore() {
@@ -65,7 +105,8 @@ U16 BuildStore() {
     WAYPOINT w{};
     w.u8Status = WAYPOINT_STATUS_WAYPOINT;
     w.u32DateTime = 1700000000;
-    w.pt = POINT{3000 * i, 6000000};
+    // "MARK 00" near the boat's start, the others far from it.
+    w.pt = i == 0 ? POINT{kSimStart.x + kMarkEast, kSimStart.y} : POINT{3000 * i, 6000000};
     const std::string name = "MARK " + std::string(i < 10 ? "0" : "") + std::to_string(i);
     std::memcpy(w.sName, name.data(), name.size());
     const U16 id = T_NAV_nAddWaypoint(&w, FALSE);
@@ -84,10 +125,16 @@ U16 BuildStore() {
 
 class NavGroupSystem : public systemtest::SystemUnitTest {
  protected:
-  NavGroupSystem() : SystemUnitTest(VELMAR_EXE, "navgroup", "navgroup-shots", 100) { speedup_ = 4; }
-  // The main menu's "Nav" tab, its "Waypoints, Routes, Tracks".
-  Screen Open(const std::string &keepAs) {
-    for (U16 k : {KEY_M, KEY_M, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN}) {
+  NavGroupSystem() : SystemUnitTest(VELMAR_EXE, "navgroup", "navgroup-shots", 100) {
+    speedup_ = 4;
+    clockControl_ = true;
+  }
+  // The main menu's "Nav" tab, its "Waypoints, Routes, Tracks". The menu
+  // opens on its first tab, and on the tab last left once it has been opened.
+  Screen Open(const std::string &keepAs, bool bFirstTime = true) {
+    std::vector<U16> keys = {KEY_M, KEY_M, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN};
+    if (!bFirstTime) keys = {KEY_M, KEY_M, KEY_DOWN, KEY_DOWN};
+    for (U16 k : keys) {
       Press(k);
       UnitSleep(200);
     }
@@ -111,15 +158,23 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
                                                 {nvrfile::slotOf("SQCD"), 1},
                                                 {nvrfile::slotOf("SFVR"), VERSION_NUMBER},
                                                 {nvrfile::slotOf("SAGS"), kAge},
-                                                {nvrfile::slotOf("SAGE"), kAge}}));
+                                                {nvrfile::slotOf("SAGE"), kAge},
+                                                {nvrfile::slotOf("SNCS"), kChartScale}}));
     // The simulator's position makes the navigation task offer its "Nav" tab.
     ASSERT_TRUE(InsertDemoCard());
     Start({"nodisclaimer"});
     const Screen splash = ShotWhen(systemtest::IsSplash, "");
     ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
-    const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
-    PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
-    Press(KEY_RIGHT);
+    // The splash's and the start-up menu's waits are the unit's time: held
+    // from here and stepped, they cannot run out while a loaded machine takes
+    // the screenshots.
+    ASSERT_TRUE(HoldClock()) << Log();
+    const Screen menu = PressStepping(KEY_M, [&splash](const Screen &x) { return x.px != splash.px; });
+    PressStepping(KEY_DOWN, [&menu](const Screen &x) { return x.px != menu.px; });
+    // "Simulator" taken: the start logs its state.
+    PressStepping(
+        KEY_RIGHT, [this](const Screen &) { return Log().find("STARTUP: system state") != std::string::npos; }, 4000);
+    ASSERT_TRUE(RunClock()) << Log();
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
     if (!WaitForLog("navigation: position source detected", 20))
       GTEST_SKIP() << "no position source is signalled in this build";
@@ -134,6 +189,43 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
       Press(k);
       UnitSleep(200);
     }
+  }
+  // With the clock held: the key, then steps of 100 ms until the screen
+  // matches, for at most unitMs of the unit's time; pressed again (up to 3
+  // times in all) when it does not, as a press the keyboard's poll missed on a
+  // loaded machine is lost. The last screenshot.
+  Screen PressStepping(U16 code, const std::function<bool(const Screen &)> &pred, int unitMs = 1500) {
+    Screen s;
+    for (int attempt = 0; attempt < 3 && (s.empty() || !pred(s)); ++attempt) {
+      Press(code);
+      s = Shot();
+      for (int t = 0; t < unitMs && (s.empty() || !pred(s)); t += 100) {
+        UnitSleep(100);
+        s = Shot();
+      }
+    }
+    return s;
+  }
+  // VIEW until the full chart view is on the screen.
+  Screen ChartView() {
+    Screen s = Shot();
+    for (int i = 0; i < 16 && !systemtest::IsFullChartView(s); ++i) {
+      Press(KEY_V);
+      s = ShotWhen(systemtest::IsFullChartView, "", 2);
+    }
+    return s;
+  }
+  // With the clock held: the screen once the unit has drawn what its time so
+  // far asks for, two screenshots alike.
+  Screen StillShot() {
+    Screen last;
+    return ShotWhen(
+        [&last](const Screen &now) {
+          const bool bSame = !last.empty() && now.px == last.px;
+          last = now;
+          return bSame;
+        },
+        "", 20);
   }
   // Waits (bounded, in unit time) until the condition holds.
   bool Until(const std::function<bool()> &f, int unitMs) {
@@ -185,7 +277,8 @@ TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
 }
 
 // Hiding one waypoint through the multi-selection and deleting it through its
-// row menu, with the keys of a user: the hidden bit (bit 6 of the record's
+// row menu, with the keys of a user: the waypoint drawn on the chart view
+// leaves it within 6 s of the hide, the hidden bit (bit 6 of the record's
 // first byte) reaches its file, and the confirmed delete removes the file.
 TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
   const U16 mark = BuildStore();
@@ -201,18 +294,58 @@ TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
   };
   ASSERT_GE(firstByte(), 0) << file;
   EXPECT_EQ(firstByte() & 0x40, 0);
+
+  // The chart view with "MARK 00" drawn on it, 1 km east of the boat.
+  ASSERT_TRUE(systemtest::IsFullChartView(ChartView())) << "VIEW never chose the chart view; log:\n" << Log();
+  const Screen shown = ShotWhen([](const Screen &s) { return MarkOnChart(s).n >= 10; }, "navgroup-mark-shown.png");
+  const Spot icon = MarkOnChart(shown);
+  ASSERT_GE(icon.n, 10) << "no waypoint drawn east of the boat";
+  // The symbol's box on the screen (the boat hardly moves while the test runs).
+  const auto iconPixels = [&icon](const Screen &s) {
+    return WaypointBlue(s, icon.x - 30, icon.y - 30, icon.x + 30, icon.y + 30).n;
+  };
   ASSERT_TRUE(IsManager(Open(""))) << Log();
 
   // EXIT to the lower bar, its options, "Select Multiple and . . .", "Hide"
   // (the eighth entry); "MARK 00" is row 1 under the group; UP UP to the
-  // "Done" bar, RIGHT.
+  // "Done" bar, RIGHT, from when on the clock is stepped by the test.
   Keys({KEY_ESC, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
   Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
-  Keys({KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_UP, KEY_RIGHT});
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_UP});
+  ASSERT_TRUE(HoldClock()) << Log();
+  const long long hideMs = ClockMs();
+  Press(KEY_RIGHT);
   EXPECT_TRUE(Until([&] { return firstByte() >= 0 && (firstByte() & 0x40) != 0; }, 3000)) << Log();
-  Shot("navgroup-hidden.png");
+  // EXIT EXIT closes the manager over the chart view.
+  Press(KEY_ESC);
+  UnitSleep(200);
+  Press(KEY_ESC);
+  // The chart, looked at after each step until 6 s have passed since RIGHT.
+  // The navigation picture draws the boat after the waypoints, so with the
+  // boat at the pane's centre the waypoints' turn has come.
+  const auto boatDrawn = [](const Screen &x) {
+    using systemtest::kChartCentreX;
+    using systemtest::kChartCentreY;
+    return x.Count(kBoat, kChartCentreX - 20, kChartCentreY - 20, kChartCentreX + 20, kChartCentreY + 20) > 30;
+  };
+  const auto hidden = [&](const Screen &x) {
+    return systemtest::IsFullChartView(x) && boatDrawn(x) && iconPixels(x) == 0;
+  };
+  Screen s = StillShot();
+  while (ClockMs() - hideMs < 6000 && !hidden(s)) {
+    UnitSleep(static_cast<int>(std::min(250LL, 6000 - (ClockMs() - hideMs))));
+    s = StillShot();
+  }
+  Keep("navgroup-mark-hidden.png");
+  EXPECT_TRUE(systemtest::IsFullChartView(s)) << "EXIT EXIT did not close the manager onto the chart view";
+  EXPECT_TRUE(boatDrawn(s)) << "no boat at the centre";
+  EXPECT_EQ(iconPixels(s), 0) << "the hidden waypoint is still on the chart " << ClockMs() - hideMs
+                              << " ms after the hide";
+  ASSERT_TRUE(RunClock()) << Log();
 
-  // The row's menu: "Delete", "Selected", and "Yes" to "Delete Waypoint?".
+  // The manager again, at row 0; the row's menu of "MARK 00": "Delete",
+  // "Selected", and "Yes" to "Delete Waypoint?".
+  ASSERT_TRUE(IsManager(Open("", false))) << Log();
   Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
   EXPECT_TRUE(Until([&] { return !std::filesystem::exists(file); }, 3000)) << Log();
   kill(pid_, SIGTERM);

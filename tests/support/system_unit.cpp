@@ -159,18 +159,25 @@ std::string SystemUnitTest::ClockCommand(const std::string &line) {
   return "";
 }
 
+bool SystemUnitTest::ClockAnswer(const std::string &line, const std::string &state) {
+  const std::string answer = ClockCommand(line);
+  if (answer.rfind(state + " ", 0) != 0) return false;
+  clockMs_ = std::strtoll(answer.c_str() + state.size() + 1, nullptr, 10);
+  return true;
+}
+
 bool SystemUnitTest::HoldClock() {
-  clockHeld_ = ClockCommand("hold").rfind("held ", 0) == 0;
+  clockHeld_ = ClockAnswer("hold", "held");
   return clockHeld_;
 }
 
 bool SystemUnitTest::StepClock(int ms) {
-  clockHeld_ = ClockCommand("step " + std::to_string(ms)).rfind("held ", 0) == 0;
+  clockHeld_ = ClockAnswer("step " + std::to_string(ms), "held");
   return clockHeld_;
 }
 
 bool SystemUnitTest::RunClock() {
-  const bool ok = ClockCommand("run").rfind("running ", 0) == 0;
+  const bool ok = ClockAnswer("run", "running");
   if (ok) clockHeld_ = false;
   return ok;
 }

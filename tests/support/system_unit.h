@@ -92,6 +92,9 @@ class SystemUnitTest : public ::testing::Test {
   bool HoldClock();
   bool StepClock(int ms);
   bool RunClock();
+  // The unit's clock reading (ms of unit time) its last answer to a hold, step
+  // or run gave; -1 before the first.
+  long long ClockMs() const { return clockMs_; }
   // Milliseconds of the unit's time as real time, rounded up.
   int RealMs(int unitMs) const { return (unitMs + static_cast<int>(speedup_) - 1) / static_cast<int>(speedup_); }
   // The data directory and one of its files.
@@ -133,8 +136,11 @@ class SystemUnitTest : public ::testing::Test {
   int shotPollMs_;
   int clockIn_ = -1, clockOut_ = -1;  // the clock's control FIFOs
   bool clockHeld_ = false;
+  long long clockMs_ = -1;
   // A line to the unit's clock and its answer ("" when none came).
   std::string ClockCommand(const std::string &line);
+  // The line sent; TRUE when the answer is the state named, its reading kept.
+  bool ClockAnswer(const std::string &line, const std::string &state);
   std::chrono::steady_clock::time_point lastRelease_{};
 };
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "LSVC/l_clock.h"
@@ -12,6 +13,7 @@
 #include "nav/t_nav.h"
 #include "navinfo/t_nav_conf.h"
 #include "t_nav_group_delete.h"
+#include "texts/text_tables.h"
 #include "t_nav_store_cmds_private.h"
 
 namespace {
@@ -20,12 +22,20 @@ struct KORVEL_DELETE {
 };
 std::vector<KORVEL_DELETE> s_korvel;
 std::vector<U32> s_edits;
+std::vector<const char *(*)[NUMBER_OF_LANGUAGES]> s_notes;
 }  // namespace
 
 // The linker's wrappers of the two calls (their C++ symbol names).
 void RealKorvelDelete(U16, U16 *, U16, U16 *) __asm__("__real__Z25U_KORVEL_vDeleteWptsWklnstPttS_");
 void WrapKorvelDelete(U16, U16 *, U16, U16 *) __asm__("__wrap__Z25U_KORVEL_vDeleteWptsWklnstPttS_");
 U16 WrapWaypointEdit(U32, WAYPOINT *) __asm__("__wrap__Z30U_MESHLANE_u16SendWayPointEditjP16_tag_WAYPOINT_V1");
+void RealNote(const char *(*)[NUMBER_OF_LANGUAGES], char *, BOOLEAN) __asm__("__real__Z19T_NAV_vSetNavUINotePA22_PKcPch");
+void WrapNote(const char *(*)[NUMBER_OF_LANGUAGES], char *, BOOLEAN) __asm__("__wrap__Z19T_NAV_vSetNavUINotePA22_PKcPch");
+
+void WrapNote(const char *(*pText)[NUMBER_OF_LANGUAGES], char *sParam, BOOLEAN bName) {
+  s_notes.push_back(pText);
+  RealNote(pText, sParam, bName);
+}
 
 void WrapKorvelDelete(U16 u16Waypoints, U16 *pu16Waypoints, U16 u16Wakelines, U16 *pu16Wakelines) {
   KORVEL_DELETE d;
@@ -48,6 +58,7 @@ class Delete : public Manager {
     navcmds::s_pfnPause = [](U32) {};
     s_korvel.clear();
     s_edits.clear();
+    s_notes.clear();
     *T_NAV_pGetCurrentRoute() = ROUTE{};
   }
   void TearDown() override {
@@ -301,18 +312,22 @@ TEST_F(Delete, HidingASharedWaypointSendsItsEdit) {
 // Marks the highlighted row as the east key does.
 bool Mark(U16 dir, U16 item) {
   EXPECT_TRUE(T_NAV_GROUP_bEnterDirectory(dir, item));
-  if (!T_NAV_GROUP_bMayMark(T_NAV_GROUP_u16HighlightedItem())) return false;
-  T_NAV_GROUP_vSelectItem(0);
-  return true;
+  EXPECT_EQ(T_NAV_GROUP_u16HighlightedItem(), item);
+  return T_NAV_GROUP_bMarkRow(T_NAV_GROUP_u16HighlightedItem());
 }
 
 TEST_F(Delete, MarkingRulesByPurposeAndRowKind) {
-  const U16 plain = Wpt("PLAIN", 1, 1, root), k1 = Wakeline("K1", root);
+  const U16 plain = Wpt("PLAIN", 1, 1, root), k1 = Wakeline("K1", root), t1 = Track("T1", root);
   WAYPOINT m{};
   m.u8Status = WAYPOINT_STATUS_MOB;
   m.u32DateTime = 5;
   std::memcpy(m.sName, "MOB", 3);
   const U16 mob = T_NAV_nAddWaypoint(&m, FALSE);
+  // A waypoint the linked unit shares, in its data space.
+  twr::s_Waypoint[1][5] = m;
+  twr::s_Waypoint[1][5].u8Status = WAYPOINT_STATUS_WAYPOINT;
+  const U16 peer = 0x1005;
+  ASSERT_EQ(T_NAV_GROUP_eKind(peer), GMK_WAYPOINT);
   struct {
     GROUP_MGR_MULTI_SELECT_MODE purpose;
     U16 id;
@@ -321,14 +336,96 @@ TEST_F(Delete, MarkingRulesByPurposeAndRowKind) {
       {GROUP_MULTI_SELECT_DELETE, mob, true},           {GROUP_MULTI_SELECT_EXPORT, mob, true},
       {GROUP_MULTI_SELECT_EXPORT_TO_KORVEL, mob, true}, {GROUP_MULTI_SELECT_HIDE, mob, false},
       {GROUP_MULTI_SELECT_DUPLICATE, mob, false},       {GROUP_MULTI_SELECT_SETWAYPOINTICON, mob, false},
-      {GROUP_MULTI_SELECT_HIDE, plain, true},           {GROUP_MULTI_SELECT_SHARE, k1, false},
+      {GROUP_MULTI_SELECT_SHARE, mob, false},           {GROUP_MULTI_SELECT_LOCK, mob, false},
+      {GROUP_MULTI_SELECT_HIDE, plain, true},           {GROUP_MULTI_SELECT_SHARE, plain, true},
+      {GROUP_MULTI_SELECT_LOCK, plain, true},           {GROUP_MULTI_SELECT_SHARE, k1, false},
       {GROUP_MULTI_SELECT_LOCK, k1, false},             {GROUP_MULTI_SELECT_DELETE, k1, true},
-      {GROUP_MULTI_SELECT_SETWAYPOINTICON, k1, false},  {GROUP_MULTI_SELECT_DELETE, 0x1005, false},
+      {GROUP_MULTI_SELECT_EXPORT_TO_KORVEL, k1, true},  {GROUP_MULTI_SELECT_SETWAYPOINTICON, k1, false},
+      {GROUP_MULTI_SELECT_SHARE, t1, true},             {GROUP_MULTI_SELECT_EXPORT_TO_KORVEL, t1, false},
+      {GROUP_MULTI_SELECT_DELETE, peer, false},         {GROUP_MULTI_SELECT_EXPORT_TO_KORVEL, peer, false},
+      {GROUP_MULTI_SELECT_SHARE, peer, false},          {GROUP_MULTI_SELECT_DELETE, 0x1006, false},
       {GROUP_MULTI_SELECT_DELETE, NAV_NO_ITEM, false},
   };
   for (const auto &c : cases) {
     s_GroupMultiSelectMode = c.purpose;
     EXPECT_EQ(T_NAV_GROUP_bMayMark(c.id), c.bMay) << c.purpose << " " << c.id;
+  }
+}
+
+// The autopilot takes 16 waypoints and 16 autopilot tracks: the 17th
+// waypoint is refused while tracks still count, and an unmark frees a place.
+TEST_F(Delete, ExportToTheAutopilotCountsUpTo16OfEachKind) {
+  std::vector<U16> w;
+  for (int i = 0; i < 17; ++i) w.push_back(Wpt(("W" + std::to_string(i)).c_str(), i, i, root));
+  const U16 k1 = Wakeline("K1", root);
+  H_DATABASE_bUpdateValueBoolean(FCID("SIUF"), TRUE, P_NORMAL);  // the list shows autopilot tracks
+  ASSERT_TRUE(T_NAV_GROUP_bStartMarkingFor(GROUP_MULTI_SELECT_EXPORT_TO_KORVEL, nullptr));
+  EXPECT_EQ(s_GroupMgrMode, MODE_MULTI_SELECT);
+  EXPECT_STREQ(s_strInstructionText, "Select upto 16 Wakelines and 16 waypoints to store on Korvel.");
+  EXPECT_STREQ(s_strLowSelectionBarText, "Export Selected to Korvel");
+  for (int i = 0; i < 16; ++i) ASSERT_TRUE(Mark(root, w[i])) << i;
+  EXPECT_FALSE(Mark(root, w[16]));
+  EXPECT_EQ(s_u16SelectedCount, 16);
+  EXPECT_TRUE(Mark(root, k1));
+  EXPECT_EQ(s_nWaypointsSelected, 16);
+  EXPECT_EQ(s_nWakelinesSelected, 1);
+  EXPECT_TRUE(Mark(root, w[3]));  // unmarks
+  EXPECT_EQ(s_nWaypointsSelected, 15);
+  EXPECT_TRUE(Mark(root, w[16]));
+  EXPECT_EQ(s_nWaypointsSelected, 16);
+  EXPECT_EQ(s_u16SelectedCount, 17);
+  // A new start counts from nothing.
+  ASSERT_TRUE(T_NAV_GROUP_bStartMarkingFor(GROUP_MULTI_SELECT_EXPORT_TO_KORVEL, nullptr));
+  EXPECT_EQ(s_nWaypointsSelected, 0);
+  EXPECT_EQ(s_nWakelinesSelected, 0);
+  EXPECT_TRUE(Mark(root, w[16]));
+}
+
+// Share starts only in the root or a shared directory, Lock anywhere but a
+// shared directory below the root; a refusal leaves the list browsing.
+TEST_F(Delete, ShareAndLockStartOnlyWhereTheirCopiesMayGo) {
+  const U16 shared = Group("SHARED", root);
+  GROUP_HEADER h{};
+  h.u8Status = GROUP_STATUS_HEADER;
+  h.u32DateTime = 500;
+  h.u16ParentIndex = NAV_NO_ITEM;
+  h.u16FirstBodyIndex = NAV_NO_ITEM;
+  h.bWpNotShared = 1;
+  std::memcpy(h.sName, "LOCKED", 6);
+  const U16 locked = T_NAV_GROUP_DATA_nNewGroup(&h);
+  ASSERT_TRUE(T_NAV_GROUP_DATA_bAddLink(root, locked));
+  ASSERT_TRUE(T_NAV_bIsNotSharedLink(locked));
+  struct {
+    GROUP_MGR_MULTI_SELECT_MODE purpose;
+    U16 dir;
+    const char *(*note)[NUMBER_OF_LANGUAGES];
+  } const cases[] = {
+      {GROUP_MULTI_SELECT_SHARE, root, nullptr},
+      {GROUP_MULTI_SELECT_SHARE, shared, nullptr},
+      {GROUP_MULTI_SELECT_SHARE, locked, &NAVGRP_Cannot_Be_Shared},
+      {GROUP_MULTI_SELECT_LOCK, root, nullptr},
+      {GROUP_MULTI_SELECT_LOCK, locked, nullptr},
+      {GROUP_MULTI_SELECT_LOCK, shared, &NAVGRP_Cannot_Be_Locked},
+  };
+  for (const auto &c : cases) {
+    T_NAV_GROUP_vReturnToBrowseState();
+    s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
+    ASSERT_TRUE(T_NAV_GROUP_bEnterDirectory(c.dir, NAV_NO_ITEM));
+    s_notes.clear();
+    const bool bStarted = T_NAV_GROUP_bStartMarkingFor(c.purpose, nullptr);
+    EXPECT_EQ(bStarted, c.note == nullptr) << c.purpose << " " << c.dir;
+    if (c.note != nullptr) {
+      EXPECT_EQ(s_notes, (std::vector<const char *(*)[NUMBER_OF_LANGUAGES]>{c.note})) << c.purpose << " " << c.dir;
+      EXPECT_EQ(s_GroupMgrMode, MODE_BROWSE);
+      EXPECT_EQ(s_GroupMultiSelectMode, GROUP_MULTI_SELECT_INVALID);
+    } else {
+      EXPECT_TRUE(s_notes.empty());
+      EXPECT_EQ(s_GroupMgrMode, MODE_MULTI_SELECT);
+      EXPECT_EQ(s_GroupMultiSelectMode, c.purpose);
+      EXPECT_STREQ(s_strInstructionText,
+                   c.purpose == GROUP_MULTI_SELECT_SHARE ? "Select items to Share" : "Select items to Lock");
+      EXPECT_STREQ(s_strLowSelectionBarText, "Done");
+    }
   }
 }
 
