@@ -555,7 +555,6 @@ BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex);
 BOOLEAN T_NAV_GROUP_bUpdateEditDataSaveAsTrack(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vDoSaveAsTrack(void *pData, U16 nIndex);
-void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 // Route editing: the points of the shown route, the copy of a route in the
 // share state it carries (its id, none when a point could not be linked),
 // and the stored waypoint equal to one (the hide flag not compared).
