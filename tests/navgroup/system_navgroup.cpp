@@ -6,6 +6,8 @@
 // "Default Group: Home"; EXIT
 // EXIT closes it and the frame is gone. A second run hides "MARK 00" through
 // the multi-selection and deletes it through its row menu, watching its file.
+// A third plans a route of three waypoints with the keys, watching its file,
+// and travels it.
 // Screenshots are kept in <build>/navgroup-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
@@ -48,8 +50,8 @@ bool IsManager(const Screen &s) {
 }
 bool IsGone(const Screen &s) { return !s.empty() && s.Count(kFrameFill, 161, 1, 798, 478) < 20000; }
 
-// The store: 25 waypoints in the root and an empty group; the id of "MARK 00".
-U16 BuildStore() {
+// An empty store with its root group, in the data directory of this process.
+void FreshStore() {
   H_DATABASE_vInit();
   U_CONVERT_vInitialiseConversionUtility();
   std::filesystem::remove_all(NAVF_sDataDir());
@@ -59,6 +61,11 @@ U16 BuildStore() {
   T_NAV_NVRAM_vInit();
   T_NAV_TWR_vStatisticWaypointStore(TRUE);
   T_NAV_GROUP_DATA_vInitGroups();
+}
+
+// The store: 25 waypoints in the root and an empty group; the id of "MARK 00".
+U16 BuildStore() {
+  FreshStore();
   const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
   U16 first = NAV_NO_ITEM;
   for (int i = 0; i < 25; ++i) {
@@ -215,6 +222,65 @@ TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
   // The row's menu: "Delete", "Selected", and "Yes" to "Delete Waypoint?".
   Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
   EXPECT_TRUE(Until([&] { return !std::filesystem::exists(file); }, 3000)) << Log();
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
+
+namespace {
+// Three waypoints in the root; their ids in the order of their names.
+std::vector<U16> BuildThreePoints() {
+  FreshStore();
+  std::vector<U16> ids;
+  for (int i = 0; i < 3; ++i) {
+    WAYPOINT w{};
+    w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+    w.u32DateTime = 1700000000;
+    w.pt = POINT{3000 * i, 6000000 + 2000 * i};
+    const std::string name = std::string("WP ") + static_cast<char>('A' + i);
+    std::memcpy(w.sName, name.data(), name.size());
+    ids.push_back(T_NAV_nAddWaypoint(&w, FALSE));
+    T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), ids.back());
+  }
+  return ids;
+}
+}  // namespace
+
+// Planning a route with the keys of a user: options, "New", "New Route", its
+// dialog's "Plan Route", RIGHT on the three waypoint rows, UP to the lower
+// bar, RIGHT: the route's file holds "RT001" and the three ids in order; then
+// "Travel", "Forward" on its row closes the window.
+TEST_F(NavGroupSystem, PlansARouteAndTravelsIt) {
+  const std::vector<U16> ids = BuildThreePoints();
+  StartOverStore();
+  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_TRUE(IsManager(Open(""))) << Log();
+  const std::string file = DataFile("routes/0");
+  ASSERT_FALSE(std::filesystem::exists(file));
+
+  // The lower bar's options, "New", its third entry "New Route"; in the
+  // dialog, three rows down to "Plan Route".
+  Keys({KEY_ESC, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
+  Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
+  // "RT001" is row 0 before the waypoints: each is picked in turn.
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
+  Keys({KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_RIGHT});
+  ROUTE r{};
+  auto stored = [&]() {
+    const std::string bytes = systemtest::ReadFile(file);
+    if (bytes.size() != NAV_FILE_HEADER_SIZE + sizeof(ROUTE)) return false;
+    std::memcpy(&r, bytes.data() + NAV_FILE_HEADER_SIZE, sizeof r);
+    return r.nCount == 3;
+  };
+  ASSERT_TRUE(Until(stored, 3000)) << Log();
+  EXPECT_EQ(std::string(r.sName, strnlen(r.sName, sizeof r.sName)), "RT001");
+  EXPECT_EQ(std::vector<U16>(r.anWaypoint, r.anWaypoint + 3), ids);
+  Shot("navgroup-route.png");
+
+  // Down to the route's row, its menu, "Travel", "Forward".
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
+  const Screen s = PressUntil(KEY_RIGHT, IsGone, 5, 1);
+  Keep("navgroup-travel.png");
+  EXPECT_TRUE(IsGone(s)) << "Travel Forward left the window open";
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }
