@@ -100,7 +100,9 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
     }
     // The tab's list settles before RIGHT opens its entry.
     UnitSleep(400);
-    PressUntil(KEY_RIGHT, IsManager, 3);
+    // Slow to open on a busy machine: a second RIGHT too soon would open the
+    // first row's menu.
+    PressUntil(KEY_RIGHT, IsManager, 10);
     return ShotWhen(IsManager, keepAs, 5);
   }
   // The unit started over the store, its first start's quick set-up left;
