@@ -322,13 +322,6 @@ U16 u16FindOwnWaypoint(const WAYPOINT &w) {
   return NAV_NO_ITEM;
 }
 
-void vRaiseGroupNameCounter() {
-  S32 s32Counter = 0;
-  BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchS32(FCID("SGID"), &s32Counter, &bValid, nullptr) || !bValid) s32Counter = 0;
-  H_DATABASE_bUpdateEverythingS32(FCID("SGID"), s32Counter + 1, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
-}
-
 enum class STEP { GO_ON, STOP };
 
 class MERGE {
@@ -456,7 +449,8 @@ class MERGE {
         return STEP::STOP;
       }
       vLinkCounted(u16Parent, u16Group, s_nGroupsLoadedFromMMC);
-      vRaiseGroupNameCounter();
+      // The next new group's default name must not repeat an imported one's number.
+      T_NAV_GROUP_vUpdateGroupNameCounter();
     }
     m_path.push_back(item);
     const STEP e = eGroup(&imported, u16Group, u32Depth + 1);

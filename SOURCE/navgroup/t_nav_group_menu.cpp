@@ -91,6 +91,8 @@ ENTRY(s_RmDuplicate, NAVGRP_Duplicate, T_NAV_GROUP_vDupicateRoute);
 ENTRY(s_RmSaveAs, NAVGRP_Save_As, T_NAV_GROUP_vSaveAsRoute);
 ENTRY(s_RmMove, NAVGRP_Move, T_NAV_GROUP_vMoveRoute);
 ENTRY(s_RmInfo, NAVGRP_Info, T_NAV_GROUP_vRouteInfo);
+// A point of the route being edited.
+ENTRY(s_ReDelete, NAV_Delete, T_NAV_GROUP_vRouteEditDelete);
 // Track.
 ENTRY(s_TmDelete, NAV_Delete, nullptr);
 ENTRY(s_TmDeleteSelected, NAVGRP_Selected, T_NAV_GROUP_vDeleteTrackEX);
@@ -125,6 +127,7 @@ ENTRY(s_WaypointMenuEdit, NAV_Edit, T_NAV_GROUP_vEditWaypoint);
 ENTRY(s_sWaypointMenuCursorTo, NAV_Cursor_To, T_NAV_GROUP_vWaypointCursorTo);
 ENTRY(s_WaypointMenuReorderInRoute, NAVGRP_Reorder, T_NAV_GROUP_vRouteEditReorder);
 ENTRY(s_RouteMenuOpen, NAVGRP_Open, T_NAV_GROUP_vOpenDirectory);
+ENTRY(s_RouteEditMenuReorder, NAVGRP_Reorder, T_NAV_GROUP_vRouteEditReorder);
 ENTRY(s_TrackMenuEdit, NAV_Edit, T_NAV_GROUP_vEditTrack);
 ENTRY(s_WakelineMenuEdit, NAV_Edit, T_NAV_GROUP_vEditWakeline);
 #undef ENTRY
@@ -164,6 +167,7 @@ bool bBuildTrees() {
                    &s_RmMove, &s_RmInfo});
   vLevel(&s_RmTravel, {&s_RmForward, &s_RmReverse});
   vLevel(&s_RmDelete, {&s_RmDeleteSelected, &s_RmDeleteAll});
+  vLevel(nullptr, {&s_RouteEditMenuReorder, &s_ReDelete});
   vLevel(nullptr, {&s_TrackMenuEdit, &s_TmDelete, &s_TmDuplicate, &s_TmSaveAs, &s_TmMove});
   vLevel(&s_TmDelete, {&s_TmDeleteSelected, &s_TmDeleteAll});
   vLevel(&s_KmDelete, {&s_KmDeleteSelected, &s_KmDeleteAll});
@@ -218,7 +222,8 @@ void vCloseMenu(POPUP_MENU_WINDOW *w) {
 // The actions after which items may be linked nowhere any more.
 bool bCollectsAfter(void (*fn)(U32)) {
   for (void (*p)(U32) : {T_NAV_GROUP_vSelectAllAndShare, T_NAV_GROUP_vSelectAllAndLock, T_NAV_GROUP_vSelectAllAndShow,
-                         T_NAV_GROUP_vSelectAllAndHide, T_NAV_GROUP_vDeleteAllInstancesTrack})
+                         T_NAV_GROUP_vSelectAllAndHide, T_NAV_GROUP_vRouteEditDelete,
+                         T_NAV_GROUP_vDeleteAllInstancesTrack})
     if (p == fn) return true;
   return false;
 }
@@ -270,6 +275,13 @@ bool T_NAV_GROUP_bOpenBrowseItemMenu(void) {
       return false;
   }
   T_NAV_GROUP_vOpenMenu(root, s_PtItemListRightClickMenu, TRUE);
+  return true;
+}
+
+bool T_NAV_GROUP_bOpenRouteEditPointMenu(void) {
+  vEnsureTrees();
+  if (T_NAV_GROUP_eKind(T_NAV_GROUP_u16HighlightedItem()) != GMK_WAYPOINT) return false;
+  T_NAV_GROUP_vOpenMenu(&s_RouteEditMenuReorder, s_PtItemListRightClickMenu, TRUE);
   return true;
 }
 

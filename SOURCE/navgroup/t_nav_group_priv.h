@@ -448,13 +448,15 @@ BOOLEAN T_NAV_GROUP_bMenuWindowHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY
 void T_NAV_GROUP_vOpenMenu(GROUP_MGR_MENU_ITEM *pRoot, POINT ptAnchor, BOOLEAN bCentred);
 // The item menu of the highlighted row in browse mode; FALSE when its kind has none.
 bool T_NAV_GROUP_bOpenBrowseItemMenu(void);
+// "Reorder" and "Delete" for the highlighted point of the route being edited; FALSE on any other row.
+bool T_NAV_GROUP_bOpenRouteEditPointMenu(void);
 // The options menu of the lower bar in browse mode, its optional entries switched.
 void T_NAV_GROUP_vOpenOptionsMenu(void);
 // The open menu window (one at a time).
 extern POPUP_MENU_WINDOW s_MenuWindow;
 // Roots named by the key handler and its tests.
 extern GROUP_MGR_MENU_ITEM s_MenuNew, s_GroupMenuOpen, s_WaypointMenuEdit, s_sWaypointMenuCursorTo,
-    s_WaypointMenuReorderInRoute, s_RouteMenuOpen, s_TrackMenuEdit, s_WakelineMenuEdit;
+    s_WaypointMenuReorderInRoute, s_RouteMenuOpen, s_RouteEditMenuReorder, s_TrackMenuEdit, s_WakelineMenuEdit;
 
 // ---- Waypoint and autopilot-track actions ----------------------------------------------------
 
@@ -555,7 +557,6 @@ BOOLEAN T_NAV_GROUP_bUpdateSaveAsDataRoute(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vSaveAsRouteHeader(void *pData, U16 nIndex);
 BOOLEAN T_NAV_GROUP_bUpdateEditDataSaveAsTrack(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vDoSaveAsTrack(void *pData, U16 nIndex);
-void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 // Route editing: the points of the shown route, the copy of a route in the
 // share state it carries (its id, none when a point could not be linked),
 // and the stored waypoint equal to one (the hide flag not compared).

@@ -159,8 +159,9 @@ bool bRouteRight(U16 id) {
     return true;
   }
   const U16 route = s_u16CurrentEditGroupID;
-  // The points of the edited route itself are reordered or deleted from its own menu.
-  if (s_u16CurrentGroupID == route || kind != GMK_WAYPOINT) return false;
+  // The points of the edited route itself are reordered or deleted from their own menu.
+  if (s_u16CurrentGroupID == route) return T_NAV_GROUP_bOpenRouteEditPointMenu();
+  if (kind != GMK_WAYPOINT) return false;
   const WAYPOINT *w = T_NAV_GROUP_pWaypoint(id);
   const ROUTE *r = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(route));
   if (w == nullptr || r == nullptr || r->nCount >= NAV_ROUTE_POINTS || w->u8Status == WAYPOINT_STATUS_MOB) return false;

@@ -7,6 +7,8 @@
 // EXIT closes it and the frame is gone. A second run, on the chart view with
 // "MARK 00" drawn near the boat, hides it through the multi-selection, sees
 // it leave the chart, and deletes it through its row menu, watching its file.
+// A third plans a route of three waypoints with the keys, watching its file,
+// and travels it.
 // Screenshots are kept in <build>/navgroup-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
@@ -88,8 +90,8 @@ Spot MarkOnChart(const Screen &s) {
   return WaypointBlue(s, systemtest::kChartCentreX + 40, 0, 799, 479);
 }
 
-// The store: 25 waypoints in the root and an empty group; the id of "MARK 00".
-U16 BuildStore() {
+// An empty store with its root group, in the data directory of this process.
+void FreshStore() {
   H_DATABASE_vInit();
   U_CONVERT_vInitialiseConversionUtility();
   std::filesystem::remove_all(NAVF_sDataDir());
@@ -99,6 +101,11 @@ U16 BuildStore() {
   T_NAV_NVRAM_vInit();
   T_NAV_TWR_vStatisticWaypointStore(TRUE);
   T_NAV_GROUP_DATA_vInitGroups();
+}
+
+// The store: 25 waypoints in the root and an empty group; the id of "MARK 00".
+U16 BuildStore() {
+  FreshStore();
   const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
   U16 first = NAV_NO_ITEM;
   for (int i = 0; i < 25; ++i) {
@@ -140,7 +147,9 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
     }
     // The tab's list settles before RIGHT opens its entry.
     UnitSleep(400);
-    PressUntil(KEY_RIGHT, IsManager, 3);
+    // Slow to open on a busy machine: a second RIGHT too soon would open the
+    // first row's menu.
+    PressUntil(KEY_RIGHT, IsManager, 10);
     return ShotWhen(IsManager, keepAs, 5);
   }
   // The unit started over the store, its first start's quick set-up left;
@@ -348,6 +357,65 @@ TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
   ASSERT_TRUE(IsManager(Open("", false))) << Log();
   Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
   EXPECT_TRUE(Until([&] { return !std::filesystem::exists(file); }, 3000)) << Log();
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
+
+namespace {
+// Three waypoints in the root; their ids in the order of their names.
+std::vector<U16> BuildThreePoints() {
+  FreshStore();
+  std::vector<U16> ids;
+  for (int i = 0; i < 3; ++i) {
+    WAYPOINT w{};
+    w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+    w.u32DateTime = 1700000000;
+    w.pt = POINT{3000 * i, 6000000 + 2000 * i};
+    const std::string name = std::string("WP ") + static_cast<char>('A' + i);
+    std::memcpy(w.sName, name.data(), name.size());
+    ids.push_back(T_NAV_nAddWaypoint(&w, FALSE));
+    T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), ids.back());
+  }
+  return ids;
+}
+}  // namespace
+
+// Planning a route with the keys of a user: options, "New", "New Route", its
+// dialog's "Plan Route", RIGHT on the three waypoint rows, UP to the lower
+// bar, RIGHT: the route's file holds "RT001" and the three ids in order; then
+// "Travel", "Forward" on its row closes the window.
+TEST_F(NavGroupSystem, PlansARouteAndTravelsIt) {
+  const std::vector<U16> ids = BuildThreePoints();
+  StartOverStore();
+  if (HasFatalFailure() || IsSkipped()) return;
+  ASSERT_TRUE(IsManager(Open(""))) << Log();
+  const std::string file = DataFile("routes/0");
+  ASSERT_FALSE(std::filesystem::exists(file));
+
+  // The lower bar's options, "New", its third entry "New Route"; in the
+  // dialog, three rows down to "Plan Route".
+  Keys({KEY_ESC, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
+  Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
+  // "RT001" is row 0 before the waypoints: each is picked in turn.
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
+  Keys({KEY_UP, KEY_UP, KEY_UP, KEY_UP, KEY_RIGHT});
+  ROUTE r{};
+  auto stored = [&]() {
+    const std::string bytes = systemtest::ReadFile(file);
+    if (bytes.size() != NAV_FILE_HEADER_SIZE + sizeof(ROUTE)) return false;
+    std::memcpy(&r, bytes.data() + NAV_FILE_HEADER_SIZE, sizeof r);
+    return r.nCount == 3;
+  };
+  ASSERT_TRUE(Until(stored, 3000)) << Log();
+  EXPECT_EQ(std::string(r.sName, strnlen(r.sName, sizeof r.sName)), "RT001");
+  EXPECT_EQ(std::vector<U16>(r.anWaypoint, r.anWaypoint + 3), ids);
+  Shot("navgroup-route.png");
+
+  // Down to the route's row, its menu, "Travel", "Forward".
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
+  const Screen s = PressUntil(KEY_RIGHT, IsGone, 5, 1);
+  Keep("navgroup-travel.png");
+  EXPECT_TRUE(IsGone(s)) << "Travel Forward left the window open";
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }

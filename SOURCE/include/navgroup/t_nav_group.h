@@ -22,6 +22,8 @@ void T_NAV_GROUP_vDeleteAllInstancesFromGroup(U16 u16GroupId, U16 u16ItemId);
 char *T_NAV_GROUP_pGetDefaultWaypointName(void);
 // "RT%03d" of the first free shared route slot plus one; null when none is free.
 char *T_NAV_GROUP_pGetDefaultRouteName(void);
+// Advances the default group name counter 'SGID' by one (from 1 when it has no value).
+void T_NAV_GROUP_vUpdateGroupNameCounter(void);
 // Opens the route edit dialog for that saved route; FALSE when it cannot.
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex);
 // Opens the edit dialog of the autopilot track in that slot.

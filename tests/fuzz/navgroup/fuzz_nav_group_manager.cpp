@@ -7,10 +7,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <vector>
 
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "fuzz_nav_group_support.h"
 #include "fuzz_nav_support.h"
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group.h"
@@ -29,17 +29,11 @@ void Setup() {
   H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_POINT_OF_SALE, 2, D_UNSIGNED32, nullptr, 0xFFFFFFFFu);
 }
 
-std::vector<U32> &Pixels() {
-  static std::vector<U32> v(800 * 480 / 2);
-  return v;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Setup();
-  twr::vResetAll();
-  T_NAV_GROUP_vResetState();
+  FUZZ_vFreshManager();
   FUZZ_READER r{data, size};
   if (r.Byte() & 1) T_NAV_GROUP_DATA_bBuildRootGroup();
   // Slots straight into the own table: nothing checks them on the way in.
@@ -54,8 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   T_NAV_TWR_vStatisticRouteStore(TRUE);
   T_NAV_GROUP_DATA_vInitGroups();
   T_NAV_GROUP_vSetup();
-  BITMAP screen{};
-  G_BUFFERS_pCreateBitmap(800, 480, &screen, Pixels().data());
+  BITMAP screen = FUZZ_tScreen();
   for (U32 k = r.Byte() % 8; k > 0; --k) {
     const U16 id = r.Word();
     s_SortByOrder = static_cast<SORTBY_ORDER>(r.Byte() % 6);

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "LSVC/l_mutex.h"
+#include "database/h_database.h"
 #include "LSVC/l_utils.h"
 #include "nav/t_nav_data_records.h"
 #include "nav/t_nav_nvram_movinand.h"
@@ -216,6 +217,12 @@ class StoreImport : public Store {
     }
     return nullptr;
   }
+  // The default group name counter; -1 when it has no value.
+  static S32 GroupCounter() {
+    S32 v = 0;
+    BOOLEAN bValid = FALSE;
+    return H_DATABASE_bFetchS32(FCID("SGID"), &v, &bValid, nullptr) && bValid ? v : -1;
+  }
   fs::path m_card;
 };
 
@@ -232,8 +239,10 @@ TEST_F(StoreImport, AWholeStoreComesBackTheSameAndASecondImportFindsNothingNew) 
   }
   T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
   ASSERT_EQ(Count(Tables(), "W("), 0u);
+  H_DATABASE_bUpdateEverythingS32(FCID("SGID"), 5, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
 
   Import();
+  EXPECT_EQ(GroupCounter(), 7) << "one number for each group added";
   EXPECT_EQ(navimport::s_sLastNote, "Loaded 5 tracks, 300 waypoints, 20 routes, 2 groups and 3 wakelines");
   EXPECT_EQ(Tables(), before);
   // Shared waypoints and routes are handed to the linked unit.
@@ -245,6 +254,7 @@ TEST_F(StoreImport, AWholeStoreComesBackTheSameAndASecondImportFindsNothingNew) 
   Import();
   EXPECT_EQ(navimport::s_sLastNote, "No new nav data found.");
   EXPECT_EQ(Tables(), before);
+  EXPECT_EQ(GroupCounter(), 7) << "groups found already add no number";
 }
 
 TEST_F(StoreImport, AFolderWithoutRecordFilesFindsNothing) {
@@ -452,7 +462,9 @@ TEST_F(StoreImport, FullOwnTablesStopTheMergeWithANote) {
 
 TEST_F(StoreImport, AGroupInsideItselfOnTheCardIsMergedOnce) {
   Generate("loop-card");
+  ASSERT_EQ(GroupCounter(), -1);
   Import();
+  EXPECT_EQ(GroupCounter(), 2) << "counted on from 1";
   EXPECT_EQ(navimport::s_sLastNote, "Loaded 0 tracks, 1 waypoints 0 routes and 1 groups.");
   const std::string tables = Tables();
   EXPECT_NE(tables.find("G(LOOP 0{W(INSIDE "), std::string::npos) << tables;

@@ -172,4 +172,27 @@ TEST_F(RouteInfo, DrawsOnlyALiveRoute) {
   EXPECT_LT(s.Count(0), 800 * 480 - 384 * 300);
 }
 
+// Nine points off a coast, the boat's position known, drawn over the manager:
+// the title, seven legs with lengths in kilometres and true bearings, each
+// with its unit, the scroll bar's thumb over seven of eight legs, the footer.
+TEST_F(RouteInfo, PictureOfAPage) {
+  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u) << "the layout is that of a 22-pixel font";
+  SetS32("SITF", 4);  // 24-hour clock, month/day/year, UTC
+  SetS32("SIDF", 0);
+  for (const char *id : {"ILAT", "ILON", "ILTD", "ILND"}) SetS32(id, 1000);
+  SetUnits(U_KM);
+  H_DATABASE_bUpdateEverythingU32(FCID("SUHD"), U_DEG_TRUE, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+  const U16 r = Points("COAST", {At(57.70, 11.80), At(57.72, 11.75), At(57.76, 11.72), At(57.80, 11.70),
+                                 At(57.85, 11.66), At(57.88, 11.60), At(57.93, 11.57), At(57.97, 11.52),
+                                 At(58.02, 11.50)});
+  T_NAV_pGetRoute(T_NAV_GROUP_u16Index(r))->u32DateTime = 1700000000;
+  Show(r);
+  EXPECT_EQ(Down(), 'g');
+  Surface s(800, 480, gCOLOR_pcolColorTable[32]);
+  WINDOW_SPECIFICATION ws{};
+  ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  T_NAV_GROUP_vRender(&s.bm, &ws);
+  CheckScreen(s.bm, "navgroup", "route_info");
+}
+
 }  // namespace

@@ -411,6 +411,55 @@ TEST_F(Routes, KeysPlanANewRoute) {
   EXPECT_EQ(Right(), 'g');
   EXPECT_EQ(s_GroupMgrMode, MODE_EDIT_ROUTE);
 }
+
+// Inside the route being edited, right on a point offers "Reorder" and
+// "Delete" for it; both change the stored route, and the discard undoes both.
+TEST_F(Routes, PointsOfTheEditedRouteHaveTheirOwnMenu) {
+  const U16 a = Wpt("A", 1000, 2000, root), b = Wpt("B", 3000, 4000, root), c = Wpt("C", 5000, 4000, root);
+  const U16 r = Route("TRIP", {a, b, c}, root);
+  Highlight(root, r);
+  T_NAV_GROUP_vAddRemoveRoute(0);
+  ASSERT_EQ(Right(), 'g') << "opens the route";
+  ASSERT_EQ(s_u16CurrentGroupID, r);
+  s_u16HighlightIndex = 0;
+
+  ASSERT_EQ(Right(), 'g');
+  ASSERT_TRUE(s_pPopupWindow != nullptr && s_pPopupWindow->bActive);
+  ASSERT_EQ(s_MenuWindow.pMenu, &s_RouteEditMenuReorder);
+  std::vector<void (*)(U32)> actions;
+  for (const GROUP_MGR_MENU_ITEM *e = &s_RouteEditMenuReorder; e != nullptr; e = e->next)
+    actions.push_back(e->p2Function);
+  EXPECT_EQ(actions, (std::vector<void (*)(U32)>{T_NAV_GROUP_vRouteEditReorder, T_NAV_GROUP_vRouteEditDelete}));
+
+  // "Reorder": down carries the point, right places it and the edit goes on.
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(s_GroupMgrMode, MODE_REORDER_WAYPOINT_IN_ROUTE);
+  EXPECT_EQ(Down(), 'g');
+  EXPECT_EQ(Points(r), (std::vector<U16>{b, a, c}));
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(s_GroupMgrMode, MODE_EDIT_ROUTE);
+  EXPECT_EQ(std::string(s_strLowSelectionBarText), "Save TRIP");
+
+  // "Delete" on the point now in row 1 (A).
+  ASSERT_EQ(Right(), 'g');
+  EXPECT_EQ(Down(), 'g');
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(Points(r), (std::vector<U16>{b, c}));
+  EXPECT_EQ(s_GroupMgrMode, MODE_EDIT_ROUTE);
+  EXPECT_TRUE(Stored(a)) << "still linked in the root group";
+  EXPECT_EQ(std::vector<U16>(s_u16ListIDs, s_u16ListIDs + s_u16ListCount), (std::vector<U16>{b, c}));
+
+  // Left closes the menu with nothing done; another kind of row is refused.
+  ASSERT_EQ(Right(), 'g');
+  EXPECT_EQ(Left(), 'g');
+  EXPECT_FALSE(s_pPopupWindow != nullptr && s_pPopupWindow->bActive);
+  EXPECT_EQ(Points(r), (std::vector<U16>{b, c}));
+  s_u16HighlightIndex = NAV_NO_ITEM;
+  EXPECT_EQ(T_NAV_GROUP_bEditModeRight(), false);
+
+  T_NAV_GROUP_vDiscardChangesConfirm();
+  EXPECT_EQ(Points(r), (std::vector<U16>{a, b, c}));
+}
 }  // namespace
 
 namespace {
