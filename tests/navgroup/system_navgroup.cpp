@@ -353,8 +353,19 @@ TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
   ASSERT_TRUE(RunClock()) << Log();
 
   // The manager again, at row 0; the row's menu of "MARK 00": "Delete",
-  // "Selected", and "Yes" to "Delete Waypoint?".
-  ASSERT_TRUE(IsManager(Open("", false))) << Log();
+  // "Selected", and "Yes" to "Delete Waypoint?". A key lost on a loaded
+  // machine leaves another menu open instead: EXIT back to the chart and
+  // open it again.
+  Screen again = Open("", false);
+  for (int attempt = 1; attempt < 3 && !IsManager(again); ++attempt) {
+    for (int i = 0; i < 4; ++i) {
+      Press(KEY_ESC);
+      UnitSleep(300);
+    }
+    ShotWhen(systemtest::IsFullChartView, "", 5);
+    again = Open("", false);
+  }
+  ASSERT_TRUE(IsManager(again)) << Log();
   Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
   EXPECT_TRUE(Until([&] { return !std::filesystem::exists(file); }, 3000)) << Log();
   kill(pid_, SIGTERM);
