@@ -95,11 +95,7 @@ void vResetState(void) {
   s_DLMenuCtrl = DL_MENU_CTRL{NO_STATE, 1, 0, 0, 4, 2, FALSE, FALSE, FALSE};
   s_aTabSettings = {};
   s_s32ModeBoxWidth = s_s32SpeedBoxWidth = 0;
-  if (s_pTimeoutTimer != nullptr) {
-    L_TIMER_Stop(s_pTimeoutTimer);
-    L_TIMER_Release(s_pTimeoutTimer);
-    s_pTimeoutTimer = nullptr;
-  }
+  T_DOWNRIGGER_vReleaseControlTimer();
   T_DOWNRIGGER_vDownriggerTimer(FALSE, 0);
   s_pfSleepMs = vSleep;
   s_pfNowMs = u32Now;

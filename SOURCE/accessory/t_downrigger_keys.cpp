@@ -96,12 +96,6 @@ void vArmTimeout() {
   if (s_pTimeoutTimer != nullptr) L_TIMER_Start(s_pTimeoutTimer, CONTROL_TIMEOUT_MS, 0, SEMA_TIMEOUT_DR);
 }
 
-void vReleaseTimeout() {
-  if (s_pTimeoutTimer == nullptr) return;
-  L_TIMER_Stop(s_pTimeoutTimer);
-  L_TIMER_Release(s_pTimeoutTimer);
-  s_pTimeoutTimer = nullptr;
-}
 
 // Control ends: the controlled unit's tab goes to the units.
 void vEndControl() {
@@ -152,7 +146,7 @@ void vViewCursor(const MSG_KEY_CHANGE *pMsg) {
       vRefuse();
       return;
     }
-    vReleaseTimeout();
+    T_DOWNRIGGER_vReleaseControlTimer();
     const bool bEnded = s_DLMenuCtrl.eState == CTRL_DOWNRIGGER;
     if (bEnded) vEndControl();
     const bool bMoved = T_DOWNRIGGER_bMoveSelection(pMsg->cursor == CURSOR_EAST ? TRUE : FALSE) != FALSE;
@@ -408,4 +402,11 @@ void T_DOWNRIGGER_vHandleKeys(const MSG_KEY_CHANGE *pMsg) {
       if (pMsg->state == KEY_DOWN) vRefuse();
       return;
   }
+}
+
+void T_DOWNRIGGER_vReleaseControlTimer(void) {
+  if (s_pTimeoutTimer == nullptr) return;
+  L_TIMER_Stop(s_pTimeoutTimer);
+  L_TIMER_Release(s_pTimeoutTimer);
+  s_pTimeoutTimer = nullptr;
 }

@@ -233,6 +233,8 @@ void T_DOWNRIGGER_vDrawEditDownrigger(BITMAP *pBitmap, WINDOW_SPECIFICATION_POIN
 void T_DOWNRIGGER_vDrawConfirmMenu(BITMAP *pBitmap);
 // The direct control's second without a key ended: the unit's tab is saved.
 void T_DOWNRIGGER_vControlTimeout(void);
+// Stops and gives back the direct control's one-shot timer, if any.
+void T_DOWNRIGGER_vReleaseControlTimer(void);
 
 // Status parse of a reply frame (or a payload in its layout); nRegisters is
 // how many registers it carries.
