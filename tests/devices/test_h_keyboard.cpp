@@ -192,6 +192,35 @@ TEST_F(KeyboardTest, KeysChangingInOnePollAreFetchedInIdOrder) {
   EXPECT_TRUE(H_KEYBOARD_bIsPowerPressed());
 }
 
+// A busy PC can hold the scanning task up past a whole press: a press and
+// its release taken before the next scan still give that scan a press, and the
+// scan after it the release. A key that stays down is unaffected.
+TEST_F(KeyboardTest, APressReleasedBeforeTheScanIsStillSeenOnce) {
+  H_KEYBOARD_vInit();
+  const auto take = [](U16 code, S32 value) {
+    struct input_event ev = {};
+    ev.type = EV_KEY;
+    ev.code = code;
+    ev.value = value;
+    DD_KEYBOARD_vTakeBytes(reinterpret_cast<const U8 *>(&ev), sizeof ev);
+  };
+  take(KEY_M, 1);
+  take(KEY_M, 0);
+  take(PC_KEY_DOWN, 1);
+  take(PC_KEY_DOWN, 0);
+  EXPECT_EQ(PollAt(1040), (std::vector<EVENT>{{HKEY_MENU, KEY_DOWN, 0, CURSOR_UP},
+                                              {HKEY_CURSOR, KEY_DOWN, 0, CURSOR_SOUTH}}));
+  EXPECT_EQ(PollAt(1080), (std::vector<EVENT>{{HKEY_MENU, KEY_UP, 0, CURSOR_UP},
+                                              {HKEY_CURSOR, KEY_UP, 0, CURSOR_UP}}));
+  EXPECT_TRUE(PollAt(1120).empty());
+  take(KEY_V, 1);
+  EXPECT_EQ(PollAt(1160).size(), 1u);
+  EXPECT_TRUE(PollAt(1200).empty());
+  EXPECT_TRUE(H_KEYBOARD_bIsDown(HKEY_VIEW));
+  take(KEY_V, 0);
+  EXPECT_EQ(PollAt(1240), (std::vector<EVENT>{{HKEY_VIEW, KEY_UP, 0, CURSOR_UP}}));
+}
+
 TEST_F(KeyboardTest, DriverRepeatsOtherTypesAndUnknownCodesAreIgnored) {
   H_KEYBOARD_vInit();
   Keys({{KEY_V, 1}});

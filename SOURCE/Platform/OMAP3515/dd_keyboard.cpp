@@ -53,6 +53,10 @@ constexpr DKEY_CODE s_KeyCodes[] = {
 // Written only by the reader thread (and the fake key in the poller's thread,
 // for its own switch); read whole, without a lock.
 std::atomic<BOOLEAN> s_state[DKEY_NUM_KEYS];
+// A press not yet read by a scan. When the scanning task is held up (a busy
+// PC), a press and its release can both arrive between two scans; the scan
+// still reads the switch as down once, so the key is not lost.
+std::atomic<BOOLEAN> s_unseen[DKEY_NUM_KEYS];
 pthread_t s_thread = 0;
 
 // Fake key: the switch's state and the time of its next toggle.
@@ -117,7 +121,9 @@ void DD_KEYBOARD_vTakeBytes(const U8 *pData, size_t size) {
     std::memcpy(&ev, s_aPending, sizeof ev);
     if (ev.type != EV_KEY || (ev.value != 0 && ev.value != 1)) continue;  // value 2: the driver's repeat
     const DKEY_INDEX dkey = DD_KEYBOARD_eSwitchOfCode(ev.code);
-    if (dkey < DKEY_NUM_KEYS) s_state[dkey].store(ev.value == 1 ? TRUE : FALSE);
+    if (dkey >= DKEY_NUM_KEYS) continue;
+    s_state[dkey].store(ev.value == 1 ? TRUE : FALSE);
+    if (ev.value == 1) s_unseen[dkey].store(TRUE);
   }
 }
 
@@ -131,6 +137,7 @@ U32 DD_KEYBOARD_u32Now(void) {
 void DD_KEYBOARD_vInit(void) {
   if (s_thread != 0) return;
   for (auto &flag : s_state) flag.store(FALSE);
+  for (auto &flag : s_unseen) flag.store(FALSE);
   s_thread = L_UTILS_threadCreateSimpleThread("keyboard", DD_KEYBOARD_vThread, nullptr);
 }
 
@@ -144,7 +151,10 @@ void DD_KEYBOARD_vGetState(BOOLEAN *pbList) {
     }
   }
   if (pbList == nullptr) return;
-  for (int i = 0; i < DKEY_NUM_KEYS; ++i) pbList[i] = s_state[i].load();
+  for (int i = 0; i < DKEY_NUM_KEYS; ++i) {
+    const BOOLEAN bUnseen = s_unseen[i].exchange(FALSE);
+    pbList[i] = (s_state[i].load() || bUnseen) ? TRUE : FALSE;
+  }
 }
 
 void DD_KEYBOARD_vPhasedScan(void) {}
