@@ -237,6 +237,8 @@ struct Gather16 {
   S32 mx, my;
 };
 
+using NearFn = S64 (*)(const Gather16 &, U8 *, S64 &, S64 &, S64);
+
 #if defined(__x86_64__)
 // Eight pixels, in the low halves of 32-bit lanes.
 __attribute__((target("avx2"))) inline __m256i Eight(__m256i &vx, __m256i &vy, __m256i stepX, __m256i stepY,
@@ -271,10 +273,71 @@ __attribute__((target("avx2"))) S64 Near16Avx2(const Gather16 &g, U8 *d, S64 &X,
   return done;
 }
 
-bool HasAvx2() {
-  static const bool has = __builtin_cpu_supports("avx2");
-  return has;
+// Without gathers, for turns near 0 or 180 degrees: 32 pixels of a row then
+// read a few source rows, at most 32 neighbouring pixels of each (a turn
+// steps at most a pixel along x), so each such row is one 64-byte load and
+// the pixels it gives are put in place by a word permute. Segments whose
+// loads would reach past the image's end are left to the gathers. Past
+// about 12 rows per 32 pixels (turns of some 20 degrees from the axis) the
+// permutes cost more than the gathers.
+constexpr S64 kPermuteRows = 12;
+
+__attribute__((target("avx2,avx512f,avx512bw"))) S64 Near32Permute(const Gather16 &g, U8 *d, S64 &rX, S64 &rY, S64 n) {
+  // Locals: the stores through d could otherwise be rX and rY.
+  S64 X = rX, Y = rY;
+  const __m512i lanes = _mm512_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  const __m512i evens = _mm512_set_epi16(62, 60, 58, 56, 54, 52, 50, 48, 46, 44, 42, 40, 38, 36, 34, 32, 30, 28, 26, 24,
+                                         22, 20, 18, 16, 14, 12, 10, 8, 6, 4, 2, 0);
+  const __m512i offX = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(g.mx));
+  const __m512i offY = _mm512_mullo_epi32(lanes, _mm512_set1_epi32(g.my));
+  const __m512i stepX = _mm512_set1_epi32(g.mx * 16), stepY = _mm512_set1_epi32(g.my * 16);
+  const __m128i shift = _mm_cvtsi32_si128(g.bits);
+  const S64 mx = g.mx, my = g.my, lineStep = S64{g.stride} * 2;
+  const int bits = g.bits;
+  S64 done = 0;
+  for (; done + 32 <= n; done += 32, d += 64, X += 32 * mx, Y += 32 * my) {
+    const S64 xa = X >> bits, xb = (X + 31 * mx) >> bits, ya = Y >> bits, yb = (Y + 31 * my) >> bits;
+    const S64 x0 = std::min(xa, xb), y0 = std::min(ya, yb), rows = std::max(ya, yb) - y0 + 1;
+    // Rows are read in pairs, 32 pixels each: all inside the image.
+    if ((y0 + ((rows + 1) & ~S64{1}) - 1) * g.stride + x0 + 32 > S64{g.lastIdx} + 1) break;
+    const __m512i vx0 = _mm512_add_epi32(_mm512_set1_epi32(static_cast<S32>(X)), offX);
+    const __m512i vy0 = _mm512_add_epi32(_mm512_set1_epi32(static_cast<S32>(Y)), offY);
+    const __m512i vx1 = _mm512_add_epi32(vx0, stepX), vy1 = _mm512_add_epi32(vy0, stepY);
+    // Each pixel's column among the 32 loaded and its row, as 16-bit lanes in order.
+    const __m512i col = _mm512_sub_epi16(
+        _mm512_permutex2var_epi16(_mm512_maskz_sra_epi32(0xFFFF, vx0, shift), evens, _mm512_maskz_sra_epi32(0xFFFF, vx1, shift)),
+        _mm512_set1_epi16(static_cast<short>(x0)));
+    const __m512i row = _mm512_sub_epi16(
+        _mm512_permutex2var_epi16(_mm512_maskz_sra_epi32(0xFFFF, vy0, shift), evens, _mm512_maskz_sra_epi32(0xFFFF, vy1, shift)),
+        _mm512_set1_epi16(static_cast<short>(y0)));
+    // Each lane comes from one row: two independent chains, merged at the end.
+    const U8 *s = g.data + (y0 * g.stride + x0) * 2;
+    __m512i even = _mm512_setzero_si512(), odd = _mm512_setzero_si512();
+    for (S64 r = 0; r < rows; r += 2, s += 2 * lineStep) {
+      even = _mm512_mask_permutexvar_epi16(even, _mm512_cmpeq_epi16_mask(row, _mm512_set1_epi16(static_cast<short>(r))),
+                                           col, _mm512_loadu_si512(s));
+      odd = _mm512_mask_permutexvar_epi16(odd, _mm512_cmpeq_epi16_mask(row, _mm512_set1_epi16(static_cast<short>(r + 1))),
+                                          col, _mm512_loadu_si512(s + lineStep));
+    }
+    _mm512_storeu_si512(d, _mm512_or_si512(even, odd));
+  }
+  const S64 more = Near16Avx2(g, d, X, Y, n - done);
+  rX = X;
+  rY = Y;
+  return done + more;
 }
+
+// The fastest sampling this processor has for steps (mx, my), or none.
+NearFn VectorNear(S64 mx, S64 my, int bits) {
+  static const bool avx2 = __builtin_cpu_supports("avx2");
+  static const bool avx512 = avx2 && __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
+  // Rows that 32 pixels cross; a step over a pixel in x would not fit one load.
+  const S64 one = S64{1} << bits;
+  const bool few = std::abs(mx) <= one && (31 * std::abs(my)) / one + 2 <= kPermuteRows;
+  return avx512 && few ? Near32Permute : avx2 ? Near16Avx2 : nullptr;
+}
+#else
+NearFn VectorNear(S64, S64, int) { return nullptr; }
 #endif
 
 // Whether a 16-bit nearest-neighbour sampling can step in 32 bits: the
@@ -305,12 +368,10 @@ void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int d
   // Locals, so that the stores through d need not reload them.
   const S64 stride = src->width, rowBytes = stride * P::kSrc, mx = m[0], my = m[2];
   const U8 *const data = src->data;
-  bool gather = false;
-#if defined(__x86_64__)
-  gather = !kLinear && P::kSrc == 2 && P::kDst == 2 && HasAvx2() && Fits16(src, maxX, maxY, m, bits);
-#endif
+  NearFn vector = nullptr;
+  if (!kLinear && P::kSrc == 2 && P::kDst == 2 && Fits16(src, maxX, maxY, m, bits)) vector = VectorNear(mx, my, bits);
   Gather16 g{};
-  if (gather) {
+  if (vector != nullptr) {
     const S64 lastIdx = S64{src->width} * src->height - 1;
     U16 lastPixel;
     std::memcpy(&lastPixel, data + lastIdx * 2, 2);
@@ -328,13 +389,11 @@ void Affine(const ItlImage *src, ItlImage *dst, int scx, int scy, int dcx, int d
     S64 X = static_cast<S64>(x0 + lo * m[0]), Y = static_cast<S64>(y0 + lo * m[2]);
     S64 n = static_cast<S64>(hi - lo);
     U8 *d = At(dst, static_cast<S64>(lo), row, P::kDst);
-#if defined(__x86_64__)
-    if (gather) {
-      const S64 k = Near16Avx2(g, d, X, Y, n);
+    if (vector != nullptr) {
+      const S64 k = vector(g, d, X, Y, n);
       n -= k;
       d += k * 2;
     }
-#endif
     for (; n > 0; --n, X += mx, Y += my, d += P::kDst) {
       const U8 *s = data + ((Y >> bits) * stride + (X >> bits)) * P::kSrc;
       if (kLinear) {

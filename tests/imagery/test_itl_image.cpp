@@ -205,6 +205,40 @@ TEST_F(Itl, NoTurnCopiesEveryPixelToTheLast) {
   }
 }
 
+// Every pixel of a nearest turn against the rule itself: the source pixel at
+// centre + (C dx - S dy, S dx + C dy) in 1/4,096, rounded half up, kept
+// where that falls outside. Angles near 0 and 180 degrees, steep ones and
+// centres that put the source's last rows and columns under long rows all
+// take the fast paths; the source has no bytes to spare after its last pixel.
+TEST_F(Itl, NearestTurnMatchesThePerPixelRuleEverywhere) {
+  struct {
+    int sw, sh, dw, dh, scx, scy, dcx, dcy;
+    float angle;
+  } const cases[] = {{300, 200, 257, 190, 150, 100, 128, 95, 0.0f},   {300, 200, 257, 190, 150, 100, 128, 95, 3.5f},
+                     {300, 200, 257, 190, 290, 195, 128, 95, -7.0f},  {300, 200, 257, 190, 150, 190, 128, 95, 181.0f},
+                     {300, 200, 257, 190, 150, 100, 128, 95, 30.0f},  {300, 200, 257, 190, 10, 10, 200, 20, 90.0f},
+                     {131, 257, 300, 300, 65, 128, 150, 150, 224.3f}, {64, 64, 97, 33, 63, 63, 0, 0, 11.0f}};
+  for (const auto &c : cases) {
+    IMG src(c.sw, c.sh, 2);
+    for (int y = 0; y < c.sh; ++y)
+      for (int x = 0; x < c.sw; ++x) src.Set16(x, y, static_cast<U16>(y * 263 + x * 7));
+    IMG dst(c.dw, c.dh, 2, 0x5A);
+    itlRotateImage(&src.img, &dst.img, c.scx, c.scy, c.dcx, c.dcy, c.angle, 0);
+    S64 C = 0, S = 0;
+    itlRotationFix(c.angle, &C, &S);
+    int wrong = 0;
+    for (int y = 0; y < c.dh; ++y)
+      for (int x = 0; x < c.dw; ++x) {
+        const S64 X = C * (x - c.dcx) - S * (y - c.dcy) + S64{c.scx} * 4096 + 2048;
+        const S64 Y = S * (x - c.dcx) + C * (y - c.dcy) + S64{c.scy} * 4096 + 2048;
+        const bool inside = X >= 0 && Y >= 0 && X < S64{c.sw} * 4096 && Y < S64{c.sh} * 4096;
+        const U16 want = inside ? src.Get16(static_cast<int>(X >> 12), static_cast<int>(Y >> 12)) : 0x5A5A;
+        if (dst.Get16(x, y) != want && ++wrong <= 3) ADD_FAILURE() << c.angle << " deg: pixel " << x << "," << y;
+      }
+    EXPECT_EQ(wrong, 0) << c.angle << " deg";
+  }
+}
+
 TEST_F(Itl, IdentityTransformLeavesTheLastColumnAndRow) {
   IMG src = Indexed(20, 20), dst(20, 20, 2, 0x22);
   const float identity[4] = {1, 0, 0, 1};
