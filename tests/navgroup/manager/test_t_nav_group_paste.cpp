@@ -266,6 +266,42 @@ TEST_F(Paste, ALockedGroupMovedIntoTheRootShowsOnce) {
   EXPECT_FALSE(Linked(outer, locked));
 }
 
+// Into a shared group a locked group goes as one shared deep copy.
+TEST_F(Paste, ALockedGroupMovedIntoASharedGroupBecomesOneSharedCopy) {
+  const U16 shared = Group("SHARED", root);
+  const U16 locked = LockedGroup("LOCKED", root);
+  const U16 w1 = LockedWpt("W1", 10, locked);
+  Highlight(root, locked);
+  EntryAndPaste(T_NAV_GROUP_vMoveGroup, shared);
+  const std::vector<U16> in = Links(shared);
+  ASSERT_EQ(in.size(), 1u);
+  const GROUP_HEADER *h = T_NAV_GROUP_pHeader(in[0]);
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->bWpNotShared, 0);
+  const std::vector<U16> members = Links(in[0]);
+  ASSERT_EQ(members.size(), 1u);
+  EXPECT_NE(members[0], w1);
+  EXPECT_EQ(T_NAV_GROUP_pWaypoint(members[0])->bWpNotShared, 0);
+  EXPECT_FALSE(Linked(root, locked));
+}
+
+// A multi-selection's "Paste here" pastes at once where the user stands.
+TEST_F(Paste, AMultiSelectionPastesWhereConfirmed) {
+  const U16 g1 = Group("G1", root), g2 = Group("G2", root);
+  const U16 w1 = Wpt("W1", 10, 10, g1), w2 = Wpt("W2", 20, 20, g1);
+  T_NAV_GROUP_bEnterDirectory(g1, NAV_NO_ITEM);
+  T_NAV_GROUP_vSelectMultipleAndDuplicate(0);
+  ASSERT_EQ(s_GroupMgrMode, MODE_MULTI_SELECT);
+  EXPECT_STREQ(s_strLowSelectionBarText, "Paste here");
+  Mark({{w1, g1}, {w2, g1}});
+  T_NAV_GROUP_bEnterDirectory(g2, NAV_NO_ITEM);
+  T_NAV_GROUP_vConfirmMultiSelect();
+  EXPECT_EQ(Links(g2), (std::vector<U16>{w1, w2}));
+  EXPECT_EQ(Links(g1), (std::vector<U16>{w1, w2}));
+  EXPECT_EQ(s_GroupMgrMode, MODE_BROWSE);
+  EXPECT_EQ(s_GroupMultiSelectMode, GROUP_MULTI_SELECT_INVALID);
+}
+
 // Keys: right opens groups and routes only, and not the group being pasted;
 // "Paste here" on the bar pastes where the user stands.
 TEST_F(Paste, KeysBrowseForTheTargetAndPasteThere) {
