@@ -76,3 +76,15 @@ BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) {
 // The bulk delete runs only while this unit takes part, which it does not
 // until the start-up decision is built.
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void) {}
+// Likewise the bulk share: the lists are ours and go back to the allocator.
+void T_GATEWAY_NAV_vStartBulkShare(U16 /*u16MaxinListRt*/, BOOLEAN *pShareChangesRt, U16 /*u16MaxinListWpt*/,
+                                   BOOLEAN *pShareChangesWpt) {
+  H_MEMORY_vFree(pShareChangesRt);
+  H_MEMORY_vFree(pShareChangesWpt);
+}
+void T_GATEWAY_NAV_vStartBulkRouteShare(U16 u16MaxinList, BOOLEAN *pShareChanges) {
+  T_GATEWAY_NAV_vStartBulkShare(u16MaxinList, pShareChanges, 0, nullptr);
+}
+void T_GATEWAY_NAV_vStartBulkWayptShare(U16 u16MaxinList, BOOLEAN *pShareChanges) {
+  T_GATEWAY_NAV_vStartBulkShare(0, nullptr, u16MaxinList, pShareChanges);
+}

@@ -124,6 +124,15 @@ void vListRight() {
     case MODE_REORDER_WAYPOINT_IN_ROUTE:
       Click(T_NAV_GROUP_bEditModeRight());
       return;
+    case MODE_PASTE: {
+      // Browsing for the target: groups (not the one being pasted) and routes open.
+      const U16 id = T_NAV_GROUP_u16HighlightedItem();
+      const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(id);
+      const bool bOpens = kind == GMK_ROUTE || (kind == GMK_GROUP && id != s_u16SelectedIDs[0]);
+      if (bOpens) T_NAV_GROUP_vOpenDirectory(0);
+      Click(bOpens);
+      return;
+    }
     default:
       // The other modes' choices come with their own dialogs.
       log_me("manager: right in mode %u not offered", static_cast<unsigned>(s_GroupMgrMode));
@@ -188,6 +197,9 @@ void vLowerBar(CURSOR_POSITION eDir) {
       } else if (s_GroupMgrMode == MODE_MULTI_SELECT) {
         T_NAV_GROUP_vConfirmMultiSelect();
         Accept();
+      } else if (s_GroupMgrMode == MODE_PASTE) {
+        T_NAV_GROUP_vPasteSelectedItems();
+        Accept();
       } else if (s_GroupMgrMode == MODE_SEARCH) {
         T_NAV_GROUP_vExitSearch(0);
         Accept();
@@ -196,7 +208,6 @@ void vLowerBar(CURSOR_POSITION eDir) {
         T_NAV_GROUP_vFinishEdit();
         Accept();
       } else {
-        // Finishing an edit, a selection, a search or a paste comes with those issues' own steps.
         T_NAV_GROUP_vReturnToBrowseState();
         Accept();
       }

@@ -141,6 +141,13 @@ bool T_NAV_GROUP_bStartMarkingFor(GROUP_MGR_MULTI_SELECT_MODE ePurpose, void (*p
       vStart(ePurpose, NAVGRP_Done, bShare ? NAVGRP_Share : NAVGRP_Lock, pfnDone);
       return true;
     }
+    case GROUP_MULTI_SELECT_DUPLICATE:
+    case GROUP_MULTI_SELECT_MOVE: {
+      const bool bMove = ePurpose == GROUP_MULTI_SELECT_MOVE;
+      vStart(ePurpose, NAVGRP_Paste_Here, bMove ? NAVGRP_Move : NAVGRP_Duplicate, pfnDone);
+      T_NAV_vActivateUpdateHideStatus();
+      return true;
+    }
     case GROUP_MULTI_SELECT_EXPORT_TO_KORVEL:
       s_nWaypointsSelected = 0;
       s_nWakelinesSelected = 0;
@@ -191,10 +198,13 @@ bool T_NAV_GROUP_bMarkRow(U16 id) {
 void T_NAV_GROUP_vConfirmMultiSelect(void) {
   void (*pfnDone)(U32) = s_FuncPtr_MultiSelectDone;
   if (pfnDone == nullptr) return;
+  const GROUP_MGR_MULTI_SELECT_MODE ePurpose = s_GroupMultiSelectMode;
   // The done action may re-arm both (a question answered "No").
   s_FuncPtr_MultiSelectDone = nullptr;
   s_GroupMultiSelectMode = GROUP_MULTI_SELECT_INVALID;
   pfnDone(0);
+  // Their done actions only switch to pasting: the marks go where the user stands.
+  if (ePurpose == GROUP_MULTI_SELECT_DUPLICATE || ePurpose == GROUP_MULTI_SELECT_MOVE) T_NAV_GROUP_vPasteSelectedItems();
 }
 
 // ---- Deleting the marks ------------------------------------------------------------------------------------

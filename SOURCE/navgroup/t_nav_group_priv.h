@@ -470,19 +470,18 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
 
 // The actions the later parts of the manager build (each a stand-in until then: a log line and the refused click).
 #define GROUP_MGR_LATER_ACTIONS(X) \
-  X(T_NAV_GROUP_vSelectMultipleAndExport) X(T_NAV_GROUP_vSelectMultipleAndDuplicate) \
-  X(T_NAV_GROUP_vSelectMultipleAndMove) X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock) \
+  X(T_NAV_GROUP_vSelectMultipleAndExport) \
   X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
   X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel) \
-  X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock) \
-  X(T_NAV_GROUP_vMoveGroup) \
-  X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vCutHighlightedItem) \
-  X(T_NAV_GROUP_vDupicateRoute) \
-  X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vDupicateTrack) \
-  X(T_NAV_GROUP_vMoveTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vDupicateWakeline) \
-  X(T_NAV_GROUP_vMoveWakeline) X(T_NAV_GROUP_vWakelineInfo)
+  X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vWakelineInfo)
 // The menu actions built: deleting, showing and hiding, the default group.
 #define GROUP_MGR_BUILT_ACTIONS(X) \
+  X(T_NAV_GROUP_vSelectMultipleAndDuplicate) X(T_NAV_GROUP_vSelectMultipleAndMove) \
+  X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock) \
+  X(T_NAV_GROUP_vSelectAllAndShare) X(T_NAV_GROUP_vSelectAllAndLock) \
+  X(T_NAV_GROUP_vMoveGroup) X(T_NAV_GROUP_vCopyHighlightedItem) X(T_NAV_GROUP_vCutHighlightedItem) \
+  X(T_NAV_GROUP_vDupicateRoute) X(T_NAV_GROUP_vMoveRoute) X(T_NAV_GROUP_vDupicateTrack) X(T_NAV_GROUP_vMoveTrack) \
+  X(T_NAV_GROUP_vDupicateWakeline) X(T_NAV_GROUP_vMoveWakeline) \
   X(T_NAV_GROUP_vSelectAllAndExport) \
   X(T_NAV_GROUP_vSelectAllAndDelete) \
   X(T_NAV_GROUP_vSelectMultipleAndHide) \
@@ -592,6 +591,34 @@ S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 uId, U16 uParentGpIndex, BOOL
 // A deep copy of the group in that state, linked under the parent; its id, or
 // none when no group slot was free.
 U16 T_NAV_GROUP_u16CopySelectedGroupContent(U16 FromIndexGroup, U16 ToParentIndexGroup, BOOLEAN bNotShared);
+
+// Every direct member of the group shared (CHANGE_ITEM_TO_SHARE) or locked
+// (CHANGE_ITEM_TO_LOCK): 1 done, -1 a copy found no room.
+S32 T_NAV_GROUP_s32ChangeAllItemShareOrHide(U16 indexGroup, CHANGE_ITEM_MODE changeMode);
+
+// Move, duplicate and paste: TRUE for a move; the marks are pasted into the
+// shown directory. The pause after each item moved into a group (milliseconds
+// of unit time) lets the link to a second unit run during long moves.
+extern BOOLEAN s_bCutSelectedItems;
+extern U32 s_u32PasteMovePauseMs;
+void T_NAV_GROUP_vPasteSelectedItems(void);
+void T_NAV_GROUP_vCopySelectedItems(U32 u32Unused);
+void T_NAV_GROUP_vCutSelectedItems(U32 u32Unused);
+
+// Bulk share and lock: the running mode (0 none, 1 share, 2 lock), per slot
+// the mode whose copy now fills it and the shared item a locked copy replaces.
+constexpr U8 GROUP_MGR_BULK_SHARE = 1;
+constexpr U8 GROUP_MGR_BULK_LOCK = 2;
+extern U8 s_BulkShareMode;
+extern U8 s_u8WptBulkFlag[NAV_WAYPOINT_SLOTS];
+extern U8 s_u8RtBulkFlag[NAV_ROUTE_SLOTS];
+extern U16 s_u16WptDeleteFlag[NAV_WAYPOINT_SLOTS];
+extern U16 s_u16RtDeleteFlag[NAV_ROUTE_SLOTS];
+// The pauses of the bulk operations (unit-time milliseconds); tests replace it.
+extern void (*s_pfnGroupMgrPause)(U32 u32Milliseconds);
+void T_NAV_GROUP_vShareSelectedItems(U32 u32Unused);
+void T_NAV_GROUP_vNoShareSelectedItems(U32 u32Unused);
+BOOLEAN T_NAV_GROUP_bStopBulkMode(void);
 
 // Waypoint settings and the icon before a mark.
 extern U8 s_u8DefaultWaypointIcon, s_u8WaypointIconUsed;

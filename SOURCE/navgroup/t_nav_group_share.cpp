@@ -17,8 +17,8 @@ constexpr U32 MAX_COPY_DEPTH = GROUP_MGR_PATH_LEVELS;
 U32 s_u32CopyDepth = 0;
 
 // The waypoint in state bLocked: an identical stored record when asked and
-// one exists, else a new slot; none when the table is full.
-U16 u16WaypointIn(const WAYPOINT &w, bool bLocked, bool bReuse) {
+// one exists, else a new slot (*pbAdded); none when the table is full.
+U16 u16WaypointIn(const WAYPOINT &w, bool bLocked, bool bReuse, bool *pbAdded = nullptr) {
   WAYPOINT c{};
   c.u8Status = w.u8Status == MOB_STATUS ? MOB_STATUS : static_cast<U8>(WAYPOINT_STATUS_WAYPOINT);
   c.bHide = w.bHide;
@@ -32,19 +32,35 @@ U16 u16WaypointIn(const WAYPOINT &w, bool bLocked, bool bReuse) {
     const U16 found = T_NAV_TWR_u16FindWaypoint(&c);
     if (found != NAV_NO_ITEM) return found;
   }
-  return T_NAV_nAddWaypoint(&c, FALSE);
+  const U16 added = T_NAV_nAddWaypoint(&c, FALSE);
+  if (pbAdded != nullptr) *pbAdded = added != NAV_NO_ITEM;
+  return added;
+}
+
+// The bulk marks of a waypoint copy: during a share a newly added shared copy
+// is what the linked unit must learn of; during a lock the locked copy names
+// the shared waypoint it replaces (none for a route's points).
+void vMarkWaypointCopy(U16 copy, bool bAdded, bool bLocked, U16 replaced) {
+  if (copy >= NAV_WAYPOINT_SLOTS) return;
+  if (s_BulkShareMode == GROUP_MGR_BULK_SHARE && bAdded && !bLocked) s_u8WptBulkFlag[copy] = GROUP_MGR_BULK_SHARE;
+  if (s_BulkShareMode == GROUP_MGR_BULK_LOCK && bLocked && replaced != NAV_NO_ITEM) {
+    s_u8WptBulkFlag[copy] = GROUP_MGR_BULK_LOCK;
+    s_u16WptDeleteFlag[copy] = replaced;
+  }
 }
 
 // The points of r in state bLocked into *pOut: a point already in that state
 // is carried over as it is, points that are no waypoint are dropped; false
 // when a copy found no room.
-bool bPointsIn(const ROUTE &r, bool bLocked, ROUTE *pOut) {
+bool bPointsIn(const ROUTE &r, bool bLocked, ROUTE *pOut, bool bBulkMarks = false) {
   U32 count = 0;
   for (U32 i = 0; i < r.nCount && i < NAV_ROUTE_POINTS; ++i) {
     const WAYPOINT *w = T_NAV_GROUP_pWaypoint(r.anWaypoint[i]);
     if (w == nullptr) continue;
-    const U16 id = w->bWpNotShared == (bLocked ? 1 : 0) ? r.anWaypoint[i] : u16WaypointIn(*w, bLocked, true);
+    bool bAdded = false;
+    const U16 id = w->bWpNotShared == (bLocked ? 1 : 0) ? r.anWaypoint[i] : u16WaypointIn(*w, bLocked, true, &bAdded);
     if (id == NAV_NO_ITEM) return false;
+    if (bBulkMarks) vMarkWaypointCopy(id, bAdded, bLocked, NAV_NO_ITEM);
     pOut->anWaypoint[count++] = id;
   }
   pOut->nCount = count;
@@ -53,13 +69,13 @@ bool bPointsIn(const ROUTE &r, bool bLocked, ROUTE *pOut) {
 
 // The route in state bLocked with its points in that state (points that are
 // no waypoint are dropped); *pbAdded when a new slot was taken.
-U16 u16RouteIndexIn(const ROUTE &r, bool bLocked, bool *pbAdded, ROUTE *pOut) {
+U16 u16RouteIndexIn(const ROUTE &r, bool bLocked, bool *pbAdded, ROUTE *pOut, bool bBulkMarks = false) {
   ROUTE n{};
   n.bHide = r.bHide;
   n.bRtNotShared = bLocked ? 1u : 0u;
   n.u32DateTime = r.u32DateTime;
   std::memcpy(n.sName, r.sName, sizeof n.sName);
-  if (!bPointsIn(r, bLocked, &n)) return NAV_NO_ITEM;
+  if (!bPointsIn(r, bLocked, &n, bBulkMarks)) return NAV_NO_ITEM;
   *pOut = n;
   *pbAdded = false;
   const U16 found = T_NAV_u16FindRoute(&n);
@@ -103,8 +119,10 @@ S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 uId, U16 uParentGpIndex, BOOL
     case GMK_WAYPOINT: {
       const WAYPOINT *w = T_NAV_GROUP_pWaypoint(uId);
       if (w == nullptr || (w->bWpNotShared != 0) == bLocked) return 1;
-      const U16 copy = u16WaypointIn(*w, bLocked, true);
+      bool bAdded = false;
+      const U16 copy = u16WaypointIn(*w, bLocked, true, &bAdded);
       if (copy == NAV_NO_ITEM) return -1;
+      vMarkWaypointCopy(copy, bAdded, bLocked, uId);
       vRelink(uParentGpIndex, uId, copy);
       if (!T_NAV_GROUP_DATA_bIsInAnyGroup(uId)) T_NAV_bDeleteWaypoint(uId, FALSE);
       return 1;
@@ -115,8 +133,15 @@ S32 T_NAV_GROUP_s32HandleShareLockSelectedItem(U16 uId, U16 uParentGpIndex, BOOL
       if (r == nullptr || (r->bRtNotShared != 0) == bLocked) return 1;
       bool bAdded = false;
       ROUTE n{};
-      const U16 index = u16RouteIndexIn(*r, bLocked, &bAdded, &n);
+      const U16 index = u16RouteIndexIn(*r, bLocked, &bAdded, &n, true);
       if (index == NAV_NO_ITEM) return -1;
+      if (index < NAV_ROUTE_SLOTS) {
+        if (s_BulkShareMode == GROUP_MGR_BULK_SHARE && bAdded && !bLocked) s_u8RtBulkFlag[index] = GROUP_MGR_BULK_SHARE;
+        if (s_BulkShareMode == GROUP_MGR_BULK_LOCK && bLocked) {
+          s_u8RtBulkFlag[index] = GROUP_MGR_BULK_LOCK;
+          s_u16RtDeleteFlag[index] = oldIndex;
+        }
+      }
       T_NAV_GROUP_DATA_bRemoveLink(uParentGpIndex, uId);
       const bool bLinked = T_NAV_GROUP_DATA_bAddLink(uParentGpIndex, U_NAV_TWR_u16RouteId(index)) != FALSE;
       if (!T_NAV_GROUP_DATA_bIsInAnyGroup(uId)) T_NAV_bDeleteRoute(oldIndex, FALSE);

@@ -28,6 +28,14 @@ BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void);
 // When this unit takes part in the link: shows the synchronisation view and
 // deletes all data on the linked unit.
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
+// Takes ownership of per-slot change lists (one byte a slot: 0 none, 1 now
+// shared, 2 now locked) of routes and of waypoints, both or one of them, and
+// synchronises the linked unit with them when this unit takes part; the
+// lists are given back to the allocator when it does not.
+void T_GATEWAY_NAV_vStartBulkShare(U16 u16MaxinListRt, BOOLEAN *pShareChangesRt, U16 u16MaxinListWpt,
+                                   BOOLEAN *pShareChangesWpt);
+void T_GATEWAY_NAV_vStartBulkRouteShare(U16 u16MaxinList, BOOLEAN *pShareChanges);
+void T_GATEWAY_NAV_vStartBulkWayptShare(U16 u16MaxinList, BOOLEAN *pShareChanges);
 // Whether the linked unit keeps group data of its own (then waypoint edits
 // reach it with the groups, not one by one).
 BOOLEAN T_GATEWAY_bLocalSupportGroupNavData(void);

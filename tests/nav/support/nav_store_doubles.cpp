@@ -10,6 +10,7 @@
 #include "nav/t_nav.h"
 #include "nav/t_nav_data.h"
 #include "nav/t_nav_network.h"
+#include "runtime/h_memory.h"
 #include "nav/u_meshlane.h"
 #include "navgroup/t_nav_group.h"
 #include "navinfo/t_nav_infobox.h"
@@ -163,6 +164,13 @@ S16 T_GATEWAY_NAV_s16GetMeshlaneEmptyRoutes(void) { return s_s16Routes; }
 S16 T_GATEWAY_NAV_s16AvailableLocalRoutes(void) { return s_s16LocalRoutes; }
 BOOLEAN T_GATEWAY_NAV_bGatewayFound(void) { return s_bGatewayFound ? TRUE : FALSE; }
 void T_GATEWAY_NAV_vStartBulkDeleteAll(void) { Add("gateway bulk delete all"); }
+void T_GATEWAY_NAV_vStartBulkShare(U16, BOOLEAN *pRt, U16, BOOLEAN *pWpt) {
+  Add("gateway bulk share");
+  H_MEMORY_vFree(pRt);
+  H_MEMORY_vFree(pWpt);
+}
+void T_GATEWAY_NAV_vStartBulkRouteShare(U16 n, BOOLEAN *p) { T_GATEWAY_NAV_vStartBulkShare(n, p, 0, nullptr); }
+void T_GATEWAY_NAV_vStartBulkWayptShare(U16 n, BOOLEAN *p) { T_GATEWAY_NAV_vStartBulkShare(0, nullptr, n, p); }
 
 // ---- The autopilot link ------------------------------------------------------------------------
 

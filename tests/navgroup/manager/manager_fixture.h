@@ -66,9 +66,10 @@ class Manager : public ::testing::Test {
     if (group != NAV_NO_ITEM) T_NAV_GROUP_DATA_bAddLink(group, id);
     return id;
   }
-  static U16 Group(const char *name, U16 parent, U32 date = 500) {
+  static U16 Group(const char *name, U16 parent, U32 date = 500, bool bLocked = false) {
     GROUP_HEADER h{};
     h.u8Status = GROUP_STATUS_HEADER;
+    h.bWpNotShared = bLocked ? 1 : 0;
     h.u32DateTime = date;
     h.u16ParentIndex = NAV_NO_ITEM;
     h.u16FirstBodyIndex = NAV_NO_ITEM;
@@ -78,8 +79,9 @@ class Manager : public ::testing::Test {
     EXPECT_TRUE(T_NAV_GROUP_DATA_bAddLink(parent, id));
     return id;
   }
-  static U16 Route(const char *name, const std::vector<U16> &points, U16 group) {
+  static U16 Route(const char *name, const std::vector<U16> &points, U16 group, bool bLocked = false) {
     ROUTE r{};
+    r.bRtNotShared = bLocked ? 1u : 0u;
     r.nCount = static_cast<U32>(points.size());
     r.u32DateTime = 700;
     std::memcpy(r.sName, name, strnlen(name, sizeof r.sName));
