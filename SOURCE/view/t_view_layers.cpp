@@ -2,6 +2,7 @@
 // split-view sides, their visibility and split-position settings, and the
 // choice of the next view. The list is changed only in the view task's thread,
 // always under lock 16; other tasks read it under the same lock.
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
@@ -35,6 +36,17 @@ U32 s_u32PendingStandIns = 0;
 S32 s_s32ViewNow(void) {
   S32 s32Now = NO_VIEW_PRIORITY;
   return H_DATABASE_bFetchS32(CVEW, &s32Now, nullptr, nullptr) ? s32Now : static_cast<S32>(T_VIEW_eShownView());
+}
+
+bool s_bPendingStandIn(S32 s32View) {
+  return std::find(s_as32PendingStandIn, s_as32PendingStandIn + s_u32PendingStandIns, s32View) !=
+         s_as32PendingStandIn + s_u32PendingStandIns;
+}
+
+// A view another task wrote that this task has not taken in yet: its new data
+// makes it the view asked for, so it is no stand-in to replace.
+bool s_bViewAskedForOnTheWay(S32 s32Now) {
+  return s32Now != static_cast<S32>(T_VIEW_eShownView()) && !s_bPendingStandIn(s32Now);
 }
 
 // Lock 16 for the lifetime of a scope. The lock nests, so the view task may
@@ -201,7 +213,7 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
     pMsg->flag = TRUE;
     if (T_VIEW_bSelectable(pNew)) {
       const S32 s32Now = s_s32ViewNow();
-      if (s32Now != s_s32WantedView) {
+      if (s32Now != s_s32WantedView && !s_bViewAskedForOnTheWay(s32Now)) {
         const LAYER_ID eBest = T_VIEW_eStandInView();
         if (eBest == s_s32WantedView)
           log_me("T_VIEW: view %d is in the list now and shown", static_cast<int>(eBest));

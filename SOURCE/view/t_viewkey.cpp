@@ -68,7 +68,9 @@ void s_vHandleRunSystem() {
   s_bFirstRunSystem = false;
   U32 u32State = 0;
   const bool bState = H_DATABASE_bFetchU32(CCST, &u32State, nullptr, nullptr);
-  if (!bState || (u32State != STATE_DIAGNOSTIC && u32State != STATE_INLINE_TEST)) {
+  // A computer that connected before this message has the screen: its mode
+  // gives the view back when it ends.
+  if (!bState || (u32State != STATE_DIAGNOSTIC && u32State != STATE_INLINE_TEST && u32State != STATE_PC_CONNECT)) {
     LAYER_ID eView = T_VIEWKEY_DEFAULT_VIEW;
     S32 s32Saved = 0;
     if (bState && u32State != STATE_POINT_OF_SALE && H_DATABASE_bFetchS32(SVEW, &s32Saved, nullptr, nullptr)) {

@@ -101,16 +101,15 @@ TEST_F(Xmodem, CrcMatchesCheckValueAndCrcmod) {
 }
 
 // 2,500 bytes without a callback reach rx as three 1,024-byte blocks, the
-// last 452 bytes of data and 572 of padding. rx empties its terminal's output
-// as it ends, so its ACK of the EOT is lost on a pseudo-terminal: the sender's
-// result is not judged here but against the scripted receivers below.
+// last 452 bytes of data and 572 of padding, and rx's ACK of the EOT ends the
+// transmission with success.
 TEST_F(Xmodem, TransmitToLrzszRx) {
   L_CLOCK_vSetSpeedup(PEER_SPEEDUP / 2);
   const std::string out = TempPath("rx.bin");
   unlink(out.c_str());
   LrzszPeer peer({"rx", "-c", "-U", out});
   std::vector<U8> data = Pattern(2500, 1);
-  U_XMODEM_bTransmit(0, data.data(), 2500, nullptr, nullptr);
+  EXPECT_EQ(U_XMODEM_bTransmit(0, data.data(), 2500, nullptr, nullptr), TRUE);
   EXPECT_EQ(peer.Finish(), 0);
   std::ifstream f(out, std::ios::binary);
   std::vector<U8> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
@@ -138,7 +137,7 @@ TEST_F(Xmodem, TransmitThroughCallbackToLrzszRx) {
     s->at += n;
     return static_cast<U32>(n);
   };
-  U_XMODEM_bTransmit(0, work.data(), 1024, fill, &src);
+  EXPECT_EQ(U_XMODEM_bTransmit(0, work.data(), 1024, fill, &src), TRUE);
   EXPECT_EQ(peer.Finish(), 0);
   std::ifstream f(out, std::ios::binary);
   std::vector<U8> got((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());

@@ -1,20 +1,18 @@
 // Peers of channel 0's rings for XMODEM tests: a pump that shows the peer
-// every byte the unit sends, and Debian's lrzsz (sx, rx) on the slave side of
-// a pseudo-terminal whose master is pumped to and from the rings.
+// every byte the unit sends, and Debian's lrzsz (sx, rx) on a pseudo-terminal
+// or a socket pumped to and from the rings.
 #pragma once
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
-#include <chrono>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_queue.h"
 
 extern char **environ;
@@ -80,39 +79,51 @@ class Pump {
   std::thread thread_;
 };
 
-// lrzsz on the slave side of a pseudo-terminal, its master pumped to and from
-// channel 0's rings.
+// lrzsz as the computer. sx runs on the slave side of a pseudo-terminal whose
+// master is pumped to and from channel 0's rings. rx runs on a socket pair
+// instead: it empties its terminal's input after all it sends and its output
+// as it ends, which on a pseudo-terminal loses the unit's bytes and its own
+// last ACK; a socket keeps both. rx answers the unit's EOT only after a second
+// of real silence, so the unit's clock stands still from that EOT until rx
+// answers or ends, as a real line's pace would allow.
 class LrzszPeer {
  public:
-  explicit LrzszPeer(std::vector<std::string> argv) : bEmptiesInput_(argv.at(0) == "rx") {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    EXPECT_GE(master_, 0);
-    grantpt(master_);
-    unlockpt(master_);
-    const int slave = open(ptsname(master_), O_RDWR | O_NOCTTY);
-    EXPECT_GE(slave, 0);
-    termios t{};
-    tcgetattr(slave, &t);
-    cfmakeraw(&t);
-    tcsetattr(slave, TCSANOW, &t);
+  explicit LrzszPeer(std::vector<std::string> argv) : bReceiver_(argv.at(0) == "rx") {
+    int child = -1;
+    if (bReceiver_) {
+      int sv[2] = {-1, -1};
+      EXPECT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, sv), 0);
+      fd_ = sv[0];
+      child = sv[1];
+    } else {
+      fd_ = posix_openpt(O_RDWR | O_NOCTTY);
+      EXPECT_GE(fd_, 0);
+      grantpt(fd_);
+      unlockpt(fd_);
+      child = open(ptsname(fd_), O_RDWR | O_NOCTTY);
+      EXPECT_GE(child, 0);
+      termios t{};
+      tcgetattr(child, &t);
+      cfmakeraw(&t);
+      tcsetattr(child, TCSANOW, &t);
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
-    posix_spawn_file_actions_adddup2(&fa, slave, 0);
-    posix_spawn_file_actions_adddup2(&fa, slave, 1);
+    posix_spawn_file_actions_adddup2(&fa, child, 0);
+    posix_spawn_file_actions_adddup2(&fa, child, 1);
     posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
     std::vector<char *> args;
     for (auto &a : argv) args.push_back(a.data());
     args.push_back(nullptr);
     EXPECT_EQ(posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), environ), 0) << argv[0];
     posix_spawn_file_actions_destroy(&fa);
-    close(slave);
-    bSeen_ = !SystemCall().empty();
-    // What the unit sends at once after an answer of rx would be lost, so it
-    // waits for that turnaround, until rx reads its terminal again.
+    close(child);
     pump_ = std::make_unique<Pump>(std::function<void(const U8 *, size_t)>([this](const U8 *p, size_t n) {
-      if (answered_.exchange(false)) WaitForTurnaround();
+      const bool bEnd = bReceiver_ && EndsWithEot(p, n);
+      const U64 answersBefore = answers_;
+      if (bEnd) L_CLOCK_vHold();
       for (size_t done = 0; done < n;) {
-        const ssize_t w = write(master_, p + done, n - done);
+        const ssize_t w = bReceiver_ ? send(fd_, p + done, n - done, MSG_NOSIGNAL) : write(fd_, p + done, n - done);
         if (w > 0)
           done += static_cast<size_t>(w);
         else if (Ended())
@@ -120,24 +131,26 @@ class LrzszPeer {
         else
           usleep(100);
       }
+      if (!bEnd) return;
+      for (int i = 0; i < 10000 && answers_ == answersBefore && !Ended(); ++i) usleep(1000);
+      L_CLOCK_vRun();
     }));
-    // rx empties its output too as it ends, so its last ACK must be read the
-    // moment it is written: a thread of its own waits on the master.
+    // The peer's bytes are read as they come, on a thread of their own.
     reader_ = std::thread([this] {
       U8 buf[256];
       while (!stopReading_) {
-        pollfd p{master_, POLLIN, 0};
+        pollfd p{fd_, POLLIN, 0};
         if (poll(&p, 1, 5) <= 0 || !(p.revents & POLLIN)) continue;
-        const ssize_t n = read(master_, buf, sizeof buf);
+        const ssize_t n = read(fd_, buf, sizeof buf);
         if (n <= 0) {
           usleep(1000);
           continue;
         }
         for (ssize_t i = 0; i < n; ++i) {
           const U16 e = buf[i];
-          if (bEmptiesInput_) answered_ = true;
           while (L_QUEUE_Put(RX, &e) != 0) usleep(100);
         }
+        answers_ += static_cast<U64>(n);
       }
     });
   }
@@ -152,40 +165,36 @@ class LrzszPeer {
     pump_.reset();
     stopReading_ = true;
     reader_.join();
-    close(master_);
+    close(fd_);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
  private:
-  // The peer's system call now, as the kernel shows it: "running",
-  // "<number> <first argument> ...", or "" when it cannot be looked at.
-  std::string SystemCall() const {
-    std::ifstream f("/proc/" + std::to_string(pid_) + "/syscall");
-    std::string line;
-    std::getline(f, line);
-    return line;
-  }
   bool Ended() const {
     siginfo_t info{};
     return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
   }
-  // Until the peer waits in a read of its terminal, having emptied its input
-  // on the way there, or has ended. Where the kernel does not show a
-  // process's system call, a pause long enough for that turnaround.
-  void WaitForTurnaround() const {
-    if (!bSeen_) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(30));
-      return;
+  // Follows the sender's blocks (STX or SOH with number, complement, data and
+  // CRC) so that an EOT is told from a data byte: TRUE when the run ends with
+  // an EOT between blocks.
+  bool EndsWithEot(const U8 *p, size_t n) {
+    constexpr U8 SOH = 0x01, STX = 0x02, EOT = 0x04;
+    bool bEot = false;
+    for (size_t i = 0; i < n; ++i) {
+      if (blockLeft_ > 0) {
+        --blockLeft_;
+        continue;
+      }
+      bEot = p[i] == EOT;
+      if (p[i] == STX) blockLeft_ = 1024 + 4;
+      if (p[i] == SOH) blockLeft_ = 128 + 4;
     }
-    const std::string reading = std::to_string(SYS_read) + " 0x0 ";
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-    while (SystemCall().rfind(reading, 0) != 0 && !Ended() && std::chrono::steady_clock::now() < end) usleep(20);
+    return bEot && blockLeft_ == 0;
   }
-  // rx empties its input right after all it sends (its 'C', ACK and NAK).
-  const bool bEmptiesInput_;
-  std::atomic<bool> answered_{false};
-  bool bSeen_ = false;
-  int master_ = -1;
+  const bool bReceiver_;
+  size_t blockLeft_ = 0;
+  std::atomic<U64> answers_{0};
+  int fd_ = -1;
   pid_t pid_ = -1;
   std::unique_ptr<Pump> pump_;
   std::atomic<bool> stopReading_{false};

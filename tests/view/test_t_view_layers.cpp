@@ -215,6 +215,21 @@ TEST_F(ViewTest, TheViewAskedForComesBackWhenItIsRegistered) {
   EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY);
 }
 
+// A task that registers its view and asks for it at once: the view task may
+// take the registration while the data store already holds the new view and
+// its new data is still on the way. That view is asked for, not a stand-in to
+// be corrected back to the old one.
+TEST_F(ViewTest, AViewRegisteredAndAskedForAtOnceIsShown) {
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  Settle();
+  SetView(SONAR_VIEW_PRIORITY);
+  Register(PC_CONNECT_VIEW, USED_BY_NONE, kRed);
+  H_DATABASE_bUpdateValueS32(FCID("CVEW"), PC_CONNECT_VIEW, P_NORMAL);
+  Settle();
+  EXPECT_EQ(CurrentView(), PC_CONNECT_VIEW);
+  EXPECT_EQ(T_VIEW_eShownView(), PC_CONNECT_VIEW);
+}
+
 // While the view asked for is missing, the stand-in is the first view after
 // its place in the list, whatever the order in which the views come.
 TEST_F(ViewTest, TheStandInIsTheFirstViewAfterTheOneAskedFor) {

@@ -140,6 +140,7 @@ TEST_F(ViewKeys, FirstRunSystemChoosesTheViewToStartWith) {
       {"a saved number that is no view", 3, 9999, CHART_PLUS_SIDESCAN_VIEW_PRIORITY},
       {"diagnostic leaves the view alone", 7, 49, CHART_VIEW_PRIORITY},
       {"inline test leaves the view alone", 9, 49, CHART_VIEW_PRIORITY},
+      {"a computer connected first keeps its view", 8, 49, CHART_VIEW_PRIORITY},
   };
   for (const Row &r : rows) {
     H_DATABASE_vDeleteEntry(CCST);

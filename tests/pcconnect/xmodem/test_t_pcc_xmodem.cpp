@@ -70,20 +70,31 @@ class PccTransfer : public Store {
     }
     return out;
   }
+  // What rx takes of a download, which the unit sees to its end.
   static std::vector<U8> Download(const std::string &line, const std::string &path) {
     std::remove(path.c_str());
     lrzsz::LrzszPeer peer({"rx", "-c", "-U", path});
+    testing::internal::CaptureStdout();
     EXPECT_EQ(Line(line), "#ACK\n\r");
+    const std::string log = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(log.find("not completed"), std::string::npos) << log;
     EXPECT_EQ(peer.Finish(), 0);
     std::ifstream f(path, std::ios::binary);
     return std::vector<U8>((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
   }
 };
 
+// The store always holds the root group "Home": its header (slot 0) and its
+// shared (slot 1) and locked (slot 2999) bodies, counted as one visible group of
+// three group slots. A record replaces whatever its slot holds, so the
+// waypoints take slots of their own, as the unit's own download gives them.
+constexpr char kRootGroups[] = "G:1/3,";
+
 TEST_F(PccTransfer, DownloadsIntoRxAndUploadFromSx) {
+  EXPECT_EQ(Line("#I\r"), std::string("#W:0/3000,") + kRootGroups + "R:0/50,T:0/50\r\n");
   for (U16 i = 0; i < 300; ++i) {
     WAYPOINT w = MakeWaypoint(("W" + std::to_string(i)).c_str(), 100 * i, -20 * i, WAYPOINT_STATUS_WAYPOINT);
-    Put(2, 36, static_cast<U16>(i + 1), &w, sizeof w);
+    Put(2, 36, static_cast<U16>(i + 2), &w, sizeof w);
   }
   for (U16 r = 0; r < 20; ++r) {
     const ROUTE route = MakeRoute(("R" + std::to_string(r)).c_str(), {U16(r + 1), U16(r + 2), U16(r + 3)});
@@ -99,8 +110,7 @@ TEST_F(PccTransfer, DownloadsIntoRxAndUploadFromSx) {
   }
   ASSERT_NE(T_NAV_pGetTrackHeader(kTracks[4])->u16FirstDelta, 0) << "the ring has wrapped";
   const std::string counts = Line("#I\r");
-  EXPECT_EQ(counts.find("#W:300/3000,G:"), 0u) << counts;
-  EXPECT_NE(counts.find(",R:20/50,T:5/50\r\n"), std::string::npos) << counts;
+  EXPECT_EQ(counts, std::string("#W:300/3000,") + kRootGroups + "R:20/50,T:5/50\r\n");
   const std::vector<U8> waypoints = Bytes(twr::s_Waypoint[0], sizeof twr::s_Waypoint[0]);
   const std::vector<U8> routes = Bytes(twr::s_Route, sizeof twr::s_Route);
 
@@ -115,7 +125,7 @@ TEST_F(PccTransfer, DownloadsIntoRxAndUploadFromSx) {
     f.write(reinterpret_cast<const char *>(sent.data()), static_cast<std::streamsize>(sent.size()));
   }
   T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
-  EXPECT_EQ(Line("#I\r").find("#W:0/3000,"), 0u);
+  EXPECT_EQ(Line("#I\r"), std::string("#W:0/3000,") + kRootGroups + "R:0/50,T:0/50\r\n") << "the root built again";
   lrzsz::LrzszPeer peer({"sx", "-k", path});
   EXPECT_EQ(Line("#E\r"), "#ACK\n\r");
   EXPECT_EQ(peer.Finish(), 0);
