@@ -125,10 +125,44 @@ void vStartsFirst(ST_POINT_TYPE_INDEX *pList, S32 n) {
   }
 }
 
-COMPARE pfnPointOrder(NAV_WPT_SORT_ORDER eOrder) {
-  if (eOrder == NAV_WPT_SORT_BY_DISTANCE) return T_NAV_nCompareTwrPointsByDistance;
-  if (eOrder == NAV_WPT_SORT_BY_TIME) return T_NAV_nCompareTwrPointsByTime;
-  return T_NAV_nCompareTwrPointsByName;
+// The point list sorted with each entry's key read once (its name, date or
+// distance), in the order the entry comparisons give: a list of thousands
+// would otherwise look its names up again at every comparison.
+struct KEYED_POINT {
+  char acName[24];
+  U32 u32Date;
+  double dDistance;
+  ST_POINT_TYPE_INDEX e;
+};
+KEYED_POINT s_aKeyedPoints[NAV_POINT_LIST_MAX];  // under lock 9
+
+void vSortPoints(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
+  if (n < 2) return;
+  KEYED_POINT *const pKeyed = s_aKeyedPoints;
+  for (S32 i = 0; i < n; ++i) {
+    KEYED_POINT &k = pKeyed[i];
+    k.e = pList[i];
+    if (eOrder == NAV_WPT_SORT_BY_DISTANCE) {
+      k.dDistance = T_NAV_dGetTwrPointDistance(&k.e);
+    } else if (eOrder == NAV_WPT_SORT_BY_TIME) {
+      POINT pt{};
+      T_NAV_vGetTwrPointDateTime(&k.e, &k.u32Date, &pt);
+    } else {
+      T_NAV_vGetTwrPointName(&k.e, k.acName, sizeof k.acName, FALSE);
+    }
+  }
+  auto less = [eOrder](const KEYED_POINT &a, const KEYED_POINT &b) {
+    int c = 0;
+    if (eOrder == NAV_WPT_SORT_BY_DISTANCE)
+      c = a.dDistance < b.dDistance ? -1 : (a.dDistance > b.dDistance ? 1 : 0);
+    else if (eOrder == NAV_WPT_SORT_BY_TIME)
+      c = nCompareU32Newest(a.u32Date, b.u32Date);
+    else
+      c = std::strcmp(a.acName, b.acName);
+    return c != 0 ? c < 0 : nStartBeforeEnd(a.e, b.e) < 0;
+  };
+  std::stable_sort(pKeyed, pKeyed + n, less);
+  for (S32 i = 0; i < n; ++i) pList[i] = pKeyed[i].e;
 }
 
 COMPARE pfnWaypointOrder(NAV_WPT_SORT_ORDER eOrder) {
@@ -690,9 +724,8 @@ void T_NAV_vGetSortedPointsList(NAV_WPT_SORT_ORDER eOrder, S32 *pnCount, ST_POIN
     });
   }
   if (eOrder == NAV_WPT_SORT_BY_DISTANCE) vStartDistanceSort();
-  const COMPARE pfn = pfnPointOrder(eOrder);
-  vSort(pList, pList + nMob, pfn);
-  vSort(pList + nMob, pList + n, pfn);
+  vSortPoints(pList, nMob, eOrder);
+  vSortPoints(pList + nMob, n - nMob, eOrder);
   vStartsFirst(pList + nMob, n - nMob);
   *pnCount = n;
 }
