@@ -129,6 +129,7 @@ void vStartsFirst(ST_POINT_TYPE_INDEX *pList, S32 n) {
 // distance), in the order the entry comparisons give: a list of thousands
 // would otherwise look its names up again at every comparison.
 struct KEYED_POINT {
+  U64 u64NameHead;  // the name's first 8 bytes, most significant first
   char acName[24];
   U32 u32Date;
   double dDistance;
@@ -148,7 +149,11 @@ void vSortPoints(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
       POINT pt{};
       T_NAV_vGetTwrPointDateTime(&k.e, &k.u32Date, &pt);
     } else {
+      // Zeros after the name, so the head compares as strcmp would.
+      std::memset(k.acName, 0, sizeof k.acName);
       T_NAV_vGetTwrPointName(&k.e, k.acName, sizeof k.acName, FALSE);
+      k.u64NameHead = 0;
+      for (size_t b = 0; b < 8; ++b) k.u64NameHead = k.u64NameHead << 8 | static_cast<unsigned char>(k.acName[b]);
     }
   }
   auto less = [eOrder](const KEYED_POINT &a, const KEYED_POINT &b) {
@@ -157,8 +162,10 @@ void vSortPoints(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
       c = a.dDistance < b.dDistance ? -1 : (a.dDistance > b.dDistance ? 1 : 0);
     else if (eOrder == NAV_WPT_SORT_BY_TIME)
       c = nCompareU32Newest(a.u32Date, b.u32Date);
+    else if (a.u64NameHead != b.u64NameHead)
+      c = a.u64NameHead < b.u64NameHead ? -1 : 1;
     else
-      c = std::strcmp(a.acName, b.acName);
+      c = std::strcmp(a.acName + 8, b.acName + 8);
     return c != 0 ? c < 0 : nStartBeforeEnd(a.e, b.e) < 0;
   };
   std::stable_sort(pKeyed, pKeyed + n, less);
