@@ -1,5 +1,5 @@
 // The lake-chart card glue while it is not built: no card holds lake-chart
-// data or own-depth-chart folders, nothing is ever open. The point-of-sale
+// data or own-depth-chart folders, nothing is ever open, the lake list is empty. The point-of-sale
 // demonstration flag is kept in 'IPCG' as the chart settings expect.
 #include <cstdio>
 #include <cstring>
@@ -38,6 +38,18 @@ void U_CHART_GENERIC_vSetPOSMode(BOOLEAN bOn) {
   log_me("chart: lake-chart demonstration %s (no lake-chart glue in this build)", bOn ? "on" : "off");
   H_DATABASE_bUpdateValueU32(FCID("IPCG"), bOn ? 1 : 0, P_NORMAL);
 }
+
+// Nothing is open, so the lake list is empty.
+U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void) { return 0; }
+BOOLEAN U_CHART_GENERIC_bLakeListIsRecordValid(U32 /*nIndex*/) { return FALSE; }
+const char *U_CHART_GENERIC_pcLakeListGetName(U32 /*nIndex*/) { return nullptr; }
+double U_CHART_GENERIC_fLakeListGetLatitude(U32 /*nIndex*/) { return 0.0; }
+double U_CHART_GENERIC_fLakeListGetLongitude(U32 /*nIndex*/) { return 0.0; }
+BOOLEAN U_CHART_GENERIC_bLakeListIsHiDef(U32 /*nIndex*/) { return FALSE; }
+const char *U_CHART_GENERIC_pcLakeListGetHiDefCode(void) { return nullptr; }
+const char *U_CHART_GENERIC_pcLakeListGetInfo1(U32 /*nIndex*/) { return ""; }
+const char *U_CHART_GENERIC_pcLakeListGetInfo2(U32 /*nIndex*/) { return ""; }
+double U_CHART_GENERIC_fLakeListGetChartScale(U32 /*nIndex*/) { return 0.0; }
 
 // Nothing is ever open, so there is nothing to draw.
 U32 U_CHART_GENERIC_eRenderChart(tag_CHART_VIEW_INFO * /*pNVI*/) { return 0x80000000u; }

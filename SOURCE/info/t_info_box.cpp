@@ -305,7 +305,14 @@ S32 s_nDrawDigitsBox(BITMAP *pBitmap, S32 nMinWidth, S32 nHeight, S32 x, S32 y, 
       POINT units{value.x + UNITS_AFTER_VALUE, value.y + UNITS_AFTER_VALUE};
       s_vText(pBitmap, u32Text, &units, pUnitsFont, pcUnits);
     }
-    title = POINT{x + LOW_TITLE_DX, t};
+    // A title too wide for its usual place moves left so that it ends inside the box.
+    S32 tx = x + LOW_TITLE_DX;
+    if (const char *const *ppcTitle = s_ppcTitle(fcid)) {
+      const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(pUnitsFont, info::Bytes(info::Text(ppcTitle, nLang)))) +
+                     (pUnitsFont == std_11x14_font_def_ptr ? 2 : 0);
+      tx = std::max(x + BOX_INSET, std::min(tx, x + Wb - BOX_INSET - tw));
+    }
+    title = POINT{tx, t};
   }
   const POINT titleAt = title;
   T_INFO_vDrawInfoBoxTitle(pBitmap, &title, fcid, pUnitsFont, nLang);

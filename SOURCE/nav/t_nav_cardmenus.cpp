@@ -8,6 +8,7 @@
 #include "LSVC/l_sema.h"
 #include "chart/t_chart.h"
 #include "chart/t_chart_layer.h"
+#include "chart/u_chart_generic.h"
 #include "menu/u_menu.h"
 #include "nav/t_nav_chart.h"
 #include "nav/t_nav_cursor.h"

@@ -359,7 +359,12 @@ void T_NAV_vSelectWaypointToCursorTo(void) {
   T_NAV_vSetNavUIError(&NAV_No_Saved_Waypoints);
   L_SEMA_Signal(SEMA_KEYCLICK_BAD);
 }
-void T_NAV_vSelectTWRPointToCursorTo(void) { L_SEMA_Signal(SEMA_KEYCLICK_GOOD); }
+// With the autopilot the cursor goes to a waypoint or an autopilot track of
+// the point list; the list opens even when empty, so the click is always good.
+void T_NAV_vSelectTWRPointToCursorTo(void) {
+  T_NAV_EDIT_bSelectTWRPointSetup(T_NAV_vCursorToTWRPoint, nullptr, &NAV_Select_Point_To_Cursor_To, TRUE, FALSE);
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+}
 
 void T_NAV_vSetupAISMenuItems(void) {
   static const MENU_TEXT_TABLE apChoices[] = {&NAV_AIS};

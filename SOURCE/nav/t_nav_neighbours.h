@@ -1,7 +1,7 @@
 // What the cursor, the navigation keys, the marks and the chart card menus ask
 // of neighbours that do not offer it yet: the navigation dialogs' key
 // handlers, the weather pane, the manager's icon chooser and edit dialog, the
-// chart's information and card questions, the lake list,
+// chart's information and card questions,
 // the autopilot's waypoint deletion and the navigation menus' own items. Each
 // answers as the idle neighbour would (t_nav_neighbours_standin.cpp).
 #pragma once
@@ -32,13 +32,8 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 u16Waypoint);
 void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
 // The chart (its declutter and custom layer set are the chart layers', in
 // chart/t_chart_layer.h): whether a card device's folder mask holds a folder
-// kind, the lake list's size.
+// kind.
 BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row);
-U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void);
-// The lake list to choose from (FALSE when empty) and one lake's point and
-// chart scale (FALSE when there is no such record).
-BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(void (*pfnSelect)(U32), NAV_TEXT pConfirm, NAV_TEXT pTitle);
-BOOLEAN T_NAV_vCopyLakeListPoint(U32 nIndex, POINT *pPoint, S32 *pnScale);
 // The waypoint edit dialog without the share field.
 void T_NAV_EDIT_vResetWyptStateTable(void);
 // The autopilot deletes its copy of the waypoint.

@@ -1,7 +1,7 @@
 // The neighbours' answers that the cursor, the navigation keys, the marks and
 // the chart card menus need before their owners offer them, each as the idle
 // neighbour would answer: the information page takes no key, no weather
-// pane nor its navigation picture, the chart has no lake list; a card
+// pane nor its navigation picture; a card
 // device's folder mask holds bit n for the folder of row n (the two satellite views are never folders);
 // the autopilot keeps no copy.
 #include "LSVC/l_sema.h"
@@ -30,10 +30,4 @@ BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row) 
     return FALSE;
   return (u32Mask >> u32Row) & 1u ? TRUE : FALSE;
 }
-U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void) { return 0; }
-
-BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(void (* /*pfnSelect*/)(U32), NAV_TEXT /*pConfirm*/, NAV_TEXT /*pTitle*/) {
-  return FALSE;
-}
-BOOLEAN T_NAV_vCopyLakeListPoint(U32 /*nIndex*/, POINT* /*pPoint*/, S32* /*pnScale*/) { return FALSE; }
 void T_NAV_EDIT_vResetWyptStateTable(void) {}

@@ -125,10 +125,51 @@ void vStartsFirst(ST_POINT_TYPE_INDEX *pList, S32 n) {
   }
 }
 
-COMPARE pfnPointOrder(NAV_WPT_SORT_ORDER eOrder) {
-  if (eOrder == NAV_WPT_SORT_BY_DISTANCE) return T_NAV_nCompareTwrPointsByDistance;
-  if (eOrder == NAV_WPT_SORT_BY_TIME) return T_NAV_nCompareTwrPointsByTime;
-  return T_NAV_nCompareTwrPointsByName;
+// The point list sorted with each entry's key read once (its name, date or
+// distance), in the order the entry comparisons give: a list of thousands
+// would otherwise look its names up again at every comparison.
+struct KEYED_POINT {
+  U64 u64NameHead;  // the name's first 8 bytes, most significant first
+  char acName[24];
+  U32 u32Date;
+  double dDistance;
+  ST_POINT_TYPE_INDEX e;
+};
+KEYED_POINT s_aKeyedPoints[NAV_POINT_LIST_MAX];  // under lock 9
+
+void vSortPoints(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
+  if (n < 2) return;
+  KEYED_POINT *const pKeyed = s_aKeyedPoints;
+  for (S32 i = 0; i < n; ++i) {
+    KEYED_POINT &k = pKeyed[i];
+    k.e = pList[i];
+    if (eOrder == NAV_WPT_SORT_BY_DISTANCE) {
+      k.dDistance = T_NAV_dGetTwrPointDistance(&k.e);
+    } else if (eOrder == NAV_WPT_SORT_BY_TIME) {
+      POINT pt{};
+      T_NAV_vGetTwrPointDateTime(&k.e, &k.u32Date, &pt);
+    } else {
+      // Zeros after the name, so the head compares as strcmp would.
+      std::memset(k.acName, 0, sizeof k.acName);
+      T_NAV_vGetTwrPointName(&k.e, k.acName, sizeof k.acName, FALSE);
+      k.u64NameHead = 0;
+      for (size_t b = 0; b < 8; ++b) k.u64NameHead = k.u64NameHead << 8 | static_cast<unsigned char>(k.acName[b]);
+    }
+  }
+  auto less = [eOrder](const KEYED_POINT &a, const KEYED_POINT &b) {
+    int c = 0;
+    if (eOrder == NAV_WPT_SORT_BY_DISTANCE)
+      c = a.dDistance < b.dDistance ? -1 : (a.dDistance > b.dDistance ? 1 : 0);
+    else if (eOrder == NAV_WPT_SORT_BY_TIME)
+      c = nCompareU32Newest(a.u32Date, b.u32Date);
+    else if (a.u64NameHead != b.u64NameHead)
+      c = a.u64NameHead < b.u64NameHead ? -1 : 1;
+    else
+      c = std::strcmp(a.acName + 8, b.acName + 8);
+    return c != 0 ? c < 0 : nStartBeforeEnd(a.e, b.e) < 0;
+  };
+  std::stable_sort(pKeyed, pKeyed + n, less);
+  for (S32 i = 0; i < n; ++i) pList[i] = pKeyed[i].e;
 }
 
 COMPARE pfnWaypointOrder(NAV_WPT_SORT_ORDER eOrder) {
@@ -690,9 +731,8 @@ void T_NAV_vGetSortedPointsList(NAV_WPT_SORT_ORDER eOrder, S32 *pnCount, ST_POIN
     });
   }
   if (eOrder == NAV_WPT_SORT_BY_DISTANCE) vStartDistanceSort();
-  const COMPARE pfn = pfnPointOrder(eOrder);
-  vSort(pList, pList + nMob, pfn);
-  vSort(pList + nMob, pList + n, pfn);
+  vSortPoints(pList, nMob, eOrder);
+  vSortPoints(pList + nMob, n - nMob, eOrder);
   vStartsFirst(pList + nMob, n - nMob);
   *pnCount = n;
 }

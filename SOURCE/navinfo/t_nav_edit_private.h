@@ -124,6 +124,27 @@ void T_NAV_vSWCancel(void);
 void T_NAV_vSTSelect(void);
 void T_NAV_vSTCancel(void);
 
+// ---- The lake list (the select-waypoint list in its lake mode) --------------------
+
+// The lake ranges of the lake list's sort row, by first letter or survey.
+typedef enum tag_NAV_LAKELIST_SORT_ORDER : U32 {
+  NAV_LAKELIST_SORT_BY_A_F = 0,
+  NAV_LAKELIST_SORT_BY_G_L = 1,
+  NAV_LAKELIST_SORT_BY_M_R = 2,
+  NAV_LAKELIST_SORT_BY_S_Z = 3,
+  NAV_LAKELIST_SORT_BY_HI_DEF = 4,
+  NAV_LAKELIST_SORT_BY_SIZEOFLIST = 5,
+} NAV_LAKELIST_SORT_ORDER;
+
+// The lakes of a range as lake-list indexes, sorted by name without regard to
+// case; at most 12,000 (the list buffer), each below 65,536.
+void T_NAV_EDIT_vGetSortedLakeLists(NAV_LAKELIST_SORT_ORDER eSortBy, U32 *pnCount, U16 *pu16Indexes);
+// Two lakes (pointers to U16 lake-list indexes) by name, 'A' to 'Z' taken as
+// 'a' to 'z': -1, 0 or 1.
+int T_NAV_EDIT_nCompareLakeListItemsByName(const void *pW1, const void *pW2);
+// TRUE while the select-waypoint list lists lakes.
+BOOLEAN T_NAV_EDIT_bLakeListMode(void);
+
 // ---- The AIS target list ------------------------------------------------------------
 
 // What the list shows: the selected pool index, the first row's, the MMSI followed.

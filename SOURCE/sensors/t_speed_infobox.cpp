@@ -13,7 +13,7 @@
 
 namespace {
 constexpr S32 BOX_W = 156, BOX_H = 94;
-constexpr COLOR DIVIDER_COLOUR = 129;
+constexpr U32 DIVIDER_ENTRY = 129;  // of the colour table
 }  // namespace
 
 void IBRF_vRenderTripLogInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32 nLang) {
@@ -25,10 +25,11 @@ void IBRF_vRenderTripLogInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32 
   T_INFO_vDrawInfoBar(pBitmap, BOX_W, BOX_H, x, y,
                       T_RADAR_bIsMyRadarInfoView(eView) || T_INFO_bIsMssView() ? IBS_ALWAYS_BLACK_BAR
                                                                                 : IBS_SEMITRANSPARENT_WHITE_BAR);
+  const COLOR divider = gCOLOR_pcolColorTable[DIVIDER_ENTRY];
   POINT line{x + 4, y + 59};
-  G_BOX_vDrawFilled(pBitmap, DIVIDER_COLOUR, &line, 148, 2);
+  G_BOX_vDrawFilled(pBitmap, divider, &line, 148, 2);
   line = POINT{x + 77, y + 4};
-  G_BOX_vDrawFilled(pBitmap, DIVIDER_COLOUR, &line, 2, 55);
+  G_BOX_vDrawFilled(pBitmap, divider, &line, 2, 55);
   const POINT icon{x + 4, y + 90 - triplog_icon.nHeight};
   G_ICON_vPut(pBitmap, &triplog_icon, &icon);
   T_INFO_nDrawInfoBox(pBitmap, BOX_W, 33, x, y + 61, FCID("STLT"), f15x21_font_def_ptr, f15x21_font_def_ptr, IBS_NONE,

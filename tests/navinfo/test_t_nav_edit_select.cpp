@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "info_screen.h"
+#include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
 #include "nav/u_nav.h"
 #include "navinfo/t_nav_alarm.h"
@@ -198,6 +199,27 @@ TEST_F(SelectList, PointListMovesWithoutScrollingToTheEighthAndOffersWakelinesOn
                                   DB_TIMEOUT_NEVER);
   T_NAV_EDIT_bSelectTWRPointSetup(PointPicked, nullptr, &kTitle, TRUE, TRUE);
   EXPECT_EQ(Clicks("ee"), "+-") << "Wakelines with the autopilot, then the end";
+}
+
+// The autopilot's Cursor To opens the point list even when it is empty, and
+// the picked waypoint becomes the cursor waypoint.
+TEST_F(SelectList, AutopilotCursorToOpensThePointList) {
+  H_DATABASE_bUpdateEverythingBoolean(FCID("IPNE"), TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SNWS"), NAV_WPT_SORT_BY_NAME, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ClearSemas();
+  T_NAV_vSelectTWRPointToCursorTo();
+  EXPECT_TRUE(Signalled(SEMA_KEYCLICK_GOOD));
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_SELECT_TWR_POINT);
+  EXPECT_EQ(T_NAV_EDIT_sSelectPointView().nCount, 0u);
+  PressKeys("x");
+  const U16 id = AddWaypoint("CURSOR", 100);
+  T_NAV_vSelectTWRPointToCursorTo();
+  ASSERT_EQ(T_NAV_EDIT_sSelectPointView().nCount, 1u);
+  PressKeys("se");
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+  U32 u = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("ICWP"), &u, nullptr, nullptr));
+  EXPECT_EQ(u, id);
 }
 
 TEST_F(SelectList, PointListAsDrawn) {

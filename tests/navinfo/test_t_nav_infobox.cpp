@@ -90,6 +90,19 @@ TEST_F(NavInfoBox, StackedBoxesDrawOnlyWhileNavigating) {
   }
 }
 
+// Each title of the stacked boxes ends inside the 156-pixel box, also the
+// widest ("Speed" of the lower box).
+TEST_F(NavInfoBox, StackedTitlesStayInsideTheirBox) {
+  SetU32("INIP", 1);
+  for (auto pfn : {IBRF_vRenderTimeToGoOverSpeedInfoBox, IBRF_vRenderCrossTrackOverErrorDistanceToGoInfoBox}) {
+    Screen s;
+    POINT pt{0, 385};
+    pfn(s.pBitmap, &pt, VIBD_DOWN, 0);
+    for (int y = 385; y < 385 + 94; ++y)
+      for (int x = 156; x < 200; ++x) ASSERT_EQ(s.Row(y)[x], infotest::kBlank) << x << "," << y;
+  }
+}
+
 TEST_F(NavInfoBox, ContourModeShowsElapsedTimeAndDistanceTravelled) {
   SetU32("INIP", 1);
   for (U32 mode : {0u, 1u, 9u}) {

@@ -53,6 +53,24 @@ void *U_CHART_GENERIC_vSHMPilotInit(double dLatitude, double dLongitude, int nMa
 // The scale correction of the open lake chart (1.0 without one).
 double U_CHART_GENERIC_fScaleAdjustment(void);
 
+// The lake list of the open lake-chart data set, by record index; without an
+// open data set: 0 records, no record valid, no name or code, 0.0 degrees,
+// empty information texts and chart scale 0. The texts stay valid until the
+// next call of the same accessor.
+U32 U_CHART_GENERIC_nLakeListGetNumberOfRecords(void);
+BOOLEAN U_CHART_GENERIC_bLakeListIsRecordValid(U32 nIndex);
+const char *U_CHART_GENERIC_pcLakeListGetName(U32 nIndex);
+double U_CHART_GENERIC_fLakeListGetLatitude(U32 nIndex);
+double U_CHART_GENERIC_fLakeListGetLongitude(U32 nIndex);
+BOOLEAN U_CHART_GENERIC_bLakeListIsHiDef(U32 nIndex);
+// The list's two-letter code of high-definition surveys.
+const char *U_CHART_GENERIC_pcLakeListGetHiDefCode(void);
+// The county line and the size line of a lake.
+const char *U_CHART_GENERIC_pcLakeListGetInfo1(U32 nIndex);
+const char *U_CHART_GENERIC_pcLakeListGetInfo2(U32 nIndex);
+// The chart scale index that shows the whole lake on the screen.
+double U_CHART_GENERIC_fLakeListGetChartScale(U32 nIndex);
+
 struct tag_CHART_VIEW_INFO;
 // Renders the open lake-chart data set into the view's image: 0x80000000, or
 // a chart-library status.

@@ -92,6 +92,14 @@ BOOLEAN T_NAV_EDIT_bSelectTWRPointSetup(void (*pfnSelect)(ST_POINT_TYPE_INDEX *)
 BOOLEAN T_NAV_EDIT_bSelectWaypointSetup(void (*pfnSelect)(U32), const char *(*pConfirmText)[NUMBER_OF_LANGUAGES],
                                         const char *(*pTitle)[NUMBER_OF_LANGUAGES],
                                         BOOLEAN bDisplayNetworkedWaypoints);
+// The lakes of the lake-chart card to pick one from, a range of first letters
+// at a time: pfnSelect gets its lake-list index. FALSE, opening nothing, when
+// no lake's name begins with A to F.
+BOOLEAN T_NAV_EDIT_bSelectLakeListSetup(void (*pfnSelect)(U32), const char *(*pConfirmText)[NUMBER_OF_LANGUAGES],
+                                        const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+// A lake's position in Mercator metres and the chart scale that shows it whole;
+// FALSE, writing nothing, when there is no such lake.
+BOOLEAN T_NAV_vCopyLakeListPoint(U32 nIndex, POINT *pPoint, S32 *pnScale);
 BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pfnSelect)(U32), const char *(*pConfirmText)[NUMBER_OF_LANGUAGES],
                                      const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
 // The dialogs' resets (with the data-store priority of their defaults) and set-ups.
