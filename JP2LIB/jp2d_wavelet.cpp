@@ -1,11 +1,28 @@
-// The inverse wavelet transform of one tile-component: the band rows are
-// gathered level by level from the coarsest, interleaved and lifted in place,
-// and the rows of the decoded resolution are then handed out one at a time.
+// The inverse wavelet transform of one tile-component, row by row: each level
+// keeps a window of a few rows, lifted along the columns as rows arrive, and
+// pulls its band rows and the low-pass rows of the next coarser level only
+// when a row needs them. Memory is bounded by the tile's width, not its area,
+// so large tiles fit the unit's allocator beside the other tasks.
 #include <algorithm>
 #include <cstring>
 #include <type_traits>
 
 #include "jp2_internal.h"
+
+namespace {
+// Rows a level keeps: the 9/7 lifting of a row reaches four rows ahead and
+// reads one row behind.
+constexpr U32 RING = 8;
+
+struct Level {
+  U32 w, h, dx, dy;
+  U32 loaded;     // rows interleaved and lifted horizontally so far
+  U32 delivered;  // rows handed to the next finer level
+  U8 *rows;       // RING rows of w + 2 samples: one spare either side
+  S32 stage[RING];
+  U32 tag[RING];
+};
+}  // namespace
 
 struct JP2_Wavelet_Decomp {
   JP2_Decomp *h;
@@ -14,11 +31,9 @@ struct JP2_Wavelet_Decomp {
   S32 path;
   U32 sample_bytes;
   U32 width, height;  // the decoded resolution
-  U8 *plane;          // width x height samples once synthesised
-  U8 *work;           // the next finer level while it is built
-  U8 *line;           // one column or row with its two mirrored ends
-  U8 *zero;           // stands for a missing band row
-  S32 done;
+  S32 count;          // levels synthesised
+  Level *levels;      // resolution r at index r - 1
+  U8 *out;            // the row handed out: the window's rows may still be read
 };
 
 namespace {
@@ -103,79 +118,153 @@ void synth97(typename P::T *a, U32 n, U32 d) {
 }
 
 template <typename P>
+constexpr bool REVERSIBLE = std::is_same_v<P, Rev16> || std::is_same_v<P, Rev32>;
+
+template <typename P>
 void synth(typename P::T *a, U32 n, U32 d) {
-  if constexpr (std::is_same_v<P, Rev16> || std::is_same_v<P, Rev32>)
+  if constexpr (REVERSIBLE<P>)
     synth53<P>(a, n, d);
   else
     synth97<P>(a, n, d);
 }
 
-// Level k from level k + 1 (already in wd->plane, stride w_next) and the three
-// bands of resolution NL - k: interleave into work, lift rows then columns.
 template <typename P>
-S32 build_level(JP2_Wavelet_Decomp *wd, const JP2_Tile_Component &tc, S32 r, U32 w_next) {
+typename P::T *row_of(const Level &L, U32 y) {
   using T = typename P::T;
-  JP2_Resolution &res = tc.resolutions[r];
-  Extent e = extent_of(res);
-  U32 dx = e.x0 & 1, dy = e.y0 & 1;
-  T *low = reinterpret_cast<T *>(wd->plane);
-  T *out = reinterpret_cast<T *>(wd->work);
-  // Low-pass samples: level k + 1.
-  for (U32 y = dy; y < e.h; y += 2)
-    for (U32 x = dx; x < e.w; x += 2) out[U64{y} * e.w + x] = low[U64{(y - dy) >> 1} * w_next + ((x - dx) >> 1)];
-  // The three bands: HL (odd x, even y), LH (even x, odd y), HH (odd x, odd y).
-  for (S32 b = 0; b < 3; ++b) {
-    Extent be = band_extent(res, b + 1);
-    U32 px = (b == 1) ? dx : 1 - dx;  // the first column of the band in the level
-    U32 py = (b == 0) ? dy : 1 - dy;
-    for (U32 j = 0; j < be.h; ++j) {
-      void *row = nullptr;
-      S32 rc = res.buffers[b] ? JP2_Band_Buffer_Get_Next_Line(res.buffers[b], wd->h, &row) : 0;
-      if (rc != 0) return rc;
-      const T *src = row ? static_cast<const T *>(row) : reinterpret_cast<const T *>(wd->zero);
-      U64 y = U64{py} + 2 * U64{j};
-      if (y >= e.h) continue;
-      for (U32 i = 0; i < be.w; ++i) {
-        U64 x = U64{px} + 2 * U64{i};
-        if (x < e.w) out[y * e.w + x] = src[i];
-      }
-    }
+  return reinterpret_cast<T *>(L.rows) + U64{y % RING} * (L.w + 2) + 1;
+}
+
+// The lifting pass q (0 first) of every row of one parity: rows whose parity
+// is dy take the even passes, the others the odd ones. A row is final after
+// its last pass, or at once in a level of one row.
+template <typename P>
+S32 final_pass(const Level &L, U32 y) {
+  constexpr S32 passes = REVERSIBLE<P> ? 2 : 4;
+  if (L.h == 1) return -1;
+  return (y & 1) == L.dy ? passes - 2 : passes - 1;
+}
+
+template <typename P>
+void lift_row(typename P::T *x, const typename P::T *a, const typename P::T *b, U32 w, S32 q) {
+  if constexpr (REVERSIBLE<P>) {
+    if (q == 0)
+      for (U32 i = 0; i < w; ++i) x[i] = P::even(x[i], a[i], b[i]);
+    else
+      for (U32 i = 0; i < w; ++i) x[i] = P::odd(x[i], a[i], b[i]);
+  } else {
+    for (U32 i = 0; i < w; ++i) x[i] = P::lift(x[i], a[i], b[i], q);
   }
-  T *line = reinterpret_cast<T *>(wd->line) + 1;
-  for (U32 y = 0; y < e.h && e.w > 0; ++y) {
-    T *row = out + U64{y} * e.w;
-    std::memcpy(line, row, e.w * sizeof(T));
-    synth<P>(line, e.w, dx);
-    std::memcpy(row, line, e.w * sizeof(T));
-  }
-  for (U32 x = 0; x < e.w && e.h > 0; ++x) {
-    for (U32 y = 0; y < e.h; ++y) line[y] = out[U64{y} * e.w + x];
-    synth<P>(line, e.h, dy);
-    for (U32 y = 0; y < e.h; ++y) out[U64{y} * e.w + x] = line[y];
-  }
-  std::swap(wd->plane, wd->work);
+}
+
+// One band row into every second sample of row from column first; a band
+// without a row (outside the decoded window, or past its end) gives zeros,
+// as the row already holds.
+template <typename P>
+S32 put_band(JP2_Wavelet_Decomp *wd, const JP2_Resolution &res, S32 b, U32 j, typename P::T *row, U32 w, U32 first) {
+  using T = typename P::T;
+  const Extent be = band_extent(res, b + 1);
+  if (j >= be.h || !res.buffers[b]) return JP2_OK;
+  void *line = nullptr;
+  S32 rc = JP2_Band_Buffer_Get_Next_Line(res.buffers[b], wd->h, &line);
+  if (rc != 0 || !line) return rc;
+  const T *src = static_cast<const T *>(line);
+  for (U32 i = 0, x = first; i < be.w && x < w; ++i, x += 2) row[x] = src[i];
   return JP2_OK;
 }
 
 template <typename P>
-S32 synthesise(JP2_Wavelet_Decomp *wd, const JP2_Tile_Component &tc) {
+S32 next_row(JP2_Wavelet_Decomp *wd, S32 r, const typename P::T **row);
+
+// Interleaves the next row of level r from its band rows (and, for a low-pass
+// row, the next row of level r - 1) and synthesises it horizontally.
+template <typename P>
+S32 load_row(JP2_Wavelet_Decomp *wd, S32 r) {
   using T = typename P::T;
-  JP2_Resolution &r0 = tc.resolutions[0];
-  Extent ll = band_extent(r0, 0);
-  T *plane = reinterpret_cast<T *>(wd->plane);
-  for (U32 j = 0; j < ll.h; ++j) {
-    void *row = nullptr;
-    S32 rc = r0.buffers[0] ? JP2_Band_Buffer_Get_Next_Line(r0.buffers[0], wd->h, &row) : 0;
-    if (rc != 0) return rc;
-    const T *src = row ? static_cast<const T *>(row) : reinterpret_cast<const T *>(wd->zero);
-    std::memcpy(plane + U64{j} * ll.w, src, U64{ll.w} * sizeof(T));
+  Level &L = wd->levels[r - 1];
+  const JP2_Resolution &res = wd->h->image->tiles[wd->tile].comps[wd->comp].resolutions[r];
+  const U32 y = L.loaded;
+  T *row = row_of<P>(L, y);
+  std::memset(row - 1, 0, (U64{L.w} + 2) * sizeof(T));
+  const U32 j = y >> 1;  // the band row: rows alternate low and high from parity dy
+  S32 rc = JP2_OK;
+  if ((y & 1) == L.dy) {
+    const T *low = nullptr;
+    rc = next_row<P>(wd, r - 1, &low);
+    const JP2_Resolution *coarser = &wd->h->image->tiles[wd->tile].comps[wd->comp].resolutions[0];
+    const U32 w_low = r == 1 ? band_extent(*coarser, 0).w : wd->levels[r - 2].w;
+    if (rc == 0 && low)
+      for (U32 i = 0, x = L.dx; i < w_low && x < L.w; ++i, x += 2) row[x] = low[i];
+    if (rc == 0) rc = put_band<P>(wd, res, 0, (y - L.dy) >> 1, row, L.w, 1 - L.dx);
+  } else {
+    rc = put_band<P>(wd, res, 1, L.dy ? j : (y - 1) >> 1, row, L.w, L.dx);
+    if (rc == 0) rc = put_band<P>(wd, res, 2, L.dy ? j : (y - 1) >> 1, row, L.w, 1 - L.dx);
   }
-  U32 w_next = ll.w;
-  for (S32 r = 1; r <= tc.levels_decoded; ++r) {
-    S32 rc = build_level<P>(wd, tc, r, w_next);
+  if (rc != 0) return rc;
+  if (L.w > 0) synth<P>(row, L.w, L.dx);
+  if (L.h == 1 && L.dy)
+    for (U32 x = 0; x < L.w; ++x) row[x] = P::half(row[x]);
+  L.tag[y % RING] = y;
+  L.stage[y % RING] = -1;
+  ++L.loaded;
+  return JP2_OK;
+}
+
+// Brings row y of level r to lifting pass target, running first the passes
+// its neighbours (mirrored at the level's ends) need.
+template <typename P>
+S32 ensure(JP2_Wavelet_Decomp *wd, S32 r, U32 y, S32 target) {
+  Level &L = wd->levels[r - 1];
+  while (L.loaded <= y) {
+    S32 rc = load_row<P>(wd, r);
     if (rc != 0) return rc;
-    w_next = extent_of(tc.resolutions[r]).w;
   }
+  const U32 s = y % RING;
+  if (L.tag[s] != y) return JP2_ERR_VALUE;  // left the window: cannot happen with RING rows
+  while (L.stage[s] < target) {
+    const S32 q = L.stage[s] < 0 ? ((y & 1) == L.dy ? 0 : 1) : L.stage[s] + 2;
+    const U32 up = y > 0 ? y - 1 : 1;
+    const U32 down = y + 1 < L.h ? y + 1 : y - 1;
+    S32 rc = ensure<P>(wd, r, up, q - 1);
+    if (rc == 0) rc = ensure<P>(wd, r, down, q - 1);
+    if (rc != 0) return rc;
+    lift_row<P>(row_of<P>(L, y), row_of<P>(L, up), row_of<P>(L, down), L.w, q);
+    L.stage[s] = q;
+  }
+  return JP2_OK;
+}
+
+// The next row of level r, or null once the level is done; level 0 is the
+// LL band. The row stays valid until the level's next row is asked for.
+template <typename P>
+S32 next_row(JP2_Wavelet_Decomp *wd, S32 r, const typename P::T **row) {
+  *row = nullptr;
+  if (r == 0) {
+    JP2_Band_Buffer *ll = wd->h->image->tiles[wd->tile].comps[wd->comp].resolutions[0].buffers[0];
+    void *line = nullptr;
+    S32 rc = ll ? JP2_Band_Buffer_Get_Next_Line(ll, wd->h, &line) : JP2_OK;
+    *row = static_cast<const typename P::T *>(line);
+    return rc;
+  }
+  Level &L = wd->levels[r - 1];
+  if (L.delivered >= L.h) return JP2_OK;
+  S32 rc = ensure<P>(wd, r, L.delivered, final_pass<P>(L, L.delivered));
+  if (rc != 0) return rc;
+  *row = row_of<P>(L, L.delivered);
+  ++L.delivered;
+  return JP2_OK;
+}
+
+template <typename P>
+S32 deliver(JP2_Wavelet_Decomp *wd) {
+  using T = typename P::T;
+  const T *src = nullptr;
+  S32 rc = next_row<P>(wd, wd->count, &src);
+  if (rc != 0) return rc;
+  T *out = reinterpret_cast<T *>(wd->out);
+  if (src)
+    std::memcpy(out, src, U64{wd->width} * sizeof(T));
+  else
+    std::memset(out, 0, U64{wd->width} * sizeof(T));
   return JP2_OK;
 }
 
@@ -197,49 +286,46 @@ S32 JP2_Wavelet_Decomp_New(JP2_Wavelet_Decomp **out, JP2_Memory *mem, JP2_Decomp
   wd->comp = comp;
   wd->path = JP2_Wavelet_Path(tc);
   wd->sample_bytes = tc.wide ? 4 : 2;
+  wd->count = tc.levels_decoded;
   Extent e = extent_of(tc.resolutions[tc.levels_decoded]);
   wd->width = e.w;
   wd->height = e.h;
-  // The largest of the levels is the decoded one; bands are never wider.
-  U64 longest = std::max<U64>(e.w, e.h);
-  for (S32 r = 0; r <= tc.levels_decoded; ++r)
-    for (S32 s = 0; s < 4; ++s) longest = std::max<U64>(longest, band_extent(tc.resolutions[r], s).w);
-  U64 plane = std::max<U64>(U64{e.w} * e.h, 1) * wd->sample_bytes;
-  if (plane > 0x7FFFFFF0u || longest > 0x7FFFFFF0u / 8) return JP2_ERR_MEMORY;
-  wd->plane = JP2_Alloc_Array<U8>(mem, static_cast<S64>(plane));
-  wd->work = tc.levels_decoded > 0 ? JP2_Alloc_Array<U8>(mem, static_cast<S64>(plane)) : nullptr;
-  wd->line = JP2_Alloc_Array<U8>(mem, static_cast<S64>((longest + 2) * wd->sample_bytes));
-  wd->zero = JP2_Alloc_Array<U8>(mem, static_cast<S64>((longest + 2) * wd->sample_bytes));
-  if (!wd->plane || (tc.levels_decoded > 0 && !wd->work) || !wd->line || !wd->zero) return JP2_ERR_MEMORY;
+  if ((U64{e.w} + 2) * RING * wd->sample_bytes > 0x7FFFFFF0u) return JP2_ERR_MEMORY;
+  wd->out = JP2_Alloc_Array<U8>(mem, static_cast<S64>((U64{e.w} + 2) * wd->sample_bytes));
+  if (!wd->out) return JP2_ERR_MEMORY;
+  if (wd->count == 0) return JP2_OK;
+  wd->levels = JP2_Alloc_Array<Level>(mem, wd->count);
+  if (!wd->levels) return JP2_ERR_MEMORY;
+  for (S32 r = 1; r <= wd->count; ++r) {
+    Level &L = wd->levels[r - 1];
+    Extent le = extent_of(tc.resolutions[r]);
+    L = Level{le.w, le.h, le.x0 & 1, le.y0 & 1, 0, 0, nullptr, {}, {}};
+    L.rows = JP2_Alloc_Array<U8>(mem, static_cast<S64>((U64{le.w} + 2) * RING * wd->sample_bytes));
+    if (!L.rows) return JP2_ERR_MEMORY;
+  }
   return JP2_OK;
 }
 
 S32 JP2_Wavelet_Decomp_Delete(JP2_Wavelet_Decomp **wd, JP2_Memory *mem) {
   if (!*wd) return JP2_OK;
-  JP2_Memory_Free(mem, &(*wd)->plane);
-  JP2_Memory_Free(mem, &(*wd)->work);
-  JP2_Memory_Free(mem, &(*wd)->line);
-  JP2_Memory_Free(mem, &(*wd)->zero);
+  if ((*wd)->levels)
+    for (S32 r = 0; r < (*wd)->count; ++r) JP2_Memory_Free(mem, &(*wd)->levels[r].rows);
+  JP2_Memory_Free(mem, &(*wd)->levels);
+  JP2_Memory_Free(mem, &(*wd)->out);
   return JP2_Memory_Free(mem, wd);
 }
 
 S32 JP2_Wavelet_Decomp_Next_Line(JP2_Wavelet_Decomp *wd, void **row) {
   if (wd->rows_delivered >= wd->height) return JP2_OK;
-  const JP2_Tile_Component &tc = wd->h->image->tiles[wd->tile].comps[wd->comp];
-  if (!wd->done) {
-    S32 rc = JP2_OK;
-    switch (wd->path) {
-      case REV16: rc = synthesise<Rev16>(wd, tc); break;
-      case REV32: rc = synthesise<Rev32>(wd, tc); break;
-      case FIXED97: rc = synthesise<Fixed97>(wd, tc); break;
-      default: rc = synthesise<Float97>(wd, tc); break;
-    }
-    if (rc != 0) return rc;
-    wd->done = 1;
-    // Only the finished plane is read from here on.
-    JP2_Memory_Free(wd->h->mem, &wd->work);
+  S32 rc = JP2_OK;
+  switch (wd->path) {
+    case REV16: rc = deliver<Rev16>(wd); break;
+    case REV32: rc = deliver<Rev32>(wd); break;
+    case FIXED97: rc = deliver<Fixed97>(wd); break;
+    default: rc = deliver<Float97>(wd); break;
   }
-  *row = wd->plane + U64{wd->rows_delivered} * wd->width * wd->sample_bytes;
+  if (rc != 0) return rc;
+  *row = wd->out;
   ++wd->rows_delivered;
   return JP2_OK;
 }

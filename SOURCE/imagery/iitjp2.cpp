@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "LSVC/l_path.h"
+#include "LSVC/l_utils.h"
 #include "imagery/iit_jp2.h"
 #include "runtime/h_memory.h"
 
@@ -187,15 +188,22 @@ bool LwCompatible(const LwInfo *info) {
 
 bool LwDecompress(ItlImage *dst, const ItlRect *region, S32 factor) {
   LwWriteTarget target{dst->width, dst->height, dst->depth, dst->data};
-  const bool ok = gLwHandle != nullptr && region->width > 0 && region->height > 0 &&
-                  JP2_Decompress_SetProp(gLwHandle, 51, reinterpret_cast<intptr_t>(&target)) == 0 &&
-                  JP2_Decompress_SetProp(gLwHandle, 50, reinterpret_cast<intptr_t>(&Lw_Decomp_Write)) == 0 &&
-                  JP2_Decompress_SetProp(gLwHandle, 23, factor) == 0 &&
-                  JP2_Decompress_Region(gLwHandle, static_cast<U32>(region->left),
-                                        static_cast<U32>(region->left + region->width), static_cast<U32>(region->top),
-                                        static_cast<U32>(region->top + region->height)) == 0;
-  if (!ok) EndContext();
-  return ok;
+  if (gLwHandle == nullptr || region->width <= 0 || region->height <= 0) {
+    EndContext();
+    return false;
+  }
+  S32 r = JP2_Decompress_SetProp(gLwHandle, 51, reinterpret_cast<intptr_t>(&target));
+  if (r == 0) r = JP2_Decompress_SetProp(gLwHandle, 50, reinterpret_cast<intptr_t>(&Lw_Decomp_Write));
+  if (r == 0) r = JP2_Decompress_SetProp(gLwHandle, 23, factor);
+  if (r == 0)
+    r = JP2_Decompress_Region(gLwHandle, static_cast<U32>(region->left), static_cast<U32>(region->left + region->width),
+                              static_cast<U32>(region->top), static_cast<U32>(region->top + region->height));
+  if (r == 0) return true;
+  // -1 is memory: the decoder found no free block for its working rows.
+  log_me("JPEG 2000: region %d,%d %dx%d at 1/%d not decoded: error %d%s", region->left, region->top, region->width,
+         region->height, static_cast<int>(factor), static_cast<int>(r), r == JP2_ERR_MEMORY ? " (no memory)" : "");
+  EndContext();
+  return false;
 }
 
 void GetCacheAndBounds(const LwInfo *info, const ItlRect *S, const ItlRect *D, TileCache **cache, ScaleInfo *scale,
@@ -248,6 +256,7 @@ iitError ReadJP2Image(const char *path, ItlImage *dst, const ItlRect *srcRect, c
     result = r.result;
   }
   LwMemClose();
+  if (result != 0) log_me("JPEG 2000 photo %s not drawn: error %d", path, static_cast<int>(result));
   return result;
 }
 

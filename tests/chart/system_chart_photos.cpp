@@ -1,7 +1,7 @@
 // The unit's executable with a chart card whose photo index names aerial
 // photos in "RODUVIDI/CHARTS/TOPDOWN/", made at test time: a JPEG of four
 // coloured quadrants (cjpeg), a tiled photo container (velmar-tpg) and a
-// lossless JPEG 2000 photo in tiles of 128 (Pillow). A GPS on the first
+// lossless untiled JPEG 2000 photo (Pillow). A GPS on the first
 // serial port holds the boat still on the demonstration harbour, making way
 // at 5 knots on a course of 30 degrees; the chart view at scale 12 (a pixel a Mercator metre) with
 // the photos over land and water ('SPCO' 2) and without transparency ('SPOT'
@@ -149,11 +149,10 @@ class ChartPhotosSystem : public systemtest::SystemUnitTest {
     } else if (ext == "TPG") {
       Run(build_ + "/velmar-tpg " + ppm + " " + out + " 64");
     } else {
-      // In tiles of 128: the decoder's blocks for a whole 240 x 160 photo
-      // (six of 76,808 bytes) come from the allocator's largest row, which
-      // the running unit's other tasks leave too little of.
+      // Untiled: the whole photo is one tile larger than the allocator's
+      // 64 KB row, decoded while the unit's other tasks hold large blocks.
       Run("/usr/bin/python3 -c \"from PIL import Image; Image.open('" + ppm + "').save('" + out +
-          "', 'JPEG2000', irreversible=False, tile_size=(128, 128))\"");
+          "', 'JPEG2000', irreversible=False)\"");
     }
   }
   chartgen::Photo IndexEntry(const std::string &name, const Place &p, int w, int h) const {

@@ -4,6 +4,7 @@
 // of the same file. Photos are written losslessly by Pillow.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "imagery/iit_jp2.h"
+#include "runtime/h_memory.h"
 #include "imagery_photos.h"
 
 namespace {
@@ -131,6 +133,40 @@ TEST_F(Jp2, PixelsAndFileShareTheLoadBuffer) {
   ASSERT_EQ(iitInitToolkit(load_.data(), file + pixels, 0, nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(iitReadImage(jp2.c_str(), &d.img, &s, &r), 0);
   ExpectPixels(d, Pillow(jp2, 1), 0, 0);
+}
+
+// In the running unit other tasks keep blocks of the allocator's largest
+// partition (the ping task three of its eight): photos whose tiles are larger
+// than its 64 KB row still decode, and a decode that finds no memory at all
+// says so in the log.
+TEST_F(Jp2, LargeTilesBesideBlocksHeldByOtherTasks) {
+  struct Case {
+    const char *name;
+    int w, h, tile;
+    ItlRect s;
+  };
+  const Case cases[] = {{"untiled", 240, 160, 0, {0, 0, 240, 160}}, {"tiles256", 512, 512, 256, {256, 0, 256, 256}}};
+  std::vector<void *> held;
+  for (int i = 0; i < 3; ++i) held.push_back(H_MEMORY_pvMallocNoWait(H_MEMORY_LARGEST));
+  ASSERT_EQ(std::count(held.begin(), held.end(), nullptr), 0);
+  std::vector<std::string> files;
+  for (const Case &c : cases) {
+    files.push_back(Make(c.name, Pattern(c.w, c.h), c.tile));
+    DEST d(c.s.width, c.s.height);
+    const ItlRect r{0, 0, c.s.width, c.s.height};
+    EXPECT_EQ(iitReadImage(files.back().c_str(), &d.img, &c.s, &r), 0) << c.name;
+    ExpectPixels(d, Pillow(files.back(), 0), c.s.left, c.s.top);
+  }
+  // Every block of 64 KB and more taken.
+  while (void *p = H_MEMORY_pvMallocNoWait(65536)) held.push_back(p);
+  DEST d(240, 160);
+  const ItlRect whole{0, 0, 240, 160};
+  testing::internal::CaptureStdout();
+  EXPECT_NE(iitReadImage(files[0].c_str(), &d.img, &whole, &whole), 0);
+  const std::string log = testing::internal::GetCapturedStdout();
+  for (void *p : held) H_MEMORY_vFree(p);
+  EXPECT_NE(log.find("(no memory)"), std::string::npos) << log;
+  EXPECT_NE(log.find("JPEG 2000 photo " + files[0] + " not drawn"), std::string::npos) << log;
 }
 
 TEST_F(Jp2, MemoryReadsAndSampleWrites) {
