@@ -15,13 +15,6 @@
 // The store's and the engine's calls into the visibility table.
 void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { T_NAV_GROUP_vRebuildVisibleTable(); }
 void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot) { T_NAV_GROUP_vMarkWaypointVisible(u32Slot); }
-void T_NAV_GROUP_vEditSelectedWakeline_Setup(U32 u32Index, U32 /*u32Unused*/) {
-  log_me("autopilot-track edit dialog (not shown): slot %u", static_cast<unsigned>(u32Index));
-}
-// Nothing is ever selected without the window.
-void T_NAV_GROUP_vExportSelectedDataItems(SELECT_EXPORT_DATA *pSelection) {
-  if (pSelection != nullptr) pSelection->SelectedExportCount = 0;
-}
 
 #define GROUP_MGR_LATER(name)                              \
   void name(U32 /*u32Unused*/) {                           \
