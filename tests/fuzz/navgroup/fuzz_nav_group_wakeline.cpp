@@ -9,6 +9,7 @@
 
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "fuzz_nav_group_keys.h"
 #include "fuzz_nav_group_support.h"
 #include "fuzz_nav_support.h"
 #include "key_message.h"
@@ -24,31 +25,16 @@
 
 namespace {
 
-void Setup() {
-  static const std::filesystem::path s_dir = FUZZ_MakeDataDir("wakeline-pages");
-  (void)s_dir;
-  H_DATABASE_vInit();
-  U_CONVERT_vInitialiseConversionUtility();
-  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_SIMULATION, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
-  H_DATABASE_bUpdateValueBoolean(FCID("SIUF"), TRUE, P_NORMAL);
-  navcmds::s_pfnPause = [](U32) {};
-}
-
 void Draw(BITMAP *pScreen) {
   if (s_pPopupWindow != nullptr && s_pPopupWindow->bActive && s_pPopupWindow->pDrawFunc != nullptr)
     s_pPopupWindow->pDrawFunc(s_pPopupWindow, pScreen);
 }
 
-void Key(CURSOR_POSITION cursor) {
-  MSG_KEY_CHANGE k = testsupport::Key(KEY_BIT_CURSOR, cursor);
-  if (s_pPopupWindow != nullptr && s_pPopupWindow->bActive && s_pPopupWindow->pKeyHandleFunc != nullptr)
-    s_pPopupWindow->pKeyHandleFunc(s_pPopupWindow, &k);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  Setup();
+  FUZZ_vStoreSetup("wakeline-pages");
+  H_DATABASE_bUpdateValueBoolean(FCID("SIUF"), TRUE, P_NORMAL);
   FUZZ_vFreshManager();
   FUZZ_READER r{data, size};
   // The controls first, then the header, then as many points as are left.
@@ -88,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   T_NAV_GROUP_vEditSelectedWakeline_Setup(editSlot, TRUE);
   for (U8 b : keys) {
     static const CURSOR_POSITION cursor[] = {CURSOR_NORTH, CURSOR_SOUTH, CURSOR_EAST, CURSOR_WEST};
-    Key(cursor[b % 4]);
+    FUZZ_vCursorKey(cursor[b % 4]);
     Draw(&screen);
   }
   // A save under any id, the record as the dialog left it.
