@@ -139,7 +139,8 @@ void T_NAV_GROUP_vSaveTrack(void *pData, U16 nIndex) {
   const U16 slot = T_NAV_GROUP_u16Index(nIndex);
   const TRACK_HEADER *t = T_NAV_pGetTrackHeader(slot);
   if (t == nullptr) return;
-  if (std::memcmp(t->sName, rec.trackHeader.sName, sizeof t->sName) != 0) {
+  // Bytes after the name's end do not count: only a new name rewrites the file.
+  if (std::strncmp(t->sName, rec.trackHeader.sName, sizeof t->sName) != 0) {
     char name[NAV_TRACK_NAME_LEN + 1] = {};
     std::memcpy(name, rec.trackHeader.sName, NAV_TRACK_NAME_LEN);
     T_NAV_vRenameTrack(slot, name);
