@@ -4,9 +4,14 @@
 // card task's export request are recorded by link-time wrappers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
 #include <vector>
 
+#include "LSVC/l_mutex.h"
 #include "manager_fixture.h"
+#include "nav/t_nav_data_records.h"
+#include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_conf.h"
 #include "press.h"
 #include "runtime/h_memory.h"
@@ -163,6 +168,33 @@ TEST_F(Export, CardExportHandsTheMarksInOrder) {
   Answer(true);
   EXPECT_EQ(s_exportRequests, 2);
   EXPECT_EQ(Handed().SelectedExportCount, 0);
+}
+
+// What the card task then copies for the card holds the marked waypoints and no other.
+TEST_F(Export, CardCopyHoldsOnlyTheMarkedWaypoints) {
+  const U16 g = Group("FISHING", root);
+  const U16 a = Wpt("ALPHA", 10, 10, root), c = Wpt("CHARLIE", 30, 30, g);
+  Wpt("BRAVO", 20, 20, root);
+  T_NAV_GROUP_bEnterDirectory(root, NAV_NO_ITEM);
+  T_NAV_GROUP_vSelectMultipleAndExport(0);
+  Mark({{root, a}, {g, c}});
+  T_NAV_GROUP_vConfirmMultiSelect();
+  Answer(true);
+  std::vector<std::string> names;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    T_NAV_vInitializeNavDataBuffer();
+    NAV_DATA_SPACE *pData = T_NAV_nGetSelectNavDataSpace();
+    ASSERT_NE(pData, nullptr);
+    T_NAV_DATA_vCopySelectedBufferSegment(pData);
+    for (U32 i = 0; i < NAV_WAYPOINT_SLOTS; ++i) {
+      const WAYPOINT &w = pData->pWaypoint[i];
+      if (w.u8Status == WAYPOINT_STATUS_WAYPOINT) names.emplace_back(w.sName, strnlen(w.sName, sizeof w.sName));
+    }
+    T_NAV_vFreeNavDataBuffer();
+  }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"ALPHA", "CHARLIE"}));
 }
 
 // The autopilot export: two lists, each in marking order, tracks by index.
