@@ -165,6 +165,23 @@ TEST_F(TrackDialogs, HidingTheCursorsWakelineClearsIt) {
   EXPECT_EQ(T_NAV_GROUP_u16HighlightedItem(), k);
 }
 
+// From the hot menu the dialog is alone over a view; its save closes it and
+// puts the manager back to sleep.
+TEST_F(TrackDialogs, WakelineDialogAloneOverAView) {
+  const U16 k = Wakeline("K4", root);
+  T_NAV_GROUP_vExitMainWindow();
+  Click();
+  T_NAV_GROUP_vEditSelectedWakeline_Setup(T_NAV_GROUP_u16Index(k), FALSE);
+  EXPECT_EQ(Click(), 'g');
+  ASSERT_NE(s_pPopupWindow, nullptr);
+  EXPECT_EQ(s_GroupMgrMode, MODE_WAKELINE_SETTINGS);
+  EXPECT_EQ(s_u16CurrentGroupID, NAV_NO_ITEM);
+  Field(NAME).value_string[0] = 'Q';
+  Save();
+  EXPECT_EQ(std::string(T_NAV_pGetWakelineHeader(T_NAV_GROUP_u16Index(k))->sName), "Q4");
+  EXPECT_EQ(s_InputState, STATE_SLEEP);
+}
+
 // The followed autopilot track is refused with the note; another opens.
 TEST_F(TrackDialogs, FollowedWakelineCannotBeEdited) {
   const U16 k = Wakeline("K2", root);
