@@ -2,6 +2,7 @@
 // save and cancel, and its drawing. Keys run in the navigation task with
 // RES_NAV_DATA held by the manager's key handler (the lock nests, so the
 // update, save and destroy calls take it again without harm).
+#include <algorithm>
 #include <cstring>
 
 #include "LSVC/l_mutex.h"
@@ -477,7 +478,8 @@ void vValue(BITMAP *b, const EDIT_FIELD &f, S32 x, S32 W, S32 Yr, S32 fh) {
       const S32 bw = W * (100 - p) / 100 - 12;
       vBox(b, outline, fill, xv, Yr, bw, fh + 6);
       Rounded(b, BOX, xv + 4, Yr + 4, bw - 8, fh - 2, 0);
-      Filled(b, 148 + (u8Value(f) & 15u), xv + 5, Yr + 5, bw - 10, fh - 4);
+      // A colour never set (16) shows as the entry after the sixteen chart colours.
+      Filled(b, 148 + std::min<U32>(u8Value(f), 16u), xv + 5, Yr + 5, bw - 10, fh - 4);
       break;
     }
     default:
@@ -533,6 +535,27 @@ void T_NAV_GROUP_vEditWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap) {
     ++r;
     vRow(pBitmap, *f, x, W, y + H - fh - a - 6 - (fh + 15) * r, fh);
   }
+}
+
+EDIT_FIELD T_NAV_GROUP_tEditField(GROUP_MGR_TEXT name, GROUP_MGR_EDIT_TYPE type, U16 len, char *value,
+                                  const char *mask, S16 highlight, S16 percent, const void *list, U16 n) {
+  EDIT_FIELD f{};
+  f.name = name;
+  f.highlight = highlight;
+  f.type = type;
+  f.string_len = len;
+  f.value_string = value;
+  f.candidate_mask = mask;
+  f.left_part_percent = percent;
+  f.pDisplayList = list;
+  f.nDisplayList = n;
+  return f;
+}
+
+void T_NAV_GROUP_vCopyEditName(char *dst, size_t size, const char *src, size_t len) {
+  std::memset(dst, 0, size);
+  std::memcpy(dst, src, std::min(strnlen(src, len), size));
+  for (size_t i = size; i > 1 && (dst[i - 1] == ' ' || dst[i - 1] == '\0'); --i) dst[i - 1] = '\0';
 }
 
 void T_NAV_GROUP_vSetupEditWindow(POPUP_EDIT_WINDOW *w, GROUP_MGR_TEXT title, S32 height, EDIT_FIELD *pFields,

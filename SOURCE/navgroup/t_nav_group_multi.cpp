@@ -148,6 +148,12 @@ bool T_NAV_GROUP_bStartMarkingFor(GROUP_MGR_MULTI_SELECT_MODE ePurpose, void (*p
       T_NAV_vActivateUpdateHideStatus();
       return true;
     }
+    case GROUP_MULTI_SELECT_EXPORT:
+      vStart(ePurpose, NAVGRP_Export_Selected, NAVGRP_Export, pfnDone);
+      return true;
+    case GROUP_MULTI_SELECT_SETWAYPOINTICON:
+      vStart(ePurpose, NAVGRP_Select_Icon, NAVGRP_Set_Waypoint_Icon, pfnDone);
+      return true;
     case GROUP_MULTI_SELECT_EXPORT_TO_KORVEL:
       s_nWaypointsSelected = 0;
       s_nWakelinesSelected = 0;

@@ -468,13 +468,7 @@ void T_NAV_GROUP_vNavToWakelineStart(U32 u32Unused);
 void T_NAV_GROUP_vNavToWakelineEnd(U32 u32Unused);
 void T_NAV_GROUP_vBackTrack(U32 u32Unused);
 
-// The actions the later parts of the manager build (each a stand-in until then: a log line and the refused click).
-#define GROUP_MGR_LATER_ACTIONS(X) \
-  X(T_NAV_GROUP_vSelectMultipleAndExport) \
-  X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
-  X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel) \
-  X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vWakelineInfo)
-// The menu actions built: deleting, showing and hiding, the default group.
+// The manager's menu actions, each called with an unused word.
 #define GROUP_MGR_BUILT_ACTIONS(X) \
   X(T_NAV_GROUP_vSelectMultipleAndDuplicate) X(T_NAV_GROUP_vSelectMultipleAndMove) \
   X(T_NAV_GROUP_vSelectMultipleAndShare) X(T_NAV_GROUP_vSelectMultipleAndLock) \
@@ -495,9 +489,11 @@ void T_NAV_GROUP_vBackTrack(U32 u32Unused);
   X(T_NAV_GROUP_vStopWakelineRecording) X(T_NAV_GROUP_vEditGroup) X(T_NAV_GROUP_vEditRoute) \
   X(T_NAV_GROUP_vAddRemoveGroup) X(T_NAV_GROUP_vAddRemoveRoute) X(T_NAV_GROUP_vRouteEditReorder) \
   X(T_NAV_GROUP_vTravelRouteForward) X(T_NAV_GROUP_vTravelRouteReverse) X(T_NAV_GROUP_vSaveAsWaypoint) \
-  X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vSaveAsTrack)
+  X(T_NAV_GROUP_vSaveAsRoute) X(T_NAV_GROUP_vRouteInfo) X(T_NAV_GROUP_vSaveAsTrack) \
+  X(T_NAV_GROUP_vEditTrack) X(T_NAV_GROUP_vEditWakeline) X(T_NAV_GROUP_vWakelineInfo) \
+  X(T_NAV_GROUP_vSelectMultipleAndExport) X(T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon) \
+  X(T_NAV_GROUP_vSelectMultipleAndExportToKorvel)
 #define GROUP_MGR_DECLARE(name) void name(U32 u32Unused);
-GROUP_MGR_LATER_ACTIONS(GROUP_MGR_DECLARE)
 GROUP_MGR_BUILT_ACTIONS(GROUP_MGR_DECLARE)
 #undef GROUP_MGR_DECLARE
 
@@ -515,6 +511,14 @@ void T_NAV_GROUP_vSetupEditWindow(POPUP_EDIT_WINDOW *w, GROUP_MGR_TEXT title, S3
                                   BOOLEAN (*pUpdate)(POPUP_EDIT_WINDOW *), void (*pSave)(void *, U16), void *pData,
                                   U16 u16Index);
 void T_NAV_GROUP_vEditWindowSaveAndExit(void);
+// One row of a dialog; a highlight of 0 is the row the dialog opens on, -1 any other.
+EDIT_FIELD T_NAV_GROUP_tEditField(GROUP_MGR_TEXT name, GROUP_MGR_EDIT_TYPE type, U16 len, char *value,
+                                  const char *mask, S16 highlight, S16 percent = 0, const void *list = nullptr,
+                                  U16 n = 0);
+// A name field's text into a record: no trailing blanks, the first character kept.
+void T_NAV_GROUP_vCopyEditName(char *dst, size_t size, const char *src, size_t len);
+// The title bar of an information page with its text centred.
+void T_NAV_GROUP_vDrawInfoTitle(BITMAP *pBitmap, const POPUP_WINDOW *pWin, const char *pcTitle);
 // The route information page: the route shown, its points, and per leg its
 // bearing (degrees in the heading unit) and length (metres; NaN when a point
 // of the leg is not stored); the page's scroll state.
@@ -634,6 +638,35 @@ BOOLEAN T_NAV_GROUP_vUpdateEditWaypointSettings(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vSaveWaypointSettings(void *pData, U16 nIndex);
 BOOLEAN T_NAV_GROUP_vUpdateEditWaypointIcon(POPUP_EDIT_WINDOW *pEditWin);
 void T_NAV_GROUP_vSaveWaypointIcon(void *pData, U16 nIndex);
+// The "New Waypoint Icon" chooser inside the manager ("All", the first icon) with these save and cancel.
+void T_NAV_GROUP_vOpenWaypointIconChooser(void (*pSave)(void *, U16), void (*pCancel)(U16));
 // The active note, then the active pop-up over it.
 void T_NAV_GROUP_vDrawPopups(BITMAP *pBitmap);
 void T_NAV_GROUP_vWaypointSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+
+// Track and autopilot-track dialogs: update, save and the style hooks (the
+// track's "Color" row shows only for the line styles 1 to 3).
+BOOLEAN T_NAV_GROUP_bUpdateEditDataTrack(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveTrack(void *pData, U16 nIndex);
+void T_NAV_GROUP_vEditTrackStyleChange(POPUP_EDIT_WINDOW *pEditWin);
+BOOLEAN T_NAV_GROUP_bUpdateEditDataWakeline(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vSaveWakeline(void *pData, U16 nIndex);
+void T_NAV_GROUP_vEditWakelineStyleChange(POPUP_EDIT_WINDOW *pEditWin);
+void T_NAV_GROUP_vWakelineSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The autopilot-track information page of a slot; TRUE from the manager's
+// menu, FALSE alone over a view.
+void T_NAV_GROUP_vSelectedWakelineInfo(U32 nWakelineIndex, U32 bFromManagerMenu);
+void T_NAV_GROUP_vWakelineInfoWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap);
+BOOLEAN T_NAV_GROUP_vWakelineInfoHandleKeys(POPUP_WINDOW *pWin, struct tag_MSG_KEY_CHANGE *pMsg);
+void T_NAV_GROUP_vWakelineInfoSettingsRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The marks' waypoint icon and their exports to the card and to the autopilot.
+extern U16 s_u16SelectedForExportCount;
+void T_NAV_GROUP_vSetWaypointIconForSelectedItems(U32 u32Unused);
+void T_NAV_GROUP_vSaveWaypointIconForMultiSelect(void *pData, U16 nIndex);
+void T_NAV_GROUP_vCancelWaypointIconForMultiSelect(U16 nIndex);
+void T_NAV_GROUP_vExportSelectedItems(U32 u32Unused);
+void T_NAV_GROUP_vDoExportSelectedItems(void);
+void T_NAV_GROUP_vCancelExportSelectedItems(void);
+void T_NAV_GROUP_vExportSelectedItemsToKorvel(U32 u32Unused);
+void T_NAV_GROUP_vDoExportSelectedItemsToKorvel(void);
+void T_NAV_GROUP_vCancelExportSelectedItemsToKorvel(void);

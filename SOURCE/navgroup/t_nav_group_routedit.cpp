@@ -79,16 +79,8 @@ void vFillFields(size_t nameLen, S16 percent, GROUP_MGR_TEXT action) {
   for (EDIT_FIELD &f : s_Fields) f = EDIT_FIELD{};
   auto set = [&](ROW r, GROUP_MGR_TEXT name, GROUP_MGR_EDIT_TYPE type, U16 len, char *value, const char *mask,
                  const void *list) {
-    EDIT_FIELD &f = s_Fields[r];
-    f.name = name;
-    f.highlight = r == ROW_NAME ? 0 : -1;
-    f.type = type;
-    f.string_len = len;
-    f.value_string = value;
-    f.candidate_mask = mask;
-    f.left_part_percent = percent;
-    f.pDisplayList = list;
-    f.nDisplayList = list != nullptr ? 2 : 0;
+    s_Fields[r] = T_NAV_GROUP_tEditField(name, type, len, value, mask, r == ROW_NAME ? 0 : -1, percent, list,
+                                         list != nullptr ? 2 : 0);
   };
   set(ROW_NAME, NAVGRP_Name, EDIT_TYPE_CHAR, static_cast<U16>(nameLen), s_acName,
       nameLen == ROUTE_NAME_FIELD ? kRouteMask : kGroupMask, nullptr);
@@ -135,12 +127,6 @@ void vOpenNew(GROUP_MGR_TEXT title, bool bRoute, U32 u32DateTime) {
   vOpen(title, bRoute, NAV_NO_ITEM);
 }
 
-// The field's text without trailing blanks (the first character stays).
-void vCopyName(char *dst, size_t size, const char *src, size_t len) {
-  std::memset(dst, 0, size);
-  std::memcpy(dst, src, std::min(strnlen(src, len), size));
-  for (size_t i = size; i > 1 && (dst[i - 1] == ' ' || dst[i - 1] == '\0'); --i) dst[i - 1] = '\0';
-}
 bool bBlankName(const char *name, size_t size) { return name[0] == ' ' && (size < 2 || name[1] == '\0'); }
 
 void vEditMode(GROUP_MGR_MODE mode, U16 id, const char *name, size_t len) {
@@ -332,7 +318,7 @@ BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedRoute_Setup(U16 u16RouteIndex) {
 BOOLEAN T_NAV_GROUP_bUpdateEditDataRoute(POPUP_EDIT_WINDOW *pEditWin) {
   ROUTE &rec = *static_cast<ROUTE *>(pEditWin->pData);
   const EDIT_FIELD *f = pEditWin->pEditFields;
-  vCopyName(rec.sName, sizeof rec.sName, f[ROW_NAME].value_string, ROUTE_NAME_FIELD);
+  T_NAV_GROUP_vCopyEditName(rec.sName, sizeof rec.sName, f[ROW_NAME].value_string, ROUTE_NAME_FIELD);
   rec.bRtNotShared = f[ROW_SHARED].value_string[0] == 0 ? 1u : 0u;
   rec.bHide = f[ROW_VISIBLE].value_string[0] == 0 ? 1u : 0u;
   return TRUE;
@@ -418,7 +404,7 @@ void T_NAV_GROUP_vEditGroup(U32 /*u32Unused*/) {
 BOOLEAN T_NAV_GROUP_bUpdateEditDataGroup(POPUP_EDIT_WINDOW *pEditWin) {
   GROUP_HEADER &rec = *static_cast<GROUP_HEADER *>(pEditWin->pData);
   const EDIT_FIELD *f = pEditWin->pEditFields;
-  vCopyName(rec.sName, sizeof rec.sName, f[ROW_NAME].value_string, GROUP_NAME_FIELD);
+  T_NAV_GROUP_vCopyEditName(rec.sName, sizeof rec.sName, f[ROW_NAME].value_string, GROUP_NAME_FIELD);
   rec.bWpNotShared = f[ROW_SHARED].value_string[0] == 0 ? 1 : 0;
   rec.bHide = f[ROW_VISIBLE].value_string[0] == 0 ? 1 : 0;
   return TRUE;
@@ -530,7 +516,7 @@ void vOpenSaveAs(GROUP_MGR_TEXT title, size_t nameLen, S16 percent, const char *
 // The typed name without trailing blanks into the record; refused with the
 // note when it is the stored one.
 bool bNewName(char *dst, size_t size, const POPUP_EDIT_WINDOW *w, size_t len, const char *stored) {
-  vCopyName(dst, size, w->pEditFields[0].value_string, len);
+  T_NAV_GROUP_vCopyEditName(dst, size, w->pEditFields[0].value_string, len);
   if (stored == nullptr || std::strncmp(dst, stored, size) != 0) return true;
   T_NAV_vSetNavUIError(&NAVGRP_New_Name_Required);
   return false;

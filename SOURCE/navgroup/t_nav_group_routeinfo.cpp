@@ -159,21 +159,25 @@ void T_NAV_GROUP_vRouteInfo(U32 /*u32Unused*/) {
   s_RouteInfoWindow.parent.bActive = TRUE;
 }
 
+void T_NAV_GROUP_vDrawInfoTitle(BITMAP *pBitmap, const POPUP_WINDOW *pWin, const char *pcTitle) {
+  const S32 x = pWin->ptAnchor.x, W = pWin->nWidth;
+  const S32 ty = pWin->ptAnchor.y + pWin->nHeight - static_cast<S32>(T_NAV_GROUP_u32FontHeight()) - 6;
+  Double(pBitmap, BLACK, x, ty, W, static_cast<S32>(T_NAV_GROUP_u32FontHeight()) + 7, 2);
+  RoundedFilled(pBitmap, WHITE, x + 2, ty + 2, W - 4, static_cast<S32>(T_NAV_GROUP_u32FontHeight()) + 3, 2);
+  Put(pBitmap, BLACK, x + (W - Width(pcTitle)) / 2, ty + 4, pcTitle);
+}
+
 void T_NAV_GROUP_vRouteInfoWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap) {
   if (pWin == nullptr || pBitmap == nullptr) return;
   const ROUTE *r = pShownRoute();
   if (r == nullptr) return;
   const S32 x = pWin->ptAnchor.x, y = pWin->ptAnchor.y, W = pWin->nWidth, H = pWin->nHeight;
   const S32 h = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
-  // Title bar.
-  const S32 ty = y + H - h - 6;
-  Double(pBitmap, BLACK, x, ty, W, h + 7, 2);
-  RoundedFilled(pBitmap, WHITE, x + 2, ty + 2, W - 4, h + 3, 2);
   char name[NAV_ROUTE_NAME_LEN + 1] = {};
   std::memcpy(name, r->sName, NAV_ROUTE_NAME_LEN);
   char title[96];
   std::snprintf(title, sizeof title, "%s: %s", Text(NAVGRP_Route_Info), name);
-  Put(pBitmap, BLACK, x + (W - Width(title)) / 2, ty + 4, title);
+  T_NAV_GROUP_vDrawInfoTitle(pBitmap, pWin, title);
   // List frame.
   const S32 ly = y + 3 * h + 18, lh = H - 5 * h - 30;
   Double(pBitmap, BLACK, x, ly, W, lh, 2);

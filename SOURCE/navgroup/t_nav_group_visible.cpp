@@ -16,6 +16,7 @@
 #include "nav/t_nav.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/u_meshlane.h"
+#include "navgroup/t_nav_group.h"
 #include "navgroup/t_nav_group_data.h"
 #include "sema_id.h"
 #include "t_nav_group_delete.h"
@@ -216,3 +217,7 @@ BOOLEAN T_NAV_GROUP_bCheckWaypointIsInVisibleGroup(U32 u32Index) {
 void T_NAV_GROUP_vMarkWaypointVisible(U32 u32Index) {
   if (u32Index < NAV_WAYPOINT_SLOTS) s_bWaypointInVisibleGroup[u32Index].store(true, std::memory_order_relaxed);
 }
+
+// The store's and the engine's calls into the visibility table.
+void T_NAV_GROUP_vCheckWaypointInVisibleGroup(void) { T_NAV_GROUP_vRebuildVisibleTable(); }
+void T_NAV_GROUP_vSetWaypointVisible(U32 u32Slot) { T_NAV_GROUP_vMarkWaypointVisible(u32Slot); }

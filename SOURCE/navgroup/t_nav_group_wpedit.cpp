@@ -70,16 +70,7 @@ U8 u8IndexOf(const U8 *list, U32 n, U8 icon) {
 
 void vField(ROW r, GROUP_MGR_TEXT name, GROUP_MGR_EDIT_TYPE type, U16 len, char *value, const char *mask,
             const void *list = nullptr, U16 n = 0) {
-  EDIT_FIELD &f = s_Fields[r];
-  f = EDIT_FIELD{};
-  f.name = name;
-  f.highlight = r == ROW_NAME ? 0 : -1;
-  f.type = type;
-  f.string_len = len;
-  f.value_string = value;
-  f.candidate_mask = mask;
-  f.pDisplayList = list;
-  f.nDisplayList = n;
+  s_Fields[r] = T_NAV_GROUP_tEditField(name, type, len, value, mask, r == ROW_NAME ? 0 : -1, 0, list, n);
 }
 
 void vFillFields() {

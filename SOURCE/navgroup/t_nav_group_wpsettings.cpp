@@ -65,17 +65,7 @@ namespace {
 
 EDIT_FIELD Field(GROUP_MGR_TEXT name, GROUP_MGR_EDIT_TYPE type, char *value, const char *mask, S16 percent,
                  const void *list, U16 n) {
-  EDIT_FIELD f{};
-  f.name = name;
-  f.highlight = -1;
-  f.type = type;
-  f.string_len = type == EDIT_TYPE_SAVE ? 0 : 1;
-  f.value_string = value;
-  f.candidate_mask = mask;
-  f.left_part_percent = percent;
-  f.pDisplayList = list;
-  f.nDisplayList = n;
-  return f;
+  return T_NAV_GROUP_tEditField(name, type, type == EDIT_TYPE_SAVE ? 0 : 1, value, mask, -1, percent, list, n);
 }
 
 // The category row and the icon row, on the icon's place in the full list.
@@ -167,6 +157,18 @@ void T_NAV_GROUP_vSelectWaypointIconForMark(void) {
   vWindow(NAVGRP_New_Waypoint_Icon, (fh + 15) * 4, false, T_NAV_GROUP_bEditWindowHandleKeys,
           T_NAV_GROUP_vUpdateEditWaypointIcon, T_NAV_GROUP_vSaveWaypointIcon, &s_IconRecord);
   s_bMarkFlag = TRUE;
+  s_Window.parent.bActive = TRUE;
+}
+
+void T_NAV_GROUP_vOpenWaypointIconChooser(void (*pSave)(void *, U16), void (*pCancel)(U16)) {
+  vIconRows(ICONCATEGORY_DEFAULT_ARRAY[0], 60, NAVGRP_Icon);
+  s_Fields[2] = Field(NAVGRP_Save, EDIT_TYPE_SAVE, nullptr, nullptr, 0, nullptr, 0);
+  s_Fields[3] = EDIT_FIELD{};
+  const S32 fh = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
+  s_IconRecord = WAYPOINT_ICON{ICONCATEGORY_DEFAULT_ARRAY[0]};
+  T_NAV_GROUP_vSetupEditWindow(&s_Window, NAVGRP_New_Waypoint_Icon, (fh + 15) * 4, s_Fields,
+                               T_NAV_GROUP_vUpdateEditWaypointIcon, pSave, &s_IconRecord, NAV_NO_ITEM);
+  s_Window.pCancelFunc = pCancel;
   s_Window.parent.bActive = TRUE;
 }
 

@@ -11,6 +11,7 @@
 
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "fuzz_nav_group_keys.h"
 #include "fuzz_nav_group_support.h"
 #include "fuzz_nav_support.h"
 #include "keyboard/u_keyboard.h"
@@ -26,15 +27,6 @@
 
 namespace {
 
-void Setup() {
-  static const std::filesystem::path s_dir = FUZZ_MakeDataDir("route-actions");
-  (void)s_dir;
-  H_DATABASE_vInit();
-  U_CONVERT_vInitialiseConversionUtility();
-  H_DATABASE_bUpdateEverythingU32(FCID("CCST"), STATE_SIMULATION, P_NORMAL, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
-  navcmds::s_pfnPause = [](U32) {};
-}
-
 // A record of any bits: the count field takes whatever 30 bits come.
 void FillRoute(FUZZ_READER &r, ROUTE *pRoute) {
   *pRoute = ROUTE{};
@@ -49,16 +41,10 @@ void FillRoute(FUZZ_READER &r, ROUTE *pRoute) {
   for (U16 &id : pRoute->anWaypoint) id = (r.Byte() & 1) ? r.Word() : static_cast<U16>(r.Byte() % 24);
 }
 
-void Key(CURSOR_POSITION cursor) {
-  MSG_KEY_CHANGE k = testsupport::Key(KEY_BIT_CURSOR, cursor);
-  if (s_pPopupWindow != nullptr && s_pPopupWindow->bActive && s_pPopupWindow->pKeyHandleFunc != nullptr)
-    s_pPopupWindow->pKeyHandleFunc(s_pPopupWindow, &k);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  Setup();
+  FUZZ_vStoreSetup("route-actions");
   FUZZ_vFreshManager();
   *T_NAV_pGetCurrentRoute() = ROUTE{};
   FUZZ_READER r{data, size};
@@ -85,7 +71,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   T_NAV_GROUP_bEnterDirectory(root, route);
   T_NAV_GROUP_vRouteInfo(0);
   for (U32 k = r.Byte() % 64; k > 0; --k) {
-    Key(r.Byte() & 1 ? CURSOR_NORTH : CURSOR_SOUTH);
+    FUZZ_vCursorKey(r.Byte() & 1 ? CURSOR_NORTH : CURSOR_SOUTH);
     if (s_pPopupWindow != nullptr && s_pPopupWindow->pDrawFunc != nullptr)
       s_pPopupWindow->pDrawFunc(s_pPopupWindow, &screen);
   }
