@@ -22,23 +22,42 @@
 #include "t_nav_group_priv.h"
 #include "texts/text_tables.h"
 
+namespace {
+// A needle of n characters (no NUL among them), with the two cases its first
+// character is looked for in.
+struct NEEDLE {
+  const char *p;
+  size_t n;
+  char up, lo;
+};
+NEEDLE Needle(const char *p, size_t n) {
+  const unsigned char c0 = n > 0 ? static_cast<unsigned char>(p[0]) : 0;
+  return {p, n, static_cast<char>(std::toupper(c0)), static_cast<char>(std::tolower(c0))};
+}
+// The first place in the n characters at h (no NUL among them) where the
+// needle starts, null when none; an empty needle is found at the end. The
+// first character in either case, the rest differing at most in bit 0x20.
+// One pass over a name and no copies: the name search calls it for every item.
+const char *pcFindCaseless(const char *h, size_t n, const NEEDLE &k) {
+  if (k.n == 0) return h + n;
+  if (k.n > n) return nullptr;
+  for (size_t j = 0, last = n - k.n; j <= last; ++j) {
+    if (h[j] != k.up && h[j] != k.lo) continue;
+    size_t i = 1;
+    while (i < k.n && ((h[j + i] ^ k.p[i]) & ~0x20) == 0) ++i;
+    if (i == k.n) return h + j;
+  }
+  return nullptr;
+}
+}  // namespace
+
 // Characters differing only in bit 0x20 count as equal, as the unit always
 // compared names; the source's terminating NUL is never equal to anything,
 // so a blank in the needle cannot run the compare past the source's end.
 char *stristr(const char *pstrSource, const char *pStrTofind) {
   if (pstrSource == nullptr || pStrTofind == nullptr) return nullptr;
-  if (pStrTofind[0] == '\0') return const_cast<char *>(pstrSource + std::strlen(pstrSource));
-  const unsigned char c0 = static_cast<unsigned char>(pStrTofind[0]);
-  const char up = static_cast<char>(std::toupper(c0)), lo = static_cast<char>(std::tolower(c0));
-  for (const char *p = pstrSource;;) {
-    const char *a = std::strchr(p, up), *b = std::strchr(p, lo);
-    const char *cand = a == nullptr ? b : b == nullptr ? a : (a < b ? a : b);
-    if (cand == nullptr) return nullptr;
-    size_t i = 1;
-    while (pStrTofind[i] != '\0' && cand[i] != '\0' && ((cand[i] ^ pStrTofind[i]) & ~0x20) == 0) ++i;
-    if (pStrTofind[i] == '\0') return const_cast<char *>(cand);
-    p = cand + 1;
-  }
+  return const_cast<char *>(
+      pcFindCaseless(pstrSource, std::strlen(pstrSource), Needle(pStrTofind, std::strlen(pStrTofind))));
 }
 
 SEARCHBYMODE s_pSearchByMode;
@@ -150,7 +169,16 @@ struct WALK_CONTEXT {
   SEARCHBY_MENU_MODE eMode;
   POINT boat;
   UNIT_TYPE eUnits;
+  // The name searched for (name mode), prepared once for the whole walk.
+  NEEDLE name;
 };
+
+// The characters of a stored name as a search sees them (it need not end in
+// NUL, and no more than a description holds), found by the needle.
+bool bNameHas(const char *p, U32 len, const NEEDLE &k) {
+  const size_t n = p == nullptr ? 0 : strnlen(p, std::min<size_t>(len, sizeof SEARCHBYMODE::sName - 1));
+  return pcFindCaseless(p == nullptr ? "" : p, n, k) != nullptr;
+}
 
 // The item's name in a terminated buffer (stored names need not end in NUL),
 // its creation date as the unit shows dates (only a date search reads it), and its icon.
@@ -167,16 +195,6 @@ void vDescribe(SEARCHBYMODE &d, SEARCHBY_MENU_MODE eMode, U16 id, U32 u32Date, U
   d.u8Icon = u8Icon;
 }
 
-// Waypoints are described with their distance from the boat in distance mode.
-bool bDescribeWaypoint(SEARCHBYMODE &d, U16 id, const WALK_CONTEXT &c) {
-  const WAYPOINT *w = T_NAV_GROUP_pWaypoint(id);
-  if (w == nullptr) return false;
-  vDescribe(d, c.eMode, id, w->u32DateTime, w->u8Icon);
-  d.pt = w->pt;
-  if (c.eMode == SEARCHBY_DISTANCE) d.uDsitance = static_cast<FLOAT>(T_NAV_GROUP_dDistanceFrom(c.boat, w->pt, c.eUnits));
-  return true;
-}
-
 void vAppend(U16 id, U16 parent, U16 grandparent) {
   if (s_u16ListCount >= GROUP_MGR_LIST_MAX) return;
   s_u16ListIDs[s_u16ListCount] = id;
@@ -188,48 +206,68 @@ void vAppend(U16 id, U16 parent, U16 grandparent) {
 
 bool bFull() { return s_u16ListCount >= GROUP_MGR_LIST_MAX; }
 
-void vTestAndAppend(SEARCHBYMODE &d, SEARCHBY_MENU_MODE eMode, U16 id, U16 parent, U16 grandparent) {
-  if (T_NAV_GROUP_vComparionData(&d, eMode)) vAppend(id, parent, grandparent);
+// An item listed when it matches: by name straight on its stored name (the
+// common search, over every item), else on its description.
+void vTestItem(const WALK_CONTEXT &c, U16 id, U16 parent, U16 grandparent, U32 u32Date, U8 u8Icon) {
+  bool bMatch = false;
+  if (c.eMode == SEARCHBY_NAME) {
+    U32 len = 0;
+    const char *p = T_NAV_GROUP_pcName(id, &len);
+    bMatch = bNameHas(p, len, c.name);
+  } else {
+    SEARCHBYMODE d;
+    vDescribe(d, c.eMode, id, u32Date, u8Icon);
+    bMatch = T_NAV_GROUP_vComparionData(&d, c.eMode) != FALSE;
+  }
+  if (bMatch) vAppend(id, parent, grandparent);
+}
+
+// A stored waypoint, with its distance from the boat in distance mode.
+void vTestWaypoint(const WALK_CONTEXT &c, U16 id, U16 parent, U16 grandparent) {
+  const WAYPOINT *w = T_NAV_GROUP_pWaypoint(id);
+  if (w == nullptr) return;
+  if (c.eMode == SEARCHBY_NAME) {
+    if (bNameHas(w->sName, NAV_WAYPOINT_NAME_LEN, c.name)) vAppend(id, parent, grandparent);
+    return;
+  }
+  SEARCHBYMODE d;
+  vDescribe(d, c.eMode, id, w->u32DateTime, w->u8Icon);
+  d.pt = w->pt;
+  if (c.eMode == SEARCHBY_DISTANCE) d.uDsitance = static_cast<FLOAT>(T_NAV_GROUP_dDistanceFrom(c.boat, w->pt, c.eUnits));
+  if (T_NAV_GROUP_vComparionData(&d, c.eMode)) vAppend(id, parent, grandparent);
 }
 
 // One link of a group: tested by its kind; a group returns TRUE to be walked next.
 bool bVisitLink(U16 link, U16 group, U16 parent, const WALK_CONTEXT &c) {
-  SEARCHBYMODE d;
-  const U16 index = T_NAV_GROUP_u16Index(link);
   const GROUP_MGR_KIND kind = T_NAV_GROUP_eKind(link);
   switch (kind) {
     case GMK_WAYPOINT:
-      if (bDescribeWaypoint(d, link, c)) vTestAndAppend(d, c.eMode, link, group, parent);
+      vTestWaypoint(c, link, group, parent);
       return false;
     case GMK_GROUP: {
       const GROUP_HEADER *h = T_NAV_GROUP_pHeader(link);
-      if (h != nullptr && c.eMode != SEARCHBY_DISTANCE) {
-        vDescribe(d, c.eMode, link, h->u32DateTime, ICON_KEY_GROUP);
-        vTestAndAppend(d, c.eMode, link, group, parent);
-      }
+      if (h != nullptr && c.eMode != SEARCHBY_DISTANCE) vTestItem(c, link, group, parent, h->u32DateTime, ICON_KEY_GROUP);
       return true;
     }
     case GMK_ROUTE: {
-      const ROUTE *r = T_NAV_pGetRoute(index);
+      const ROUTE *r = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(link));
       if (r == nullptr) return false;
-      if (c.eMode == SEARCHBY_NAME || c.eMode == SEARCHBY_DATE || c.eMode == SEARCHBY_ICON_CATEGORY) {
-        vDescribe(d, c.eMode, link, r->u32DateTime, ICON_KEY_ROUTE);
-        vTestAndAppend(d, c.eMode, link, group, parent);
-      }
+      if (c.eMode == SEARCHBY_NAME || c.eMode == SEARCHBY_DATE || c.eMode == SEARCHBY_ICON_CATEGORY)
+        vTestItem(c, link, group, parent, r->u32DateTime, ICON_KEY_ROUTE);
       const U32 n = std::min<U32>(r->nCount, NAV_ROUTE_POINTS);
-      for (U32 i = 0; i < n && !bFull(); ++i)
-        if (bDescribeWaypoint(d, r->anWaypoint[i], c)) vTestAndAppend(d, c.eMode, r->anWaypoint[i], link, group);
+      for (U32 i = 0; i < n && !bFull(); ++i) vTestWaypoint(c, r->anWaypoint[i], link, group);
       return false;
     }
     case GMK_TRACK:
     case GMK_WAKELINE: {
       // Neither is tested by icon; in distance mode they have no distance and never match.
       const bool bTrack = kind == GMK_TRACK;
+      const U16 index = T_NAV_GROUP_u16Index(link);
       const TRACK_HEADER *t = bTrack ? T_NAV_pGetTrackHeader(index) : nullptr;
       const WAKELINE_HEADER *k = bTrack ? nullptr : T_NAV_pGetWakelineHeader(index);
       if ((t == nullptr && k == nullptr) || c.eMode == SEARCHBY_ICON || c.eMode == SEARCHBY_DISTANCE) return false;
-      vDescribe(d, c.eMode, link, t != nullptr ? t->u32DateTime : k->u32DateTime, bTrack ? ICON_KEY_TRACK : ICON_KEY_WAKELINE);
-      vTestAndAppend(d, c.eMode, link, group, parent);
+      vTestItem(c, link, group, parent, t != nullptr ? t->u32DateTime : k->u32DateTime,
+                bTrack ? ICON_KEY_TRACK : ICON_KEY_WAKELINE);
       return false;
     }
     default:
@@ -383,7 +421,8 @@ void T_NAV_GROUP_vSearchData(void *pData, U16 nIndex) {
 // Depth first in link order, with a work list instead of recursion and every
 // group walked once: a deep or cyclic table cannot exhaust the stack or loop.
 void T_NAV_GROUP_vRecursionGetData(U16 indexGroup, U16 u16Parentindex, SEARCHBY_MENU_MODE ByMode) {
-  WALK_CONTEXT c{ByMode, POINT{0, 0}, T_NAV_GROUP_eDistanceUnits()};
+  const SEARCHBYMODE &s = s_pSearchByMode;
+  WALK_CONTEXT c{ByMode, POINT{0, 0}, T_NAV_GROUP_eDistanceUnits(), Needle(s.sName, strnlen(s.sName, sizeof s.sName))};
   T_NAV_GROUP_vBoatPosition(&c.boat);
   struct FRAME {
     U16 group, parent;
@@ -421,10 +460,9 @@ BOOLEAN T_NAV_GROUP_vComparionData(void *pData, SEARCHBY_MENU_MODE ByMode) {
   const SEARCHBYMODE &s = s_pSearchByMode;
   switch (ByMode) {
     case SEARCHBY_NAME: {
-      char acNeedle[sizeof s.sName + 1] = "", acName[sizeof d->sName + 1] = "";
-      std::memcpy(acNeedle, s.sName, strnlen(s.sName, sizeof s.sName));
-      std::memcpy(acName, d->sName, strnlen(d->sName, sizeof d->sName));
-      return stristr(acName, acNeedle) != nullptr ? TRUE : FALSE;
+      // Neither field need end in NUL: each ends at its size.
+      const NEEDLE k = Needle(s.sName, strnlen(s.sName, sizeof s.sName));
+      return pcFindCaseless(d->sName, strnlen(d->sName, sizeof d->sName), k) != nullptr ? TRUE : FALSE;
     }
     case SEARCHBY_DATE:
       return strncmp(d->sDateTime, s.sDateTime, sizeof s.sDateTime) == 0 ? TRUE : FALSE;

@@ -394,7 +394,8 @@ std::vector<U16> BuildThreePoints() {
 // Planning a route with the keys of a user: options, "New", "New Route", its
 // dialog's "Plan Route", RIGHT on the three waypoint rows, UP to the lower
 // bar, RIGHT: the route's file holds "RT001" and the three ids in order; then
-// "Travel", "Forward" on its row closes the window.
+// "Travel", "Forward" on its row closes the window, and the navigation
+// begins along the route toward its first point.
 TEST_F(NavGroupSystem, PlansARouteAndTravelsIt) {
   const std::vector<U16> ids = BuildThreePoints();
   StartOverStore();
@@ -422,11 +423,32 @@ TEST_F(NavGroupSystem, PlansARouteAndTravelsIt) {
   EXPECT_EQ(std::vector<U16>(r.anWaypoint, r.anWaypoint + 3), ids);
   Shot("navgroup-route.png");
 
-  // Down to the route's row, its menu, "Travel", "Forward".
+  // Down to the route's row, its menu, "Travel", "Forward". The navigation
+  // task names the point it heads for, and then the route, as it takes them
+  // into the current route. A key lost on a loaded machine leaves another
+  // menu open instead: EXIT back and travel from the manager opened again,
+  // where the route is row 0.
+  const std::string toFirst = "navigation note: Navigation started toward waypoint {XXX} / WP A";
+  const std::string along = "navigation note: Navigation begun along route {XXX} / RT001";
   Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
-  const Screen s = PressUntil(KEY_RIGHT, IsGone, 5, 1);
+  Screen s = PressUntil(KEY_RIGHT, IsGone, 5, 1);
+  for (int attempt = 1; attempt < 3 && !WaitForLog(along, 10); ++attempt) {
+    for (int i = 0; i < 4; ++i) {
+      Press(KEY_ESC);
+      UnitSleep(300);
+    }
+    ShotWhen(IsGone, "", 5);
+    if (!IsManager(Open("", false))) continue;
+    Keys({KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
+    s = PressUntil(KEY_RIGHT, IsGone, 5, 1);
+  }
   Keep("navgroup-travel.png");
   EXPECT_TRUE(IsGone(s)) << "Travel Forward left the window open";
+  const std::string log = Log();
+  const size_t first = log.find("navigation note: Navigation started toward waypoint");
+  ASSERT_NE(log.find(along), std::string::npos) << log;
+  EXPECT_EQ(first, log.find(toFirst)) << "the navigation did not head for the route's first point first:\n" << log;
+  EXPECT_LT(first, log.find(along)) << log;
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }
