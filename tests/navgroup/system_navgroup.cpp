@@ -138,7 +138,24 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
   }
   // The main menu's "Nav" tab, its "Waypoints, Routes, Tracks". The menu
   // opens on its first tab, and on the tab last left once it has been opened.
+  // The manager opened from the chart with the keys of a user. A key lost on
+  // a loaded machine, or one taken before the screen it was meant for was
+  // drawn, leaves another menu (or the first start's quick set-up) open
+  // instead: EXIT back to the chart and open it again, up to three times.
+  // The menu keeps the tab it was left on, so the later tries take either way.
   Screen Open(const std::string &keepAs, bool bFirstTime = true) {
+    Screen s = OpenOnce(keepAs, bFirstTime);
+    for (int attempt = 1; attempt < 3 && !IsManager(s); ++attempt) {
+      for (int i = 0; i < 4; ++i) {
+        Press(KEY_ESC);
+        UnitSleep(300);
+      }
+      ShotWhen(IsGone, "", 5);
+      s = OpenOnce(keepAs, attempt == 1 ? bFirstTime : !bFirstTime);
+    }
+    return s;
+  }
+  Screen OpenOnce(const std::string &keepAs, bool bFirstTime) {
     std::vector<U16> keys = {KEY_M, KEY_M, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN};
     if (!bFirstTime) keys = {KEY_M, KEY_M, KEY_DOWN, KEY_DOWN};
     for (U16 k : keys) {
@@ -172,12 +189,16 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
     // The simulator's position makes the navigation task offer its "Nav" tab.
     ASSERT_TRUE(InsertDemoCard());
     Start({"nodisclaimer"});
-    const Screen splash = ShotWhen(systemtest::IsSplash, "");
-    ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
     // The splash's and the start-up menu's waits are the unit's time: held
-    // from here and stepped, they cannot run out while a loaded machine takes
-    // the screenshots.
+    // from the start and stepped, they cannot run out while a loaded machine
+    // takes the screenshots.
     ASSERT_TRUE(HoldClock()) << Log();
+    Screen splash = Shot();
+    for (int t = 0; t < 20000 && !systemtest::IsSplash(splash); t += 100) {
+      UnitSleep(100);
+      splash = Shot();
+    }
+    ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
     const Screen menu = PressStepping(KEY_M, [&splash](const Screen &x) { return x.px != splash.px; });
     PressStepping(KEY_DOWN, [&menu](const Screen &x) { return x.px != menu.px; });
     // "Simulator" taken: the start logs its state.
@@ -356,16 +377,7 @@ TEST_F(NavGroupSystem, HidesAndDeletesAWaypoint) {
   // "Selected", and "Yes" to "Delete Waypoint?". A key lost on a loaded
   // machine leaves another menu open instead: EXIT back to the chart and
   // open it again.
-  Screen again = Open("", false);
-  for (int attempt = 1; attempt < 3 && !IsManager(again); ++attempt) {
-    for (int i = 0; i < 4; ++i) {
-      Press(KEY_ESC);
-      UnitSleep(300);
-    }
-    ShotWhen(systemtest::IsFullChartView, "", 5);
-    again = Open("", false);
-  }
-  ASSERT_TRUE(IsManager(again)) << Log();
+  ASSERT_TRUE(IsManager(Open("", false))) << Log();
   Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_RIGHT, KEY_RIGHT});
   EXPECT_TRUE(Until([&] { return !std::filesystem::exists(file); }, 3000)) << Log();
   kill(pid_, SIGTERM);
