@@ -216,7 +216,17 @@ TEST_F(NmeaSystem, AisOnTheGpsPortAndOnTwoAisPortsLeavesTheTrackToTheGps) {
                               Sentence("$GPRMC,120000,A,3000.000,N,00500.000,E,005.0,270.0,140626,003.1,W");
 
   BootToNormalState();
-  for (const std::string &set : sets) {
+  // The GPS first, until the unit has found it: on a loaded machine the AIS
+  // receivers' own fixes could otherwise reach the unit before any of the
+  // GPS's, and a unit with no GPS yet takes the first port that gives one.
+  size_t next = 0;
+  for (; next < sets.size() && Log().find("NMEA: GPS detected on source 6") == std::string::npos; ++next) {
+    ASSERT_EQ(write(feed_, sets[next].data(), sets[next].size()), static_cast<ssize_t>(sets[next].size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kSetsPerSecond));
+  }
+  ASSERT_LT(next, sets.size() / 2) << "the GPS was not found within half the log; log:\n" << Log();
+  for (; next < sets.size(); ++next) {
+    const std::string &set = sets[next];
     // AIS after the set's first sentence, and the bare 8 bytes without a checksum.
     const size_t cut = set.find('\n') + 1;
     const std::string gps = set.substr(0, cut) + vdm + "!AIVDO\r\n" + set.substr(cut) + vdm;
