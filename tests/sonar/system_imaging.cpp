@@ -317,11 +317,18 @@ TEST_F(SideViewMenus, TheEnhanceDialogStepsThePicture) {
 
   Key(KEY_DOWN);  // below the last row: refused
   Key(KEY_ESC);
+  // The pixels of the dialog's box that differ from the screen with it open.
+  const auto dialogChanged = [&contour](const systemtest::Screen &s) {
+    int n = 0;
+    for (size_t row = 362; row < 480; ++row)
+      for (size_t x = 378; x < 584; ++x) n += contour.px[row * 800 + x] != s.px[row * 800 + x] ? 1 : 0;
+    return n;
+  };
+  // A loaded machine can give two alike screenshots before the unit has drawn
+  // the closing: the box is looked for first, the still screen after it.
+  ShotWhen([&](const systemtest::Screen &s) { return !s.empty() && dialogChanged(s) > 5000; }, "", 30);
   const systemtest::Screen closed = StillScreen("fv_enhance_closed.png");
-  int dialog = 0;
-  for (size_t row = 362; row < 480; ++row)
-    for (size_t x = 378; x < 584; ++x) dialog += contour.px[row * 800 + x] != closed.px[row * 800 + x] ? 1 : 0;
-  EXPECT_GT(dialog, 5000) << "the dialog closed";
+  EXPECT_GT(dialogChanged(closed), 5000) << "the dialog closed";
   EXPECT_EQ(Changed(contour, closed), 0) << "the picture keeps the values";
 
   // One pulse a step taken (and for opening and closing), two for a refused one.
