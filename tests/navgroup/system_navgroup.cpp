@@ -609,7 +609,10 @@ TEST_F(NavGroupSystem, MovesAWaypointIntoAGroupAndExportsMarks) {
   }
   Shot("navgroup-exported.png");
   ASSERT_TRUE(exported()) << Log();
+  // The file may still be being written when it first appears.
   std::vector<std::string> names;
+  const auto whole = [&] { return ExportedWaypoints(vwr, &names) && names.size() >= 2; };
+  Until(whole, 5000);
   EXPECT_TRUE(ExportedWaypoints(vwr, &names)) << "a record of DATA.VWR was not read";
   EXPECT_EQ(names, (std::vector<std::string>{"BRAVO", "DELTA"}));
   kill(pid_, SIGTERM);
