@@ -8,13 +8,15 @@
 // "MARK 00" drawn near the boat, hides it through the multi-selection, sees
 // it leave the chart, and deletes it through its row menu, watching its file.
 // A third plans a route of three waypoints with the keys, watching its file,
-// and travels it.
+// and travels it. A fourth moves a waypoint into the group and exports marked
+// waypoints to the card, reading the files the unit wrote.
 // Screenshots are kept in <build>/navgroup-shots/.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -26,11 +28,13 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "database/u_version.h"
+#include "nav/t_nav_data_records.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
 #include "nav_data_dir.h"
 #include "navgroup/t_nav_group_data.h"
 #include "nvr_files.h"
+#include "runtime/h_memory.h"
 #include "screen_compare.h"
 #include "system_state.h"
 #include "system_unit.h"
@@ -103,30 +107,41 @@ void FreshStore() {
   T_NAV_GROUP_DATA_vInitGroups();
 }
 
+// A waypoint of the store, linked nowhere yet; its id.
+U16 NewWaypoint(const std::string &name, POINT pt) {
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  w.u32DateTime = 1700000000;
+  w.pt = pt;
+  std::memcpy(w.sName, name.data(), std::min(name.size(), sizeof w.sName));
+  return T_NAV_nAddWaypoint(&w, FALSE);
+}
+// An empty group linked into the root; its id.
+U16 NewGroup(const char *name) {
+  GROUP_HEADER h{};
+  h.u8Status = GROUP_STATUS_HEADER;
+  h.u32DateTime = 1700000000;
+  h.u16ParentIndex = NAV_NO_ITEM;
+  h.u16FirstBodyIndex = NAV_NO_ITEM;
+  std::memcpy(h.sName, name, strnlen(name, sizeof h.sName));
+  const U16 id = T_NAV_GROUP_DATA_nNewGroup(&h);
+  T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), id);
+  return id;
+}
+
 // The store: 25 waypoints in the root and an empty group; the id of "MARK 00".
 U16 BuildStore() {
   FreshStore();
   const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
   U16 first = NAV_NO_ITEM;
   for (int i = 0; i < 25; ++i) {
-    WAYPOINT w{};
-    w.u8Status = WAYPOINT_STATUS_WAYPOINT;
-    w.u32DateTime = 1700000000;
     // "MARK 00" near the boat's start, the others far from it.
-    w.pt = i == 0 ? POINT{kSimStart.x + kMarkEast, kSimStart.y} : POINT{3000 * i, 6000000};
     const std::string name = "MARK " + std::string(i < 10 ? "0" : "") + std::to_string(i);
-    std::memcpy(w.sName, name.data(), name.size());
-    const U16 id = T_NAV_nAddWaypoint(&w, FALSE);
+    const U16 id = NewWaypoint(name, i == 0 ? POINT{kSimStart.x + kMarkEast, kSimStart.y} : POINT{3000 * i, 6000000});
     if (i == 0) first = id;
     T_NAV_GROUP_DATA_bAddLink(root, id);
   }
-  GROUP_HEADER h{};
-  h.u8Status = GROUP_STATUS_HEADER;
-  h.u32DateTime = 1700000000;
-  h.u16ParentIndex = NAV_NO_ITEM;
-  h.u16FirstBodyIndex = NAV_NO_ITEM;
-  std::memcpy(h.sName, "FISHING", 7);
-  T_NAV_GROUP_DATA_bAddLink(root, T_NAV_GROUP_DATA_nNewGroup(&h));
+  NewGroup("FISHING");
   return first;
 }
 
@@ -390,13 +405,7 @@ std::vector<U16> BuildThreePoints() {
   FreshStore();
   std::vector<U16> ids;
   for (int i = 0; i < 3; ++i) {
-    WAYPOINT w{};
-    w.u8Status = WAYPOINT_STATUS_WAYPOINT;
-    w.u32DateTime = 1700000000;
-    w.pt = POINT{3000 * i, 6000000 + 2000 * i};
-    const std::string name = std::string("WP ") + static_cast<char>('A' + i);
-    std::memcpy(w.sName, name.data(), name.size());
-    ids.push_back(T_NAV_nAddWaypoint(&w, FALSE));
+    ids.push_back(NewWaypoint(std::string("WP ") + static_cast<char>('A' + i), POINT{3000 * i, 6000000 + 2000 * i}));
     T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetRootGroup(), ids.back());
   }
   return ids;
@@ -461,6 +470,151 @@ TEST_F(NavGroupSystem, PlansARouteAndTravelsIt) {
   ASSERT_NE(log.find(along), std::string::npos) << log;
   EXPECT_EQ(first, log.find(toFirst)) << "the navigation did not head for the route's first point first:\n" << log;
   EXPECT_LT(first, log.find(along)) << log;
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
+
+namespace {
+// Four waypoints in the root and the group "FISHING" (last in A to Z) holding
+// a fifth, "ECHO" (an empty group would put the focus on the lower bar): the
+// waypoints' ids in the order of their names, then the group's.
+constexpr const char *kPoints[] = {"ALPHA", "BRAVO", "CHARLIE", "DELTA", "ECHO"};
+std::vector<U16> BuildPointsAndGroup() {
+  FreshStore();
+  const U16 root = T_NAV_GROUP_DATA_nGetRootGroup();
+  std::vector<U16> ids;
+  for (int i = 0; i < 5; ++i) {
+    ids.push_back(NewWaypoint(kPoints[i], POINT{4000 * i, 6000000 + 1000 * i}));
+    if (i < 4) T_NAV_GROUP_DATA_bAddLink(root, ids.back());
+  }
+  ids.push_back(NewGroup("FISHING"));
+  T_NAV_GROUP_DATA_bAddLink(ids.back(), ids[4]);
+  return ids;
+}
+
+// A group slot as its file in "wpts" holds it.
+bool SlotOnFile(const std::string &wpts, U16 id, GROUP_SLOT *pSlot) {
+  const NAV_ITEM_REF ref = U_NAV_TWR_tDecodeItemId(id, 0);
+  if (ref.eKind != NAV_ITEM_GROUP) return false;
+  const std::string bytes = systemtest::ReadFile(wpts + "/" + std::to_string(ref.u16Index));
+  if (bytes.size() != NAV_FILE_HEADER_SIZE + sizeof(GROUP_SLOT)) return false;
+  std::memcpy(pSlot, bytes.data() + NAV_FILE_HEADER_SIZE, sizeof *pSlot);
+  return true;
+}
+// The items a group's body files hold, its chain followed from its header
+// file (through the root's separator to its locked chain).
+std::vector<U16> MembersOnFile(const std::string &wpts, U16 group) {
+  std::vector<U16> items;
+  GROUP_SLOT s{};
+  if (!SlotOnFile(wpts, group, &s) || s.tHeader.u8Status != GROUP_STATUS_HEADER) return items;
+  U16 body = s.tHeader.u16FirstBodyIndex;
+  for (int n = 0; body != NAV_NO_ITEM && n < 300; ++n) {
+    if (!SlotOnFile(wpts, body, &s) || s.tBody.u8Status != GROUP_STATUS_BODY) break;
+    for (U16 item : s.tBody.u16Item)
+      if (item != NAV_NO_ITEM) items.push_back(item);
+    body = s.tBody.u16NextIndex;
+  }
+  return items;
+}
+bool Holds(const std::vector<U16> &items, U16 id) { return std::find(items.begin(), items.end(), id) != items.end(); }
+
+// The names of the waypoints (not group slots) in an exported DATA.VWR, read
+// as the card import reads it; false when a record is not read whole.
+bool ExportedWaypoints(const std::string &path, std::vector<std::string> *pNames) {
+  pNames->clear();
+  std::FILE *f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  bool bOk = true;
+  NAV_DATA_STRUCTURE_HEADER h{};
+  while (std::fread(&h, 1, sizeof h, f) == sizeof h) {
+    void *body = T_NAV_DATA_pvReadItem(f, &h);
+    if (body == nullptr) {
+      bOk = false;
+      break;
+    }
+    const auto *w = static_cast<const WAYPOINT *>(body);
+    if (h.u8Type == NAV_FILE_WAYPOINT && w->u8Status == WAYPOINT_STATUS_WAYPOINT)
+      pNames->emplace_back(w->sName, strnlen(w->sName, sizeof w->sName));
+    H_MEMORY_vFree(body);
+  }
+  std::fclose(f);
+  std::sort(pNames->begin(), pNames->end());
+  return bOk;
+}
+}  // namespace
+
+// Moving a waypoint into a group and exporting marked waypoints to the card,
+// with the keys of a user: RIGHT on "ALPHA", "Move", RIGHT on "FISHING" opens
+// it at "ECHO", UP to "Paste here", RIGHT: the group's body file holds ALPHA's id and
+// the root's no longer. Then the lower bar's "Select Multiple and . . .",
+// "Export", RIGHT on "BRAVO" and "DELTA", UP to the bar, RIGHT, and "Yes":
+// the card's VELMAR/DATA.VWR holds those two waypoints and no other (not
+// ALPHA, CHARLIE nor ECHO). A key
+// lost on a loaded machine leaves the files as they were: EXIT back to the
+// chart and do it again from the manager opened anew.
+TEST_F(NavGroupSystem, MovesAWaypointIntoAGroupAndExportsMarks) {
+  const std::vector<U16> ids = BuildPointsAndGroup();
+  const U16 alpha = ids[0], fishing = ids[5], root = T_NAV_GROUP_DATA_nGetRootGroup();
+  // The demonstration chart card is never written: a plain card in slot 1
+  // takes the export.
+  const std::string card = root_ + "/cards/plain";
+  std::filesystem::create_directories(card);
+  ASSERT_EQ(std::system((std::string(std::getenv("VELMAR_SOURCE_DIR")) + "/tools/board/velmar-card " + root_ +
+                         " insert 1 " + card)
+                            .c_str()),
+            0);
+  StartOverStore();
+  if (HasFatalFailure() || IsSkipped()) return;
+  const std::string wpts = DataFile("wpts");
+  ASSERT_TRUE(Holds(MembersOnFile(wpts, root), alpha));
+  ASSERT_FALSE(Holds(MembersOnFile(wpts, fishing), alpha));
+  const auto moved = [&] { return Holds(MembersOnFile(wpts, fishing), alpha); };
+  // The chart view again: lost keys in the main menu may have chosen another
+  // view, whose menu has other tabs.
+  const auto backToChart = [&] {
+    for (int i = 0; i < 4; ++i) {
+      Press(KEY_ESC);
+      UnitSleep(300);
+    }
+    ShotWhen(IsGone, "", 5);
+    ChartView();
+  };
+
+  // Rows in A to Z: ALPHA, BRAVO, CHARLIE, DELTA, FISHING. The waypoint's
+  // menu: "Edit", "Delete", "Duplicate", "Save As", "Move".
+  ASSERT_TRUE(systemtest::IsFullChartView(ChartView())) << "VIEW never chose the chart view; log:\n" << Log();
+  for (int attempt = 0; attempt < 3 && !moved(); ++attempt) {
+    if (attempt > 0) backToChart();
+    if (!IsManager(Open("", attempt == 0))) continue;
+    Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
+    Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_RIGHT});
+    Until(moved, 3000);
+  }
+  Shot("navgroup-moved.png");
+  ASSERT_TRUE(moved()) << Log();
+  EXPECT_FALSE(Holds(MembersOnFile(wpts, root), alpha)) << "ALPHA is still linked in the root";
+  EXPECT_TRUE(Holds(MembersOnFile(wpts, root), fishing));
+
+  // Rows now: BRAVO, CHARLIE, DELTA, FISHING. The options' second entry opens
+  // the marking entries, "Export" the second of them.
+  const std::string vwr = card + "/VELMAR/DATA.VWR";
+  const auto exported = [&] { return std::filesystem::exists(vwr); };
+  for (int attempt = 0; attempt < 3 && !exported(); ++attempt) {
+    backToChart();
+    if (!IsManager(Open("", false))) continue;
+    Keys({KEY_ESC, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
+    Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_UP, KEY_UP, KEY_RIGHT});
+    Keys({KEY_RIGHT});
+    Until(exported, 5000);
+  }
+  Shot("navgroup-exported.png");
+  ASSERT_TRUE(exported()) << Log();
+  // The file may still be being written when it first appears.
+  std::vector<std::string> names;
+  const auto whole = [&] { return ExportedWaypoints(vwr, &names) && names.size() >= 2; };
+  Until(whole, 5000);
+  EXPECT_TRUE(ExportedWaypoints(vwr, &names)) << "a record of DATA.VWR was not read";
+  EXPECT_EQ(names, (std::vector<std::string>{"BRAVO", "DELTA"}));
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }
