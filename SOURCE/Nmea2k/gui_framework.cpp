@@ -2,6 +2,7 @@
 // made at run start with their readout slots from the settings, the
 // visibility settings mirrored into the layers' control items while NMEA 2000
 // data is present, unit and slot changes passed to the pages, and the reset.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -161,6 +162,28 @@ const N2K_TEXT kOneEngineName = N2K_EN("NMEA2K One Engine View");
 void GUI_vSetLayerCalls(GUI_LAYER_REGISTER *pfnRegister, GUI_LAYER_UNREGISTER *pfnUnregister) {
   s_pfnRegisterLayer = pfnRegister;
   s_pfnUnregisterLayer = pfnUnregister;
+}
+
+namespace {
+// Set by the menu task at its start, read by the view task.
+std::atomic<const GUI_MENU_CALLS *> s_pMenuCalls{nullptr};
+}  // namespace
+
+void GUI_vSetMenuCalls(const GUI_MENU_CALLS *pCalls) { s_pMenuCalls.store(pCalls); }
+
+void GUI_vRegisterN2KViewSelectors(BOOLEAN bRegister) {
+  const GUI_MENU_CALLS *p = s_pMenuCalls.load();
+  if (p != nullptr && p->pfnViewSelectors != nullptr) p->pfnViewSelectors(bRegister);
+}
+
+void GUI_vRegisterDataOffsetMenus(BOOLEAN bNmea2kConnected) {
+  const GUI_MENU_CALLS *p = s_pMenuCalls.load();
+  if (p != nullptr && p->pfnDataOffsetMenu != nullptr) p->pfnDataOffsetMenu(TRUE, bNmea2kConnected);
+}
+
+void GUI_vUnRegisterDataOffsetMenus(BOOLEAN bNmea2kConnected) {
+  const GUI_MENU_CALLS *p = s_pMenuCalls.load();
+  if (p != nullptr && p->pfnDataOffsetMenu != nullptr) p->pfnDataOffsetMenu(FALSE, bNmea2kConnected);
 }
 
 template <class T>

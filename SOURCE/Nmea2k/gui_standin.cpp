@@ -1,5 +1,5 @@
-// The NMEA 2000 menus while they are not built: no readout sub-menu, view
-// selector or offset menu exists, and every source is there.
+// The NMEA 2000 menus while they are not built: no readout sub-menu or
+// view-selection menu exists, and every source is there.
 #include "Nmea2k/gui.h"
 
 void GUI_vRegisterGatewayMenus(void) {}
@@ -21,6 +21,3 @@ BOOLEAN GUI_bIsSourceAvailable(U32 /*context*/) { return TRUE; }
 void GUI_vRegisterSelectViewMenu(void) {}
 void GUI_vUnRegisterSelectViewMenu(void) {}
 void GUI_unRegisterALLReadoutSubMenuItems(U32 /*u32Index*/) {}
-void GUI_vRegisterN2KViewSelectors(BOOLEAN /*bRegister*/) {}
-void GUI_vRegisterDataOffsetMenus(BOOLEAN /*bRegister*/) {}
-void GUI_vUnRegisterDataOffsetMenus(BOOLEAN /*bUnregister*/) {}

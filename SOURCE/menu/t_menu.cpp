@@ -423,6 +423,7 @@ void T_MENU_vInit(void) {
   for (FOURCHARID id : {SLNG, CVEW, CVAS, IPCS})
     H_DATABASE_bRegisterForDataWithConditions(id, M_MENU, TRUE, FALSE, FALSE);
   H_DATABASE_bUpdateEverythingU32(CMNU, NO_MENU, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_MENU_vInstallNmea2kMenus();
 }
 
 void T_MENU_vHandleMessage(GENERIC_MESSAGE *pMsg) {

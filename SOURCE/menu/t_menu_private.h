@@ -235,6 +235,8 @@ void T_MENU_vResetModel(void);
 
 // ---- Task and registrations (t_menu.cpp) ------------------------------------------
 void T_MENU_vInit(void);
+// Hands the instrument pages' menu entries (t_menu_n2k.cpp) to their framework.
+void T_MENU_vInstallNmea2kMenus(void);
 void T_MENU_vHandleMessage(GENERIC_MESSAGE *pMsg);
 // Handles every message waiting in the mailbox, each under the menu lock.
 void T_MENU_vServeMailbox(void);

@@ -177,6 +177,29 @@ TEST_F(Framework, PresenceHidesAndRestoresThePages) {
   EXPECT_EQ(Mirrors(), "0111");
 }
 
+// The selectors and the offset menu come with data and go with it, once each,
+// through the calls the menu side handed over.
+std::vector<std::string> g_menuCalls;
+void RecordSelectors(BOOLEAN b) { g_menuCalls.push_back(b ? "+views" : "-views"); }
+void RecordOffsetMenu(BOOLEAN b, BOOLEAN bConnected) {
+  g_menuCalls.push_back(std::string(b ? "+offset" : "-offset") + (bConnected ? " n2k" : " local"));
+}
+
+TEST_F(Framework, PresenceRegistersAndRemovesTheMenus) {
+  const GUI_MENU_CALLS calls = {RecordSelectors, RecordOffsetMenu};
+  GUI_vSetMenuCalls(&calls);
+  g_menuCalls.clear();
+  ASSERT_TRUE(GUI_bRunStart());
+  NewData("SNID", 0);
+  NewData("SNID", 1);
+  NewData("SNID", 1);
+  NewData("SNID", 0);
+  GUI_vSetMenuCalls(nullptr);
+  NewData("SNID", 1);  // without the calls nothing is reached
+  EXPECT_EQ(g_menuCalls,
+            (std::vector<std::string>{"-views", "-offset n2k", "+views", "+offset n2k", "-views", "-offset n2k"}));
+}
+
 TEST_F(Framework, SimulationKeepsThePagesWithoutData) {
   Item("CCST", 4);
   ASSERT_TRUE(GUI_bRunStart());

@@ -10,6 +10,8 @@
 #include "LSVC/l_sema.h"
 #include "menu_fixture.h"
 #include "t_menu_keys.h"
+#include "Nmea2k/gui.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -430,6 +432,96 @@ TEST_F(MenuKeys, ExitClosesAConfirmationInASubMenuWithoutLeavingItsRow) {
   Key(KEY_BIT_EXIT);
   EXPECT_EQ(s_activeMenu, MAIN_MENU);
   EXPECT_EQ(s_activeMenuItemIndex, 3);
+}
+
+// ---- The instrument pages' entries ---------------------------------------------------------------
+
+class MenuNmea2k : public MenuKeys {
+ protected:
+  void SetUp() override {
+    MenuKeys::SetUp();
+    U_MENU_bRegisterTab(&Startup_Tab_Setup, SETUP_TAB_PRIORITY, nullptr, M_BASIC);
+    U_MENU_bRegisterTab(&Startup_Tab_Views, SELECT_VIEWS_TAB_PRIORITY, nullptr, M_BASIC);
+    Serve();
+  }
+  static std::vector<MENU_TEXT_TABLE> TabTitles(MENU_TEXT_TABLE pTab) {
+    for (const MENU_TAB &t : s_mainMenuTabs)
+      if (t.pTabTitle == pTab) return Titles(t.pFirstItem);
+    return {};
+  }
+  static std::vector<MENU_TEXT_TABLE> SubMenuTitles(MENU_TEXT_TABLE pSub) {
+    for (const SUB_MENU &m : s_subMenus)
+      if (m.menuRegistered && m.pSubMenuName == pSub) return Titles(m.pFirstItem);
+    return {};
+  }
+};
+
+// The framework reaches the entries through the calls the menu task's start
+// handed it; the water-temperature sliders follow the presence of NMEA 2000 data.
+TEST_F(MenuNmea2k, TheFrameworkRegistersAndRemovesThePageSelectorsAndTheOffsetMenu) {
+  const struct {
+    BOOLEAN bConnected;
+    std::vector<MENU_TEXT_TABLE> sliders;  // in menu order
+  } kCases[] = {
+      {TRUE, {&N2K_Depth_Adjustment, &N2K_Heading_Adjustment, &N2K_Temp_Water_Adjustment, &N2K_STW_Adjustment}},
+      {FALSE,
+       {&N2K_Depth_Adjustment, &N2K_Heading_Adjustment, &N2K_Temp_Water_Adjustment_Local, &N2K_Aux_Temp_Offset,
+        &N2K_STW_Adjustment}},
+  };
+  for (const auto &c : kCases) {
+    SCOPED_TRACE(c.bConnected);
+    GUI_vRegisterN2KViewSelectors(TRUE);
+    GUI_vRegisterDataOffsetMenus(c.bConnected);
+    Serve();
+    EXPECT_EQ(TabTitles(&Startup_Tab_Views), (std::vector<MENU_TEXT_TABLE>{&N2K_Data_Box, &N2K_Gauge_View,
+                                                                           &N2K_Two_Engine_View,
+                                                                           &N2K_One_Engine_View}));
+    EXPECT_EQ(TabTitles(&Startup_Tab_Setup), (std::vector<MENU_TEXT_TABLE>{&N2K_Data_Offset}));
+    EXPECT_EQ(SubMenuTitles(&N2K_Data_Offset), c.sliders);
+    GUI_vRegisterN2KViewSelectors(FALSE);
+    GUI_vUnRegisterDataOffsetMenus(c.bConnected);
+    Serve();
+    EXPECT_TRUE(TabTitles(&Startup_Tab_Views).empty());
+    EXPECT_TRUE(TabTitles(&Startup_Tab_Setup).empty());
+    EXPECT_TRUE(SubMenuTitles(&N2K_Data_Offset).empty());
+  }
+}
+
+TEST_F(MenuNmea2k, APageSelectorWritesThePagesVisibility) {
+  Setting(FCID("SVND"), D_UNKNOWN, U(1));
+  GUI_vRegisterN2KViewSelectors(TRUE);
+  Serve();
+  s_activeTab = SELECT_VIEWS_TAB_PRIORITY;
+  Key(KEY_BIT_MENU);
+  EXPECT_EQ(Cursor(CURSOR_SOUTH), 'g');  // the first page: the data box
+  Age();
+  EXPECT_EQ(Cursor(CURSOR_WEST), 'g');
+  Release();
+  EXPECT_EQ(Stored(FCID("SVND")).u32Val, 0u) << "Hidden";
+  EXPECT_EQ(Cursor(CURSOR_EAST), 'g');
+  Release();
+  EXPECT_EQ(Stored(FCID("SVND")).u32Val, 1u) << "Visible";
+}
+
+TEST_F(MenuNmea2k, TheHeadingSliderOfTheOffsetMenuStepsItsOffsetSetting) {
+  Setting(FCID("SOD1"), D_FLOAT, F(0));
+  Setting(FCID("SOHD"), D_FLOAT, F(0));
+  GUI_vRegisterDataOffsetMenus(TRUE);
+  Serve();
+  s_activeTab = SETUP_TAB_PRIORITY;
+  Key(KEY_BIT_MENU);
+  Cursor(CURSOR_SOUTH);
+  Age();
+  EXPECT_EQ(Cursor(CURSOR_EAST), 'g');
+  ASSERT_EQ(s_activeMenu, MAIN_SUB_MENU);
+  EXPECT_EQ(Cursor(CURSOR_SOUTH), 'g');  // from depth to heading
+  Age();
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_EQ(Cursor(CURSOR_WEST), 'g');
+    Release();
+  }
+  EXPECT_FLOAT_EQ(Stored(FCID("SOHD")).fVal, -3.0f) << "whole degrees";
+  EXPECT_FLOAT_EQ(Stored(FCID("SOD1")).fVal, 0.0f);
 }
 
 }  // namespace

@@ -40,10 +40,20 @@ BOOLEAN GUI_bIsSourceAvailable(U32 context);
 void GUI_vRegisterSelectViewMenu(void);
 void GUI_vUnRegisterSelectViewMenu(void);
 // The four page-visibility selectors of the "Views" tab, and the offset menu,
-// offered while NMEA 2000 data is present.
+// offered while NMEA 2000 data is present. bNmea2kConnected chooses the
+// water-temperature sliders the offset menu holds.
 void GUI_vRegisterN2KViewSelectors(BOOLEAN bRegister);
-void GUI_vRegisterDataOffsetMenus(BOOLEAN bRegister);
-void GUI_vUnRegisterDataOffsetMenus(BOOLEAN bUnregister);
+void GUI_vRegisterDataOffsetMenus(BOOLEAN bNmea2kConnected);
+void GUI_vUnRegisterDataOffsetMenus(BOOLEAN bNmea2kConnected);
+
+// The menu entries above are built by the menu side, which hands its calls over
+// at its start (the menus include this folder, so it cannot call them); until
+// then, and with null, the calls do nothing.
+typedef struct tag_GUI_MENU_CALLS {
+  void (*pfnViewSelectors)(BOOLEAN bRegister);
+  void (*pfnDataOffsetMenu)(BOOLEAN bRegister, BOOLEAN bNmea2kConnected);
+} GUI_MENU_CALLS;
+void GUI_vSetMenuCalls(const GUI_MENU_CALLS *pCalls);
 
 // ---- The gateway GPS and the unit's position ---------------------------------------------
 // The NMEA 0183 GPS devices that the gateway GPS items can be handed to.
