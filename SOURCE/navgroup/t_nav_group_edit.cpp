@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "GRLIB/grlib.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "database/h_database.h"
@@ -435,6 +436,55 @@ void vText(BITMAP *b, const EDIT_FIELD &f, S32 xv, S32 W, S32 p, S32 Yr, S32 fh)
   }
 }
 
+// A raster context over the window's bitmap, in its own coordinates and clip,
+// drawing in raster colour 0 (the first chart colour).
+void vRasterOver(GR_CONTEXT *gc, BITMAP *b) {
+  *gc = GR_CONTEXT{};
+  gr_InitGC(gc, PIXELDIM{static_cast<S32>(b->__u32PixelWidthOfBuffer), b->pixels_high_full_screen}, b->pBuffer);
+  gr_SetClipArea(gc, b->s32ClipLeft, b->s32ClipBottom, b->s32ClipRight - b->s32ClipLeft + 1,
+                 b->s32ClipTop - b->s32ClipBottom + 1);
+  gr_SetColor(gc, 0);
+}
+
+// What a track or autopilot-track line of the chosen style looks like, across
+// the middle of the value box: the chart's own symbol, pattern and pens.
+void vStyleSample(BITMAP *b, const EDIT_FIELD &f, S32 xv, S32 bw, S32 Yr, S32 fh) {
+  constexpr U8 TRACK_POINT_SET = 4, DASH_FAMILY = 0x31;
+  constexpr S32 SYMBOL_STEP = 13;
+  const U8 v = u8Value(f);
+  const S32 mid = Yr + (fh + 6) / 2, x0 = xv + 5, x1 = xv + bw - 5;
+  if (f.type == EDIT_TYPE_TRACKSTYLE && v == 4) {
+    Put(b, VALUE_TEXT, x0, Yr + 9, Text(TRK_Color_By_Depth));
+    return;
+  }
+  if (v > (f.type == EDIT_TYPE_TRACKSTYLE ? 3 : 1)) return;
+  GR_CONTEXT gc;
+  vRasterOver(&gc, b);
+  if (f.type == EDIT_TYPE_TRACKSTYLE && v == 0) {
+    gr_SetBitmapZoom(&gc, 1, 1);
+    gr_SetBitmapDirection(&gc, 0);
+    gr_SetTranspAttr(&gc, 0, 15);
+    for (S32 i = 0; i <= (bw - 10) / SYMBOL_STEP; ++i) {
+      gr_SetAbsPenPos(&gc, x0 + SYMBOL_STEP * i, mid - 1);
+      gr_PrintBitmapWithType(&gc, TRACK_POINT_SET, 0);
+    }
+    return;
+  }
+  // Track styles 1 (patterned), 2 (thin) and 3 (wide); autopilot 0 (thin) and 1 (wide).
+  const bool bWide = f.type == EDIT_TYPE_TRACKSTYLE ? v == 3 : v == 1;
+  const bool bDashed = f.type == EDIT_TYPE_TRACKSTYLE && v == 1;
+  gr_SetDrawingTool(&gc, bWide ? BRUSH : STD_PEN);
+  gr_SetPixelSize(&gc, bWide ? 2 : 1);
+  if (bDashed) {
+    gr_SetPatternType(&gc, DASH_FAMILY);
+    gr_SetPatternIndex(&gc, 0);
+    gr_ResetPattern(&gc);
+  }
+  gr_SetPatternStatus(&gc, bDashed ? 1 : 0);
+  gr_SetAbsPenPos(&gc, x0, mid);
+  gr_DrawAbsLine(&gc, x1, mid);
+}
+
 void vValue(BITMAP *b, const EDIT_FIELD &f, S32 x, S32 W, S32 Yr, S32 fh) {
   const S32 p = f.left_part_percent == 0 ? DEFAULT_PERCENT : f.left_part_percent;
   const bool bRight = f.left_part_percent < 0;
@@ -474,12 +524,26 @@ void vValue(BITMAP *b, const EDIT_FIELD &f, S32 x, S32 W, S32 Yr, S32 fh) {
       if (const ICON *icon = pIconOf(f)) Icon(b, icon, bx + (side - IconW(icon)) / 2, Yr + (side - IconH(icon)) / 2);
       break;
     }
-    case EDIT_TYPE_COLOR: {
+    case EDIT_TYPE_COLOR:
+    case EDIT_TYPE_WAKELINECOLOR: {
       const S32 bw = W * (100 - p) / 100 - 12;
       vBox(b, outline, fill, xv, Yr, bw, fh + 6);
       Rounded(b, BOX, xv + 4, Yr + 4, bw - 8, fh - 2, 0);
-      // A colour never set (16) shows as the entry after the sixteen chart colours.
-      Filled(b, 148 + std::min<U32>(u8Value(f), 16u), xv + 5, Yr + 5, bw - 10, fh - 4);
+      if (f.type == EDIT_TYPE_COLOR) {
+        // A colour never set (16) shows as the entry after the sixteen chart colours.
+        Filled(b, 148 + std::min<U32>(u8Value(f), 16u), xv + 5, Yr + 5, bw - 10, fh - 4);
+      } else {
+        POINT at{xv + 5, Yr + 5};
+        G_BOX_vDrawFilled(b, COLOR_vGetKorvelColorDef(u8Value(f)), &at, static_cast<U32>(bw - 10),
+                          static_cast<U32>(fh - 4));
+      }
+      break;
+    }
+    case EDIT_TYPE_TRACKSTYLE:
+    case EDIT_TYPE_WAKELINESTYLE: {
+      const S32 bw = W * (100 - p) / 100 - 12;
+      vBox(b, outline, fill, xv, Yr, bw, fh + 6);
+      vStyleSample(b, f, xv, bw, Yr, fh);
       break;
     }
     default:

@@ -93,11 +93,12 @@ int nSignificantBits(U64 q) {
   return n;
 }
 
-// The level at which the box fits the preview.
-S32 nLevelFor(const POINT &min, const POINT &max) {
+// The level at which the box, widened by pad on every side, fits the preview.
+// The sizes are 64-bit: a damaged header's corners can lie at the ends of the range.
+S32 nLevelFor(const POINT &min, const POINT &max, S64 pad = 0) {
   const U64 h = T_NAV_GROUP_u32FontHeight();
-  const S64 dx = std::max<S64>(1, static_cast<S64>(max.x) - min.x);
-  const S64 dy = std::max<S64>(1, static_cast<S64>(max.y) - min.y);
+  const S64 dx = std::max<S64>(1, static_cast<S64>(max.x) - min.x + 2 * pad);
+  const S64 dy = std::max<S64>(1, static_cast<S64>(max.y) - min.y + 2 * pad);
   const U64 qx = ((311ull << 20) / static_cast<U64>(dx)) / 2;
   const U64 qy = h >= 222 ? 0 : (((222 - h) << 20) / static_cast<U64>(dy)) / 2;
   const S32 lx = 32 - nSignificantBits(qx), ly = 32 - nSignificantBits(qy);
@@ -247,9 +248,8 @@ void T_NAV_GROUP_vComputeChartScale(void) {
     case GMK_WAKELINE: {
       const WAKELINE_HEADER *k = T_NAV_pGetWakelineHeader(T_NAV_GROUP_u16Index(id));
       if (k == nullptr || k->nCount == 0) return;
-      const S32 half = static_cast<S32>(G_ICON_u32GetWidth(&Korvel_Wakeline_Start_icon) / 2);
-      nLevel = nLevelFor(POINT{k->ptLowerLeft.x - half, k->ptLowerLeft.y - half},
-                         POINT{k->ptUpperRight.x + half, k->ptUpperRight.y + half});
+      const S64 half = G_ICON_u32GetWidth(&Korvel_Wakeline_Start_icon) / 2;
+      nLevel = nLevelFor(k->ptLowerLeft, k->ptUpperRight, half);
       break;
     }
     case GMK_GROUP:

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "GRLIB/grlib.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "fuzz_nav_group_keys.h"
@@ -20,6 +21,7 @@
 #include "navgroup/t_nav_group_data.h"
 #include "system_state.h"
 #include "t_nav_group_priv.h"
+#include "t_nav_private.h"
 #include "t_nav_store_cmds_private.h"
 #include "t_nav_twr_private.h"
 
@@ -34,6 +36,13 @@ void Draw(BITMAP *pScreen) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   FUZZ_vStoreSetup("wakeline-pages");
+  // The raster palette and the navigation symbols and dash, as the unit has
+  // them, so that the dialog's style row draws its art.
+  static const bool s_bRaster = [] {
+    gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]);
+    return navtask::bRegisterOverlayBitmaps() != FALSE;
+  }();
+  (void)s_bRaster;
   H_DATABASE_bUpdateValueBoolean(FCID("SIUF"), TRUE, P_NORMAL);
   FUZZ_vFreshManager();
   FUZZ_READER r{data, size};

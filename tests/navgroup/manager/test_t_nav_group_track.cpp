@@ -13,11 +13,13 @@
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
+#include "GRLIB/grlib.h"
 #include "manager_fixture.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_route.h"
 #include "press.h"
 #include "t_nav_autopilot_private.h"
+#include "t_nav_private.h"
 #include "test_surface.h"
 
 namespace {
@@ -34,6 +36,10 @@ class TrackDialogs : public Manager {
     T_NAV_vUpdateCursorWakeline(NAV_NO_ITEM);
     // An autopilot was once connected: autopilot tracks are listed.
     H_DATABASE_bUpdateValueBoolean(FCID("SIUF"), TRUE, P_NORMAL);
+    // What the unit's start and the navigation task give the raster library:
+    // the chart palette, the track-point symbol and the dash pattern.
+    gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]);
+    ASSERT_TRUE(navtask::bRegisterOverlayBitmaps());
   }
   void TearDown() override {
     H_DATABASE_bUpdateValueBoolean(FCID("SIUF"), FALSE, P_NORMAL);
@@ -209,6 +215,108 @@ TEST_F(TrackDialogs, WakelineSlotBeyondTheTableSavesNothing) {
   EXPECT_EQ(std::string(T_NAV_pGetWakelineHeader(T_NAV_GROUP_u16Index(k))->sName), "K3");
   for (const char *slot : {"50", "63"})
     EXPECT_FALSE(std::filesystem::exists(NAVF_sDataDir() + "/wakelines/" + slot)) << slot;
+}
+
+// The style row shows the chart's art for each style across the middle of its
+// value box: 3 x 3 track-point symbols every 13 pixels, a dashed, a thin or a
+// 2-pixel line from 5 pixels in to 5 pixels in, or the depth-colouring text.
+TEST_F(TrackDialogs, StyleRowShowsEachStyle) {
+  const U16 t = Track("S1", root), k = Wakeline("S2", root);
+  const S32 fh = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
+  const struct {
+    bool bTrack;
+    U8 style;
+    const char *what;
+  } cases[] = {{true, 0, "symbols"}, {true, 1, "dashed"},   {true, 2, "thin"},
+               {true, 3, "wide"},    {true, 4, "by depth"}, {false, 0, "thin"},
+               {false, 1, "wide"}};
+  for (const auto &c : cases) {
+    if (c.bTrack) {
+      OpenTrack(t);
+    } else {
+      OpenWakeline(k);
+      ASSERT_EQ(Click(), 'g');
+    }
+    *Field(STYLE).value_string = static_cast<char>(c.style);
+    const POPUP_WINDOW &w = *s_pPopupWindow;
+    Surface s(800, 480, 0);
+    w.pDrawFunc(s_pPopupWindow, &s.bm);
+    // Row 3's value box: 21 % in, 12 pixels short of the right edge.
+    const S32 xv = w.ptAnchor.x + w.nWidth * 21 / 100, bw = w.nWidth * 79 / 100 - 12;
+    const S32 yr = w.ptAnchor.y + w.nHeight - fh - 6 - (fh + 15) * 3, mid = yr + (fh + 6) / 2;
+    const auto ink = gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE];
+    const S32 len = bw - 10;
+    // The ink inside the box (its outline and fill left out), and on the middle row.
+    U32 inside = 0, onMid = 0;
+    S32 first = 9999, last = -1;
+    for (S32 y = yr + 2; y < yr + fh + 4; ++y)
+      for (S32 x = xv + 2; x < xv + bw - 2; ++x)
+        if (s.At(x, y) == ink) {
+          ++inside;
+          if (y == mid) ++onMid, first = std::min(first, x), last = std::max(last, x);
+        }
+    SCOPED_TRACE(c.what);
+    const bool bWide = c.style == (c.bTrack ? 3 : 1);
+    if (c.bTrack && c.style == 4) {
+      // Text, no line.
+      EXPECT_GT(inside, 100u);
+      EXPECT_LT(onMid, static_cast<U32>(len / 4));
+    } else if (c.bTrack && c.style == 0) {
+      EXPECT_EQ(inside, 9u * static_cast<U32>(len / 13 + 1));
+      EXPECT_EQ(first, xv + 5);
+    } else if (c.bTrack && c.style == 1) {
+      // Dashes of four on and four off, anchored to the screen.
+      EXPECT_NEAR(first, xv + 5, 8);
+      EXPECT_NEAR(last, xv + bw - 5, 8);
+      EXPECT_NEAR(onMid, len / 2, 4);
+      EXPECT_EQ(inside, onMid);
+    } else {
+      // The brush widens the line's ends and sides by its size.
+      EXPECT_NEAR(first, xv + 5, bWide ? 1 : 0);
+      EXPECT_NEAR(last, xv + bw - 5, 1);
+      EXPECT_NEAR(onMid, len, bWide ? 2 : 1);
+      if (bWide) {
+        EXPECT_GE(inside, 2 * onMid);
+      } else {
+        EXPECT_EQ(inside, onMid);
+      }
+    }
+    s_pPopupWindow = nullptr;
+  }
+}
+
+// The dialogs as the user sees them over the manager.
+TEST_F(TrackDialogs, PicturesOfTheDialogs) {
+  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u) << "the layout is that of a 22-pixel font";
+  const U16 t = Track("SHORELINE", root), k = Wakeline("BAY RUN", root);
+  const U16 slot = T_NAV_GROUP_u16Index(t);
+  const struct {
+    U8 style, color;
+    const char *name;
+  } tracks[] = {{1, 5, "track_dialog_dashed"}, {0, 5, "track_dialog_symbols"}};
+  WINDOW_SPECIFICATION ws{};
+  ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  for (const auto &c : tracks) {
+    T_NAV_bSetTrackStyle(slot, c.style);
+    T_NAV_bSetTrackColor(slot, c.color);
+    OpenTrack(t);
+    Field(NAME).highlight = -1;
+    Field(STYLE).highlight = 0;
+    Surface s(800, 480, gCOLOR_pcolColorTable[32]);
+    T_NAV_GROUP_vRender(&s.bm, &ws);
+    CheckScreen(s.bm, "navgroup", c.name);
+    EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+  }
+  const U16 kslot = T_NAV_GROUP_u16Index(k);
+  T_NAV_bSetWakelineStyle(kslot, 1);
+  T_NAV_bSetWakelineColor(kslot, 9);
+  OpenWakeline(k);
+  ASSERT_EQ(Click(), 'g');
+  Field(NAME).highlight = -1;
+  Field(COLOR).highlight = 1;
+  Surface s(800, 480, gCOLOR_pcolColorTable[32]);
+  T_NAV_GROUP_vRender(&s.bm, &ws);
+  CheckScreen(s.bm, "navgroup", "wakeline_dialog");
 }
 
 // ---- The information page ----------------------------------------------------------------------
