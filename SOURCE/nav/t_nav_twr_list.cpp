@@ -36,21 +36,49 @@ void vStartDistanceSort(void) {
   if (nv_MeterToDegr(&s_ptBoatMM, &s_posBoat) != NV_OK) s_posBoat = POSITION{0, 0};
 }
 
-double dDistanceNm(const POINT &from, const POSITION &posFrom, const POINT &to) {
+double dDistanceNm(const POINT &from, const POSITION &posFrom, const POINT &to, const POSITION &posTo) {
   DOUBLE dCourse = 0, dNm = 0;
-  POSITION posTo{};
-  if (nv_RouteAngle(&from, &to, &dCourse) != NV_OK || nv_MeterToDegr(&to, &posTo) != NV_OK ||
-      nv_CalcDistance(&posFrom, &posTo, dCourse, &dNm) != NV_OK) {
+  if (nv_RouteAngle(&from, &to, &dCourse) != NV_OK || nv_CalcDistance(&posFrom, &posTo, dCourse, &dNm) != NV_OK) {
     return UNKNOWN_DISTANCE_NM;
   }
   return dNm;
+}
+
+double dDistanceNm(const POINT &from, const POSITION &posFrom, const POINT &to) {
+  POSITION posTo{};
+  if (nv_MeterToDegr(&to, &posTo) != NV_OK) return UNKNOWN_DISTANCE_NM;
+  return dDistanceNm(from, posFrom, to, posTo);
+}
+
+// Each waypoint's latitude and longitude, kept with the point they were
+// converted from: the conversion is most of a distance's cost, and a waypoint
+// keeps its place from one list to the next. A slot whose waypoint moved is
+// converted again; a zero slot holds the (correct) position of point (0, 0).
+struct DEGREES_OF_POINT {
+  POINT pt;
+  POSITION pos;
+};
+DEGREES_OF_POINT s_aWaypointDegrees[NAV_WAYPOINT_ID_RANGE];  // under lock 9
+
+bool bWaypointDegrees(U16 id, const POINT &pt, POSITION *pPos) {
+  DEGREES_OF_POINT &d = s_aWaypointDegrees[id];
+  if (d.pt.x != pt.x || d.pt.y != pt.y) {
+    POSITION pos{};
+    if (nv_MeterToDegr(&pt, &pos) != NV_OK) return false;
+    d = DEGREES_OF_POINT{pt, pos};
+  }
+  *pPos = d.pos;
+  return true;
 }
 
 double dWaypointDistance(U16 id) {
   if (id >= NAV_WAYPOINT_ID_RANGE) return UNKNOWN_DISTANCE_NM;
   if (s_adDistance[id] < 0) {
     const WAYPOINT *p = pSlot(id);
-    s_adDistance[id] = p == nullptr ? UNKNOWN_DISTANCE_NM : dDistanceNm(s_ptBoatMM, s_posBoat, p->pt);
+    POSITION posTo{};
+    s_adDistance[id] = p == nullptr || !bWaypointDegrees(id, p->pt, &posTo)
+                           ? UNKNOWN_DISTANCE_NM
+                           : dDistanceNm(s_ptBoatMM, s_posBoat, p->pt, posTo);
   }
   return s_adDistance[id];
 }
@@ -125,44 +153,113 @@ void vStartsFirst(ST_POINT_TYPE_INDEX *pList, S32 n) {
   }
 }
 
+// An entry's date and (when asked) its point, under lock 9.
+U32 u32PointDateTime(const ST_POINT_TYPE_INDEX &e, POINT *pPoint) {
+  POINT pt{0, 0};
+  U32 u32Date = 0;
+  if (e.nType == ST_POINT_WAYPOINT) {
+    const WAYPOINT *p = pSlot(static_cast<U16>(e.nIndex));
+    if (p != nullptr) {
+      u32Date = p->u32DateTime;
+      pt = p->pt;
+    }
+  } else if (e.nType == ST_POINT_ROUTE && e.nIndex < NAV_ROUTE_SLOTS) {
+    const ROUTE &r = s_Route[e.nIndex];
+    u32Date = r.u32DateTime;
+    if (pPoint != nullptr) bRouteEnd(r, e.nRouteStartEnd == ST_POINT_END, &pt);
+  } else if (e.nType == ST_POINT_WAKELINE && e.nIndex < NAV_WAKELINE_SLOTS) {
+    const WAKELINE &w = s_Wakeline[e.nIndex];
+    u32Date = w.tHeader.u32DateTime;
+    if (pPoint != nullptr) bWakelineEnd(w, e.nWakelineStartEnd == ST_POINT_END, &pt);
+  }
+  if (pPoint != nullptr) *pPoint = pt;
+  return u32Date;
+}
+
+// An entry's distance from the boat in nautical miles, under lock 9.
+double dPointDistance(const ST_POINT_TYPE_INDEX &e) {
+  POINT pt;
+  switch (e.nType) {
+    case ST_POINT_WAYPOINT:
+      return dWaypointDistance(static_cast<U16>(e.nIndex));
+    case ST_POINT_ROUTE:
+      if (e.nIndex >= NAV_ROUTE_SLOTS || !bRouteEnd(s_Route[e.nIndex], e.nRouteStartEnd == ST_POINT_END, &pt)) {
+        return UNKNOWN_DISTANCE_NM;
+      }
+      return dDistanceNm(s_ptBoatMM, s_posBoat, pt);
+    case ST_POINT_WAKELINE:
+      if (e.nIndex >= NAV_WAKELINE_SLOTS) return UNKNOWN_DISTANCE_NM;
+      return s_Wakeline[e.nIndex].tHeader.u32ClosestDTG / 1852.0;
+    default:
+      return -1.0;
+  }
+}
+
 // The point list sorted with each entry's key read once (its name, date or
 // distance), in the order the entry comparisons give: a list of thousands
 // would otherwise look its names up again at every comparison.
 struct KEYED_POINT {
   U64 u64NameHead;  // the name's first 8 bytes, most significant first
   char acName[24];
-  U32 u32Date;
-  double dDistance;
   ST_POINT_TYPE_INDEX e;
 };
 KEYED_POINT s_aKeyedPoints[NAV_POINT_LIST_MAX];  // under lock 9
 
+// A number key and the entry's place in the unsorted list. The places make
+// every key unique, so an unstable sort of these small records gives the
+// stable order; and since a start entry is always listed before its end, the
+// start-before-end rule of equal keys is kept by the places too.
+struct KEYED_PLACE {
+  U64 u64Key;
+  U32 u32Place;
+};
+KEYED_PLACE s_aKeyedPlaces[NAV_POINT_LIST_MAX];       // under lock 9
+ST_POINT_TYPE_INDEX s_aUnsorted[NAV_POINT_LIST_MAX];  // under lock 9
+
+// The bits of a double as an unsigned number of the same order (negative
+// ones reversed below the positive); both zeros are the same key.
+U64 u64OrderedBits(double d) {
+  if (d == 0.0) d = 0.0;
+  U64 u = 0;
+  std::memcpy(&u, &d, sizeof u);
+  return (u >> 63) != 0 ? ~u : u | (U64{1} << 63);
+}
+
+void vSortByNumber(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
+  KEYED_PLACE *const pKeyed = s_aKeyedPlaces;
+  for (S32 i = 0; i < n; ++i) {
+    const ST_POINT_TYPE_INDEX &e = pList[i];
+    s_aUnsorted[i] = e;
+    // Newest first: the date's complement ascending.
+    pKeyed[i].u64Key =
+        eOrder == NAV_WPT_SORT_BY_DISTANCE ? u64OrderedBits(dPointDistance(e)) : ~u32PointDateTime(e, nullptr);
+    pKeyed[i].u32Place = static_cast<U32>(i);
+  }
+  std::sort(pKeyed, pKeyed + n, [](const KEYED_PLACE &a, const KEYED_PLACE &b) {
+    return a.u64Key != b.u64Key ? a.u64Key < b.u64Key : a.u32Place < b.u32Place;
+  });
+  for (S32 i = 0; i < n; ++i) pList[i] = s_aUnsorted[pKeyed[i].u32Place];
+}
+
 void vSortPoints(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
   if (n < 2) return;
+  if (eOrder == NAV_WPT_SORT_BY_DISTANCE || eOrder == NAV_WPT_SORT_BY_TIME) {
+    vSortByNumber(pList, n, eOrder);
+    return;
+  }
   KEYED_POINT *const pKeyed = s_aKeyedPoints;
   for (S32 i = 0; i < n; ++i) {
     KEYED_POINT &k = pKeyed[i];
     k.e = pList[i];
-    if (eOrder == NAV_WPT_SORT_BY_DISTANCE) {
-      k.dDistance = T_NAV_dGetTwrPointDistance(&k.e);
-    } else if (eOrder == NAV_WPT_SORT_BY_TIME) {
-      POINT pt{};
-      T_NAV_vGetTwrPointDateTime(&k.e, &k.u32Date, &pt);
-    } else {
-      // Zeros after the name, so the head compares as strcmp would.
-      std::memset(k.acName, 0, sizeof k.acName);
-      T_NAV_vGetTwrPointName(&k.e, k.acName, sizeof k.acName, FALSE);
-      k.u64NameHead = 0;
-      for (size_t b = 0; b < 8; ++b) k.u64NameHead = k.u64NameHead << 8 | static_cast<unsigned char>(k.acName[b]);
-    }
+    // Zeros after the name, so the head compares as strcmp would.
+    std::memset(k.acName, 0, sizeof k.acName);
+    T_NAV_vGetTwrPointName(&k.e, k.acName, sizeof k.acName, FALSE);
+    k.u64NameHead = 0;
+    for (size_t b = 0; b < 8; ++b) k.u64NameHead = k.u64NameHead << 8 | static_cast<unsigned char>(k.acName[b]);
   }
-  auto less = [eOrder](const KEYED_POINT &a, const KEYED_POINT &b) {
+  auto less = [](const KEYED_POINT &a, const KEYED_POINT &b) {
     int c = 0;
-    if (eOrder == NAV_WPT_SORT_BY_DISTANCE)
-      c = a.dDistance < b.dDistance ? -1 : (a.dDistance > b.dDistance ? 1 : 0);
-    else if (eOrder == NAV_WPT_SORT_BY_TIME)
-      c = nCompareU32Newest(a.u32Date, b.u32Date);
-    else if (a.u64NameHead != b.u64NameHead)
+    if (a.u64NameHead != b.u64NameHead)
       c = a.u64NameHead < b.u64NameHead ? -1 : 1;
     else
       c = std::strcmp(a.acName + 8, b.acName + 8);
@@ -598,21 +695,7 @@ void T_NAV_vGetTwrPointDateTime(const ST_POINT_TYPE_INDEX *pEntry, U32 *pu32Date
   POINT pt{0, 0};
   if (pEntry != nullptr) {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    if (pEntry->nType == ST_POINT_WAYPOINT) {
-      const WAYPOINT *p = pSlot(static_cast<U16>(pEntry->nIndex));
-      if (p != nullptr) {
-        u32Date = p->u32DateTime;
-        pt = p->pt;
-      }
-    } else if (pEntry->nType == ST_POINT_ROUTE && pEntry->nIndex < NAV_ROUTE_SLOTS) {
-      const ROUTE &r = s_Route[pEntry->nIndex];
-      u32Date = r.u32DateTime;
-      bRouteEnd(r, pEntry->nRouteStartEnd == ST_POINT_END, &pt);
-    } else if (pEntry->nType == ST_POINT_WAKELINE && pEntry->nIndex < NAV_WAKELINE_SLOTS) {
-      const WAKELINE &w = s_Wakeline[pEntry->nIndex];
-      u32Date = w.tHeader.u32DateTime;
-      bWakelineEnd(w, pEntry->nWakelineStartEnd == ST_POINT_END, &pt);
-    }
+    u32Date = u32PointDateTime(*pEntry, &pt);
   }
   if (pu32DateTime != nullptr) *pu32DateTime = u32Date;
   if (pPoint != nullptr) *pPoint = pt;
@@ -664,22 +747,7 @@ void T_NAV_vGetTwrPointName(const ST_POINT_TYPE_INDEX *pEntry, char *sBuffer, S3
 DOUBLE T_NAV_dGetTwrPointDistance(const ST_POINT_TYPE_INDEX *pEntry) {
   if (pEntry == nullptr) return -1.0;
   L_MUTEX_HOLD hold(RES_NAV_DATA);
-  POINT pt;
-  switch (pEntry->nType) {
-    case ST_POINT_WAYPOINT:
-      return dWaypointDistance(static_cast<U16>(pEntry->nIndex));
-    case ST_POINT_ROUTE:
-      if (pEntry->nIndex >= NAV_ROUTE_SLOTS ||
-          !bRouteEnd(s_Route[pEntry->nIndex], pEntry->nRouteStartEnd == ST_POINT_END, &pt)) {
-        return UNKNOWN_DISTANCE_NM;
-      }
-      return dDistanceNm(s_ptBoatMM, s_posBoat, pt);
-    case ST_POINT_WAKELINE:
-      if (pEntry->nIndex >= NAV_WAKELINE_SLOTS) return UNKNOWN_DISTANCE_NM;
-      return s_Wakeline[pEntry->nIndex].tHeader.u32ClosestDTG / 1852.0;
-    default:
-      return -1.0;
-  }
+  return dPointDistance(*pEntry);
 }
 
 // ---- Lists ---------------------------------------------------------------------------------
