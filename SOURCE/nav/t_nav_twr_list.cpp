@@ -24,14 +24,12 @@ namespace {
 
 // ---- Distances from the boat -------------------------------------------------------------
 
-double s_adDistance[NAV_WAYPOINT_ID_RANGE];
 POINT s_ptBoatMM{0, 0};
 POSITION s_posBoat{0, 0};
 // A waypoint whose distance cannot be computed sorts after every other.
 constexpr double UNKNOWN_DISTANCE_NM = 1.0e9;
 
 void vStartDistanceSort(void) {
-  std::fill(std::begin(s_adDistance), std::end(s_adDistance), -1.0);
   s_ptBoatMM = tBoatPosition();
   if (nv_MeterToDegr(&s_ptBoatMM, &s_posBoat) != NV_OK) s_posBoat = POSITION{0, 0};
 }
@@ -51,36 +49,38 @@ double dDistanceNm(const POINT &from, const POSITION &posFrom, const POINT &to) 
 }
 
 // Each waypoint's latitude and longitude, kept with the point they were
-// converted from: the conversion is most of a distance's cost, and a waypoint
-// keeps its place from one list to the next. A slot whose waypoint moved is
-// converted again; a zero slot holds the (correct) position of point (0, 0).
-struct DEGREES_OF_POINT {
+// converted from, and its distance, kept with the boat's point it was measured
+// from: the conversions are most of a distance's cost, and a waypoint keeps
+// its place (and the boat often its own) from one list to the next. Each is
+// worked out again when its point changed; a zero slot holds the (correct)
+// degrees of point (0, 0) and no distance.
+struct WAYPOINT_DISTANCE {
   POINT pt;
   POSITION pos;
+  POINT ptBoat;
+  double dNm;
+  bool bNm;
 };
-DEGREES_OF_POINT s_aWaypointDegrees[NAV_WAYPOINT_ID_RANGE];  // under lock 9
+WAYPOINT_DISTANCE s_aWaypointDistance[NAV_WAYPOINT_ID_RANGE];  // under lock 9
 
-bool bWaypointDegrees(U16 id, const POINT &pt, POSITION *pPos) {
-  DEGREES_OF_POINT &d = s_aWaypointDegrees[id];
-  if (d.pt.x != pt.x || d.pt.y != pt.y) {
-    POSITION pos{};
-    if (nv_MeterToDegr(&pt, &pos) != NV_OK) return false;
-    d = DEGREES_OF_POINT{pt, pos};
-  }
-  *pPos = d.pos;
-  return true;
-}
+bool bSamePoint(const POINT &a, const POINT &b) { return a.x == b.x && a.y == b.y; }
 
 double dWaypointDistance(U16 id) {
   if (id >= NAV_WAYPOINT_ID_RANGE) return UNKNOWN_DISTANCE_NM;
-  if (s_adDistance[id] < 0) {
-    const WAYPOINT *p = pSlot(id);
-    POSITION posTo{};
-    s_adDistance[id] = p == nullptr || !bWaypointDegrees(id, p->pt, &posTo)
-                           ? UNKNOWN_DISTANCE_NM
-                           : dDistanceNm(s_ptBoatMM, s_posBoat, p->pt, posTo);
+  const WAYPOINT *p = pSlot(id);
+  if (p == nullptr) return UNKNOWN_DISTANCE_NM;
+  WAYPOINT_DISTANCE &d = s_aWaypointDistance[id];
+  if (!bSamePoint(d.pt, p->pt)) {
+    POSITION pos{};
+    if (nv_MeterToDegr(&p->pt, &pos) != NV_OK) return UNKNOWN_DISTANCE_NM;
+    d = WAYPOINT_DISTANCE{p->pt, pos, POINT{0, 0}, 0.0, false};
   }
-  return s_adDistance[id];
+  if (!d.bNm || !bSamePoint(d.ptBoat, s_ptBoatMM)) {
+    d.dNm = dDistanceNm(s_ptBoatMM, s_posBoat, d.pt, d.pos);
+    d.ptBoat = s_ptBoatMM;
+    d.bNm = true;
+  }
+  return d.dNm;
 }
 
 int nCompareU32Newest(U32 a, U32 b) { return b > a ? 1 : (b < a ? -1 : 0); }
