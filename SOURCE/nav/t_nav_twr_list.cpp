@@ -176,6 +176,31 @@ U32 u32PointDateTime(const ST_POINT_TYPE_INDEX &e, POINT *pPoint) {
   return u32Date;
 }
 
+// An entry's name into the buffer (empty when it has none), under lock 9;
+// false when the entry has no start and end to name.
+bool bPointName(const ST_POINT_TYPE_INDEX &e, char *sBuffer, size_t nLimit, U32 *pu32StartEnd) {
+  sBuffer[0] = '\0';
+  switch (e.nType) {
+    case ST_POINT_WAYPOINT: {
+      const WAYPOINT *p = pSlot(static_cast<U16>(e.nIndex));
+      if (p != nullptr) vCopyName(sBuffer, nLimit, p->sName, NAV_WAYPOINT_NAME_LEN);
+      return false;
+    }
+    case ST_POINT_WAKELINE:
+      if (e.nIndex < NAV_WAKELINE_SLOTS)
+        vCopyName(sBuffer, nLimit, s_Wakeline[e.nIndex].tHeader.sName, NAV_WAKELINE_NAME_LEN);
+      *pu32StartEnd = e.nWakelineStartEnd;
+      return true;
+    case ST_POINT_ROUTE:
+      if (e.nIndex < NAV_ROUTE_SLOTS) vCopyName(sBuffer, nLimit, s_Route[e.nIndex].sName, NAV_ROUTE_NAME_LEN);
+      *pu32StartEnd = e.nRouteStartEnd;
+      return true;
+    default:
+      log_me("WRONG TWR nType: %d", static_cast<int>(e.nType));
+      return false;
+  }
+}
+
 // An entry's distance from the boat in nautical miles, under lock 9.
 double dPointDistance(const ST_POINT_TYPE_INDEX &e) {
   POINT pt;
@@ -196,25 +221,20 @@ double dPointDistance(const ST_POINT_TYPE_INDEX &e) {
 }
 
 // The point list sorted with each entry's key read once (its name, date or
-// distance), in the order the entry comparisons give: a list of thousands
-// would otherwise look its names up again at every comparison.
-struct KEYED_POINT {
-  U64 u64NameHead;  // the name's first 8 bytes, most significant first
-  char acName[24];
-  ST_POINT_TYPE_INDEX e;
-};
-KEYED_POINT s_aKeyedPoints[NAV_POINT_LIST_MAX];  // under lock 9
-
-// A number key and the entry's place in the unsorted list. The places make
-// every key unique, so an unstable sort of these small records gives the
-// stable order; and since a start entry is always listed before its end, the
-// start-before-end rule of equal keys is kept by the places too.
+// distance) into a small record with the entry's place in the unsorted list:
+// a list of thousands would otherwise look its names up again at every
+// comparison. The places make every key unique, so an unstable sort of the
+// records gives the stable order; and since a start entry is always listed
+// before its end, the start-before-end rule of equal keys is kept by the
+// places too.
 struct KEYED_PLACE {
-  U64 u64Key;
+  U64 u64Key;  // for names, the first 8 bytes, most significant first
   U32 u32Place;
 };
-KEYED_PLACE s_aKeyedPlaces[NAV_POINT_LIST_MAX];       // under lock 9
-ST_POINT_TYPE_INDEX s_aUnsorted[NAV_POINT_LIST_MAX];  // under lock 9
+constexpr size_t NAME_CHARS = 24, NAME_HEAD = 8;
+KEYED_PLACE s_aKeyedPlaces[NAV_POINT_LIST_MAX];                   // under lock 9
+ST_POINT_TYPE_INDEX s_aUnsorted[NAV_POINT_LIST_MAX];              // under lock 9
+char s_aacNameTails[NAV_POINT_LIST_MAX][NAME_CHARS - NAME_HEAD];  // under lock 9
 
 // The bits of a double as an unsigned number of the same order (negative
 // ones reversed below the positive); both zeros are the same key.
@@ -225,48 +245,43 @@ U64 u64OrderedBits(double d) {
   return (u >> 63) != 0 ? ~u : u | (U64{1} << 63);
 }
 
-void vSortByNumber(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
-  KEYED_PLACE *const pKeyed = s_aKeyedPlaces;
-  for (S32 i = 0; i < n; ++i) {
-    const ST_POINT_TYPE_INDEX &e = pList[i];
-    s_aUnsorted[i] = e;
-    // Newest first: the date's complement ascending.
-    pKeyed[i].u64Key =
-        eOrder == NAV_WPT_SORT_BY_DISTANCE ? u64OrderedBits(dPointDistance(e)) : ~u32PointDateTime(e, nullptr);
-    pKeyed[i].u32Place = static_cast<U32>(i);
-  }
-  std::sort(pKeyed, pKeyed + n, [](const KEYED_PLACE &a, const KEYED_PLACE &b) {
-    return a.u64Key != b.u64Key ? a.u64Key < b.u64Key : a.u32Place < b.u32Place;
-  });
-  for (S32 i = 0; i < n; ++i) pList[i] = s_aUnsorted[pKeyed[i].u32Place];
+// The name's head as a number, its tail (zeros after the name, so that heads
+// and tails compare as strcmp would) kept at the entry's place.
+U64 u64NameKey(const ST_POINT_TYPE_INDEX &e, S32 nPlace) {
+  char acName[NAME_CHARS] = {};
+  U32 u32StartEnd = 0;
+  bPointName(e, acName, sizeof acName, &u32StartEnd);
+  std::memcpy(s_aacNameTails[nPlace], acName + NAME_HEAD, NAME_CHARS - NAME_HEAD);
+  U64 u64Head = 0;
+  for (size_t b = 0; b < NAME_HEAD; ++b) u64Head = u64Head << 8 | static_cast<unsigned char>(acName[b]);
+  return u64Head;
 }
 
 void vSortPoints(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
   if (n < 2) return;
-  if (eOrder == NAV_WPT_SORT_BY_DISTANCE || eOrder == NAV_WPT_SORT_BY_TIME) {
-    vSortByNumber(pList, n, eOrder);
-    return;
-  }
-  KEYED_POINT *const pKeyed = s_aKeyedPoints;
+  KEYED_PLACE *const pKeyed = s_aKeyedPlaces;
+  const bool bByName = eOrder != NAV_WPT_SORT_BY_DISTANCE && eOrder != NAV_WPT_SORT_BY_TIME;
   for (S32 i = 0; i < n; ++i) {
-    KEYED_POINT &k = pKeyed[i];
-    k.e = pList[i];
-    // Zeros after the name, so the head compares as strcmp would.
-    std::memset(k.acName, 0, sizeof k.acName);
-    T_NAV_vGetTwrPointName(&k.e, k.acName, sizeof k.acName, FALSE);
-    k.u64NameHead = 0;
-    for (size_t b = 0; b < 8; ++b) k.u64NameHead = k.u64NameHead << 8 | static_cast<unsigned char>(k.acName[b]);
+    const ST_POINT_TYPE_INDEX &e = pList[i];
+    s_aUnsorted[i] = e;
+    if (eOrder == NAV_WPT_SORT_BY_DISTANCE) {
+      pKeyed[i].u64Key = u64OrderedBits(dPointDistance(e));
+    } else if (eOrder == NAV_WPT_SORT_BY_TIME) {
+      pKeyed[i].u64Key = ~u32PointDateTime(e, nullptr);  // newest first
+    } else {
+      pKeyed[i].u64Key = u64NameKey(e, i);
+    }
+    pKeyed[i].u32Place = static_cast<U32>(i);
   }
-  auto less = [](const KEYED_POINT &a, const KEYED_POINT &b) {
-    int c = 0;
-    if (a.u64NameHead != b.u64NameHead)
-      c = a.u64NameHead < b.u64NameHead ? -1 : 1;
-    else
-      c = std::strcmp(a.acName + 8, b.acName + 8);
-    return c != 0 ? c < 0 : nStartBeforeEnd(a.e, b.e) < 0;
-  };
-  std::stable_sort(pKeyed, pKeyed + n, less);
-  for (S32 i = 0; i < n; ++i) pList[i] = pKeyed[i].e;
+  std::sort(pKeyed, pKeyed + n, [bByName](const KEYED_PLACE &a, const KEYED_PLACE &b) {
+    if (a.u64Key != b.u64Key) return a.u64Key < b.u64Key;
+    if (bByName) {
+      const int c = std::strncmp(s_aacNameTails[a.u32Place], s_aacNameTails[b.u32Place], NAME_CHARS - NAME_HEAD);
+      if (c != 0) return c < 0;
+    }
+    return a.u32Place < b.u32Place;
+  });
+  for (S32 i = 0; i < n; ++i) pList[i] = s_aUnsorted[pKeyed[i].u32Place];
 }
 
 COMPARE pfnWaypointOrder(NAV_WPT_SORT_ORDER eOrder) {
@@ -704,31 +719,10 @@ void T_NAV_vGetTwrPointDateTime(const ST_POINT_TYPE_INDEX *pEntry, U32 *pu32Date
 void T_NAV_vGetTwrPointName(const ST_POINT_TYPE_INDEX *pEntry, char *sBuffer, S32 nSize, BOOLEAN bIncludeStartEnd) {
   if (sBuffer == nullptr || nSize <= 0 || pEntry == nullptr) return;
   const size_t nLimit = static_cast<size_t>(nSize);
-  sBuffer[0] = '\0';
   U32 u32StartEndValue = 0;
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    switch (pEntry->nType) {
-      case ST_POINT_WAYPOINT: {
-        const WAYPOINT *p = pSlot(static_cast<U16>(pEntry->nIndex));
-        if (p != nullptr) vCopyName(sBuffer, nLimit, p->sName, NAV_WAYPOINT_NAME_LEN);
-        return;
-      }
-      case ST_POINT_WAKELINE:
-        if (pEntry->nIndex < NAV_WAKELINE_SLOTS) {
-          vCopyName(sBuffer, nLimit, s_Wakeline[pEntry->nIndex].tHeader.sName, NAV_WAKELINE_NAME_LEN);
-        }
-        u32StartEndValue = pEntry->nWakelineStartEnd;
-        break;
-      case ST_POINT_ROUTE:
-        if (pEntry->nIndex < NAV_ROUTE_SLOTS)
-          vCopyName(sBuffer, nLimit, s_Route[pEntry->nIndex].sName, NAV_ROUTE_NAME_LEN);
-        u32StartEndValue = pEntry->nRouteStartEnd;
-        break;
-      default:
-        log_me("WRONG TWR nType: %d", static_cast<int>(pEntry->nType));
-        return;
-    }
+    if (!bPointName(*pEntry, sBuffer, nLimit, &u32StartEndValue)) return;
   }
   if (!bIncludeStartEnd) return;
   auto append = [&](const char *s) {

@@ -104,6 +104,76 @@ std::vector<U32> Keys(const ST_POINT_TYPE_INDEX *p, size_t n) {
   return out;
 }
 
+// The entries stably sorted by their keys, then each route's start moved
+// before its end: the reference the sorted lists must agree with.
+template <class KEY>
+std::vector<ST_POINT_TYPE_INDEX> StablySorted(std::vector<std::pair<ST_POINT_TYPE_INDEX, KEY>> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+  std::vector<ST_POINT_TYPE_INDEX> out;
+  for (const auto &entry : entries) out.push_back(entry.first);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i].nType != ST_POINT_ROUTE || out[i].nRouteStartEnd != ST_POINT_END) continue;
+    for (size_t j = i + 1; j < out.size(); ++j) {
+      if (out[j].nType == ST_POINT_ROUTE && out[j].nIndex == out[i].nIndex) {
+        std::swap(out[i], out[j]);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// Names that share their first 8 bytes, repeat, or hold bytes above 127, and
+// repeated dates: the lists by name and by date are those keys stably sorted.
+TEST_F(NavLists, NameAndDateOrdersAreTheKeysStablySorted) {
+  const std::vector<std::pair<const char *, U32>> waypoints = {{"ABCDEFGHzz", 5},
+                                                               {"ABCDEFGHaa", 7},
+                                                               {"ABCDEFGH", 5},
+                                                               {"ABCDEFG", 9},
+                                                               {"ABCDEFGHaa", 7},
+                                                               {"abc", 1},
+                                                               {"\xC4"
+                                                                "B",
+                                                                9},
+                                                               {"ABCDEFGHIJKL", 2},
+                                                               {"ABCDEFGHIJK", 2},
+                                                               {"A", 5}};
+  for (size_t i = 0; i < waypoints.size(); ++i) {
+    PutWaypoint(
+        0, static_cast<U32>(i),
+        MakeWaypoint(waypoints[i].first, static_cast<S32>(i), 0, WAYPOINT_STATUS_WAYPOINT, false, waypoints[i].second));
+  }
+  PutRoute(0, MakeRoute("ABCDEFGHz", {0, 1}, false, 7));
+  PutRoute(1, MakeRoute("ABCDEFGH", {2}, false, 9));
+  std::vector<std::pair<ST_POINT_TYPE_INDEX, std::string>> byName;
+  std::vector<std::pair<ST_POINT_TYPE_INDEX, U32>> byDate;
+  ST_POINT_TYPE_INDEX e{};
+  for (size_t i = 0; i < waypoints.size(); ++i) {
+    e.nIndex = static_cast<U32>(i);
+    byName.push_back({e, waypoints[i].first});
+    byDate.push_back({e, ~waypoints[i].second});
+  }
+  e.nType = ST_POINT_ROUTE;
+  for (U32 r = 0; r < 2; ++r) {
+    e.nIndex = r;
+    for (U32 end : {ST_POINT_START, ST_POINT_END}) {
+      e.nRouteStartEnd = end;
+      byName.push_back({e, std::string(twr::s_Route[r].sName, strnlen(twr::s_Route[r].sName, NAV_ROUTE_NAME_LEN))});
+      byDate.push_back({e, ~twr::s_Route[r].u32DateTime});
+    }
+  }
+  std::vector<ST_POINT_TYPE_INDEX> list(NAV_POINT_LIST_MAX);
+  S32 n = 0;
+  T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_NAME, &n, list.data(), FALSE, FALSE, FALSE, TRUE);
+  const auto expectedByName = StablySorted(byName);
+  ASSERT_EQ(static_cast<size_t>(n), expectedByName.size());
+  EXPECT_EQ(Keys(list.data(), expectedByName.size()), Keys(expectedByName.data(), expectedByName.size()));
+  T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_TIME, &n, list.data(), FALSE, FALSE, FALSE, TRUE);
+  const auto expectedByDate = StablySorted(byDate);
+  ASSERT_EQ(static_cast<size_t>(n), expectedByDate.size());
+  EXPECT_EQ(Keys(list.data(), expectedByDate.size()), Keys(expectedByDate.data(), expectedByDate.size()));
+}
+
 // Points about the boat at several places (by the equator, near the plane's
 // northern and southern edges, on both sides of the date line): the list by
 // distance is the points stably sorted by their plain distances (equal ones
@@ -162,20 +232,7 @@ TEST_F(NavLists, DistanceOrderIsThePlainDistancesStablySorted) {
         e.nRouteStartEnd = ST_POINT_END;
         entries.push_back({e, ReferenceDistance(twr::tBoatPosition(), twr::s_Waypoint[0][last].pt)});
       }
-      std::stable_sort(entries.begin(), entries.end(),
-                       [](const auto &a, const auto &b) { return a.second < b.second; });
-      std::vector<ST_POINT_TYPE_INDEX> out;
-      for (const auto &entry : entries) out.push_back(entry.first);
-      for (size_t i = 0; i < out.size(); ++i) {
-        if (out[i].nType != ST_POINT_ROUTE || out[i].nRouteStartEnd != ST_POINT_END) continue;
-        for (size_t j = i + 1; j < out.size(); ++j) {
-          if (out[j].nType == ST_POINT_ROUTE && out[j].nIndex == out[i].nIndex) {
-            std::swap(out[i], out[j]);
-            break;
-          }
-        }
-      }
-      return out;
+      return StablySorted(entries);
     };
     std::vector<ST_POINT_TYPE_INDEX> list(NAV_POINT_LIST_MAX);
     S32 n = 0;
