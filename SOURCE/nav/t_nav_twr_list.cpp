@@ -24,35 +24,63 @@ namespace {
 
 // ---- Distances from the boat -------------------------------------------------------------
 
-double s_adDistance[NAV_WAYPOINT_ID_RANGE];
 POINT s_ptBoatMM{0, 0};
 POSITION s_posBoat{0, 0};
 // A waypoint whose distance cannot be computed sorts after every other.
 constexpr double UNKNOWN_DISTANCE_NM = 1.0e9;
 
 void vStartDistanceSort(void) {
-  std::fill(std::begin(s_adDistance), std::end(s_adDistance), -1.0);
   s_ptBoatMM = tBoatPosition();
   if (nv_MeterToDegr(&s_ptBoatMM, &s_posBoat) != NV_OK) s_posBoat = POSITION{0, 0};
 }
 
-double dDistanceNm(const POINT &from, const POSITION &posFrom, const POINT &to) {
+double dDistanceNm(const POINT &from, const POSITION &posFrom, const POINT &to, const POSITION &posTo) {
   DOUBLE dCourse = 0, dNm = 0;
-  POSITION posTo{};
-  if (nv_RouteAngle(&from, &to, &dCourse) != NV_OK || nv_MeterToDegr(&to, &posTo) != NV_OK ||
-      nv_CalcDistance(&posFrom, &posTo, dCourse, &dNm) != NV_OK) {
+  if (nv_RouteAngle(&from, &to, &dCourse) != NV_OK || nv_CalcDistance(&posFrom, &posTo, dCourse, &dNm) != NV_OK) {
     return UNKNOWN_DISTANCE_NM;
   }
   return dNm;
 }
 
+double dDistanceNm(const POINT &from, const POSITION &posFrom, const POINT &to) {
+  POSITION posTo{};
+  if (nv_MeterToDegr(&to, &posTo) != NV_OK) return UNKNOWN_DISTANCE_NM;
+  return dDistanceNm(from, posFrom, to, posTo);
+}
+
+// Each waypoint's latitude and longitude, kept with the point they were
+// converted from, and its distance, kept with the boat's point it was measured
+// from: the conversions are most of a distance's cost, and a waypoint keeps
+// its place (and the boat often its own) from one list to the next. Each is
+// worked out again when its point changed; a zero slot holds the (correct)
+// degrees of point (0, 0) and no distance.
+struct WAYPOINT_DISTANCE {
+  POINT pt;
+  POSITION pos;
+  POINT ptBoat;
+  double dNm;
+  bool bNm;
+};
+WAYPOINT_DISTANCE s_aWaypointDistance[NAV_WAYPOINT_ID_RANGE];  // under lock 9
+
+bool bSamePoint(const POINT &a, const POINT &b) { return a.x == b.x && a.y == b.y; }
+
 double dWaypointDistance(U16 id) {
   if (id >= NAV_WAYPOINT_ID_RANGE) return UNKNOWN_DISTANCE_NM;
-  if (s_adDistance[id] < 0) {
-    const WAYPOINT *p = pSlot(id);
-    s_adDistance[id] = p == nullptr ? UNKNOWN_DISTANCE_NM : dDistanceNm(s_ptBoatMM, s_posBoat, p->pt);
+  const WAYPOINT *p = pSlot(id);
+  if (p == nullptr) return UNKNOWN_DISTANCE_NM;
+  WAYPOINT_DISTANCE &d = s_aWaypointDistance[id];
+  if (!bSamePoint(d.pt, p->pt)) {
+    POSITION pos{};
+    if (nv_MeterToDegr(&p->pt, &pos) != NV_OK) return UNKNOWN_DISTANCE_NM;
+    d = WAYPOINT_DISTANCE{p->pt, pos, POINT{0, 0}, 0.0, false};
   }
-  return s_adDistance[id];
+  if (!d.bNm || !bSamePoint(d.ptBoat, s_ptBoatMM)) {
+    d.dNm = dDistanceNm(s_ptBoatMM, s_posBoat, d.pt, d.pos);
+    d.ptBoat = s_ptBoatMM;
+    d.bNm = true;
+  }
+  return d.dNm;
 }
 
 int nCompareU32Newest(U32 a, U32 b) { return b > a ? 1 : (b < a ? -1 : 0); }
@@ -125,51 +153,135 @@ void vStartsFirst(ST_POINT_TYPE_INDEX *pList, S32 n) {
   }
 }
 
+// An entry's date and (when asked) its point, under lock 9.
+U32 u32PointDateTime(const ST_POINT_TYPE_INDEX &e, POINT *pPoint) {
+  POINT pt{0, 0};
+  U32 u32Date = 0;
+  if (e.nType == ST_POINT_WAYPOINT) {
+    const WAYPOINT *p = pSlot(static_cast<U16>(e.nIndex));
+    if (p != nullptr) {
+      u32Date = p->u32DateTime;
+      pt = p->pt;
+    }
+  } else if (e.nType == ST_POINT_ROUTE && e.nIndex < NAV_ROUTE_SLOTS) {
+    const ROUTE &r = s_Route[e.nIndex];
+    u32Date = r.u32DateTime;
+    if (pPoint != nullptr) bRouteEnd(r, e.nRouteStartEnd == ST_POINT_END, &pt);
+  } else if (e.nType == ST_POINT_WAKELINE && e.nIndex < NAV_WAKELINE_SLOTS) {
+    const WAKELINE &w = s_Wakeline[e.nIndex];
+    u32Date = w.tHeader.u32DateTime;
+    if (pPoint != nullptr) bWakelineEnd(w, e.nWakelineStartEnd == ST_POINT_END, &pt);
+  }
+  if (pPoint != nullptr) *pPoint = pt;
+  return u32Date;
+}
+
+// An entry's name into the buffer (empty when it has none), under lock 9;
+// false when the entry has no start and end to name.
+bool bPointName(const ST_POINT_TYPE_INDEX &e, char *sBuffer, size_t nLimit, U32 *pu32StartEnd) {
+  sBuffer[0] = '\0';
+  switch (e.nType) {
+    case ST_POINT_WAYPOINT: {
+      const WAYPOINT *p = pSlot(static_cast<U16>(e.nIndex));
+      if (p != nullptr) vCopyName(sBuffer, nLimit, p->sName, NAV_WAYPOINT_NAME_LEN);
+      return false;
+    }
+    case ST_POINT_WAKELINE:
+      if (e.nIndex < NAV_WAKELINE_SLOTS)
+        vCopyName(sBuffer, nLimit, s_Wakeline[e.nIndex].tHeader.sName, NAV_WAKELINE_NAME_LEN);
+      *pu32StartEnd = e.nWakelineStartEnd;
+      return true;
+    case ST_POINT_ROUTE:
+      if (e.nIndex < NAV_ROUTE_SLOTS) vCopyName(sBuffer, nLimit, s_Route[e.nIndex].sName, NAV_ROUTE_NAME_LEN);
+      *pu32StartEnd = e.nRouteStartEnd;
+      return true;
+    default:
+      log_me("WRONG TWR nType: %d", static_cast<int>(e.nType));
+      return false;
+  }
+}
+
+// An entry's distance from the boat in nautical miles, under lock 9.
+double dPointDistance(const ST_POINT_TYPE_INDEX &e) {
+  POINT pt;
+  switch (e.nType) {
+    case ST_POINT_WAYPOINT:
+      return dWaypointDistance(static_cast<U16>(e.nIndex));
+    case ST_POINT_ROUTE:
+      if (e.nIndex >= NAV_ROUTE_SLOTS || !bRouteEnd(s_Route[e.nIndex], e.nRouteStartEnd == ST_POINT_END, &pt)) {
+        return UNKNOWN_DISTANCE_NM;
+      }
+      return dDistanceNm(s_ptBoatMM, s_posBoat, pt);
+    case ST_POINT_WAKELINE:
+      if (e.nIndex >= NAV_WAKELINE_SLOTS) return UNKNOWN_DISTANCE_NM;
+      return s_Wakeline[e.nIndex].tHeader.u32ClosestDTG / 1852.0;
+    default:
+      return -1.0;
+  }
+}
+
 // The point list sorted with each entry's key read once (its name, date or
-// distance), in the order the entry comparisons give: a list of thousands
-// would otherwise look its names up again at every comparison.
-struct KEYED_POINT {
-  U64 u64NameHead;  // the name's first 8 bytes, most significant first
-  char acName[24];
-  U32 u32Date;
-  double dDistance;
-  ST_POINT_TYPE_INDEX e;
+// distance) into a small record with the entry's place in the unsorted list:
+// a list of thousands would otherwise look its names up again at every
+// comparison. The places make every key unique, so an unstable sort of the
+// records gives the stable order; and since a start entry is always listed
+// before its end, the start-before-end rule of equal keys is kept by the
+// places too.
+struct KEYED_PLACE {
+  U64 u64Key;  // for names, the first 8 bytes, most significant first
+  U32 u32Place;
 };
-KEYED_POINT s_aKeyedPoints[NAV_POINT_LIST_MAX];  // under lock 9
+constexpr size_t NAME_CHARS = 24, NAME_HEAD = 8;
+KEYED_PLACE s_aKeyedPlaces[NAV_POINT_LIST_MAX];                   // under lock 9
+ST_POINT_TYPE_INDEX s_aUnsorted[NAV_POINT_LIST_MAX];              // under lock 9
+char s_aacNameTails[NAV_POINT_LIST_MAX][NAME_CHARS - NAME_HEAD];  // under lock 9
+
+// The bits of a double as an unsigned number of the same order (negative
+// ones reversed below the positive); both zeros are the same key.
+U64 u64OrderedBits(double d) {
+  if (d == 0.0) d = 0.0;
+  U64 u = 0;
+  std::memcpy(&u, &d, sizeof u);
+  return (u >> 63) != 0 ? ~u : u | (U64{1} << 63);
+}
+
+// The name's head as a number, its tail (zeros after the name, so that heads
+// and tails compare as strcmp would) kept at the entry's place.
+U64 u64NameKey(const ST_POINT_TYPE_INDEX &e, S32 nPlace) {
+  char acName[NAME_CHARS] = {};
+  U32 u32StartEnd = 0;
+  bPointName(e, acName, sizeof acName, &u32StartEnd);
+  std::memcpy(s_aacNameTails[nPlace], acName + NAME_HEAD, NAME_CHARS - NAME_HEAD);
+  U64 u64Head = 0;
+  for (size_t b = 0; b < NAME_HEAD; ++b) u64Head = u64Head << 8 | static_cast<unsigned char>(acName[b]);
+  return u64Head;
+}
 
 void vSortPoints(ST_POINT_TYPE_INDEX *pList, S32 n, NAV_WPT_SORT_ORDER eOrder) {
   if (n < 2) return;
-  KEYED_POINT *const pKeyed = s_aKeyedPoints;
+  KEYED_PLACE *const pKeyed = s_aKeyedPlaces;
+  const bool bByName = eOrder != NAV_WPT_SORT_BY_DISTANCE && eOrder != NAV_WPT_SORT_BY_TIME;
   for (S32 i = 0; i < n; ++i) {
-    KEYED_POINT &k = pKeyed[i];
-    k.e = pList[i];
+    const ST_POINT_TYPE_INDEX &e = pList[i];
+    s_aUnsorted[i] = e;
     if (eOrder == NAV_WPT_SORT_BY_DISTANCE) {
-      k.dDistance = T_NAV_dGetTwrPointDistance(&k.e);
+      pKeyed[i].u64Key = u64OrderedBits(dPointDistance(e));
     } else if (eOrder == NAV_WPT_SORT_BY_TIME) {
-      POINT pt{};
-      T_NAV_vGetTwrPointDateTime(&k.e, &k.u32Date, &pt);
+      pKeyed[i].u64Key = ~u32PointDateTime(e, nullptr);  // newest first
     } else {
-      // Zeros after the name, so the head compares as strcmp would.
-      std::memset(k.acName, 0, sizeof k.acName);
-      T_NAV_vGetTwrPointName(&k.e, k.acName, sizeof k.acName, FALSE);
-      k.u64NameHead = 0;
-      for (size_t b = 0; b < 8; ++b) k.u64NameHead = k.u64NameHead << 8 | static_cast<unsigned char>(k.acName[b]);
+      pKeyed[i].u64Key = u64NameKey(e, i);
     }
+    pKeyed[i].u32Place = static_cast<U32>(i);
   }
-  auto less = [eOrder](const KEYED_POINT &a, const KEYED_POINT &b) {
-    int c = 0;
-    if (eOrder == NAV_WPT_SORT_BY_DISTANCE)
-      c = a.dDistance < b.dDistance ? -1 : (a.dDistance > b.dDistance ? 1 : 0);
-    else if (eOrder == NAV_WPT_SORT_BY_TIME)
-      c = nCompareU32Newest(a.u32Date, b.u32Date);
-    else if (a.u64NameHead != b.u64NameHead)
-      c = a.u64NameHead < b.u64NameHead ? -1 : 1;
-    else
-      c = std::strcmp(a.acName + 8, b.acName + 8);
-    return c != 0 ? c < 0 : nStartBeforeEnd(a.e, b.e) < 0;
-  };
-  std::stable_sort(pKeyed, pKeyed + n, less);
-  for (S32 i = 0; i < n; ++i) pList[i] = pKeyed[i].e;
+  std::sort(pKeyed, pKeyed + n, [bByName](const KEYED_PLACE &a, const KEYED_PLACE &b) {
+    if (a.u64Key != b.u64Key) return a.u64Key < b.u64Key;
+    if (bByName) {
+      const int c = std::strncmp(s_aacNameTails[a.u32Place], s_aacNameTails[b.u32Place], NAME_CHARS - NAME_HEAD);
+      if (c != 0) return c < 0;
+    }
+    return a.u32Place < b.u32Place;
+  });
+  for (S32 i = 0; i < n; ++i) pList[i] = s_aUnsorted[pKeyed[i].u32Place];
 }
 
 COMPARE pfnWaypointOrder(NAV_WPT_SORT_ORDER eOrder) {
@@ -598,21 +710,7 @@ void T_NAV_vGetTwrPointDateTime(const ST_POINT_TYPE_INDEX *pEntry, U32 *pu32Date
   POINT pt{0, 0};
   if (pEntry != nullptr) {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    if (pEntry->nType == ST_POINT_WAYPOINT) {
-      const WAYPOINT *p = pSlot(static_cast<U16>(pEntry->nIndex));
-      if (p != nullptr) {
-        u32Date = p->u32DateTime;
-        pt = p->pt;
-      }
-    } else if (pEntry->nType == ST_POINT_ROUTE && pEntry->nIndex < NAV_ROUTE_SLOTS) {
-      const ROUTE &r = s_Route[pEntry->nIndex];
-      u32Date = r.u32DateTime;
-      bRouteEnd(r, pEntry->nRouteStartEnd == ST_POINT_END, &pt);
-    } else if (pEntry->nType == ST_POINT_WAKELINE && pEntry->nIndex < NAV_WAKELINE_SLOTS) {
-      const WAKELINE &w = s_Wakeline[pEntry->nIndex];
-      u32Date = w.tHeader.u32DateTime;
-      bWakelineEnd(w, pEntry->nWakelineStartEnd == ST_POINT_END, &pt);
-    }
+    u32Date = u32PointDateTime(*pEntry, &pt);
   }
   if (pu32DateTime != nullptr) *pu32DateTime = u32Date;
   if (pPoint != nullptr) *pPoint = pt;
@@ -621,31 +719,10 @@ void T_NAV_vGetTwrPointDateTime(const ST_POINT_TYPE_INDEX *pEntry, U32 *pu32Date
 void T_NAV_vGetTwrPointName(const ST_POINT_TYPE_INDEX *pEntry, char *sBuffer, S32 nSize, BOOLEAN bIncludeStartEnd) {
   if (sBuffer == nullptr || nSize <= 0 || pEntry == nullptr) return;
   const size_t nLimit = static_cast<size_t>(nSize);
-  sBuffer[0] = '\0';
   U32 u32StartEndValue = 0;
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    switch (pEntry->nType) {
-      case ST_POINT_WAYPOINT: {
-        const WAYPOINT *p = pSlot(static_cast<U16>(pEntry->nIndex));
-        if (p != nullptr) vCopyName(sBuffer, nLimit, p->sName, NAV_WAYPOINT_NAME_LEN);
-        return;
-      }
-      case ST_POINT_WAKELINE:
-        if (pEntry->nIndex < NAV_WAKELINE_SLOTS) {
-          vCopyName(sBuffer, nLimit, s_Wakeline[pEntry->nIndex].tHeader.sName, NAV_WAKELINE_NAME_LEN);
-        }
-        u32StartEndValue = pEntry->nWakelineStartEnd;
-        break;
-      case ST_POINT_ROUTE:
-        if (pEntry->nIndex < NAV_ROUTE_SLOTS)
-          vCopyName(sBuffer, nLimit, s_Route[pEntry->nIndex].sName, NAV_ROUTE_NAME_LEN);
-        u32StartEndValue = pEntry->nRouteStartEnd;
-        break;
-      default:
-        log_me("WRONG TWR nType: %d", static_cast<int>(pEntry->nType));
-        return;
-    }
+    if (!bPointName(*pEntry, sBuffer, nLimit, &u32StartEndValue)) return;
   }
   if (!bIncludeStartEnd) return;
   auto append = [&](const char *s) {
@@ -664,22 +741,7 @@ void T_NAV_vGetTwrPointName(const ST_POINT_TYPE_INDEX *pEntry, char *sBuffer, S3
 DOUBLE T_NAV_dGetTwrPointDistance(const ST_POINT_TYPE_INDEX *pEntry) {
   if (pEntry == nullptr) return -1.0;
   L_MUTEX_HOLD hold(RES_NAV_DATA);
-  POINT pt;
-  switch (pEntry->nType) {
-    case ST_POINT_WAYPOINT:
-      return dWaypointDistance(static_cast<U16>(pEntry->nIndex));
-    case ST_POINT_ROUTE:
-      if (pEntry->nIndex >= NAV_ROUTE_SLOTS ||
-          !bRouteEnd(s_Route[pEntry->nIndex], pEntry->nRouteStartEnd == ST_POINT_END, &pt)) {
-        return UNKNOWN_DISTANCE_NM;
-      }
-      return dDistanceNm(s_ptBoatMM, s_posBoat, pt);
-    case ST_POINT_WAKELINE:
-      if (pEntry->nIndex >= NAV_WAKELINE_SLOTS) return UNKNOWN_DISTANCE_NM;
-      return s_Wakeline[pEntry->nIndex].tHeader.u32ClosestDTG / 1852.0;
-    default:
-      return -1.0;
-  }
+  return dPointDistance(*pEntry);
 }
 
 // ---- Lists ---------------------------------------------------------------------------------

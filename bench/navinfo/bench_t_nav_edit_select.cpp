@@ -91,6 +91,23 @@ BENCHMARK(BM_SelectPointList)
     ->Arg(NAV_WPT_SORT_BY_DISTANCE)
     ->Unit(benchmark::kMicrosecond);
 
+// By distance while the boat moves a metre between builds, so that no
+// distance is left from the build before.
+void BM_SelectPointListUnderWay(benchmark::State &state) {
+  Fill();
+  static ST_POINT_TYPE_INDEX s_list[NAV_POINT_LIST_MAX];
+  S32 n = 0;
+  S32 s32Step = 0;
+  for (auto _ : state) {
+    H_DATABASE_bUpdateValueS32(FCID("ILON"), -10350000 + (++s32Step & 1), P_NORMAL);
+    T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_DISTANCE, &n, s_list, TRUE, TRUE, FALSE, FALSE);
+    benchmark::DoNotOptimize(s_list[0]);
+  }
+  H_DATABASE_bUpdateValueS32(FCID("ILON"), -10350000, P_NORMAL);
+  state.counters["entries"] = n;
+}
+BENCHMARK(BM_SelectPointListUnderWay)->Unit(benchmark::kMicrosecond);
+
 void BM_Sort3050Numbers(benchmark::State &state) {
   std::mt19937 rng(3050);
   std::vector<U32> shuffled(ENTRIES), v(ENTRIES);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CHARTLIB/nv_math.h"
 #include "database/u_convert.h"
 #include "nav_store_fixture.h"
 
@@ -78,6 +79,183 @@ TEST_F(NavLists, TimeAndDistanceOrders) {
   EXPECT_NEAR(T_NAV_u32BoatPosToWayptinFt(1), dGenericConvert(dNm, U_NAUT_MILES, U_FEET), 2.0);
   e.nType = 9;
   EXPECT_EQ(T_NAV_dGetTwrPointDistance(&e), -1.0);
+}
+
+// The distance of a point from the boat, worked out plainly: the reference
+// the sorted list must agree with.
+double ReferenceDistance(const POINT &boat, const POINT &pt) {
+  POSITION posBoat{}, posPt{};
+  if (nv_MeterToDegr(&boat, &posBoat) != NV_OK) posBoat = POSITION{0, 0};
+  DOUBLE course = 0, nm = 0;
+  if (nv_RouteAngle(&boat, &pt, &course) != NV_OK || nv_MeterToDegr(&pt, &posPt) != NV_OK ||
+      nv_CalcDistance(&posBoat, &posPt, course, &nm) != NV_OK) {
+    return 1.0e9;
+  }
+  return nm;
+}
+
+S32 WrapX(S64 x) {
+  return static_cast<S32>(x > NAV_MAX_X ? x - 2 * S64{NAV_MAX_X} : (x < -NAV_MAX_X ? x + 2 * S64{NAV_MAX_X} : x));
+}
+
+std::vector<U32> Keys(const ST_POINT_TYPE_INDEX *p, size_t n) {
+  std::vector<U32> out;
+  for (size_t i = 0; i < n; ++i) out.push_back(p[i].nType << 20 | p[i].nRouteStartEnd << 16 | p[i].nIndex);
+  return out;
+}
+
+// The entries stably sorted by their keys, then each route's start moved
+// before its end: the reference the sorted lists must agree with.
+template <class KEY>
+std::vector<ST_POINT_TYPE_INDEX> StablySorted(std::vector<std::pair<ST_POINT_TYPE_INDEX, KEY>> entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const auto &a, const auto &b) { return a.second < b.second; });
+  std::vector<ST_POINT_TYPE_INDEX> out;
+  for (const auto &entry : entries) out.push_back(entry.first);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (out[i].nType != ST_POINT_ROUTE || out[i].nRouteStartEnd != ST_POINT_END) continue;
+    for (size_t j = i + 1; j < out.size(); ++j) {
+      if (out[j].nType == ST_POINT_ROUTE && out[j].nIndex == out[i].nIndex) {
+        std::swap(out[i], out[j]);
+        break;
+      }
+    }
+  }
+  return out;
+}
+
+// Names that share their first 8 bytes, repeat, or hold bytes above 127, and
+// repeated dates: the lists by name and by date are those keys stably sorted.
+TEST_F(NavLists, NameAndDateOrdersAreTheKeysStablySorted) {
+  const std::vector<std::pair<const char *, U32>> waypoints = {{"ABCDEFGHzz", 5},
+                                                               {"ABCDEFGHaa", 7},
+                                                               {"ABCDEFGH", 5},
+                                                               {"ABCDEFG", 9},
+                                                               {"ABCDEFGHaa", 7},
+                                                               {"abc", 1},
+                                                               {"\xC4"
+                                                                "B",
+                                                                9},
+                                                               {"ABCDEFGHIJKL", 2},
+                                                               {"ABCDEFGHIJK", 2},
+                                                               {"A", 5}};
+  for (size_t i = 0; i < waypoints.size(); ++i) {
+    PutWaypoint(
+        0, static_cast<U32>(i),
+        MakeWaypoint(waypoints[i].first, static_cast<S32>(i), 0, WAYPOINT_STATUS_WAYPOINT, false, waypoints[i].second));
+  }
+  PutRoute(0, MakeRoute("ABCDEFGHz", {0, 1}, false, 7));
+  PutRoute(1, MakeRoute("ABCDEFGH", {2}, false, 9));
+  std::vector<std::pair<ST_POINT_TYPE_INDEX, std::string>> byName;
+  std::vector<std::pair<ST_POINT_TYPE_INDEX, U32>> byDate;
+  ST_POINT_TYPE_INDEX e{};
+  for (size_t i = 0; i < waypoints.size(); ++i) {
+    e.nIndex = static_cast<U32>(i);
+    byName.push_back({e, waypoints[i].first});
+    byDate.push_back({e, ~waypoints[i].second});
+  }
+  e.nType = ST_POINT_ROUTE;
+  for (U32 r = 0; r < 2; ++r) {
+    e.nIndex = r;
+    for (U32 end : {ST_POINT_START, ST_POINT_END}) {
+      e.nRouteStartEnd = end;
+      byName.push_back({e, std::string(twr::s_Route[r].sName, strnlen(twr::s_Route[r].sName, NAV_ROUTE_NAME_LEN))});
+      byDate.push_back({e, ~twr::s_Route[r].u32DateTime});
+    }
+  }
+  std::vector<ST_POINT_TYPE_INDEX> list(NAV_POINT_LIST_MAX);
+  S32 n = 0;
+  T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_NAME, &n, list.data(), FALSE, FALSE, FALSE, TRUE);
+  const auto expectedByName = StablySorted(byName);
+  ASSERT_EQ(static_cast<size_t>(n), expectedByName.size());
+  EXPECT_EQ(Keys(list.data(), expectedByName.size()), Keys(expectedByName.data(), expectedByName.size()));
+  T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_TIME, &n, list.data(), FALSE, FALSE, FALSE, TRUE);
+  const auto expectedByDate = StablySorted(byDate);
+  ASSERT_EQ(static_cast<size_t>(n), expectedByDate.size());
+  EXPECT_EQ(Keys(list.data(), expectedByDate.size()), Keys(expectedByDate.data(), expectedByDate.size()));
+}
+
+// Points about the boat at several places (by the equator, near the plane's
+// northern and southern edges, on both sides of the date line): the list by
+// distance is the points stably sorted by their plain distances (equal ones
+// in list order, a route's start before its end), each build alike, and
+// after a waypoint and the boat move.
+TEST_F(NavLists, DistanceOrderIsThePlainDistancesStablySorted) {
+  struct Place {
+    const char *what;
+    POINT boat;
+  };
+  const Place places[] = {
+      {"equator", {0, 0}},
+      {"lake", {-10350000, 5620000}},
+      {"far north", {3000000, 15400000}},
+      {"far south", {-3000000, -15400000}},
+      {"west of the date line", {NAV_MAX_X - 3000, 1000000}},
+      {"east of the date line", {-NAV_MAX_X + 2000, -2000000}},
+  };
+  // Offsets from the boat in metres: mirrored pairs and repeats (equal
+  // distances), the boat's own point, points off the plane to the north.
+  const std::vector<std::pair<S32, S32>> offsets = {
+      {0, 0},       {500, 0},     {-500, 0},     {0, 500},      {0, -500},        {700, 700},
+      {-700, 700},  {700, -700},  {-700, -700},  {5000, 100},   {5000, 100},      {-9000, 40000},
+      {12000, -3},  {-12000, -3}, {0, 30000000}, {1, 30000000}, {250000, 250000}, {-250000, 250000},
+      {6000, 6000}, {100, 99999}, {99999, 100},  {-1, 1},       {1, -1},          {300, 0}};
+  for (const Place &place : places) {
+    SCOPED_TRACE(place.what);
+    twr::vResetAll();
+    H_DATABASE_bUpdateValueS32(FCID("ILON"), place.boat.x, P_NORMAL);
+    H_DATABASE_bUpdateValueS32(FCID("ILAT"), place.boat.y, P_NORMAL);
+    std::vector<POINT> points;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+      const POINT pt{WrapX(S64{place.boat.x} + offsets[i].first),
+                     static_cast<S32>(std::clamp<S64>(S64{place.boat.y} + offsets[i].second, INT32_MIN, INT32_MAX))};
+      points.push_back(pt);
+      const std::string name = "W" + std::to_string(i);
+      PutWaypoint(0, static_cast<U32>(i), MakeWaypoint(name.c_str(), pt.x, pt.y));
+    }
+    // A route out to the far point and back to a near one: its end is nearer.
+    PutRoute(0, MakeRoute("OUT", {16, 1}));
+    PutRoute(1, MakeRoute("SAME", {9, 10}));
+    auto reference = [&] {
+      std::vector<std::pair<ST_POINT_TYPE_INDEX, double>> entries;
+      ST_POINT_TYPE_INDEX e{};
+      for (size_t i = 0; i < points.size(); ++i) {
+        e.nIndex = static_cast<U32>(i);
+        entries.push_back({e, ReferenceDistance(twr::tBoatPosition(), points[i])});
+      }
+      e.nType = ST_POINT_ROUTE;
+      for (U32 r = 0; r < 2; ++r) {
+        const ROUTE &route = twr::s_Route[r];
+        const U16 first = route.anWaypoint[0], last = route.anWaypoint[route.nCount - 1];
+        e.nIndex = r;
+        e.nRouteStartEnd = ST_POINT_START;
+        entries.push_back({e, ReferenceDistance(twr::tBoatPosition(), twr::s_Waypoint[0][first].pt)});
+        e.nRouteStartEnd = ST_POINT_END;
+        entries.push_back({e, ReferenceDistance(twr::tBoatPosition(), twr::s_Waypoint[0][last].pt)});
+      }
+      return StablySorted(entries);
+    };
+    std::vector<ST_POINT_TYPE_INDEX> list(NAV_POINT_LIST_MAX);
+    S32 n = 0;
+    for (int build = 0; build < 4; ++build) {
+      SCOPED_TRACE(build);
+      if (build == 2) {
+        // A waypoint moves far away.
+        points[3].y = static_cast<S32>(std::clamp<S64>(S64{points[3].y} + 400000, -NAV_MAX_X, NAV_MAX_X));
+        twr::s_Waypoint[0][3].pt = points[3];
+      }
+      if (build == 3) H_DATABASE_bUpdateValueS32(FCID("ILON"), WrapX(S64{place.boat.x} + 6000), P_NORMAL);
+      T_NAV_vGetSortedPointsList(NAV_WPT_SORT_BY_DISTANCE, &n, list.data(), FALSE, FALSE, FALSE, TRUE);
+      const auto expected = reference();
+      ASSERT_EQ(static_cast<size_t>(n), expected.size());
+      EXPECT_EQ(Keys(list.data(), expected.size()), Keys(expected.data(), expected.size()));
+      // The distance shown for each entry is the plain one.
+      for (size_t i = 0; i < points.size(); ++i) {
+        ST_POINT_TYPE_INDEX e{};
+        e.nIndex = static_cast<U32>(i);
+        EXPECT_EQ(T_NAV_dGetTwrPointDistance(&e), ReferenceDistance(twr::tBoatPosition(), points[i])) << i;
+      }
+    }
+  }
 }
 
 // A route that starts and ends at one place gives two entries, start first,
