@@ -39,6 +39,8 @@ struct LINK_STATE {
   BOOLEAN s_bPlayBackActive;
   BOOLEAN s_bRouteActive;
   BOOLEAN s_bFTContourActive;
+  BOOLEAN s_bFTCinitiator;      // this unit started the contour following
+  BOOLEAN s_bExtendInProgress;  // the navigation task computes an extension
   BOOLEAN s_bRecordActive;
   BOOLEAN s_bAutoPilotActive;
   BOOLEAN s_bCruiseControlActive;

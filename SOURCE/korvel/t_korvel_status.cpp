@@ -1,6 +1,7 @@
 // The autopilot's picture on the unit: its heartbeat and extended status
 // (answered with the boat's depth, water temperature and heading), its events
-// driving the mode flags and 'IP..' items, its operation status, and the map
+// driving the mode flags and 'IP..' items, the unit's own navigation display, the
+// autopilot's alarms and menu entries, its operation status, and the map
 // of every message the unit accepts on the link.
 #include <cmath>
 
@@ -9,6 +10,8 @@
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
 #include "korvel/u_nav_korvel.h"
+#include "nav/t_nav_route.h"
+#include "navinfo/t_nav_alarm.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
@@ -59,27 +62,70 @@ void s_vReplyU32(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, U32 u32) {
 
 bool s_bListening() { return s_link.s_bUnitFound || s_link.s_bStartUp; }
 
+// The autopilot's pre-arrival and off-course alarms go down.
+void s_vAlarmsOff() { T_NAV_vUpdateKorvelAlarms(FALSE, FALSE); }
+
+// The unit ends what it shows of the navigation, without asking.
+void s_vStop() {
+  s_vAlarmsOff();
+  T_NAV_vStopNavigating(FALSE, nullptr);
+}
+
+// A followed route ends: the unit ends it too, offering to keep a changed
+// route. The route's slot is kept by the route exchange, not built yet: none.
+void s_vEndRoute() {
+  s_vWriteU32(FCID("INIP"), 0);
+  s_link.s_bRouteActive = FALSE;
+  s_link.s_bNavigationActive = FALSE;
+  s_link.s_bNavigationPaused = FALSE;
+  s_vAlarmsOff();
+  T_NAV_vSaveChangedRouteAndEndNav(TRUE, nullptr, 0xFFFF, FALSE);
+}
+
+// A followed track ends on the unit's chart.
+void s_vEndPlayBack() {
+  if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
+  s_link.s_bPlayBackActive = FALSE;
+}
+
+void s_vEndContour() {
+  s_link.s_bFTContourActive = FALSE;
+  s_link.s_bFTCinitiator = FALSE;
+  s_link.s_bExtendInProgress = FALSE;
+}
+
+// A mode that starts ends what the unit navigated before it.
+void s_vStopIfNavigating(bool bWasNavigating) {
+  if (bWasNavigating) s_vStop();
+}
+
 // Every mode ends: a disconnection or a withdrawn permission.
 void s_vEndEverything(bool bDisconnected) {
   s_link.s_acActiveNameStr[0] = '\0';
   s_vWriteU32(FCID("IPMD"), 0);
   s_link.s_bNavigationPaused = FALSE;
-  if (s_link.s_bRouteActive) s_vWriteU32(FCID("INIP"), 0);
+  if (s_link.s_bRouteActive) {
+    s_vEndRoute();
+  } else if (s_link.s_bNavigationActive) {
+    s_link.s_bNavigationActive = FALSE;
+    s_vStop();
+  }
   // The navigation task ends what it draws of a followed track, a contour
   // and a recording.
-  if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
+  s_vEndPlayBack();
   if (s_link.s_bFTContourActive) U_NAV_KORVEL_vOnFTCEnded();
-  if (s_link.s_bRecordActive) U_NAV_KORVEL_vWklnRecordingEnded();
-  s_link.s_bRouteActive = FALSE;
-  s_link.s_bNavigationActive = FALSE;
-  s_link.s_bPlayBackActive = FALSE;
-  s_link.s_bHoldfixActive = FALSE;
-  s_link.s_bFTContourActive = FALSE;
-  if (s_link.s_bRecordActive) s_vWriteU32(FCID("IPRA"), 0);
+  s_vEndContour();
+  if (s_link.s_bRecordActive) {
+    s_vWriteU32(FCID("IPRA"), 0);
+    U_NAV_KORVEL_vWklnRecordingEnded();
+  }
   s_link.s_bRecordActive = FALSE;
+  s_link.s_bNavigationActive = FALSE;
+  s_link.s_bHoldfixActive = FALSE;
   s_link.s_bAutoPilotActive = FALSE;
   s_vWriteU32(FCID("IPAH"), 0);
   if (bDisconnected) {
+    T_KORVEL_vRegister_Record_Menu(TRUE, FALSE);
     s_link.s_bCruiseControlActive = FALSE;
     s_vWriteU32(FCID("IPCA"), 0);
   }
@@ -97,6 +143,11 @@ void s_vStartMode(U32 u32Mode) {
   s_vWriteU32(FCID("IPMD"), u32Mode);
 }
 
+bool s_bHasCurrentTrack() {
+  BOOLEAN b = FALSE, bValid = FALSE;
+  return H_DATABASE_bFetchBoolean(FCID("CTRE"), &b, &bValid, nullptr) && bValid && b;
+}
+
 }  // namespace
 
 void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
@@ -106,37 +157,61 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
   switch (eStatusEnum) {
     case KORVEL_STATUS_GOWAYPT:
     case KORVEL_STATUS_GOHOLDFIX:
+      s_vStopIfNavigating(bWasNavigating);
       s_link.s_bPlayBackActive = FALSE;
       s_vStartMode(eStatusEnum == KORVEL_STATUS_GOWAYPT ? KORVEL_GOTO_WAYPT_MODE : KORVEL_GOTO_HOLDFIX_MODE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
       break;
     case KORVEL_STATUS_GOWAYPT_CANCEL:
       s_link.s_tNavOriginPt = POINT{0, 0};
       s_link.s_bNavigationActive = FALSE;
+      s_vStop();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
       break;
     case KORVEL_STATUS_HOLDFIX:
       if (bWasNavigating) {
-        if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
-        s_link.s_bRouteActive = FALSE;
-        s_link.s_bPlayBackActive = FALSE;
+        // A followed route keeps running on the unit: only its flags go.
+        if (s_link.s_bRouteActive) {
+          s_link.s_bRouteActive = FALSE;
+          s_link.s_bNavigationActive = FALSE;
+        } else {
+          s_vStop();
+        }
+        s_vEndPlayBack();
+        s_vAlarmsOff();
       }
       if (u16Param == LAST_SAVED_HOLDFIX) u16Param = s_link.s_u16LastSavedWaypt;
       s_link.s_bHoldfixActive = TRUE;
       s_vStartMode(KORVEL_HOLDFIX_MODE);
+      T_KORVEL_vRegister_HoldfixNow_Quickpane(TRUE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
+      break;
+    case KORVEL_STATUS_HOLDFIX_SAVE:
+      T_KORVEL_vRegister_SaveHoldfix_Quickpane(TRUE);
       break;
     case KORVEL_STATUS_HOLDFIX_CANCEL:
       s_link.s_bNavigationPaused = FALSE;
       s_link.s_bHoldfixActive = FALSE;
       s_link.s_bNavigationActive = FALSE;
+      s_vStop();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
       break;
     case KORVEL_STATUS_WAKELINE_TO_START:
     case KORVEL_STATUS_WAKELINE_TO_END:
+      s_vStopIfNavigating(bWasNavigating);
       s_link.s_bPlayBackActive = TRUE;
-      s_vStartMode(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START ? KORVEL_WAKELINE_REV_MODE : KORVEL_WAKELINE_FWD_MODE);
+      s_vStartMode(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START ? KORVEL_WAKELINE_REV_MODE
+                                                                  : KORVEL_WAKELINE_FWD_MODE);
+      T_KORVEL_vRegister_ReverseNav_Quickpane(FALSE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
       break;
     case KORVEL_STATUS_WAKELINE_CANCEL:
       s_link.s_bNavigationActive = FALSE;
       s_link.s_bPlayBackActive = FALSE;
       s_link.s_bNavigationPaused = FALSE;
+      s_vStop();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
+      T_KORVEL_vRegister_ReverseNav_Quickpane(TRUE);
       U_NAV_KORVEL_vWklnNavEnded();
       break;
     case KORVEL_STATUS_WAKELINE_REVERSE: {
@@ -148,29 +223,45 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
     }
     case KORVEL_STATUS_ROUTE_TO_START:
     case KORVEL_STATUS_ROUTE_TO_END:
+      if (u16Param == 0) s_vStopIfNavigating(bWasNavigating);
       s_link.s_bRouteActive = TRUE;
       s_vStartMode(eStatusEnum == KORVEL_STATUS_ROUTE_TO_START ? KORVEL_ROUTE_REV_MODE : KORVEL_ROUTE_FWD_MODE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
+      T_KORVEL_vRegister_ReverseNav_Quickpane(TRUE);
       break;
     case KORVEL_STATUS_ROUTE_REVERSE:
       s_vReverse(KORVEL_ROUTE_FWD_MODE, KORVEL_ROUTE_REV_MODE);
       break;
+    case KORVEL_STATUS_SKIP_ROUTEPT:
+      T_NAV_vSkipCurrentRouteWaypoint();
+      break;
     case KORVEL_STATUS_ROUTE_CANCEL:
-      s_vWriteU32(FCID("INIP"), 0);
-      s_link.s_bRouteActive = FALSE;
-      s_link.s_bNavigationActive = FALSE;
-      s_link.s_bNavigationPaused = FALSE;
+      s_vEndRoute();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
       break;
     case KORVEL_STATUS_FTCONTOUR:
+      s_vStopIfNavigating(bWasNavigating);
       s_link.s_bFTContourActive = TRUE;
       s_vStartMode(KORVEL_CONTOUR_MODE);
+      T_KORVEL_vRegister_FTContour_Quickpane(FALSE, TRUE);
+      break;
+    case KORVEL_STATUS_FTCONTOUR_EXTEND:
+      // Only the unit that drew the contour extends it, one extension at a time.
+      if (s_link.s_bFTCinitiator && !s_link.s_bExtendInProgress) {
+        U_NAV_KORVEL_vExtendFTC();
+        s_link.s_bExtendInProgress = TRUE;
+      }
       break;
     case KORVEL_STATUS_FTCONTOUR_REVERSE:
       s_vWriteU32(FCID("IPMD"), KORVEL_CONTOUR_MODE);
       break;
     case KORVEL_STATUS_FTCONTOUR_CANCEL:
-      U_NAV_KORVEL_vOnFTCEnded();
       s_link.s_bNavigationPaused = FALSE;
-      s_link.s_bFTContourActive = FALSE;
+      s_vStop();
+      U_NAV_KORVEL_vOnFTCEnded();
+      T_KORVEL_vRegister_FTContour_Quickpane(TRUE, FALSE);
+      if (s_bHasCurrentTrack()) T_KORVEL_vRegister_BackTrack_Quickpane(FALSE);
+      s_vEndContour();
       s_link.s_bNavigationActive = FALSE;
       break;
     case KORVEL_STATUS_RECORDING:
@@ -178,9 +269,12 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
         s_link.s_bRecordActive = FALSE;
         s_link.s_bNavigationPaused = FALSE;
         U_NAV_KORVEL_vWklnRecordingEnded();
+        T_KORVEL_vRegister_StopRecord_Quickpane(TRUE);
       } else {
+        if (bWasNavigating) s_vStop();
         s_link.s_bNavigationActive = FALSE;
         s_link.s_bRecordActive = TRUE;
+        T_KORVEL_vRegister_StopRecord_Quickpane(FALSE);
       }
       s_vWriteU32(FCID("IPRA"), s_link.s_bRecordActive);
       break;
@@ -189,19 +283,30 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       s_link.s_bAutoPilotActive = (u16Param & 0xFF) != 0 ? TRUE : FALSE;
       if (s_link.s_bAutoPilotActive && s_link.s_bNavigationActive) {
         s_link.s_acActiveNameStr[0] = '\0';
+        s_vWriteU32(FCID("IPMD"), 0);
         s_link.s_bNavigationPaused = FALSE;
-        if (s_link.s_bRouteActive) s_vWriteU32(FCID("INIP"), 0);
-        s_link.s_bRouteActive = FALSE;
-        s_link.s_bPlayBackActive = FALSE;
-        s_link.s_bNavigationActive = FALSE;
+        if (s_link.s_bRouteActive) {
+          s_vEndRoute();
+        } else {
+          s_link.s_bNavigationActive = FALSE;
+          s_vStop();
+        }
+        s_vEndPlayBack();
+        s_vAlarmsOff();
+        T_KORVEL_vRegister_Cancel_Nav(FALSE);
       }
       s_vWriteU32(FCID("IPAH"), u16Param);
       if (s_link.s_bAutoPilotActive) s_vWriteU32(FCID("IPAO"), static_cast<U32>(u16Param) - 1u);
+      T_KORVEL_vRegister_AutoPilot_Quickpane(FALSE, s_link.s_bAutoPilotActive);
       break;
     }
     case KORVEL_STATUS_AUTOPILOT_RECORD:
       s_link.s_bAutoPilotActive = TRUE;
       s_link.s_bRecordActive = TRUE;
+      s_vAlarmsOff();
+      T_NAV_vStopNavigating(FALSE, nullptr);
+      T_KORVEL_vRegister_StopRecord_Quickpane(FALSE);
+      T_KORVEL_vRegister_AutoPilot_Quickpane(FALSE, TRUE);
       s_vWriteU32(FCID("IPMD"), KORVEL_RECORD_MODE);
       break;
     case KORVEL_STATUS_CRUISECONTROL:
@@ -224,6 +329,8 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
           s_link.s_u32ResumeHeading = u32Heading;
           s_vWriteU32(FCID("IPAH"), 0);
         }
+        T_KORVEL_vRegister_HoldfixNow_Quickpane(TRUE);
+        T_KORVEL_vRegister_ResumeNav_Quickpane(FALSE);
         s_link.s_bNavigationPaused = TRUE;
         s_link.s_bHoldfixActive = TRUE;
       }
@@ -241,16 +348,22 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
     default:
       break;
   }
-  // The common end.
+  // The common end. The record entries follow the recording; a lost
+  // autopilot keeps none.
   s_vWriteU32(FCID("IPNO"), s_link.s_bNavigationActive);
+  const bool bRecordMenu = eStatusEnum != KORVEL_STATUS_DISCONNECTED;
   if (!s_link.s_bNavigationActive) {
+    if (bRecordMenu) T_KORVEL_vRegister_Record_Menu(FALSE, s_link.s_bRecordActive ? FALSE : TRUE);
     s_vWriteU32(FCID("IPMD"), 0);
-  } else if (!bWasNavigating) {
-    U32 u32Now = 0;
-    H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);
-    s_link.s_u32ActiveStartTime = u32Now;
-    H_DATABASE_bUpdateValueS32(FCID("IETM"), 0, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("IDST"), 0.0f, P_NORMAL);
+  } else {
+    if (bRecordMenu) T_KORVEL_vRegister_Record_Menu(s_link.s_bRecordActive ? FALSE : TRUE, FALSE);
+    if (!bWasNavigating) {
+      U32 u32Now = 0;
+      H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);
+      s_link.s_u32ActiveStartTime = u32Now;
+      H_DATABASE_bUpdateValueS32(FCID("IETM"), 0, P_NORMAL);
+      H_DATABASE_bUpdateValueFloat(FCID("IDST"), 0.0f, P_NORMAL);
+    }
   }
   s_link.s_u16StatusParam = u16Param;
 }
@@ -260,7 +373,8 @@ BOOLEAN T_KORVEL_bGmsgStatusChange(MBOX mbox, GMSG_INFO *pInfo, void *, void *) 
   if (p == nullptr) return TRUE;
   const U32 u32Event = *p >> 16;
   T_KORVEL_vStatusChange(u32Event, static_cast<U16>(*p & 0xFFFF));
-  s_vReplyU32(mbox, pInfo, u32Event == KORVEL_STATUS_START_UPLOAD ? GMSG_ID_KORVEL_START_UPLOAD_ACK : GMSG_ID_KORVEL_ACK,
+  s_vReplyU32(mbox, pInfo,
+              u32Event == KORVEL_STATUS_START_UPLOAD ? GMSG_ID_KORVEL_START_UPLOAD_ACK : GMSG_ID_KORVEL_ACK,
               KR_STATUS_SUCCESS);
   return TRUE;
 }
@@ -338,9 +452,8 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
     const bool bPoint = T_KORVEL_bConvertLL2MM(&pt, p->s32Lat, p->s32Lon) != FALSE;
     s_link.s_u32DistTraveled = p->u32Distance1 / 10;
     s_link.s_u32Bearing = p->u32Bearing / 10;
-    H_DATABASE_bUpdateValueFloat(FCID("IDST"),
-                                 static_cast<float>(dConvertToInternal(s_link.s_u32DistTraveled, D_DISTANCE, U_FEET)),
-                                 P_NORMAL);
+    H_DATABASE_bUpdateValueFloat(
+        FCID("IDST"), static_cast<float>(dConvertToInternal(s_link.s_u32DistTraveled, D_DISTANCE, U_FEET)), P_NORMAL);
     const float fBearing = static_cast<float>(dConvertToInternal(s_link.s_u32Bearing, D_HEADING, U_NONE));
     switch (p->u32Command) {
       case KR_CMD_UPDATE_PLAYBACK:

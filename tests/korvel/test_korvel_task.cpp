@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "alarm/t_alarm.h"
 #include "CHARTLIB/nv_math.h"
 #include "card/t_mmc_snapshot.h"
 #include "database/h_database.h"
@@ -15,10 +16,12 @@
 #include "korvel/t_korvel.h"
 #include "korvel/u_krcrypt.h"
 #include "nav/t_nav.h"
+#include "navinfo/t_nav_alarm.h"
 #include "sema_id.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
+#include "t_korvel_state.h"
 
 namespace {
 
@@ -487,6 +490,147 @@ TEST_F(KorvelTask, EventsReachTheNavigationTask) {
     }
     EXPECT_EQ(L_MBOX_Receive(M_NAV), nullptr) << std::hex << c.word;
   }
+}
+
+void drain(MBOX m) {
+  while (RTXCMSG *p = L_MBOX_Receive(m)) {
+    auto *pNav = reinterpret_cast<NAV_KORVEL_DATA_MSG *>(p);
+    if (m == M_NAV && pNav->pData != nullptr) H_MEMORY_vFree(pNav->pData);
+    H_MEMORY_vDumpMail(p);
+  }
+}
+// The alarm priorities withdrawn since the last look.
+std::vector<ALARM_PRIORITY> clearedAlarms() {
+  std::vector<ALARM_PRIORITY> v;
+  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
+    const auto *m = reinterpret_cast<const ALARM_CLEAR_MESSAGE *>(p);
+    if (m->header.Cmd == CMD_ID_CLEAR_ALARM) v.push_back(m->Priority);
+    H_MEMORY_vDumpMail(p);
+  }
+  return v;
+}
+
+class KorvelEvents : public KorvelTask {
+ protected:
+  void SetUp() override {
+    KorvelTask::SetUp();
+    L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
+    L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
+    H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);
+    Found();
+    T_KORVEL_vResetMenuEntries();
+  }
+  void TearDown() override {
+    drain(M_NAV);
+    drain(M_ALARM);
+  }
+  // The unit shows a navigation and the autopilot's two alarms are up when
+  // the event arrives; whether the navigation ended and the alarms went.
+  void Event(U32 w, bool *pbStopped, bool *pbAlarmsCleared) {
+    H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+    T_NAV_vUpdateKorvelAlarms(TRUE, TRUE);
+    drain(M_ALARM);
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    drain(M_NAV);
+    *pbStopped = fetch("INIP") == 0;
+    const auto v = clearedAlarms();
+    *pbAlarmsCleared = v == std::vector<ALARM_PRIORITY>{NAV_KR_ARRIVAL_ALARM, NAV_KR_OFFCOURSE_ALARM};
+    EXPECT_TRUE(v.empty() || *pbAlarmsCleared) << std::hex << w;
+  }
+};
+
+// As the autopilot's modes start and end, the unit stops what it navigates
+// itself, takes down the autopilot's alarms and shows the entries that fit.
+TEST_F(KorvelEvents, ModesStopTheUnitsNavigationClearAlarmsAndShowTheirEntries) {
+  constexpr U32 C = KR_ENTRY_CANCEL_NAV, R = KR_ENTRY_REVERSE_NAV, SQ = KR_ENTRY_STOP_RECORD_QP, REC = KR_ENTRY_RECORD,
+                SREC = KR_ENTRY_STOP_RECORD, AP = KR_ENTRY_AUTOPILOT, CAP = KR_ENTRY_CANCEL_AUTOPILOT,
+                RN = KR_ENTRY_RESUME_NAV;
+  struct CASE {
+    U32 word;
+    bool bStopped, bAlarmsCleared;
+    U32 entries;
+  };
+  const CASE cases[] = {
+      {0x00010005, false, false, C},           // go to a waypoint
+      {0x00010006, true, true, C},             // another, while navigating
+      {0x0004FFFD, true, true, C},             // hold position
+      {0x001F0001, false, false, C | RN},      // hold offers to resume
+      {0x00060000, true, true, RN | REC},      // hold cancelled
+      {0x00070000, false, false, RN | C | R},  // follow a track
+      {0x00090000, true, true, RN | REC},      // track cancelled
+      {0x000C0000, false, false, RN | C},      // follow a route
+      {0x000C0000, true, true, RN | C},        // from its start while navigating
+      {0x000C0002, false, false, RN | C},      // from a later point: the unit keeps it
+      {0x0004FFFD, false, true, RN | C},       // hold: the route keeps running on the unit
+      {0x00060000, true, true, RN | REC},
+      {0x000C0000, false, false, RN | C},
+      {0x00100000, true, true, RN | REC},          // route cancelled
+      {0x00110000, false, false, RN | C | R},      // the autopilot's own contour
+      {0x00140000, true, true, RN | REC},          // contour cancelled
+      {0x00150001, false, false, RN | SQ | SREC},  // recording
+      {0x00150000, false, false, RN | REC},        // recording ended
+      {0x00170005, false, false, RN | REC | CAP},  // heading autopilot on
+      {0x00170000, false, false, RN | REC | AP},   // and off
+      {0x00010005, false, false, RN | C | AP},
+      {0x00170005, true, true, RN | REC | CAP},          // heading autopilot ends the go-to
+      {0x00180000, true, true, RN | SQ | SREC | CAP},    // autopilot and recording
+      {0x001A0001, false, false, RN | SQ | SREC | CAP},  // cruise control: nothing
+  };
+  for (const CASE &c : cases) {
+    bool bStopped = false, bCleared = false;
+    Event(c.word, &bStopped, &bCleared);
+    EXPECT_EQ(bStopped, c.bStopped) << std::hex << c.word;
+    EXPECT_EQ(bCleared, c.bAlarmsCleared) << std::hex << c.word;
+    EXPECT_EQ(T_KORVEL_u32MenuEntries(), c.entries) << std::hex << c.word;
+  }
+}
+
+// A withdrawn permission and a lost autopilot end the navigation on the unit
+// too; only the lost one takes the record entries away.
+TEST_F(KorvelEvents, EverythingEndsWithThePermissionOrTheAutopilot) {
+  for (U32 w : {0x00200000u, 0x001B0000u}) {
+    bool bStopped = false, bCleared = false;
+    Event(0x00010005, &bStopped, &bCleared);
+    Event(w, &bStopped, &bCleared);
+    EXPECT_TRUE(bStopped) << std::hex << w;
+    EXPECT_TRUE(bCleared) << std::hex << w;
+    EXPECT_EQ(T_KORVEL_u32MenuEntries() & (KR_ENTRY_RECORD | KR_ENTRY_STOP_RECORD),
+              w == 0x00200000u ? KR_ENTRY_RECORD : 0u)
+        << std::hex << w;
+  }
+  // Without a navigation of its own the unit keeps what it shows.
+  bool bStopped = true, bCleared = true;
+  Event(0x00200000, &bStopped, &bCleared);
+  EXPECT_FALSE(bStopped);
+  EXPECT_FALSE(bCleared);
+}
+
+// Only a contour this unit drew is extended, one extension at a time; its
+// offset slider shows while it runs.
+TEST_F(KorvelEvents, TheUnitsOwnContourIsExtendedOnceAtATime) {
+  auto extensions = [](U32 w) {
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    int n = 0;
+    while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) {
+      const auto *m = reinterpret_cast<const NAV_KORVEL_DATA_MSG *>(p);
+      n += m->eKrCmd == NAV_KORVEL_FTC && m->eKrSubCmd == NAV_KR_FTC_EXTEND;
+      H_MEMORY_vDumpMail(p);
+    }
+    return n;
+  };
+  EXPECT_EQ(extensions(0x00110000), 0);
+  EXPECT_EQ(T_KORVEL_u32MenuEntries() & KR_ENTRY_CONTOUR_OFFSET, 0u);
+  EXPECT_EQ(extensions(0x00120000), 0);  // the autopilot's own contour
+  EXPECT_EQ(extensions(0x00140000), 0);
+  korvel_detail::s_link.s_bFTCinitiator = TRUE;
+  EXPECT_EQ(extensions(0x00110000), 0);
+  EXPECT_NE(T_KORVEL_u32MenuEntries() & KR_ENTRY_CONTOUR_OFFSET, 0u);
+  EXPECT_EQ(extensions(0x00120000), 1);
+  EXPECT_EQ(extensions(0x00120000), 0);  // one is under way
+  // The end of the contour ends its extension and its entries.
+  EXPECT_EQ(extensions(0x00140000), 0);
+  EXPECT_EQ(T_KORVEL_u32MenuEntries() & (KR_ENTRY_CONTOUR_OFFSET | KR_ENTRY_CANCEL_NAV), 0u);
+  EXPECT_EQ(extensions(0x00120000), 0);
 }
 
 }  // namespace
