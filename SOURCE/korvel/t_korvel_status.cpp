@@ -79,7 +79,7 @@ void s_vEndRoute() {
   s_link.s_bNavigationActive = FALSE;
   s_link.s_bNavigationPaused = FALSE;
   s_vAlarmsOff();
-  T_NAV_vSaveChangedRouteAndEndNav(TRUE, nullptr, 0xFFFF, FALSE);
+  T_NAV_vSaveChangedRouteAndEndNav(TRUE, nullptr, NAV_NO_ITEM, FALSE);
 }
 
 // A followed track ends on the unit's chart.
