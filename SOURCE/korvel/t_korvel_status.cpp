@@ -10,6 +10,7 @@
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
 #include "korvel/u_nav_korvel.h"
+#include "nav/t_nav.h"
 #include "nav/t_nav_route.h"
 #include "navinfo/t_nav_alarm.h"
 #include "network/u_gmsg.h"
@@ -158,6 +159,8 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
     case KORVEL_STATUS_GOWAYPT:
     case KORVEL_STATUS_GOHOLDFIX:
       s_vStopIfNavigating(bWasNavigating);
+      // The unit shows the go-to from the leg's origin.
+      T_NAV_bStartRouteWithWayptOrigin(u16Param, &s_link.s_tNavOriginPt);
       s_link.s_bPlayBackActive = FALSE;
       s_vStartMode(eStatusEnum == KORVEL_STATUS_GOWAYPT ? KORVEL_GOTO_WAYPT_MODE : KORVEL_GOTO_HOLDFIX_MODE);
       T_KORVEL_vRegister_Cancel_Nav(TRUE);
@@ -231,6 +234,10 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       break;
     case KORVEL_STATUS_ROUTE_REVERSE:
       s_vReverse(KORVEL_ROUTE_FWD_MODE, KORVEL_ROUTE_REV_MODE);
+      T_NAV_bReverseCurrentRoute();
+      break;
+    case KORVEL_STATUS_ROUTEPT_ARRIVAL:
+      T_NAV_vOnArrival(nullptr);
       break;
     case KORVEL_STATUS_SKIP_ROUTEPT:
       T_NAV_vSkipCurrentRouteWaypoint();

@@ -517,12 +517,27 @@ class KorvelEvents : public KorvelTask {
     L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
     L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
     H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);
+    // Every write of the unit's navigation in progress is seen: a go-to ends
+    // the unit's navigation and starts its own.
+    L_MBOX_DefineSema(M_GMSG_TEST, SEMA_MBOX_GMSG_TEST);
+    H_DATABASE_bRegisterForDataWithConditions(FCID("INIP"), M_GMSG_TEST, TRUE, FALSE, TRUE);
     Found();
     T_KORVEL_vResetMenuEntries();
   }
   void TearDown() override {
     drain(M_NAV);
     drain(M_ALARM);
+    drain(M_GMSG_TEST);
+  }
+  // The unit's navigation in progress went to none.
+  static bool bNavigationEnded() {
+    bool b = false;
+    while (RTXCMSG *p = L_MBOX_Receive(M_GMSG_TEST)) {
+      const auto *m = reinterpret_cast<const MESSAGE_NEW_DATA *>(p);
+      b = b || (m->Header.Cmd == CMD_ID_NEW_DATA && m->FourCharId == FCID("INIP") && m->dbValue.u32Val == 0);
+      H_MEMORY_vDumpMail(p);
+    }
+    return b;
   }
   // The unit shows a navigation and the autopilot's two alarms are up when
   // the event arrives; whether the navigation ended and the alarms went.
@@ -530,9 +545,10 @@ class KorvelEvents : public KorvelTask {
     H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
     T_NAV_vUpdateKorvelAlarms(TRUE, TRUE);
     drain(M_ALARM);
+    drain(M_GMSG_TEST);
     deliver(T_KORVEL_bGmsgStatusChange, &w);
     drain(M_NAV);
-    *pbStopped = fetch("INIP") == 0;
+    *pbStopped = bNavigationEnded();
     const auto v = clearedAlarms();
     *pbAlarmsCleared = v == std::vector<ALARM_PRIORITY>{NAV_KR_ARRIVAL_ALARM, NAV_KR_OFFCOURSE_ALARM};
     EXPECT_TRUE(v.empty() || *pbAlarmsCleared) << std::hex << w;
