@@ -54,7 +54,8 @@ struct LINK_STATE {
   U32 s_u32Bearing;
   U8 s_u8PropThrust;
   U16 s_u16MotorHeading;
-  POINT s_tWakelineCurrentPt, s_tWakelineTargetPt, s_tNavOriginPt, s_tWakelineEndPt;
+  POINT s_tWakelineCurrentPt, s_tWakelineTargetPt, s_tNavOriginPt, s_tWakelineEndPt, s_tWakelineStartPt;
+  U32 s_u32PercentStored;  // recording progress the autopilot reports
   char s_acActiveNameStr[12];
   U32 s_u32ActiveStartTime;
   // Screenshot reassembly.

@@ -5,6 +5,7 @@
 // of every message the unit accepts on the link.
 #include <cmath>
 
+#include "CHARTLIB/nv_math.h"
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
@@ -451,6 +452,44 @@ BOOLEAN T_KORVEL_bGmsgExtStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
   return TRUE;
 }
 
+namespace {
+
+void s_vWriteDistance(FOURCHARID id, double dInternal) {
+  H_DATABASE_bUpdateEverythingFloat(id, static_cast<float>(dInternal), P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+}
+
+// A new leg: unless a route is followed (the unit keeps its own legs), the
+// desired track runs from the leg's start to the target and the unit counts
+// the leg's time from pOwt.
+void s_vNewLeg(const POINT &from, POINT *pOwt) {
+  if (s_link.s_bRouteActive) return;
+  DOUBLE dTrack = 0.0;
+  if (nv_RouteAngle(&from, &s_link.s_tWakelineTargetPt, &dTrack) == NV_OK) {
+    H_DATABASE_bUpdateValueFloat(FCID("ITRK"), static_cast<float>(dTrack), P_NORMAL);
+  }
+  T_NAV_vUpdateKorvelOWT(pOwt, FALSE);
+}
+
+// How far the boat is off the contour: the distance to the target across
+// the angle between the desired track and the bearing to the target.
+void s_vContourXte() {
+  float fTrack = 0.0f;
+  if (!H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr)) return;
+  POSITION a{}, b{};
+  DOUBLE dCourse = 0.0, dNm = 0.0;
+  if (nv_MeterToDegr(&s_link.s_tWakelineCurrentPt, &a) != NV_OK ||
+      nv_MeterToDegr(&s_link.s_tWakelineTargetPt, &b) != NV_OK ||
+      nv_RouteAngle(&s_link.s_tWakelineCurrentPt, &s_link.s_tWakelineTargetPt, &dCourse) != NV_OK ||
+      nv_CalcDistance(&a, &b, dCourse, &dNm) != NV_OK) {
+    return;
+  }
+  const double dTrackDeg = dConvertFromInternal(fTrack, D_HEADING, U_NONE);
+  const double dAngle = std::fmod(dTrackDeg - static_cast<double>(s_link.s_u32Bearing) + 360.0, 360.0);
+  s_vWriteDistance(FCID("IXTE"), dConvertToInternal(dNm, D_DISTANCE, U_NAUT_MILES) * std::sin(dAngle * M_PI / 180.0));
+}
+
+}  // namespace
+
 BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
   const auto *p = static_cast<const GMSG_KORVEL_OPSTATUS *>(pInfo->pStructMsg);
   if (p != nullptr && (s_link.s_bNavigationActive || s_link.s_bRecordActive || s_link.s_bAutoPilotActive)) {
@@ -472,7 +511,29 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
           s_link.s_tNavOriginPt = s_link.s_tWakelineTargetPt;
           s_link.s_u16WakelineTargetIndex = static_cast<U16>(p->bNewTarget);
           s_link.s_tWakelineTargetPt = pt;
+          s_vNewLeg(s_link.s_tNavOriginPt, &s_link.s_tWakelineTargetPt);
         }
+        if (s_link.s_bFTContourActive) s_vContourXte();
+        break;
+      case KR_CMD_REVERSE_NAV:
+        if (bPoint) {
+          s_link.s_u16WakelineTargetIndex = static_cast<U16>(p->bNewTarget);
+          s_link.s_tWakelineTargetPt = pt;
+          s_link.s_tNavOriginPt = s_link.s_tWakelineCurrentPt;
+          s_link.s_tWakelineStartPt = s_link.s_tWakelineCurrentPt;
+        }
+        H_DATABASE_bUpdateValueFloat(FCID("IBRG"), fBearing, P_NORMAL);
+        s_link.s_u32DistRemaining = p->u32Distance2 / 10;
+        s_vWriteDistance(FCID("IDTG"), dConvertToInternal(s_link.s_u32DistRemaining, D_DISTANCE, U_FEET));
+        if (bPoint) s_vNewLeg(s_link.s_tWakelineCurrentPt, &s_link.s_tWakelineStartPt);
+        T_KORVEL_vStatusChange(s_link.s_bFTContourActive ? KORVEL_STATUS_FTCONTOUR_REVERSE
+                               : s_link.s_bRouteActive   ? KORVEL_STATUS_ROUTE_REVERSE
+                                                         : KORVEL_STATUS_WAKELINE_REVERSE,
+                               static_cast<U16>(p->bNewTarget));
+        break;
+      case KR_CMD_UPDATE_RECORD:
+        s_link.s_u32PercentStored = p->u32Distance2;
+        if (bPoint) U_NAV_KORVEL_vWklnRecordPoint(&pt);
         break;
       case KR_CMD_UPDATE_WAYPOINT:
       case KR_CMD_UPDATE_AUTOPILOT:

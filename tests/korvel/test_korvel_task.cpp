@@ -649,4 +649,76 @@ TEST_F(KorvelEvents, TheUnitsOwnContourIsExtendedOnceAtATime) {
   EXPECT_EQ(extensions(0x00120000), 0);
 }
 
+// The autopilot's progress reaches the unit: the points it records, the
+// legs of a followed contour and how far off it the boat is, and its
+// turning round on a followed track.
+TEST_F(KorvelEvents, OperationStatusReachesTheUnit) {
+  auto op = [](U32 cmd, double lat, double lon, U32 target, U32 d2, U32 brgTenths) {
+    GMSG_KORVEL_OPSTATUS o{};
+    o.u32Command = cmd;
+    o.s32Lat = T_KORVEL_s32DegreesToLink(lat);
+    o.s32Lon = T_KORVEL_s32DegreesToLink(lon);
+    o.bNewTarget = target;
+    o.u32Distance2 = d2;
+    o.u32Bearing = brgTenths;
+    deliver(T_KORVEL_bGmsgOpStatus, &o);
+  };
+  auto event = [](U32 w) {
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    drain(M_NAV);
+  };
+  // The next navigation-task event: its command, sub-command and, for a
+  // point, the point.
+  struct NAV_EVENT {
+    int cmd = -1, sub = -1;
+    POINT pt{};
+    U16 nIndex = 0;
+  };
+  auto next = []() {
+    NAV_EVENT e;
+    auto *m = reinterpret_cast<NAV_KORVEL_DATA_MSG *>(L_MBOX_Receive(M_NAV));
+    if (m == nullptr) return e;
+    e.cmd = m->eKrCmd;
+    e.sub = m->eKrSubCmd;
+    if (e.sub == NAV_KR_WKLN_REC_ADD_POINT) e.pt = *static_cast<POINT *>(m->pData);
+    if (e.sub == NAV_KR_WKLN_NAV_REVERSED) e.nIndex = static_cast<WKLN_NAV_START_MSG *>(m->pData)->nClosestTP;
+    if (m->pData != nullptr) H_MEMORY_vFree(m->pData);
+    H_MEMORY_vDumpMail(&m->msg.msghdr);
+    return e;
+  };
+
+  event(0x00150001);
+  op(14, 45.5, -93.25, 0, 37, 0);
+  POINT pt{};
+  ASSERT_TRUE(T_KORVEL_bConvertLL2MM(&pt, T_KORVEL_s32DegreesToLink(45.5), T_KORVEL_s32DegreesToLink(-93.25)));
+  NAV_EVENT e = next();
+  EXPECT_EQ(e.cmd, NAV_KORVEL_WKLN);
+  EXPECT_EQ(e.sub, NAV_KR_WKLN_REC_ADD_POINT);
+  EXPECT_EQ(e.pt.x, pt.x);
+  EXPECT_EQ(e.pt.y, pt.y);
+  EXPECT_EQ(korvel_detail::s_link.s_u32PercentStored, 37u);
+  event(0x00150000);
+
+  // A contour leg due east; the boat at its start heading north is off it by
+  // the whole leg, 0.01 degree of longitude at 45 degrees north (786 m).
+  event(0x00110000);
+  op(3, 45.0, -93.01, 1, 0, 900);
+  op(3, 45.0, -93.0, 2, 0, 900);
+  EXPECT_NEAR(dConvertFromInternal(fetchFloat("ITRK"), D_HEADING, U_NONE), 90.0, 0.5);
+  op(3, 45.0, -93.01, 0, 0, 0);
+  EXPECT_NEAR(dConvertFromInternal(fetchFloat("IXTE"), D_DISTANCE, U_METRES), 786.0, 5.0);
+  event(0x00140000);
+
+  // A followed track turned round by the autopilot: 100 ft to go towards
+  // point 4, now towards the track's start.
+  event(0x00080000);
+  op(11, 45.0, -93.0, 4, 1000, 2700);
+  EXPECT_EQ(fetch("IPMD"), static_cast<U32>(KORVEL_WAKELINE_REV_MODE));
+  EXPECT_NEAR(dConvertFromInternal(fetchFloat("IDTG"), D_DISTANCE, U_FEET), 100.0, 0.01);
+  e = next();
+  EXPECT_EQ(e.cmd, NAV_KORVEL_WKLN);
+  EXPECT_EQ(e.sub, NAV_KR_WKLN_NAV_REVERSED);
+  EXPECT_EQ(e.nIndex, 4);
+}
+
 }  // namespace
