@@ -55,6 +55,7 @@ struct LINK_STATE {
   U8 s_u8PropThrust;
   U16 s_u16MotorHeading;
   POINT s_tWakelineCurrentPt, s_tWakelineTargetPt, s_tNavOriginPt, s_tWakelineEndPt, s_tWakelineStartPt;
+  POINT s_tWakelineFirstPt, s_tWakelineLastPt;  // of the followed track
   U32 s_u32PercentStored;  // recording progress the autopilot reports
   char s_acActiveNameStr[12];
   U32 s_u32ActiveStartTime;

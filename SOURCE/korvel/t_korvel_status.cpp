@@ -145,6 +145,11 @@ void s_vStartMode(U32 u32Mode) {
   s_vWriteU32(FCID("IPMD"), u32Mode);
 }
 
+// The end of the followed track the autopilot heads for.
+void s_vHeadFor(bool bToStart) {
+  s_link.s_tWakelineEndPt = bToStart ? s_link.s_tWakelineFirstPt : s_link.s_tWakelineLastPt;
+}
+
 bool s_bHasCurrentTrack() {
   BOOLEAN b = FALSE, bValid = FALSE;
   return H_DATABASE_bFetchBoolean(FCID("CTRE"), &b, &bValid, nullptr) && bValid && b;
@@ -206,6 +211,7 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       s_link.s_bPlayBackActive = TRUE;
       s_vStartMode(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START ? KORVEL_WAKELINE_REV_MODE
                                                                   : KORVEL_WAKELINE_FWD_MODE);
+      s_vHeadFor(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START);
       T_KORVEL_vRegister_ReverseNav_Quickpane(FALSE);
       T_KORVEL_vRegister_Cancel_Nav(TRUE);
       break;
@@ -222,6 +228,7 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       U32 u32Mode = 0;
       H_DATABASE_bFetchU32(FCID("IPMD"), &u32Mode, nullptr, nullptr);
       s_vReverse(KORVEL_WAKELINE_FWD_MODE, KORVEL_WAKELINE_REV_MODE);
+      s_vHeadFor(u32Mode == KORVEL_WAKELINE_FWD_MODE);
       U_NAV_KORVEL_vWklnNavReversed(u32Mode == KORVEL_WAKELINE_FWD_MODE ? TRUE : FALSE, u16Param);
       break;
     }

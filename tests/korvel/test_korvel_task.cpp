@@ -721,4 +721,29 @@ TEST_F(KorvelEvents, OperationStatusReachesTheUnit) {
   EXPECT_EQ(e.nIndex, 4);
 }
 
+// A followed track's end point is the end the autopilot heads for; turning
+// round twice comes back to the first mode and end.
+TEST_F(KorvelEvents, TheEndPointFollowsTheTracksDirection) {
+  auto &link = korvel_detail::s_link;
+  link.s_tWakelineFirstPt = POINT{1, 2};
+  link.s_tWakelineLastPt = POINT{3, 4};
+  struct CASE {
+    U32 word, mode;
+    POINT end;
+  };
+  for (const CASE &c : {CASE{0x00080000, KORVEL_WAKELINE_FWD_MODE, {3, 4}},
+                        CASE{0x000A0000, KORVEL_WAKELINE_REV_MODE, {1, 2}},
+                        CASE{0x000A0000, KORVEL_WAKELINE_FWD_MODE, {3, 4}},
+                        CASE{0x00070000, KORVEL_WAKELINE_REV_MODE, {1, 2}}}) {
+    U32 w = c.word;
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    drain(M_NAV);
+    EXPECT_EQ(fetch("IPMD"), c.mode) << std::hex << c.word;
+    POINT end{};
+    T_KORVEL_vGetWakelineEndPt(&end);
+    EXPECT_EQ(end.x, c.end.x) << std::hex << c.word;
+    EXPECT_EQ(end.y, c.end.y) << std::hex << c.word;
+  }
+}
+
 }  // namespace
