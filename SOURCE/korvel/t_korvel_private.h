@@ -49,6 +49,38 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX, GMSG_INFO *, void *, void *);
 // without navigation permission would leave them.
 BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *, void *, void *);
 
+// The autopilot's entries in the menus, as the link task would show them.
+enum : U32 {
+  KR_ENTRY_CANCEL_NAV = 1u << 0,        // "Cancel Korvel Navigation"
+  KR_ENTRY_REVERSE_NAV = 1u << 1,       // "Reverse Navigation"
+  KR_ENTRY_HOLDFIX_NOW = 1u << 2,       // "Holdfix At Vessel"
+  KR_ENTRY_STOP_RECORD_QP = 1u << 3,    // "Stop Recording Wakeline" on the quick-access menus
+  KR_ENTRY_BACKTRACK = 1u << 4,         // "BackTrack"
+  KR_ENTRY_RESUME_NAV = 1u << 5,        // "Resume Navigation"
+  KR_ENTRY_SAVE_HOLDFIX = 1u << 6,      // "Save Holdfix"
+  KR_ENTRY_CONTOUR_OFFSET = 1u << 7,    // "Contour Offset"
+  KR_ENTRY_AUTOPILOT = 1u << 8,         // "AutoPilot"
+  KR_ENTRY_CANCEL_AUTOPILOT = 1u << 9,  // "Cancel AutoPilot" with "AutoPilot Adjust"
+  KR_ENTRY_RECORD = 1u << 10,           // "Record Wakeline" in the accessories menu
+  KR_ENTRY_STOP_RECORD = 1u << 11,      // "Stop Recording Wakeline" in the accessories menu
+};
+U32 T_KORVEL_u32MenuEntries(void);
+void T_KORVEL_vResetMenuEntries(void);
+// Each adds its entries, or removes them with bRemove (the cancel entry: adds
+// with bActive). The autopilot's pair: "AutoPilot", or with bActive its cancel
+// and adjust entries. The contour's: its offset, reverse and cancel entries.
+// The record menu: "Record Wakeline" with bStartNotStop, else its stop entry.
+void T_KORVEL_vRegister_Cancel_Nav(BOOLEAN bActive);
+void T_KORVEL_vRegister_ReverseNav_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_HoldfixNow_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_StopRecord_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_BackTrack_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_ResumeNav_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_SaveHoldfix_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_AutoPilot_Quickpane(BOOLEAN bRemove, BOOLEAN bActive);
+void T_KORVEL_vRegister_FTContour_Quickpane(BOOLEAN bRemove, BOOLEAN bActive);
+void T_KORVEL_vRegister_Record_Menu(BOOLEAN bRemove, BOOLEAN bStartNotStop);
+
 // Largest screenshot the unit accepts (an image of the 800 by 480 screen is
 // far smaller).
 constexpr U32 KORVEL_SCREENSHOT_MAX = 4u * 1024u * 1024u;

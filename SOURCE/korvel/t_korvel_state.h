@@ -39,6 +39,8 @@ struct LINK_STATE {
   BOOLEAN s_bPlayBackActive;
   BOOLEAN s_bRouteActive;
   BOOLEAN s_bFTContourActive;
+  BOOLEAN s_bFTCinitiator;      // this unit started the contour following
+  BOOLEAN s_bExtendInProgress;  // the navigation task computes an extension
   BOOLEAN s_bRecordActive;
   BOOLEAN s_bAutoPilotActive;
   BOOLEAN s_bCruiseControlActive;
@@ -52,7 +54,9 @@ struct LINK_STATE {
   U32 s_u32Bearing;
   U8 s_u8PropThrust;
   U16 s_u16MotorHeading;
-  POINT s_tWakelineCurrentPt, s_tWakelineTargetPt, s_tNavOriginPt, s_tWakelineEndPt;
+  POINT s_tWakelineCurrentPt, s_tWakelineTargetPt, s_tNavOriginPt, s_tWakelineEndPt, s_tWakelineStartPt;
+  POINT s_tWakelineFirstPt, s_tWakelineLastPt;  // of the followed track
+  U32 s_u32PercentStored;  // recording progress the autopilot reports
   char s_acActiveNameStr[12];
   U32 s_u32ActiveStartTime;
   // Screenshot reassembly.

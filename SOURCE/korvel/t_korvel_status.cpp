@@ -1,14 +1,19 @@
 // The autopilot's picture on the unit: its heartbeat and extended status
 // (answered with the boat's depth, water temperature and heading), its events
-// driving the mode flags and 'IP..' items, its operation status, and the map
+// driving the mode flags and 'IP..' items, the unit's own navigation display, the
+// autopilot's alarms and menu entries, its operation status, and the map
 // of every message the unit accepts on the link.
 #include <cmath>
 
+#include "CHARTLIB/nv_math.h"
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
 #include "korvel/u_nav_korvel.h"
+#include "nav/t_nav.h"
+#include "nav/t_nav_route.h"
+#include "navinfo/t_nav_alarm.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
@@ -59,27 +64,70 @@ void s_vReplyU32(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, U32 u32) {
 
 bool s_bListening() { return s_link.s_bUnitFound || s_link.s_bStartUp; }
 
+// The autopilot's pre-arrival and off-course alarms go down.
+void s_vAlarmsOff() { T_NAV_vUpdateKorvelAlarms(FALSE, FALSE); }
+
+// The unit ends what it shows of the navigation, without asking.
+void s_vStop() {
+  s_vAlarmsOff();
+  T_NAV_vStopNavigating(FALSE, nullptr);
+}
+
+// A followed route ends: the unit ends it too, offering to keep a changed
+// route. The route's slot is kept by the route exchange, not built yet: none.
+void s_vEndRoute() {
+  s_vWriteU32(FCID("INIP"), 0);
+  s_link.s_bRouteActive = FALSE;
+  s_link.s_bNavigationActive = FALSE;
+  s_link.s_bNavigationPaused = FALSE;
+  s_vAlarmsOff();
+  T_NAV_vSaveChangedRouteAndEndNav(TRUE, nullptr, NAV_NO_ITEM, FALSE);
+}
+
+// A followed track ends on the unit's chart.
+void s_vEndPlayBack() {
+  if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
+  s_link.s_bPlayBackActive = FALSE;
+}
+
+void s_vEndContour() {
+  s_link.s_bFTContourActive = FALSE;
+  s_link.s_bFTCinitiator = FALSE;
+  s_link.s_bExtendInProgress = FALSE;
+}
+
+// A mode that starts ends what the unit navigated before it.
+void s_vStopIfNavigating(bool bWasNavigating) {
+  if (bWasNavigating) s_vStop();
+}
+
 // Every mode ends: a disconnection or a withdrawn permission.
 void s_vEndEverything(bool bDisconnected) {
   s_link.s_acActiveNameStr[0] = '\0';
   s_vWriteU32(FCID("IPMD"), 0);
   s_link.s_bNavigationPaused = FALSE;
-  if (s_link.s_bRouteActive) s_vWriteU32(FCID("INIP"), 0);
+  if (s_link.s_bRouteActive) {
+    s_vEndRoute();
+  } else if (s_link.s_bNavigationActive) {
+    s_link.s_bNavigationActive = FALSE;
+    s_vStop();
+  }
   // The navigation task ends what it draws of a followed track, a contour
   // and a recording.
-  if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
+  s_vEndPlayBack();
   if (s_link.s_bFTContourActive) U_NAV_KORVEL_vOnFTCEnded();
-  if (s_link.s_bRecordActive) U_NAV_KORVEL_vWklnRecordingEnded();
-  s_link.s_bRouteActive = FALSE;
-  s_link.s_bNavigationActive = FALSE;
-  s_link.s_bPlayBackActive = FALSE;
-  s_link.s_bHoldfixActive = FALSE;
-  s_link.s_bFTContourActive = FALSE;
-  if (s_link.s_bRecordActive) s_vWriteU32(FCID("IPRA"), 0);
+  s_vEndContour();
+  if (s_link.s_bRecordActive) {
+    s_vWriteU32(FCID("IPRA"), 0);
+    U_NAV_KORVEL_vWklnRecordingEnded();
+  }
   s_link.s_bRecordActive = FALSE;
+  s_link.s_bNavigationActive = FALSE;
+  s_link.s_bHoldfixActive = FALSE;
   s_link.s_bAutoPilotActive = FALSE;
   s_vWriteU32(FCID("IPAH"), 0);
   if (bDisconnected) {
+    T_KORVEL_vRegister_Record_Menu(TRUE, FALSE);
     s_link.s_bCruiseControlActive = FALSE;
     s_vWriteU32(FCID("IPCA"), 0);
   }
@@ -97,6 +145,16 @@ void s_vStartMode(U32 u32Mode) {
   s_vWriteU32(FCID("IPMD"), u32Mode);
 }
 
+// The end of the followed track the autopilot heads for.
+void s_vHeadFor(bool bToStart) {
+  s_link.s_tWakelineEndPt = bToStart ? s_link.s_tWakelineFirstPt : s_link.s_tWakelineLastPt;
+}
+
+bool s_bHasCurrentTrack() {
+  BOOLEAN b = FALSE, bValid = FALSE;
+  return H_DATABASE_bFetchBoolean(FCID("CTRE"), &b, &bValid, nullptr) && bValid && b;
+}
+
 }  // namespace
 
 void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
@@ -106,71 +164,119 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
   switch (eStatusEnum) {
     case KORVEL_STATUS_GOWAYPT:
     case KORVEL_STATUS_GOHOLDFIX:
+      s_vStopIfNavigating(bWasNavigating);
+      // The unit shows the go-to from the leg's origin.
+      T_NAV_bStartRouteWithWayptOrigin(u16Param, &s_link.s_tNavOriginPt);
       s_link.s_bPlayBackActive = FALSE;
       s_vStartMode(eStatusEnum == KORVEL_STATUS_GOWAYPT ? KORVEL_GOTO_WAYPT_MODE : KORVEL_GOTO_HOLDFIX_MODE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
       break;
     case KORVEL_STATUS_GOWAYPT_CANCEL:
       s_link.s_tNavOriginPt = POINT{0, 0};
       s_link.s_bNavigationActive = FALSE;
+      s_vStop();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
       break;
     case KORVEL_STATUS_HOLDFIX:
       if (bWasNavigating) {
-        if (s_link.s_bPlayBackActive) U_NAV_KORVEL_vWklnNavEnded();
-        s_link.s_bRouteActive = FALSE;
-        s_link.s_bPlayBackActive = FALSE;
+        // A followed route keeps running on the unit: only its flags go.
+        if (s_link.s_bRouteActive) {
+          s_link.s_bRouteActive = FALSE;
+          s_link.s_bNavigationActive = FALSE;
+        } else {
+          s_vStop();
+        }
+        s_vEndPlayBack();
+        s_vAlarmsOff();
       }
       if (u16Param == LAST_SAVED_HOLDFIX) u16Param = s_link.s_u16LastSavedWaypt;
       s_link.s_bHoldfixActive = TRUE;
       s_vStartMode(KORVEL_HOLDFIX_MODE);
+      T_KORVEL_vRegister_HoldfixNow_Quickpane(TRUE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
+      break;
+    case KORVEL_STATUS_HOLDFIX_SAVE:
+      T_KORVEL_vRegister_SaveHoldfix_Quickpane(TRUE);
       break;
     case KORVEL_STATUS_HOLDFIX_CANCEL:
       s_link.s_bNavigationPaused = FALSE;
       s_link.s_bHoldfixActive = FALSE;
       s_link.s_bNavigationActive = FALSE;
+      s_vStop();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
       break;
     case KORVEL_STATUS_WAKELINE_TO_START:
     case KORVEL_STATUS_WAKELINE_TO_END:
+      s_vStopIfNavigating(bWasNavigating);
       s_link.s_bPlayBackActive = TRUE;
-      s_vStartMode(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START ? KORVEL_WAKELINE_REV_MODE : KORVEL_WAKELINE_FWD_MODE);
+      s_vStartMode(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START ? KORVEL_WAKELINE_REV_MODE
+                                                                  : KORVEL_WAKELINE_FWD_MODE);
+      s_vHeadFor(eStatusEnum == KORVEL_STATUS_WAKELINE_TO_START);
+      T_KORVEL_vRegister_ReverseNav_Quickpane(FALSE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
       break;
     case KORVEL_STATUS_WAKELINE_CANCEL:
       s_link.s_bNavigationActive = FALSE;
       s_link.s_bPlayBackActive = FALSE;
       s_link.s_bNavigationPaused = FALSE;
+      s_vStop();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
+      T_KORVEL_vRegister_ReverseNav_Quickpane(TRUE);
       U_NAV_KORVEL_vWklnNavEnded();
       break;
     case KORVEL_STATUS_WAKELINE_REVERSE: {
       U32 u32Mode = 0;
       H_DATABASE_bFetchU32(FCID("IPMD"), &u32Mode, nullptr, nullptr);
       s_vReverse(KORVEL_WAKELINE_FWD_MODE, KORVEL_WAKELINE_REV_MODE);
+      s_vHeadFor(u32Mode == KORVEL_WAKELINE_FWD_MODE);
       U_NAV_KORVEL_vWklnNavReversed(u32Mode == KORVEL_WAKELINE_FWD_MODE ? TRUE : FALSE, u16Param);
       break;
     }
     case KORVEL_STATUS_ROUTE_TO_START:
     case KORVEL_STATUS_ROUTE_TO_END:
+      if (u16Param == 0) s_vStopIfNavigating(bWasNavigating);
       s_link.s_bRouteActive = TRUE;
       s_vStartMode(eStatusEnum == KORVEL_STATUS_ROUTE_TO_START ? KORVEL_ROUTE_REV_MODE : KORVEL_ROUTE_FWD_MODE);
+      T_KORVEL_vRegister_Cancel_Nav(TRUE);
+      T_KORVEL_vRegister_ReverseNav_Quickpane(TRUE);
       break;
     case KORVEL_STATUS_ROUTE_REVERSE:
       s_vReverse(KORVEL_ROUTE_FWD_MODE, KORVEL_ROUTE_REV_MODE);
+      T_NAV_bReverseCurrentRoute();
+      break;
+    case KORVEL_STATUS_ROUTEPT_ARRIVAL:
+      T_NAV_vOnArrival(nullptr);
+      break;
+    case KORVEL_STATUS_SKIP_ROUTEPT:
+      T_NAV_vSkipCurrentRouteWaypoint();
       break;
     case KORVEL_STATUS_ROUTE_CANCEL:
-      s_vWriteU32(FCID("INIP"), 0);
-      s_link.s_bRouteActive = FALSE;
-      s_link.s_bNavigationActive = FALSE;
-      s_link.s_bNavigationPaused = FALSE;
+      s_vEndRoute();
+      T_KORVEL_vRegister_Cancel_Nav(FALSE);
       break;
     case KORVEL_STATUS_FTCONTOUR:
+      s_vStopIfNavigating(bWasNavigating);
       s_link.s_bFTContourActive = TRUE;
       s_vStartMode(KORVEL_CONTOUR_MODE);
+      T_KORVEL_vRegister_FTContour_Quickpane(FALSE, TRUE);
+      break;
+    case KORVEL_STATUS_FTCONTOUR_EXTEND:
+      // Only the unit that drew the contour extends it, one extension at a time.
+      if (s_link.s_bFTCinitiator && !s_link.s_bExtendInProgress) {
+        U_NAV_KORVEL_vExtendFTC();
+        s_link.s_bExtendInProgress = TRUE;
+      }
       break;
     case KORVEL_STATUS_FTCONTOUR_REVERSE:
       s_vWriteU32(FCID("IPMD"), KORVEL_CONTOUR_MODE);
       break;
     case KORVEL_STATUS_FTCONTOUR_CANCEL:
-      U_NAV_KORVEL_vOnFTCEnded();
       s_link.s_bNavigationPaused = FALSE;
-      s_link.s_bFTContourActive = FALSE;
+      s_vStop();
+      U_NAV_KORVEL_vOnFTCEnded();
+      T_KORVEL_vRegister_FTContour_Quickpane(TRUE, FALSE);
+      if (s_bHasCurrentTrack()) T_KORVEL_vRegister_BackTrack_Quickpane(FALSE);
+      s_vEndContour();
       s_link.s_bNavigationActive = FALSE;
       break;
     case KORVEL_STATUS_RECORDING:
@@ -178,9 +284,12 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
         s_link.s_bRecordActive = FALSE;
         s_link.s_bNavigationPaused = FALSE;
         U_NAV_KORVEL_vWklnRecordingEnded();
+        T_KORVEL_vRegister_StopRecord_Quickpane(TRUE);
       } else {
+        if (bWasNavigating) s_vStop();
         s_link.s_bNavigationActive = FALSE;
         s_link.s_bRecordActive = TRUE;
+        T_KORVEL_vRegister_StopRecord_Quickpane(FALSE);
       }
       s_vWriteU32(FCID("IPRA"), s_link.s_bRecordActive);
       break;
@@ -189,19 +298,30 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       s_link.s_bAutoPilotActive = (u16Param & 0xFF) != 0 ? TRUE : FALSE;
       if (s_link.s_bAutoPilotActive && s_link.s_bNavigationActive) {
         s_link.s_acActiveNameStr[0] = '\0';
+        s_vWriteU32(FCID("IPMD"), 0);
         s_link.s_bNavigationPaused = FALSE;
-        if (s_link.s_bRouteActive) s_vWriteU32(FCID("INIP"), 0);
-        s_link.s_bRouteActive = FALSE;
-        s_link.s_bPlayBackActive = FALSE;
-        s_link.s_bNavigationActive = FALSE;
+        if (s_link.s_bRouteActive) {
+          s_vEndRoute();
+        } else {
+          s_link.s_bNavigationActive = FALSE;
+          s_vStop();
+        }
+        s_vEndPlayBack();
+        s_vAlarmsOff();
+        T_KORVEL_vRegister_Cancel_Nav(FALSE);
       }
       s_vWriteU32(FCID("IPAH"), u16Param);
       if (s_link.s_bAutoPilotActive) s_vWriteU32(FCID("IPAO"), static_cast<U32>(u16Param) - 1u);
+      T_KORVEL_vRegister_AutoPilot_Quickpane(FALSE, s_link.s_bAutoPilotActive);
       break;
     }
     case KORVEL_STATUS_AUTOPILOT_RECORD:
       s_link.s_bAutoPilotActive = TRUE;
       s_link.s_bRecordActive = TRUE;
+      s_vAlarmsOff();
+      T_NAV_vStopNavigating(FALSE, nullptr);
+      T_KORVEL_vRegister_StopRecord_Quickpane(FALSE);
+      T_KORVEL_vRegister_AutoPilot_Quickpane(FALSE, TRUE);
       s_vWriteU32(FCID("IPMD"), KORVEL_RECORD_MODE);
       break;
     case KORVEL_STATUS_CRUISECONTROL:
@@ -224,6 +344,8 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
           s_link.s_u32ResumeHeading = u32Heading;
           s_vWriteU32(FCID("IPAH"), 0);
         }
+        T_KORVEL_vRegister_HoldfixNow_Quickpane(TRUE);
+        T_KORVEL_vRegister_ResumeNav_Quickpane(FALSE);
         s_link.s_bNavigationPaused = TRUE;
         s_link.s_bHoldfixActive = TRUE;
       }
@@ -241,16 +363,22 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
     default:
       break;
   }
-  // The common end.
+  // The common end. The record entries follow the recording; a lost
+  // autopilot keeps none.
   s_vWriteU32(FCID("IPNO"), s_link.s_bNavigationActive);
+  const bool bRecordMenu = eStatusEnum != KORVEL_STATUS_DISCONNECTED;
   if (!s_link.s_bNavigationActive) {
+    if (bRecordMenu) T_KORVEL_vRegister_Record_Menu(FALSE, s_link.s_bRecordActive ? FALSE : TRUE);
     s_vWriteU32(FCID("IPMD"), 0);
-  } else if (!bWasNavigating) {
-    U32 u32Now = 0;
-    H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);
-    s_link.s_u32ActiveStartTime = u32Now;
-    H_DATABASE_bUpdateValueS32(FCID("IETM"), 0, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("IDST"), 0.0f, P_NORMAL);
+  } else {
+    if (bRecordMenu) T_KORVEL_vRegister_Record_Menu(s_link.s_bRecordActive ? FALSE : TRUE, FALSE);
+    if (!bWasNavigating) {
+      U32 u32Now = 0;
+      H_DATABASE_bFetchU32(FCID("IDTM"), &u32Now, nullptr, nullptr);
+      s_link.s_u32ActiveStartTime = u32Now;
+      H_DATABASE_bUpdateValueS32(FCID("IETM"), 0, P_NORMAL);
+      H_DATABASE_bUpdateValueFloat(FCID("IDST"), 0.0f, P_NORMAL);
+    }
   }
   s_link.s_u16StatusParam = u16Param;
 }
@@ -260,7 +388,8 @@ BOOLEAN T_KORVEL_bGmsgStatusChange(MBOX mbox, GMSG_INFO *pInfo, void *, void *) 
   if (p == nullptr) return TRUE;
   const U32 u32Event = *p >> 16;
   T_KORVEL_vStatusChange(u32Event, static_cast<U16>(*p & 0xFFFF));
-  s_vReplyU32(mbox, pInfo, u32Event == KORVEL_STATUS_START_UPLOAD ? GMSG_ID_KORVEL_START_UPLOAD_ACK : GMSG_ID_KORVEL_ACK,
+  s_vReplyU32(mbox, pInfo,
+              u32Event == KORVEL_STATUS_START_UPLOAD ? GMSG_ID_KORVEL_START_UPLOAD_ACK : GMSG_ID_KORVEL_ACK,
               KR_STATUS_SUCCESS);
   return TRUE;
 }
@@ -330,6 +459,44 @@ BOOLEAN T_KORVEL_bGmsgExtStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
   return TRUE;
 }
 
+namespace {
+
+void s_vWriteDistance(FOURCHARID id, double dInternal) {
+  H_DATABASE_bUpdateEverythingFloat(id, static_cast<float>(dInternal), P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+}
+
+// A new leg: unless a route is followed (the unit keeps its own legs), the
+// desired track runs from the leg's start to the target and the unit counts
+// the leg's time from pOwt.
+void s_vNewLeg(const POINT &from, POINT *pOwt) {
+  if (s_link.s_bRouteActive) return;
+  DOUBLE dTrack = 0.0;
+  if (nv_RouteAngle(&from, &s_link.s_tWakelineTargetPt, &dTrack) == NV_OK) {
+    H_DATABASE_bUpdateValueFloat(FCID("ITRK"), static_cast<float>(dTrack), P_NORMAL);
+  }
+  T_NAV_vUpdateKorvelOWT(pOwt, FALSE);
+}
+
+// How far the boat is off the contour: the distance to the target across
+// the angle between the desired track and the bearing to the target.
+void s_vContourXte() {
+  float fTrack = 0.0f;
+  if (!H_DATABASE_bFetchFloat(FCID("ITRK"), &fTrack, nullptr, nullptr)) return;
+  POSITION a{}, b{};
+  DOUBLE dCourse = 0.0, dNm = 0.0;
+  if (nv_MeterToDegr(&s_link.s_tWakelineCurrentPt, &a) != NV_OK ||
+      nv_MeterToDegr(&s_link.s_tWakelineTargetPt, &b) != NV_OK ||
+      nv_RouteAngle(&s_link.s_tWakelineCurrentPt, &s_link.s_tWakelineTargetPt, &dCourse) != NV_OK ||
+      nv_CalcDistance(&a, &b, dCourse, &dNm) != NV_OK) {
+    return;
+  }
+  const double dTrackDeg = dConvertFromInternal(fTrack, D_HEADING, U_NONE);
+  const double dAngle = std::fmod(dTrackDeg - static_cast<double>(s_link.s_u32Bearing) + 360.0, 360.0);
+  s_vWriteDistance(FCID("IXTE"), dConvertToInternal(dNm, D_DISTANCE, U_NAUT_MILES) * std::sin(dAngle * M_PI / 180.0));
+}
+
+}  // namespace
+
 BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
   const auto *p = static_cast<const GMSG_KORVEL_OPSTATUS *>(pInfo->pStructMsg);
   if (p != nullptr && (s_link.s_bNavigationActive || s_link.s_bRecordActive || s_link.s_bAutoPilotActive)) {
@@ -338,9 +505,8 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
     const bool bPoint = T_KORVEL_bConvertLL2MM(&pt, p->s32Lat, p->s32Lon) != FALSE;
     s_link.s_u32DistTraveled = p->u32Distance1 / 10;
     s_link.s_u32Bearing = p->u32Bearing / 10;
-    H_DATABASE_bUpdateValueFloat(FCID("IDST"),
-                                 static_cast<float>(dConvertToInternal(s_link.s_u32DistTraveled, D_DISTANCE, U_FEET)),
-                                 P_NORMAL);
+    H_DATABASE_bUpdateValueFloat(
+        FCID("IDST"), static_cast<float>(dConvertToInternal(s_link.s_u32DistTraveled, D_DISTANCE, U_FEET)), P_NORMAL);
     const float fBearing = static_cast<float>(dConvertToInternal(s_link.s_u32Bearing, D_HEADING, U_NONE));
     switch (p->u32Command) {
       case KR_CMD_UPDATE_PLAYBACK:
@@ -352,7 +518,29 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
           s_link.s_tNavOriginPt = s_link.s_tWakelineTargetPt;
           s_link.s_u16WakelineTargetIndex = static_cast<U16>(p->bNewTarget);
           s_link.s_tWakelineTargetPt = pt;
+          s_vNewLeg(s_link.s_tNavOriginPt, &s_link.s_tWakelineTargetPt);
         }
+        if (s_link.s_bFTContourActive) s_vContourXte();
+        break;
+      case KR_CMD_REVERSE_NAV:
+        if (bPoint) {
+          s_link.s_u16WakelineTargetIndex = static_cast<U16>(p->bNewTarget);
+          s_link.s_tWakelineTargetPt = pt;
+          s_link.s_tNavOriginPt = s_link.s_tWakelineCurrentPt;
+          s_link.s_tWakelineStartPt = s_link.s_tWakelineCurrentPt;
+        }
+        H_DATABASE_bUpdateValueFloat(FCID("IBRG"), fBearing, P_NORMAL);
+        s_link.s_u32DistRemaining = p->u32Distance2 / 10;
+        s_vWriteDistance(FCID("IDTG"), dConvertToInternal(s_link.s_u32DistRemaining, D_DISTANCE, U_FEET));
+        if (bPoint) s_vNewLeg(s_link.s_tWakelineCurrentPt, &s_link.s_tWakelineStartPt);
+        T_KORVEL_vStatusChange(s_link.s_bFTContourActive ? KORVEL_STATUS_FTCONTOUR_REVERSE
+                               : s_link.s_bRouteActive   ? KORVEL_STATUS_ROUTE_REVERSE
+                                                         : KORVEL_STATUS_WAKELINE_REVERSE,
+                               static_cast<U16>(p->bNewTarget));
+        break;
+      case KR_CMD_UPDATE_RECORD:
+        s_link.s_u32PercentStored = p->u32Distance2;
+        if (bPoint) U_NAV_KORVEL_vWklnRecordPoint(&pt);
         break;
       case KR_CMD_UPDATE_WAYPOINT:
       case KR_CMD_UPDATE_AUTOPILOT:

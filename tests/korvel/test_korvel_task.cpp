@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "alarm/t_alarm.h"
 #include "CHARTLIB/nv_math.h"
 #include "card/t_mmc_snapshot.h"
 #include "database/h_database.h"
@@ -15,10 +16,12 @@
 #include "korvel/t_korvel.h"
 #include "korvel/u_krcrypt.h"
 #include "nav/t_nav.h"
+#include "navinfo/t_nav_alarm.h"
 #include "sema_id.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
+#include "t_korvel_state.h"
 
 namespace {
 
@@ -486,6 +489,260 @@ TEST_F(KorvelTask, EventsReachTheNavigationTask) {
       H_MEMORY_vDumpMail(&m->msg.msghdr);
     }
     EXPECT_EQ(L_MBOX_Receive(M_NAV), nullptr) << std::hex << c.word;
+  }
+}
+
+void drain(MBOX m) {
+  while (RTXCMSG *p = L_MBOX_Receive(m)) {
+    auto *pNav = reinterpret_cast<NAV_KORVEL_DATA_MSG *>(p);
+    if (m == M_NAV && pNav->pData != nullptr) H_MEMORY_vFree(pNav->pData);
+    H_MEMORY_vDumpMail(p);
+  }
+}
+// The alarm priorities withdrawn since the last look.
+std::vector<ALARM_PRIORITY> clearedAlarms() {
+  std::vector<ALARM_PRIORITY> v;
+  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
+    const auto *m = reinterpret_cast<const ALARM_CLEAR_MESSAGE *>(p);
+    if (m->header.Cmd == CMD_ID_CLEAR_ALARM) v.push_back(m->Priority);
+    H_MEMORY_vDumpMail(p);
+  }
+  return v;
+}
+
+class KorvelEvents : public KorvelTask {
+ protected:
+  void SetUp() override {
+    KorvelTask::SetUp();
+    L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
+    L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
+    H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);
+    // Every write of the unit's navigation in progress is seen: a go-to ends
+    // the unit's navigation and starts its own.
+    L_MBOX_DefineSema(M_GMSG_TEST, SEMA_MBOX_GMSG_TEST);
+    H_DATABASE_bRegisterForDataWithConditions(FCID("INIP"), M_GMSG_TEST, TRUE, FALSE, TRUE);
+    Found();
+    T_KORVEL_vResetMenuEntries();
+  }
+  void TearDown() override {
+    drain(M_NAV);
+    drain(M_ALARM);
+    drain(M_GMSG_TEST);
+  }
+  // The unit's navigation in progress went to none.
+  static bool bNavigationEnded() {
+    bool b = false;
+    while (RTXCMSG *p = L_MBOX_Receive(M_GMSG_TEST)) {
+      const auto *m = reinterpret_cast<const MESSAGE_NEW_DATA *>(p);
+      b = b || (m->Header.Cmd == CMD_ID_NEW_DATA && m->FourCharId == FCID("INIP") && m->dbValue.u32Val == 0);
+      H_MEMORY_vDumpMail(p);
+    }
+    return b;
+  }
+  // The unit shows a navigation and the autopilot's two alarms are up when
+  // the event arrives; whether the navigation ended and the alarms went.
+  void Event(U32 w, bool *pbStopped, bool *pbAlarmsCleared) {
+    H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+    T_NAV_vUpdateKorvelAlarms(TRUE, TRUE);
+    drain(M_ALARM);
+    drain(M_GMSG_TEST);
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    drain(M_NAV);
+    *pbStopped = bNavigationEnded();
+    const auto v = clearedAlarms();
+    *pbAlarmsCleared = v == std::vector<ALARM_PRIORITY>{NAV_KR_ARRIVAL_ALARM, NAV_KR_OFFCOURSE_ALARM};
+    EXPECT_TRUE(v.empty() || *pbAlarmsCleared) << std::hex << w;
+  }
+};
+
+// As the autopilot's modes start and end, the unit stops what it navigates
+// itself, takes down the autopilot's alarms and shows the entries that fit.
+TEST_F(KorvelEvents, ModesStopTheUnitsNavigationClearAlarmsAndShowTheirEntries) {
+  constexpr U32 C = KR_ENTRY_CANCEL_NAV, R = KR_ENTRY_REVERSE_NAV, SQ = KR_ENTRY_STOP_RECORD_QP, REC = KR_ENTRY_RECORD,
+                SREC = KR_ENTRY_STOP_RECORD, AP = KR_ENTRY_AUTOPILOT, CAP = KR_ENTRY_CANCEL_AUTOPILOT,
+                RN = KR_ENTRY_RESUME_NAV;
+  struct CASE {
+    U32 word;
+    bool bStopped, bAlarmsCleared;
+    U32 entries;
+  };
+  const CASE cases[] = {
+      {0x00010005, false, false, C},           // go to a waypoint
+      {0x00010006, true, true, C},             // another, while navigating
+      {0x0004FFFD, true, true, C},             // hold position
+      {0x001F0001, false, false, C | RN},      // hold offers to resume
+      {0x00060000, true, true, RN | REC},      // hold cancelled
+      {0x00070000, false, false, RN | C | R},  // follow a track
+      {0x00090000, true, true, RN | REC},      // track cancelled
+      {0x000C0000, false, false, RN | C},      // follow a route
+      {0x000C0000, true, true, RN | C},        // from its start while navigating
+      {0x000C0002, false, false, RN | C},      // from a later point: the unit keeps it
+      {0x0004FFFD, false, true, RN | C},       // hold: the route keeps running on the unit
+      {0x00060000, true, true, RN | REC},
+      {0x000C0000, false, false, RN | C},
+      {0x00100000, true, true, RN | REC},          // route cancelled
+      {0x00110000, false, false, RN | C | R},      // the autopilot's own contour
+      {0x00140000, true, true, RN | REC},          // contour cancelled
+      {0x00150001, false, false, RN | SQ | SREC},  // recording
+      {0x00150000, false, false, RN | REC},        // recording ended
+      {0x00170005, false, false, RN | REC | CAP},  // heading autopilot on
+      {0x00170000, false, false, RN | REC | AP},   // and off
+      {0x00010005, false, false, RN | C | AP},
+      {0x00170005, true, true, RN | REC | CAP},          // heading autopilot ends the go-to
+      {0x00180000, true, true, RN | SQ | SREC | CAP},    // autopilot and recording
+      {0x001A0001, false, false, RN | SQ | SREC | CAP},  // cruise control: nothing
+  };
+  for (const CASE &c : cases) {
+    bool bStopped = false, bCleared = false;
+    Event(c.word, &bStopped, &bCleared);
+    EXPECT_EQ(bStopped, c.bStopped) << std::hex << c.word;
+    EXPECT_EQ(bCleared, c.bAlarmsCleared) << std::hex << c.word;
+    EXPECT_EQ(T_KORVEL_u32MenuEntries(), c.entries) << std::hex << c.word;
+  }
+}
+
+// A withdrawn permission and a lost autopilot end the navigation on the unit
+// too; only the lost one takes the record entries away.
+TEST_F(KorvelEvents, EverythingEndsWithThePermissionOrTheAutopilot) {
+  for (U32 w : {0x00200000u, 0x001B0000u}) {
+    bool bStopped = false, bCleared = false;
+    Event(0x00010005, &bStopped, &bCleared);
+    Event(w, &bStopped, &bCleared);
+    EXPECT_TRUE(bStopped) << std::hex << w;
+    EXPECT_TRUE(bCleared) << std::hex << w;
+    EXPECT_EQ(T_KORVEL_u32MenuEntries() & (KR_ENTRY_RECORD | KR_ENTRY_STOP_RECORD),
+              w == 0x00200000u ? KR_ENTRY_RECORD : 0u)
+        << std::hex << w;
+  }
+  // Without a navigation of its own the unit keeps what it shows.
+  bool bStopped = true, bCleared = true;
+  Event(0x00200000, &bStopped, &bCleared);
+  EXPECT_FALSE(bStopped);
+  EXPECT_FALSE(bCleared);
+}
+
+// Only a contour this unit drew is extended, one extension at a time; its
+// offset slider shows while it runs.
+TEST_F(KorvelEvents, TheUnitsOwnContourIsExtendedOnceAtATime) {
+  auto extensions = [](U32 w) {
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    int n = 0;
+    while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) {
+      const auto *m = reinterpret_cast<const NAV_KORVEL_DATA_MSG *>(p);
+      n += m->eKrCmd == NAV_KORVEL_FTC && m->eKrSubCmd == NAV_KR_FTC_EXTEND;
+      H_MEMORY_vDumpMail(p);
+    }
+    return n;
+  };
+  EXPECT_EQ(extensions(0x00110000), 0);
+  EXPECT_EQ(T_KORVEL_u32MenuEntries() & KR_ENTRY_CONTOUR_OFFSET, 0u);
+  EXPECT_EQ(extensions(0x00120000), 0);  // the autopilot's own contour
+  EXPECT_EQ(extensions(0x00140000), 0);
+  korvel_detail::s_link.s_bFTCinitiator = TRUE;
+  EXPECT_EQ(extensions(0x00110000), 0);
+  EXPECT_NE(T_KORVEL_u32MenuEntries() & KR_ENTRY_CONTOUR_OFFSET, 0u);
+  EXPECT_EQ(extensions(0x00120000), 1);
+  EXPECT_EQ(extensions(0x00120000), 0);  // one is under way
+  // The end of the contour ends its extension and its entries.
+  EXPECT_EQ(extensions(0x00140000), 0);
+  EXPECT_EQ(T_KORVEL_u32MenuEntries() & (KR_ENTRY_CONTOUR_OFFSET | KR_ENTRY_CANCEL_NAV), 0u);
+  EXPECT_EQ(extensions(0x00120000), 0);
+}
+
+// The autopilot's progress reaches the unit: the points it records, the
+// legs of a followed contour and how far off it the boat is, and its
+// turning round on a followed track.
+TEST_F(KorvelEvents, OperationStatusReachesTheUnit) {
+  auto op = [](U32 cmd, double lat, double lon, U32 target, U32 d2, U32 brgTenths) {
+    GMSG_KORVEL_OPSTATUS o{};
+    o.u32Command = cmd;
+    o.s32Lat = T_KORVEL_s32DegreesToLink(lat);
+    o.s32Lon = T_KORVEL_s32DegreesToLink(lon);
+    o.bNewTarget = target;
+    o.u32Distance2 = d2;
+    o.u32Bearing = brgTenths;
+    deliver(T_KORVEL_bGmsgOpStatus, &o);
+  };
+  auto event = [](U32 w) {
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    drain(M_NAV);
+  };
+  // The next navigation-task event: its command, sub-command and, for a
+  // point, the point.
+  struct NAV_EVENT {
+    int cmd = -1, sub = -1;
+    POINT pt{};
+    U16 nIndex = 0;
+  };
+  auto next = []() {
+    NAV_EVENT e;
+    auto *m = reinterpret_cast<NAV_KORVEL_DATA_MSG *>(L_MBOX_Receive(M_NAV));
+    if (m == nullptr) return e;
+    e.cmd = m->eKrCmd;
+    e.sub = m->eKrSubCmd;
+    if (e.sub == NAV_KR_WKLN_REC_ADD_POINT) e.pt = *static_cast<POINT *>(m->pData);
+    if (e.sub == NAV_KR_WKLN_NAV_REVERSED) e.nIndex = static_cast<WKLN_NAV_START_MSG *>(m->pData)->nClosestTP;
+    if (m->pData != nullptr) H_MEMORY_vFree(m->pData);
+    H_MEMORY_vDumpMail(&m->msg.msghdr);
+    return e;
+  };
+
+  event(0x00150001);
+  op(14, 45.5, -93.25, 0, 37, 0);
+  POINT pt{};
+  ASSERT_TRUE(T_KORVEL_bConvertLL2MM(&pt, T_KORVEL_s32DegreesToLink(45.5), T_KORVEL_s32DegreesToLink(-93.25)));
+  NAV_EVENT e = next();
+  EXPECT_EQ(e.cmd, NAV_KORVEL_WKLN);
+  EXPECT_EQ(e.sub, NAV_KR_WKLN_REC_ADD_POINT);
+  EXPECT_EQ(e.pt.x, pt.x);
+  EXPECT_EQ(e.pt.y, pt.y);
+  EXPECT_EQ(korvel_detail::s_link.s_u32PercentStored, 37u);
+  event(0x00150000);
+
+  // A contour leg due east; the boat at its start heading north is off it by
+  // the whole leg, 0.01 degree of longitude at 45 degrees north (786 m).
+  event(0x00110000);
+  op(3, 45.0, -93.01, 1, 0, 900);
+  op(3, 45.0, -93.0, 2, 0, 900);
+  EXPECT_NEAR(dConvertFromInternal(fetchFloat("ITRK"), D_HEADING, U_NONE), 90.0, 0.5);
+  op(3, 45.0, -93.01, 0, 0, 0);
+  EXPECT_NEAR(dConvertFromInternal(fetchFloat("IXTE"), D_DISTANCE, U_METRES), 786.0, 5.0);
+  event(0x00140000);
+
+  // A followed track turned round by the autopilot: 100 ft to go towards
+  // point 4, now towards the track's start.
+  event(0x00080000);
+  op(11, 45.0, -93.0, 4, 1000, 2700);
+  EXPECT_EQ(fetch("IPMD"), static_cast<U32>(KORVEL_WAKELINE_REV_MODE));
+  EXPECT_NEAR(dConvertFromInternal(fetchFloat("IDTG"), D_DISTANCE, U_FEET), 100.0, 0.01);
+  e = next();
+  EXPECT_EQ(e.cmd, NAV_KORVEL_WKLN);
+  EXPECT_EQ(e.sub, NAV_KR_WKLN_NAV_REVERSED);
+  EXPECT_EQ(e.nIndex, 4);
+}
+
+// A followed track's end point is the end the autopilot heads for; turning
+// round twice comes back to the first mode and end.
+TEST_F(KorvelEvents, TheEndPointFollowsTheTracksDirection) {
+  auto &link = korvel_detail::s_link;
+  link.s_tWakelineFirstPt = POINT{1, 2};
+  link.s_tWakelineLastPt = POINT{3, 4};
+  struct CASE {
+    U32 word, mode;
+    POINT end;
+  };
+  for (const CASE &c : {CASE{0x00080000, KORVEL_WAKELINE_FWD_MODE, {3, 4}},
+                        CASE{0x000A0000, KORVEL_WAKELINE_REV_MODE, {1, 2}},
+                        CASE{0x000A0000, KORVEL_WAKELINE_FWD_MODE, {3, 4}},
+                        CASE{0x00070000, KORVEL_WAKELINE_REV_MODE, {1, 2}}}) {
+    U32 w = c.word;
+    deliver(T_KORVEL_bGmsgStatusChange, &w);
+    drain(M_NAV);
+    EXPECT_EQ(fetch("IPMD"), c.mode) << std::hex << c.word;
+    POINT end{};
+    T_KORVEL_vGetWakelineEndPt(&end);
+    EXPECT_EQ(end.x, c.end.x) << std::hex << c.word;
+    EXPECT_EQ(end.y, c.end.y) << std::hex << c.word;
   }
 }
 
