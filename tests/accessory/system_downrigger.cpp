@@ -3,7 +3,10 @@
 // ttyS1, the unit's clock four times as fast) and a 12 m bottom under its
 // sonar: the weights follow "Activate All", "Park All" and "Stop All" picked
 // from the downrigger view's Quickpane, and a weight caught on the bottom
-// with the zone alarm at 3 m sounds the alarm.
+// with the zone alarm at 3 m sounds the alarm. On the view, with the unit's
+// clock held and stepped by the test, DOWN and UP move the selected weight's
+// icon at once, and the link hears the new manual depth once a second of the
+// unit's time has passed without a key.
 #include <linux/input.h>
 #include <signal.h>
 
@@ -14,10 +17,12 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "acc_bus_system.h"
 #include "acc_sim_downrigger.h"
 #include "nvr_files.h"
+#include "screen_compare.h"
 #include "system_unit.h"
 
 namespace {
@@ -27,6 +32,10 @@ constexpr const char *kScene = "noise 4 8\nbottom 0 12 200 1.2\n";
 // Unit k's mode register written (":0410" + register + count 1 + 2 bytes),
 // the all-units command, and the manual depth of 20 ft (80 in feet x 4).
 constexpr const char *kStopAll = ":041000320001020001B6";
+// Unit 1's block on the link, its manual depth register.
+constexpr unsigned kManualDepth0 = 82 + 13;
+// The selected column's grey band.
+constexpr uint16_t kBand = 0xA514;
 
 uint32_t FloatBits(float f) {
   uint32_t u = 0;
@@ -50,6 +59,17 @@ bool HasStopAllIcon(const systemtest::Screen &s) {
     }
   }
   return false;
+}
+
+// The row of the open downrigger Quickpane its cursor stands on (0 "Stop
+// All", 1 "Activate All", ...): the one drawn white; -1 with no pane.
+int QuickpaneRow(const systemtest::Screen &s) {
+  if (!HasStopAllIcon(s)) return -1;
+  for (int k = 0; k < 5; ++k) {
+    const int top = 8 + 59 * k, bottom = 54 + 59 * k;  // rows from the screen's top
+    if (s.Count(0xFFFF, 420, 479 - bottom, 560, 479 - top) > 141 * 47 / 2) return k;
+  }
+  return -1;
 }
 
 class DownriggerSystem : public systemtest::AccBusUnitTest {
@@ -160,26 +180,52 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
                                                 {slotOf("SSTS"), 10},  // a transducer that pings down
                                                 {slotOf("SDDA"), FloatBits(3.0f)},
                                                 {slotOf("SD1D"), 80},
-                                                {slotOf("SD2D"), 80}}));
+                                                {slotOf("SD2D"), 80},
+                                                // Every other view switched off: VIEW finds this one at once.
+                                                {slotOf("SV2D"), 0},
+                                                {slotOf("SVCC"), 0},
+                                                {slotOf("SVDC"), 0},
+                                                {slotOf("SVDO"), 0},
+                                                {slotOf("SVDS"), 0},
+                                                {slotOf("SVDZ"), 0},
+                                                {slotOf("SVNA"), 0},
+                                                {slotOf("SVP2"), 0},
+                                                {slotOf("SVPD"), 0},
+                                                {slotOf("SVPH"), 0},
+                                                {slotOf("SVS2"), 0},
+                                                {slotOf("SVSB"), 0},
+                                                {slotOf("SVSO"), 0},
+                                                {slotOf("SVSS"), 0},
+                                                {slotOf("SVSV"), 0},
+                                                {slotOf("SVSZ"), 0},
+                                                {slotOf("SVWS"), 0}}));
     StartSerialPorts();
     line_ = OpenSerialInput("ttyS1");
     ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
     Start({"nodisclaimer"});
-    ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+    // With the clock in the test's hands it is held from the start and
+    // stepped, so that no wait of the unit runs out while a loaded machine
+    // takes the screenshots.
+    if (clockControl_) {
+      ASSERT_TRUE(HoldClock()) << Log();
+    }
+    ASSERT_TRUE(systemtest::IsSplash(Await(systemtest::IsSplash, 60000, 20000))) << Log();
     StartServing();
     Press(KEY_ESC);
     // Found, configured and verified, then polled with the water depth.
-    ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 30000))
+    ASSERT_TRUE(LinkAwait([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 60000,
+                          30000))
         << LinkLog() << Log();
     const auto bBlank = [](const systemtest::Screen &x) {
-      return !x.empty() && x.Count(0xA514, 743, 100, 770, 479) > 27 * 300;
+      return !x.empty() && x.Count(kBand, 743, 100, 770, 479) > 27 * 300;
     };
     bool bFound = false;
     for (int i = 0; i < 20 && !bFound; ++i) {
       Press(KEY_V);
-      if (!bBlank(ShotWithin(bBlank, 300))) continue;
+      if (!bBlank(Await(bBlank, 1000, 300))) continue;
       Press(KEY_M);
-      bFound = HasStopAllIcon(ShotWhen(HasStopAllIcon, "downrigger-quickpane.png", 2));
+      bFound = HasStopAllIcon(clockControl_ ? StepUntil(HasStopAllIcon, 1000) : ShotWhen(HasStopAllIcon, "", 2));
+      if (bFound) Keep("downrigger-quickpane.png");
       if (!bFound) Press(KEY_ESC);
     }
     ASSERT_TRUE(bFound) << "no view offered the downrigger Quickpane";
@@ -190,6 +236,133 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     EXPECT_EQ(WaitExit(), 2) << Log();
     close(line_);
     if (out_ >= 0) close(out_);
+  }
+
+  // The manual depth (feet x 4) unit 1's block on the link holds.
+  U16 ManualDepth0() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return link_.Reg(kManualDepth0);
+  }
+  // Screenshots until one matches: with the unit's clock held, stepped for
+  // at most unitMs of its time; running, for at most realMs.
+  systemtest::Screen Await(const std::function<bool(const systemtest::Screen &)> &pred, int unitMs, int realMs) {
+    return clockControl_ ? StepUntil(pred, unitMs) : ShotWithin(pred, realMs);
+  }
+  // The link as asked: the same bounds.
+  bool LinkAwait(const std::function<bool(DownriggerLinkSim &)> &done, int unitMs, int realMs) {
+    if (!clockControl_) return LinkUntil(done, realMs);
+    for (int t = 0; t < unitMs && !LinkUntil(done, 0); t += 100)
+      if (!StepClock(100)) return false;
+    return LinkUntil(done, 0);
+  }
+  // The unit's clock held: screenshots, a step of 100 ms between them, until
+  // one matches or unitMs of the unit's time have passed; the last one.
+  systemtest::Screen StepUntil(const std::function<bool(const systemtest::Screen &)> &pred, int unitMs) {
+    systemtest::Screen s = Shot();
+    for (int t = 0; t < unitMs && !pred(s); t += 100) {
+      if (!StepClock(100)) break;
+      s = Shot();
+    }
+    return s;
+  }
+  // "Activate All" picked from the open Quickpane, the unit's clock held: the
+  // cursor walked to its row as the screen shows it, then RIGHT once half a
+  // second has passed (the menu takes no pick sooner). A key lost leaves the
+  // link without the command: from the pane as it then stands, again.
+  void ActivateAll() {
+    const auto active = [&] {
+      std::lock_guard<std::mutex> hold(mutex_);
+      return link_.Mode(0) == 1 && link_.Mode(1) == 1;
+    };
+    const auto bOpen = [](const systemtest::Screen &x) { return QuickpaneRow(x) >= 0; };
+    for (int attempt = 0; attempt < 3 && !active(); ++attempt) {
+      systemtest::Screen s = Shot();
+      if (!bOpen(s)) s = PressUntil(KEY_M, bOpen, 3);
+      for (int i = 0; i < 6 && bOpen(s) && QuickpaneRow(s) != 1; ++i) {
+        const int row = QuickpaneRow(s);
+        s = PressUntil(row < 1 ? KEY_DOWN : KEY_UP, [&](const systemtest::Screen &x) { return QuickpaneRow(x) != row; },
+                       2, 1);
+      }
+      if (QuickpaneRow(s) != 1) continue;
+      ASSERT_TRUE(StepClock(600));
+      Press(KEY_RIGHT);
+      for (int t = 0; t < 3000 && !active(); t += 100) ASSERT_TRUE(StepClock(100));
+    }
+    ASSERT_TRUE(active()) << "Activate All\n" << LinkLog();
+  }
+  // How many times the unit has read the link's status (the weights'
+  // depths).
+  size_t StatusReads() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return static_cast<size_t>(std::count_if(link_.log.begin(), link_.log.end(), [](const std::string &f) {
+      return f.rfind("> :04030170", 0) == 0;
+    }));
+  }
+  // The unit's clock held: stepped until the first weight stands at ftX4 on
+  // the link, the second at its manual 20 ft, and the unit has read them
+  // there twice.
+  void SettleAt(U16 ftX4) {
+    const auto at = [&] {
+      std::lock_guard<std::mutex> hold(mutex_);
+      return link_.Depth(0) == ftX4 && link_.Depth(1) == 80;
+    };
+    for (int t = 0; t < 10000 && !at(); t += 100) ASSERT_TRUE(StepClock(100));
+    ASSERT_TRUE(at()) << LinkLog();
+    const size_t reads = StatusReads() + 2;
+    for (int t = 0; t < 10000 && StatusReads() < reads; t += 100) ASSERT_TRUE(StepClock(100));
+    ASSERT_GE(StatusReads(), reads) << LinkLog();
+  }
+  // One press of key on the view, the unit's clock held: the selected
+  // weight's icon moves at once (moved tells from its foot), and the link,
+  // which still holds the old manual depth then, hears ftX4 only after a
+  // second of the unit's time without a key. A press the unit never saw
+  // changes neither the screen nor the link in three seconds of its time:
+  // pressed again, up to three times. The screen with the icon moved.
+  systemtest::Screen MoveAndHear(U16 key, const std::function<bool(int)> &moved, U16 ftX4, const std::string &keepAs) {
+    const U16 old = ManualDepth0();
+    const auto bMoved = [&](const systemtest::Screen &x) { return !HasStopAllIcon(x) && moved(WeightFoot(x)); };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const long long pressed = ClockMs();
+      Press(key);  // 400 ms of the unit's time
+      systemtest::Screen s;
+      for (int t = 0; t <= 300 && !bMoved(s); t += 100) {
+        s = ShotWhen(bMoved, keepAs, 2);
+        if (!bMoved(s)) {
+          EXPECT_TRUE(StepClock(100));
+        }
+      }
+      const U16 seen = ManualDepth0();
+      for (int t = 0; t < 3000 && ManualDepth0() == old; t += 100) EXPECT_TRUE(StepClock(100));
+      const U16 heard = ManualDepth0();
+      if (!bMoved(s) && heard == old) continue;
+      EXPECT_TRUE(bMoved(s)) << "the icon stood still; foot " << WeightFoot(s);
+      EXPECT_EQ(seen, old) << "the link heard the new depth before a second had passed";
+      EXPECT_EQ(heard, ftX4) << LinkLog();
+      EXPECT_GE(ClockMs() - pressed, 1000) << "heard at " << ClockMs() << " ms, pressed at " << pressed;
+      return s;
+    }
+    ADD_FAILURE() << "three presses left the weight where it was\n" << LinkLog() << Log();
+    return {};
+  }
+  // The right of the view (the depth scale, the selected weight's markers and
+  // the columns) against its expected picture; the bottom's echoes, which
+  // the picture's noise speckles, and its surface line are left out.
+  static void CheckColumns(const systemtest::Screen &s, const std::string &name) {
+    constexpr U32 kLeft = 680, kWidth = 800 - kLeft;
+    std::vector<U16> px;
+    for (size_t row = 0; row < 480; ++row)
+      px.insert(px.end(), s.px.begin() + static_cast<long>(row * 800 + kLeft),
+                s.px.begin() + static_cast<long>(row * 800 + 800));
+    screentest::CheckScreen(px, kWidth, 480, "accessory", name, {{0, 0, 742 - kLeft, 10}, {0, 370, 742 - kLeft, 462}});
+  }
+  // The lowest row (counted up from the screen's bottom) of the first
+  // column (x 746-765) that is not its grey band: the foot of the selected
+  // weight, or -1 when the column is not shown.
+  static int WeightFoot(const systemtest::Screen &s) {
+    for (int y = 0; y < 480 && !s.empty(); ++y)
+      for (int x = 746; x < 766; ++x)
+        if (s.At(x, y) != kBand) return y;
+    return -1;
   }
 
   DownriggerLinkSim link_{sim_, 2, 1};
@@ -232,5 +405,39 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_GT(AllTones(), before) << Log();
 
+  Stop();
+}
+
+TEST_F(DownriggerSystem, DownAndUpMoveTheSelectedWeightAndTheLinkHearsItsNewDepthASecondLater) {
+  clockControl_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartOnTheDownriggerView());
+  ASSERT_NO_FATAL_FAILURE(ActivateAll());  // both weights to their manual 20 ft
+  ASSERT_NO_FATAL_FAILURE(SettleAt(80));
+  // The pane closed, and the picture's range settled on the 12 m bottom: the
+  // weight at 6 m hangs in the upper half.
+  const auto bSettled = [](const systemtest::Screen &x) { return !HasStopAllIcon(x) && WeightFoot(x) > 200; };
+  systemtest::Screen before;
+  for (int attempt = 0; attempt < 3 && !bSettled(before); ++attempt) {
+    if (HasStopAllIcon(Shot())) Press(KEY_ESC);
+    before = StepUntil(bSettled, 5000);
+  }
+  ASSERT_TRUE(bSettled(before)) << WeightFoot(before);
+  Keep("downrigger-before-move.png");
+  const int from = WeightFoot(before);
+  // The unit shows metres: one step of DOWN is a metre, 20 ft (6.096 m) + 1 m
+  // back in whole feet is 23; UP from 23 ft (7.010 m) is 20 again.
+  CheckColumns(before, "downrigger_move_before");
+  // The new manual depth is marked at once with the weight's icon on it; the
+  // weight itself (the orange marker) stays where it is until the link hears.
+  const systemtest::Screen down = MoveAndHear(KEY_DOWN, [&](int foot) { return foot >= 0 && foot < from - 10; },
+                                              23 * 4, "downrigger-after-down.png");
+  ASSERT_FALSE(HasFailure());
+  CheckColumns(down, "downrigger_move_down");
+  ASSERT_NO_FATAL_FAILURE(SettleAt(23 * 4));
+  const systemtest::Screen up = MoveAndHear(KEY_UP, [&](int foot) { return foot > from - 5 && foot < from + 5; },
+                                            20 * 4, "downrigger-after-up.png");
+  ASSERT_FALSE(HasFailure());
+  CheckColumns(up, "downrigger_move_up");
+  ASSERT_TRUE(RunClock());
   Stop();
 }
