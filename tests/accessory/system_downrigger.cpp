@@ -1,11 +1,11 @@
 // The unit with a downrigger link of two weights and one module on its
 // accessory bus (the simulated link answering on the pseudo-terminal of
-// ttyS1, the unit's clock four times as fast) and a 12 m bottom under its
-// sonar: the weights follow "Activate All", "Park All" and "Stop All" picked
-// from the downrigger view's Quickpane, and a weight caught on the bottom
-// with the zone alarm at 3 m sounds the alarm. On the view, with the unit's
-// clock held and stepped by the test, DOWN and UP move the selected weight's
-// icon at once, and the link hears the new manual depth once a second of the
+// ttyS1, the unit's clock four times as fast, held from the start and
+// stepped by the test) and a 12 m bottom under its sonar: the weights follow
+// "Activate All", "Park All" and "Stop All" picked from the downrigger view's
+// Quickpane, and a weight caught on the bottom with the zone alarm at 3 m
+// sounds the alarm. On the view DOWN and UP move the selected weight's icon
+// at once, and the link hears the new manual depth once a second of the
 // unit's time has passed without a key.
 #include <linux/input.h>
 #include <signal.h>
@@ -74,7 +74,10 @@ int QuickpaneRow(const systemtest::Screen &s) {
 
 class DownriggerSystem : public systemtest::AccBusUnitTest {
  protected:
-  DownriggerSystem() : AccBusUnitTest(VELMAR_EXE, "downrigger", "downrigger-shots", 100) { speedup_ = 4; }
+  DownriggerSystem() : AccBusUnitTest(VELMAR_EXE, "downrigger", "downrigger-shots", 100) {
+    speedup_ = 4;
+    clockControl_ = true;
+  }
   void TearDown() override {
     StopServing();
     AccBusUnitTest::TearDown();
@@ -124,48 +127,7 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
       out += link_.log[i] + "\n";
     return out;
   }
-  // Screenshots until one matches, for at most ms of real time.
-  systemtest::Screen ShotWithin(const std::function<bool(const systemtest::Screen &)> &pred, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    systemtest::Screen s;
-    do {
-      s = Shot();
-      if (pred(s)) break;
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    } while (std::chrono::steady_clock::now() < end);
-    return s;
-  }
   size_t AllTones() const { return systemtest::ReadFile(root_ + "/dev/buzzer0").size() / 4; }
-  // A Quickpane item picked: the pane opened, DOWN pressed down times, RIGHT.
-  // A Quickpane row picked (0 "Stop All", 1 "Activate All", 2 "Park All"):
-  // the pane opens at its first row and stays open on the row picked.
-  void Pick(int row) {
-    if (!HasStopAllIcon(Shot())) {
-      ASSERT_TRUE(HasStopAllIcon(PressUntil(KEY_M, HasStopAllIcon))) << "MENU did not open the downrigger Quickpane";
-      row_ = 0;
-    }
-    for (; row_ < row; ++row_) Press(KEY_DOWN);
-    for (; row_ > row; --row_) Press(KEY_UP);
-    Shot();  // the moves drawn before the pick
-    // The menu takes no RIGHT within half a second of the unit's clock after
-    // the pane opened or its cursor moved; on a loaded machine both keys may
-    // be handled at once. Three of the link's half-second depth writes are
-    // that time gone on the unit's own clock.
-    const size_t ticks = DepthWrites() + 3;
-    ASSERT_TRUE(LinkUntil([&](DownriggerLinkSim &) { return DepthWritesHeld() >= ticks; }, 30000)) << LinkLog();
-    Press(KEY_RIGHT);
-  }
-  // The water depth written to the link, once per half second of the unit.
-  size_t DepthWrites() {
-    std::lock_guard<std::mutex> hold(mutex_);
-    return DepthWritesHeld();
-  }
-  size_t DepthWritesHeld() const {
-    return static_cast<size_t>(std::count_if(link_.log.begin(), link_.log.end(), [](const std::string &f) {
-      return f.rfind("> :04100020000102", 0) == 0;
-    }));
-  }
-
   // The unit started with the link answering, found and configured, and the
   // downrigger view's Quickpane open (VIEW pressed round to the view whose
   // selected first column stands on its grey band at the right edge).
@@ -203,18 +165,14 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     line_ = OpenSerialInput("ttyS1");
     ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
     Start({"nodisclaimer"});
-    // With the clock in the test's hands it is held from the start and
-    // stepped, so that no wait of the unit runs out while a loaded machine
-    // takes the screenshots.
-    if (clockControl_) {
-      ASSERT_TRUE(HoldClock()) << Log();
-    }
-    ASSERT_TRUE(systemtest::IsSplash(Await(systemtest::IsSplash, 60000, 20000))) << Log();
+    // The clock is held from the start and stepped, so that no wait of the
+    // unit runs out while a loaded machine takes the screenshots.
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(systemtest::IsSplash(StepUntil(systemtest::IsSplash, 60000))) << Log();
     StartServing();
     Press(KEY_ESC);
     // Found, configured and verified, then polled with the water depth.
-    ASSERT_TRUE(LinkAwait([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 60000,
-                          30000))
+    ASSERT_TRUE(LinkAwait([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 60000))
         << LinkLog() << Log();
     const auto bBlank = [](const systemtest::Screen &x) {
       return !x.empty() && x.Count(kBand, 743, 100, 770, 479) > 27 * 300;
@@ -222,9 +180,9 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     bool bFound = false;
     for (int i = 0; i < 20 && !bFound; ++i) {
       Press(KEY_V);
-      if (!bBlank(Await(bBlank, 1000, 300))) continue;
+      if (!bBlank(StepUntil(bBlank, 1000))) continue;
       Press(KEY_M);
-      bFound = HasStopAllIcon(clockControl_ ? StepUntil(HasStopAllIcon, 1000) : ShotWhen(HasStopAllIcon, "", 2));
+      bFound = HasStopAllIcon(StepUntil(HasStopAllIcon, 1000));
       if (bFound) Keep("downrigger-quickpane.png");
       if (!bFound) Press(KEY_ESC);
     }
@@ -243,14 +201,9 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     std::lock_guard<std::mutex> hold(mutex_);
     return link_.Reg(kManualDepth0);
   }
-  // Screenshots until one matches: with the unit's clock held, stepped for
-  // at most unitMs of its time; running, for at most realMs.
-  systemtest::Screen Await(const std::function<bool(const systemtest::Screen &)> &pred, int unitMs, int realMs) {
-    return clockControl_ ? StepUntil(pred, unitMs) : ShotWithin(pred, realMs);
-  }
-  // The link as asked: the same bounds.
-  bool LinkAwait(const std::function<bool(DownriggerLinkSim &)> &done, int unitMs, int realMs) {
-    if (!clockControl_) return LinkUntil(done, realMs);
+  // The unit's clock held: stepped 100 ms at a time until the link is as
+  // asked, for at most unitMs of its time.
+  bool LinkAwait(const std::function<bool(DownriggerLinkSim &)> &done, int unitMs) {
     for (int t = 0; t < unitMs && !LinkUntil(done, 0); t += 100)
       if (!StepClock(100)) return false;
     return LinkUntil(done, 0);
@@ -265,30 +218,31 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     }
     return s;
   }
-  // "Activate All" picked from the open Quickpane, the unit's clock held: the
-  // cursor walked to its row as the screen shows it, then RIGHT once half a
-  // second has passed (the menu takes no pick sooner). A key lost leaves the
-  // link without the command: from the pane as it then stands, again.
-  void ActivateAll() {
-    const auto active = [&] {
-      std::lock_guard<std::mutex> hold(mutex_);
-      return link_.Mode(0) == 1 && link_.Mode(1) == 1;
-    };
+  // A Quickpane row picked (0 "Stop All", 1 "Activate All", 2 "Park All"),
+  // the unit's clock held, until the link is as done asks: the pane opened
+  // if it is not, its cursor walked to the row as the screen shows it, then
+  // RIGHT once half a second has passed (the menu takes no pick sooner). The
+  // pane stays open on the row picked. A key lost leaves the link as it was:
+  // from the pane as it then stands, again.
+  void Pick(int row, const std::function<bool(DownriggerLinkSim &)> &done, const char *what) {
     const auto bOpen = [](const systemtest::Screen &x) { return QuickpaneRow(x) >= 0; };
-    for (int attempt = 0; attempt < 3 && !active(); ++attempt) {
+    for (int attempt = 0; attempt < 3 && !LinkUntil(done, 0); ++attempt) {
       systemtest::Screen s = Shot();
       if (!bOpen(s)) s = PressUntil(KEY_M, bOpen, 3);
-      for (int i = 0; i < 6 && bOpen(s) && QuickpaneRow(s) != 1; ++i) {
-        const int row = QuickpaneRow(s);
-        s = PressUntil(row < 1 ? KEY_DOWN : KEY_UP, [&](const systemtest::Screen &x) { return QuickpaneRow(x) != row; },
+      for (int i = 0; i < 8 && bOpen(s) && QuickpaneRow(s) != row; ++i) {
+        const int at = QuickpaneRow(s);
+        s = PressUntil(at < row ? KEY_DOWN : KEY_UP, [&](const systemtest::Screen &x) { return QuickpaneRow(x) != at; },
                        2, 1);
       }
-      if (QuickpaneRow(s) != 1) continue;
+      if (QuickpaneRow(s) != row) continue;
       ASSERT_TRUE(StepClock(600));
       Press(KEY_RIGHT);
-      for (int t = 0; t < 3000 && !active(); t += 100) ASSERT_TRUE(StepClock(100));
+      LinkAwait(done, 5000);
     }
-    ASSERT_TRUE(active()) << "Activate All\n" << LinkLog();
+    ASSERT_TRUE(LinkUntil(done, 0)) << what << "\n" << LinkLog();
+  }
+  void ActivateAll() {
+    Pick(1, [](DownriggerLinkSim &l) { return l.Mode(0) == 1 && l.Mode(1) == 1; }, "Activate All");
   }
   // How many times the unit has read the link's status (the weights'
   // depths).
@@ -369,7 +323,6 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
   std::mutex mutex_;
   std::atomic<bool> serving_{false};
   std::thread server_;
-  int row_ = 0;
 };
 
 }  // namespace
@@ -378,38 +331,32 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
   ASSERT_NO_FATAL_FAILURE(StartOnTheDownriggerView());
 
   // The items by menu order: Stop All, Activate All, Park All.
-  Pick(1);
-  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(0) == 80 && l.Depth(1) == 80; }, 30000))
-      << "Activate All\n" << LinkLog();
-  Pick(2);
-  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Mode(0) == 0 && l.Depth(0) == 0 && l.Depth(1) == 0; }, 30000))
-      << "Park All\n" << LinkLog();
-  Pick(1);
-  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(0) > 0; }, 30000)) << "Activate All\n" << LinkLog();
-  Pick(0);
-  EXPECT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Heard(kStopAll) == 1 && l.Mode(0) == 1 && l.Mode(1) == 1; },
-                        30000))
-      << "Stop All\n" << LinkLog();
+  ASSERT_NO_FATAL_FAILURE(
+      Pick(1, [](DownriggerLinkSim &l) { return l.Depth(0) == 80 && l.Depth(1) == 80; }, "Activate All"));
+  ASSERT_NO_FATAL_FAILURE(
+      Pick(2, [](DownriggerLinkSim &l) { return l.Mode(0) == 0 && l.Depth(0) == 0 && l.Depth(1) == 0; }, "Park All"));
+  ASSERT_NO_FATAL_FAILURE(Pick(1, [](DownriggerLinkSim &l) { return l.Depth(0) > 0; }, "Activate All"));
+  ASSERT_NO_FATAL_FAILURE(Pick(
+      0, [](DownriggerLinkSim &l) { return l.Heard(kStopAll) == 1 && l.Mode(0) == 1 && l.Mode(1) == 1; }, "Stop All"));
 
   // Lowered again; one weight drags on the 12 m bottom: within the 3 m zone.
-  Pick(1);
-  ASSERT_TRUE(LinkUntil([](DownriggerLinkSim &l) { return l.Depth(1) == 80; }, 30000)) << LinkLog();
+  ASSERT_NO_FATAL_FAILURE(Pick(1, [](DownriggerLinkSim &l) { return l.Depth(1) == 80; }, "Activate All"));
   const size_t before = AllTones();
   {
     std::lock_guard<std::mutex> hold(mutex_);
     link_.Snag(0, link_.Reg(32));
   }
-  EXPECT_TRUE(WaitForLog("downrigger: depth alarm raised", 10)) << Log();
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
-  while (AllTones() == before && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const auto raised = [&] { return Log().find("downrigger: depth alarm raised") != std::string::npos; };
+  for (int t = 0; t < 40000 && !raised(); t += 100) ASSERT_TRUE(StepClock(100));
+  EXPECT_TRUE(raised()) << Log();
+  for (int t = 0; t < 20000 && AllTones() == before; t += 100) ASSERT_TRUE(StepClock(100));
   EXPECT_GT(AllTones(), before) << Log();
 
+  ASSERT_TRUE(RunClock());
   Stop();
 }
 
 TEST_F(DownriggerSystem, DownAndUpMoveTheSelectedWeightAndTheLinkHearsItsNewDepthASecondLater) {
-  clockControl_ = true;
   ASSERT_NO_FATAL_FAILURE(StartOnTheDownriggerView());
   ASSERT_NO_FATAL_FAILURE(ActivateAll());  // both weights to their manual 20 ft
   ASSERT_NO_FATAL_FAILURE(SettleAt(80));
