@@ -6,7 +6,8 @@
 // Quickpane, and a weight caught on the bottom with the zone alarm at 3 m
 // sounds the alarm. On the view DOWN and UP move the selected weight's icon
 // at once, and the link hears the new manual depth once a second of the
-// unit's time has passed without a key.
+// unit's time has passed without a key; a depth edited in "Downrigger Setup"
+// and saved reaches the link and the settings.
 #include <linux/input.h>
 #include <signal.h>
 
@@ -71,6 +72,22 @@ int QuickpaneRow(const systemtest::Screen &s) {
   }
   return -1;
 }
+
+// The main menu on its Accessories tab: that tab drawn wide and white at the
+// end of the tab row, and a list of two rows under it.
+bool IsAccessoriesTab(const systemtest::Screen &s) {
+  constexpr uint16_t kRowFill = 0xD6DF;
+  return !s.empty() && s.Count(0xFFFF, 350, 479 - 24, 480, 479 - 8) > 1200 &&
+         s.Count(kRowFill, 170, 479 - 80, 480, 479 - 35) > 311 * 46 / 2 &&
+         s.Count(kRowFill, 170, 479 - 200, 480, 479 - 160) < 311 * 41 / 10;
+}
+// The downrigger set-up screen: its frame's fill below its rows.
+bool IsSetup(const systemtest::Screen &s) {
+  return !s.empty() && s.Count(0xD6DF, 200, 479 - 470, 600, 479 - 425) > 401 * 46 * 9 / 10;
+}
+
+// The set-up screen's "Save Changes?" box: its green.
+bool IsConfirm(const systemtest::Screen &s) { return !s.empty() && s.Count(0x8FEA, 300, 479 - 285, 500, 479 - 195) > 3000; }
 
 class DownriggerSystem : public systemtest::AccBusUnitTest {
  protected:
@@ -244,6 +261,36 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
   void ActivateAll() {
     Pick(1, [](DownriggerLinkSim &l) { return l.Mode(0) == 1 && l.Mode(1) == 1; }, "Activate All");
   }
+  // The set-up screen opened from the downrigger view: MENU twice (the
+  // Quickpane, then the main menu), LEFT round to the Accessories tab, its
+  // second row "TrolvaneLink" and its first, "Downrigger Setup". A key lost
+  // leaves some menu open: EXIT back to the view and again.
+  void OpenSetup() {
+    systemtest::Screen s = Shot();
+    for (int attempt = 0; attempt < 3 && !IsSetup(s); ++attempt) {
+      for (int i = 0; attempt > 0 && i < 4; ++i) {
+        Press(KEY_ESC);
+        ASSERT_TRUE(StepClock(300));
+      }
+      if (!HasStopAllIcon(Shot())) Press(KEY_M);
+      ASSERT_TRUE(StepClock(300));
+      Press(KEY_M);
+      s = StepUntil(IsAccessoriesTab, 700);
+      for (int i = 0; i < 5 && !IsAccessoriesTab(s); ++i) {
+        Press(KEY_LEFT);
+        s = StepUntil(IsAccessoriesTab, 700);
+      }
+      if (!IsAccessoriesTab(s)) continue;
+      for (U16 key : {KEY_DOWN, KEY_DOWN, KEY_RIGHT}) {
+        Press(key);
+        ASSERT_TRUE(StepClock(300));
+      }
+      Press(KEY_RIGHT);
+      s = StepUntil(IsSetup, 1500);
+    }
+    ASSERT_TRUE(IsSetup(s)) << "no set-up screen";
+    Keep("downrigger-setup.png");
+  }
   // How many times the unit has read the link's status (the weights'
   // depths).
   size_t StatusReads() {
@@ -387,4 +434,30 @@ TEST_F(DownriggerSystem, DownAndUpMoveTheSelectedWeightAndTheLinkHearsItsNewDept
   CheckColumns(up, "downrigger_move_up");
   ASSERT_TRUE(RunClock());
   Stop();
+}
+
+// "Downrigger Setup" from the main menu's Accessories tab, the weights
+// active: unit 1's tab opens, DOWN DOWN RIGHT steps its depth a metre deeper, EXIT asks "Save
+// Changes?" and RIGHT saves: the link hears the new manual depth, and the
+// unit keeps it in its settings.
+TEST_F(DownriggerSystem, DownriggerSetupEditsATabAndSavesIt) {
+  ASSERT_NO_FATAL_FAILURE(StartOnTheDownriggerView());
+  // Active, so that the link is sent the manual depth.
+  ASSERT_NO_FATAL_FAILURE(ActivateAll());
+  ASSERT_NO_FATAL_FAILURE(SettleAt(80));
+  ASSERT_NO_FATAL_FAILURE(OpenSetup());
+  for (U16 key : {KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_ESC}) {
+    Press(key);
+    ASSERT_TRUE(StepClock(300));
+  }
+  ASSERT_TRUE(IsConfirm(StepUntil(IsConfirm, 1000))) << "no \"Save Changes?\"";
+  Keep("downrigger-setup-save.png");
+  Press(KEY_RIGHT);
+  // 20 ft (6.096 m) + 1 m, in whole feet: 23.
+  EXPECT_TRUE(LinkAwait([](DownriggerLinkSim &l) { return l.Reg(kManualDepth0) == 23 * 4; }, 10000)) << LinkLog();
+  ASSERT_TRUE(RunClock());
+  Stop();
+  uint32_t stored = 0;
+  EXPECT_TRUE(Stored(nvrfile::slotOf("SD1D"), &stored));
+  EXPECT_EQ(stored, 23u * 4);
 }
