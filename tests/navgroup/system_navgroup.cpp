@@ -568,7 +568,10 @@ TEST_F(NavGroupSystem, MovesAWaypointIntoAGroupAndExportsMarks) {
   const std::string wpts = DataFile("wpts");
   ASSERT_TRUE(Holds(MembersOnFile(wpts, root), alpha));
   ASSERT_FALSE(Holds(MembersOnFile(wpts, fishing), alpha));
-  const auto moved = [&] { return Holds(MembersOnFile(wpts, fishing), alpha); };
+  // The group's file is written before the root's: moved once both are.
+  const auto moved = [&] {
+    return Holds(MembersOnFile(wpts, fishing), alpha) && !Holds(MembersOnFile(wpts, root), alpha);
+  };
   // The chart view again: lost keys in the main menu may have chosen another
   // view, whose menu has other tabs.
   const auto backToChart = [&] {
