@@ -290,32 +290,9 @@ void vLakeRowText(U16 nLake, char (&ac)[LAKE_NAME_MAX + 8]) {
   if (n + c + 1 < LAKE_NAME_MAX) std::snprintf(ac + n, sizeof ac - n, " (%s)", pcCode);
 }
 
-// The lakes in the frame of the point list (lake names run to 40 characters),
-// the five ranges on the sort row, and the selected lake's size and county,
-// or its position when it has no county.
-void vLakeListRender(BITMAP *pBitmap) {
+// The highlighted lake's size and county, or its position when it has no county.
+void vLakeFooter(BITMAP *pBitmap, U16 nLake) {
   const WPT_SEL &l = s_WptSel;
-  const S32 L = 290, W = 380, R = L + W;
-  T_NAV_vDrawTitleBox(pBitmap, l.pTitle, l.nLang);
-  vListFrame(pBitmap, L, W);
-  POINT tab{R - 1, 110};
-  T_NAV_vDrawScrollTab(pBitmap, &tab, l.nTop != -1, l.nTop + LIST_ROWS < static_cast<S32>(l.nCount));
-  L_MUTEX_HOLD holdData(RES_NAV_DATA);
-  for (S32 k = 0; k < LIST_ROWS; ++k) {
-    const S32 i = l.nTop + k, y = 372 - 32 * k;
-    if (i >= static_cast<S32>(l.nCount)) break;
-    if (i == -1) {
-      const SORT_ROW row{aSortByChoicesLakeList, aSortByValuesLakeList, NAV_LAKELIST_SORT_BY_SIZEOFLIST,
-                         NAV_LAKELIST_SORT_BY_SIZEOFLIST, 0};
-      vSortRow(pBitmap, row, L, R, y, l.eSortByLakeList, l.nLang, l.nPosition == -1);
-      continue;
-    }
-    char ac[LAKE_NAME_MAX + 8];
-    vLakeRowText(s_au16WptIds[i], ac);
-    vItemRow(pBitmap, L, W, y, i == l.nPosition, ac, static_cast<S32>(sizeof ac));
-  }
-  if (l.nPosition < 0 || static_cast<U32>(l.nPosition) >= l.nCount) return;
-  const U16 nLake = s_au16WptIds[l.nPosition];
   vFooterBox(pBitmap);
   vFooterRims(pBitmap, 8, 76);
   vFooterText(pBitmap, 22, U_CHART_GENERIC_pcLakeListGetInfo2(nLake));
@@ -325,6 +302,49 @@ void vLakeListRender(BITMAP *pBitmap) {
   else
     vPositionLine(pBitmap, U_CHART_GENERIC_fLakeListGetLatitude(nLake), U_CHART_GENERIC_fLakeListGetLongitude(nLake),
                   l.ePosFormat, l.nLang);
+}
+
+// The waypoint list's opening, for the waypoints and the lakes alike: the
+// title, the frame from L, W wide, with its scroll tab, and under the data
+// lock the sort row on top, a row a listed item (item(i, y) draws the i-th at
+// y), and footer(i) for the highlighted item when one is.
+template <typename ITEM, typename FOOTER>
+void vPointList(BITMAP *pBitmap, S32 L, S32 W, const SORT_ROW &sort, U32 nSortBy, ITEM item, FOOTER footer) {
+  const WPT_SEL &l = s_WptSel;
+  const S32 R = L + W;
+  T_NAV_vDrawTitleBox(pBitmap, l.pTitle, l.nLang);
+  vListFrame(pBitmap, L, W);
+  POINT tab{R - 1, 110};
+  T_NAV_vDrawScrollTab(pBitmap, &tab, l.nTop != -1, l.nTop + LIST_ROWS < static_cast<S32>(l.nCount));
+  L_MUTEX_HOLD holdData(RES_NAV_DATA);
+  for (S32 k = 0; k < LIST_ROWS; ++k) {
+    const S32 i = l.nTop + k, y = 372 - 32 * k;
+    if (i >= static_cast<S32>(l.nCount)) break;
+    if (i == -1)
+      vSortRow(pBitmap, sort, L, R, y, nSortBy, l.nLang, l.nPosition == -1);
+    else
+      item(i, y);
+  }
+  if (l.nPosition < 0 || static_cast<U32>(l.nPosition) >= l.nCount) return;
+  footer(l.nPosition);
+}
+
+// The lakes in the frame of the point list (lake names run to 40 characters),
+// the five ranges on the sort row, and the selected lake's size and county,
+// or its position when it has no county.
+void vLakeListRender(BITMAP *pBitmap) {
+  const WPT_SEL &l = s_WptSel;
+  const S32 L = 290, W = 380;
+  const SORT_ROW sort{aSortByChoicesLakeList, aSortByValuesLakeList, NAV_LAKELIST_SORT_BY_SIZEOFLIST,
+                      NAV_LAKELIST_SORT_BY_SIZEOFLIST, 0};
+  vPointList(
+      pBitmap, L, W, sort, l.eSortByLakeList,
+      [&](S32 i, S32 y) {
+        char ac[LAKE_NAME_MAX + 8];
+        vLakeRowText(s_au16WptIds[i], ac);
+        vItemRow(pBitmap, L, W, y, i == l.nPosition, ac, static_cast<S32>(sizeof ac));
+      },
+      [&](S32 nPosition) { vLakeFooter(pBitmap, s_au16WptIds[nPosition]); });
 }
 
 // The lake mode's keys: the sort row and the last lake wrap to each other, the
@@ -545,32 +565,24 @@ void T_NAV_vSelectWaypointRender(BITMAP *pBitmap) {
   const char *pcSortBy = pcText(SEL_Sort_By, nLang);
   const S32 tw = static_cast<S32>(G_STRING_u32GetWidth(std_16x17_font_def_ptr, pb(pcSortBy)));
   const S32 W = tw + 188 < 790 ? tw + 188 : 790;
-  const S32 L = (640 - W) / 2 + 160, R = L + W;
-  T_NAV_vDrawTitleBox(pBitmap, s_WptSel.pTitle, nLang);
-  vListFrame(pBitmap, L, W);
-  POINT tab{R - 1, 110};
-  T_NAV_vDrawScrollTab(pBitmap, &tab, s_WptSel.nTop != -1, s_WptSel.nTop + LIST_ROWS < static_cast<S32>(s_WptSel.nCount));
-  L_MUTEX_HOLD holdData(RES_NAV_DATA);
-  for (S32 k = 0; k < LIST_ROWS; ++k) {
-    const S32 i = s_WptSel.nTop + k, y = 372 - 32 * k;
-    if (i >= static_cast<S32>(s_WptSel.nCount)) break;
-    if (i == -1) {
-      // The choice control is as wide as the widest of the three orders;
-      // "Waypoints" of the point list shows as itself.
-      const SORT_ROW row{aSortByChoices, aSortByValues, 3, 4, FCID("SNWS")};
-      vSortRow(pBitmap, row, L, R, y, s_WptSel.eSortBy, nLang, s_WptSel.nPosition == -1);
-      continue;
-    }
-    const WAYPOINT *pW = T_NAV_pGetWaypoint(s_au16WptIds[i]);
-    vItemRow(pBitmap, L, W, y, i == s_WptSel.nPosition, pW != nullptr ? pW->sName : "",
-             pW != nullptr ? static_cast<S32>(NAV_WAYPOINT_NAME_LEN) : 0);
-  }
-  if (s_WptSel.nPosition < 0 || static_cast<U32>(s_WptSel.nPosition) >= s_WptSel.nCount) return;
-  const WAYPOINT *pW = T_NAV_pGetWaypoint(s_au16WptIds[s_WptSel.nPosition]);
-  if (pW == nullptr) return;
-  vFooterBox(pBitmap);
-  T_NAV_EDIT_vDrawFooter(pBitmap, 8, 76, pW->u32DateTime, nullptr);
-  vPositionLine(pBitmap, pW->pt, s_WptSel.ePosFormat, nLang);
+  const S32 L = (640 - W) / 2 + 160;
+  // The choice control is as wide as the widest of the three orders;
+  // "Waypoints" of the point list shows as itself.
+  const SORT_ROW sort{aSortByChoices, aSortByValues, 3, 4, FCID("SNWS")};
+  vPointList(
+      pBitmap, L, W, sort, s_WptSel.eSortBy,
+      [&](S32 i, S32 y) {
+        const WAYPOINT *pW = T_NAV_pGetWaypoint(s_au16WptIds[i]);
+        vItemRow(pBitmap, L, W, y, i == s_WptSel.nPosition, pW != nullptr ? pW->sName : "",
+                 pW != nullptr ? static_cast<S32>(NAV_WAYPOINT_NAME_LEN) : 0);
+      },
+      [&](S32 nPosition) {
+        const WAYPOINT *pW = T_NAV_pGetWaypoint(s_au16WptIds[nPosition]);
+        if (pW == nullptr) return;
+        vFooterBox(pBitmap);
+        T_NAV_EDIT_vDrawFooter(pBitmap, 8, 76, pW->u32DateTime, nullptr);
+        vPositionLine(pBitmap, pW->pt, s_WptSel.ePosFormat, nLang);
+      });
 }
 
 // ---- Select track ----

@@ -156,19 +156,25 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
   // The manager opened from the chart with the keys of a user. A key lost on
   // a loaded machine, or one taken before the screen it was meant for was
   // drawn, leaves another menu (or the first start's quick set-up) open
-  // instead: EXIT back to the chart and open it again, up to three times.
+  // instead: back to the chart and open it again, up to three times.
   // The menu keeps the tab it was left on, so the later tries take either way.
   Screen Open(const std::string &keepAs, bool bFirstTime = true) {
     Screen s = OpenOnce(keepAs, bFirstTime);
     for (int attempt = 1; attempt < 3 && !IsManager(s); ++attempt) {
-      for (int i = 0; i < 4; ++i) {
-        Press(KEY_ESC);
-        UnitSleep(300);
-      }
-      ShotWhen(IsGone, "", 5);
+      BackToChart();
       s = OpenOnce(keepAs, attempt == 1 ? bFirstTime : !bFirstTime);
     }
     return s;
+  }
+  // EXIT out of whatever is open, then the chart view again: lost keys in the
+  // main menu may have chosen another view, whose menu has other tabs.
+  void BackToChart() {
+    for (int i = 0; i < 4; ++i) {
+      Press(KEY_ESC);
+      UnitSleep(300);
+    }
+    ShotWhen(IsGone, "", 5);
+    ChartView();
   }
   Screen OpenOnce(const std::string &keepAs, bool bFirstTime) {
     std::vector<U16> keys = {KEY_M, KEY_M, KEY_RIGHT, KEY_RIGHT, KEY_DOWN, KEY_DOWN};
@@ -454,11 +460,7 @@ TEST_F(NavGroupSystem, PlansARouteAndTravelsIt) {
   Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
   Screen s = PressUntil(KEY_RIGHT, IsGone, 5, 1);
   for (int attempt = 1; attempt < 3 && !WaitForLog(along, 10); ++attempt) {
-    for (int i = 0; i < 4; ++i) {
-      Press(KEY_ESC);
-      UnitSleep(300);
-    }
-    ShotWhen(IsGone, "", 5);
+    BackToChart();
     if (!IsManager(Open("", false))) continue;
     Keys({KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
     s = PressUntil(KEY_RIGHT, IsGone, 5, 1);
@@ -572,22 +574,12 @@ TEST_F(NavGroupSystem, MovesAWaypointIntoAGroupAndExportsMarks) {
   const auto moved = [&] {
     return Holds(MembersOnFile(wpts, fishing), alpha) && !Holds(MembersOnFile(wpts, root), alpha);
   };
-  // The chart view again: lost keys in the main menu may have chosen another
-  // view, whose menu has other tabs.
-  const auto backToChart = [&] {
-    for (int i = 0; i < 4; ++i) {
-      Press(KEY_ESC);
-      UnitSleep(300);
-    }
-    ShotWhen(IsGone, "", 5);
-    ChartView();
-  };
 
   // Rows in A to Z: ALPHA, BRAVO, CHARLIE, DELTA, FISHING. The waypoint's
   // menu: "Edit", "Delete", "Duplicate", "Save As", "Move".
   ASSERT_TRUE(systemtest::IsFullChartView(ChartView())) << "VIEW never chose the chart view; log:\n" << Log();
   for (int attempt = 0; attempt < 3 && !moved(); ++attempt) {
-    if (attempt > 0) backToChart();
+    if (attempt > 0) BackToChart();
     if (!IsManager(Open("", attempt == 0))) continue;
     Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT});
     Keys({KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_RIGHT});
@@ -603,7 +595,7 @@ TEST_F(NavGroupSystem, MovesAWaypointIntoAGroupAndExportsMarks) {
   const std::string vwr = card + "/VELMAR/DATA.VWR";
   const auto exported = [&] { return std::filesystem::exists(vwr); };
   for (int attempt = 0; attempt < 3 && !exported(); ++attempt) {
-    backToChart();
+    BackToChart();
     if (!IsManager(Open("", false))) continue;
     Keys({KEY_ESC, KEY_RIGHT, KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_RIGHT});
     Keys({KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_RIGHT, KEY_UP, KEY_UP, KEY_UP, KEY_RIGHT});

@@ -11,9 +11,9 @@
 #include "CHARTLIB/nv_math.h"
 #include "chart/u_chart_generic.h"
 #include "info_screen.h"
+#include "list_dialog_test.h"
 #include "nav/t_nav_cursor.h"
 #include "navinfo/t_nav_alarm.h"
-#include "navinfo_test.h"
 #include "t_nav_edit_private.h"
 
 using namespace navinfotest;
@@ -31,18 +31,15 @@ std::vector<LAKE> g_lakes;
 std::string g_info;
 
 const char *kTitle[NUMBER_OF_LANGUAGES] = {"Select Lake to Move Cursor To"};
-std::vector<U32> g_picked;
-void Picked(U32 n) { g_picked.push_back(n); }
 
-class LakeList : public DialogTest {
+class LakeList : public ListDialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ListDialogTest::SetUp();
     g_lakes.clear();
-    g_picked.clear();
   }
   void TearDown() override {
-    DialogTest::TearDown();
+    ListDialogTest::TearDown();
     g_lakes.clear();
   }
   static void Add(const char *name, bool bHiDef = false) {
@@ -58,15 +55,6 @@ class LakeList : public DialogTest {
     T_NAV_EDIT_vGetSortedLakeLists(e, &n, v.data());
     std::string out;
     for (U32 i = 0; i < n; ++i) out += (i ? "," : "") + g_lakes[v[i]].name;
-    return out;
-  }
-  static std::string Clicks(const std::string &keys) {
-    std::string out;
-    for (char c : keys) {
-      ClearSemas();
-      PressKeys(std::string(1, c));
-      out += Signalled(SEMA_KEYCLICK_BAD) ? "-" : Signalled(SEMA_KEYCLICK_GOOD) ? "+" : ".";
-    }
     return out;
   }
 };

@@ -6,11 +6,11 @@
 #include <vector>
 
 #include "info_screen.h"
+#include "list_dialog_test.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
 #include "nav/u_nav.h"
 #include "navinfo/t_nav_alarm.h"
-#include "navinfo_test.h"
 #include "t_nav_edit_private.h"
 
 using namespace navinfotest;
@@ -19,19 +19,16 @@ namespace {
 
 const char *kTitle[NUMBER_OF_LANGUAGES] = {"Select Waypoint"};
 const char *kAsk[NUMBER_OF_LANGUAGES] = {"Go There?"};
-std::vector<U32> g_picked;
-void Picked(U32 id) { g_picked.push_back(id); }
 
-class SelectList : public DialogTest {
+class SelectList : public ListDialogTest {
  protected:
   void SetUp() override {
-    DialogTest::SetUp();
+    ListDialogTest::SetUp();
     T_NAV_vInitTracksWaypointsRoutes();
     for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) T_NAV_pGetTrackHeader(i)->u16Count = 0;
-    g_picked.clear();
   }
   void TearDown() override {
-    DialogTest::TearDown();
+    ListDialogTest::TearDown();
     for (U32 i = 0; i < NAV_TRACK_SLOTS; ++i) T_NAV_pGetTrackHeader(i)->u16Count = 0;
     T_NAV_vInitTracksWaypointsRoutes();
   }
@@ -51,16 +48,6 @@ class SelectList : public DialogTest {
     U32 u = 99;
     H_DATABASE_bFetchU32(FCID("SNWS"), &u, nullptr, nullptr);
     return u;
-  }
-  // Keys one by one; the last one's click: "+" accepted, "-" refused.
-  static std::string Clicks(const std::string &keys) {
-    std::string out;
-    for (char c : keys) {
-      ClearSemas();
-      PressKeys(std::string(1, c));
-      out += Signalled(SEMA_KEYCLICK_BAD) ? "-" : Signalled(SEMA_KEYCLICK_GOOD) ? "+" : ".";
-    }
-    return out;
   }
   static bool FooterDrawn() {
     infotest::Screen s;

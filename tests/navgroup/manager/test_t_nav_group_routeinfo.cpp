@@ -11,9 +11,8 @@
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
-#include "manager_fixture.h"
+#include "info_page_fixture.h"
 #include "press.h"
-#include "test_surface.h"
 
 namespace {
 
@@ -36,20 +35,12 @@ POINT At(double lat, double lon) {
   return p;
 }
 
-class RouteInfo : public Manager {
+class RouteInfo : public ManagerInRoot {
  protected:
-  void SetUp() override {
-    Manager::SetUp();
-    T_NAV_GROUP_vSetup();
-    T_NAV_GROUP_bEnterGroup(root, NAV_NO_ITEM);
-  }
   // The info page of a route of these points, highlighted in the root.
   void Show(U16 route) {
     s_InputState = STATE_ITEM_LIST;
-    ASSERT_TRUE(T_NAV_GROUP_bEnterDirectory(root, route));
-    T_NAV_GROUP_vRouteInfo(0);
-    ASSERT_NE(s_pPopupWindow, nullptr);
-    ASSERT_EQ(s_pPopupWindow->pKeyHandleFunc, T_NAV_GROUP_vRouteInfoHandleKeys);
+    ShowInfo(route, T_NAV_GROUP_vRouteInfo, T_NAV_GROUP_vRouteInfoHandleKeys);
   }
   U16 Points(const char *name, const std::vector<POINT> &pts) {
     std::vector<U16> ids;
@@ -68,14 +59,8 @@ class RouteInfo : public Manager {
 TEST_F(RouteInfo, LegsMatchTheRhumbLineScriptOnAPageOfSevenRows) {
   const std::vector<POINT> pts{At(0, 0), At(0, 1), At(1, 1)};
   Show(Points("L", pts));
-  const S32 h = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
-  EXPECT_EQ(s_pPopupWindow->nWidth, 384);
-  EXPECT_EQ(s_pPopupWindow->nHeight, 5 * h + 270);
-  EXPECT_EQ(s_pPopupWindow->ptAnchor.x, 288);
-  EXPECT_EQ(s_pPopupWindow->ptAnchor.y, (480 - (5 * h + 270)) / 2);
-  if (h == 22) {
-    EXPECT_EQ(s_pPopupWindow->nHeight, 380);
-    EXPECT_EQ(s_pPopupWindow->ptAnchor.y, 50);
+  ExpectInfoPagePlace();
+  if (T_NAV_GROUP_u32FontHeight() == 22) {
     EXPECT_EQ(s_u16MaxShowItemsForRouteInfo, 7);
   }
   EXPECT_EQ(s_u16ListCountForRouteInfo, 3);
@@ -176,23 +161,15 @@ TEST_F(RouteInfo, DrawsOnlyALiveRoute) {
 // the title, seven legs with lengths in kilometres and true bearings, each
 // with its unit, the scroll bar's thumb over seven of eight legs, the footer.
 TEST_F(RouteInfo, PictureOfAPage) {
-  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u) << "the layout is that of a 22-pixel font";
-  SetS32("SITF", 4);  // 24-hour clock, month/day/year, UTC
-  SetS32("SIDF", 0);
+  ASSERT_NO_FATAL_FAILURE(PictureSettings());
   for (const char *id : {"ILAT", "ILON", "ILTD", "ILND"}) SetS32(id, 1000);
-  SetUnits(U_KM);
-  H_DATABASE_bUpdateEverythingU32(FCID("SUHD"), U_DEG_TRUE, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
   const U16 r = Points("COAST", {At(57.70, 11.80), At(57.72, 11.75), At(57.76, 11.72), At(57.80, 11.70),
                                  At(57.85, 11.66), At(57.88, 11.60), At(57.93, 11.57), At(57.97, 11.52),
                                  At(58.02, 11.50)});
   T_NAV_pGetRoute(T_NAV_GROUP_u16Index(r))->u32DateTime = 1700000000;
   Show(r);
   EXPECT_EQ(Down(), 'g');
-  Surface s(800, 480, gCOLOR_pcolColorTable[32]);
-  WINDOW_SPECIFICATION ws{};
-  ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
-  T_NAV_GROUP_vRender(&s.bm, &ws);
-  CheckScreen(s.bm, "navgroup", "route_info");
+  CheckPicture("route_info");
 }
 
 }  // namespace

@@ -14,7 +14,7 @@
 
 #include "CHARTLIB/nv_math.h"
 #include "GRLIB/grlib.h"
-#include "manager_fixture.h"
+#include "info_page_fixture.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_route.h"
 #include "press.h"
@@ -26,12 +26,10 @@ namespace {
 
 enum ROW { NAME, VISIBLE, STYLE, COLOR, SAVE };
 
-class TrackDialogs : public Manager {
+class TrackDialogs : public ManagerInRoot {
  protected:
   void SetUp() override {
-    Manager::SetUp();
-    T_NAV_GROUP_vSetup();
-    T_NAV_GROUP_bEnterGroup(root, NAV_NO_ITEM);
+    ManagerInRoot::SetUp();
     navtask::s_tNavWklnData.pWakeline = nullptr;
     T_NAV_vUpdateCursorWakeline(NAV_NO_ITEM);
     // An autopilot was once connected: autopilot tracks are listed.
@@ -294,17 +292,13 @@ TEST_F(TrackDialogs, PicturesOfTheDialogs) {
     U8 style, color;
     const char *name;
   } tracks[] = {{1, 5, "track_dialog_dashed"}, {0, 5, "track_dialog_symbols"}};
-  WINDOW_SPECIFICATION ws{};
-  ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
   for (const auto &c : tracks) {
     T_NAV_bSetTrackStyle(slot, c.style);
     T_NAV_bSetTrackColor(slot, c.color);
     OpenTrack(t);
     Field(NAME).highlight = -1;
     Field(STYLE).highlight = 0;
-    Surface s(800, 480, gCOLOR_pcolColorTable[32]);
-    T_NAV_GROUP_vRender(&s.bm, &ws);
-    CheckScreen(s.bm, "navgroup", c.name);
+    CheckPicture(c.name);
     EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
   }
   const U16 kslot = T_NAV_GROUP_u16Index(k);
@@ -314,9 +308,7 @@ TEST_F(TrackDialogs, PicturesOfTheDialogs) {
   ASSERT_EQ(Click(), 'g');
   Field(NAME).highlight = -1;
   Field(COLOR).highlight = 1;
-  Surface s(800, 480, gCOLOR_pcolColorTable[32]);
-  T_NAV_GROUP_vRender(&s.bm, &ws);
-  CheckScreen(s.bm, "navgroup", "wakeline_dialog");
+  CheckPicture("wakeline_dialog");
 }
 
 // ---- The information page ----------------------------------------------------------------------
@@ -334,26 +326,13 @@ class WakelineInfo : public TrackDialogs {
     }
     return k;
   }
-  void Show(U16 k) {
-    ASSERT_TRUE(T_NAV_GROUP_bEnterDirectory(root, k));
-    T_NAV_GROUP_vWakelineInfo(0);
-    ASSERT_NE(s_pPopupWindow, nullptr);
-    ASSERT_EQ(s_pPopupWindow->pKeyHandleFunc, T_NAV_GROUP_vWakelineInfoHandleKeys);
-  }
+  void Show(U16 k) { ShowInfo(k, T_NAV_GROUP_vWakelineInfo, T_NAV_GROUP_vWakelineInfoHandleKeys); }
 };
 
 // 384 x (5h + 270) at x 288, centred; only EXIT closes it.
 TEST_F(WakelineInfo, PlaceSizeAndKeys) {
   Show(Track3("I1"));
-  const S32 h = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
-  EXPECT_EQ(s_pPopupWindow->nWidth, 384);
-  EXPECT_EQ(s_pPopupWindow->nHeight, 5 * h + 270);
-  EXPECT_EQ(s_pPopupWindow->ptAnchor.x, 288);
-  EXPECT_EQ(s_pPopupWindow->ptAnchor.y, (480 - (5 * h + 270)) / 2);
-  if (h == 22) {
-    EXPECT_EQ(s_pPopupWindow->nHeight, 380);
-    EXPECT_EQ(s_pPopupWindow->ptAnchor.y, 50);
-  }
+  ExpectInfoPagePlace();
   for (char c : {Up(), Down(), Left(), Right(), Press(KEY_BIT_MARK)}) EXPECT_EQ(c, 'b');
   EXPECT_NE(s_pPopupWindow, nullptr);
   EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
@@ -413,11 +392,7 @@ TEST_F(WakelineInfo, OpenedAloneOverAView) {
 // first and the closest position, bearing in degrees true, distance and
 // length in kilometres, the footer with time, count and length.
 TEST_F(WakelineInfo, PictureOfAPage) {
-  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u) << "the layout is that of a 22-pixel font";
-  SetS32("SITF", 4);
-  SetS32("SIDF", 0);
-  SetUnits(U_KM);
-  H_DATABASE_bUpdateEverythingU32(FCID("SUHD"), U_DEG_TRUE, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_NO_FATAL_FAILURE(PictureSettings());
   const U16 k = Track3("SHORE");
   Show(k);
   WAKELINE_HEADER &hd = T_NAV_pGetWakeline(T_NAV_GROUP_u16Index(k))->tHeader;
@@ -426,11 +401,7 @@ TEST_F(WakelineInfo, PictureOfAPage) {
   hd.u32ClosestBRG = 45;
   hd.u32ClosestDTG = 1250;
   hd.u32TotalLengthFt = 9843;
-  Surface s(800, 480, gCOLOR_pcolColorTable[32]);
-  WINDOW_SPECIFICATION ws{};
-  ws.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
-  T_NAV_GROUP_vRender(&s.bm, &ws);
-  CheckScreen(s.bm, "navgroup", "wakeline_info");
+  CheckPicture("wakeline_info");
 }
 
 }  // namespace
