@@ -4,6 +4,7 @@
 // optional entries, keys) and the waypoint actions they start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,75 @@ TEST_F(Keys, WaypointActionsCloseOntoTheChart) {
     T_NAV_GROUP_bEnterGroup(root, w);
     action(0);
     EXPECT_EQ(s_InputState, STATE_SLEEP);
+  }
+}
+
+// Moving a point of a route: the prompts follow the focus. EXIT puts the focus
+// on the lower bar, which then offers the save; down returns to the list and
+// the move; right places the point and goes on editing the route.
+TEST_F(Keys, ReorderPromptsFollowTheFocus) {
+  Fill(3);
+  const U16 r = Route("TRIP", {wpts[0], wpts[1], wpts[2]}, root);
+  T_NAV_GROUP_vSetup();
+  s_u16CurrentGroupPathDepth = 1;
+  T_NAV_GROUP_bEnterRoute(r, wpts[1]);
+  T_NAV_GROUP_vRouteEditReorder(0);
+  ASSERT_EQ(s_GroupMgrMode, MODE_REORDER_WAYPOINT_IN_ROUTE);
+  const std::string kMove = "Up/Down to move waypoint, right arrow to place";
+  const std::string kEdit = "Edit Route: TRIP, then select Save";
+  EXPECT_EQ(std::string(s_strInstructionText), kMove);
+  struct Step {
+    char (*key)();
+    char click;
+    GROUP_MGR_INPUT_STATE state;
+    GROUP_MGR_MODE mode;
+    std::string instruction, bar;
+  } steps[] = {
+      {[] { return Press(KEY_BIT_EXIT); }, 'g', STATE_OPTIONS_MENU, MODE_REORDER_WAYPOINT_IN_ROUTE, kEdit,
+       "Save TRIP"},
+      {Left, 'b', STATE_OPTIONS_MENU, MODE_REORDER_WAYPOINT_IN_ROUTE, kEdit, "Save TRIP"},
+      {Down, 'g', STATE_ITEM_LIST, MODE_REORDER_WAYPOINT_IN_ROUTE, kMove, "Options"},
+      {Up, 'g', STATE_ITEM_LIST, MODE_REORDER_WAYPOINT_IN_ROUTE, kMove, "Options"},
+      {Right, 'g', STATE_ITEM_LIST, MODE_EDIT_ROUTE, kEdit, "Save TRIP"},
+  };
+  for (const Step &st : steps) {
+    const std::string at = std::to_string(&st - steps);
+    EXPECT_EQ(st.key(), st.click) << at;
+    EXPECT_EQ(s_InputState, st.state) << at;
+    EXPECT_EQ(s_GroupMgrMode, st.mode) << at;
+    EXPECT_EQ(std::string(s_strInstructionText), st.instruction) << at;
+    EXPECT_EQ(std::string(s_strLowSelectionBarText), st.bar) << at;
+  }
+}
+
+// Deselecting a point of a selected route keeps its other points selected and
+// marks their route positions; the next toggle clears the marks.
+TEST_F(Keys, PointsKeptThroughTheirRouteAreMarkedByPosition) {
+  Fill(3);
+  const U16 A = Group("A", root);
+  const U16 r = Route("TRIP", {wpts[0], wpts[1], wpts[2]}, A);
+  struct Case {
+    int deselected;
+    std::vector<bool> marks;
+  } cases[] = {{0, {false, true, true}}, {1, {true, false, true}}, {2, {true, true, false}}};
+  for (const Case &c : cases) {
+    T_NAV_GROUP_vSetup();
+    s_GroupMgrMode = MODE_MULTI_SELECT;
+    s_u16CurrentGroupPathDepth = 1;
+    T_NAV_GROUP_bEnterGroup(A, r);
+    T_NAV_GROUP_vSelectItem(0);
+    T_NAV_GROUP_bEnterRoute(r, wpts[c.deselected]);
+    T_NAV_GROUP_vSelectItem(0);
+    std::vector<bool> marks;
+    for (int i = 0; i < 4; ++i) marks.push_back(s_bSelectedWaypointInRoute[i] != FALSE);
+    std::vector<bool> want = c.marks;
+    want.push_back(false);
+    EXPECT_EQ(marks, want) << c.deselected;
+    EXPECT_FALSE(T_NAV_GROUP_bItemSelected(wpts[c.deselected], r, A));
+    T_NAV_GROUP_vSelectItem(0);
+    EXPECT_TRUE(std::none_of(std::begin(s_bSelectedWaypointInRoute), std::end(s_bSelectedWaypointInRoute),
+                             [](BOOLEAN b) { return b != FALSE; }));
+    T_NAV_GROUP_vReturnToBrowseState();
   }
 }
 
