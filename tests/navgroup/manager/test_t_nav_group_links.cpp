@@ -3,6 +3,7 @@
 // autopilot is asked to follow, and the keys handed back at every close.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -22,10 +23,23 @@ struct FOLLOW {
 };
 std::vector<FOLLOW> s_follows;
 std::vector<std::pair<MBOX, U32>> s_unregistered;
+std::vector<U32> s_goTo;
+std::vector<DOUBLE> s_backTrack;
 }  // namespace
 
 extern "C" {
 BOOLEAN __real__Z26U_KEYBOARD_bUnregisterKeysij(MBOX mbox, U32 keys);
+void __real__Z19T_NAV_vGoToWaypointj(U32 id);
+void __real__Z30T_NAV_TWR_vCreateBackTrackWklnd(DOUBLE dSpacingM);
+// The navigation's own calls run; the wrappers only note what they were given.
+void __wrap__Z19T_NAV_vGoToWaypointj(U32 id) {
+  s_goTo.push_back(id);
+  __real__Z19T_NAV_vGoToWaypointj(id);
+}
+void __wrap__Z30T_NAV_TWR_vCreateBackTrackWklnd(DOUBLE dSpacingM) {
+  s_backTrack.push_back(dSpacingM);
+  __real__Z30T_NAV_TWR_vCreateBackTrackWklnd(dSpacingM);
+}
 BOOLEAN __wrap__Z32T_KORVEL_bIsWakelineRecordActivev() { return s_bRecording; }
 void __wrap__Z24U_KORVEL_vFollowWakelinejh(U32 index, BOOLEAN bToStart) { s_follows.push_back({index, bToStart}); }
 BOOLEAN __wrap__Z26U_KEYBOARD_bUnregisterKeysij(MBOX mbox, U32 keys) {
@@ -71,6 +85,8 @@ class Links : public Manager {
     s_bRecording = FALSE;
     s_follows.clear();
     s_unregistered.clear();
+    s_goTo.clear();
+    s_backTrack.clear();
   }
   void TearDown() override {
     gateway_nav::s_bGatewayFound = FALSE;
@@ -179,6 +195,44 @@ TEST_F(Links, EveryCloseUnregistersTheKeysButPower) {
     s_unregistered.clear();
     close();
     EXPECT_EQ(s_unregistered, (std::vector<std::pair<MBOX, U32>>{{M_NAV, 0xFFFEu}}));
+  }
+}
+
+// "Go To" hands the highlighted waypoint to the navigation, another unit's as
+// well, and closes the window; "BackTrack" asks for points 10 m apart and
+// leaves the window open.
+TEST_F(Links, GoToAndBackTrackHandTheirArgumentsOn) {
+  const U16 own = Wpt("OWN", 0, 0, root);
+  WAYPOINT w{};
+  w.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  w.u32DateTime = 1000;
+  std::memcpy(w.sName, "PEER", 4);
+  T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
+  const U16 peer = T_NAV_TWR_nAddNetworkWaypoint(NAV_NO_ITEM, &w, 1);
+  T_NAV_TWR_vSetMultiWaypointFlag(FALSE);
+  ASSERT_NE(peer, NAV_NO_ITEM);
+  ASSERT_FALSE(T_NAV_TWR_bIsLocalWaypoint(peer));
+  struct Case {
+    void (*action)(U32);
+    U16 row;
+    std::vector<U32> goTo;
+    std::vector<DOUBLE> backTrack;
+    GROUP_MGR_INPUT_STATE after;
+  } cases[] = {
+      {T_NAV_GROUP_vWaypointGoTo, own, {own}, {}, STATE_SLEEP},
+      {T_NAV_GROUP_vWaypointGoTo, peer, {peer}, {}, STATE_SLEEP},
+      {T_NAV_GROUP_vBackTrack, own, {}, {10.0}, STATE_ITEM_LIST},
+  };
+  for (const Case &c : cases) {
+    s_goTo.clear();
+    s_backTrack.clear();
+    T_NAV_GROUP_vSetup();
+    T_NAV_GROUP_bEnterGroup(root, c.row);
+    ASSERT_EQ(T_NAV_GROUP_u16HighlightedItem(), c.row);
+    c.action(0);
+    EXPECT_EQ(s_goTo, c.goTo);
+    EXPECT_EQ(s_backTrack, c.backTrack);
+    EXPECT_EQ(s_InputState, c.after);
   }
 }
 
