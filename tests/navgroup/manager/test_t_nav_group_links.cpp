@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "accessory/t_gateway_nav.h"
+#include "LSVC/l_mutex.h"
 #include "keyboard/u_keyboard.h"
 #include "manager_fixture.h"
 #include "mbox_id.h"
@@ -23,6 +24,8 @@ struct FOLLOW {
 };
 std::vector<FOLLOW> s_follows;
 std::vector<std::pair<MBOX, U32>> s_unregistered;
+// The owner of the navigation data's lock at each unregistration.
+std::vector<S32> s_lockOwners;
 std::vector<U32> s_goTo;
 std::vector<DOUBLE> s_backTrack;
 }  // namespace
@@ -44,6 +47,7 @@ BOOLEAN __wrap__Z32T_KORVEL_bIsWakelineRecordActivev() { return s_bRecording; }
 void __wrap__Z24U_KORVEL_vFollowWakelinejh(U32 index, BOOLEAN bToStart) { s_follows.push_back({index, bToStart}); }
 BOOLEAN __wrap__Z26U_KEYBOARD_bUnregisterKeysij(MBOX mbox, U32 keys) {
   s_unregistered.emplace_back(mbox, keys);
+  s_lockOwners.push_back(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA));
   return __real__Z26U_KEYBOARD_bUnregisterKeysij(mbox, keys);
 }
 }
@@ -187,14 +191,25 @@ TEST_F(Links, TheAutopilotFollowsTheHighlightedTrackTowardsTheChosenEnd) {
   }
 }
 
-// Every way of closing hands back all of the navigation task's keys but the power key.
-TEST_F(Links, EveryCloseUnregistersTheKeysButPower) {
+// Every way of closing hands back all of the navigation task's keys but the
+// power key, with the navigation data locked by the closing task: the menu
+// task's shut-down may run while the navigation task is in the manager.
+TEST_F(Links, EveryCloseUnregistersTheKeysButPowerUnderTheLock) {
+  S32 self = -1;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    self = L_MUTEX_GetOwnerTaskID(RES_NAV_DATA);
+  }
+  ASSERT_GE(self, 0);
   for (void (*close)() : {T_NAV_GROUP_vExitMainWindow, T_NAV_GROUP_vShutdown, T_NAV_GROUP_vExitDialog,
                           +[] { T_NAV_GROUP_vReset(2); }}) {
     T_NAV_GROUP_vSetup();
     s_unregistered.clear();
+    s_lockOwners.clear();
     close();
     EXPECT_EQ(s_unregistered, (std::vector<std::pair<MBOX, U32>>{{M_NAV, 0xFFFEu}}));
+    EXPECT_EQ(s_lockOwners, std::vector<S32>{self});
+    EXPECT_NE(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), self) << "the lock is released";
   }
 }
 
