@@ -251,4 +251,44 @@ TEST_F(Links, GoToAndBackTrackHandTheirArgumentsOn) {
   }
 }
 
+// The item menus' fixed levels, each linked both ways.
+TEST_F(Links, ItemMenuTrees) {
+  T_NAV_GROUP_vOpenMenu(&s_GroupMenuOpen, POINT{400, 240}, TRUE);
+  s_MenuWindow.parent.bActive = FALSE;
+  const std::vector<std::string> kWaypoint{"Edit",   "Delete", "Duplicate", "Save As", "Move",
+                                           "Cursor To", "Go To", "Target",    "Grid"};
+  std::vector<std::string> inRoute = kWaypoint;
+  inRoute.insert(inRoute.begin(), "Reorder");
+  struct Case {
+    const GROUP_MGR_MENU_ITEM *root;
+    std::vector<std::string> top;
+    const char *withSubLevel;
+    std::vector<std::string> sub;
+  } cases[] = {
+      {&s_GroupMenuOpen, {"Open", "Add/Remove", "Edit", "Delete", "Move"}, nullptr, {}},
+      {&s_WaypointMenuEdit, kWaypoint, "Delete", {"Selected", "All Instances"}},
+      {&s_sWaypointMenuCursorTo, {"Cursor To", "Go To", "Target", "Grid"}, nullptr, {}},
+      {&s_WaypointMenuReorderInRoute, inRoute, "Delete", {"Selected", "All Instances"}},
+      {&s_RouteMenuOpen,
+       {"Open", "Travel", "Add/Remove", "Edit", "Delete", "Duplicate", "Save As", "Move", "Info"},
+       "Travel",
+       {"Forward", "Reverse"}},
+      {&s_TrackMenuEdit, {"Edit", "Delete", "Duplicate", "Save As", "Move"}, "Delete", {"Selected", "All Instances"}},
+      {&s_RouteEditMenuReorder, {"Reorder", "Delete"}, nullptr, {}},
+  };
+  for (const Case &c : cases) {
+    EXPECT_EQ(Level(c.root), c.top) << c.root->strName[0];
+    ExpectLinkedBothWays(c.root, nullptr);
+    if (c.withSubLevel != nullptr) {
+      EXPECT_EQ(Level(Entry(c.root, c.withSubLevel)->first_child), c.sub);
+    }
+  }
+  // The copies in a route's point menu act as the originals do.
+  for (const GROUP_MGR_MENU_ITEM *a = s_WaypointMenuEdit.next, *b = s_WaypointMenuReorderInRoute.next->next;
+       a != nullptr && b != nullptr; a = a->next, b = b->next) {
+    EXPECT_NE(a, b);
+    EXPECT_EQ(a->p2Function, b->p2Function) << a->strName[0];
+  }
+}
+
 }  // namespace
