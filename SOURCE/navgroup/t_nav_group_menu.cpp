@@ -46,7 +46,7 @@ ENTRY(s_SbIcon, NAVGRP_Icon, T_NAV_GROUP_vSearchByIcon);
 ENTRY(s_SbIconCategory, NAVGRP_Icon_Category, T_NAV_GROUP_vSearchByIconCategory);
 ENTRY(s_MenuSelectAll, NAVGRP_Select_All, nullptr);
 ENTRY(s_SaDelete, NAV_Delete, T_NAV_GROUP_vSelectAllAndDelete);
-ENTRY(s_SaDeleteShared, NAVGRP_Delete_All_Shared_Data, T_NAV_GROUP_vSelectAllAndDeleteShared);
+ENTRY(s_SaDeleteAllShared, NAVGRP_Delete_All_Shared_Data, T_NAV_GROUP_vSelectAllAndDeleteShared);
 ENTRY(s_SaExport, NAVGRP_Export, T_NAV_GROUP_vSelectAllAndExport);
 ENTRY(s_SaShare, NAVGRP_Share, T_NAV_GROUP_vSelectAllAndShare);
 ENTRY(s_SaLock, NAVGRP_Lock, T_NAV_GROUP_vSelectAllAndLock);
@@ -141,7 +141,7 @@ ENTRY(s_SbDateShared, NAVGRP_Date, T_NAV_GROUP_vSearchByDate);
 ENTRY(s_SbIconShared, NAVGRP_Icon, T_NAV_GROUP_vSearchByIcon);
 ENTRY(s_SbIconCategoryShared, NAVGRP_Icon_Category, T_NAV_GROUP_vSearchByIconCategory);
 ENTRY(s_MenuSelectAllShared, NAVGRP_Select_All, nullptr);
-ENTRY(s_SaDeleteSharedCopy, NAV_Delete, T_NAV_GROUP_vSelectAllAndDelete);
+ENTRY(s_SaDeleteShared, NAV_Delete, T_NAV_GROUP_vSelectAllAndDelete);
 ENTRY(s_SaExportShared, NAVGRP_Export, T_NAV_GROUP_vSelectAllAndExport);
 ENTRY(s_SaShareShared, NAVGRP_Share, T_NAV_GROUP_vSelectAllAndShare);
 ENTRY(s_SaLockShared, NAVGRP_Lock, T_NAV_GROUP_vSelectAllAndLock);
@@ -213,7 +213,7 @@ bool bBuildTrees() {
                                        &s_MsSetIconShared});
   vLevel(&s_MenuSearchByShared,
          {&s_SbNameShared, &s_SbDistanceShared, &s_SbDateShared, &s_SbIconShared, &s_SbIconCategoryShared});
-  vLevel(&s_MenuSelectAllShared, {&s_SaDeleteSharedCopy, &s_SaDeleteShared, &s_SaExportShared, &s_SaShareShared,
+  vLevel(&s_MenuSelectAllShared, {&s_SaDeleteShared, &s_SaDeleteAllShared, &s_SaExportShared, &s_SaShareShared,
                                   &s_SaLockShared, &s_SaShowShared, &s_SaHideShared});
   return true;
 }
