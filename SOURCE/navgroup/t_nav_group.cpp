@@ -61,6 +61,7 @@ U16 s_u16SelectedIDs[GROUP_MGR_LIST_MAX];
 U16 s_u16SelectedIDParents[GROUP_MGR_LIST_MAX];
 U16 s_u16SelectedIDGrandparents[GROUP_MGR_LIST_MAX];
 U16 s_u16SelectedCount;
+BOOLEAN s_bSelectedWaypointInRoute[NAV_ROUTE_POINTS];
 U16 s_u16CurrentEditGroupID;
 U16 s_u16NewMarkedWpUid;
 U16 s_u16ShowGroupListIDs[GROUP_MGR_LIST_MAX];
@@ -101,6 +102,7 @@ void T_NAV_GROUP_vResetState(void) {
   std::fill(std::begin(s_u16CurrentGrandParentID), std::end(s_u16CurrentGrandParentID), NAV_NO_ITEM);
   std::fill(std::begin(s_u16ShowItemIDs), std::end(s_u16ShowItemIDs), NAV_NO_ITEM);
   s_u16ShowItemsCount = 0;
+  std::fill(std::begin(s_bSelectedWaypointInRoute), std::end(s_bSelectedWaypointInRoute), FALSE);
   std::fill(std::begin(s_u16ShowCurrentParentID), std::end(s_u16ShowCurrentParentID), NAV_NO_ITEM);
   s_u16FirstShowItemIndexInList = 0;
   s_u16HighlightIndex = 0;

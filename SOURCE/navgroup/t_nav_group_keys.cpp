@@ -179,6 +179,7 @@ void vLowerBar(CURSOR_POSITION eDir) {
       s_InputState = STATE_ITEM_LIST;
       s_u16HighlightIndex = 0;
       T_NAV_GROUP_vComputeChartScale();
+      if (s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) T_NAV_GROUP_vShowReorderPrompts();
       Accept();
       break;
     case CURSOR_WEST:
@@ -276,6 +277,8 @@ void vExitKey() {
   if (s_InputState == STATE_ITEM_LIST) {
     s_u16HighlightIndex = NAV_NO_ITEM;
     s_InputState = STATE_OPTIONS_MENU;
+    // The moved point stays where it is; the lower bar offers the save.
+    if (s_GroupMgrMode == MODE_REORDER_WAYPOINT_IN_ROUTE) T_NAV_GROUP_vShowRouteEditPrompts();
     Accept();
     return;
   }

@@ -46,7 +46,7 @@ ENTRY(s_SbIcon, NAVGRP_Icon, T_NAV_GROUP_vSearchByIcon);
 ENTRY(s_SbIconCategory, NAVGRP_Icon_Category, T_NAV_GROUP_vSearchByIconCategory);
 ENTRY(s_MenuSelectAll, NAVGRP_Select_All, nullptr);
 ENTRY(s_SaDelete, NAV_Delete, T_NAV_GROUP_vSelectAllAndDelete);
-ENTRY(s_SaDeleteShared, NAVGRP_Delete_All_Shared_Data, T_NAV_GROUP_vSelectAllAndDeleteShared);
+ENTRY(s_SaDeleteAllShared, NAVGRP_Delete_All_Shared_Data, T_NAV_GROUP_vSelectAllAndDeleteShared);
 ENTRY(s_SaExport, NAVGRP_Export, T_NAV_GROUP_vSelectAllAndExport);
 ENTRY(s_SaShare, NAVGRP_Share, T_NAV_GROUP_vSelectAllAndShare);
 ENTRY(s_SaLock, NAVGRP_Lock, T_NAV_GROUP_vSelectAllAndLock);
@@ -119,9 +119,39 @@ ENTRY(s_MenuMSBSelect, NAVGRP_Select, T_NAV_GROUP_vSelectItem);
 ENTRY(s_MenuMSBDeSelect, NAVGRP_Deselect, T_NAV_GROUP_vSelectItem);
 ENTRY(s_MenuMSBSelectForShareOrLock, NAVGRP_Select, T_NAV_GROUP_vSelectItem);
 ENTRY(s_MenuMSBDeselectForShareOrLock, NAVGRP_Deselect, T_NAV_GROUP_vSelectItem);
+// The options menu while a second unit is on line: copies of their own, with
+// the delete of shared data and nothing of the autopilot.
+ENTRY(s_MenuNewGroupShared, NAVGRP_New_Group, T_NAV_GROUP_vNewGroup);
+ENTRY(s_MenuNewWaypointShared, NAVGRP_New_Waypoint, T_NAV_GROUP_vNewWaypoint);
+ENTRY(s_MenuNewRouteShared, NAVGRP_New_Route, T_NAV_GROUP_vNewRoute);
+ENTRY(s_MenuSelectMultipleShared, NAVGRP_Select_Multiple, nullptr);
+ENTRY(s_MsDeleteShared, NAV_Delete, T_NAV_GROUP_vSelectMultipleAndDelete);
+ENTRY(s_MsExportShared, NAVGRP_Export, T_NAV_GROUP_vSelectMultipleAndExport);
+ENTRY(s_MsDuplicateShared, NAVGRP_Duplicate, T_NAV_GROUP_vSelectMultipleAndDuplicate);
+ENTRY(s_MsMoveShared, NAVGRP_Move, T_NAV_GROUP_vSelectMultipleAndMove);
+ENTRY(s_MsShareShared, NAVGRP_Share, T_NAV_GROUP_vSelectMultipleAndShare);
+ENTRY(s_MsLockShared, NAVGRP_Lock, T_NAV_GROUP_vSelectMultipleAndLock);
+ENTRY(s_MsShowShared, NAVGRP_Show, T_NAV_GROUP_vSelectMultipleAndShow);
+ENTRY(s_MsHideShared, NAVGRP_Hide, T_NAV_GROUP_vSelectMultipleAndHide);
+ENTRY(s_MsSetIconShared, NAVGRP_Set_Waypoint_Icon, T_NAV_GROUP_vSelectMultipleAndSetWaypointIcon);
+ENTRY(s_MenuSearchByShared, NAVGRP_Search_By, nullptr);
+ENTRY(s_SbNameShared, NAVGRP_Name, T_NAV_GROUP_vSearchByName);
+ENTRY(s_SbDistanceShared, NAVGRP_Distance, T_NAV_GROUP_vSearchByDistance);
+ENTRY(s_SbDateShared, NAVGRP_Date, T_NAV_GROUP_vSearchByDate);
+ENTRY(s_SbIconShared, NAVGRP_Icon, T_NAV_GROUP_vSearchByIcon);
+ENTRY(s_SbIconCategoryShared, NAVGRP_Icon_Category, T_NAV_GROUP_vSearchByIconCategory);
+ENTRY(s_MenuSelectAllShared, NAVGRP_Select_All, nullptr);
+ENTRY(s_SaDeleteShared, NAV_Delete, T_NAV_GROUP_vSelectAllAndDelete);
+ENTRY(s_SaExportShared, NAVGRP_Export, T_NAV_GROUP_vSelectAllAndExport);
+ENTRY(s_SaShareShared, NAVGRP_Share, T_NAV_GROUP_vSelectAllAndShare);
+ENTRY(s_SaLockShared, NAVGRP_Lock, T_NAV_GROUP_vSelectAllAndLock);
+ENTRY(s_SaShowShared, NAVGRP_Show, T_NAV_GROUP_vSelectAllAndShow);
+ENTRY(s_SaHideShared, NAVGRP_Hide, T_NAV_GROUP_vSelectAllAndHide);
+ENTRY(s_MenuSetAsDefaultShared, NAVGRP_Set_As_Default, T_NAV_GROUP_vSetAsDefaultGroup);
 }  // namespace
 
 ENTRY(s_MenuNew, NAVGRP_New, nullptr);
+ENTRY(s_MenuNewShared, NAVGRP_New, nullptr);
 ENTRY(s_GroupMenuOpen, NAVGRP_Open, T_NAV_GROUP_vOpenDirectory);
 ENTRY(s_WaypointMenuEdit, NAV_Edit, T_NAV_GROUP_vEditWaypoint);
 ENTRY(s_sWaypointMenuCursorTo, NAV_Cursor_To, T_NAV_GROUP_vWaypointCursorTo);
@@ -175,6 +205,16 @@ bool bBuildTrees() {
   vLevel(nullptr, {&s_MenuMSBOpenForDuplicate});
   vLevel(nullptr, {&s_MenuMSBSelectForShareOrLock});
   vLevel(nullptr, {&s_MenuMSBDeselectForShareOrLock});
+  vLevel(nullptr, {&s_MenuNewShared, &s_MenuSelectMultipleShared, &s_MenuSearchByShared, &s_MenuSelectAllShared,
+                   &s_MenuSetAsDefaultShared});
+  vLevel(&s_MenuNewShared, {&s_MenuNewGroupShared, &s_MenuNewWaypointShared, &s_MenuNewRouteShared});
+  vLevel(&s_MenuSelectMultipleShared, {&s_MsDeleteShared, &s_MsExportShared, &s_MsDuplicateShared, &s_MsMoveShared,
+                                       &s_MsShareShared, &s_MsLockShared, &s_MsShowShared, &s_MsHideShared,
+                                       &s_MsSetIconShared});
+  vLevel(&s_MenuSearchByShared,
+         {&s_SbNameShared, &s_SbDistanceShared, &s_SbDateShared, &s_SbIconShared, &s_SbIconCategoryShared});
+  vLevel(&s_MenuSelectAllShared, {&s_SaDeleteShared, &s_SaDeleteAllShared, &s_SaExportShared, &s_SaShareShared,
+                                  &s_SaLockShared, &s_SaShowShared, &s_SaHideShared});
   return true;
 }
 void vEnsureTrees() {
@@ -186,9 +226,6 @@ bool bFlag(const char *id) {
   BOOLEAN b = FALSE, bValid = FALSE;
   return H_DATABASE_bFetchBoolean(FCID(id[0], id[1], id[2], id[3]), &b, &bValid, nullptr) && bValid && b;
 }
-// The autopilot link reports no recording of its own yet.
-bool bWakelineRecording() { return false; }
-
 void vClick(bool bAccepted) { L_SEMA_Signal(bAccepted ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 
 GROUP_MGR_MENU_ITEM *pHighlighted(GROUP_MGR_MENU_ITEM *p) {
@@ -221,7 +258,9 @@ void vCloseMenu(POPUP_MENU_WINDOW *w) {
 
 // The actions after which items may be linked nowhere any more.
 bool bCollectsAfter(void (*fn)(U32)) {
-  for (void (*p)(U32) : {T_NAV_GROUP_vSelectAllAndShare, T_NAV_GROUP_vSelectAllAndLock, T_NAV_GROUP_vSelectAllAndShow,
+  for (void (*p)(U32) : {T_NAV_GROUP_vHideSelectedItems, T_NAV_GROUP_vShowSelectedItems,
+                         T_NAV_GROUP_vShareSelectedItems, T_NAV_GROUP_vNoShareSelectedItems,
+                         T_NAV_GROUP_vSelectAllAndShare, T_NAV_GROUP_vSelectAllAndLock, T_NAV_GROUP_vSelectAllAndShow,
                          T_NAV_GROUP_vSelectAllAndHide, T_NAV_GROUP_vRouteEditDelete,
                          T_NAV_GROUP_vDeleteAllInstancesTrack})
     if (p == fn) return true;
@@ -320,26 +359,28 @@ bool T_NAV_GROUP_bOpenMultiSelectDirectoryMenu(void) {
 
 void T_NAV_GROUP_vOpenOptionsMenu(void) {
   vEnsureTrees();
-  // With a second unit on line the menu offers the delete of shared data and
-  // nothing of the autopilot.
-  const bool bShared = T_GATEWAY_NAV_bGatewayFound() != FALSE;
-  const bool bBefore = !bShared && U_NAV_KORVEL_bIsKorvelConnectedBefore() != FALSE;
-  const bool bRecording = bWakelineRecording();
-  const bool bNav = !bShared && U_NAV_KORVEL_bIsKorvelNavigationEnabled() != FALSE;
-  const bool bNewWakeline = bBefore && !bRecording && !bFlag("IPNO");
-  const bool bBackTrack = bBefore && bFlag("IPNE") && bFlag("CTRE");
-  vLevel(&s_MenuNew, {&s_MenuNewGroup, &s_MenuNewWaypoint, &s_MenuNewRoute, bNewWakeline ? &s_MenuNewWakeline : nullptr});
-  vLevel(&s_MenuSelectMultiple, {&s_MsDelete, &s_MsExport, &s_MsDuplicate, &s_MsMove, &s_MsShare, &s_MsLock, &s_MsShow,
-                                 &s_MsHide, &s_MsSetIcon, bNav ? &s_MenuSelectMultipleAndSetExportToKorvel : nullptr});
-  vLevel(&s_MenuSelectAll, {&s_SaDelete, bShared ? &s_SaDeleteShared : nullptr, &s_SaExport, &s_SaShare, &s_SaLock,
-                            &s_SaShow, &s_SaHide});
-  vLevel(nullptr, {&s_MenuNew, &s_MenuSelectMultiple, &s_MenuSearchBy, &s_MenuSelectAll, &s_MenuSetAsDefault,
-                   bBackTrack ? &s_MenuBackTrack : nullptr,
-                   bBefore && bRecording ? &s_MenuStopWakelineRecording : nullptr});
+  GROUP_MGR_MENU_ITEM *root = &s_MenuNewShared;
+  if (T_GATEWAY_NAV_bGatewayFound() == FALSE) {
+    const bool bBefore = U_NAV_KORVEL_bIsKorvelConnectedBefore() != FALSE;
+    const bool bRecording = T_KORVEL_bIsWakelineRecordActive() != FALSE;
+    const bool bNav = U_NAV_KORVEL_bIsKorvelNavigationEnabled() != FALSE;
+    const bool bNewWakeline = bBefore && !bRecording && !bFlag("IPNO");
+    const bool bBackTrack = bBefore && bFlag("IPNE") && bFlag("CTRE");
+    vLevel(&s_MenuNew,
+           {&s_MenuNewGroup, &s_MenuNewWaypoint, &s_MenuNewRoute, bNewWakeline ? &s_MenuNewWakeline : nullptr});
+    vLevel(&s_MenuSelectMultiple, {&s_MsDelete, &s_MsExport, &s_MsDuplicate, &s_MsMove, &s_MsShare, &s_MsLock,
+                                   &s_MsShow, &s_MsHide, &s_MsSetIcon,
+                                   bNav ? &s_MenuSelectMultipleAndSetExportToKorvel : nullptr});
+    vLevel(&s_MenuSelectAll, {&s_SaDelete, &s_SaExport, &s_SaShare, &s_SaLock, &s_SaShow, &s_SaHide});
+    vLevel(nullptr, {&s_MenuNew, &s_MenuSelectMultiple, &s_MenuSearchBy, &s_MenuSelectAll, &s_MenuSetAsDefault,
+                     bBackTrack ? &s_MenuBackTrack : nullptr,
+                     bBefore && bRecording ? &s_MenuStopWakelineRecording : nullptr});
+    root = &s_MenuNew;
+  }
   const S32 h = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
   const S32 w = static_cast<S32>(G_STRING_u32GetWidth(std_11x14_font_def_ptr,
                                                       reinterpret_cast<const BYTE *>(s_strLowSelectionBarText)));
-  T_NAV_GROUP_vOpenMenu(&s_MenuNew, POINT{w + 172, 453 - 3 * h}, FALSE);
+  T_NAV_GROUP_vOpenMenu(root, POINT{w + 172, 453 - 3 * h}, FALSE);
 }
 
 void T_NAV_GROUP_vMenuWindowDraw(POPUP_WINDOW *pWin, BITMAP *pBitmap) {

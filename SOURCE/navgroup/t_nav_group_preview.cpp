@@ -219,7 +219,8 @@ void T_NAV_GROUP_vComputeCenterPosition(POINT *pPosition, POINT *pPositionMin, P
 
 // The gathered members of the highlighted group or route.
 static void vGatherHighlighted(U16 id) {
-  std::fill(std::begin(s_u16ShowGroupListIDs), std::end(s_u16ShowGroupListIDs), NAV_NO_ITEM);
+  // Only the entries of the last gathering are in use: each key of the list comes here.
+  std::fill_n(s_u16ShowGroupListIDs, std::min<U16>(s_u16ShowGroupListCount, GROUP_MGR_LIST_MAX), NAV_NO_ITEM);
   s_u16ShowGroupListCount = 0;
   if (T_NAV_GROUP_eKind(id) == GMK_ROUTE) {
     const ROUTE *r = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(id));

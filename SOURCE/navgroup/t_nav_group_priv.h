@@ -292,6 +292,8 @@ extern U16 s_u16SelectedIDs[GROUP_MGR_LIST_MAX];
 extern U16 s_u16SelectedIDParents[GROUP_MGR_LIST_MAX];
 extern U16 s_u16SelectedIDGrandparents[GROUP_MGR_LIST_MAX];
 extern U16 s_u16SelectedCount;
+// Route points selected through their route by the last toggle, by route position.
+extern BOOLEAN s_bSelectedWaypointInRoute[NAV_ROUTE_POINTS];
 extern U16 s_u16CurrentEditGroupID;
 extern U16 s_u16NewMarkedWpUid;
 extern U16 s_u16ShowGroupListIDs[GROUP_MGR_LIST_MAX];
@@ -457,6 +459,13 @@ extern POPUP_MENU_WINDOW s_MenuWindow;
 // Roots named by the key handler and its tests.
 extern GROUP_MGR_MENU_ITEM s_MenuNew, s_GroupMenuOpen, s_WaypointMenuEdit, s_sWaypointMenuCursorTo,
     s_WaypointMenuReorderInRoute, s_RouteMenuOpen, s_RouteEditMenuReorder, s_TrackMenuEdit, s_WakelineMenuEdit;
+// The options menu's root while a second unit is on line.
+extern GROUP_MGR_MENU_ITEM s_MenuNewShared;
+// The prompts of the route edit ("Save <route>", "Edit Route: <route>, then select Save") for the shown route;
+// nothing when no route is shown.
+void T_NAV_GROUP_vShowRouteEditPrompts(void);
+// The prompts while a point of the shown route is being moved ("Options", the reorder instruction).
+void T_NAV_GROUP_vShowReorderPrompts(void);
 
 // ---- Waypoint and autopilot-track actions ----------------------------------------------------
 

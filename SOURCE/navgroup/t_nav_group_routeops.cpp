@@ -235,17 +235,24 @@ bool T_NAV_GROUP_bEditModeRight(void) {
       return bRouteRight(id);
     case MODE_EDIT_GROUP:
       return bGroupRight(id);
-    case MODE_REORDER_WAYPOINT_IN_ROUTE: {
-      const ROUTE *r = pShownRoute();
-      if (r != nullptr) {
-        vEditPrompts(NAVGRP_Edit_Route, r->sName, sizeof r->sName);
+    case MODE_REORDER_WAYPOINT_IN_ROUTE:
+      if (pShownRoute() != nullptr) {
+        T_NAV_GROUP_vShowRouteEditPrompts();
         s_GroupMgrMode = MODE_EDIT_ROUTE;
       }
       return true;
-    }
     default:
       return false;
   }
+}
+
+void T_NAV_GROUP_vShowRouteEditPrompts(void) {
+  if (const ROUTE *r = pShownRoute()) vEditPrompts(NAVGRP_Edit_Route, r->sName, sizeof r->sName);
+}
+
+void T_NAV_GROUP_vShowReorderPrompts(void) {
+  std::snprintf(s_strInstructionText, sizeof s_strInstructionText, "%s", Text(NAVGRP_Reorder_Instruction));
+  std::snprintf(s_strLowSelectionBarText, sizeof s_strLowSelectionBarText, "%s", Text(NAVGRP_Options));
 }
 
 void T_NAV_GROUP_vFinishEdit(void) {

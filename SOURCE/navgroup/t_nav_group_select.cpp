@@ -60,8 +60,11 @@ void vExpand(SELECTION &sel, size_t index, U16 C, U16 D, U16 G) {
   if (bRoute) {
     const ROUTE *r = T_NAV_pGetRoute(T_NAV_GROUP_u16Index(D));
     const U32 n = r != nullptr ? std::min<U32>(r->nCount, NAV_ROUTE_POINTS) : 0;
-    for (U32 i = 0; i < n; ++i)
-      if (r->anWaypoint[i] != C && !sel.bAdd(r->anWaypoint[i], D, G)) return;
+    for (U32 i = 0; i < n; ++i) {
+      if (r->anWaypoint[i] == C) continue;
+      if (!sel.bAdd(r->anWaypoint[i], D, G)) return;
+      s_bSelectedWaypointInRoute[i] = TRUE;
+    }
     if (S == D) return;
   }
   U16 X = bRoute ? G : D, Y = bRoute ? D : C;
@@ -85,6 +88,7 @@ void vExpand(SELECTION &sel, size_t index, U16 C, U16 D, U16 G) {
 void T_NAV_GROUP_vSelectItem(U32 /*u32Unused*/) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   const U16 C = T_NAV_GROUP_u16HighlightedItem(), D = s_u16CurrentGroupID, G = s_u16ParentGroupID;
+  std::fill(std::begin(s_bSelectedWaypointInRoute), std::end(s_bSelectedWaypointInRoute), FALSE);
   if (C == NAV_NO_ITEM) return;
   const bool bRouteShown = T_NAV_GROUP_eKind(D) == GMK_ROUTE;
   const GROUP_MGR_KIND kindC = T_NAV_GROUP_eKind(C);

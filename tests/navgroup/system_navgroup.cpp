@@ -317,6 +317,16 @@ TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
   EXPECT_EQ(differ(169, 6, 400, 28), 0) << "the instruction line differs from \"Default Group: Home\"";
   EXPECT_EQ(differ(192, 338, 330, 378), 0) << "row 0 is not the group \"FISHING\"";
 
+  // DOWN to "MARK 00", its menu, five DOWNs to "Cursor To", RIGHT: the
+  // window closes onto the chart view.
+  Keys({KEY_DOWN, KEY_RIGHT, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN, KEY_DOWN});
+  Press(KEY_RIGHT);
+  const auto onChart = [](const Screen &x) { return IsGone(x) && systemtest::IsFullChartView(x); };
+  s = ShotWhen(onChart, "navgroup-cursor-to.png", 10);
+  EXPECT_TRUE(onChart(s)) << "\"Cursor To\" did not close the window onto the chart view; log:\n" << Log();
+  s = Open("navgroup-reopen.png", false);
+  ASSERT_TRUE(IsManager(s)) << Log();
+
   // EXIT moves the focus to the lower bar, the next EXIT closes the window.
   Press(KEY_ESC);
   UnitSleep(300);

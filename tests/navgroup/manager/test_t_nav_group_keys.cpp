@@ -4,6 +4,7 @@
 // optional entries, keys) and the waypoint actions they start.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -395,6 +396,180 @@ TEST_F(Keys, WaypointActionsCloseOntoTheChart) {
     T_NAV_GROUP_bEnterGroup(root, w);
     action(0);
     EXPECT_EQ(s_InputState, STATE_SLEEP);
+  }
+}
+
+// Moving a point of a route: the prompts follow the focus. EXIT puts the focus
+// on the lower bar, which then offers the save; down returns to the list and
+// the move; right places the point and goes on editing the route.
+TEST_F(Keys, ReorderPromptsFollowTheFocus) {
+  Fill(3);
+  const U16 r = Route("TRIP", {wpts[0], wpts[1], wpts[2]}, root);
+  T_NAV_GROUP_vSetup();
+  s_u16CurrentGroupPathDepth = 1;
+  T_NAV_GROUP_bEnterRoute(r, wpts[1]);
+  T_NAV_GROUP_vRouteEditReorder(0);
+  ASSERT_EQ(s_GroupMgrMode, MODE_REORDER_WAYPOINT_IN_ROUTE);
+  const std::string kMove = "Up/Down to move waypoint, right arrow to place";
+  const std::string kEdit = "Edit Route: TRIP, then select Save";
+  EXPECT_EQ(std::string(s_strInstructionText), kMove);
+  struct Step {
+    char (*key)();
+    char click;
+    GROUP_MGR_INPUT_STATE state;
+    GROUP_MGR_MODE mode;
+    std::string instruction, bar;
+  } steps[] = {
+      {[] { return Press(KEY_BIT_EXIT); }, 'g', STATE_OPTIONS_MENU, MODE_REORDER_WAYPOINT_IN_ROUTE, kEdit,
+       "Save TRIP"},
+      {Left, 'b', STATE_OPTIONS_MENU, MODE_REORDER_WAYPOINT_IN_ROUTE, kEdit, "Save TRIP"},
+      {Down, 'g', STATE_ITEM_LIST, MODE_REORDER_WAYPOINT_IN_ROUTE, kMove, "Options"},
+      {Up, 'g', STATE_ITEM_LIST, MODE_REORDER_WAYPOINT_IN_ROUTE, kMove, "Options"},
+      {Right, 'g', STATE_ITEM_LIST, MODE_EDIT_ROUTE, kEdit, "Save TRIP"},
+  };
+  for (const Step &st : steps) {
+    const std::string at = std::to_string(&st - steps);
+    EXPECT_EQ(st.key(), st.click) << at;
+    EXPECT_EQ(s_InputState, st.state) << at;
+    EXPECT_EQ(s_GroupMgrMode, st.mode) << at;
+    EXPECT_EQ(std::string(s_strInstructionText), st.instruction) << at;
+    EXPECT_EQ(std::string(s_strLowSelectionBarText), st.bar) << at;
+  }
+}
+
+// Deselecting a point of a selected route keeps its other points selected and
+// marks their route positions; the next toggle clears the marks.
+TEST_F(Keys, PointsKeptThroughTheirRouteAreMarkedByPosition) {
+  Fill(3);
+  const U16 A = Group("A", root);
+  const U16 r = Route("TRIP", {wpts[0], wpts[1], wpts[2]}, A);
+  struct Case {
+    int deselected;
+    std::vector<bool> marks;
+  } cases[] = {{0, {false, true, true}}, {1, {true, false, true}}, {2, {true, true, false}}};
+  for (const Case &c : cases) {
+    T_NAV_GROUP_vSetup();
+    s_GroupMgrMode = MODE_MULTI_SELECT;
+    s_u16CurrentGroupPathDepth = 1;
+    T_NAV_GROUP_bEnterGroup(A, r);
+    T_NAV_GROUP_vSelectItem(0);
+    T_NAV_GROUP_bEnterRoute(r, wpts[c.deselected]);
+    T_NAV_GROUP_vSelectItem(0);
+    std::vector<bool> marks;
+    for (int i = 0; i < 4; ++i) marks.push_back(s_bSelectedWaypointInRoute[i] != FALSE);
+    std::vector<bool> want = c.marks;
+    want.push_back(false);
+    EXPECT_EQ(marks, want) << c.deselected;
+    EXPECT_FALSE(T_NAV_GROUP_bItemSelected(wpts[c.deselected], r, A));
+    T_NAV_GROUP_vSelectItem(0);
+    EXPECT_TRUE(std::none_of(std::begin(s_bSelectedWaypointInRoute), std::end(s_bSelectedWaypointInRoute),
+                             [](BOOLEAN b) { return b != FALSE; }));
+    T_NAV_GROUP_vReturnToBrowseState();
+  }
+}
+
+// Where a menu level of nine entries lands: kept on the screen to the right,
+// above and below, and otherwise at its anchor (rows 26 apart, 28 high).
+TEST_F(Keys, MenuLevelsStayOnTheScreen) {
+  ASSERT_EQ(T_NAV_GROUP_u32FontHeight(), 22u);
+  T_NAV_GROUP_vOpenMenu(&s_WaypointMenuEdit, POINT{0, 0}, TRUE);
+  const COLOR paper = gCOLOR_pcolColorTable[129], ink = gCOLOR_pcolColorTable[32];
+  ASSERT_NE(paper, ink);
+  constexpr S32 kRows = 9, kPitch = 26, kBox = 28, kHeight = (kRows - 1) * kPitch + kBox;
+  struct Case {
+    POINT anchor;
+    BOOLEAN centred;
+    Extent want;  // -1: not checked
+  } cases[] = {
+      // Moved left: the box's last column is the one before x = 799.
+      {{760, 200}, TRUE, {-1, -1, 798, -1}},
+      // Moved down: the first row one pitch below the anchor.
+      {{300, 470}, TRUE, {300, -1, -1, 470 - kPitch + kBox - 1}},
+      // Moved up: the last row at the anchor.
+      {{300, 5}, TRUE, {300, 5, -1, -1}},
+      {{300, 300}, FALSE, {300, 300 - (kRows - 1) * kPitch, -1, 300 + kBox - 1}},
+  };
+  for (const Case &c : cases) {
+    Surface s(800, 480, paper);
+    POINT anchor = c.anchor;
+    EXPECT_TRUE(T_NAV_GROUP_bMenuDraw(&s.bm, &s_WaypointMenuEdit, &anchor, c.centred));
+    const Extent e = s.Bounds(ink);
+    const std::string at = std::to_string(c.anchor.x) + "," + std::to_string(c.anchor.y);
+    EXPECT_EQ(e.Height(), kHeight) << at << ": every row drawn whole";
+    EXPECT_GE(e.bottom, 0) << at;
+    EXPECT_LE(e.top, 479) << at;
+    EXPECT_LE(e.right, 799) << at;
+    EXPECT_TRUE(c.want.left < 0 || e.left == c.want.left) << at << " left " << e.left;
+    EXPECT_TRUE(c.want.bottom < 0 || e.bottom == c.want.bottom) << at << " bottom " << e.bottom;
+    EXPECT_TRUE(c.want.right < 0 || e.right == c.want.right) << at << " right " << e.right;
+    EXPECT_TRUE(c.want.top < 0 || e.top == c.want.top) << at << " top " << e.top;
+  }
+  EXPECT_FALSE(T_NAV_GROUP_bMenuDraw(nullptr, nullptr, nullptr, FALSE));
+  s_MenuWindow.parent.bActive = FALSE;
+}
+
+// The menu window's keys at the edges of its levels.
+TEST_F(Keys, MenuKeysAtTheEdgesOfALevel) {
+  const U16 w = Wpt("W", 0, 0, root);
+  T_NAV_GROUP_vSetup();
+  T_NAV_GROUP_bEnterGroup(root, w);
+  struct Step {
+    char (*key)();
+    char click;
+    const char *lit;  // "" when the menu is closed
+  };
+  struct Case {
+    GROUP_MGR_MENU_ITEM *root;
+    std::vector<Step> steps;
+  } cases[] = {
+      // Up from the first entry wraps to the last, down from the last to the first.
+      {&s_RouteEditMenuReorder,
+       {{Down, 'g', "Delete"}, {Down, 'g', "Reorder"}, {Up, 'g', "Delete"}, {Left, 'g', ""}}},
+      {&s_sWaypointMenuCursorTo,
+       {{Up, 'g', "Grid"}, {Down, 'g', "Cursor To"}, {Left, 'g', ""}}},
+      // Into "Delete" and back; EXIT closes from the sub-level.
+      {&s_WaypointMenuEdit,
+       {{Down, 'g', "Delete"}, {Right, 'g', "Selected"}, {Up, 'g', "All Instances"}, {Left, 'g', "Delete"},
+        {Right, 'g', "Selected"}, {[] { return Press(KEY_BIT_EXIT); }, 'g', ""}}},
+  };
+  for (const Case &c : cases) {
+    T_NAV_GROUP_vOpenMenu(c.root, s_PtItemListRightClickMenu, TRUE);
+    for (const Step &st : c.steps) {
+      const std::string at = std::string(c.root->strName[0]) + " to " + st.lit;
+      EXPECT_EQ(st.key(), st.click) << at;
+      EXPECT_EQ(MenuOpen() ? Lit() : std::string(), st.lit) << at;
+    }
+    EXPECT_EQ(s_InputState, STATE_ITEM_LIST) << "no action ran";
+    for (const GROUP_MGR_MENU_ITEM *e = c.root; e != nullptr; e = e->next)
+      EXPECT_EQ(e->status, GROUP_MGR_MENU_ITEM_STATE_IDLE) << e->strName[0];
+  }
+  // A level of one entry refuses both ways.
+  s_GroupMgrMode = MODE_MULTI_SELECT;
+  s_GroupMultiSelectMode = GROUP_MULTI_SELECT_SHARE;
+  const U16 g = Group("G", root);
+  T_NAV_GROUP_bEnterGroup(root, g);
+  EXPECT_EQ(Right(), 'g');
+  EXPECT_EQ(Lit(), "Select");
+  EXPECT_EQ(Up(), 'b');
+  EXPECT_EQ(Down(), 'b');
+  EXPECT_EQ(Press(KEY_BIT_EXIT), 'g');
+}
+
+// Down walks a list of n members to its last row and is refused there.
+TEST_F(Keys, DownsStopAtTheLastMember) {
+  for (int n : {1, 25, 40}) {
+    const U16 g = Group(std::to_string(n).c_str(), root);
+    for (int i = 0; i < n; ++i) Wpt(("P" + std::to_string(i)).c_str(), 100 * i, 0, g);
+    T_NAV_GROUP_vSetup();
+    T_NAV_GROUP_bEnterGroup(g, NAV_NO_ITEM);
+    s_InputState = STATE_ITEM_LIST;
+    s_u16HighlightIndex = 0;
+    ASSERT_EQ(s_u16ListCount, n) << n;
+    int accepted = 0;
+    while (accepted <= n && Down() == 'g') ++accepted;
+    EXPECT_EQ(accepted, n - 1) << n;
+    EXPECT_EQ(s_u16FirstShowItemIndexInList + s_u16HighlightIndex, n - 1) << n;
+    T_NAV_GROUP_vShutdown();
   }
 }
 
