@@ -397,6 +397,17 @@ TEST_F(WaypointDialog, PictureOfAnEditedRow) {
   // Row 2, the category list: its box in the body fill.
   EXPECT_EQ(s.At(441 + 3, 318 + 3), Table(129));
   CheckScreen(s.bm, "navgroup", "waypoint_dialog");
+  // LEFT twice: back to the label, the name selected as a whole: its label
+  // boxed in white, its value box back in the body fill.
+  EXPECT_EQ(Left(), 'g');
+  EXPECT_EQ(Left(), 'g');
+  ASSERT_EQ(Field(ROW_NAME).highlight, 0);
+  Surface t(800, 480, Table(65));
+  T_NAV_GROUP_vEditWindowDraw(s_pPopupWindow, &t.bm);
+  EXPECT_EQ(t.At(294, 355 + 10), Table(130));
+  EXPECT_EQ(t.At(294 + 3, 355 + 3), Table(35));
+  EXPECT_EQ(t.At(441 + 210, 355 + 3), Table(129));
+  EXPECT_EQ(s.At(294 + 3, 355 + 3), Table(129)) << "no label box while the value is edited";
 }
 }  // namespace
 
