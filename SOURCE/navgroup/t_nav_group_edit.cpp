@@ -30,9 +30,21 @@ constexpr S32 DEFAULT_PERCENT = 40;
 
 void vClick(bool bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
 
-const char *pcAlphabet() {
-  const char *pc = Alphabet[nCurrentLanguage()];
+const char *pcAlphabetOf(int lang) {
+  const char *pc = Alphabet[lang];
   return pc != nullptr && pc[0] != '\0' ? pc : Alphabet[0];
+}
+
+// The alphabet of the language a window opened in, kept with that window: a
+// held key steps a name many times a second, and the language cannot change
+// while a manager dialog has the keys.
+const POPUP_WINDOW *s_pAlphabetWindow = nullptr;
+const char *s_pcWindowAlphabet = nullptr;
+
+const char *pcAlphabet() {
+  if (s_pcWindowAlphabet != nullptr && s_pAlphabetWindow == s_pPopupWindow && s_pPopupWindow->bActive)
+    return s_pcWindowAlphabet;
+  return pcAlphabetOf(nCurrentLanguage());
 }
 
 // A character set cycled either way; a character not in it becomes the
@@ -638,4 +650,6 @@ void T_NAV_GROUP_vSetupEditWindow(POPUP_EDIT_WINDOW *w, GROUP_MGR_TEXT title, S3
   w->pData = pData;
   w->u32Index = u16Index;
   s_pPopupWindow = &w->parent;
+  s_pAlphabetWindow = &w->parent;
+  s_pcWindowAlphabet = pcAlphabetOf(nCurrentLanguage());
 }

@@ -132,22 +132,11 @@ void vExitDialog(POPUP_WINDOW * /*pWin*/) { T_NAV_GROUP_vExitDialog(); }
 
 void vOpenWindow(GROUP_MGR_TEXT title, U16 id, bool bOutside) {
   POPUP_EDIT_WINDOW &win = s_EditWaypointWindow;
-  win = POPUP_EDIT_WINDOW{};
   const S32 fh = static_cast<S32>(T_NAV_GROUP_u32FontHeight());
-  win.parent.strTitle = title;
-  win.parent.nWidth = 384;
-  win.parent.nHeight = (fh + 15) * 10 - 9;
-  win.parent.ptAnchor = POINT{288, (480 - win.parent.nHeight) / 2};
+  T_NAV_GROUP_vSetupEditWindow(&win, title, (fh + 15) * 10 - 9, s_Fields, T_NAV_GROUP_vUpdateEditDataWaypoint,
+                               T_NAV_GROUP_vSaveWaypoint, &s_Record, id);
   win.parent.ppStrFooter = s_Footer;
-  win.parent.pDrawFunc = T_NAV_GROUP_vEditWindowDraw;
-  win.parent.pKeyHandleFunc = T_NAV_GROUP_bEditWindowHandleKeys;
   if (bOutside) win.parent.pDestoryFunc = vExitDialog;
-  win.pEditFields = s_Fields;
-  win.pUpdateDataFunc = T_NAV_GROUP_vUpdateEditDataWaypoint;
-  win.pSaveFunc = T_NAV_GROUP_vSaveWaypoint;
-  win.pData = &s_Record;
-  win.u32Index = id;
-  s_pPopupWindow = &win.parent;
   win.parent.bActive = TRUE;
 }
 

@@ -1,4 +1,4 @@
-// The edit window: 100,000 steps of a name character beside as many lookups
+// The edit window: 100,000 steps of a name character in an open dialog beside as many lookups
 // in a 256-entry table (the goal: within 5 times it); and drawing the
 // waypoint dialog beside filling its rectangle once (the goal: within 30
 // times it).
@@ -18,19 +18,29 @@
 #include "navgroup/t_nav_group_data.h"
 #include "system_state.h"
 #include "t_nav_group_priv.h"
+#include "texts/text_tables.h"
 #include "bench_nav_store.h"
 
 namespace {
 
 constexpr int STEPS = 100000;
 
+// The steps of a name in an open dialog, as a held key makes them.
 void BM_StepChar(benchmark::State &state) {
-  EDIT_FIELD f{};
+  static char name[21] = "A";
+  static EDIT_FIELD fields[2] = {T_NAV_GROUP_tEditField(NAVGRP_Name, EDIT_TYPE_CHAR, 20, name, "CCCCCCCCCCCCCCCCCCCC", 1, 0,
+                                                        nullptr, 0),
+                                 EDIT_FIELD{}};
+  static POPUP_EDIT_WINDOW w;
+  T_NAV_GROUP_vSetupEditWindow(&w, NAVGRP_Edit_Waypoint, 200, fields, nullptr, nullptr, nullptr, NAV_NO_ITEM);
+  w.parent.bActive = TRUE;
+  EDIT_FIELD &f = fields[0];
   for (auto _ : state) {
     char c = 'A';
     for (int i = 0; i < STEPS; ++i) c = T_NAV_GROUP_cEditWindowStepValue(&f, c, EDIT_TYPE_CHAR, TRUE);
     benchmark::DoNotOptimize(c);
   }
+  w.parent.bActive = FALSE;
 }
 
 void BM_BaselineTableLookup(benchmark::State &state) {

@@ -12,6 +12,7 @@
 #include "test_surface.h"
 #include "nav/u_nav.h"
 #include "navinfo/t_nav_conf.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -84,6 +85,54 @@ class WaypointDialog : public Manager {
   const WAYPOINT &Stored() { return *T_NAV_GROUP_pWaypoint(id); }
   U16 id = NAV_NO_ITEM;
 };
+
+// Each language steps names through its own letters: the national letters in
+// the language's order (German umlauts after their base letters), always
+// ending with the digits and " -/+" (Bulgarian " +/-"), no character twice.
+TEST_F(WaypointDialog, NamesStepThroughTheAlphabetOfTheLanguage) {
+  constexpr U32 DE = 5, SV = 13, BG = 17;
+  struct Case {
+    U32 lang;
+    char from;
+    bool fwd;
+    char to;
+  } cases[] = {
+      {DE, 'A', true, '\xC4'}, {DE, '\xC4', true, 'B'}, {DE, 'O', true, '\xD6'}, {DE, 'V', false, '\xDC'},
+      {DE, 's', true, '\xDF'}, {DE, 'z', true, '0'},     {DE, '+', true, 'A'},     {DE, '\0', true, '-'},
+      {SV, 'Z', true, '\xC5'}, {SV, '\xF6', true, '0'}, {BG, '-', true, '\xC0'}, {BG, ' ', true, '+'},
+      {BG, '\0', false, '9'},  {BG, 'A', true, '\xC0'},  {0, '\xC4', true, 'A'},
+  };
+  EDIT_FIELD f{};
+  for (const Case &c : cases) {
+    SetU32("SLNG", c.lang);
+    EXPECT_EQ(T_NAV_GROUP_cEditWindowStepValue(&f, c.from, EDIT_TYPE_CHAR, c.fwd ? TRUE : FALSE), c.to)
+        << "language " << c.lang << " from " << static_cast<int>(static_cast<U8>(c.from)) << (c.fwd ? " up" : " down");
+  }
+  for (U32 lang = 0; lang < NUMBER_OF_LANGUAGES; ++lang) {
+    const std::string a = Alphabet[lang];
+    SCOPED_TRACE(lang);
+    const std::string end = lang == BG ? "0123456789 +/-" : "0123456789 -/+";
+    ASSERT_GT(a.size(), end.size());
+    EXPECT_EQ(a.substr(a.size() - end.size()), end);
+    for (size_t i = 0; i < a.size(); ++i) EXPECT_EQ(a.find(a[i]), i) << "twice: " << static_cast<int>(static_cast<U8>(a[i]));
+  }
+  // An open dialog keeps the language it opened in.
+  SetU32("SLNG", 0);
+  OpenDialog();
+  EnterRow(ROW_NAME);
+  Right();
+  SetU32("SLNG", DE);
+  EXPECT_EQ(Up(), 'g');
+  EXPECT_EQ(Value(ROW_NAME), "GPLD");
+  EXPECT_EQ(Exit(), 'g');
+  T_NAV_GROUP_vNavConfNo();
+  T_NAV_CONF_vReset(0);
+  OpenDialog();
+  EnterRow(ROW_NAME);
+  Right();
+  EXPECT_EQ(Up(), 'g');
+  EXPECT_EQ(Value(ROW_NAME), "G\xD6LD");
+}
 
 TEST_F(WaypointDialog, OpensWithFormattedPositionAndGeometry) {
   OpenDialog();
@@ -348,6 +397,17 @@ TEST_F(WaypointDialog, PictureOfAnEditedRow) {
   // Row 2, the category list: its box in the body fill.
   EXPECT_EQ(s.At(441 + 3, 318 + 3), Table(129));
   CheckScreen(s.bm, "navgroup", "waypoint_dialog");
+  // LEFT twice: back to the label, the name selected as a whole: its label
+  // boxed in white, its value box back in the body fill.
+  EXPECT_EQ(Left(), 'g');
+  EXPECT_EQ(Left(), 'g');
+  ASSERT_EQ(Field(ROW_NAME).highlight, 0);
+  Surface t(800, 480, Table(65));
+  T_NAV_GROUP_vEditWindowDraw(s_pPopupWindow, &t.bm);
+  EXPECT_EQ(t.At(294, 355 + 10), Table(130));
+  EXPECT_EQ(t.At(294 + 3, 355 + 3), Table(35));
+  EXPECT_EQ(t.At(441 + 210, 355 + 3), Table(129));
+  EXPECT_EQ(s.At(294 + 3, 355 + 3), Table(129)) << "no label box while the value is edited";
 }
 }  // namespace
 
