@@ -131,6 +131,23 @@ void newData(FOURCHARID id, DB_DATA_TYPE v) {
 class KorvelTask : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The link task's state, its menu entries and the mail of earlier tests
+    // in this process start afresh, as at the unit's start.
+    auto &link = korvel_detail::s_link;
+    if (link.pu8Screenshot != nullptr) H_MEMORY_vFree(link.pu8Screenshot);
+    link = korvel_detail::LINK_STATE{};
+    T_KORVEL_vResetMenuEntries();
+    while (RTXCMSG *p = L_MBOX_Receive(M_KORVEL)) {
+      auto *m = reinterpret_cast<KORVEL_DATA_MSG *>(p);
+      if (m->msg.Cmd == CMD_ID_KORVEL) T_KORVEL_vFreeRequestData(m->eKorvelCmd, m->pMsgData);
+      H_MEMORY_vDumpMail(p);
+    }
+    while (RTXCMSG *p = L_MBOX_Receive(M_MMC)) {
+      auto *m = reinterpret_cast<MSG_KORVEL_SCREENSHOT *>(p);
+      if (m->header.Cmd == CMD_ID_KORVEL_SCREENSHOT) H_MEMORY_vFree(m->pData);
+      H_MEMORY_vDumpMail(p);
+    }
+    g_nDisconnects = 0;
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1000, P_NORMAL);
