@@ -152,6 +152,7 @@ float s_fFeet(double dFeet) { return static_cast<float>(dConvertToInternal(dFeet
 void T_KORVEL_vSendGmsgCmdNoParam(KORVEL_CMD eCmd) { s_vSendCommand(eCmd, 0, 0); }
 void T_KORVEL_vSendGmsgCmdOneParam(KORVEL_CMD eCmd, U32 u32OneParam) { s_vSendCommand(eCmd, u32OneParam, 0); }
 void T_KORVEL_vEraseKorvelData(void) { s_vSendCommand(KR_CMD_ERASE_TWR, 0, 0); }
+void T_KORVEL_vSendToAutopilot(GMSG_ID_TYPE id, const G_DATA_TYPE *pType, void *pv) { s_vSend(id, pType, pv); }
 
 void T_KORVEL_vSetConfigItem(FOURCHARID tFcid, U32 u32NewValu) {
   const U32 u32Now = s_u32Fetch(FCID("IDTM"));

@@ -438,6 +438,40 @@ TEST_F(KorvelTask, RequestsGoOutOnlyWhileFound) {
   EXPECT_EQ(command(g_sent[1]).u32CmdParam1, 0x80000u);
 }
 
+// The navigation task's contour label becomes the active name at once (no
+// mail to the link task) and, while the autopilot is found, goes to it as 12
+// UTF-16 units.
+TEST_F(KorvelTask, TheContourLabelBecomesTheActiveNameAndGoesToTheAutopilot) {
+  struct CASE {
+    const char *label;
+    bool bFound;
+    const char *kept;
+  };
+  for (const CASE &c : {CASE{"NO PILOT", false, "NO PILOT"}, CASE{"12 FT CONTOUR 1", true, "12 FT CONTOU"},
+                        CASE{"DEPTH 8", true, "DEPTH 8"}, CASE{"", true, ""}}) {
+    if (c.bFound && !T_KORVEL_bIsUnitFound()) Found();
+    g_sent.clear();
+    U_KORVEL_vUpdateContourStr(c.label);
+    EXPECT_EQ(L_MBOX_Receive(M_KORVEL), nullptr) << c.label;
+    char ac[13];
+    T_KORVEL_vGetActiveStr(ac);
+    EXPECT_STREQ(ac, c.kept);
+    if (!c.bFound) {
+      EXPECT_TRUE(g_sent.empty()) << c.label;
+      continue;
+    }
+    ASSERT_EQ(ids(), std::vector<GMSG_ID_TYPE>{GMSG_ID_KRVL_U_NAME_CHANGE}) << c.label;
+    const auto m = decode<GMSG_KRVL_U_NAME_CHANGE>(g_sent[0], DT_KRVL_U_NAME_CHANGE);
+    EXPECT_EQ(g_sent[0].u32Address, kPilotIp);
+    EXPECT_EQ(m.u32commFlags, 0u);
+    EXPECT_EQ(m.u32Command, static_cast<U32>(KR_CMD_UPDATE_WAKELINE_NAME));
+    const size_t n = std::strlen(c.kept);
+    for (size_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(m.uName[i], i < n ? static_cast<U16>(c.kept[i]) : 0u) << c.label << " unit " << i;
+    }
+  }
+}
+
 }  // namespace
 
 namespace {
