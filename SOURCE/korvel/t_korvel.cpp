@@ -19,6 +19,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/u_krcrypt.h"
+#include "navinfo/t_nav_infobox.h"
 #include "network/gsocket.h"
 #include "network/slp.h"
 #include "network/u_gmsg.h"
@@ -27,6 +28,7 @@
 #include "sema_id.h"
 #include "t_korvel_private.h"
 #include "t_korvel_state.h"
+#include "texts/text_tables.h"
 
 korvel_detail::LINK_STATE korvel_detail::s_link{};
 
@@ -152,6 +154,7 @@ float s_fFeet(double dFeet) { return static_cast<float>(dConvertToInternal(dFeet
 void T_KORVEL_vSendGmsgCmdNoParam(KORVEL_CMD eCmd) { s_vSendCommand(eCmd, 0, 0); }
 void T_KORVEL_vSendGmsgCmdOneParam(KORVEL_CMD eCmd, U32 u32OneParam) { s_vSendCommand(eCmd, u32OneParam, 0); }
 void T_KORVEL_vEraseKorvelData(void) { s_vSendCommand(KR_CMD_ERASE_TWR, 0, 0); }
+void T_KORVEL_vSendToAutopilot(GMSG_ID_TYPE id, const G_DATA_TYPE *pType, void *pv) { s_vSend(id, pType, pv); }
 
 void T_KORVEL_vSetConfigItem(FOURCHARID tFcid, U32 u32NewValu) {
   const U32 u32Now = s_u32Fetch(FCID("IDTM"));
@@ -246,7 +249,7 @@ void T_KORVEL_vHandleUnitFound(BOOLEAN bFound) {
   s_link.s_bUnitFound = bFound;
   T_KORVEL_bCheckNavAllowed();
   if (!bFound) {
-    log_me("Korvel Disconnected");
+    T_NAV_vSetNavUINoteWithTimeout(&KORVEL_Disconnected, nullptr, 5, FALSE);
     T_KORVEL_vStatusChange(KORVEL_STATUS_DISCONNECTED, 0);
     s_vWriteU32(FCID("IPMS"), 0);
     s_link.s_u16KorvelSwVersion = 0;
@@ -254,7 +257,7 @@ void T_KORVEL_vHandleUnitFound(BOOLEAN bFound) {
     s_link.s_bNavSyncRequested = FALSE;
   } else {
     s_link.s_u32TimeoutCounter = 0;
-    log_me("Korvel Connected");
+    T_NAV_vSetNavUINoteWithTimeout(&KORVEL_Connected, nullptr, 5, FALSE);
     if (!s_link.s_bPreviouslyFound) {
       s_link.s_bFirstTimeFound = TRUE;
       s_link.s_bPreviouslyFound = TRUE;

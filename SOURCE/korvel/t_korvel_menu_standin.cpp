@@ -1,8 +1,14 @@
 // The autopilot's entries in the menus stand in: the menus and the actions
 // behind them are not built yet, so each registration only keeps which
-// entries would be shown, for the link task's files and its tests.
+// entries would be shown, for the link task's files and its tests. The
+// active name is kept and sent to the autopilot as the menus' part does.
+#include <cstring>
+
+#include "LSVC/l_utils.h"
+#include "database/h_database.h"
 #include "t_korvel_private.h"
 #include "t_korvel_state.h"
+#include "util/u_unicode.h"
 
 using korvel_detail::s_link;
 
@@ -50,4 +56,27 @@ void T_KORVEL_vRegister_FTContour_Quickpane(BOOLEAN bRemove, BOOLEAN bActive) {
 void T_KORVEL_vRegister_Record_Menu(BOOLEAN bRemove, BOOLEAN bStartNotStop) {
   s_vShow(KR_ENTRY_RECORD | KR_ENTRY_STOP_RECORD, false);
   if (!bRemove) s_vShow(bStartNotStop ? KR_ENTRY_RECORD : KR_ENTRY_STOP_RECORD, true);
+}
+
+// The name is kept without a terminator when it fills all 12 places; the
+// autopilot gets it as 12 UTF-16 units in the current language. Nothing goes
+// out while no autopilot is found (it has no address to go to).
+void T_KORVEL_vSetActiveStr(const char *pcName) {
+  if (pcName == nullptr) return;
+  const size_t n = strnlen(pcName, KORVEL_NAME_LEN);
+  std::memset(s_link.s_acActiveNameStr, 0, sizeof s_link.s_acActiveNameStr);
+  std::memcpy(s_link.s_acActiveNameStr, pcName, n);
+  if (!T_KORVEL_bIsUnitFound()) {
+    log_me("T_KORVEL: active name kept, no autopilot to send it to");
+    return;
+  }
+  char acName[KORVEL_NAME_LEN + 1] = {};
+  std::memcpy(acName, s_link.s_acActiveNameStr, n);
+  U32 u32Language = 0;
+  H_DATABASE_bFetchU32(FCID("SLNG"), &u32Language, nullptr, nullptr);
+  UCHAR16 auName[KORVEL_NAME_LEN + 1] = {};
+  U_UNICODE_vFromVC(auName, acName, KORVEL_NAME_LEN + 1, u32Language);
+  GMSG_KRVL_U_NAME_CHANGE m{0, KR_CMD_UPDATE_WAKELINE_NAME, {}};
+  std::memcpy(m.uName, auName, sizeof m.uName);
+  T_KORVEL_vSendToAutopilot(GMSG_ID_KRVL_U_NAME_CHANGE, &DT_KRVL_U_NAME_CHANGE, &m);
 }

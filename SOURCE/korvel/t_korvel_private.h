@@ -27,6 +27,12 @@ void T_KORVEL_vSendGmsgCmdNoParam(KORVEL_CMD eCmd);
 void T_KORVEL_vSendGmsgCmdOneParam(KORVEL_CMD eCmd, U32 u32OneParam);
 void T_KORVEL_vEraseKorvelData(void);
 BOOLEAN T_KORVEL_bIsUnitFound(void);
+// One message to the autopilot at its registered address (logged when it
+// cannot be sent).
+void T_KORVEL_vSendToAutopilot(GMSG_ID_TYPE id, const G_DATA_TYPE *pType, void *pv);
+// The name of the item the autopilot follows: kept (12 characters) and sent
+// to the autopilot while it is found.
+void T_KORVEL_vSetActiveStr(const char *pcName);
 
 BOOLEAN T_KORVEL_bGmsgStatus(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgAck(MBOX, GMSG_INFO *, void *, void *);

@@ -92,6 +92,12 @@ void U_KRCRYPT_vInit(void) {
   s_crypt.s_nAuthRounds = U_AES_nSetupEncrypt(s_crypt.s_au32AuthEncryptRkey, au8Key, 256);
   U_AES_nSetupDecrypt(s_crypt.s_au32AuthDecryptRkey, au8Key, 256);
   s_vWipe(au8Key, sizeof au8Key);
+  // A fresh start holds no data key: nothing is encrypted until the
+  // autopilot authenticates again.
+  s_vWipe(s_crypt.s_au32DataEncryptRkey, sizeof s_crypt.s_au32DataEncryptRkey);
+  s_vWipe(s_crypt.s_au32DataDecryptRkey, sizeof s_crypt.s_au32DataDecryptRkey);
+  s_crypt.s_nDataRounds = 0;
+  s_crypt.bDataKey = false;
 }
 
 void U_KRCRYPT_vSetDataKey(U8 *au8DataKey) {

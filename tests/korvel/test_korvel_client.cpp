@@ -146,6 +146,55 @@ TEST_F(KorvelClient, CopiesAndListsPassToTheLinkTask) {
   }
 }
 
+// With every block of the allocator taken, a client function posts nothing
+// and releases what it was handed: the blocks free afterwards are those held
+// before the call plus its payload's.
+TEST_F(KorvelClient, WithoutMemoryNothingIsPostedAndThePayloadIsReleased) {
+  auto takeAll = [] {
+    std::vector<void *> v;
+    while (void *p = H_MEMORY_pvMallocNoWait(1)) v.push_back(p);
+    return v;
+  };
+  auto giveBack = [](std::vector<void *> &v) {
+    for (void *p : v) H_MEMORY_vFree(p);
+    v.clear();
+  };
+  WAYPOINT wp{};
+  WAKELINE track{};
+  const POINT pts[2] = {{1, 2}, {3, 4}};
+  struct CASE {
+    const char *what;
+    std::function<void(U16 *, U16 *)> call;  // handed the two lists
+    size_t handed;                           // of them, the blocks it owns
+  };
+  const CASE cases[] = {
+      {"export", [](U16 *w, U16 *k) { U_KORVEL_vExportToKorvel(2, w, 1, k); }, 2},
+      {"bulk delete", [](U16 *w, U16 *k) { U_KORVEL_vDeleteWptsWklns(2, w, 1, k); }, 2},
+      {"delete waypoint", [&](U16 *, U16 *) { U_KORVEL_vDeleteWaypoint(&wp); }, 0},
+      {"delete track", [&](U16 *, U16 *) { U_KORVEL_vDeleteWakeline(&track); }, 0},
+      {"contour", [&](U16 *, U16 *) { U_KORVEL_vFollowContour(pts, 2, "C"); }, 0},
+      {"stow", [](U16 *, U16 *) { U_KORVEL_vStowMotor(); }, 0},
+  };
+  while (RTXCMSG *p = L_MBOX_Receive(M_KORVEL)) H_MEMORY_vDumpMail(p);
+  for (const CASE &c : cases) {
+    auto *pWpts = static_cast<U16 *>(H_MEMORY_pvMalloc(2 * sizeof(U16)));
+    auto *pWklns = static_cast<U16 *>(H_MEMORY_pvMalloc(sizeof(U16)));
+    std::vector<void *> held = takeAll();
+    const size_t nHeld = held.size();
+    ASSERT_GT(nHeld, 0u);
+    c.call(pWpts, pWklns);
+    EXPECT_EQ(L_MBOX_Receive(M_KORVEL), nullptr) << c.what;
+    giveBack(held);
+    if (c.handed == 0) {
+      H_MEMORY_vFree(pWpts);
+      H_MEMORY_vFree(pWklns);
+    }
+    held = takeAll();
+    EXPECT_EQ(held.size(), nHeld + 2) << c.what;
+    giveBack(held);
+  }
+}
+
 TEST_F(KorvelClient, OnlyWhatLiesWithinAQuarterStatuteMileIsClose) {
   // The boat at 45 N 93 W; a waypoint due north of it; the cursor distance.
   POSITION boat{45.0, -93.0};

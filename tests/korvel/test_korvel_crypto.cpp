@@ -111,6 +111,7 @@ TEST(KorvelEnvelope, CommandLayoutAndCounterSteps) {
 }
 
 TEST(KorvelEnvelope, NothingEncryptedBeforeAuthentication) {
+  U_KRCRYPT_vInit();  // as the link task starts, whatever ran before
   GMSG_KORVEL_CMD cmd{12, 0, 0};
   void *pOut = nullptr;
   int nRemaining = 0, nSize = 0;

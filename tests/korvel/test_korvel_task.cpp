@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
@@ -128,9 +129,49 @@ void newData(FOURCHARID id, DB_DATA_TYPE v) {
   T_KORVEL_vHandleMessage(&m->Header);
 }
 
+// The texts of the notes the unit showed since the last look.
+std::vector<std::string> notes() {
+  std::vector<std::string> v;
+  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
+    const auto *m = reinterpret_cast<const ALARM_SET_MESSAGE *>(p);
+    if (m->header.Cmd == CMD_ID_SET_ALARM && m->Priority == NAV_UI_ALARM) v.emplace_back(m->pMessageString);
+    H_MEMORY_vDumpMail(p);
+  }
+  return v;
+}
+
+void post(CMD_ID cmd) {
+  auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+  *m = GENERIC_MESSAGE{};
+  m->Cmd = cmd;
+  T_KORVEL_vHandleMessage(m);
+}
+
+// Runs the link task's mail, as its loop does.
+void pumpMail() {
+  while (RTXCMSG *p = L_MBOX_Receive(M_KORVEL)) T_KORVEL_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+}
+
 class KorvelTask : public ::testing::Test {
  protected:
   void SetUp() override {
+    // The link task's state, its menu entries and the mail of earlier tests
+    // in this process start afresh, as at the unit's start.
+    auto &link = korvel_detail::s_link;
+    if (link.pu8Screenshot != nullptr) H_MEMORY_vFree(link.pu8Screenshot);
+    link = korvel_detail::LINK_STATE{};
+    T_KORVEL_vResetMenuEntries();
+    while (RTXCMSG *p = L_MBOX_Receive(M_KORVEL)) {
+      auto *m = reinterpret_cast<KORVEL_DATA_MSG *>(p);
+      if (m->msg.Cmd == CMD_ID_KORVEL) T_KORVEL_vFreeRequestData(m->eKorvelCmd, m->pMsgData);
+      H_MEMORY_vDumpMail(p);
+    }
+    while (RTXCMSG *p = L_MBOX_Receive(M_MMC)) {
+      auto *m = reinterpret_cast<MSG_KORVEL_SCREENSHOT *>(p);
+      if (m->header.Cmd == CMD_ID_KORVEL_SCREENSHOT) H_MEMORY_vFree(m->pData);
+      H_MEMORY_vDumpMail(p);
+    }
+    g_nDisconnects = 0;
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     H_DATABASE_bUpdateValueU32(FCID("IDTM"), 1000, P_NORMAL);
@@ -200,7 +241,11 @@ TEST_F(KorvelTask, AnOlderLinkVersionIsFoundAtOnce) {
 }
 
 TEST_F(KorvelTask, SilenceLosesTheAutopilotOnTheTwentiethTick) {
+  L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);
+  notes();
   Found();
+  EXPECT_EQ(notes(), std::vector<std::string>{"Korvel Connected"});
   for (int i = 0; i < 10; ++i) T_KORVEL_vTick();
   GMSG_KORVEL_STATUS st{};
   deliver(T_KORVEL_bGmsgStatusReport, &st);
@@ -210,6 +255,73 @@ TEST_F(KorvelTask, SilenceLosesTheAutopilotOnTheTwentiethTick) {
   EXPECT_FALSE(T_KORVEL_bIsUnitFound());
   EXPECT_EQ(fetch("IPUF"), 0u);
   EXPECT_EQ(g_nDisconnects, 1);
+  EXPECT_EQ(notes(), std::vector<std::string>{"Korvel Disconnected"});
+}
+
+// What the autopilot sets is stored and not sent back to it (the task's own
+// mail about the change included); what the user sets on the unit goes to
+// it; ids beyond the settings it is handed are refused, by item as by list.
+TEST_F(KorvelTask, SettingsFromTheAutopilotAreStoredAndNotSentBack) {
+  Found();
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), 3, P_NORMAL);
+  pumpMail();
+  enum FROM { ITEM, LIST, UNIT };
+  struct CASE {
+    FROM from;
+    const char *id;
+    U32 value, stored;
+    bool bSent;
+  };
+  for (const CASE &c : {CASE{ITEM, "SIAA", 7, 7, false}, CASE{LIST, "SINC", 2, 2, false},
+                        CASE{ITEM, "CCST", 9, 3, false},
+                        CASE{LIST, "IPNE", 0, 1, false}, CASE{UNIT, "SIAA", 9, 9, true},
+                        CASE{UNIT, "SINC", 3, 3, true}}) {
+    g_sent.clear();
+    GMSG_KORVEL_DBCONFIG one{FCID_pc(c.id), c.value};
+    if (c.from == ITEM) {
+      GMSG_KORVEL_CFGITEM item{4321, one.tConfigId, one.u32ConfigValu};
+      deliver(T_KORVEL_bGmsgConfigItem, &item);
+    } else if (c.from == LIST) {
+      GMSG_KORVEL_CFGLIST l{4321, 1, {1, &one}};
+      deliver(T_KORVEL_bGmsgConfigList, &l);
+    } else {
+      H_DATABASE_bUpdateValueU32(one.tConfigId, c.value, P_NORMAL);
+    }
+    pumpMail();
+    EXPECT_EQ(fetch(c.id), c.stored) << c.id;
+    const SENT *s = last(GMSG_ID_KORVEL_CONFIG_ITEM);
+    EXPECT_EQ(s != nullptr, c.bSent) << c.id;
+    if (s != nullptr) {
+      const auto ci = decode<GMSG_KORVEL_CFGITEM>(*s, DT_KORVEL_CFGITEM);
+      EXPECT_EQ(ci.tConfigId, one.tConfigId);
+      EXPECT_EQ(ci.u32ConfigValu, c.value);
+    }
+    EXPECT_EQ(last(GMSG_ID_KORVEL_ACK) != nullptr, c.from != UNIT) << c.id;
+  }
+}
+
+// A reset to defaults forgets an autopilot that is not connected (the next
+// one gets the first-time settings), but not a connected one, nor any in the
+// point-of-sale state; the settings go back to their defaults either way.
+TEST_F(KorvelTask, AResetForgetsOnlyAnAutopilotNotConnected) {
+  struct CASE {
+    bool bFound;
+    U32 u32SystemState;
+    U32 u32Siuf;
+  };
+  for (const CASE &c : {CASE{false, 0, 0}, CASE{false, 6, 1}, CASE{true, 0, 1}, CASE{true, 6, 1}}) {
+    if (c.bFound && !T_KORVEL_bIsUnitFound()) Found();
+    H_DATABASE_bUpdateValueU32(FCID("SIUF"), 1, P_NORMAL);
+    korvel_detail::s_link.s_bPreviouslyFound = TRUE;
+    H_DATABASE_bUpdateValueFloat(FCID("SIBT"), 1.0f, P_NORMAL);
+    DB_DATA_TYPE v;
+    v.u32Val = c.u32SystemState;
+    newData(FCID("CCST"), v);
+    post(CMD_ID_RESET_POS);
+    EXPECT_EQ(fetch("SIUF"), c.u32Siuf) << c.bFound << " " << c.u32SystemState;
+    EXPECT_EQ(korvel_detail::s_link.s_bPreviouslyFound, c.u32Siuf) << c.bFound << " " << c.u32SystemState;
+    EXPECT_NEAR(dConvertFromInternal(fetchFloat("SIBT"), D_DISTANCE, U_FEET), 528.0, 0.01);
+  }
 }
 
 TEST_F(KorvelTask, SettingsTravelBothWaysWithoutEcho) {
@@ -340,6 +452,18 @@ TEST_F(KorvelTask, EventsDriveTheModeItems) {
   U32 ap = 0x00170005;
   deliver(T_KORVEL_bGmsgStatusChange, &ap);
   EXPECT_EQ(fetch("IPAH"), 0u);
+  EXPECT_EQ(T_KORVEL_u32MenuEntries() & KR_ENTRY_CANCEL_AUTOPILOT, 0u);
+}
+
+// Holding at the last saved position keeps that waypoint's id as the
+// event's parameter.
+TEST_F(KorvelTask, HoldingAtTheLastSavedPositionKeepsItsWaypoint) {
+  Found();
+  korvel_detail::s_link.s_u16LastSavedWaypt = 42;
+  for (U32 w : {0x000C0000u, 0x0004FFFDu}) deliver(T_KORVEL_bGmsgStatusChange, &w);
+  EXPECT_EQ(korvel_detail::s_link.s_u16StatusParam, 42u);
+  EXPECT_EQ(fetch("IPMD"), 3u);
+  EXPECT_EQ(korvel_detail::s_link.s_bRouteActive, FALSE);
 }
 
 TEST_F(KorvelTask, OnlyTheRegisteredAutopilotAuthenticatesOrTakesTheLink) {
@@ -354,6 +478,12 @@ TEST_F(KorvelTask, OnlyTheRegisteredAutopilotAuthenticatesOrTakesTheLink) {
   GMSG_KORVEL_REGISTER r{0x02020000, 1};
   deliver(T_KORVEL_bGmsgKorvelRegister, &r, kOtherIp);
   EXPECT_TRUE(g_sent.empty());
+  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
+  EXPECT_EQ(korvel_detail::s_link.s_sKorvelAddress.uAddr.Socket.u32Address, kPilotIp);
+  // Once the first is lost, another may take the link.
+  for (int i = 0; i < 20; ++i) T_KORVEL_vTick();
+  deliver(T_KORVEL_bGmsgKorvelRegister, &r, kOtherIp);
+  EXPECT_EQ(korvel_detail::s_link.s_sKorvelAddress.uAddr.Socket.u32Address, kOtherIp);
 }
 
 TEST_F(KorvelTask, ScreenshotsArriveWholeOrNotAtAll) {
@@ -419,6 +549,42 @@ TEST_F(KorvelTask, RequestsGoOutOnlyWhileFound) {
   EXPECT_EQ(command(g_sent[0]).u32Command, 56u);
   EXPECT_EQ(command(g_sent[1]).u32Command, 45u);
   EXPECT_EQ(command(g_sent[1]).u32CmdParam1, 0x80000u);
+  EXPECT_EQ(decode<GMSG_KORVEL_SWUPD>(g_sent[2], DT_KORVEL_SWUPD).u8FileId, 'R') << "the remote's first";
+  EXPECT_EQ(decode<GMSG_KORVEL_SWUPD>(g_sent[3], DT_KORVEL_SWUPD).u8FileId, 'C');
+}
+
+// The navigation task's contour label becomes the active name at once (no
+// mail to the link task) and, while the autopilot is found, goes to it as 12
+// UTF-16 units.
+TEST_F(KorvelTask, TheContourLabelBecomesTheActiveNameAndGoesToTheAutopilot) {
+  struct CASE {
+    const char *label;
+    bool bFound;
+    const char *kept;
+  };
+  for (const CASE &c : {CASE{"NO PILOT", false, "NO PILOT"}, CASE{"12 FT CONTOUR 1", true, "12 FT CONTOU"},
+                        CASE{"DEPTH 8", true, "DEPTH 8"}, CASE{"", true, ""}}) {
+    if (c.bFound && !T_KORVEL_bIsUnitFound()) Found();
+    g_sent.clear();
+    U_KORVEL_vUpdateContourStr(c.label);
+    EXPECT_EQ(L_MBOX_Receive(M_KORVEL), nullptr) << c.label;
+    char ac[13];
+    T_KORVEL_vGetActiveStr(ac);
+    EXPECT_STREQ(ac, c.kept);
+    if (!c.bFound) {
+      EXPECT_TRUE(g_sent.empty()) << c.label;
+      continue;
+    }
+    ASSERT_EQ(ids(), std::vector<GMSG_ID_TYPE>{GMSG_ID_KRVL_U_NAME_CHANGE}) << c.label;
+    const auto m = decode<GMSG_KRVL_U_NAME_CHANGE>(g_sent[0], DT_KRVL_U_NAME_CHANGE);
+    EXPECT_EQ(g_sent[0].u32Address, kPilotIp);
+    EXPECT_EQ(m.u32commFlags, 0u);
+    EXPECT_EQ(m.u32Command, static_cast<U32>(KR_CMD_UPDATE_WAKELINE_NAME));
+    const size_t n = std::strlen(c.kept);
+    for (size_t i = 0; i < 12; ++i) {
+      EXPECT_EQ(m.uName[i], i < n ? static_cast<U16>(c.kept[i]) : 0u) << c.label << " unit " << i;
+    }
+  }
 }
 
 }  // namespace
@@ -719,6 +885,46 @@ TEST_F(KorvelEvents, OperationStatusReachesTheUnit) {
   EXPECT_EQ(e.cmd, NAV_KORVEL_WKLN);
   EXPECT_EQ(e.sub, NAV_KR_WKLN_NAV_REVERSED);
   EXPECT_EQ(e.nIndex, 4);
+}
+
+// A new target ends the leg: the former target becomes the leg's origin and
+// the target index the one reported; the same target again moves only the
+// boat's point.
+TEST_F(KorvelEvents, ANewTargetStartsTheNextLeg) {
+  auto op = [](double lat, U32 target) {
+    GMSG_KORVEL_OPSTATUS o{};
+    o.u32Command = KR_CMD_UPDATE_PLAYBACK;
+    o.s32Lat = T_KORVEL_s32DegreesToLink(lat);
+    o.s32Lon = T_KORVEL_s32DegreesToLink(-93.0);
+    o.bNewTarget = target;
+    deliver(T_KORVEL_bGmsgOpStatus, &o);
+    drain(M_NAV);
+  };
+  auto mm = [](double lat) {
+    POINT pt{};
+    EXPECT_TRUE(T_KORVEL_bConvertLL2MM(&pt, T_KORVEL_s32DegreesToLink(lat), T_KORVEL_s32DegreesToLink(-93.0)));
+    return pt;
+  };
+  U32 w = 0x00080000;
+  deliver(T_KORVEL_bGmsgStatusChange, &w);
+  drain(M_NAV);
+  struct CASE {
+    double lat;
+    U32 target;
+    double origin, targetLat;
+    U32 index;
+  };
+  for (const CASE &c : {CASE{45.0, 6, 0, 45.0, 6}, CASE{45.1, 7, 45.0, 45.1, 7}, CASE{45.05, 0, 45.0, 45.1, 7}}) {
+    op(c.lat, c.target);
+    POINT origin{}, target{};
+    T_KORVEL_vGetWakelineOriginPt(&origin);
+    T_KORVEL_vGetWakelineTargetPt(&target);
+    EXPECT_EQ(T_KORVEL_vGetWakelineTargetIndex(), c.index) << c.lat;
+    if (c.origin != 0) {
+      EXPECT_EQ(origin.y, mm(c.origin).y) << c.lat;
+    }
+    EXPECT_EQ(target.y, mm(c.targetLat).y) << c.lat;
+  }
 }
 
 // A followed track's end point is the end the autopilot heads for; turning
