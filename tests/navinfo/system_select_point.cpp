@@ -159,11 +159,12 @@ TEST_F(SelectPointSystem, GoesToAMarkChosenFromTheListSortedByTime) {
                                               {nvrfile::slotOf("SNWS"), 0}}));
   ASSERT_NO_FATAL_FAILURE(StartOnTheSimulatorChart());
 
-  // The cursor east of the boat, held long enough to leave the boat's symbol.
+  // The cursor east of the boat, held long enough to leave the boat's symbol;
+  // held again only when its bar does not come, for each hold moves it on.
   Screen s = Shot();
   for (int attempt = 0; attempt < 3 && !CursorShown(s); ++attempt) {
     Hold(KEY_RIGHT, 2000);
-    Until([&] { return CursorShown(s = Shot()); }, 1000);
+    Until([&] { return CursorShown(s = Shot()); }, 4000);
   }
   Keep("select-cursor.png");
   ASSERT_TRUE(CursorShown(s)) << "RIGHT did not bring the cursor; log:\n" << Log();
