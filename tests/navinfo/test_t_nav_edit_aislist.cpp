@@ -2,7 +2,9 @@
 // and scrolling eight rows with the ends refused, following the selected
 // target by MMSI when targets leave the pool, and moving the cursor onto one.
 #include <cstdio>
+#include <atomic>
 #include <string>
+#include <thread>
 
 #include "LSVC/l_mutex.h"
 #include "ais/ais_pool.h"
@@ -11,6 +13,7 @@
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo_test.h"
 #include "t_nav_edit_private.h"
+#include "test_tasks.h"
 
 using namespace navinfotest;
 
@@ -129,6 +132,35 @@ TEST_F(AisList, SelectionFollowsItsTargetWhenTargetsLeave) {
   Remove(2);
   Remove(1);
   EXPECT_EQ(View().nMMSI, kFirstMMSI + 1);
+}
+
+// The pool's time-out sends its notice holding the AIS lock, while the list's
+// drawing holds the dialogs' lock and then takes the AIS lock: the notice must
+// not wait for the dialogs' lock, or the two wait on each other for ever. It is
+// kept and applied at the next drawing.
+TEST_F(AisList, ARemovalNoticeDoesNotWaitForTheListsLock) {
+  Targets(6);
+  ASSERT_TRUE(T_NAV_vAisTargetListSetup());
+  PressKeys("sss");
+  std::atomic<bool> bHeld{false}, bRelease{false}, bNoticed{false};
+  std::thread drawing([&] {
+    L_MUTEX_HOLD hold(RES_NAV_EDIT);
+    bHeld = true;
+    TEST_bWaitUntil([&] { return bRelease.load(); });
+  });
+  ASSERT_TRUE(TEST_bWaitUntil([&] { return bHeld.load(); }));
+  std::thread timeout([&] {
+    Remove(3);
+    bNoticed = true;
+  });
+  const bool bReturned = TEST_bWaitUntil([&] { return bNoticed.load(); });
+  bRelease = true;
+  drawing.join();
+  timeout.join();
+  EXPECT_TRUE(bReturned) << "the notice waited for the dialogs' lock";
+  Draw();
+  EXPECT_EQ(View().nMMSI, kFirstMMSI + 4);
+  EXPECT_EQ(View().nSelIndex, 3);
 }
 
 TEST_F(AisList, EastMovesTheCursorOntoTheTargetAndCloses) {

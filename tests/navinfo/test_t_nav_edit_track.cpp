@@ -12,6 +12,7 @@
 #include "neighbour_mailboxes.h"
 #include "t_nav_edit_private.h"
 #include "test_surface.h"
+#include "t_chart_private.h"
 
 using namespace navinfotest;
 
@@ -191,6 +192,30 @@ TEST_F(TrackEdit, SavesWriteOnlyWhatChanged) {
   EXPECT_TRUE(Get("SNRC", &u) && u == 4) << u;
   EXPECT_TRUE(Get("SNDC", &u) && u == 4) << u;
   EXPECT_TRUE(Get("SNDS", &u) && u == 9) << u;
+}
+
+// The chart's pictures are drawn again only when the track's look changed: a
+// visibility change alone is drawn by the navigation layer.
+TEST_F(TrackEdit, OnlyAChangedLookRedrawsTheChart) {
+  const struct {
+    const char *what;
+    BOOLEAN visible;
+    const char *keys;
+    bool redrawn;
+  } cases[] = {
+      {"hidden alone", TRUE, "enee", false},
+      {"shown alone", FALSE, "enee", false},
+      {"a new style", TRUE, "senx" "sse", true},
+      {"a new colour", TRUE, "ssenx" "se", true},
+  };
+  for (const auto &c : cases) {
+    OpenCurrent(c.visible, 3);
+    chart::s_bInvalidateChartImages = FALSE;
+    PressKeys(c.keys);
+    EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE) << c.what;
+    EXPECT_EQ(chart::s_bInvalidateChartImages.load() != FALSE, c.redrawn) << c.what;
+    T_NAV_EDIT_vResetState();
+  }
 }
 
 TEST_F(TrackEdit, ExitAsksOnlyAfterAChange) {

@@ -321,4 +321,21 @@ int SystemUnitTest::KeyTool(const std::vector<std::string> &keys) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+Spot ColourCentre(const Screen &s, uint16_t colour, int x0, int y0, int x1, int y1) {
+  Spot c;
+  long sx = 0, sy = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x)
+      if (s.At(x, y) == colour) {
+        sx += x;
+        sy += y;
+        ++c.n;
+      }
+  if (c.n > 0) {
+    c.x = static_cast<int>(sx / c.n);
+    c.y = static_cast<int>(sy / c.n);
+  }
+  return c;
+}
+
 }  // namespace systemtest

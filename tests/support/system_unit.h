@@ -42,6 +42,13 @@ struct Screen {
   }
 };
 
+// The centre of one colour's pixels in a rectangle (y upwards), and how many
+// there are (none: n 0).
+struct Spot {
+  int x = 0, y = 0, n = 0;
+};
+Spot ColourCentre(const Screen &s, uint16_t colour, int x0, int y0, int x1, int y1);
+
 class SystemUnitTest : public ::testing::Test {
  protected:
   // exe: the unit's executable; rootName: part of the board root's name under

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +66,20 @@ inline bool writeFiles(const std::string &dataDir, const std::map<uint32_t, uint
 inline bool bitSet(const std::vector<unsigned char> &statbit, uint32_t slot) {
   if (statbit.size() < 4 * size_t(slot / 32) + 4) return false;  // words not yet written are clear
   return (getU32(statbit, 4 * size_t(slot / 32)) >> (slot % 32)) & 1u;
+}
+
+// A slot's value in the settings files of a data directory, when its bit marks
+// it stored.
+inline bool stored(const std::string &dataDir, uint32_t slot, uint32_t *pValue) {
+  auto read = [](const std::string &path) {
+    std::ifstream f(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+  };
+  const std::vector<unsigned char> statbit = read(dataDir + "/nvr_statbit.dat");
+  const std::vector<unsigned char> entries = read(dataDir + "/nvr_entries.dat");
+  if (!bitSet(statbit, slot) || entries.size() < 4 * size_t(slot) + 4) return false;
+  *pValue = getU32(entries, 4 * size_t(slot));
+  return true;
 }
 
 }  // namespace nvrfile
