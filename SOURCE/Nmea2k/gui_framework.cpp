@@ -349,9 +349,12 @@ void s_vPresenceChanged(U32 v, U32 state) {
 BOOLEAN GUI_bStart(void) {
   CViewMgr::GetInstance();
   s_vInitVisibility();
+  // Followed before the offsets are read: the settings task may load them at
+  // any moment of this task's start, and a load between the read and the
+  // registration would leave its offset unapplied until the next start.
+  s_vRegisterSettings();
   CDataSource::Init();
   CNMEA2kData::pGetInstance()->vInitiaze();
-  s_vRegisterSettings();
   return TRUE;
 }
 
