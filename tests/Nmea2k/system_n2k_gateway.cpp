@@ -9,7 +9,6 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <string>
 
@@ -21,12 +20,6 @@ namespace {
 constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291, kMetres = 10, kAlertHz = 2070;
 constexpr const char *kShallowRaised = "raised: NMEA2K Shallow Water Alarm";
 constexpr const char *kShallowCleared = "cleared: NMEA2K Shallow Water Alarm";
-
-uint32_t FloatBits(float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
 
 class N2kGatewaySystem : public systemtest::SystemUnitTest {
  protected:
@@ -76,13 +69,7 @@ class N2kGatewaySystem : public systemtest::SystemUnitTest {
     return n;
   }
   bool Stored(const char (&id)[5], uint32_t *pValue) const {
-    const std::string statbit = systemtest::ReadFile(DataFile("nvr_statbit.dat"));
-    const std::string entries = systemtest::ReadFile(DataFile("nvr_entries.dat"));
-    const std::vector<unsigned char> s(statbit.begin(), statbit.end()), e(entries.begin(), entries.end());
-    const uint32_t slot = nvrfile::slotOf(id);
-    if (!nvrfile::bitSet(s, slot) || e.size() < 4 * size_t(slot) + 4) return false;
-    *pValue = nvrfile::getU32(e, 4 * size_t(slot));
-    return true;
+    return nvrfile::stored(DataDir(), nvrfile::slotOf(id), pValue);
   }
 };
 
@@ -94,9 +81,9 @@ TEST_F(N2kGatewaySystem, ShallowAlarmWithTheDepthOffsetAndBothEnginePagesSaved) 
                                               {slotOf("SLNG"), 0},
                                               {slotOf("SMDL"), kDefaultModel},
                                               {slotOf("SQCD"), 1},
-                                              {slotOf("SDA1"), FloatBits(3.0f)},
+                                              {slotOf("SDA1"), nvrfile::floatBits(3.0f)},
                                               {slotOf("SUDP"), kMetres},
-                                              {slotOf("SOD1"), FloatBits(0.5f)}}));
+                                              {slotOf("SOD1"), nvrfile::floatBits(0.5f)}}));
   Start({"nodisclaimer"});
   // The clock is held from the start and stepped, so that what the unit does
   // between the gateway's rounds does not follow the machine's pace.

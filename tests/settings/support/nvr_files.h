@@ -5,8 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,6 +67,25 @@ inline bool writeFiles(const std::string &dataDir, const std::map<uint32_t, uint
 inline bool bitSet(const std::vector<unsigned char> &statbit, uint32_t slot) {
   if (statbit.size() < 4 * size_t(slot / 32) + 4) return false;  // words not yet written are clear
   return (getU32(statbit, 4 * size_t(slot / 32)) >> (slot % 32)) & 1u;
+}
+
+// A float setting as its slot holds it: the value's bits.
+inline uint32_t floatBits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
+}
+
+// A setting's value in a data directory's files, if its slot is marked stored.
+inline bool stored(const std::string &dataDir, uint32_t slot, uint32_t *pValue) {
+  auto read = [](const std::string &path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  };
+  const std::vector<unsigned char> s = read(dataDir + "/nvr_statbit.dat"), e = read(dataDir + "/nvr_entries.dat");
+  if (!bitSet(s, slot) || e.size() < 4 * size_t(slot) + 4) return false;
+  *pValue = getU32(e, 4 * size_t(slot));
+  return true;
 }
 
 }  // namespace nvrfile
