@@ -16,6 +16,7 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
+#include "texts/text_tables.h"
 
 // ---- The class tree ----------------------------------------------------------------------
 
@@ -151,10 +152,6 @@ GUI_LAYER_UNREGISTER *s_pfnUnregisterLayer;
 #define N2K_EN(s) {s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s, s}
 const N2K_TEXT kSimulation = N2K_EN("Simulation");
 const N2K_TEXT kPointOfSale = N2K_EN("Optional Accessory Required to Support This View");
-const N2K_TEXT kDataName = N2K_EN("NMEA2K Data Box");
-const N2K_TEXT kGaugeName = N2K_EN("NMEA2K Gauge View");
-const N2K_TEXT kEngineName = N2K_EN("NMEA2K Two Engine View");
-const N2K_TEXT kOneEngineName = N2K_EN("NMEA2K One Engine View");
 #undef N2K_EN
 
 }  // namespace
@@ -218,17 +215,20 @@ namespace {
 struct Visibility {
   FOURCHARID setting;
   FOURCHARID mirror;
-  const N2K_TEXT *pName;
+  // The page's name, carried by the control item: the very table of the page's
+  // selector in "Views", so that the entry the view task makes from it is the
+  // same menu item as the selector (the menus know an item by its title).
+  const char *const *pName;
   BOOLEAN bRemembered;
 };
 // 'SVND' 'SVNG' 'SVNE' 'SVN1' and their layers' control items.
 Visibility s_aVisibility[4];
 
 void s_vInitVisibility() {
-  s_aVisibility[0] = {FCID("SVND"), FCID("IVND"), &kDataName, TRUE};
-  s_aVisibility[1] = {FCID("SVNG"), FCID("IVNG"), &kGaugeName, TRUE};
-  s_aVisibility[2] = {FCID("SVNE"), FCID("IVNE"), &kEngineName, FALSE};
-  s_aVisibility[3] = {FCID("SVN1"), FCID("IVN1"), &kOneEngineName, TRUE};
+  s_aVisibility[0] = {FCID("SVND"), FCID("IVND"), N2K_Data_Box, TRUE};
+  s_aVisibility[1] = {FCID("SVNG"), FCID("IVNG"), N2K_Gauge_View, TRUE};
+  s_aVisibility[2] = {FCID("SVNE"), FCID("IVNE"), N2K_Two_Engine_View, FALSE};
+  s_aVisibility[3] = {FCID("SVN1"), FCID("IVN1"), N2K_One_Engine_View, TRUE};
 }
 
 BOOLEAN s_bViewSelectionRegistered;
@@ -244,8 +244,22 @@ U32 s_u32Read(FOURCHARID fcid, U32 dflt) {
 
 bool s_bSimulated(U32 state) { return state == STATE_SIMULATION || state == STATE_POINT_OF_SALE; }
 
+// Every write of a control item carries the page's name: the view task lists
+// a layer whose control item has no text with a fault.
 void s_vWriteMirror(const Visibility &v, BOOLEAN b) {
-  H_DATABASE_bUpdateEverythingBoolean(v.mirror, b, P_NORMAL, D_UNKNOWN, *v.pName, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingBoolean(v.mirror, b, P_NORMAL, D_UNKNOWN, v.pName, DB_TIMEOUT_NEVER);
+}
+
+// A control item that exists without its name (written by someone else) gets
+// it, keeping its value, before its page becomes a layer.
+void s_vNameControlItems() {
+  for (const Visibility &v : s_aVisibility) {
+    DB_DATA_TYPE value;
+    DB_ATTRIBUTES attributes{};
+    BOOLEAN valid = FALSE;
+    if (H_DATABASE_bFetch(v.mirror, &value, &valid, &attributes) && attributes.ppcText == nullptr)
+      s_vWriteMirror(v, valid ? static_cast<BOOLEAN>(value.u32Val & 0xFFu) : FALSE);
+  }
 }
 
 // The items the view task follows, in the order they are registered.
@@ -322,7 +336,7 @@ void s_vPresenceChanged(U32 v, U32 state) {
   for (Visibility &vis : s_aVisibility) {
     BOOLEAN b = FALSE, valid = FALSE;
     if (H_DATABASE_bFetchBoolean(vis.setting, &b, &valid, nullptr) && valid) vis.bRemembered = b;
-    H_DATABASE_bUpdateValueBoolean(vis.mirror, FALSE, P_NORMAL);
+    s_vWriteMirror(vis, FALSE);
   }
   bIsAllN2KViewSetInvisible = TRUE;
   bN2KViewRestored = FALSE;
@@ -335,9 +349,12 @@ void s_vPresenceChanged(U32 v, U32 state) {
 BOOLEAN GUI_bStart(void) {
   CViewMgr::GetInstance();
   s_vInitVisibility();
+  // Followed before the offsets are read: the settings task may load them at
+  // any moment of this task's start, and a load between the read and the
+  // registration would leave its offset unapplied until the next start.
+  s_vRegisterSettings();
   CDataSource::Init();
   CNMEA2kData::pGetInstance()->vInitiaze();
-  s_vRegisterSettings();
   return TRUE;
 }
 
@@ -345,6 +362,7 @@ BOOLEAN GUI_bRunStart(void) {
   if (s_pMEA2KDataView != nullptr || s_pMEA2KGaugeView != nullptr || s_pMEA2KEngineView != nullptr ||
       s_pMEA2KOneEngineView != nullptr)
     return TRUE;
+  s_vNameControlItems();
   s_pMEA2KDataView = new DisplayView<CBirchNMEA2KDataView>(NMEA2K_DATA_VIEW, FCID("IVND"));
   s_pMEA2KEngineView = new DisplayView<CBirchNMEA2KEngineView>(NMEA2K_ENGINE_VIEW, FCID("IVNE"));
   s_pMEA2KGaugeView = new DisplayView<CBirchNMEA2KGaugeView>(NMEA2K_GAGUE_VIEW, FCID("IVNG"));
@@ -422,8 +440,7 @@ void GUI_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
   for (Visibility &vis : s_aVisibility) {
     if (vis.setting != id) continue;
     vis.bRemembered = value != 0 ? TRUE : FALSE;
-    if (u32NMEA2KConnectStat != 0 || s_bSimulated(state))
-      H_DATABASE_bUpdateValueBoolean(vis.mirror, vis.bRemembered, P_NORMAL);
+    if (u32NMEA2KConnectStat != 0 || s_bSimulated(state)) s_vWriteMirror(vis, vis.bRemembered);
     return;
   }
   if (id == FCID("SNID")) {
@@ -445,11 +462,11 @@ void GUI_vRestoreSlotsDefault(void) {
     for (const Visibility &vis : s_aVisibility) {
       const bool engine = vis.setting == FCID("SVNE") || vis.setting == FCID("SVN1");
       s_vWriteMirror(vis, engine ? sim : TRUE);
-      if (engine) H_DATABASE_bUpdateEverythingBoolean(vis.setting, sim, P_NORMAL, D_UNKNOWN, *vis.pName,
+      if (engine) H_DATABASE_bUpdateEverythingBoolean(vis.setting, sim, P_NORMAL, D_UNKNOWN, vis.pName,
                                                       DB_TIMEOUT_NEVER);
     }
   } else if (state == STATE_NORMAL_RUN || sim) {
-    for (const Visibility &vis : s_aVisibility) H_DATABASE_bUpdateValueBoolean(vis.mirror, FALSE, P_NORMAL);
+    for (const Visibility &vis : s_aVisibility) s_vWriteMirror(vis, FALSE);
   }
   s_bViewSelectionRegistered = TRUE;
   const bool domestic = MODEL_bDomesticModel();

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_utils.h"
 #include "Nmea2k/data_mgr.h"
 #include "alarm/t_alarm.h"
 #include "cmd_id.h"
@@ -164,9 +165,11 @@ void CAlarm::vCheckNMEA2KAlarms(DATA_ID DataId, DB_DATA_TYPE *pData) {
     if (raise) {
       row->SetStatus(TRUE);
       vAddAlarm(key, row->GetMessage());
+      log_me("NMEA2K: alarm %d raised: %s", static_cast<int>(key), s_pcText(*row->GetMessage()));
     } else if (clear) {
       row->SetStatus(FALSE);
       vClearAlarm(key);
+      log_me("NMEA2K: alarm %d cleared: %s", static_cast<int>(key), s_pcText(*row->GetMessage()));
     }
   }
   m_It = nullptr;

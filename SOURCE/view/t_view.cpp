@@ -21,6 +21,7 @@
 #include "LSVC/l_task.h"
 #include "LSVC/l_timer.h"
 #include "LSVC/l_utils.h"
+#include "Nmea2k/view_framework.h"
 #include "t_view_capture.h"
 #include "t_view_private.h"
 #include "runtime/u_reset.h"
@@ -300,6 +301,15 @@ void s_vHandleSetView(const MSG_SET_VIEW *pMsg) {
   T_VIEW_vSetBackgroundLayer(pMsg->layer);
 }
 
+
+// The instrument pages become full-window views, offered while their control
+// item is TRUE; the framework cannot call the registry itself (this folder
+// includes it).
+BOOLEAN s_bRegisterN2kLayer(GUI_DRAW_FUNCTION *pfnDraw, LAYER_ID layer, FOURCHARID fcidControl,
+                            const char *const *pSimString, const char *const *pPOSString) {
+  return U_VIEW_bRegisterLayer(pfnDraw, layer, USED_BY_NONE, 0, fcidControl, TRUE, nullptr, pSimString, pPOSString);
+}
+
 }  // namespace
 
 // ---- Renderer queries and requests -------------------------------------------------
@@ -454,6 +464,7 @@ void T_VIEW_vInit(void) {
   }
   T_VIEW_vCaptureInit();
   NMEA2kSource_bInit();
+  GUI_vSetLayerCalls(&s_bRegisterN2kLayer, &U_VIEW_bUnRegisterLayer);
   GUI_bStart();
   s_pRefreshTimer = L_TIMER_Allocate();
   if (s_pRefreshTimer == nullptr) log_me("T_VIEW: no refresh timer, frames are not paced");

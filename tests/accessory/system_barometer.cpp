@@ -28,12 +28,6 @@ constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 // The graph's frame and segments: colour-table entry 137 in every palette.
 constexpr uint16_t kGraphGrey = 0xB5B4;
 
-uint32_t FloatBits(float f) {
-  uint32_t u = 0;
-  std::memcpy(&u, &f, sizeof u);
-  return u;
-}
-
 class BarometerSystem : public systemtest::AccBusUnitTest {
  protected:
   BarometerSystem() : AccBusUnitTest(VELMAR_EXE, "barometer", "barometer-shots", 100) { speedup_ = 2; }
@@ -50,7 +44,7 @@ TEST_F(BarometerSystem, FoundAlarmsOnARisingHistoryAndShowsItsView) {
                                               {slotOf("SLNG"), 0},
                                               {slotOf("SMDL"), kDefaultModel},
                                               {slotOf("SQCD"), 1},
-                                              {slotOf("SBPA"), FloatBits(1.0f)},
+                                              {slotOf("SBPA"), nvrfile::floatBits(1.0f)},
                                               {slotOf("SIS2"), 0}}));  // a data box left empty
   StartSerialPorts();
   line_ = OpenSerialInput("ttyS1");

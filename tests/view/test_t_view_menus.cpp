@@ -2,9 +2,12 @@
 // selector in the start-up task's "Views" tab, each side of a split view its
 // hot menu with "Active Side" and "Split Position", and removal takes them away.
 // The menu client is replaced by a recorder.
+#include <map>
 #include <mutex>
 #include <string>
 
+#include "Nmea2k/gui.h"
+#include "Nmea2k/view_framework.h"
 #include "texts/text_tables.h"
 #include "menu/u_menu.h"
 #include "view_fixture.h"
@@ -203,5 +206,87 @@ TEST_F(ViewMenus, EachSideOfASplitViewGetsItsSplitControls) {
   for (const MenuCall &c : calls) {
     EXPECT_EQ(c.view, CHART_PLUS_SIDESCAN_VIEW_PRIORITY);
     EXPECT_EQ(c.split, SPLIT_RIGHT_WINDOW);
+  }
+}
+
+namespace {
+
+// The instrument framework's page selectors, as the menu side registers them.
+void s_vRecordPageSelectors(BOOLEAN bRegister) { s_vAdd(Call(bRegister ? "pages on" : "pages off")); }
+void s_vIgnoreOffsetMenu(BOOLEAN, BOOLEAN) {}
+const GUI_MENU_CALLS kPageMenuCalls = {&s_vRecordPageSelectors, &s_vIgnoreOffsetMenu};
+
+struct PageEntry {
+  MENU_TEXT_TABLE name;
+  FOURCHARID setting;
+  LAYER_ID layer;
+  FOURCHARID control;
+};
+const PageEntry kPageEntries[] = {{&N2K_Data_Box, FCID("SVND"), NMEA2K_DATA_VIEW, FCID("IVND")},
+                                  {&N2K_Gauge_View, FCID("SVNG"), NMEA2K_GAGUE_VIEW, FCID("IVNG")},
+                                  {&N2K_Two_Engine_View, FCID("SVNE"), NMEA2K_ENGINE_VIEW, FCID("IVNE")},
+                                  {&N2K_One_Engine_View, FCID("SVN1"), NMEA2K_ONEENGINE_VIEW, FCID("IVN1")}};
+
+class ViewN2kMenus : public ViewMenus {
+ protected:
+  void SetUp() override {
+    ViewMenus::SetUp();
+    GUI_vSetMenuCalls(&kPageMenuCalls);
+  }
+  void TearDown() override {
+    GUI_vResetFrameworkForTest();
+    Settle();
+    GUI_vSetMenuCalls(nullptr);
+    ViewMenus::TearDown();
+  }
+  // The "Views" tab the calls so far leave, title to item; the menus know an
+  // entry by its title, so a second one of the same title replaces the first.
+  static std::map<MENU_TEXT_TABLE, FOURCHARID> ViewsTab() {
+    std::map<MENU_TEXT_TABLE, FOURCHARID> tab;
+    for (const MenuCall &c : Calls()) {
+      if (c.what == "selector" && c.tab == &Startup_Tab_Views) tab[c.name] = c.fcid;
+      if (c.what == "unmain" && c.tab == &Startup_Tab_Views) tab.erase(c.name);
+      for (const PageEntry &p : kPageEntries) {
+        if (c.what == "pages on") tab[p.name] = p.setting;
+        if (c.what == "pages off") tab.erase(p.name);
+      }
+    }
+    return tab;
+  }
+};
+
+}  // namespace
+
+// A fresh unit's reset leaves the pages' control items without text; the
+// pages become layers named after their selectors, and "Views" lists each page
+// once, by its visibility setting, and only while NMEA 2000 data is present.
+TEST_F(ViewN2kMenus, EachPageIsListedInViewsOnceAndOnlyWithData) {
+  for (const PageEntry &p : kPageEntries) H_DATABASE_bUpdateValueBoolean(p.control, FALSE, P_NORMAL);
+  ClearCalls();
+  ASSERT_TRUE(GUI_bRunStart());
+  Settle();
+  for (const PageEntry &p : kPageEntries) {
+    SCOPED_TRACE(p.layer);
+    const LAYER_ITEM *pItem = T_VIEW_pGetLayerList();
+    while (pItem != nullptr && pItem->layer != p.layer) pItem = pItem->next;
+    ASSERT_NE(pItem, nullptr) << "the page is a layer";
+    EXPECT_EQ(pItem->fcidDisplay, p.control);
+    EXPECT_EQ(reinterpret_cast<const void *>(pItem->pString), static_cast<const void *>(p.name))
+        << "the control item carries the page's name";
+  }
+  EXPECT_TRUE(ViewsTab().empty()) << "no NMEA 2000 data: no page in Views";
+
+  const std::map<MENU_TEXT_TABLE, FOURCHARID> kWithData = {{&N2K_Data_Box, FCID("SVND")},
+                                                           {&N2K_Gauge_View, FCID("SVNG")},
+                                                           {&N2K_Two_Engine_View, FCID("SVNE")},
+                                                           {&N2K_One_Engine_View, FCID("SVN1")}};
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    SetU32("SNID", 1);
+    Settle();
+    EXPECT_EQ(ViewsTab(), kWithData);
+    SetU32("SNID", 0);
+    Settle();
+    EXPECT_TRUE(ViewsTab().empty());
   }
 }

@@ -55,14 +55,7 @@ class AccBusUnitTest : public SystemUnitTest {
     return n;
   }
   // A setting's value in the saved settings, if its slot is marked stored.
-  bool Stored(uint32_t slot, uint32_t *pValue) {
-    const auto statbit = ReadFile(DataFile("nvr_statbit.dat"));
-    const auto entries = ReadFile(DataFile("nvr_entries.dat"));
-    const std::vector<unsigned char> s(statbit.begin(), statbit.end()), e(entries.begin(), entries.end());
-    if (!nvrfile::bitSet(s, slot) || e.size() < 4 * size_t(slot) + 4) return false;
-    *pValue = nvrfile::getU32(e, 4 * size_t(slot));
-    return true;
-  }
+  bool Stored(uint32_t slot, uint32_t *pValue) { return nvrfile::stored(DataDir(), slot, pValue); }
   // The last frames the unit sent on the bus, for a failure's message.
   std::string Heard(size_t last = 16) const {
     std::string out = std::to_string(sim_.heard.size()) + " frames heard:";

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -66,6 +67,13 @@ inline bool writeFiles(const std::string &dataDir, const std::map<uint32_t, uint
 inline bool bitSet(const std::vector<unsigned char> &statbit, uint32_t slot) {
   if (statbit.size() < 4 * size_t(slot / 32) + 4) return false;  // words not yet written are clear
   return (getU32(statbit, 4 * size_t(slot / 32)) >> (slot % 32)) & 1u;
+}
+
+// A float setting as its slot holds it: the value's bits.
+inline uint32_t floatBits(float f) {
+  uint32_t u = 0;
+  std::memcpy(&u, &f, sizeof u);
+  return u;
 }
 
 // A slot's value in the settings files of a data directory, when its bit marks

@@ -1,0 +1,125 @@
+// The whole unit in a network of its own ("eth0" a veth inside it), in the
+// normal state, fed by the gateway simulator (velmar-n2kgateway) run in that
+// network: with a 3.0 m shallow alarm and a +0.5 m depth offset, a depth of
+// 2.6 m raises nothing, 2.4 m raises "NMEA2K Shallow Water Alarm" with the
+// general alert's tone, and 4.0 m clears it; the two engine instances leave
+// both engine pages visible in the settings saved when the unit stops.
+#include <linux/input.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace {
+
+constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291, kMetres = 10, kAlertHz = 2070;
+constexpr const char *kShallowRaised = "raised: NMEA2K Shallow Water Alarm";
+constexpr const char *kShallowCleared = "cleared: NMEA2K Shallow Water Alarm";
+
+class N2kGatewaySystem : public systemtest::SystemUnitTest {
+ protected:
+  N2kGatewaySystem() : SystemUnitTest(VELMAR_EXE, "n2kgateway", "n2k-shots", 100) { clockControl_ = true; }
+
+  // A command run inside the unit's network.
+  int InUnitsNetwork(const std::string &command) const {
+    return std::system(("nsenter --net=/proc/" + std::to_string(pid_) + "/ns/net " + command).c_str());
+  }
+  // One round of the gateway's datagrams (heartbeat, depth, both engines, wind,
+  // GPS) with this depth.
+  bool SendRound(float depth) const {
+    return InUnitsNetwork(std::string(N2K_GATEWAY_EXE) + " --host 10.20.0.1 --rounds 1 --depth " +
+                          std::to_string(depth) + " >/dev/null") == 0;
+  }
+  // The unit's clock held: a round, then 250 ms of the unit's time, until the
+  // predicate holds or unitMs have passed (the data stays fresh throughout).
+  bool FeedUntil(float depth, const std::function<bool()> &done, int unitMs) {
+    for (int t = 0; t < unitMs; t += 250) {
+      if (!SendRound(depth)) {
+        ADD_FAILURE() << "the gateway simulator failed";
+        return false;
+      }
+      if (!StepClock(250)) {
+        ADD_FAILURE() << "the unit's clock did not answer";
+        return false;
+      }
+      if (done()) return true;
+    }
+    return done();
+  }
+  // The unit's clock held: stepped 100 ms at a time until the log holds text.
+  bool StepUntilLog(const std::string &text, int unitMs) {
+    for (int t = 0; t < unitMs && Log().find(text) == std::string::npos; t += 100)
+      if (!StepClock(100)) return false;
+    return Log().find(text) != std::string::npos;
+  }
+  size_t Count(const std::string &text) const {
+    const std::string log = Log();
+    size_t n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  }
+  size_t Tones(uint32_t hz) const {
+    size_t n = 0;
+    for (uint32_t t : BuzzerTones()) n += t == hz;
+    return n;
+  }
+  bool Stored(const char (&id)[5], uint32_t *pValue) const {
+    return nvrfile::stored(DataDir(), nvrfile::slotOf(id), pValue);
+  }
+};
+
+}  // namespace
+
+TEST_F(N2kGatewaySystem, ShallowAlarmWithTheDepthOffsetAndBothEnginePagesSaved) {
+  using nvrfile::slotOf;
+  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
+                                              {slotOf("SLNG"), 0},
+                                              {slotOf("SMDL"), kDefaultModel},
+                                              {slotOf("SQCD"), 1},
+                                              {slotOf("SDA1"), nvrfile::floatBits(3.0f)},
+                                              {slotOf("SUDP"), kMetres},
+                                              {slotOf("SOD1"), nvrfile::floatBits(0.5f)}}));
+  Start({"nodisclaimer"});
+  // The clock is held from the start and stepped, so that what the unit does
+  // between the gateway's rounds does not follow the machine's pace.
+  ASSERT_TRUE(HoldClock()) << Log();
+  bool bSplash = false;
+  for (int t = 0; t < 60000 && !bSplash; t += 100) {
+    ASSERT_TRUE(StepClock(100)) << Log();
+    bSplash = systemtest::IsSplash(Shot());
+  }
+  ASSERT_TRUE(bSplash) << Log();
+  Press(KEY_ESC);
+  ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
+  ASSERT_EQ(InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add 10.20.0.1/24 dev eth0 "
+                           "&& ip link set eth0p up && ip link set eth0 up'"),
+            0);
+
+  // 2.6 m + 0.5 m is above 3.0 m: nothing is raised. (Only time shows that
+  // nothing came: five seconds of the unit's once-a-second checks.)
+  FeedUntil(2.6f, [] { return false; }, 5000);
+  EXPECT_EQ(Count(kShallowRaised), 0u) << Log();
+  const size_t tonesBefore = Tones(kAlertHz);
+  EXPECT_EQ(tonesBefore, 0u);
+
+  // 2.4 m + 0.5 m is below: raised, with the general alert.
+  EXPECT_TRUE(FeedUntil(2.4f, [&] { return Count(kShallowRaised) == 1 && Tones(kAlertHz) > tonesBefore; }, 20000))
+      << Log();
+  // 4.0 m: cleared.
+  EXPECT_TRUE(FeedUntil(4.0f, [&] { return Count(kShallowCleared) == 1; }, 20000)) << Log();
+  EXPECT_EQ(Count(kShallowRaised), 1u);
+
+  ASSERT_TRUE(RunClock());
+  kill(pid_, SIGTERM);
+  uint32_t u = 0;
+  EXPECT_EQ(WaitExit(), 2) << Log();
+  EXPECT_TRUE(Stored("SVNE", &u));
+  EXPECT_EQ(u, 1u) << "the two-engine page";
+  EXPECT_TRUE(Stored("SVN1", &u));
+  EXPECT_EQ(u, 1u) << "the one-engine page";
+}
