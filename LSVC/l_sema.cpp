@@ -212,6 +212,12 @@ S32 L_SEMA_WaitSeconds(SEMA sSemaphore, S32 sSeconds) {
 
 S32 L_SEMA_WaitMultiple(const SEMA *spSemaphores) { return s_s32Wait(spSemaphores, nullptr); }
 
+S32 L_SEMA_WaitMultipleTicks(const SEMA *spSemaphores, S32 sTicks) {
+  struct timespec deadline;
+  L_CLOCK_PrepTimeoutTicks(&deadline, sTicks);
+  return s_s32Wait(spSemaphores, &deadline);
+}
+
 void L_SEMA_Debug(void) {
   static const char *const names[4] = {"pending", "waiting", "done", "reset"};
   log_me("semaphore information (%d total)", nsemas);

@@ -2,7 +2,9 @@
 // connections, a message from a stream in bounded pieces, datagrams, and a
 // whole message that arrived by another road.
 #include <sys/select.h>
+#include <sys/socket.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "LSVC/l_clock.h"
@@ -12,8 +14,10 @@
 
 namespace {
 
-constexpr U32 PIECE = 32768;           // bytes per system call
-constexpr int DEFAULT_WAIT_MS = 5000;  // readiness wait per piece of a send
+constexpr U32 PIECE = 32768;  // bytes per system call
+// A send looks at the runtime clock at least this often (real time), so its
+// deadlines follow the unit's clock.
+constexpr int SEND_SLICE_MS = 100;
 
 void s_vDropBlock(GMSG_INFO *pMsgInfo) {
   H_MEMORY_vFree(pMsgInfo->pMsgHeader);
@@ -291,32 +295,51 @@ BOOLEAN GMSG_bSendSocket(GMSG_INFO *pMsgInfo, GSOCKET *s, BOOLEAN bFreeMsgInfo) 
   U8 *block = reinterpret_cast<U8 *>(pMsgInfo->pMsgHeader);
   GMSG_vHeaderToWire(&held, block);
   const int total = static_cast<int>(GMSG_HEADER_SIZE + held.u32MsgSize);
-  int nMs = pMsgInfo->u32TimeoutInMs != 0 ? static_cast<int>(pMsgInfo->u32TimeoutInMs) : DEFAULT_WAIT_MS;
+  // Each piece must go within the caller's wait (GMSG_PIECE_MS when none),
+  // the whole message within GMSG_WHOLE_MS (or that wait, when longer): a
+  // peer that reads slowly costs this message, not the task that sends it.
+  const U64 u64PieceMs = pMsgInfo->u32TimeoutInMs != 0 ? pMsgInfo->u32TimeoutInMs : GMSG_PIECE_MS;
+  const U64 u64WholeMs = u64PieceMs > GMSG_WHOLE_MS ? u64PieceMs : GMSG_WHOLE_MS;
+  const U64 u64StartMs = L_CLOCK_qwGetTimeInMillis();
+  U64 u64PieceStartMs = u64StartMs;
   int sent = 0;
   const char *pcError = nullptr;
   while (sent < total && pcError == nullptr) {
+    const U64 u64NowMs = L_CLOCK_qwGetTimeInMillis();
+    if (u64NowMs - u64StartMs >= u64WholeMs) {
+      pcError = "GMSG_bSendSocket: the whole message passed its deadline";
+      break;
+    }
+    if (u64NowMs - u64PieceStartMs >= u64PieceMs) {
+      pcError = "GMSG_bSendSocket: select() timeout";
+      break;
+    }
     fd_set w, x;
     FD_ZERO(&w);
     FD_ZERO(&x);
     FD_SET(s->nSocket, &w);
     FD_SET(s->nSocket, &x);
-    timeval tv{nMs / 1000, (nMs % 1000) * 1000};
+    timeval tv{0, SEND_SLICE_MS * 1000};
     int ready = select(s->nSocket + 1, nullptr, &w, &x, &tv);
     if (ready < 0) {
       pcError = "GMSG_bSendSocket: select() error.";
     } else if (ready == 0) {
-      pcError = "GMSG_bSendSocket: select() timeout";
+      continue;
     } else if (FD_ISSET(s->nSocket, &x)) {
       pcError = "GMSG_bSendSocket: select() error on socket";
     } else {
-      int left = total - sent;
-      int n = GSOCKET_nSend(s, reinterpret_cast<const char *>(block + sent), left < static_cast<int>(PIECE) ? left : static_cast<int>(PIECE));
-      if (n < 0) {
+      // Never waits inside the call: a blocking socket's send would wait for
+      // the whole piece to be taken, past every deadline.
+      const int left = total - sent;
+      const ssize_t n = send(s->nSocket, block + sent, static_cast<size_t>(left < static_cast<int>(PIECE) ? left : static_cast<int>(PIECE)),
+                             MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR) {
         pcError = "GMSG_bSendSocket: send() error.";
       } else if (n == 0) {
         pcError = "GMSG_bSendSocket: sent 0 bytes on write-ready socket";
-      } else {
-        sent += n;
+      } else if (n > 0) {
+        sent += static_cast<int>(n);
+        u64PieceStartMs = L_CLOCK_qwGetTimeInMillis();
       }
     }
   }

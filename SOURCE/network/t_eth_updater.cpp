@@ -44,6 +44,7 @@ constexpr FOURCHARID ISLP = FCID("ISLP");
 constexpr U32 START_DELAY_MS = 5000;
 constexpr U32 SEARCH_AGAIN_MS = 10000;
 constexpr U32 POLL_MS = 1000;
+constexpr S32 ACCEPT_LOOK_MS = 100;  // how often a free port 50945 is looked at
 constexpr U32 HEADER_BYTES = 512;
 constexpr U32 CRC_PIECE = 4096;
 constexpr char kAuthority[] = "quorvalen";
@@ -453,14 +454,24 @@ void T_ETH_UPDATER_vHandleMessage(GENERIC_MESSAGE *pMsg) {
 
 void T_ETH_UPDATER_vMain(void) {
   T_ETH_UPDATER_vInit();
+  T_ETH_UPDATER_vRun();
+}
+
+void T_ETH_UPDATER_vRun(void) {
   static const SEMA s_aWaitList[] = {SEMA_MBOX_ETH_UPDATER, SEMA_TIMER_ETHUPDATE, 0};
   for (;;) {
-    if (L_SEMA_WaitMultiple(s_aWaitList) == SEMA_MBOX_ETH_UPDATER) {
+    // While port 50945 is open and free, the wait is cut short to look for a
+    // part waiting there: it is taken within moments, not at the next tick
+    // (10 s while searching).
+    const S32 fired = T_ETH_UPDATER_bWatchAutopilotPort() ? L_SEMA_WaitMultipleTicks(s_aWaitList, ACCEPT_LOOK_MS)
+                                                          : L_SEMA_WaitMultiple(s_aWaitList);
+    if (fired == SEMA_MBOX_ETH_UPDATER) {
       while (RTXCMSG *p = L_MBOX_Receive(M_ETHUPDATE))
         T_ETH_UPDATER_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
-    } else {
+    } else if (fired == SEMA_TIMER_ETHUPDATE) {
       T_ETH_UPDATER_vHandleTimer();
     }
+    T_ETH_UPDATER_vTakeWaitingAutopilot();
   }
 }
 

@@ -377,6 +377,24 @@ void T_ETH_UPDATER_vAutopilotProtocol(void) {
   }
 }
 
+BOOLEAN T_ETH_UPDATER_bWatchAutopilotPort(void) {
+  return (s_updater.autopilotListen >= 0 && s_updater.autopilotClient < 0) ? TRUE : FALSE;
+}
+
+BOOLEAN T_ETH_UPDATER_bAcceptAutopilot(void) {
+  if (!T_ETH_UPDATER_bWatchAutopilotPort()) return FALSE;
+  // The port does not block: no part waiting is no part taken.
+  const int fd = accept4(s_updater.autopilotListen, nullptr, nullptr, SOCK_CLOEXEC);
+  if (fd < 0) return FALSE;
+  s_updater.autopilotClient = fd;
+  s_updater.protocol = 0;
+  return TRUE;
+}
+
+void T_ETH_UPDATER_vTakeWaitingAutopilot(void) {
+  if (T_ETH_UPDATER_bAcceptAutopilot()) T_ETH_UPDATER_vAutopilotProtocol();
+}
+
 // ---- The timer's tick ----------------------------------------------------------------------
 
 void T_ETH_UPDATER_vHandleTimer(void) {
@@ -412,12 +430,7 @@ void T_ETH_UPDATER_vHandleTimer(void) {
     }
   }
   if (s_updater.autopilotClient < 0) {
-    const int fd =
-        s_updater.autopilotListen >= 0 ? accept4(s_updater.autopilotListen, nullptr, nullptr, SOCK_CLOEXEC) : -1;
-    if (fd >= 0) {
-      s_updater.autopilotClient = fd;
-      s_updater.protocol = 0;
-    } else {
+    if (!T_ETH_UPDATER_bAcceptAutopilot()) {
       if (s_updater.clientWait > 0) --s_updater.clientWait;
       if (s_bAutopilotRow(s_updater.registered) && s_updater.state == UPDATING && s_updater.clientWait == 0) {
         s_updater.state = SEARCHING;

@@ -31,6 +31,16 @@ TEST(Sema, ListReturnsTheOneSignalledFirst) {
   EXPECT_EQ(34, L_SEMA_WaitMultiple(list));
 }
 
+// A list waited on with a limit: the one signalled even when the limit has
+// passed, else a time-out.
+TEST(Sema, ListWaitWithALimit) {
+  const SEMA list[] = {34, 72, 0};
+  EXPECT_EQ(-lsTIMEOUT, L_SEMA_WaitMultipleTicks(list, 0));
+  ASSERT_EQ(0, L_SEMA_Signal(72));
+  EXPECT_EQ(72, L_SEMA_WaitMultipleTicks(list, 0));
+  EXPECT_EQ(-lsTIMEOUT, L_SEMA_WaitMultipleTicks(list, 0));
+}
+
 TEST(Sema, InvalidNumbersAndLists) {
   for (SEMA s : {0, -1, 281}) {
     SCOPED_TRACE(s);

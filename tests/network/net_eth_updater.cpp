@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_task.h"
 #include "LSVC/l_path.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
@@ -28,6 +29,8 @@
 #include "network/t_eth_updater.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
+#include "t_eth_updater_private.h"
+#include "test_tasks.h"
 
 namespace {
 
@@ -274,6 +277,34 @@ TEST_F(UpdaterNet, ABrokenConnectionAfterTheEndOfTheFileIsAFailure) {
     usleep(50000);
   }
   EXPECT_EQ(T_ETH_UPDATER_eState(), ERROR_UPDATING);
+}
+
+// A part that connects to port 50945 is taken by the running task's own wait,
+// not at its next tick: with the tick put off for an hour, the part is served.
+TEST_F(UpdaterNet, AnAutopilotPartIsTakenBetweenTicks) {
+  constexpr TASK kUpdaterTask = 63;
+  const auto file = UpdateFile(346, 200, 1024);
+  Card(file);
+  T_ETH_UPDATER_vHandleTimer();  // announces the service and opens the port
+  ASSERT_TRUE(T_ETH_UPDATER_bWatchAutopilotPort());
+  T_ETH_UPDATER_vTimer(3600000, 0);
+  ASSERT_EQ(TEST_s32StartTask(kUpdaterTask, T_ETH_UPDATER_vRun), 0);
+  struct END {
+    ~END() {
+      L_TASK_Terminate(kUpdaterTask);
+      EXPECT_TRUE(TEST_bWaitTaskEnded(kUpdaterTask));
+    }
+  } end;
+  accessory_ = NetSpawn(
+      {"python3", NetSourceFile("tests/network/accessory_peer.py"), "autopilot", "10.20.0.1", "C", "100", "0"}, peer_);
+  // The part gives up after 30 s without an answer, so the read ends.
+  std::string last;
+  char buf[128];
+  while (std::fgets(buf, sizeof buf, accessory_.out) != nullptr) {
+    last = buf;
+    if (last.rfind("received", 0) == 0 || last.rfind("closed", 0) == 0 || last.rfind("no ack", 0) == 0) break;
+  }
+  EXPECT_EQ(last, "received 1024 " + std::to_string(Sum(file)) + "\n");
 }
 
 }  // namespace

@@ -2,14 +2,17 @@
 // sockets, whole messages in pieces, a header in pieces, peers that stop or
 // lie about sizes, datagrams, and the Python peer as the sender.
 #include <arpa/inet.h>
+#include <poll.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "net_namespace.h"
 #include "network/gmsg.h"
 #include "network_test_util.h"
@@ -223,10 +226,17 @@ class NetPiecesTest : public ::testing::Test {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
   }
 
-  void Connect() {
+  // nBuffer: when not 0, the accepted end's send buffer and the peer's
+  // receive buffer, so that a peer that does not read soon holds a sender up.
+  void Connect(int nBuffer = 0) {
     GMSG_vDropPartial(&partial);
     const int listener = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_GE(listener, 0);
+    peer = socket(AF_INET, SOCK_STREAM, 0);
+    if (nBuffer != 0) {
+      ASSERT_EQ(setsockopt(listener, SOL_SOCKET, SO_SNDBUF, &nBuffer, sizeof nBuffer), 0);
+      ASSERT_EQ(setsockopt(peer, SOL_SOCKET, SO_RCVBUF, &nBuffer, sizeof nBuffer), 0);
+    }
     sockaddr_in at{};
     at.sin_family = AF_INET;
     at.sin_addr.s_addr = Ip("127.0.0.1");
@@ -234,7 +244,6 @@ class NetPiecesTest : public ::testing::Test {
     ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
     ASSERT_EQ(listen(listener, 1), 0);
     ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr *>(&at), &len), 0);
-    peer = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(connect(peer, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
     server.nSocket = accept(listener, nullptr, nullptr);
     close(listener);
@@ -383,6 +392,80 @@ TEST_F(NetPiecesTest, BadStreamsFailTheTake) {
     peer = -1;
     GSOCKET_bClose(&server);
   }
+}
+
+// A send has GMSG_PIECE_MS for each piece and GMSG_WHOLE_MS for the whole
+// message on the unit's clock: a peer that stops reading, or reads a little
+// now and then, costs that message only. The sending socket blocks, as the
+// network task's connections do. The clock stands still but for the test's
+// steps; the peer reads what a row allows before each.
+TEST_F(NetPiecesTest, ASendEndsAtItsDeadlinesWhateverThePeerReads) {
+  struct ROW {
+    const char *what;
+    size_t readPerStep;  // bytes the peer takes before each step
+    U64 u64StepMs;
+    bool bSent;
+  } rows[] = {
+      {"a peer that stops reading", 0, 1000, false},
+      {"a peer that reads 4 KB every 2 s", 4096, 2000, false},
+      {"a peer that reads all it is given", 1 << 20, 100, true},
+  };
+  constexpr U32 kBody = 200000;
+  constexpr int kMaxSteps = 200;
+  L_CLOCK_vSetSpeedup(1000);
+  L_CLOCK_vHold();
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    Connect(4096);
+    GSOCKET_bSetNonBlocking(&server, FALSE);
+    std::vector<U8> bytes(kBody, 0x77);
+    C_BUFFER body{static_cast<int>(kBody) - 4, bytes.data()};
+    GMSG_INFO out;
+    ASSERT_TRUE(GMSG_bCompose(&out, nullptr, nullptr, GMSG_ID_TEST, &DT_BUFFER, &body, 9, GMSG_NO_TOKEN, 0, FALSE, 0));
+    const size_t total = GMSG_HEADER_SIZE + out.pMsgHeader->u32MsgSize;
+    std::atomic<bool> done{false};
+    std::atomic<int> result{-1};
+    std::thread sender([&] {
+      result = GMSG_bSendSocket(&out, &server, FALSE);
+      done = true;
+    });
+    size_t received = 0;
+    std::vector<U8> buf(1 << 20);
+    int steps = 0;
+    for (; steps < kMaxSteps && !done; ++steps) {
+      // Once the sender has begun, the peer reads its share and the clock moves on.
+      pollfd p{peer, POLLIN, 0};
+      for (int i = 0; i < 100 && !done && poll(&p, 1, 20) == 0; ++i) {
+      }
+      size_t want = row.readPerStep;
+      while (want > 0) {
+        const ssize_t n = recv(peer, buf.data(), want < buf.size() ? want : buf.size(), MSG_DONTWAIT);
+        if (n <= 0) break;
+        received += static_cast<size_t>(n);
+        want -= static_cast<size_t>(n);
+      }
+      L_CLOCK_vStep(row.u64StepMs * 1000000u);
+      for (int i = 0; i < 100 && !done && !L_CLOCK_bHeld(); ++i) poll(nullptr, 0, 2);
+    }
+    // A sender not done by now never will be: the peer closes with bytes
+    // unread, which resets the connection and ends the send.
+    if (!done) {
+      close(peer);
+      peer = -1;
+    }
+    sender.join();
+    ASSERT_LT(steps, kMaxSteps) << "the send did not end on the clock";
+    EXPECT_EQ(result, row.bSent ? TRUE : FALSE);
+    if (!row.bSent) {
+      EXPECT_LT(received, total);
+    }
+    GMSG_bFree(&out);
+    if (peer >= 0) close(peer);
+    peer = -1;
+    GSOCKET_bClose(&server);
+  }
+  L_CLOCK_vRun();
+  L_CLOCK_vSetSpeedup(1);
 }
 
 }  // namespace

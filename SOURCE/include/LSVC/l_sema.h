@@ -14,4 +14,6 @@ S32 L_SEMA_Wait(SEMA sSemaphore);
 S32 L_SEMA_WaitTicks(SEMA sSemaphore, S32 sTicks);
 S32 L_SEMA_WaitSeconds(SEMA sSemaphore, S32 sSeconds);
 S32 L_SEMA_WaitMultiple(const SEMA *spSemaphores);  // the number of the one that fired
+// The same within sTicks of the unit's clock: -lsTIMEOUT when none fired.
+S32 L_SEMA_WaitMultipleTicks(const SEMA *spSemaphores, S32 sTicks);
 void L_SEMA_Debug(void);

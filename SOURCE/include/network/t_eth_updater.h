@@ -85,6 +85,8 @@ constexpr U32 KORVEL_UPDMSG_BYTES = 12;
 // ---- The task -------------------------------------------------------------------------
 void T_ETH_UPDATER_vMain(void);
 void T_ETH_UPDATER_vInit(void);
+// The task's loop after its start: mail, ticks and port 50945.
+void T_ETH_UPDATER_vRun(void);
 // One message of mailbox 66 (released here); one tick of its timer.
 void T_ETH_UPDATER_vHandleMessage(GENERIC_MESSAGE *pMsg);
 void T_ETH_UPDATER_vHandleTimer(void);
@@ -106,6 +108,12 @@ void T_ETH_UPDATER_vRegisterService(const char *pName, S32 s32Version, U32 u32Fi
 BOOLEAN T_ETH_UPDATER_vHandleConnection(void);
 // Looks for the accessories and reads the autopilot parts' versions.
 void T_ETH_UPDATER_vLookForClients(void);
+// TRUE while port 50945 is open and no autopilot part is connected.
+BOOLEAN T_ETH_UPDATER_bWatchAutopilotPort(void);
+// Takes a part waiting on port 50945 when none is connected, never waiting
+// (TRUE when one was taken); the Take form also runs its exchange.
+BOOLEAN T_ETH_UPDATER_bAcceptAutopilot(void);
+void T_ETH_UPDATER_vTakeWaitingAutopilot(void);
 // One autopilot message: its id, or UPDMSG_TIMEOUT, UPDMSG_INVALID, UPDMSG_DONE.
 KORVEL_UPDMSG_ID T_ETH_UPDATER_eKorvelGetMsg(KORVEL_UPDMSG *pUpdMsg);
 // The status layer (CONFIRM_MENU_LAYER).
