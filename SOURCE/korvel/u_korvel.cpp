@@ -12,6 +12,7 @@
 #include "korvel/t_korvel.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
+#include "t_korvel_private.h"
 
 namespace {
 
@@ -194,3 +195,7 @@ BOOLEAN U_NAV_KORVEL_bIsCursorPointCloseForKorvelNav(void) {
   return H_DATABASE_bFetchFloat(FCID("ICBD"), &fDistance, &bValid, nullptr) && bValid ? s_bWithinReach(fDistance)
                                                                                       : FALSE;
 }
+
+// The contour label the navigation task shows becomes the autopilot's active
+// name, set in the caller's thread rather than posted.
+void U_KORVEL_vUpdateContourStr(const char *pcText) { T_KORVEL_vSetActiveStr(pcText); }

@@ -68,24 +68,9 @@ bool IsGone(const Screen &s) { return !s.empty() && s.Count(kFrameFill, 161, 1, 
 
 // The centre of the waypoint blue in a rectangle (y upwards), and how many
 // pixels have it.
-struct Spot {
-  int x = 0, y = 0, n = 0;
-};
+using systemtest::Spot;
 Spot WaypointBlue(const Screen &s, int x0, int y0, int x1, int y1) {
-  Spot c;
-  long sx = 0, sy = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x)
-      if (s.At(x, y) == kWaypointBlue) {
-        sx += x;
-        sy += y;
-        ++c.n;
-      }
-  if (c.n > 0) {
-    c.x = static_cast<int>(sx / c.n);
-    c.y = static_cast<int>(sy / c.n);
-  }
-  return c;
+  return systemtest::ColourCentre(s, kWaypointBlue, x0, y0, x1, y1);
 }
 // "MARK 00" on the full chart view: its symbol east of the boat, right of the
 // data column.
