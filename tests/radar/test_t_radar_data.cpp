@@ -11,7 +11,7 @@
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "radar/t_radar_data.h"
-#include "temp_dir.h"
+#include "radar_fakes.h"
 
 namespace {
 
@@ -188,9 +188,7 @@ TEST(RadarRecords, RecordLayoutRoundTrip) {
 }
 
 TEST_F(RadarData, RecordingsAreNumberedAfterTheExistingOnes) {
-  const std::string dir = testsupport::MakeProcessTempDir("radar-rec");
-  setenv("VELMAR_CWD", dir.c_str(), 1);
-  ASSERT_EQ(std::string(L_UTILS_cpGetPathnamePtr()), dir);
+  const std::string dir = radarfake::WorkDir();
   std::ofstream(dir + "/RadarRecording3") << "earlier";
   std::ofstream(dir + "/RadarRecordingX") << "not a recording";
   auto m = Message(4, 256, 0);
@@ -215,8 +213,7 @@ TEST_F(RadarData, RecordingsAreNumberedAfterTheExistingOnes) {
 }
 
 TEST_F(RadarData, FirstRecordingOfAnEmptyDirectoryIsNumberOne) {
-  const std::string dir = testsupport::MakeProcessTempDir("radar-rec1");
-  setenv("VELMAR_CWD", dir.c_str(), 1);
+  const std::string dir = radarfake::WorkDir();
   auto m = Message(4, 256, 0);
   MESSAGE_NEW_DATA on{};
   on.FourCharId = FCID("CRRD");
