@@ -3,7 +3,9 @@
 // scanner answers on UDP 10001. A standby status brings the default set-up,
 // the presets and the transmission set-up to the scanner and the radar to
 // READY; a model answer 10 loads the MDS10 gain table and sends its gain.
-// Sweeps from the scanner become the picture of the radar view.
+// Sweeps from the scanner become the picture of the radar view; a client unit
+// in the scanner's namespace registers, gets every current value and then the
+// sweeps on the radar group.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,16 +14,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "sema_id.h"
 #include "database/h_database.h"
 #include "fcid.h"
 #include "mbox_id.h"
 #include "net_namespace.h"
 #include "net_tasks.h"
+#include "network/sudp.h"
+#include "network/t_ethernet.h"
 #include "radar/t_radar.h"
 #include "radar/t_radar_data.h"
 #include "radar/t_radar_server.h"
@@ -96,6 +103,18 @@ class RadarScanner : public ::testing::Test {
     inet_pton(AF_INET, "10.20.0.1", &to.sin_addr);
     ASSERT_EQ(sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
               static_cast<ssize_t>(d.size()));
+  }
+
+  // 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn, from sweep first.
+  static std::vector<U8> SweepDatagram(U32 first) {
+    std::vector<U8> d(44 + 4 * 256, 0);
+    d[0] = '{';
+    d[37] = 4;
+    d[39] = 512 >> 8;
+    d[41] = 1024 >> 8;
+    d[42] = static_cast<U8>(first);
+    d[43] = static_cast<U8>(first >> 8);
+    return d;
   }
 
   // The server's socket comes up with its run-system message: say standby
@@ -173,12 +192,7 @@ TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
   H_DATABASE_bUpdateEverythingFloat(FCID("CRRG"), 1.0f, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("SRRI"), 4, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingS32(CVEW, RADAR_VIEW_PRIORITY, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-  // 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn.
-  std::vector<U8> d(44 + 4 * 256, 0);
-  d[0] = '{';
-  d[37] = 4;
-  d[39] = 512 >> 8;
-  d[41] = 1024 >> 8;
+  std::vector<U8> d = SweepDatagram(0);
   for (U32 i = 0; i < 4; ++i)
     for (U32 s = 100; s <= 200; ++s) d[44 + i * 256 + s / 2] |= (s % 2 == 0) ? 0x50 : 0x05;
   BOOLEAN toggle = FALSE;
@@ -216,4 +230,47 @@ TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
   EXPECT_GT(echo[0] * 2, all[0]);
   for (int q = 1; q < 4; ++q) EXPECT_LT(echo[q] * 50, all[q]) << q;
   CheckScreen(s.bm, "radar", "picture_from_scanner");
+}
+
+namespace {
+
+// One line of the client peer's output ("" once it has ended).
+std::string Line(FILE *f) {
+  char b[256];
+  if (std::fgets(b, sizeof b, f) == nullptr) return "";
+  std::string l(b);
+  if (!l.empty() && l.back() == '\n') l.pop_back();
+  return l;
+}
+
+}  // namespace
+
+// A client unit registers over TCP: it gets the 54 current values, the radar
+// state first and the gain table last, and from then on the scanner's sweeps
+// reach it unchanged on the radar group.
+TEST_F(RadarScanner, SweepsReachARegisteredClientOnTheGroup) {
+  ASSERT_FALSE(Standby().empty()) << "the master never answered";
+  L_MBOX_DefineSema(M_SUDPOUT, SEMA_MBOX_SUDPOUT);
+  ASSERT_EQ(TEST_s32StartTask(56, T_SUDP_OUT_vMain), 0);
+  U32 group = 0;
+  T_ETHERNET_vGetMulticastIpAddress(RADAR_SOURCE, &group);
+  char text[INET_ADDRSTRLEN] = "";
+  const in_addr a{group};
+  ASSERT_NE(inet_ntop(AF_INET, &a, text, sizeof text), nullptr);
+  ASSERT_EQ(std::string(text).rfind("239.1.", 0), 0u) << text;
+  const char *src = std::getenv("VELMAR_SOURCE_DIR");
+  const std::string cmd = "ip netns exec " + peer + " python3 " + (src != nullptr ? src : ".") +
+                          "/tests/radar/radar_client_peer.py 10.20.0.2 10.20.0.1 " + text + " 0x1234";
+  FILE *client = popen(cmd.c_str(), "r");
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(Line(client), "listening");
+  EXPECT_EQ(Line(client), "registered");
+  const bool registered = TEST_bWaitUntil([] { return T_RADAR_SERVER_u32ClientCount() == 1; });
+  // Sweeps wait in the client's socket while it reads the current values.
+  if (registered)
+    for (U32 first = 0; first < 16; first += 4) Answer(SweepDatagram(first));
+  EXPECT_EQ(Line(client), "settings 54 first=CRSE last=SG16");
+  EXPECT_EQ(Line(client), "multicast 1068 7b00000000000000");
+  EXPECT_EQ(pclose(client), 0);
+  EXPECT_TRUE(registered);
 }
