@@ -27,6 +27,7 @@
 #include "mbox_id.h"
 #include "net_namespace.h"
 #include "net_tasks.h"
+#include "scanner_peer.h"
 #include "network/sudp.h"
 #include "network/t_ethernet.h"
 #include "radar/t_radar.h"
@@ -40,16 +41,6 @@
 
 namespace {
 
-std::string Hex(const U8 *p, size_t n) {
-  std::string s;
-  char b[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, i == 0 ? "%02X" : " %02X", p[i]);
-    s += b;
-  }
-  return s;
-}
-
 class RadarScanner : public ::testing::Test {
  protected:
   std::string peer = "velmar-radar-" + std::to_string(getpid());
@@ -59,23 +50,8 @@ class RadarScanner : public ::testing::Test {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
     ASSERT_TRUE(NetAddPeerNamespace(peer));
     ASSERT_EQ(std::system("ip addr add 10.20.0.9/24 dev eth0 label eth0:serv && ip route add default dev eth0"), 0);
-    // The scanner's socket lives in the peer namespace.
-    const int home = open("/proc/self/ns/net", O_RDONLY);
-    const int there = open(("/var/run/netns/" + peer).c_str(), O_RDONLY);
-    ASSERT_GE(home, 0);
-    ASSERT_GE(there, 0);
-    ASSERT_EQ(setns(there, CLONE_NEWNET), 0);
-    fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(10001);
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    ASSERT_EQ(setns(home, CLONE_NEWNET), 0);
-    close(home);
-    close(there);
+    fd = scannerpeer::Open(peer);
+    ASSERT_GE(fd, 0);
 
     H_DATABASE_vInit();
     H_DATABASE_bUpdateValueU32(CCST, STATE_NORMAL_RUN, 2);
@@ -96,14 +72,7 @@ class RadarScanner : public ::testing::Test {
     NetRemovePeerNamespace(peer);
   }
 
-  void Answer(std::vector<U8> d) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(10001);
-    inet_pton(AF_INET, "10.20.0.1", &to.sin_addr);
-    ASSERT_EQ(sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
-              static_cast<ssize_t>(d.size()));
-  }
+  void Answer(const std::vector<U8> &d) { ASSERT_TRUE(scannerpeer::Answer(fd, d)); }
 
   // 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn, from sweep first.
   static std::vector<U8> SweepDatagram(U32 first) {
@@ -120,31 +89,16 @@ class RadarScanner : public ::testing::Test {
   // The server's socket comes up with its run-system message: say standby
   // until it answers (bounded); the first datagrams it sent.
   std::vector<std::string> Standby() {
-    std::vector<U8> status(67, 0);
-    status[0] = 0x23;
-    status[1] = 0x9A;
-    status[2] = 0x01;
     std::vector<std::string> got;
     for (int i = 0; i < 50 && got.empty(); ++i) {
-      Answer(status);
+      Answer(scannerpeer::StandbyStatus());
       got = Receive(100, 1);
     }
     return got;
   }
 
   // The datagrams that reach the scanner within ms milliseconds.
-  std::vector<std::string> Receive(int ms, size_t until) {
-    std::vector<std::string> got;
-    pollfd p{fd, POLLIN, 0};
-    for (int i = 0; i < ms / 10 && got.size() < until; ++i) {
-      while (poll(&p, 1, 10) > 0) {
-        U8 b[2048];
-        const ssize_t n = recv(fd, b, sizeof b, 0);
-        if (n > 0) got.push_back(Hex(b, static_cast<size_t>(n)));
-      }
-    }
-    return got;
-  }
+  std::vector<std::string> Receive(int ms, size_t until) { return scannerpeer::Receive(fd, ms, until); }
 };
 
 }  // namespace
