@@ -325,10 +325,19 @@ TEST_F(RadarServer, ClientSettingChanges) {
   EXPECT_EQ(Item(FCID("SRIR")), 3u);
   ASSERT_EQ(radarfake::g_Settings.size(), 1u);  // echoed to the sender too
   EXPECT_EQ(radarfake::g_Settings[0].u32Value, 3u);
+  // A range the scanner cannot reach: the scanner gets its farthest, the
+  // clients the range as asked.
+  radarfake::vReset();
   ClientChange(FCID("CRRG"), U_RADAR_u32FloatBits(36.0f));
   float nm = 0;
   H_DATABASE_bFetchFloat(FCID("CRRG"), &nm, nullptr, nullptr);
   EXPECT_EQ(nm, 36.0f);
+  const auto sent = Sent();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "26 20 AD A0 0D"), sent.end());
+  const auto &echo = radarfake::g_Settings;
+  const auto crrg = std::find_if(echo.begin(), echo.end(), [](const auto &x) { return x.id == FCID("CRRG"); });
+  ASSERT_NE(crrg, echo.end());
+  EXPECT_EQ(U_RADAR_fFromBits(crrg->u32Value), 36.0f);
   ClientChange(FCID("CRXT"), 0);
   BOOLEAN b = TRUE;
   H_DATABASE_bFetchBoolean(FCID("CRXT"), &b, nullptr, nullptr);
