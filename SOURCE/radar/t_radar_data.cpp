@@ -61,7 +61,6 @@ U32 s_u32SectorBlankEnd = 0;
 BOOLEAN s_bRadarDataReadyToggle = FALSE;
 BOOLEAN s_bRadarRecordingOn = FALSE;
 FILE *s_pRecordingFile = nullptr;
-U32 s_u32NextRadarRecordingNumber = 0;  // 0 = not yet looked up in the directory
 TIMER_INFO *s_pRadarDataTimer = nullptr;
 BOOLEAN s_bRunSystemFlag = FALSE;
 BOOLEAN s_bPOS_mode = FALSE;
@@ -125,8 +124,8 @@ void s_vCloseRecording(void) {
   s_pRecordingFile = nullptr;
 }
 
-// The first recording of a run goes on after the highest number already in
-// the directory, so earlier recordings are never overwritten.
+// Each recording goes on after the highest number already in the directory,
+// so earlier recordings, of this run or of earlier ones, are never overwritten.
 U32 s_u32FirstFreeRecordingNumber(const char *pcDir) {
   U32 highest = 0;
   DIR *d = opendir(pcDir);
@@ -317,9 +316,7 @@ BOOLEAN T_RADAR_DATA_bCopyRadarData(U8 *pDataDestination) {
 void T_RADAR_DATA_vRadarRecord(const MSG_RADAR_DATA *pLine) {
   if (s_pRecordingFile == nullptr) {
     const char *dir = L_UTILS_cpGetPathnamePtr();
-    if (s_u32NextRadarRecordingNumber == 0) s_u32NextRadarRecordingNumber = s_u32FirstFreeRecordingNumber(dir);
-    const std::string name = std::string(dir) + "/RadarRecording" + std::to_string(s_u32NextRadarRecordingNumber);
-    ++s_u32NextRadarRecordingNumber;
+    const std::string name = std::string(dir) + "/RadarRecording" + std::to_string(s_u32FirstFreeRecordingNumber(dir));
     s_pRecordingFile = std::fopen(name.c_str(), "wb");
     log_me("radar: recording to %s%s", name.c_str(), s_pRecordingFile == nullptr ? " (cannot open)" : "");
     return;

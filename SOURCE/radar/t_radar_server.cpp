@@ -677,6 +677,21 @@ BOOLEAN s_bSetupNetworkInterface(BOOLEAN bIsRadarMaster) {
 
 }  // namespace
 
+namespace {
+
+// Without a scanner the radar plays the recording in the working directory.
+void s_vStartSimulatedRadar(void) {
+  T_RADAR_SERVER_vSetRadarState(RADAR_STATE_STANDBY);
+  s.bSimulateRadarData = TRUE;
+  const std::string name = std::string(L_UTILS_cpGetPathnamePtr()) + "/RadarRecording";
+  if (s.pRadarPlaybackFile == nullptr) s.pRadarPlaybackFile = std::fopen(name.c_str(), "rb");
+  T_RADAR_SERVER_vSetRadarState(RADAR_STATE_READY);
+  s_vWriteU32(radar_id::SRMC, 6, PRIO_SETTING);
+  s_vStartTimer(5000, 5000, SEMA_TIMER_RADAR_WARMUP);
+}
+
+}  // namespace
+
 BOOLEAN T_RADAR_SERVER_bHandleRunSystem(void) {
   U32 address = 0;
   BOOLEAN bIsRadarMaster = T_SLP_CLIENT_bIsRadarMaster(&address);
@@ -691,13 +706,7 @@ BOOLEAN T_RADAR_SERVER_bHandleRunSystem(void) {
         s_vStartTimer(10000, 10000, SEMA_TIMER_RADAR_HEARTBEAT);
         s_vStartTimer(5000, 5000, SEMA_TIMER_RADAR_WARMUP);
       } else if (s.u32SystemState == STATE_SIMULATION || s.u32SystemState == STATE_POINT_OF_SALE) {
-        T_RADAR_SERVER_vSetRadarState(RADAR_STATE_STANDBY);
-        s.bSimulateRadarData = TRUE;
-        const std::string name = std::string(L_UTILS_cpGetPathnamePtr()) + "/RadarRecording";
-        if (s.pRadarPlaybackFile == nullptr) s.pRadarPlaybackFile = std::fopen(name.c_str(), "rb");
-        T_RADAR_SERVER_vSetRadarState(RADAR_STATE_READY);
-        s_vWriteU32(radar_id::SRMC, 6, PRIO_SETTING);
-        s_vStartTimer(5000, 5000, SEMA_TIMER_RADAR_WARMUP);
+        s_vStartSimulatedRadar();
       }
       s.bFirstTime = FALSE;
     }
@@ -886,4 +895,5 @@ void T_RADAR_SERVER_vTestSetup(U32 u32MulticastAddress, U32 u32SystemState) {
   s.bRunning = TRUE;
   s.bRegistered = TRUE;
   radar_server::vCreateClientList();
+  if (u32SystemState == STATE_SIMULATION || u32SystemState == STATE_POINT_OF_SALE) s_vStartSimulatedRadar();
 }

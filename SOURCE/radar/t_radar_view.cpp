@@ -235,15 +235,25 @@ void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w) {
   const S32 e = w.s32ClipLeft < 160 ? 160 : 0;
   const S32 c0 = 511 - (width - e) / 2 - e, r0 = 511 - height / 2;
   const COLOR *pal = s_aRadarColorPalette[s_eRadarColorPalette];
-  for (S32 i = 0; i < width; ++i) {
-    const S32 c = c0 + i;
-    if (c < 0 || c >= static_cast<S32>(RADAR_IMAGE_SIZE)) continue;
-    const U8 *col = &s_RadarImageData[static_cast<size_t>(c) * RADAR_IMAGE_SIZE];
-    for (S32 y = 0; y < height; ++y) {
-      const S32 r = r0 + y;
-      if (r < 0 || r >= static_cast<S32>(RADAR_IMAGE_SIZE)) continue;
-      const U8 v = col[r];
-      if (v != 0 && v <= 8) G_PIXEL_vPut(pBitmap, w.s32ClipLeft + i, y, pal[v]);
+  constexpr S32 kLast = static_cast<S32>(RADAR_IMAGE_SIZE) - 1;
+  // The columns and rows both in the picture and in the bitmap's clip, so
+  // that the loops below need no test per pixel.
+  const S32 iLo = std::max({0, -c0, pBitmap->s32ClipLeft - w.s32ClipLeft});
+  const S32 iHi = std::min({width - 1, kLast - c0, pBitmap->s32ClipRight - w.s32ClipLeft});
+  const S32 yLo = std::max({0, -r0, pBitmap->s32ClipBottom});
+  const S32 yHi = std::min({height - 1, kLast - r0, pBitmap->s32ClipTop});
+  if (iLo > iHi || yLo > yHi) return;
+  COLOR *pixels = reinterpret_cast<COLOR *>(pBitmap->pBuffer);
+  const ptrdiff_t stride = static_cast<ptrdiff_t>(pBitmap->__u32PixelWidthOfBuffer);
+  const ptrdiff_t topRow = static_cast<ptrdiff_t>(pBitmap->pixels_high_full_screen) - 1;
+  // The picture is stored column by column: a column at a time reads it in
+  // order, the page one row apart each step.
+  for (S32 i = iLo; i <= iHi; ++i) {
+    const U8 *src = &s_RadarImageData[static_cast<size_t>(c0 + i) * RADAR_IMAGE_SIZE + static_cast<size_t>(r0)];
+    COLOR *dst = pixels + topRow * stride + w.s32ClipLeft + i;
+    for (S32 y = yLo; y <= yHi; ++y) {
+      const U8 v = src[y];
+      if (v != 0 && v <= 8) dst[-y * stride] = pal[v];
     }
   }
 }

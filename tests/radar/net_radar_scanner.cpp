@@ -3,7 +3,9 @@
 // scanner answers on UDP 10001. A standby status brings the default set-up,
 // the presets and the transmission set-up to the scanner and the radar to
 // READY; a model answer 10 loads the MDS10 gain table and sends its gain.
-// Sweeps from the scanner become the picture of the radar view.
+// Sweeps from the scanner become the picture of the radar view; a client unit
+// in the scanner's namespace registers, gets every current value and then the
+// sweeps on the radar group.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -12,16 +14,22 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "sema_id.h"
 #include "database/h_database.h"
 #include "fcid.h"
 #include "mbox_id.h"
 #include "net_namespace.h"
 #include "net_tasks.h"
+#include "scanner_peer.h"
+#include "network/sudp.h"
+#include "network/t_ethernet.h"
 #include "radar/t_radar.h"
 #include "radar/t_radar_data.h"
 #include "radar/t_radar_server.h"
@@ -33,16 +41,6 @@
 
 namespace {
 
-std::string Hex(const U8 *p, size_t n) {
-  std::string s;
-  char b[4];
-  for (size_t i = 0; i < n; ++i) {
-    std::snprintf(b, sizeof b, i == 0 ? "%02X" : " %02X", p[i]);
-    s += b;
-  }
-  return s;
-}
-
 class RadarScanner : public ::testing::Test {
  protected:
   std::string peer = "velmar-radar-" + std::to_string(getpid());
@@ -52,23 +50,8 @@ class RadarScanner : public ::testing::Test {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for a private network namespace";
     ASSERT_TRUE(NetAddPeerNamespace(peer));
     ASSERT_EQ(std::system("ip addr add 10.20.0.9/24 dev eth0 label eth0:serv && ip route add default dev eth0"), 0);
-    // The scanner's socket lives in the peer namespace.
-    const int home = open("/proc/self/ns/net", O_RDONLY);
-    const int there = open(("/var/run/netns/" + peer).c_str(), O_RDONLY);
-    ASSERT_GE(home, 0);
-    ASSERT_GE(there, 0);
-    ASSERT_EQ(setns(there, CLONE_NEWNET), 0);
-    fd = socket(AF_INET, SOCK_DGRAM, 0);
-    const int on = 1;
-    setsockopt(fd, SOL_SOCKET, SO_BROADCAST, &on, sizeof on);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_port = htons(10001);
-    a.sin_addr.s_addr = htonl(INADDR_ANY);
-    ASSERT_EQ(bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-    ASSERT_EQ(setns(home, CLONE_NEWNET), 0);
-    close(home);
-    close(there);
+    fd = scannerpeer::Open(peer);
+    ASSERT_GE(fd, 0);
 
     H_DATABASE_vInit();
     H_DATABASE_bUpdateValueU32(CCST, STATE_NORMAL_RUN, 2);
@@ -89,43 +72,33 @@ class RadarScanner : public ::testing::Test {
     NetRemovePeerNamespace(peer);
   }
 
-  void Answer(std::vector<U8> d) {
-    sockaddr_in to{};
-    to.sin_family = AF_INET;
-    to.sin_port = htons(10001);
-    inet_pton(AF_INET, "10.20.0.1", &to.sin_addr);
-    ASSERT_EQ(sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to),
-              static_cast<ssize_t>(d.size()));
+  void Answer(const std::vector<U8> &d) { ASSERT_TRUE(scannerpeer::Answer(fd, d)); }
+
+  // 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn, from sweep first.
+  static std::vector<U8> SweepDatagram(U32 first) {
+    std::vector<U8> d(44 + 4 * 256, 0);
+    d[0] = '{';
+    d[37] = 4;
+    d[39] = 512 >> 8;
+    d[41] = 1024 >> 8;
+    d[42] = static_cast<U8>(first);
+    d[43] = static_cast<U8>(first >> 8);
+    return d;
   }
 
   // The server's socket comes up with its run-system message: say standby
   // until it answers (bounded); the first datagrams it sent.
   std::vector<std::string> Standby() {
-    std::vector<U8> status(67, 0);
-    status[0] = 0x23;
-    status[1] = 0x9A;
-    status[2] = 0x01;
     std::vector<std::string> got;
     for (int i = 0; i < 50 && got.empty(); ++i) {
-      Answer(status);
+      Answer(scannerpeer::StandbyStatus());
       got = Receive(100, 1);
     }
     return got;
   }
 
   // The datagrams that reach the scanner within ms milliseconds.
-  std::vector<std::string> Receive(int ms, size_t until) {
-    std::vector<std::string> got;
-    pollfd p{fd, POLLIN, 0};
-    for (int i = 0; i < ms / 10 && got.size() < until; ++i) {
-      while (poll(&p, 1, 10) > 0) {
-        U8 b[2048];
-        const ssize_t n = recv(fd, b, sizeof b, 0);
-        if (n > 0) got.push_back(Hex(b, static_cast<size_t>(n)));
-      }
-    }
-    return got;
-  }
+  std::vector<std::string> Receive(int ms, size_t until) { return scannerpeer::Receive(fd, ms, until); }
 };
 
 }  // namespace
@@ -173,12 +146,7 @@ TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
   H_DATABASE_bUpdateEverythingFloat(FCID("CRRG"), 1.0f, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("SRRI"), 4, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingS32(CVEW, RADAR_VIEW_PRIORITY, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-  // 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn.
-  std::vector<U8> d(44 + 4 * 256, 0);
-  d[0] = '{';
-  d[37] = 4;
-  d[39] = 512 >> 8;
-  d[41] = 1024 >> 8;
+  std::vector<U8> d = SweepDatagram(0);
   for (U32 i = 0; i < 4; ++i)
     for (U32 s = 100; s <= 200; ++s) d[44 + i * 256 + s / 2] |= (s % 2 == 0) ? 0x50 : 0x05;
   BOOLEAN toggle = FALSE;
@@ -216,4 +184,47 @@ TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
   EXPECT_GT(echo[0] * 2, all[0]);
   for (int q = 1; q < 4; ++q) EXPECT_LT(echo[q] * 50, all[q]) << q;
   CheckScreen(s.bm, "radar", "picture_from_scanner");
+}
+
+namespace {
+
+// One line of the client peer's output ("" once it has ended).
+std::string Line(FILE *f) {
+  char b[256];
+  if (std::fgets(b, sizeof b, f) == nullptr) return "";
+  std::string l(b);
+  if (!l.empty() && l.back() == '\n') l.pop_back();
+  return l;
+}
+
+}  // namespace
+
+// A client unit registers over TCP: it gets the 54 current values, the radar
+// state first and the gain table last, and from then on the scanner's sweeps
+// reach it unchanged on the radar group.
+TEST_F(RadarScanner, SweepsReachARegisteredClientOnTheGroup) {
+  ASSERT_FALSE(Standby().empty()) << "the master never answered";
+  L_MBOX_DefineSema(M_SUDPOUT, SEMA_MBOX_SUDPOUT);
+  ASSERT_EQ(TEST_s32StartTask(56, T_SUDP_OUT_vMain), 0);
+  U32 group = 0;
+  T_ETHERNET_vGetMulticastIpAddress(RADAR_SOURCE, &group);
+  char text[INET_ADDRSTRLEN] = "";
+  const in_addr a{group};
+  ASSERT_NE(inet_ntop(AF_INET, &a, text, sizeof text), nullptr);
+  ASSERT_EQ(std::string(text).rfind("239.1.", 0), 0u) << text;
+  const char *src = std::getenv("VELMAR_SOURCE_DIR");
+  const std::string cmd = "ip netns exec " + peer + " python3 " + (src != nullptr ? src : ".") +
+                          "/tests/radar/radar_client_peer.py 10.20.0.2 10.20.0.1 " + text + " 0x1234";
+  FILE *client = popen(cmd.c_str(), "r");
+  ASSERT_NE(client, nullptr);
+  EXPECT_EQ(Line(client), "listening");
+  EXPECT_EQ(Line(client), "registered");
+  const bool registered = TEST_bWaitUntil([] { return T_RADAR_SERVER_u32ClientCount() == 1; });
+  // Sweeps wait in the client's socket while it reads the current values.
+  if (registered)
+    for (U32 first = 0; first < 16; first += 4) Answer(SweepDatagram(first));
+  EXPECT_EQ(Line(client), "settings 54 first=CRSE last=SG16");
+  EXPECT_EQ(Line(client), "multicast 1068 7b00000000000000");
+  EXPECT_EQ(pclose(client), 0);
+  EXPECT_TRUE(registered);
 }

@@ -10,8 +10,9 @@
 
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
+#include "layer_id.h"
 #include "radar/t_radar_data.h"
-#include "temp_dir.h"
+#include "radar_fakes.h"
 
 namespace {
 
@@ -188,9 +189,7 @@ TEST(RadarRecords, RecordLayoutRoundTrip) {
 }
 
 TEST_F(RadarData, RecordingsAreNumberedAfterTheExistingOnes) {
-  const std::string dir = testsupport::MakeProcessTempDir("radar-rec");
-  setenv("VELMAR_CWD", dir.c_str(), 1);
-  ASSERT_EQ(std::string(L_UTILS_cpGetPathnamePtr()), dir);
+  const std::string dir = radarfake::WorkDir();
   std::ofstream(dir + "/RadarRecording3") << "earlier";
   std::ofstream(dir + "/RadarRecordingX") << "not a recording";
   auto m = Message(4, 256, 0);
@@ -215,8 +214,7 @@ TEST_F(RadarData, RecordingsAreNumberedAfterTheExistingOnes) {
 }
 
 TEST_F(RadarData, FirstRecordingOfAnEmptyDirectoryIsNumberOne) {
-  const std::string dir = testsupport::MakeProcessTempDir("radar-rec1");
-  setenv("VELMAR_CWD", dir.c_str(), 1);
+  const std::string dir = radarfake::WorkDir();
   auto m = Message(4, 256, 0);
   MESSAGE_NEW_DATA on{};
   on.FourCharId = FCID("CRRD");
@@ -230,4 +228,66 @@ TEST_F(RadarData, FirstRecordingOfAnEmptyDirectoryIsNumberOne) {
   }
   EXPECT_TRUE(std::filesystem::exists(dir + "/RadarRecording1"));
   EXPECT_TRUE(std::filesystem::exists(dir + "/RadarRecording2"));
+}
+
+namespace {
+
+void Note(FOURCHARID id, U32 v) {
+  MESSAGE_NEW_DATA m{};
+  m.FourCharId = id;
+  m.dbValue.u32Val = v;
+  T_RADAR_DATA_vHandleNewData(&m);
+}
+
+}  // namespace
+
+// A picture made while transmitting; then a new radar state keeps it or
+// clears it (picture, waiting sweeps and the display timer alike).
+TEST_F(RadarData, RadarStateKeepsOrClearsThePicture) {
+  struct {
+    const char *what;
+    U32 timed;
+    RADAR_STATE state;
+    bool kept;
+  } const cases[] = {
+      {"pause of a timed transmission", 1, RADAR_STATE_READY, true},
+      {"ready", 0, RADAR_STATE_READY, false},
+      {"standby", 0, RADAR_STATE_STANDBY, false},
+      {"warming up", 0, RADAR_STATE_WARMING_UP, false},
+      {"scanner lost", 0, RADAR_STATE_NOT_PRESENT, false},
+      {"manual tuning", 0, RADAR_STATE_MANUAL_TUNE, false},
+      {"automatic tuning", 0, RADAR_STATE_AUTO_TUNE, true},
+      {"still active", 1, RADAR_STATE_ACTIVE, true},
+  };
+  for (const auto &c : cases) {
+    T_RADAR_DATA_vClearAll();
+    Note(FCID("CRXT"), c.timed);
+    Note(CVEW, RADAR_VIEW_PRIORITY);
+    Note(FCID("CRSE"), RADAR_STATE_ACTIVE);
+    T_RADAR_DATA_vProcessRadarData(Message(4, 256, 0).get());
+    EXPECT_TRUE(T_RADAR_DATA_bTimerRunning()) << c.what;
+    T_RADAR_DATA_vHandleTimer();
+    ASSERT_EQ(T_RADAR_DATA_u8Pixel(511, 511 + 100), 5) << c.what;  // line 0, sample 100
+    T_RADAR_DATA_vProcessRadarData(Message(4, 256, 4).get());  // waiting for the next picture
+    Note(FCID("CRSE"), c.state);
+    EXPECT_EQ(T_RADAR_DATA_u8Pixel(511, 511 + 100), c.kept ? 5 : 0) << c.what;
+    EXPECT_EQ(T_RADAR_DATA_s32WaitingLines(), c.kept ? 4 : 0) << c.what;
+    EXPECT_EQ(T_RADAR_DATA_bTimerRunning() != FALSE, c.kept) << c.what;
+    T_RADAR_DATA_vHandleShutdown();
+  }
+}
+
+// Leaving the radar views stops the pictures; sweeps that come meanwhile are
+// not kept.
+TEST_F(RadarData, OtherViewsStopThePictureAndDropSweeps) {
+  Note(CVEW, RADAR_PLUS_CHART_VIEW_PRIORITY);
+  T_RADAR_DATA_vProcessRadarData(Message(4, 256, 0).get());
+  EXPECT_TRUE(T_RADAR_DATA_bTimerRunning());
+  EXPECT_EQ(T_RADAR_DATA_s32WaitingLines(), 4);
+  T_RADAR_DATA_vHandleTimer();
+  Note(CVEW, RADAR_VIEW_PRIORITY - 1);
+  EXPECT_FALSE(T_RADAR_DATA_bTimerRunning());
+  T_RADAR_DATA_vProcessRadarData(Message(4, 256, 8).get());
+  EXPECT_EQ(T_RADAR_DATA_s32WaitingLines(), 0);
+  EXPECT_FALSE(T_RADAR_DATA_bTimerRunning());
 }

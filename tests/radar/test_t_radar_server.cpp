@@ -6,14 +6,21 @@
 #include <algorithm>
 #include <cstring>
 
+#include <poll.h>
+
+#include <fstream>
+
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "database/h_database.h"
 #include "layer_id.h"
 #include "mbox_id.h"
+#include "radar/t_radar_data.h"
 #include "radar/t_radar_server.h"
 #include "radar/u_radar_server.h"
 #include "radar_fakes.h"
 #include "runtime/h_memory.h"
+#include "sema_id.h"
 #include "system_state.h"
 
 using radarfake::Bytes;
@@ -33,7 +40,15 @@ class RadarServer : public ::testing::Test {
     Pump();
     radarfake::vReset();
   }
-  void TearDown() override { Drain(M_RADAR_DATA); }
+  // Shut-down stops the server's timers and closes a recording being played.
+  void TearDown() override {
+    auto *down = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+    std::memset(static_cast<void *>(down), 0, sizeof *down);
+    down->Cmd = CMD_ID_SHUTDOWN;
+    T_RADAR_SERVER_vHandleMailbox(M_RADAR_SERVER, &down->msghdr);
+    Drain(M_RADAR_SERVER);
+    Drain(M_RADAR_DATA);
+  }
 
   // The server's mailbox as its loop drains it (bounded).
   static void Pump() {
@@ -64,6 +79,11 @@ class RadarServer : public ::testing::Test {
     H_DATABASE_bUpdateValueFloat(id, v, 2);
     Pump();
   }
+  static BOOLEAN Flag(FOURCHARID id) {
+    BOOLEAN b = FALSE;
+    H_DATABASE_bFetchBoolean(id, &b, nullptr, nullptr);
+    return b;
+  }
   static U32 Item(FOURCHARID id) {
     U32 v = 0;
     H_DATABASE_bFetchU32(id, &v, nullptr, nullptr);
@@ -77,6 +97,14 @@ class RadarServer : public ::testing::Test {
     info.pMsgHeader = &h;
     info.pStructMsg = &req;
     T_RADAR_SERVER_bHandleNewRegisterRequest(M_RADAR_SERVER_TCP, &info, nullptr, nullptr);
+  }
+  // A client's setting change as the server's map hands it over.
+  static void ClientChange(FOURCHARID id, U32 v) {
+    RADAR_SETTING_CHANGE c{CMD_ID_RADAR_SETTING_CHANGE, id, v, TRUE};
+    GMSG_INFO info{};
+    info.pStructMsg = &c;
+    T_RADAR_SERVER_bHandleSettingChange(M_RADAR_SERVER_TCP, &info, nullptr, nullptr);
+    Pump();
   }
   static std::vector<std::string> Sent() {
     std::vector<std::string> v;
@@ -291,25 +319,180 @@ TEST_F(RadarServer, SweepsGoToTheGroupOnlyWithClients) {
 }
 
 TEST_F(RadarServer, ClientSettingChanges) {
-  auto change = [](FOURCHARID id, U32 v) {
-    RADAR_SETTING_CHANGE c{CMD_ID_RADAR_SETTING_CHANGE, id, v, TRUE};
-    GMSG_INFO info{};
-    info.pStructMsg = &c;
-    T_RADAR_SERVER_bHandleSettingChange(M_RADAR_SERVER_TCP, &info, nullptr, nullptr);
-    Pump();
-  };
   Register(0x0A000002, 0x1234);
   radarfake::vReset();
-  change(FCID("SRIR"), 3);
+  ClientChange(FCID("SRIR"), 3);
   EXPECT_EQ(Item(FCID("SRIR")), 3u);
   ASSERT_EQ(radarfake::g_Settings.size(), 1u);  // echoed to the sender too
   EXPECT_EQ(radarfake::g_Settings[0].u32Value, 3u);
-  change(FCID("CRRG"), U_RADAR_u32FloatBits(36.0f));
+  // A range the scanner cannot reach: the scanner gets its farthest, the
+  // clients the range as asked.
+  radarfake::vReset();
+  ClientChange(FCID("CRRG"), U_RADAR_u32FloatBits(36.0f));
   float nm = 0;
   H_DATABASE_bFetchFloat(FCID("CRRG"), &nm, nullptr, nullptr);
   EXPECT_EQ(nm, 36.0f);
-  change(FCID("CRXT"), 0);
+  const auto sent = Sent();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "26 20 AD A0 0D"), sent.end());
+  const auto &echo = radarfake::g_Settings;
+  const auto crrg = std::find_if(echo.begin(), echo.end(), [](const auto &x) { return x.id == FCID("CRRG"); });
+  ASSERT_NE(crrg, echo.end());
+  EXPECT_EQ(U_RADAR_fFromBits(crrg->u32Value), 36.0f);
+  ClientChange(FCID("CRXT"), 0);
   BOOLEAN b = TRUE;
   H_DATABASE_bFetchBoolean(FCID("CRXT"), &b, nullptr, nullptr);
   EXPECT_FALSE(b);
+}
+
+TEST_F(RadarServer, HeartbeatAnswerEndsTransmissionOnlyOutsideATimedOne) {
+  const auto heartbeat = Bytes({0x23, 0xAB, 0x11, 0x0D});
+  Set(FCID("CRXT"), 1);  // timed transmission: set-up, then transmission on
+  EXPECT_TRUE(Flag(FCID("CRXM")));
+  Scanner(SweepDatagram(0));
+  ASSERT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_ACTIVE);
+  Scanner(heartbeat);
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_ACTIVE);
+  EXPECT_TRUE(Flag(FCID("CRXM")));
+
+  H_DATABASE_bUpdateEverythingBoolean(FCID("CRXT"), FALSE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  Pump();
+  radarfake::vReset();
+  Scanner(heartbeat);
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_READY);
+  EXPECT_FALSE(Flag(FCID("CRXM")));
+  EXPECT_EQ(Sent(), std::vector<std::string>{"26 74 00 0D"});
+}
+
+// The heartbeat timer on the unit's clock, held and stepped: a heartbeat each
+// time, the scanner lost after more than 30 s of silence (transmission ended
+// first), an automatic tuning failed after more than 20 s.
+TEST_F(RadarServer, HeartbeatTimerFindsSilenceAndStuckTuning) {
+  const U32 pace = L_CLOCK_u32Speedup();
+  L_CLOCK_vSetSpeedup(1000);
+  L_CLOCK_vHold();
+  auto step = [](U32 seconds) {
+    L_CLOCK_vStep(static_cast<U64>(seconds) * 1000000000u);
+    for (int i = 0; i < 5000 && !L_CLOCK_bHeld(); ++i) poll(nullptr, 0, 1);
+    ASSERT_TRUE(L_CLOCK_bHeld());
+  };
+  auto tick = [] {
+    radarfake::vReset();
+    T_RADAR_SERVER_vHandleSema(SEMA_TIMER_RADAR_HEARTBEAT);
+    Pump();
+    return Sent();
+  };
+  step(2);  // past the unit's first second, whose reading stands for "no answer yet"
+  Set(FCID("CRXM"), 1);
+  Scanner(SweepDatagram(0));
+  ASSERT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_ACTIVE);
+  step(30);
+  EXPECT_EQ(tick(), std::vector<std::string>{"26 AB 11 0D"});
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_ACTIVE);
+  step(1);
+  EXPECT_EQ(tick(), (std::vector<std::string>{"26 AB 11 0D", "26 74 00 0D"}));
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_NOT_PRESENT);
+  EXPECT_FALSE(Flag(FCID("CRXM")));
+  step(60);  // no answer seen since: nothing more to lose
+  EXPECT_EQ(tick(), std::vector<std::string>{"26 AB 11 0D"});
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_NOT_PRESENT);
+
+  Set(FCID("CRAT"), 1);
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_AUTO_TUNE);
+  step(20);
+  tick();
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_AUTO_TUNE);
+  step(1);
+  tick();
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_TUNE_FAIL);
+  L_CLOCK_vRun();
+  L_CLOCK_vSetSpeedup(pace);
+}
+
+namespace {
+
+std::vector<U8> Record(U32 rangeIdx, U32 gain, U32 firstSweep) {
+  MSG_RADAR_DATA m{};
+  m.header.Cmd = CMD_ID_RADAR_DATA;
+  m.u32Step = 4;
+  m.u32SweepPosition = firstSweep;
+  m.u32DataLen = 1068;
+  m.u32SweepsPerRevolution = 1024;
+  m.u32SweepsPerPacket = 4;
+  m.u32RangeIdx = rangeIdx;
+  m.u32Gain = gain;
+  const auto d = SweepDatagram(firstSweep);
+  std::memcpy(m.u32Data, d.data(), d.size());
+  std::vector<U8> rec(RADAR_RECORD_SIZE);
+  U_RADAR_vEncodeRecord(&m, rec.data());
+  return rec;
+}
+
+}  // namespace
+
+// In simulation the recording plays without a scanner: a good record sets the
+// range and gain and goes to the group and the picture; a record with a range
+// index the table lacks and 4 stray bytes are skipped; the end starts it over.
+TEST_F(RadarServer, SimulationPlaysTheRecordingInALoop) {
+  const std::string dir = radarfake::WorkDir();
+  {
+    std::ofstream f(dir + "/RadarRecording", std::ios::binary);
+    for (const auto &r : {Record(4, 90, 0), Record(17, 90, 4), Bytes({'X', 'X', 'X', 'X'}), Record(16, 60, 8)})
+      f.write(reinterpret_cast<const char *>(r.data()), static_cast<std::streamsize>(r.size()));
+  }
+  H_DATABASE_vInit();
+  T_RADAR_SERVER_vInit();
+  T_RADAR_SERVER_vTestSetup(GROUP, STATE_SIMULATION);
+  Pump();
+  EXPECT_EQ(Item(FCID("CRSE")), static_cast<U32>(RADAR_STATE_READY));
+  EXPECT_EQ(Item(FCID("SRMC")), 6u);
+  Set(CVEW, RADAR_VIEW_PRIORITY);
+  Register(0x0A000002, 0x1234);
+  Set(FCID("CRXM"), 1);
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_ACTIVE);
+  Drain(M_RADAR_DATA);
+
+  struct {
+    float nm;       // 'CRRG' after the tick (0: unchanged)
+    int toPicture;  // messages to the radar data task
+    int first;      // first sweep multicast (-1: nothing)
+  } const ticks[] = {{1.0f, 1, 0}, {0, 0, -1}, {0, 0, -1}, {48.0f, 1, 8}, {0, 0, -1}, {1.0f, 1, 0}};
+  for (size_t i = 0; i < sizeof ticks / sizeof ticks[0]; ++i) {
+    radarfake::vReset();
+    T_RADAR_SERVER_vHandleSema(SEMA_TIMER_RADAR_PLAYBACK);
+    Pump();
+    EXPECT_EQ(Drain(M_RADAR_DATA), ticks[i].toPicture) << i;
+    if (ticks[i].first < 0) {
+      EXPECT_TRUE(radarfake::g_Multicasts.empty()) << i;
+    } else {
+      ASSERT_EQ(radarfake::g_Multicasts.size(), 1u) << i;
+      EXPECT_EQ(radarfake::g_Multicasts[0].bytes, SweepDatagram(static_cast<U32>(ticks[i].first))) << i;
+    }
+    if (ticks[i].nm != 0) {
+      float nm = 0;
+      H_DATABASE_bFetchFloat(FCID("CRRG"), &nm, nullptr, nullptr);
+      EXPECT_EQ(nm, ticks[i].nm) << i;
+    }
+  }
+  Set(FCID("CRXM"), 0);
+  EXPECT_EQ(T_RADAR_SERVER_eRadarState(), RADAR_STATE_READY);
+  radarfake::vReset();
+  T_RADAR_SERVER_vHandleSema(SEMA_TIMER_RADAR_PLAYBACK);
+  EXPECT_TRUE(radarfake::g_Multicasts.empty());
+}
+
+// A client's 'CRXM' 0 ends transmission and the timed transmission with it;
+// its 'CRXT' 0 changes nothing.
+TEST_F(RadarServer, ClientStopsTransmissionButCannotEndTimedAlone) {
+  ClientChange(FCID("CRXT"), 1);
+  EXPECT_TRUE(Flag(FCID("CRXT")));
+  EXPECT_TRUE(Flag(FCID("CRXM")));
+  ClientChange(FCID("CRXT"), 0);
+  EXPECT_TRUE(Flag(FCID("CRXT")));
+  EXPECT_TRUE(Flag(FCID("CRXM")));
+  radarfake::vReset();
+  ClientChange(FCID("CRXM"), 0);
+  EXPECT_FALSE(Flag(FCID("CRXT")));
+  EXPECT_FALSE(Flag(FCID("CRXM")));
+  const auto sent = Sent();
+  EXPECT_NE(std::find(sent.begin(), sent.end(), "26 74 00 0D"), sent.end());
 }

@@ -60,5 +60,6 @@ typedef struct tag_RADAR_SERVER_VIEW {
   U32 u32SensorIP[4];
 } RADAR_SERVER_VIEW;
 void T_RADAR_SERVER_vPeek(RADAR_SERVER_VIEW *pView);
-// Makes the server a master with its client list, without sockets (tests).
+// Makes the server a master with its client list, without sockets (tests);
+// in simulation or point-of-sale it opens the recording as a master would.
 void T_RADAR_SERVER_vTestSetup(U32 u32MulticastAddress, U32 u32SystemState);

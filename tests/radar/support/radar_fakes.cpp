@@ -1,11 +1,15 @@
 #include "radar_fakes.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
+#include "LSVC/l_utils.h"
 #include "network/u_gmsg.h"
 #include "radar/u_radar.h"
 #include "runtime/h_memory.h"
+#include "temp_dir.h"
 
 namespace radarfake {
 
@@ -15,6 +19,18 @@ std::vector<Multicast> g_Multicasts;
 std::vector<Request> g_Requests;
 U32 g_u32FailingClient = 0;
 bool g_bScannerSendFails = false;
+
+std::string WorkDir() {
+  static const std::string dir = [] {
+    const std::string d = testsupport::MakeProcessTempDir("radar-cwd");
+    setenv("VELMAR_CWD", d.c_str(), 1);
+    return d;
+  }();
+  EXPECT_EQ(std::string(L_UTILS_cpGetPathnamePtr()), dir);
+  for (const auto &e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename().string().rfind("RadarRecording", 0) == 0) std::filesystem::remove(e.path());
+  return dir;
+}
 
 void vReset() {
   g_Datagrams.clear();

@@ -39,6 +39,9 @@ extern U32 g_u32FailingClient;  // sends to this address fail (0 = none)
 extern bool g_bScannerSendFails;
 
 void vReset();
+// The unit's working directory for this test process (the unit reads it once
+// per run), emptied of radar recordings.
+std::string WorkDir();
 std::string Hex(const std::vector<U8> &v);
 std::vector<U8> Bytes(std::initializer_list<int> b);
 
