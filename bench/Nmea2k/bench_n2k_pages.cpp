@@ -1,6 +1,7 @@
 // 1,000 drawings of the data page with a boat's values beside 1,000 copies of
 // one 768,000-byte page (the screen's 800 by 480 pixels of 16 bits), in the
-// same run: a drawing is one such copy plus nine values.
+// same run: a drawing is one such copy plus nine values. The gauge page's
+// 1,000 drawings beside the same copies.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "Nmea2k/data_view.h"
+#include "Nmea2k/gauge_view.h"
 #include "Nmea2k/gui.h"
 #include "Nmea2k/n2k_source.h"
 #include "Nmea2k/nmea2k_data.h"
@@ -41,7 +43,7 @@ void BM_PageCopies(benchmark::State &state) {
   }
 }
 
-void BM_DataViewDrawings(benchmark::State &state) {
+void Boat() {
   H_DATABASE_vInit();
   G_TRUETYPE_bInit();
   CNMEA2kData::pGetInstance()->vInitiaze();
@@ -56,9 +58,25 @@ void BM_DataViewDrawings(benchmark::State &state) {
   for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i)
     H_DATABASE_bUpdateEverythingU32(GUI_fcidSlotSetting(kN2kDataSlots, i), slots[i], P_NORMAL, D_UNKNOWN, nullptr,
                                     DB_TIMEOUT_NEVER);
+}
+
+void BM_DataViewDrawings(benchmark::State &state) {
+  Boat();
   std::unique_ptr<CBirchNMEA2KDataView> view(new CBirchNMEA2KDataView(NMEA2K_DATA_VIEW));
   BITMAP *page = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
   view->Draw(page, 0, 0);  // the static part, once
+  for (auto _ : state) {
+    for (int i = 0; i < kDrawings; ++i) view->Draw(page, 0, 0);
+    benchmark::DoNotOptimize(page->pBuffer);
+  }
+  G_BUFFERS_vFreeBitmap(page);
+}
+
+// The gauge page draws everything every time (its goal: within 40 times the copies).
+void BM_GaugeViewDrawings(benchmark::State &state) {
+  Boat();
+  std::unique_ptr<CBirchNMEA2KGaugeView> view(new CBirchNMEA2KGaugeView(NMEA2K_GAGUE_VIEW));
+  BITMAP *page = G_BUFFERS_pCreateBitmap(800, 480, nullptr, nullptr);
   for (auto _ : state) {
     for (int i = 0; i < kDrawings; ++i) view->Draw(page, 0, 0);
     benchmark::DoNotOptimize(page->pBuffer);
@@ -70,4 +88,5 @@ void BM_DataViewDrawings(benchmark::State &state) {
 
 BENCHMARK(BM_PageCopies)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DataViewDrawings)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GaugeViewDrawings)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();

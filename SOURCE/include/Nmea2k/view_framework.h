@@ -82,10 +82,8 @@ class CN2kPage : public virtual CView {
 
 // The data page is in "Nmea2k/data_view.h".
 class CBirchNMEA2KDataView;
-class CBirchNMEA2KGaugeView : public CN2kPage {
- public:
-  explicit CBirchNMEA2KGaugeView(U32 u32ViewID);
-};
+// The gauge page is in "Nmea2k/gauge_view.h".
+class CBirchNMEA2KGaugeView;
 class CBirchNMEA2KEngineView : public CN2kPage {
  public:
   explicit CBirchNMEA2KEngineView(U32 u32ViewID);
@@ -125,6 +123,5 @@ void GUI_vHandleUnitChanged(DATA_TYPE type, U32 u32Unit);
 // Tests: forget the pages and the module's state, as before start.
 void GUI_vResetFrameworkForTest(void);
 
-extern template class DisplayView<CBirchNMEA2KGaugeView>;
 extern template class DisplayView<CBirchNMEA2KEngineView>;
 extern template class DisplayView<CBirchNMEA2KOneEngineView>;
