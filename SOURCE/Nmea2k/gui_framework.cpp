@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "Nmea2k/data_mgr.h"
+#include "Nmea2k/data_view.h"
+#include "Nmea2k/gauge_view.h"
 #include "Nmea2k/gui.h"
 #include "Nmea2k/n2k_source.h"
 #include "Nmea2k/nmea2k_alarm.h"
@@ -137,8 +139,6 @@ void CN2kPage::vLoadSlots(BOOLEAN bWriteBack) {
 
 void CN2kPage::UpdateDataSource() { vLoadSlots(FALSE); }
 
-CBirchNMEA2KDataView::CBirchNMEA2KDataView(U32 id) : CView(id), CN2kPage(id, kN2kDataSlots) {}
-CBirchNMEA2KGaugeView::CBirchNMEA2KGaugeView(U32 id) : CView(id), CN2kPage(id, kN2kGaugeSlots) {}
 CBirchNMEA2KEngineView::CBirchNMEA2KEngineView(U32 id) : CView(id), CN2kPage(id, kN2kEngineSlots) {}
 CBirchNMEA2KOneEngineView::CBirchNMEA2KOneEngineView(U32 id) : CView(id), CN2kPage(id, kN2kOneEngineSlots) {}
 

@@ -220,6 +220,23 @@ BOOLEAN CNMEA2kData::bGetName(U32 dataId, char *pText) {
   return TRUE;
 }
 
+BOOLEAN CNMEA2kData::bGetName(U32 dataId, char *pText, U32 u32Size) {
+  CNMEA2kDataInfo *p = pItem(dataId);
+  if (p == nullptr || pText == nullptr || u32Size == 0) return FALSE;
+  std::snprintf(pText, u32Size, "%s", s_pcText(*p->m_pName));
+  return TRUE;
+}
+
+BOOLEAN CNMEA2kData::bGetUnit(U32 dataId, char *pText, U32 u32Size) {
+  if (pText == nullptr || u32Size == 0) return FALSE;
+  // Longer than any one text of the catalogue (its longest line holds all
+  // 22 languages of a text).
+  char whole[2048] = "";
+  const BOOLEAN found = bGetUnit(dataId, whole);
+  std::snprintf(pText, u32Size, "%s", whole);
+  return found;
+}
+
 BOOLEAN CNMEA2kData::bGetUnit(U32 dataId, char *pText) {
   CNMEA2kDataInfo *p = pItem(dataId);
   if (p == nullptr || pText == nullptr) return FALSE;

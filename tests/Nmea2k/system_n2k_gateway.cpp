@@ -3,14 +3,18 @@
 // network: with a 3.0 m shallow alarm and a +0.5 m depth offset, a depth of
 // 2.6 m raises nothing, 2.4 m raises "NMEA2K Shallow Water Alarm" with the
 // general alert's tone, and 4.0 m clears it; the two engine instances leave
-// both engine pages visible in the settings saved when the unit stops.
+// both engine pages visible in the settings saved when the unit stops. The
+// data page, chosen with VIEW, changes only the depth's cell when only the
+// depth changes, and shows dashes there 11 s after the depth stopped.
 #include <linux/input.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <map>
 
 #include "nvr_files.h"
 #include "system_unit.h"
@@ -31,9 +35,9 @@ class N2kGatewaySystem : public systemtest::SystemUnitTest {
   }
   // One round of the gateway's datagrams (heartbeat, depth, both engines, wind,
   // GPS) with this depth.
-  bool SendRound(float depth) const {
+  bool SendRound(float depth, const std::string &extra = "") const {
     return InUnitsNetwork(std::string(N2K_GATEWAY_EXE) + " --host 10.20.0.1 --rounds 1 --depth " +
-                          std::to_string(depth) + " >/dev/null") == 0;
+                          std::to_string(depth) + extra + " >/dev/null") == 0;
   }
   // The unit's clock held: a round, then 250 ms of the unit's time, until the
   // predicate holds or unitMs have passed (the data stays fresh throughout).
@@ -71,34 +75,41 @@ class N2kGatewaySystem : public systemtest::SystemUnitTest {
   bool Stored(const char (&id)[5], uint32_t *pValue) const {
     return nvrfile::stored(DataDir(), nvrfile::slotOf(id), pValue);
   }
+  // Started in the normal state with "eth0" in the unit's network.
+  void StartInNetwork(std::map<uint32_t, uint32_t> settings) {
+    using nvrfile::slotOf;
+    settings.insert({{nvrfile::kNver, kLayout}, {slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}, {slotOf("SQCD"), 1}});
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), settings));
+    Start({"nodisclaimer"});
+    // The clock is held from the start and stepped, so that what the unit does
+    // between the gateway's rounds does not follow the machine's pace.
+    ASSERT_TRUE(HoldClock()) << Log();
+    bool bSplash = false;
+    for (int t = 0; t < 60000 && !bSplash; t += 100) {
+      ASSERT_TRUE(StepClock(100)) << Log();
+      bSplash = systemtest::IsSplash(Shot());
+    }
+    ASSERT_TRUE(bSplash) << Log();
+    Press(KEY_ESC);
+    ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
+    ASSERT_EQ(InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add 10.20.0.1/24 dev eth0 "
+                             "&& ip link set eth0p up && ip link set eth0 up'"),
+              0);
+  }
 };
+
+// The data page's navy grid: the line between its first two columns.
+constexpr uint16_t kGridNavy = 0x198A;
+bool IsDataPage(const systemtest::Screen &s) { return !s.empty() && s.Count(kGridNavy, 266, 0, 267, 479) > 700; }
 
 }  // namespace
 
 TEST_F(N2kGatewaySystem, ShallowAlarmWithTheDepthOffsetAndBothEnginePagesSaved) {
   using nvrfile::slotOf;
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                              {slotOf("SLNG"), 0},
-                                              {slotOf("SMDL"), kDefaultModel},
-                                              {slotOf("SQCD"), 1},
-                                              {slotOf("SDA1"), nvrfile::floatBits(3.0f)},
-                                              {slotOf("SUDP"), kMetres},
-                                              {slotOf("SOD1"), nvrfile::floatBits(0.5f)}}));
-  Start({"nodisclaimer"});
-  // The clock is held from the start and stepped, so that what the unit does
-  // between the gateway's rounds does not follow the machine's pace.
-  ASSERT_TRUE(HoldClock()) << Log();
-  bool bSplash = false;
-  for (int t = 0; t < 60000 && !bSplash; t += 100) {
-    ASSERT_TRUE(StepClock(100)) << Log();
-    bSplash = systemtest::IsSplash(Shot());
-  }
-  ASSERT_TRUE(bSplash) << Log();
-  Press(KEY_ESC);
-  ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
-  ASSERT_EQ(InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add 10.20.0.1/24 dev eth0 "
-                           "&& ip link set eth0p up && ip link set eth0 up'"),
-            0);
+  StartInNetwork({{slotOf("SDA1"), nvrfile::floatBits(3.0f)},
+                  {slotOf("SUDP"), kMetres},
+                  {slotOf("SOD1"), nvrfile::floatBits(0.5f)}});
+  if (HasFatalFailure()) return;
 
   // 2.6 m + 0.5 m is above 3.0 m: nothing is raised. (Only time shows that
   // nothing came: five seconds of the unit's once-a-second checks.)
@@ -122,4 +133,55 @@ TEST_F(N2kGatewaySystem, ShallowAlarmWithTheDepthOffsetAndBothEnginePagesSaved) 
   EXPECT_EQ(u, 1u) << "the two-engine page";
   EXPECT_TRUE(Stored("SVN1", &u));
   EXPECT_EQ(u, 1u) << "the one-engine page";
+}
+
+TEST_F(N2kGatewaySystem, TheDataPageChangesOnlyTheDepthsCellAndShowsDashesWhenTheDepthStops) {
+  StartInNetwork({{nvrfile::slotOf("SUDP"), kMetres}});
+  if (HasFatalFailure()) return;
+  // The page is offered once NMEA 2000 data is there; VIEW until it shows.
+  bool bShown = false;
+  for (int i = 0; i < 24 && !bShown; ++i) {
+    ASSERT_TRUE(SendRound(5.0f));
+    ASSERT_TRUE(StepClock(250)) << Log();
+    bShown = IsDataPage(Shot());
+    if (!bShown && i >= 4) Press(KEY_V);
+  }
+  ASSERT_TRUE(bShown) << Log();
+
+  // Two drawings with the same depth, then one with another depth.
+  ASSERT_TRUE(SendRound(5.0f));
+  ASSERT_TRUE(StepClock(1000));
+  const systemtest::Screen before = Shot();
+  ASSERT_TRUE(SendRound(17.5f));
+  ASSERT_TRUE(StepClock(1000));
+  const systemtest::Screen after = Shot("n2k-data-page.png");
+  ASSERT_TRUE(IsDataPage(before) && IsDataPage(after));
+  int changed = 0, outside = 0;
+  for (int row = 0; row < 480; ++row)
+    for (int x = 0; x < 800; ++x) {
+      const size_t i = static_cast<size_t>(row) * 800 + static_cast<size_t>(x);
+      if (before.px[i] == after.px[i]) continue;
+      ++changed;
+      if (x > 262 || row < 40 || row > 160) ++outside;
+    }
+  EXPECT_GT(changed, 100) << "the depth's value changed";
+  EXPECT_EQ(outside, 0) << "only the depth's cell (x 0-262, rows 40-160 from the top) changed";
+
+  // 11 s with no depth from the chosen device (another depth device talks, so
+  // the gateway stays): dashes, one thin band of black in the depth's value.
+  for (int t = 0; t < 12000; t += 500) {
+    ASSERT_TRUE(SendRound(9.0f, " --depth-source 'Depth\\nRXN,DST,Instance 0\\n0000000999'"));
+    ASSERT_TRUE(StepClock(500));
+  }
+  const systemtest::Screen stale = Shot("n2k-data-page-stale.png");
+  ASSERT_TRUE(IsDataPage(stale));
+  int top = 480, bottom = -1;
+  for (int y = 480 - 160; y <= 480 - 60; ++y)
+    if (stale.Count(0x0000, 0, y, 262, y) > 0) top = std::min(top, y), bottom = std::max(bottom, y);
+  ASSERT_GE(bottom, 0) << "the depth's value shows something";
+  EXPECT_LT(bottom - top, 16) << "dashes, not figures";
+
+  ASSERT_TRUE(RunClock());
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
 }

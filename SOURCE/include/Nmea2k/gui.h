@@ -34,6 +34,12 @@ void GUI_unRegisterALLReadoutSubMenuItems(U32 u32Index);
 void GUI_vResetReadoutSubMenuStatus(void);
 void GUI_pGetCurrentItemName(U32 u32Index, const char *(**pSubName)[NUMBER_OF_LANGUAGES]);
 BOOLEAN GUI_bIsSourceAvailable(U32 context);
+// A data-source check list's text for a recorded source text of at most
+// u32SourceBytes bytes: its second line (maker code, model, instance), ", SN"
+// and the rest (the serial number); "None" stays "None". pText holds
+// GUI_SOURCE_DISPLAY_BYTES bytes and is cut to fit.
+constexpr U32 GUI_SOURCE_DISPLAY_BYTES = 64;
+void GUI_vSourceDisplayText(const char *pcSource, U32 u32SourceBytes, char *pText);
 
 // The view-selection menu's items, withdrawn and registered again before the
 // view-selection hot menu opens.

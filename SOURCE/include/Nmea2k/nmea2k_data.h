@@ -70,6 +70,10 @@ class CNMEA2kData {
   void vInitiaze();
   BOOLEAN bGetName(U32 dataId, char *pText);
   BOOLEAN bGetUnit(U32 dataId, char *pText);
+  // The same into a buffer of u32Size bytes: a longer text (another
+  // language's) is cut to fit, always ending in NUL.
+  BOOLEAN bGetName(U32 dataId, char *pText, U32 u32Size);
+  BOOLEAN bGetUnit(U32 dataId, char *pText, U32 u32Size);
   BOOLEAN bGetMax(U32 dataId, S32 *p);
   BOOLEAN bGetMin(U32 dataId, S32 *p);
   BOOLEAN bGetMajorMarkNum(U32 dataId, U32 *p);

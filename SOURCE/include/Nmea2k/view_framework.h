@@ -69,7 +69,7 @@ struct N2K_PAGE_SLOTS {
 };
 FOURCHARID GUI_fcidSlotSetting(const N2K_PAGE_SLOTS &slots, U32 u32Slot);
 
-// The four pages. They draw nothing yet; their slots follow their settings.
+// The pages' common part: their slots follow their settings.
 class CN2kPage : public virtual CView {
  public:
   CN2kPage(U32 u32ViewID, const N2K_PAGE_SLOTS &slots);
@@ -80,14 +80,10 @@ class CN2kPage : public virtual CView {
   const N2K_PAGE_SLOTS &m_Slots;
 };
 
-class CBirchNMEA2KDataView : public CN2kPage {
- public:
-  explicit CBirchNMEA2KDataView(U32 u32ViewID);
-};
-class CBirchNMEA2KGaugeView : public CN2kPage {
- public:
-  explicit CBirchNMEA2KGaugeView(U32 u32ViewID);
-};
+// The data page is in "Nmea2k/data_view.h".
+class CBirchNMEA2KDataView;
+// The gauge page is in "Nmea2k/gauge_view.h".
+class CBirchNMEA2KGaugeView;
 class CBirchNMEA2KEngineView : public CN2kPage {
  public:
   explicit CBirchNMEA2KEngineView(U32 u32ViewID);
@@ -127,7 +123,5 @@ void GUI_vHandleUnitChanged(DATA_TYPE type, U32 u32Unit);
 // Tests: forget the pages and the module's state, as before start.
 void GUI_vResetFrameworkForTest(void);
 
-extern template class DisplayView<CBirchNMEA2KDataView>;
-extern template class DisplayView<CBirchNMEA2KGaugeView>;
 extern template class DisplayView<CBirchNMEA2KEngineView>;
 extern template class DisplayView<CBirchNMEA2KOneEngineView>;

@@ -1,0 +1,29 @@
+// The gauge page: four large readouts in a column on the left, four
+// half-circle gauges and two compass cards on the right. Every element is
+// drawn on each drawing.
+#pragma once
+
+#include "Nmea2k/view_framework.h"
+#include "Nmea2k/widgets.h"
+
+constexpr U32 N2K_GAUGE_VIEW_SLOTS = 10;
+
+class CBirchNMEA2KGaugeView : public CN2kPage {
+ public:
+  explicit CBirchNMEA2KGaugeView(U32 u32ViewID);
+  void Draw(BITMAP *pBitmap, int x, int y) override;
+  BOOLEAN SetSource(DATA_ID dataid, U32 index) override;
+  void UpdateDataSource() override;
+  void vAdjustDIRange() override;
+  void vSetRedrawStaticPart() override;
+  using CDataSource::SetSource;
+
+  CDigitalWnd m_DigitalWnd;
+  CDigitalGauge m_DigitalGauge;
+  BOOLEAN bNeedDrawStaticPart = TRUE;
+};
+
+extern template class DisplayView<CBirchNMEA2KGaugeView>;
+
+// The page's dial table (entries 0 to 3 empty), for tests.
+extern GAUGEPROPERTY sCBirchGaugeViewGaugeLayout[N2K_GAUGE_VIEW_SLOTS];
