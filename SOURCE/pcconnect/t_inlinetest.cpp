@@ -55,6 +55,8 @@ constexpr S32 ACK_WAIT_MS = 1000;
 // A neighbour that never comes up must not hold the test back for ever.
 constexpr U32 NEIGHBOUR_WAIT_MS = 10000;
 constexpr U32 STATUS_TEXT_MAX = 199;
+constexpr U32 EXIT_DRAIN_MS = 1000;
+constexpr S32 EXIT_SETTLE_MS = 20;
 const char *const WAITING_TEXT = "Waiting for Test Command";
 const char *const CHECKSUM_FILE = "/usr/velmar/RODUVIDI/CHARTS/bathyveil.md5";
 
@@ -233,11 +235,17 @@ BOOLEAN T_INLINETEST_bStopPing(U8 *pu8Buffer) {
 BOOLEAN T_INLINETEST_bExitTest(U8 *pu8Buffer) {
   T_INLINETEST_vSendString(reinterpret_cast<const U8 *>("#ACK\n\r"));
   pu8Buffer[0] = 0;
+  // The program ends at once: the acknowledgement must have left first
+  // (the serial task is given a bounded while to send it).
+  for (U32 waited = 0; L_QUEUE_Inquire(Q_TRANSMIT_UART0) > 0 && waited < EXIT_DRAIN_MS; ++waited) L_CLOCK_Sleep(1);
+  L_CLOCK_Sleep(EXIT_SETTLE_MS);
   H_SHUTDOWN_vShutdown();
 }
 
 BOOLEAN T_INLINETEST_bDisplayMsg(U8 *pu8Buffer) {
   vSetStatusText(reinterpret_cast<const char *>(pu8Buffer));
+  // Shown now: the operator reads the station's message while it is current.
+  L_SEMA_Signal(SEMA_VIEW_UPDATE);
   return TRUE;
 }
 
