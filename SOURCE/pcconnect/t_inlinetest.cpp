@@ -336,6 +336,7 @@ void vResetState() {
   s_testParams = V3_TEST_PARAMETERS{};
   s_sonarDisplay = SONAR_DISPLAY_DATA{};
   s_CurrentBeam = 0;
+  s_CurrentSlot = 0;
   s_wait_list[5] = 0;
 }
 

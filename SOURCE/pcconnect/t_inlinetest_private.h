@@ -209,3 +209,12 @@ void T_INLINETEST_vSonarTimerStep(void);
 void U_INLINETEST_vDrawStatusMessage(BITMAP *pBitmap, const char *pcStatus);
 void U_INLINETEST_vDrawKeyMessage(BITMAP *pBitmap, const char *pcKey, const char *pcLast, const char *pcPrev);
 void U_INLINETEST_vDrawSonarData(BITMAP *pBitmap, const char *pcText, U32 u32Line);
+
+// The stored limits into a current record, older layouts converted (and
+// stored back with the default test selection).
+void U_INLINETEST_vLoadTestParametersUserTest(V3_TEST_PARAMETERS *pParams);
+// The user-test sequence's next test from `test` on (only in USER_TEST mode).
+void T_INLINETEST_vRunUserTest(S32 test);
+namespace inl {
+extern U32 s_CurrentSlot;
+}

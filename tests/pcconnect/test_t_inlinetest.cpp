@@ -524,3 +524,101 @@ TEST_F(Inline, EntryWithSilentNeighbours) {
 }
 
 }  // namespace
+
+namespace {
+
+// The settings task's stand-in serving the sonar block from g_sonar.
+void BlockBody() {
+  for (;;) {
+    RTXCMSG *m = L_MBOX_ReceiveWait(M_NVRAM);
+    auto *p = reinterpret_cast<MSG_READ_SONAR_DATA *>(m);
+    {
+      std::lock_guard<std::mutex> g(g_lock);
+      if (p->msg.Cmd == CMD_ID_READ_SONAR_DATA) std::memcpy(p->pSonarData, g_sonar.data(), g_sonar.size());
+      if (p->msg.Cmd == CMD_ID_WRITE_SONAR_DATA) std::memcpy(g_sonar.data(), p->pSonarData, g_sonar.size());
+      p->bSuccess = TRUE;
+    }
+    H_MEMORY_vDumpMail(m);
+  }
+}
+
+template <typename T>
+void Put(size_t offset, T v) {
+  std::memcpy(g_sonar.data() + offset, &v, sizeof v);
+}
+
+class Limits : public Inline {
+ protected:
+  void SetUp() override {
+    Inline::SetUp();
+    H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), M_NVRAM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    ASSERT_EQ(TEST_s32StartTask(14, BlockBody), 0);
+    g_sonar.fill(0);
+  }
+};
+
+}  // namespace
+
+TEST_F(Limits, CurrentRecordTakenAsItIs) {
+  Put<U16>(0, 30);
+  Put<S16>(16, 14);  // maximum voltage
+  V3_TEST_PARAMETERS p{};
+  U_INLINETEST_vLoadTestParametersUserTest(&p);
+  EXPECT_EQ(p.s16MaxVoltage, 14);
+  EXPECT_EQ(Value("STTP"), 0xDEADBEEFu);  // nothing converted, nothing selected
+}
+
+TEST_F(Limits, VersionTwoConverted) {
+  // Version numbers in the first word are zero for the older layouts here.
+  Put<U32>(8, 8);                  // beams
+  Put<U32>(8 + 4 + 4 * 7, 455);    // row 7 frequency
+  Put<U32>(8 + 36, 90);            // row 0 minimum depth
+  Put<float>(396 + 4, 50.9f);      // maximum speed
+  Put<float>(396 + 28, 12.7f);     // maximum voltage
+  Put<U8>(448, 40);                // maximum signal level of the GPS
+  Put<float>(468, 35.5f);          // speed-sensor maximum temperature
+  Put<U8>(472, 3);                 // bandwidth
+  V3_TEST_PARAMETERS p{};
+  U_INLINETEST_vLoadTestParametersUserTest(&p);
+  EXPECT_EQ(p.u32Version_X10, 30u);
+  EXPECT_EQ(p.u8NumberMMC_Slots, 2);
+  EXPECT_EQ(p.s16MaxSpeed, 50);
+  EXPECT_EQ(p.s16MaxVoltage, 12);
+  EXPECT_EQ(p.s16MaxCNOvalue, 40);
+  EXPECT_EQ(p.s16MaxPaddleWheelTemp, 35);
+  EXPECT_EQ(p.aBeamData[7].s16TransmitFrequency, 455);
+  EXPECT_EQ(p.aBeamData[0].s16MinDepth, 90);
+  std::vector<int> receivers;
+  for (const V3_BEAM_DATA &b : p.aBeamData) receivers.push_back(b.s16RecieverNumber);
+  EXPECT_EQ(receivers, (std::vector<int>{0, 0, 2, 2, 2, 1, 1, 1}));
+  EXPECT_EQ(p.aBeamData[5].s16Bandwidth, 3);
+  EXPECT_EQ(Value("STTP"), 0x40028FF7u);
+  std::lock_guard<std::mutex> g(g_lock);
+  EXPECT_EQ(g_sonar[0], 30);  // stored back converted
+}
+
+TEST_F(Limits, VersionOneAndEmptyBlockConverted) {
+  Put<U32>(8 + 4 + 4 * 4, 200);  // row 4 frequency
+  Put<float>(252 + 28, 13.2f);   // maximum voltage
+  V3_TEST_PARAMETERS p{};
+  U_INLINETEST_vLoadTestParametersUserTest(&p);
+  EXPECT_EQ(p.aBeamData[4].s16TransmitFrequency, 200);
+  EXPECT_EQ(p.s16MaxVoltage, 13);
+  EXPECT_EQ(p.aBeamData[5].s16TransmitFrequency, 0);
+  g_sonar.fill(0);
+  V3_TEST_PARAMETERS q{};
+  U_INLINETEST_vLoadTestParametersUserTest(&q);
+  EXPECT_EQ(q.u32Version_X10, 30u);
+  EXPECT_EQ(q.aBeamData[2].s16RecieverNumber, 2);
+}
+
+TEST_F(Limits, UserSequenceSkipsUnselectedTests) {
+  inl::s_eTestControl = USER_TEST;
+  inl::s_u32PassedTests = 1u << 11;  // only test 12
+  SetFloat("IVLT", 11.5f);
+  inl::s_testParams.s16MaxVoltage = 12;
+  inl::s_testParams.s16MinVoltage = 10;
+  T_INLINETEST_vRunUserTest(TESTING_SPEED);
+  EXPECT_EQ(inl::s_eTestResult, PASS);
+  EXPECT_EQ(inl::s_eCurrentTest, TESTING_BATTERY_VOLTAGE + 1);  // a pass advances in this mode
+}
