@@ -101,6 +101,25 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
             std::string::npos);
   EXPECT_TRUE(Exchange("#t20,1.2.3.4;reboot\r", "bad address")) << Output();
   EXPECT_EQ(systemtest::ReadFile(root_ + "/tmp/commands.log").find("reboot"), std::string::npos);
+  // The display test: the screen blue, green, red and black in turn, 500 ms
+  // apart; MENU accepted once they have all been shown.
+  Send("#t2,1\r");
+  for (uint16_t colour : {uint16_t{0x001F}, uint16_t{0x07E0}, uint16_t{0xF800}, uint16_t{0x0000}}) {
+    const auto whole = [colour](const systemtest::Screen &s) {
+      return !s.empty() && s.Count(colour, 0, 0, 799, 479) == 800 * 480;
+    };
+    EXPECT_TRUE(whole(ShotWhen(whole, ""))) << colour;
+  }
+  {
+    const size_t from = Output().size();
+    bool passed = false;
+    for (int i = 0; i < 5 && !passed; ++i) {
+      Press(KEY_M);
+      passed = WaitForOutput("Pass", from, 2);
+    }
+    EXPECT_TRUE(passed) << Output();
+  }
+
   // Over the tank: the decision on one period, the report on the next.
   EXPECT_TRUE(Exchange("#t7,0,200,0,1,100,255,90,110,20,3000\r", "Sonar Test ")) << Output();
   EXPECT_TRUE(WaitForOutput("\n\r", Output().rfind("Sonar Test "))) << Output();
@@ -128,7 +147,7 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
 
   // No loop-back plug on ports 2 and 3.
   EXPECT_TRUE(Exchange("#t18\r", "External NMEA Test Fail\n\r")) << Output();
-  EXPECT_TRUE(Exchange("#rSTTP\r", "32832\n\r")) << Output();  // tests 7 and 16 passed
+  EXPECT_TRUE(Exchange("#rSTTP\r", "32834\n\r")) << Output();  // tests 2, 7 and 16 passed
 
   EXPECT_TRUE(Exchange("#x\r", "#ACK\n\r")) << Output();
   EXPECT_EQ(WaitExit(), 10) << Log();
