@@ -67,7 +67,9 @@ U32 s_u32Command = 0;
 U8 *s_pBuffer = nullptr;
 U8 *s_pIn = nullptr;
 
-GENERIC_MESSAGE s_shutdownMessage{};
+// One message per neighbour: a neighbour that never answers keeps its message
+// queued, so the next one must not be sent in the same record.
+GENERIC_MESSAGE s_aNeighbourMessages[5]{};
 
 void vReleaseBuffer() {
   if (s_pBuffer != nullptr) H_MEMORY_vFree(s_pBuffer);
@@ -114,11 +116,12 @@ bool bPublished(FOURCHARID id) {
   return H_DATABASE_bFetchU32(id, &u32, nullptr, nullptr) != FALSE;
 }
 
-void vShutDownMailbox(MBOX mbox) {
-  std::memset(static_cast<void *>(&s_shutdownMessage), 0, sizeof s_shutdownMessage);
-  s_shutdownMessage.Cmd = CMD_ID_SHUTDOWN;
-  L_MBOX_Send(mbox, &s_shutdownMessage.msghdr, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN);
-  if (L_SEMA_WaitTicks(SEMA_SONAR_SHUTDOWN, ACK_WAIT_MS) != 0) log_me("Inline test: mailbox %d did not stop", mbox);
+void vTellNeighbour(U32 u32Slot, MBOX mbox, U32 u32Command) {
+  GENERIC_MESSAGE &msg = s_aNeighbourMessages[u32Slot];
+  std::memset(static_cast<void *>(&msg), 0, sizeof msg);
+  msg.Cmd = static_cast<decltype(msg.Cmd)>(u32Command);
+  L_MBOX_Send(mbox, &msg.msghdr, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN);
+  if (L_SEMA_WaitTicks(SEMA_SONAR_SHUTDOWN, ACK_WAIT_MS) != 0) log_me("Inline test: mailbox %d did not answer", mbox);
 }
 
 void vHandleMailbox() {
@@ -414,7 +417,8 @@ void T_INLINETEST_vEnterTest() {
   H_DATABASE_bUpdateValueU32(CVEW, IN_LINE_TEST_LAYER, P_TESTMODE);
   L_SEMA_Signal(SEMA_CLEAR_ALARMS);
   bWaitFor("sonar history task", 1, [] { return bPublished(FCID("TSMG")); });
-  for (MBOX mbox : {M_PING, M_PROCESS, M_HISTORY, M_MMC}) vShutDownMailbox(mbox);
+  const MBOX stopped[] = {M_PING, M_PROCESS, M_HISTORY, M_MMC};
+  for (U32 i = 0; i < 4; ++i) vTellNeighbour(i, stopped[i], CMD_ID_SHUTDOWN);
   {
     // The chart task is ended only while it can hold none of these.
     const MUTEX locks[] = {RES_CHART_CACHE, RES_FS_FOP, RES_NAND_HDWR, RES_MMC_HDWR, RES_CHART_IMAGES, RES_DATABASE};
@@ -422,12 +426,7 @@ void T_INLINETEST_vEnterTest() {
     L_TASK_Terminate(CHARTTASK);
     for (int i = 5; i >= 0; --i) L_MUTEX_Unlock(locks[i]);
   }
-  {
-    std::memset(static_cast<void *>(&s_shutdownMessage), 0, sizeof s_shutdownMessage);
-    s_shutdownMessage.Cmd = CMD_ID_RUN_SYSTEM;
-    L_MBOX_Send(M_ACCESSORY, &s_shutdownMessage.msghdr, NORMAL_PRIORITY, SEMA_SONAR_SHUTDOWN);
-    if (L_SEMA_WaitTicks(SEMA_SONAR_SHUTDOWN, ACK_WAIT_MS) != 0) log_me("Inline test: accessory manager silent");
-  }
+  vTellNeighbour(4, M_ACCESSORY, CMD_ID_RUN_SYSTEM);
   bWaitFor("battery task", 5, [] { return bPublished(FCID("TBAT")); });
   L_TASK_SetPriority(SERIAL_TASK, 1);
   inl::s_eTestControl = PC_DRIVEN_TEST;
