@@ -26,6 +26,7 @@
 #include "runtime/u_reset.h"
 #include "sema_id.h"
 #include "system_state.h"
+#include "serial_lines.h"
 #include "t_pcc_private.h"
 #include "texts/text_tables.h"
 
@@ -56,14 +57,10 @@ void vReleaseBuffer() {
   s_pIn = nullptr;
 }
 
-bool bIsLineEnd(U8 c) { return c == CR || c == LF; }
+using serial_lines::bIsLineEnd;
 
 // The table row of a command letter, or -1 for an unknown one.
-int nFindCommand(U8 c) {
-  for (U32 i = 0; i < PCC_COMMAND_COUNT; ++i)
-    if (s_tLookupCommand[i].u8FunctionCode == c) return static_cast<int>(i);
-  return -1;
-}
+int nFindCommand(U8 c) { return serial_lines::nFindCommand(s_tLookupCommand, c); }
 
 // The letter after '#': the row to run, its argument buffer, or a refusal.
 void T_PCC_u8FetchCommand(U8 c) {

@@ -1,0 +1,154 @@
+// The unit with a factory test station on serial channel 0 (a
+// pseudo-terminal of velmar-pty): a '?' at the start of a line enters the
+// factory test, the unit answers in its test state with its own view, runs
+// the station's commands and ends with status 10 on '#x'.
+#include <linux/input.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <thread>
+
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace {
+
+class InlineSystem : public systemtest::SystemUnitTest {
+ protected:
+  InlineSystem() : SystemUnitTest(VELMAR_EXE, "inl", "inl-shots", 100) {}
+  static bool Within(int seconds, const std::function<bool()> &done) {
+    for (int i = 0; i < seconds * 20; ++i) {
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return done();
+  }
+  std::string Output() const { return systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out"); }
+  // Until the output after `from` bytes holds text.
+  bool WaitForOutput(const std::string &text, size_t from, int seconds = 10) {
+    return Within(seconds, [&] {
+      const std::string out = Output();
+      return out.size() > from && out.find(text, from) != std::string::npos;
+    });
+  }
+  void Send(const std::string &s) { ASSERT_EQ(write(line_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  // One command line and its reply after what was already sent. Sent again
+  // (up to three times) when the reply does not come: the NMEA task's GPS
+  // search may still be resetting the port early on, and a reset port drops
+  // its bytes up to the next line end.
+  bool Exchange(const std::string &line, const std::string &reply) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      const size_t from = Output().size();
+      Send(line);
+      if (WaitForOutput(reply, from, 5)) return true;
+    }
+    return false;
+  }
+  int line_ = -1;
+};
+
+// The status dialog on the test view: the view's background over most of
+// the screen, something else drawn in its middle.
+bool IsStatusView(const systemtest::Screen &s) {
+  if (s.empty()) return false;
+  const uint16_t background = s.At(20, 20);
+  const int band = 800 * 81;  // the rows 200 to 280 around the middle
+  return s.Count(background, 0, 0, 799, 479) > 800 * 300 && s.Count(background, 0, 200, 799, 280) < band - 500;
+}
+
+}  // namespace
+
+TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
+  speedup_ = 4;
+  StartSerialPorts();
+  line_ = OpenSerialInput("ttyS0");
+  ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS0";
+  using nvrfile::slotOf;
+  std::map<uint32_t, uint32_t> slots = {
+      {slotOf("SLNG"), 0}, {slotOf("SQCD"), 0}, {slotOf("SFEF"), 1}, {slotOf("SMDL"), 291}};
+  slots[nvrfile::kNver] = 0xFFFFFFF8u;
+  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
+  // The test tank: a hard bottom at 30.4 m.
+  std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nbottom 0 30.4 200 1\n";
+  Start({"nodisclaimer"});
+  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
+  Press(KEY_ESC);
+  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+
+  // Sent again each second until answered: the NMEA task may hold the
+  // channel for a while; a '?' after the entry is an ordinary byte.
+  bool entered = false;
+  for (int i = 0; i < 40 && !entered; ++i) {
+    Send("\r\n?");
+    entered = WaitForOutput("#ACK\n\r", 0, 1);
+  }
+  ASSERT_TRUE(entered) << Log();
+  EXPECT_TRUE(Exchange("#rCCST\r", "9\n\r")) << Output();
+  EXPECT_TRUE(Exchange("#rCVEW\r", "331\n\r")) << Output();
+  EXPECT_TRUE(Exchange("#v\r", "7.670\n\r")) << Output();
+  // The station's message in the test view's status dialog.
+  EXPECT_TRUE(Exchange("#dHello\r", "Hello")) << Output();
+  EXPECT_TRUE(IsStatusView(ShotWhen(IsStatusView, "inline_hello.png"))) << Log();
+  EXPECT_TRUE(Exchange("#t20,10.0.0.1\r", "Ethernet Test Pass ping address 10.0.0.1grep Failed!\n\r")) << Output();
+  EXPECT_NE(systemtest::ReadFile(root_ + "/tmp/commands.log").find("ping -c 1 10.0.0.1 > /dev/null"),
+            std::string::npos);
+  EXPECT_TRUE(Exchange("#t20,1.2.3.4;reboot\r", "bad address")) << Output();
+  EXPECT_EQ(systemtest::ReadFile(root_ + "/tmp/commands.log").find("reboot"), std::string::npos);
+  // The display test: the screen blue, green, red and black in turn, 500 ms
+  // apart; MENU accepted once they have all been shown.
+  Send("#t2,1\r");
+  for (uint16_t colour : {uint16_t{0x001F}, uint16_t{0x07E0}, uint16_t{0xF800}, uint16_t{0x0000}}) {
+    const auto whole = [colour](const systemtest::Screen &s) {
+      return !s.empty() && s.Count(colour, 0, 0, 799, 479) == 800 * 480;
+    };
+    EXPECT_TRUE(whole(ShotWhen(whole, ""))) << colour;
+  }
+  {
+    const size_t from = Output().size();
+    bool passed = false;
+    for (int i = 0; i < 5 && !passed; ++i) {
+      Press(KEY_M);
+      passed = WaitForOutput("Pass", from, 2);
+    }
+    EXPECT_TRUE(passed) << Output();
+  }
+
+  // Over the tank: the decision on one period, the report on the next.
+  EXPECT_TRUE(Exchange("#t7,0,200,0,1,100,255,90,110,20,3000\r", "Sonar Test ")) << Output();
+  EXPECT_TRUE(WaitForOutput("\n\r", Output().rfind("Sonar Test "))) << Output();
+  {
+    const std::string out = Output();
+    int signal = 0, depth = 0, noise = 0;
+    ASSERT_EQ(std::sscanf(out.c_str() + out.rfind("Sonar Test "), "Sonar Test Pass,%d,%d,%d", &signal, &depth, &noise),
+              3)
+        << out;
+    EXPECT_GE(depth, 90);
+    EXPECT_LE(depth, 110);
+  }
+  Send("#S\r");
+
+  // A card holding the test file in the left slot, none in the right one.
+  const std::string card = root_ + "/cards/test";
+  std::filesystem::create_directories(card);
+  std::ofstream(card + "/TEST.TXT") << "test\n";
+  ASSERT_EQ(std::system((std::string(std::getenv("VELMAR_SOURCE_DIR")) + "/tools/board/velmar-card " + root_ +
+                         " insert 0 " + card)
+                            .c_str()),
+            0);
+  EXPECT_TRUE(Exchange("#t16,0\r", "MMC Test Pass in Left slot\n\r")) << Output();
+  EXPECT_TRUE(Exchange("#t17,1\r", "MMC Test Pass in Right slot\n\r")) << Output();
+
+  // No loop-back plug on ports 2 and 3.
+  EXPECT_TRUE(Exchange("#t18\r", "External NMEA Test Fail\n\r")) << Output();
+  EXPECT_TRUE(Exchange("#rSTTP\r", "32834\n\r")) << Output();  // tests 2, 7 and 16 passed
+
+  EXPECT_TRUE(Exchange("#x\r", "#ACK\n\r")) << Output();
+  EXPECT_EQ(WaitExit(), 10) << Log();
+}
