@@ -122,6 +122,17 @@ const DISPATCH kDispatch[] = {
      vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_MOB_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestMOBWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessMOBWaypoint>, false,
      vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    // A route message is asked for again as it stands; a read that fails ends the transfer.
+    {REQUEST_NEW_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextNewRoute>, false, vWithReply<T_GATEWAY_NAV_vProcessAddRoute>,
+     false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_EDITTED_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextEdittedRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessEditRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_MODIFIED_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextModifiedRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessModifyRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_DELETED_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextDeletedRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessDeleteRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_TRAVEL_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextTravelRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vHandleTravelRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
 };
 
 void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {

@@ -162,6 +162,7 @@ typedef struct tag_ROUTE_MULTI_MESSAGE {
   ROUTE tNew_Route;
   U16 u16Waypoint_Count;  // points in the current message
   U16 u16Index_Offset;    // subtracted from (k - 1) * 6 for the second route
+  BOOLEAN bReverse;       // a route to travel that the other unit travels backwards
 } ROUTE_MULTI_MESSAGE;
 
 extern ROUTE_MULTI_MESSAGE s_tRouteRead;

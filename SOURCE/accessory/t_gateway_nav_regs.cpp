@@ -37,6 +37,7 @@ inline void vPut32(U8 *p, U32 v) {
 inline U16 u16Get16(const U8 *p) { return static_cast<U16>(p[0] << 8 | p[1]); }
 inline U32 u32Get32(const U8 *p) { return static_cast<U32>(u16Get16(p)) << 16 | u16Get16(p + 2); }
 constexpr U32 COUNT_MASK = 0x3FFFFFFFu;
+constexpr U32 TRAVEL_REVERSE_BIT = 0x10000u;
 
 BOOLEAN bStoreCopyWaypoint(U16 u16Id, WAYPOINT *pWaypoint) {
   if (u16Id == NAV_NO_ITEM || (u16Id & 0xFFFu) >= NAV_WAYPOINT_SLOTS || u16Id >= NAV_WAYPOINT_ID_RANGE) return FALSE;
@@ -294,6 +295,11 @@ ROUTE_READ_RESULT T_GATEWAY_NAV_vProcessRoute(const MSG_SEND_2_ACCESSORY *pMsg, 
     std::memset(pRoute->anWaypoint, 0xFF, sizeof pRoute->anWaypoint);
     vExtractRouteHeader(p, 3, pRoute);
     pRoute->bHide = u32Hide;
+    // A route to travel carries its direction in bit 16 of its count.
+    if (bTemporary && (pRoute->nCount & TRAVEL_REVERSE_BIT) != 0) {
+      r.bReverse = TRUE;
+      pRoute->nCount = pRoute->nCount & ~TRAVEL_REVERSE_BIT;
+    }
     if (pRoute->nCount > NAV_ROUTE_POINTS) {
       log_me("link route of %u points refused", static_cast<unsigned>(pRoute->nCount));
       pRoute->nCount = 0;

@@ -4,6 +4,7 @@
 // status reads and the drain of the other unit's synchronisation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "nav/t_nav_route.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
@@ -45,6 +47,9 @@ class GatewayNavStartupTask : public ::testing::Test {
   std::map<U16, U16> m_regs;
   std::vector<std::string> m_log;  // "R<reg>/<n>" reads and "W<reg>=<first value>" writes
   std::map<U16, int> m_failWrites;  // writes of a register answered with a time-out, this many times
+  // Reads from these registers answered from their own block rather than the
+  // table (a route's messages overlap in register numbers).
+  std::map<U16, std::vector<U16>> m_blocks;
 
   void SetUp() override {
     H_DATABASE_vInit();
@@ -93,8 +98,13 @@ class GatewayNavStartupTask : public ::testing::Test {
         m_log.push_back("R" + std::to_string(reg) + "/" + std::to_string(n));
         U8 *r = m->pu8Receive;
         r[2] = static_cast<U8>(2 * n);
+        const auto block = m_blocks.find(reg);
         for (int i = 0; i < n; ++i) {
-          const U16 v = m_regs[static_cast<U16>(reg + i)];
+          U16 v = 0;
+          if (block == m_blocks.end())
+            v = m_regs[static_cast<U16>(reg + i)];
+          else if (i < static_cast<int>(block->second.size()))
+            v = block->second[static_cast<size_t>(i)];
           r[3 + 2 * i] = static_cast<U8>(v >> 8), r[4 + 2 * i] = static_cast<U8>(v);
         }
       } else {
@@ -168,6 +178,13 @@ class GatewayNavStartupTask : public ::testing::Test {
     m->gwdata = H_MEMORY_pvMalloc(sizeof u16Word);
     *static_cast<U16 *>(m->gwdata) = u16Word;
     T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
+  // The reads and writes that an attention word makes until the link is quiet.
+  std::vector<std::string> Exchanges(U16 u16Word) {
+    m_log.clear();
+    Attention(u16Word);
+    Serve();
+    return m_log;
   }
 };
 
@@ -559,14 +576,25 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsDeleteCommand) {
   EXPECT_FALSE(s_bNavDataInProgress);
 }
 
+// A name as the link holds it, two characters a register, the first high.
+void AppendName(std::vector<U16> &regs, const char *name, size_t nChars) {
+  std::vector<char> s(nChars, '\0');
+  std::memcpy(s.data(), name, strnlen(name, nChars));
+  for (size_t i = 0; i + 1 < nChars; i += 2)
+    regs.push_back(static_cast<U16>(static_cast<U8>(s[i]) << 8 | static_cast<U8>(s[i + 1])));
+}
+
+// A waypoint block's registers.
+std::vector<U16> WaypointRegs(const char *name, S32 x, U8 u8Status = WAYPOINT_STATUS_WAYPOINT) {
+  std::vector<U16> a = {u8Status, 0, 0, 0, 1000, static_cast<U16>(static_cast<U32>(x) >> 16), static_cast<U16>(x), 0, 50};
+  AppendName(a, name, NAV_WAYPOINT_NAME_LEN);
+  return a;
+}
+
 // A waypoint block as the link holds it, from register reg on.
 void PutWaypointBlock(std::map<U16, U16> &regs, U16 reg, const char *name, S32 x, U8 u8Status = WAYPOINT_STATUS_WAYPOINT) {
-  const U16 a[9] = {u8Status, 0, 0, 0, 1000, static_cast<U16>(static_cast<U32>(x) >> 16), static_cast<U16>(x), 0, 50};
-  for (U16 i = 0; i < 9; ++i) regs[static_cast<U16>(reg + i)] = a[i];
-  char sName[NAV_WAYPOINT_NAME_LEN] = {};
-  std::memcpy(sName, name, strnlen(name, sizeof sName));
-  for (U16 i = 0; i < NAV_WAYPOINT_NAME_LEN / 2; ++i)
-    regs[static_cast<U16>(reg + 9 + i)] = static_cast<U16>(static_cast<U8>(sName[2 * i]) << 8 | static_cast<U8>(sName[2 * i + 1]));
+  const std::vector<U16> a = WaypointRegs(name, x, u8Status);
+  for (size_t i = 0; i < a.size(); ++i) regs[static_cast<U16>(reg + i)] = a[i];
 }
 
 WAYPOINT Waypoint(const char *name, S32 x) {
@@ -617,10 +645,7 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsWaypointBlocks) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     c.put();
-    m_log.clear();
-    Attention(c.u16Word);
-    Serve();
-    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Exchanges(c.u16Word), c.log);
     for (const auto &[name, x] : c.here) EXPECT_TRUE(Here(name, x)) << name;
     for (const auto &[name, x] : c.gone) EXPECT_FALSE(Here(name, x)) << name;
     EXPECT_FALSE(s_bNavDataInProgress);
@@ -647,6 +672,151 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsWaypointBlocks) {
   EXPECT_EQ(m_log, (std::vector<std::string>{"R369/20"}));
   EXPECT_FALSE(Here("LATER", 4000));
   EXPECT_FALSE(s_bNavDataInProgress);
+}
+
+// A route as the link hands it over: its point names (each at x = 100 times
+// its number) and its count, which may carry more than the points.
+struct LinkRoute {
+  const char *name;
+  std::vector<int> points;
+  U32 u32Count;
+};
+void AppendRouteHeader(std::vector<U16> &regs, const LinkRoute &r) {
+  regs.insert(regs.end(), {static_cast<U16>(r.u32Count >> 16), static_cast<U16>(r.u32Count), 0, 2000});
+  AppendName(regs, r.name, NAV_ROUTE_NAME_LEN);
+}
+std::string PointName(int n) { return "P" + std::to_string(n); }
+
+// The messages of a transfer from register base on: the header (with the new
+// header for an edit or modify), six points a message (the old route's, then
+// the new one's for a modify), and the status message. u16BadAt, when not 0,
+// names a point message that claims another transfer's length.
+void PutRoute(std::map<U16, std::vector<U16>> &blocks, U16 base, const LinkRoute &first, const LinkRoute *second,
+              bool bSecondPoints, U16 u16BadAt = 0) {
+  std::vector<std::vector<int>> chunks;
+  auto Chunk = [&chunks](const std::vector<int> &pts) {
+    for (size_t i = 0; i < pts.size(); i += 6)
+      chunks.emplace_back(pts.begin() + static_cast<long>(i), pts.begin() + static_cast<long>(std::min(i + 6, pts.size())));
+  };
+  Chunk(first.points);
+  if (second != nullptr && bSecondPoints) Chunk(second->points);
+  const U16 m = static_cast<U16>(chunks.size() + 1);
+  std::vector<U16> head = {0, m, 0};
+  AppendRouteHeader(head, first);
+  if (second != nullptr) AppendRouteHeader(head, *second);
+  blocks[base] = head;
+  for (U16 k = 1; k < m; ++k) {
+    const auto &pts = chunks[k - 1];
+    std::vector<U16> msg = {k, k == u16BadAt ? static_cast<U16>(m + 2) : m, static_cast<U16>(pts.size())};
+    for (int n : pts) {
+      const std::vector<U16> w = WaypointRegs(PointName(n).c_str(), 100 * n);
+      msg.insert(msg.end(), w.begin(), w.end());
+    }
+    blocks[static_cast<U16>(base + k)] = msg;
+  }
+  // Sequence 0x10010, 130 waypoints and 3 routes on the link, the sender's counts.
+  blocks[static_cast<U16>(base + m)] = {m, m, 0, 1, 0x10, 130, 3, 9, 0, 1, 0};
+}
+
+// The points of the route of that name here, by their names; empty when none.
+std::vector<std::string> RouteHere(const char *name) {
+  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+    const ROUTE *r = T_NAV_pGetRoute(i);
+    if (r == nullptr || r->nCount == 0 || strncmp(r->sName, name, NAV_ROUTE_NAME_LEN) != 0) continue;
+    std::vector<std::string> out;
+    for (U32 j = 0; j < r->nCount; ++j) {
+      const WAYPOINT *w = T_NAV_pGetWaypoint(r->anWaypoint[j]);
+      out.emplace_back(w == nullptr ? "?" : std::string(w->sName, strnlen(w->sName, NAV_WAYPOINT_NAME_LEN)));
+    }
+    return out;
+  }
+  return {};
+}
+std::vector<std::string> Names(const std::vector<int> &points) {
+  std::vector<std::string> out;
+  for (int n : points) out.push_back(PointName(n));
+  return out;
+}
+
+// The other unit's routes arrive message by message: a new route of eight
+// points, its name edited, its points changed, the route deleted, and routes
+// to travel forwards and backwards (bit 16 of the count), whose points come
+// as temporary waypoints. A message of another transfer ends the read and
+// leaves the bit on the link.
+TEST_F(GatewayNavStartupTask, TheOtherUnitsRoutes) {
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  struct Travelled {
+    int nCalls = 0;
+    BOOLEAN bReverse = FALSE;
+    std::vector<std::string> points;
+    bool bTemporary = true;
+  };
+  static Travelled travelled;
+  travelled = {};
+  s_pfTravelRoute = [](ROUTE *r, U32, BOOLEAN bReverse) -> BOOLEAN {
+    ++travelled.nCalls;
+    travelled.bReverse = bReverse;
+    travelled.points.clear();
+    for (U32 j = 0; j < r->nCount; ++j) {
+      const WAYPOINT *w = T_NAV_pGetWaypoint(r->anWaypoint[j]);
+      travelled.points.emplace_back(w == nullptr ? "?" : std::string(w->sName, strnlen(w->sName, NAV_WAYPOINT_NAME_LEN)));
+      travelled.bTemporary = travelled.bTemporary && w != nullptr && w->u8Status == WAYPOINT_STATUS_TEMPORARY;
+    }
+    return TRUE;
+  };
+  const std::vector<int> eight = {1, 2, 3, 4, 5, 6, 7, 8}, three = {1, 9, 8};
+  const LinkRoute harbour{"HARBOUR", eight, 8}, renamed{"HARBOUR2", eight, 8}, changed{"HARBOUR2", three, 3};
+  struct Case {
+    const char *what;
+    U16 u16Word;
+    std::function<void()> put;
+    std::vector<std::string> log;
+    const char *name;  // a route expected here with these points (none: not here)
+    std::vector<int> points;
+    const char *gone;  // a route no longer here
+  };
+  const Case cases[] = {
+      {"a message of another transfer", 0x0100, [&] { PutRoute(m_blocks, 384, harbour, nullptr, false, 1); },
+       {"R384/17", "R385/93"}, "HARBOUR", {}, nullptr},
+      {"new", 0x0100, [&] { PutRoute(m_blocks, 384, harbour, nullptr, false); },
+       {"R384/17", "R385/93", "R386/33", "R387/11", "W52=10", "W70=256"}, "HARBOUR", eight, nullptr},
+      {"the same again", 0x0100, [] {}, {"R384/17", "R385/93", "R386/33", "R387/11", "W70=256"}, "HARBOUR", eight,
+       nullptr},
+      {"renamed", 0x0200, [&] { PutRoute(m_blocks, 416, harbour, &renamed, false); },
+       {"R416/31", "R417/93", "R418/33", "R419/11", "W52=10", "W70=512"}, "HARBOUR2", eight, "HARBOUR"},
+      {"points changed", 0x0400, [&] { PutRoute(m_blocks, 448, renamed, &changed, true); },
+       {"R448/31", "R449/93", "R450/33", "R451/48", "R452/11", "W52=10", "W70=1024"}, "HARBOUR2", three, nullptr},
+      {"deleted", 0x0800, [&] { PutRoute(m_blocks, 496, changed, nullptr, false); },
+       {"R496/17", "R497/48", "R498/11", "W70=2048"}, "HARBOUR2", {}, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.put();
+    EXPECT_EQ(Exchanges(c.u16Word), c.log);
+    EXPECT_EQ(RouteHere(c.name), Names(c.points));
+    if (c.gone != nullptr) {
+      EXPECT_TRUE(RouteHere(c.gone).empty()) << c.gone;
+    }
+    EXPECT_FALSE(s_bNavDataInProgress);
+    EXPECT_FALSE(s_tRouteRead.bActive);
+  }
+  EXPECT_EQ(s_u32MeshlaneSequenceNumber, 0x10010u);
+  EXPECT_EQ(s_MlinkStatus.mLnkRteFull, 3);
+  // Routes to travel: read before a new route; bit 16 of the count asks for
+  // the reverse and is not part of the route.
+  for (const U32 u32Reverse : {0u, 0x10000u}) {
+    SCOPED_TRACE(u32Reverse);
+    travelled = {};
+    PutRoute(m_blocks, 528, LinkRoute{"BACK", {11, 12}, 2 | u32Reverse}, nullptr, false);
+    EXPECT_EQ(Exchanges(0x1100), (std::vector<std::string>{"R528/17", "R529/33", "R530/11", "W70=4096"}));
+    EXPECT_EQ(travelled.nCalls, 1);
+    EXPECT_EQ(travelled.bReverse, u32Reverse != 0 ? TRUE : FALSE);
+    EXPECT_EQ(travelled.points, Names({11, 12}));
+    EXPECT_TRUE(travelled.bTemporary);
+    EXPECT_TRUE(RouteHere("BACK").empty());
+  }
+  s_pfTravelRoute = T_NAV_vTravelMemoryRoute;
 }
 
 // Local changes taken from mailbox 43 and written to the link: each kind to
