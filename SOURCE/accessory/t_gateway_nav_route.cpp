@@ -49,7 +49,6 @@ const ROUTE_KIND &kindOf(U16 u16Bit) {
   return kKinds[0];
 }
 
-ROUTE *pReading() { return s_tRouteRead.bOldNotNew ? &s_tRouteRead.tOld_Route : &s_tRouteRead.tNew_Route; }
 
 bool bNewHeaderRead(const MSG_SEND_2_ACCESSORY *pReply) {
   if (!bReplyHolds(pReply, ROUTE_EDIT_HEADER_REGISTERS)) return false;
@@ -73,20 +72,9 @@ bool bRouteMessage(const MSG_SEND_2_ACCESSORY *pReply, const ROUTE_KIND &k) {
     T_GATEWAY_NAV_vRouteRequestFailed();
     return false;
   }
-  // A modified route's new points follow the old route's.
-  if (k.bNewHeader && k.bOldFirst && r.bOldNotNew && k.u16Bit == NDA_MODIFIED_ROUTE &&
-      u16Now * ROUTE_POINTS_PER_MESSAGE >= r.tOld_Route.nCount) {
-    r.bOldNotNew = FALSE;
-    r.u16Index_Offset = static_cast<U16>(u16Now * ROUTE_POINTS_PER_MESSAGE);
-  }
-  const U16 u16Next = static_cast<U16>(u16Now + 1);
-  r.u16Message_Number = u16Next;
-  r.u16Waypoint_Count = 0;
-  if (u16Next < r.u16Max_Messages) {
-    const int nLeft = static_cast<int>(pReading()->nCount) - (u16Next - 1) * ROUTE_POINTS_PER_MESSAGE +
-                      r.u16Index_Offset;
-    r.u16Waypoint_Count = static_cast<U16>(std::clamp(nLeft, 0, static_cast<int>(ROUTE_POINTS_PER_MESSAGE)));
-  }
+  const U32 nOld = r.tOld_Route.nCount;
+  vNextTransferMessage(&r, k.u16Bit == NDA_MODIFIED_ROUTE, nOld,
+                       r.bOldNotNew && k.u16Bit != NDA_MODIFIED_ROUTE ? nOld : r.tNew_Route.nCount);
   k.pfRequest();
   return false;
 }

@@ -194,6 +194,8 @@ void T_GATEWAY_NAV_vNewNavDataRetry(U32 u32Queued);
 void T_GATEWAY_NAV_vNewNavDataSuccess(U32 u32Queued);
 void T_GATEWAY_NAV_vNewNavDataClean(U32 u32Queued);
 void T_GATEWAY_NAV_vNewNavDataFailed(U32 u32Queued);
+// The link took one message of a route change: the next, or the change ends.
+void T_GATEWAY_NAV_vRouteMessageWritten(U32 u32Queued);
 
 // The other unit's changes: one block read per attention word of register 70,
 // its bit cleared when handled (a clear that keeps failing is given up after

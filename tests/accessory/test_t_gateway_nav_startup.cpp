@@ -50,6 +50,7 @@ class GatewayNavStartupTask : public ::testing::Test {
   // Reads from these registers answered from their own block rather than the
   // table (a route's messages overlap in register numbers).
   std::map<U16, std::vector<U16>> m_blocks;
+  std::map<U16, std::vector<U16>> m_written;  // the last write from each register on
 
   void SetUp() override {
     H_DATABASE_vInit();
@@ -110,6 +111,9 @@ class GatewayNavStartupTask : public ::testing::Test {
       } else {
         const U16 v = static_cast<U16>(t[7] << 8 | t[8]);
         m_log.push_back("W" + std::to_string(reg) + "=" + std::to_string(v));
+        std::vector<U16> &w = m_written[reg];
+        w.clear();
+        for (int i = 0; i < n; ++i) w.push_back(static_cast<U16>(t[7 + 2 * i] << 8 | t[8 + 2 * i]));
       }
       m->error = ERROR_NO_ERROR;
       if (t[1] != ACC_READ_HOLDING_REGISTERS && m_failWrites[reg] != 0) {
@@ -843,7 +847,6 @@ TEST_F(GatewayNavStartupTask, LocalChangesWrittenToTheLink) {
       {"edited", GW_WP_Edit_Waypoint, false, {"W370=" + st}, 4},
       {"deleted", GW_WP_Delete_Waypoint, false, {"W371=" + st}, 4},
       {"man overboard", GW_WP_MOB_Waypoint, false, {"W375=" + st}, 5},
-      {"a route, not written yet", GW_RT_Add_Route, false, {}, 5},
       {"added, never taken", GW_WP_Add_Waypoint, true, std::vector<std::string>(5, "W369=" + st), 5},
   };
   for (const auto &c : cases) {
@@ -863,6 +866,108 @@ TEST_F(GatewayNavStartupTask, LocalChangesWrittenToTheLink) {
     EXPECT_EQ(Item("SGNC"), c.u32Offline);
     EXPECT_FALSE(s_bNavDataInProgress);
   }
+}
+
+// Route changes taken from mailbox 43 go to the link message by message: the
+// header (both headers for an edit or a modify), six points a message (the
+// old route's, then the new one's for a modify) and the status message with
+// this unit's counts. A completed change counts one change less to
+// synchronise, except a route to travel; a message the link never takes
+// gives the change up. A route of 13 points written here and read back by
+// the other side's reader arrives with its 13 points.
+TEST_F(GatewayNavStartupTask, LocalRoutesWrittenMessageByMessage) {
+  s_pfSleepMs = [](U32) {};
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  s_bRemoteOnLine = TRUE;
+  std::vector<U16> ids;
+  for (int n = 1; n <= 13; ++n) {
+    WAYPOINT w = Waypoint(PointName(n).c_str(), 100 * n);
+    ids.push_back(T_NAV_u16WaypointAdd(&w, TRUE, TRUE));
+    ASSERT_NE(ids.back(), NAV_NO_ITEM);
+  }
+  auto Route = [&ids](const char *name, U32 nPoints, U32 u32Extra = 0) {
+    ROUTE r{};
+    r.nCount = nPoints | u32Extra;
+    for (U32 i = 0; i < nPoints; ++i) r.anWaypoint[i] = ids[i];
+    std::memcpy(r.sName, name, strnlen(name, sizeof r.sName));
+    return r;
+  };
+  const struct {
+    const char *what;
+    U32 eType;
+    ROUTE first, second;
+    int nFailAt;  // a register whose write the link never takes, or 0
+    std::vector<std::string> log;
+    std::vector<U16> counts;  // the points of each message after the header
+    U32 u32Offline;
+  } cases[] = {
+      {"new, 13 points", GW_RT_Add_Route, Route("LOOP", 13), {}, 0,
+       {"W384=0", "W385=1", "W386=2", "W387=3", "W388=4"}, {6, 6, 1, 0}, 4},
+      {"edited: the old route's points", GW_RT_Edit_Route, Route("OLD", 8), Route("NEW", 8), 0,
+       {"W416=0", "W417=1", "W418=2", "W419=3"}, {6, 2, 0}, 4},
+      {"modified: old points, then new", GW_RT_Modify_Route, Route("OLD", 8), Route("OLD", 3), 0,
+       {"W448=0", "W449=1", "W450=2", "W451=3", "W452=4"}, {6, 2, 3, 0}, 4},
+      {"deleted", GW_RT_Delete_Route, Route("GONE", 3), {}, 0, {"W496=0", "W497=1", "W498=2"}, {3, 0}, 4},
+      {"travelled backwards", GW_RT_Travel_Route, Route("BACK", 2, 0x10000), {}, 0,
+       {"W528=0", "W529=1", "W530=2"}, {2, 0}, 5},
+      {"never taken", GW_RT_Add_Route, Route("LOST", 13), {}, 386,
+       {"W384=0", "W385=1", "W386=2", "W386=2", "W386=2", "W386=2", "W386=2"}, {}, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+    m_failWrites.clear();
+    if (c.nFailAt != 0) m_failWrites[static_cast<U16>(c.nFailAt)] = -1;
+    m_log.clear();
+    m_written.clear();
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = static_cast<GATEWAY_DATA_IDS>(c.eType);
+    auto *pRoutes = static_cast<ROUTE *>(H_MEMORY_pvCalloc(2, sizeof(ROUTE)));
+    pRoutes[0] = c.first, pRoutes[1] = c.second;
+    m->gwdata = pRoutes;
+    T_GATEWAY_NAV_vHandleNewNavData(m);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("SGNC"), c.u32Offline);
+    EXPECT_FALSE(s_bNavDataInProgress);
+    EXPECT_FALSE(s_tRouteWrite.bActive);
+    if (c.nFailAt != 0) continue;
+    const U16 base = static_cast<U16>(std::stoi(c.log.front().substr(1)));
+    for (size_t k = 1; k <= c.counts.size(); ++k) {
+      const std::vector<U16> &w = m_written[static_cast<U16>(base + k)];
+      ASSERT_GE(w.size(), 3u) << k;
+      EXPECT_EQ(w[2], c.counts[k - 1]) << "message " << k;
+    }
+    // Message 0's first count: bit 16 of a route to travel goes with it.
+    const std::vector<U16> &head = m_written[base];
+    EXPECT_EQ(head.size(), c.second.nCount != 0 ? 31u : 17u);
+    EXPECT_EQ((U32{head[3]} << 16) | head[4], U32{c.first.nCount});
+  }
+  // The new route of 13 points read back through the other side's reader:
+  // its messages as written, the status message as the link hands it on.
+  SCOPED_TRACE("read back");
+  H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+  auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+  m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+  m->datatype = GW_RT_Add_Route;
+  auto *pRoute = static_cast<ROUTE *>(H_MEMORY_pvCalloc(1, sizeof(ROUTE)));
+  *pRoute = Route("LOOP", 13);
+  m->gwdata = pRoute;
+  m_written.clear();
+  m_failWrites.clear();
+  T_GATEWAY_NAV_vHandleNewNavData(m);
+  Serve();
+  ASSERT_EQ(m_written.count(388), 1u);
+  for (U16 k = 0; k < 4; ++k) m_blocks[static_cast<U16>(384 + k)] = m_written[static_cast<U16>(384 + k)];
+  m_blocks[388] = {4, 4, 0, 1, 0x20, 140, 4, 10, 0, 2, 0};
+  ASSERT_TRUE(RouteHere("LOOP").empty());
+  EXPECT_EQ(Exchanges(NDA_NEW_ROUTE), (std::vector<std::string>{"R384/17", "R385/93", "R386/93", "R387/18", "R388/11",
+                                                                 "W52=10", "W70=256"}));
+  std::vector<int> thirteen;
+  for (int n = 1; n <= 13; ++n) thirteen.push_back(n);
+  EXPECT_EQ(RouteHere("LOOP"), Names(thirteen));
 }
 
 TEST_F(GatewayNavStartupTask, StorageStatusKeepsTheSequenceOnlyForAParticipant) {
