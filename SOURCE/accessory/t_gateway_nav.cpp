@@ -1,6 +1,8 @@
 // The navigation-data link task's exchange discipline: how a reply of the
 // link is retried, followed up or given up, and the timer tick that takes the
 // local changes from mailbox 43 one at a time.
+#include <algorithm>
+
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "accessory/t_gateway.h"
@@ -173,8 +175,92 @@ const WAYPOINT_WRITE kWaypointWrites[] = {
     {GW_WP_MOB_Waypoint, GWN_REG_MOB_WAYPOINT, RESPONSE_MOB_WAYPOINT, true, true},
 };
 
+void vEndChange(bool bFailed);
+
+// Route changes go over in messages: header, points six at a time, status.
+struct ROUTE_WRITE {
+  U32 eType;
+  U16 u16Register;
+  U32 u32Code;
+  bool bTwoRoutes;  // the payload holds the old route, then the new one
+};
+
+const ROUTE_WRITE kRouteWrites[] = {
+    {GW_RT_Add_Route, GWN_REG_NEW_ROUTE, RESPONSE_NEW_ROUTE, false},
+    {GW_RT_Modify_Route, GWN_REG_MODIFIED_ROUTE, RESPONSE_MODIFIED_ROUTE, true},
+    {GW_RT_Edit_Route, GWN_REG_EDITTED_ROUTE, RESPONSE_EDITTED_ROUTE, true},
+    {GW_RT_Delete_Route, GWN_REG_DELETED_ROUTE, RESPONSE_DELETED_ROUTE, false},
+    {GW_RT_Travel_Route, GWN_REG_TRAVEL_ROUTE, RESPONSE_TRAVEL_ROUTE, false},
+};
+
+const ROUTE_WRITE *pRouteWriteOf(U32 eType) {
+  for (const ROUTE_WRITE &w : kRouteWrites)
+    if (w.eType == eType) return &w;
+  return nullptr;
+}
+
+// The points a route carries: a route to travel backwards has bit 16 of its
+// count set, which is not a point.
+U32 u32Points(const ROUTE &r, U32 eType) {
+  const U32 n = eType == GW_RT_Travel_Route ? r.nCount & 0xFFFFu : r.nCount;
+  return std::min<U32>(n, NAV_ROUTE_POINTS);
+}
+
+U16 u16PointMessages(U32 nPoints) { return static_cast<U16>(u16RouteMessages(nPoints) - 1); }
+
+void vSendRouteMessage(const ROUTE_WRITE &w) {
+  vSendWrite(T_GATEWAY_NAV_pSetupRouteWriteMsg(w.u16Register), w.u32Code, QUEUED_CHANGE);
+}
+
+// Message 0 of a route change: the transfer set up from the payload.
+void vStartRouteWrite(const GATEWAY_DATA_MESSAGE *pMsg, const ROUTE_WRITE &w) {
+  const auto *pRoutes = static_cast<const ROUTE *>(pMsg->gwdata);
+  ROUTE_MULTI_MESSAGE &t = s_tRouteWrite;
+  t = ROUTE_MULTI_MESSAGE{};
+  t.bActive = TRUE;
+  const U32 eType = pMsg->datatype;
+  if (w.bTwoRoutes) {
+    t.tOld_Route = pRoutes[0];
+    t.tNew_Route = pRoutes[1];
+  } else if (eType == GW_RT_Delete_Route) {
+    t.tOld_Route = pRoutes[0];
+  } else {
+    t.tNew_Route = pRoutes[0];
+  }
+  t.bOldNotNew = w.bTwoRoutes || eType == GW_RT_Delete_Route ? TRUE : FALSE;
+  const U32 nFirst = u32Points(t.bOldNotNew ? t.tOld_Route : t.tNew_Route, eType);
+  // A modify's old and new points share one transfer.
+  const U32 nSecond = u32Points(t.tNew_Route, eType);
+  t.u16Max_Messages = eType == GW_RT_Modify_Route
+                          ? static_cast<U16>(u16PointMessages(nFirst) + u16RouteMessages(nSecond))
+                          : u16RouteMessages(nFirst);
+  vSendRouteMessage(w);
+}
+
+// The link took message k of the active route change: message k + 1, or the
+// change is complete.
+void vNextRouteMessage() {
+  ROUTE_MULTI_MESSAGE &t = s_tRouteWrite;
+  const U32 eType = s_ptActiveNavDataMsg->datatype;
+  const ROUTE_WRITE *pWrite = pRouteWriteOf(eType);
+  const U16 k = t.u16Message_Number;
+  if (k >= t.u16Max_Messages || pWrite == nullptr) {
+    if (eType != GW_RT_Travel_Route) U_MESHLANE_vDecOfflineOperation();
+    vEndChange(false);
+    return;
+  }
+  const U32 nOld = u32Points(t.tOld_Route, eType);
+  const bool bModify = eType == GW_RT_Modify_Route;
+  vNextTransferMessage(&t, bModify, nOld, t.bOldNotNew && !bModify ? nOld : u32Points(t.tNew_Route, eType));
+  vSendRouteMessage(*pWrite);
+}
+
 // Writes the active change to the link; FALSE when it is not one to write now.
 bool bWriteChange(const GATEWAY_DATA_MESSAGE *pMsg) {
+  if (const ROUTE_WRITE *pRoute = pRouteWriteOf(pMsg->datatype)) {
+    vStartRouteWrite(pMsg, *pRoute);
+    return true;
+  }
   const auto *pWaypoint = static_cast<const WAYPOINT *>(pMsg->gwdata);
   for (const WAYPOINT_WRITE &w : kWaypointWrites) {
     if (w.eType != pMsg->datatype) continue;
@@ -208,13 +294,13 @@ bool bWriteChange(const GATEWAY_DATA_MESSAGE *pMsg) {
                 QUEUED_CHANGE);
       return true;
     default:
-      // Route transfers come with their writers; until then they are not written.
       return false;
   }
 }
 
 // The end of the active change: its sender goes on with the completion code.
 void vEndChange(bool bFailed) {
+  s_tRouteWrite = ROUTE_MULTI_MESSAGE{};
   GATEWAY_DATA_MESSAGE *pMsg = s_ptActiveNavDataMsg;
   s_ptActiveNavDataMsg = nullptr;
   s_bNavDataInProgress = FALSE;
@@ -254,7 +340,16 @@ void T_GATEWAY_NAV_vHandleNewNavData(GATEWAY_DATA_MESSAGE *pMsg) {
 
 void T_GATEWAY_NAV_vNewNavDataRetry(U32 u32Queued) {
   if (u32Queued != QUEUED_CHANGE || s_ptActiveNavDataMsg == nullptr) return;
+  // A route change sends the message the link did not take again.
+  if (const ROUTE_WRITE *pRoute = pRouteWriteOf(s_ptActiveNavDataMsg->datatype); pRoute && s_tRouteWrite.bActive) {
+    vSendRouteMessage(*pRoute);
+    return;
+  }
   if (!bWriteChange(s_ptActiveNavDataMsg)) vEndChange(true);
+}
+
+void T_GATEWAY_NAV_vRouteMessageWritten(U32 u32Queued) {
+  if (u32Queued == QUEUED_CHANGE && s_ptActiveNavDataMsg != nullptr && s_tRouteWrite.bActive) vNextRouteMessage();
 }
 
 void T_GATEWAY_NAV_vNewNavDataSuccess(U32 u32Queued) {

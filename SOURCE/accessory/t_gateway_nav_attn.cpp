@@ -36,6 +36,10 @@ const ATTENTION_READ kReads[] = {
     {NDA_TRAVEL_WAYPOINT, T_GATEWAY_NAV_vRequestTravelWaypoint},
 };
 
+// The route bits, in the order they are read.
+constexpr U16 kRouteBits[] = {NDA_TRAVEL_ROUTE, NDA_NEW_ROUTE, NDA_EDITTED_ROUTE, NDA_MODIFIED_ROUTE,
+                              NDA_DELETED_ROUTE};
+
 // Every bit that names a block of the link, read now or once its reader is built.
 constexpr U16 KNOWN_BITS = 0xE000 | 0x1F00 | 0x007F;
 
@@ -58,8 +62,16 @@ void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags) {
     r.pfRequest();
     return;
   }
+  for (const U16 u16Bit : kRouteBits) {
+    if ((u16Flags & u16Bit) == 0) continue;
+    // One route at a time: the others wait until it has been read.
+    if (s_tRouteRead.bActive) return;
+    s_bNavDataInProgress = TRUE;
+    T_GATEWAY_NAV_vRequestRoute(u16Bit);
+    return;
+  }
   const U16 u16Unknown = static_cast<U16>(u16Flags & ~KNOWN_BITS);
-  if (u16Unknown == 0) return;  // blocks whose readers are not built stay on the link
+  if (u16Unknown == 0) return;  // the synchronisation command, whose reader is not built, stays on the link
   s_bNavDataInProgress = TRUE;
   vClearAttention(u16Unknown);
 }

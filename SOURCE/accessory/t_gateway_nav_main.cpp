@@ -103,6 +103,11 @@ const DISPATCH kDispatch[] = {
     {RESPONSE_TRAVEL_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
     {RESPONSE_MOB_WAYPOINT, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
     {RESPONSE_NAVDATA_COMMAND, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
+    {RESPONSE_NEW_ROUTE, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vRouteMessageWritten>, true, vChangeFailed},
+    {RESPONSE_MODIFIED_ROUTE, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vRouteMessageWritten>, true, vChangeFailed},
+    {RESPONSE_EDITTED_ROUTE, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vRouteMessageWritten>, true, vChangeFailed},
+    {RESPONSE_DELETED_ROUTE, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vRouteMessageWritten>, true, vChangeFailed},
+    {RESPONSE_TRAVEL_ROUTE, vRetryChange, true, vWithArg<T_GATEWAY_NAV_vRouteMessageWritten>, true, vChangeFailed},
     {RESPONSE_NAVDATA_DELETE_COMMAND, vRetryDelete, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
     {REQUEST_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDDeleteCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataDeleteCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
@@ -122,6 +127,17 @@ const DISPATCH kDispatch[] = {
      vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_MOB_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestMOBWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessMOBWaypoint>, false,
      vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    // A route message is asked for again as it stands; a read that fails ends the transfer.
+    {REQUEST_NEW_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextNewRoute>, false, vWithReply<T_GATEWAY_NAV_vProcessAddRoute>,
+     false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_EDITTED_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextEdittedRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessEditRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_MODIFIED_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextModifiedRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessModifyRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_DELETED_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextDeletedRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessDeleteRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
+    {REQUEST_TRAVEL_ROUTE, vNoArg<T_GATEWAY_NAV_vRequestNextTravelRoute>, false,
+     vWithReply<T_GATEWAY_NAV_vHandleTravelRoute>, false, vNoArg<T_GATEWAY_NAV_vRouteRequestFailed>},
 };
 
 void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {

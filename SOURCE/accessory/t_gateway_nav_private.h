@@ -145,7 +145,12 @@ enum GATEWAY_NAV_RESPONSE : U32 {
   RESPONSE_GRID_WAYPOINT = 50,
   RESPONSE_TRAVEL_WAYPOINT = 51,
   RESPONSE_MOB_WAYPOINT = 52,
+  RESPONSE_NEW_ROUTE = 60,
+  RESPONSE_MODIFIED_ROUTE = 61,
+  RESPONSE_EDITTED_ROUTE = 62,
+  RESPONSE_DELETED_ROUTE = 63,
   RESPONSE_SYNC_RECV_ROUTE = 65,
+  RESPONSE_TRAVEL_ROUTE = 69,
   RESPONSE_NAVDATA_COMMAND = 70,
   RESPONSE_NAVDATA_DELETE_COMMAND = 71,
   LAST_RESPONSE_TYPE = 72,
@@ -162,6 +167,7 @@ typedef struct tag_ROUTE_MULTI_MESSAGE {
   ROUTE tNew_Route;
   U16 u16Waypoint_Count;  // points in the current message
   U16 u16Index_Offset;    // subtracted from (k - 1) * 6 for the second route
+  BOOLEAN bReverse;       // a route to travel that the other unit travels backwards
 } ROUTE_MULTI_MESSAGE;
 
 extern ROUTE_MULTI_MESSAGE s_tRouteRead;
@@ -239,6 +245,11 @@ void vLocalCounts(S16 as16[4]);
 // The number of the status message of a transfer of nPoints points (header
 // and status message around ceil(nPoints / 6) point messages).
 U16 u16RouteMessages(U32 nPoints);
+// Moves a transfer on from message k to k + 1: a modify turns to the new
+// route's points once the old route's nOld points have all gone, and the next
+// message's point count follows (none in the status message). A transfer of
+// one route gives its count as both.
+void vNextTransferMessage(ROUTE_MULTI_MESSAGE *p, bool bModify, U32 nOld, U32 nNew);
 // Registers of message k of s_tRouteRead as read.
 int nRouteReadRegisters(U16 u16FirstRegisterOfTransfer);
 // The route header at registers nFirst to nFirst + 13 (count, date, name).

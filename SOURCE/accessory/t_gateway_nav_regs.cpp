@@ -37,6 +37,7 @@ inline void vPut32(U8 *p, U32 v) {
 inline U16 u16Get16(const U8 *p) { return static_cast<U16>(p[0] << 8 | p[1]); }
 inline U32 u32Get32(const U8 *p) { return static_cast<U32>(u16Get16(p)) << 16 | u16Get16(p + 2); }
 constexpr U32 COUNT_MASK = 0x3FFFFFFFu;
+constexpr U32 TRAVEL_REVERSE_BIT = 0x10000u;
 
 BOOLEAN bStoreCopyWaypoint(U16 u16Id, WAYPOINT *pWaypoint) {
   if (u16Id == NAV_NO_ITEM || (u16Id & 0xFFFu) >= NAV_WAYPOINT_SLOTS || u16Id >= NAV_WAYPOINT_ID_RANGE) return FALSE;
@@ -137,6 +138,22 @@ BOOLEAN bReplyHolds(const MSG_SEND_2_ACCESSORY *pMsg, int nRegisters) {
 
 U16 u16RouteMessages(U32 nPoints) {
   return static_cast<U16>((nPoints + ROUTE_POINTS_PER_MESSAGE - 1) / ROUTE_POINTS_PER_MESSAGE + 1);
+}
+
+void vNextTransferMessage(ROUTE_MULTI_MESSAGE *p, bool bModify, U32 nOld, U32 nNew) {
+  const U16 k = p->u16Message_Number;
+  if (bModify && p->bOldNotNew && k * ROUTE_POINTS_PER_MESSAGE >= nOld) {
+    p->bOldNotNew = FALSE;
+    p->u16Index_Offset = static_cast<U16>(ROUTE_POINTS_PER_MESSAGE * k);
+  }
+  const U16 u16Next = static_cast<U16>(k + 1);
+  p->u16Message_Number = u16Next;
+  p->u16Waypoint_Count = 0;
+  if (u16Next < p->u16Max_Messages) {
+    const int nLeft = static_cast<int>(p->bOldNotNew ? nOld : nNew) - (u16Next - 1) * ROUTE_POINTS_PER_MESSAGE +
+                      p->u16Index_Offset;
+    p->u16Waypoint_Count = static_cast<U16>(std::clamp(nLeft, 0, static_cast<int>(ROUTE_POINTS_PER_MESSAGE)));
+  }
 }
 
 int nRouteReadRegisters(U16 u16FirstRegisterOfTransfer) {
@@ -294,6 +311,11 @@ ROUTE_READ_RESULT T_GATEWAY_NAV_vProcessRoute(const MSG_SEND_2_ACCESSORY *pMsg, 
     std::memset(pRoute->anWaypoint, 0xFF, sizeof pRoute->anWaypoint);
     vExtractRouteHeader(p, 3, pRoute);
     pRoute->bHide = u32Hide;
+    // A route to travel carries its direction in bit 16 of its count.
+    if (bTemporary && (pRoute->nCount & TRAVEL_REVERSE_BIT) != 0) {
+      r.bReverse = TRUE;
+      pRoute->nCount = pRoute->nCount & ~TRAVEL_REVERSE_BIT;
+    }
     if (pRoute->nCount > NAV_ROUTE_POINTS) {
       log_me("link route of %u points refused", static_cast<unsigned>(pRoute->nCount));
       pRoute->nCount = 0;
@@ -322,15 +344,19 @@ U8 *T_GATEWAY_NAV_pSetupRouteWriteMsg(U16 u16FirstRegister) {
   const ROUTE *pRoute = pTransferRoute(&w);
   const U16 k = w.u16Message_Number;
   const U16 n = std::min<U16>(w.u16Waypoint_Count, ROUTE_POINTS_PER_MESSAGE);
+  // An edit or a modify sends the old and the new header in message 0.
+  const bool bTwoHeaders = u16FirstRegister == GWN_REG_EDITTED_ROUTE || u16FirstRegister == GWN_REG_MODIFIED_ROUTE;
   int nRegisters = ROUTE_POINT_MESSAGE_HEAD + WAYPOINT_BLOCK_REGISTERS * n;
-  if (k == 0) nRegisters = ROUTE_HEADER_REGISTERS + WAYPOINT_BLOCK_REGISTERS * n;
+  if (k == 0)
+    nRegisters = (bTwoHeaders ? ROUTE_EDIT_HEADER_REGISTERS : ROUTE_HEADER_REGISTERS) + WAYPOINT_BLOCK_REGISTERS * n;
   else if (k == w.u16Max_Messages) nRegisters = ROUTE_STATUS_WRITE_REGISTERS;
   U8 *pFrame = pu8WriteFrame(static_cast<U16>(u16FirstRegister + k), nRegisters);
   U_ACCESSORY_vInsertRegister(pFrame, 0, k);
   U_ACCESSORY_vInsertRegister(pFrame, 1, w.u16Max_Messages);
   U_ACCESSORY_vInsertRegister(pFrame, 2, n);
   if (k == 0) {
-    vInsertRouteHeader(pFrame, 3, pRoute);
+    vInsertRouteHeader(pFrame, 3, bTwoHeaders ? &w.tOld_Route : pRoute);
+    if (bTwoHeaders) vInsertRouteHeader(pFrame, ROUTE_HEADER_REGISTERS, &w.tNew_Route);
   } else if (k == w.u16Max_Messages) {
     S16 as16[4];
     vLocalCounts(as16);

@@ -194,6 +194,8 @@ void T_GATEWAY_NAV_vNewNavDataRetry(U32 u32Queued);
 void T_GATEWAY_NAV_vNewNavDataSuccess(U32 u32Queued);
 void T_GATEWAY_NAV_vNewNavDataClean(U32 u32Queued);
 void T_GATEWAY_NAV_vNewNavDataFailed(U32 u32Queued);
+// The link took one message of a route change: the next, or the change ends.
+void T_GATEWAY_NAV_vRouteMessageWritten(U32 u32Queued);
 
 // The other unit's changes: one block read per attention word of register 70,
 // its bit cleared when handled (a clear that keeps failing is given up after
@@ -212,6 +214,24 @@ void T_GATEWAY_NAV_vProcessTargetWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
 void T_GATEWAY_NAV_vProcessGridWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
 void T_GATEWAY_NAV_vProcessTravelWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
 void T_GATEWAY_NAV_vProcessMOBWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
+// The other unit's routes (384, 416, 448, 496 and 528, message k at + k): one
+// message per reply, the next requested until the status message completes
+// the transfer, which is then applied here; a route read that fails leaves
+// its bit on the link.
+void T_GATEWAY_NAV_vRequestRoute(U16 u16Bit);
+void T_GATEWAY_NAV_vRouteRequestFailed(void);
+void T_GATEWAY_NAV_vProcessAddRoute(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessEditRoute(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessModifyRoute(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessDeleteRoute(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vHandleTravelRoute(const MSG_SEND_2_ACCESSORY *pReply);
+namespace gateway_nav {
+// Takes the navigation data without waiting; FALSE (logged, the exchange
+// ended) while another task holds it.
+bool bTakeStore(const char *pWhat);
+// Starts travelling a route the other unit travels; tests put their own in.
+extern BOOLEAN (*s_pfTravelRoute)(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse);
+}  // namespace gateway_nav
 
 // "Delete All Shared Data" (a menu action) and its yes; the delete command
 // written to the link (register 376) and the end of its exchange.

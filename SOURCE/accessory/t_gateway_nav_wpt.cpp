@@ -15,6 +15,16 @@
 
 namespace gateway_nav {
 
+// The store is taken without waiting: a task holding it may be waiting for
+// this one to write its own change. The block is then left on the link and
+// read again at the next attention.
+bool bTakeStore(const char *pWhat) {
+  if (L_MUTEX_Lock(RES_NAV_DATA) != -lsMUTEX_BUSY) return true;
+  log_me("gateway: navigation data busy, the other unit's %s waits for the next attention", pWhat);
+  s_bNavDataInProgress = FALSE;
+  return false;
+}
+
 namespace {
 
 // Registers of the blocks as read: 369 and 371 carry the link header (sequence,
@@ -39,16 +49,6 @@ void vApplyLinkHeader(const U8 *p) {
   const S16 s16RteShared = s_bPrimaryUnit ? s.u2RteShared : s.u1RteShared;
   const S16 s16RteLocked = s_bPrimaryUnit ? s.u2RteLocked : s.u1RteLocked;
   vApplyOtherCounts(s16At(p, 3), s16At(p, 4), s16RteShared, s16RteLocked);
-}
-
-// The store is taken without waiting: a task holding it may be waiting for
-// this one to write its own change. The block is then left on the link and
-// read again at the next attention.
-bool bTakeStore(const char *pWhat) {
-  if (L_MUTEX_Lock(RES_NAV_DATA) != -lsMUTEX_BUSY) return true;
-  log_me("gateway: navigation data busy, the other unit's %s waits for the next attention", pWhat);
-  s_bNavDataInProgress = FALSE;
-  return false;
 }
 
 // A reply too short for its block is the link's fault: it is logged and its

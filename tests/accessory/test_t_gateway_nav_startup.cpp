@@ -4,6 +4,7 @@
 // status reads and the drain of the other unit's synchronisation.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <functional>
@@ -20,6 +21,7 @@
 #include "cmd_id.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "nav/t_nav_route.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
@@ -45,6 +47,10 @@ class GatewayNavStartupTask : public ::testing::Test {
   std::map<U16, U16> m_regs;
   std::vector<std::string> m_log;  // "R<reg>/<n>" reads and "W<reg>=<first value>" writes
   std::map<U16, int> m_failWrites;  // writes of a register answered with a time-out, this many times
+  // Reads from these registers answered from their own block rather than the
+  // table (a route's messages overlap in register numbers).
+  std::map<U16, std::vector<U16>> m_blocks;
+  std::map<U16, std::vector<U16>> m_written;  // the last write from each register on
 
   void SetUp() override {
     H_DATABASE_vInit();
@@ -93,13 +99,21 @@ class GatewayNavStartupTask : public ::testing::Test {
         m_log.push_back("R" + std::to_string(reg) + "/" + std::to_string(n));
         U8 *r = m->pu8Receive;
         r[2] = static_cast<U8>(2 * n);
+        const auto block = m_blocks.find(reg);
         for (int i = 0; i < n; ++i) {
-          const U16 v = m_regs[static_cast<U16>(reg + i)];
+          U16 v = 0;
+          if (block == m_blocks.end())
+            v = m_regs[static_cast<U16>(reg + i)];
+          else if (i < static_cast<int>(block->second.size()))
+            v = block->second[static_cast<size_t>(i)];
           r[3 + 2 * i] = static_cast<U8>(v >> 8), r[4 + 2 * i] = static_cast<U8>(v);
         }
       } else {
         const U16 v = static_cast<U16>(t[7] << 8 | t[8]);
         m_log.push_back("W" + std::to_string(reg) + "=" + std::to_string(v));
+        std::vector<U16> &w = m_written[reg];
+        w.clear();
+        for (int i = 0; i < n; ++i) w.push_back(static_cast<U16>(t[7 + 2 * i] << 8 | t[8 + 2 * i]));
       }
       m->error = ERROR_NO_ERROR;
       if (t[1] != ACC_READ_HOLDING_REGISTERS && m_failWrites[reg] != 0) {
@@ -168,6 +182,13 @@ class GatewayNavStartupTask : public ::testing::Test {
     m->gwdata = H_MEMORY_pvMalloc(sizeof u16Word);
     *static_cast<U16 *>(m->gwdata) = u16Word;
     T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
+  // The reads and writes that an attention word makes until the link is quiet.
+  std::vector<std::string> Exchanges(U16 u16Word) {
+    m_log.clear();
+    Attention(u16Word);
+    Serve();
+    return m_log;
   }
 };
 
@@ -559,14 +580,25 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsDeleteCommand) {
   EXPECT_FALSE(s_bNavDataInProgress);
 }
 
+// A name as the link holds it, two characters a register, the first high.
+void AppendName(std::vector<U16> &regs, const char *name, size_t nChars) {
+  std::vector<char> s(nChars, '\0');
+  std::memcpy(s.data(), name, strnlen(name, nChars));
+  for (size_t i = 0; i + 1 < nChars; i += 2)
+    regs.push_back(static_cast<U16>(static_cast<U8>(s[i]) << 8 | static_cast<U8>(s[i + 1])));
+}
+
+// A waypoint block's registers.
+std::vector<U16> WaypointRegs(const char *name, S32 x, U8 u8Status = WAYPOINT_STATUS_WAYPOINT) {
+  std::vector<U16> a = {u8Status, 0, 0, 0, 1000, static_cast<U16>(static_cast<U32>(x) >> 16), static_cast<U16>(x), 0, 50};
+  AppendName(a, name, NAV_WAYPOINT_NAME_LEN);
+  return a;
+}
+
 // A waypoint block as the link holds it, from register reg on.
 void PutWaypointBlock(std::map<U16, U16> &regs, U16 reg, const char *name, S32 x, U8 u8Status = WAYPOINT_STATUS_WAYPOINT) {
-  const U16 a[9] = {u8Status, 0, 0, 0, 1000, static_cast<U16>(static_cast<U32>(x) >> 16), static_cast<U16>(x), 0, 50};
-  for (U16 i = 0; i < 9; ++i) regs[static_cast<U16>(reg + i)] = a[i];
-  char sName[NAV_WAYPOINT_NAME_LEN] = {};
-  std::memcpy(sName, name, strnlen(name, sizeof sName));
-  for (U16 i = 0; i < NAV_WAYPOINT_NAME_LEN / 2; ++i)
-    regs[static_cast<U16>(reg + 9 + i)] = static_cast<U16>(static_cast<U8>(sName[2 * i]) << 8 | static_cast<U8>(sName[2 * i + 1]));
+  const std::vector<U16> a = WaypointRegs(name, x, u8Status);
+  for (size_t i = 0; i < a.size(); ++i) regs[static_cast<U16>(reg + i)] = a[i];
 }
 
 WAYPOINT Waypoint(const char *name, S32 x) {
@@ -617,10 +649,7 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsWaypointBlocks) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
     c.put();
-    m_log.clear();
-    Attention(c.u16Word);
-    Serve();
-    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Exchanges(c.u16Word), c.log);
     for (const auto &[name, x] : c.here) EXPECT_TRUE(Here(name, x)) << name;
     for (const auto &[name, x] : c.gone) EXPECT_FALSE(Here(name, x)) << name;
     EXPECT_FALSE(s_bNavDataInProgress);
@@ -649,6 +678,151 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsWaypointBlocks) {
   EXPECT_FALSE(s_bNavDataInProgress);
 }
 
+// A route as the link hands it over: its point names (each at x = 100 times
+// its number) and its count, which may carry more than the points.
+struct LinkRoute {
+  const char *name;
+  std::vector<int> points;
+  U32 u32Count;
+};
+void AppendRouteHeader(std::vector<U16> &regs, const LinkRoute &r) {
+  regs.insert(regs.end(), {static_cast<U16>(r.u32Count >> 16), static_cast<U16>(r.u32Count), 0, 2000});
+  AppendName(regs, r.name, NAV_ROUTE_NAME_LEN);
+}
+std::string PointName(int n) { return "P" + std::to_string(n); }
+
+// The messages of a transfer from register base on: the header (with the new
+// header for an edit or modify), six points a message (the old route's, then
+// the new one's for a modify), and the status message. u16BadAt, when not 0,
+// names a point message that claims another transfer's length.
+void PutRoute(std::map<U16, std::vector<U16>> &blocks, U16 base, const LinkRoute &first, const LinkRoute *second,
+              bool bSecondPoints, U16 u16BadAt = 0) {
+  std::vector<std::vector<int>> chunks;
+  auto Chunk = [&chunks](const std::vector<int> &pts) {
+    for (size_t i = 0; i < pts.size(); i += 6)
+      chunks.emplace_back(pts.begin() + static_cast<long>(i), pts.begin() + static_cast<long>(std::min(i + 6, pts.size())));
+  };
+  Chunk(first.points);
+  if (second != nullptr && bSecondPoints) Chunk(second->points);
+  const U16 m = static_cast<U16>(chunks.size() + 1);
+  std::vector<U16> head = {0, m, 0};
+  AppendRouteHeader(head, first);
+  if (second != nullptr) AppendRouteHeader(head, *second);
+  blocks[base] = head;
+  for (U16 k = 1; k < m; ++k) {
+    const auto &pts = chunks[k - 1];
+    std::vector<U16> msg = {k, k == u16BadAt ? static_cast<U16>(m + 2) : m, static_cast<U16>(pts.size())};
+    for (int n : pts) {
+      const std::vector<U16> w = WaypointRegs(PointName(n).c_str(), 100 * n);
+      msg.insert(msg.end(), w.begin(), w.end());
+    }
+    blocks[static_cast<U16>(base + k)] = msg;
+  }
+  // Sequence 0x10010, 130 waypoints and 3 routes on the link, the sender's counts.
+  blocks[static_cast<U16>(base + m)] = {m, m, 0, 1, 0x10, 130, 3, 9, 0, 1, 0};
+}
+
+// The points of the route of that name here, by their names; empty when none.
+std::vector<std::string> RouteHere(const char *name) {
+  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+    const ROUTE *r = T_NAV_pGetRoute(i);
+    if (r == nullptr || r->nCount == 0 || strncmp(r->sName, name, NAV_ROUTE_NAME_LEN) != 0) continue;
+    std::vector<std::string> out;
+    for (U32 j = 0; j < r->nCount; ++j) {
+      const WAYPOINT *w = T_NAV_pGetWaypoint(r->anWaypoint[j]);
+      out.emplace_back(w == nullptr ? "?" : std::string(w->sName, strnlen(w->sName, NAV_WAYPOINT_NAME_LEN)));
+    }
+    return out;
+  }
+  return {};
+}
+std::vector<std::string> Names(const std::vector<int> &points) {
+  std::vector<std::string> out;
+  for (int n : points) out.push_back(PointName(n));
+  return out;
+}
+
+// The other unit's routes arrive message by message: a new route of eight
+// points, its name edited, its points changed, the route deleted, and routes
+// to travel forwards and backwards (bit 16 of the count), whose points come
+// as temporary waypoints. A message of another transfer ends the read and
+// leaves the bit on the link.
+TEST_F(GatewayNavStartupTask, TheOtherUnitsRoutes) {
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  struct Travelled {
+    int nCalls = 0;
+    BOOLEAN bReverse = FALSE;
+    std::vector<std::string> points;
+    bool bTemporary = true;
+  };
+  static Travelled travelled;
+  travelled = {};
+  s_pfTravelRoute = [](ROUTE *r, U32, BOOLEAN bReverse) -> BOOLEAN {
+    ++travelled.nCalls;
+    travelled.bReverse = bReverse;
+    travelled.points.clear();
+    for (U32 j = 0; j < r->nCount; ++j) {
+      const WAYPOINT *w = T_NAV_pGetWaypoint(r->anWaypoint[j]);
+      travelled.points.emplace_back(w == nullptr ? "?" : std::string(w->sName, strnlen(w->sName, NAV_WAYPOINT_NAME_LEN)));
+      travelled.bTemporary = travelled.bTemporary && w != nullptr && w->u8Status == WAYPOINT_STATUS_TEMPORARY;
+    }
+    return TRUE;
+  };
+  const std::vector<int> eight = {1, 2, 3, 4, 5, 6, 7, 8}, three = {1, 9, 8};
+  const LinkRoute harbour{"HARBOUR", eight, 8}, renamed{"HARBOUR2", eight, 8}, changed{"HARBOUR2", three, 3};
+  struct Case {
+    const char *what;
+    U16 u16Word;
+    std::function<void()> put;
+    std::vector<std::string> log;
+    const char *name;  // a route expected here with these points (none: not here)
+    std::vector<int> points;
+    const char *gone;  // a route no longer here
+  };
+  const Case cases[] = {
+      {"a message of another transfer", 0x0100, [&] { PutRoute(m_blocks, 384, harbour, nullptr, false, 1); },
+       {"R384/17", "R385/93"}, "HARBOUR", {}, nullptr},
+      {"new", 0x0100, [&] { PutRoute(m_blocks, 384, harbour, nullptr, false); },
+       {"R384/17", "R385/93", "R386/33", "R387/11", "W52=10", "W70=256"}, "HARBOUR", eight, nullptr},
+      {"the same again", 0x0100, [] {}, {"R384/17", "R385/93", "R386/33", "R387/11", "W70=256"}, "HARBOUR", eight,
+       nullptr},
+      {"renamed", 0x0200, [&] { PutRoute(m_blocks, 416, harbour, &renamed, false); },
+       {"R416/31", "R417/93", "R418/33", "R419/11", "W52=10", "W70=512"}, "HARBOUR2", eight, "HARBOUR"},
+      {"points changed", 0x0400, [&] { PutRoute(m_blocks, 448, renamed, &changed, true); },
+       {"R448/31", "R449/93", "R450/33", "R451/48", "R452/11", "W52=10", "W70=1024"}, "HARBOUR2", three, nullptr},
+      {"deleted", 0x0800, [&] { PutRoute(m_blocks, 496, changed, nullptr, false); },
+       {"R496/17", "R497/48", "R498/11", "W70=2048"}, "HARBOUR2", {}, nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    c.put();
+    EXPECT_EQ(Exchanges(c.u16Word), c.log);
+    EXPECT_EQ(RouteHere(c.name), Names(c.points));
+    if (c.gone != nullptr) {
+      EXPECT_TRUE(RouteHere(c.gone).empty()) << c.gone;
+    }
+    EXPECT_FALSE(s_bNavDataInProgress);
+    EXPECT_FALSE(s_tRouteRead.bActive);
+  }
+  EXPECT_EQ(s_u32MeshlaneSequenceNumber, 0x10010u);
+  EXPECT_EQ(s_MlinkStatus.mLnkRteFull, 3);
+  // Routes to travel: read before a new route; bit 16 of the count asks for
+  // the reverse and is not part of the route.
+  for (const U32 u32Reverse : {0u, 0x10000u}) {
+    SCOPED_TRACE(u32Reverse);
+    travelled = {};
+    PutRoute(m_blocks, 528, LinkRoute{"BACK", {11, 12}, 2 | u32Reverse}, nullptr, false);
+    EXPECT_EQ(Exchanges(0x1100), (std::vector<std::string>{"R528/17", "R529/33", "R530/11", "W70=4096"}));
+    EXPECT_EQ(travelled.nCalls, 1);
+    EXPECT_EQ(travelled.bReverse, u32Reverse != 0 ? TRUE : FALSE);
+    EXPECT_EQ(travelled.points, Names({11, 12}));
+    EXPECT_TRUE(travelled.bTemporary);
+    EXPECT_TRUE(RouteHere("BACK").empty());
+  }
+  s_pfTravelRoute = T_NAV_vTravelMemoryRoute;
+}
+
 // Local changes taken from mailbox 43 and written to the link: each kind to
 // its register, with this unit's counts where the other unit wants them; a
 // waypoint add, edit or delete the link took counts one change less to
@@ -673,7 +847,6 @@ TEST_F(GatewayNavStartupTask, LocalChangesWrittenToTheLink) {
       {"edited", GW_WP_Edit_Waypoint, false, {"W370=" + st}, 4},
       {"deleted", GW_WP_Delete_Waypoint, false, {"W371=" + st}, 4},
       {"man overboard", GW_WP_MOB_Waypoint, false, {"W375=" + st}, 5},
-      {"a route, not written yet", GW_RT_Add_Route, false, {}, 5},
       {"added, never taken", GW_WP_Add_Waypoint, true, std::vector<std::string>(5, "W369=" + st), 5},
   };
   for (const auto &c : cases) {
@@ -693,6 +866,108 @@ TEST_F(GatewayNavStartupTask, LocalChangesWrittenToTheLink) {
     EXPECT_EQ(Item("SGNC"), c.u32Offline);
     EXPECT_FALSE(s_bNavDataInProgress);
   }
+}
+
+// Route changes taken from mailbox 43 go to the link message by message: the
+// header (both headers for an edit or a modify), six points a message (the
+// old route's, then the new one's for a modify) and the status message with
+// this unit's counts. A completed change counts one change less to
+// synchronise, except a route to travel; a message the link never takes
+// gives the change up. A route of 13 points written here and read back by
+// the other side's reader arrives with its 13 points.
+TEST_F(GatewayNavStartupTask, LocalRoutesWrittenMessageByMessage) {
+  s_pfSleepMs = [](U32) {};
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  s_bRemoteOnLine = TRUE;
+  std::vector<U16> ids;
+  for (int n = 1; n <= 13; ++n) {
+    WAYPOINT w = Waypoint(PointName(n).c_str(), 100 * n);
+    ids.push_back(T_NAV_u16WaypointAdd(&w, TRUE, TRUE));
+    ASSERT_NE(ids.back(), NAV_NO_ITEM);
+  }
+  auto Route = [&ids](const char *name, U32 nPoints, U32 u32Extra = 0) {
+    ROUTE r{};
+    r.nCount = nPoints | u32Extra;
+    for (U32 i = 0; i < nPoints; ++i) r.anWaypoint[i] = ids[i];
+    std::memcpy(r.sName, name, strnlen(name, sizeof r.sName));
+    return r;
+  };
+  const struct {
+    const char *what;
+    U32 eType;
+    ROUTE first, second;
+    int nFailAt;  // a register whose write the link never takes, or 0
+    std::vector<std::string> log;
+    std::vector<U16> counts;  // the points of each message after the header
+    U32 u32Offline;
+  } cases[] = {
+      {"new, 13 points", GW_RT_Add_Route, Route("LOOP", 13), {}, 0,
+       {"W384=0", "W385=1", "W386=2", "W387=3", "W388=4"}, {6, 6, 1, 0}, 4},
+      {"edited: the old route's points", GW_RT_Edit_Route, Route("OLD", 8), Route("NEW", 8), 0,
+       {"W416=0", "W417=1", "W418=2", "W419=3"}, {6, 2, 0}, 4},
+      {"modified: old points, then new", GW_RT_Modify_Route, Route("OLD", 8), Route("OLD", 3), 0,
+       {"W448=0", "W449=1", "W450=2", "W451=3", "W452=4"}, {6, 2, 3, 0}, 4},
+      {"deleted", GW_RT_Delete_Route, Route("GONE", 3), {}, 0, {"W496=0", "W497=1", "W498=2"}, {3, 0}, 4},
+      {"travelled backwards", GW_RT_Travel_Route, Route("BACK", 2, 0x10000), {}, 0,
+       {"W528=0", "W529=1", "W530=2"}, {2, 0}, 5},
+      {"never taken", GW_RT_Add_Route, Route("LOST", 13), {}, 386,
+       {"W384=0", "W385=1", "W386=2", "W386=2", "W386=2", "W386=2", "W386=2"}, {}, 5},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+    m_failWrites.clear();
+    if (c.nFailAt != 0) m_failWrites[static_cast<U16>(c.nFailAt)] = -1;
+    m_log.clear();
+    m_written.clear();
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = static_cast<GATEWAY_DATA_IDS>(c.eType);
+    auto *pRoutes = static_cast<ROUTE *>(H_MEMORY_pvCalloc(2, sizeof(ROUTE)));
+    pRoutes[0] = c.first, pRoutes[1] = c.second;
+    m->gwdata = pRoutes;
+    T_GATEWAY_NAV_vHandleNewNavData(m);
+    Serve();
+    EXPECT_EQ(m_log, c.log);
+    EXPECT_EQ(Item("SGNC"), c.u32Offline);
+    EXPECT_FALSE(s_bNavDataInProgress);
+    EXPECT_FALSE(s_tRouteWrite.bActive);
+    if (c.nFailAt != 0) continue;
+    const U16 base = static_cast<U16>(std::stoi(c.log.front().substr(1)));
+    for (size_t k = 1; k <= c.counts.size(); ++k) {
+      const std::vector<U16> &w = m_written[static_cast<U16>(base + k)];
+      ASSERT_GE(w.size(), 3u) << k;
+      EXPECT_EQ(w[2], c.counts[k - 1]) << "message " << k;
+    }
+    // Message 0's first count: bit 16 of a route to travel goes with it.
+    const std::vector<U16> &head = m_written[base];
+    EXPECT_EQ(head.size(), c.second.nCount != 0 ? 31u : 17u);
+    EXPECT_EQ((U32{head[3]} << 16) | head[4], U32{c.first.nCount});
+  }
+  // The new route of 13 points read back through the other side's reader:
+  // its messages as written, the status message as the link hands it on.
+  SCOPED_TRACE("read back");
+  H_DATABASE_bUpdateValueU32(FCID("SGNC"), 5, P_NORMAL);
+  auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+  m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+  m->datatype = GW_RT_Add_Route;
+  auto *pRoute = static_cast<ROUTE *>(H_MEMORY_pvCalloc(1, sizeof(ROUTE)));
+  *pRoute = Route("LOOP", 13);
+  m->gwdata = pRoute;
+  m_written.clear();
+  m_failWrites.clear();
+  T_GATEWAY_NAV_vHandleNewNavData(m);
+  Serve();
+  ASSERT_EQ(m_written.count(388), 1u);
+  for (U16 k = 0; k < 4; ++k) m_blocks[static_cast<U16>(384 + k)] = m_written[static_cast<U16>(384 + k)];
+  m_blocks[388] = {4, 4, 0, 1, 0x20, 140, 4, 10, 0, 2, 0};
+  ASSERT_TRUE(RouteHere("LOOP").empty());
+  EXPECT_EQ(Exchanges(NDA_NEW_ROUTE), (std::vector<std::string>{"R384/17", "R385/93", "R386/93", "R387/18", "R388/11",
+                                                                 "W52=10", "W70=256"}));
+  std::vector<int> thirteen;
+  for (int n = 1; n <= 13; ++n) thirteen.push_back(n);
+  EXPECT_EQ(RouteHere("LOOP"), Names(thirteen));
 }
 
 TEST_F(GatewayNavStartupTask, StorageStatusKeepsTheSequenceOnlyForAParticipant) {

@@ -8,7 +8,9 @@
 // start-up steps (unit type, connection block, identification, storage
 // status, pre-sync block) take the same replies as their follow-ons, and so
 // do the navigation and delete command blocks and the waypoint blocks after an
-// attention word (byte 1 and the reply's first byte).
+// attention word (byte 1 and the reply's first byte). The other unit's route
+// transfers go through their own processors too (byte 1 picks the kind), into
+// this unit's store, until a transfer ends.
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -18,6 +20,7 @@
 #include "accessory/u_accessory.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "nav/t_nav_route.h"
 #include "runtime/h_memory.h"
 #include "t_gateway_nav_private.h"
 #include "t_gateway_nav_task.h"
@@ -96,6 +99,32 @@ void vRouteTransfer(const uint8_t *data, size_t size, U8 u8Flags) {
   }
 }
 
+// A route transfer as the task reads it: the attention of the kind, then each
+// message handed to its processor until the transfer is over.
+void vRouteProcessors(const uint8_t *data, size_t size, U8 u8Kind) {
+  static const struct {
+    U16 u16Bit;
+    void (*pfProcess)(const MSG_SEND_2_ACCESSORY *);
+  } kKinds[] = {{NDA_NEW_ROUTE, T_GATEWAY_NAV_vProcessAddRoute},
+                {NDA_EDITTED_ROUTE, T_GATEWAY_NAV_vProcessEditRoute},
+                {NDA_MODIFIED_ROUTE, T_GATEWAY_NAV_vProcessModifyRoute},
+                {NDA_DELETED_ROUTE, T_GATEWAY_NAV_vProcessDeleteRoute},
+                {NDA_TRAVEL_ROUTE, T_GATEWAY_NAV_vHandleTravelRoute}};
+  const auto &k = kKinds[u8Kind % 5];
+  s_bGatewayFound = TRUE;
+  s_pfTravelRoute = [](ROUTE *r, U32, BOOLEAN) -> BOOLEAN { return r->nCount <= NAV_ROUTE_POINTS ? TRUE : FALSE; };
+  T_GATEWAY_NAV_vHandleNDAttn(k.u16Bit);
+  size_t at = 0;
+  while (at < size && s_tRouteRead.bActive) {
+    const size_t n = data[at++];
+    if (n == 0 || at + n > size) break;
+    Reply r(data + at, n);
+    at += n;
+    k.pfProcess(&r.msg);
+  }
+  s_pfTravelRoute = T_NAV_vTravelMemoryRoute;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -113,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   s_pfLocalCounts = vCounts;
   s_mboxAccTsk = BUS;
   g_u16Used = 0;
-  const U8 u8Op = data[0] % 12;
+  const U8 u8Op = data[0] % 13;
   const uint8_t *rest = data + 2;
   const size_t n = size - 2;
   static const int kBlocks[] = {2, 8, 14, 18};
@@ -127,6 +156,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     Reply r(rest, n);
     PRESYNC_BLOCK p;
     if (bReadPreSync(&r.msg, &p)) vApplyStoredCounts(p.s16WaypointsStored, p.s16RoutesStored);
+  } else if (u8Op == 12) {
+    vRouteProcessors(rest, n, data[1]);
   } else if (u8Op == 11) {
     Reply r(rest, n);
     s_bGatewayFound = TRUE;
