@@ -55,6 +55,34 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX, GMSG_INFO *, void *, void *);
 // without navigation permission would leave them.
 BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *, void *, void *);
 
+// The request token of a remote's message: the item index in its bits 0 to
+// 15, the remote's id in bits 16 to 23.
+struct KORVEL_TOKEN_PARTS {
+  U16 u16Index;
+  U8 u8RemoteId;
+};
+KORVEL_TOKEN_PARTS T_KORVEL_tSplitToken(U64 u64Token);
+// The CRC of a track's points as the autopilot keeps it: over the link-unit
+// words, start value 0xFFFFFFFF.
+U32 T_KORVEL_u32PointsHash(const S32 *ps32Words, U32 u32Words);
+// Mercator metres to link units (longitude in X, latitude in Y), truncated.
+BOOLEAN T_KORVEL_bMercatorToLink(const POINT *pMM, S32 *ps32X, S32 *ps32Y);
+// The unit's track record to the wire record (the caller zeroes it and sets
+// the flags; a point array, when asked for, is the caller's to release) and
+// back. The wire record to the unit's refuses more points than the record
+// holds, leaving the record zeroed.
+BOOLEAN T_KORVEL_bWakelineToGmsg(GMSG_KRVL_U_WAKELINE *pMsg, const WAKELINE *pWkln, BOOLEAN bPoints,
+                                 BOOLEAN bConvert);
+BOOLEAN T_KORVEL_bGmsgToWakeline(const GMSG_KRVL_U_WAKELINE *pMsg, WAKELINE *pWkln);
+// Asks the autopilot to follow the track of a slot (towards its start with
+// non-zero flags).
+void T_KORVEL_vGotoWakelineIndex(U32 u32Slot, U32 u32Flags);
+BOOLEAN T_KORVEL_bGmsgStoreWakeline(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUploadWakeline(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgDeleteWakeline(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgQueryWakelines(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX, GMSG_INFO *, void *, void *);
+
 // The autopilot's entries in the menus, as the link task would show them.
 enum : U32 {
   KR_ENTRY_CANCEL_NAV = 1u << 0,        // "Cancel Korvel Navigation"

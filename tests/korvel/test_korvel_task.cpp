@@ -22,17 +22,15 @@
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
+#include "korvel_sent.h"
 #include "t_korvel_state.h"
+
+std::vector<KORVEL_SENT> g_korvelSent;
 
 namespace {
 
-struct SENT {
-  U32 u32Address, u32Port;
-  GMSG_ID_TYPE id;
-  U64 u64Token;
-  std::vector<U8> body;
-};
-std::vector<SENT> g_sent;
+using SENT = KORVEL_SENT;
+std::vector<SENT> &g_sent = g_korvelSent;
 int g_nDisconnects = 0;
 
 }  // namespace
