@@ -393,6 +393,9 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
     case KR_CMD_ADJUST_AUTOPILOT:
       s_vSendCommand(KR_CMD_ADJUST_AUTOPILOT, p->u32ItemIndex, 0);
       break;
+    case KR_CMD_START_RECORD:
+      T_KORVEL_vRecord(p->u32flags);
+      break;
     case KR_CMD_ERASE_TWR:
       T_KORVEL_vEraseKorvelData();
       break;
@@ -475,6 +478,7 @@ void T_KORVEL_vTick(void) {
     H_DATABASE_bUpdateValueS32(FCID("IETM"),
                                static_cast<S32>(s_u32Fetch(FCID("IDTM")) - s_link.s_u32ActiveStartTime), P_NORMAL);
   }
+  T_KORVEL_vRecordStep();
   T_KORVEL_vRegisterKorvelService();
 }
 

@@ -82,6 +82,28 @@ BOOLEAN T_KORVEL_bGmsgUploadWakeline(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgDeleteWakeline(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgQueryWakelines(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgRecordWakeline(MBOX, GMSG_INFO *, void *, void *);
+
+// What follows the save question of a recording.
+enum RECORD_CONFIRM_OPTIONS : U32 {
+  POSTREC_JUST_CONFIRM = 0,
+  POSTREC_START_BACKTRACK = 1,
+  POSTREC_GOTO_WAYPOINT = 2,
+  POSTREC_GOTO_WAKELINE = 3,
+  POSTREC_TRAVEL_ROUTE = 4,
+  POSTREC_START_FTC = 5,
+};
+// Starts (non-zero) or ends a recording: the autopilot's when it can record,
+// else the unit's own; ending asks whether to save.
+void T_KORVEL_vRecord(U32 bStart);
+void T_KORVEL_vRecordConfirmation(U32 eAction, BOOLEAN bStop);
+// One second of the unit's own recording (the link task's tick).
+void T_KORVEL_vRecordStep(void);
+void T_KORVEL_vSaveRecording(void);
+void T_KORVEL_vDiscardRecording(void);
+void T_KORVEL_vPostRecordConfirm(void);
+// Whole metres to whole feet, truncated.
+U32 T_KORVEL_u32MetresToFeet(U32 u32Metres);
 
 // The autopilot's entries in the menus, as the link task would show them.
 enum : U32 {

@@ -58,6 +58,12 @@ struct LINK_STATE {
   POINT s_tWakelineFirstPt, s_tWakelineLastPt;  // of the followed track
   U32 s_u32PercentStored;  // recording progress the autopilot reports
   char s_acActiveNameStr[12];
+  // The unit's own recording (when no autopilot records): points so far, the
+  // start counting as one, and the action waiting for the save question.
+  BOOLEAN s_bFFrecord;
+  U32 s_u32WakelineRecordCount;
+  U32 s_eRecordConfirmation;  // RECORD_CONFIRM_OPTIONS
+  U32 s_u32ConfirmIndex, s_u32ConfirmSubIndex, s_u32ConfirmFlags;
   U32 s_u32ActiveStartTime;
   // Screenshot reassembly.
   U8 *pu8Screenshot;

@@ -596,7 +596,7 @@ const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS] = {
     {GMSG_ID_KORVEL_GET_WAKELINE_DATA, T_KORVEL_bGmsgGetWakelineData, &DT_UNSIGNED32, nullptr, nullptr},
     {GMSG_ID_KRVL_U_FOLLOW_WAKELINE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, T_KORVEL_bGmsgFollowWakelineAck, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_START_RECORDING, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE_HDR, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_START_RECORDING, T_KORVEL_bGmsgRecordWakeline, &DT_KRVL_U_WAKELINE_HDR, nullptr, nullptr},
     {GMSG_ID_KORVEL_UPLOAD_WAKELINE, T_KORVEL_bGmsgUploadWakeline, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_DELETE_WAKELINE, T_KORVEL_bGmsgDeleteWakeline, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KORVEL_MARKFOR_UID_ACK, T_KORVEL_bGmsgNotNavigating, &DT_UNSIGNED64, nullptr, nullptr},
