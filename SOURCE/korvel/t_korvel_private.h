@@ -105,6 +105,32 @@ void T_KORVEL_vPostRecordConfirm(void);
 // Whole metres to whole feet, truncated.
 U32 T_KORVEL_u32MetresToFeet(U32 u32Metres);
 
+// The order a remote asks its waypoint list in.
+enum KORVEL_SORT_ORDER : U8 {
+  KORVEL_SORT_none = 0,
+  KORVEL_SORT_DISTANCE = 1,
+  KORVEL_SORT_NAME = 2,
+  KORVEL_SORT_CREATE_TIME = 3,
+  KORVEL_SORT_LAST = 4,
+};
+// One waypoint of a remote's list: its id, whole degrees and feet from the
+// query position.
+struct KR_WAYPT_ENTRY {
+  U16 u16Index;
+  U16 u16Bearing;
+  U16 u16Distance;
+  U16 u16extra;
+};
+static_assert(sizeof(KR_WAYPT_ENTRY) == 8);
+int T_KORVEL_nCompareWayptsByDist(const KR_WAYPT_ENTRY *a, const KR_WAYPT_ENTRY *b);
+int T_KORVEL_nCompareWayptsByName(const KR_WAYPT_ENTRY *a, const KR_WAYPT_ENTRY *b);
+int T_KORVEL_nCompareWayptsByTime(const KR_WAYPT_ENTRY *a, const KR_WAYPT_ENTRY *b);
+// Lists and sorts the waypoints a query asks for in the list of the token's
+// remote (ids 0 to 6; any other shares remote 0's); the number found.
+U32 T_KORVEL_u32QueryWaypoints(U64 u64Token, const GMSG_KORVEL_QUERY *q);
+BOOLEAN T_KORVEL_bGmsgQueryWaypoints(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGetWaypoints(MBOX, GMSG_INFO *, void *, void *);
+
 // The autopilot's entries in the menus, as the link task would show them.
 enum : U32 {
   KR_ENTRY_CANCEL_NAV = 1u << 0,        // "Cancel Korvel Navigation"

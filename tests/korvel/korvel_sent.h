@@ -5,6 +5,9 @@
 
 #include <vector>
 
+#include <gtest/gtest.h>
+
+#include "mbox_id.h"
 #include "network/gmsg.h"
 
 struct KORVEL_SENT {
@@ -14,3 +17,16 @@ struct KORVEL_SENT {
   std::vector<U8> body;
 };
 extern std::vector<KORVEL_SENT> g_korvelSent;
+
+// One message from the autopilot's address (10.0.0.2) handed to a handler as
+// the message layer would, with the given token.
+using KORVEL_HANDLER = BOOLEAN (*)(MBOX, GMSG_INFO *, void *, void *);
+inline void korvelDeliver(KORVEL_HANDLER h, void *pBody, U64 u64Token) {
+  GMSG_HEADER hdr{};
+  GMSG_vMakeSocketAddress(&hdr.SrcAddress, 0x0200000A, 40000);
+  hdr.u64Token = u64Token;
+  GMSG_INFO info{};
+  info.pMsgHeader = &hdr;
+  info.pStructMsg = pBody;
+  EXPECT_TRUE(h(M_KORVEL, &info, nullptr, nullptr));
+}

@@ -58,16 +58,8 @@ struct WIRE {
   WIRE(const WIRE &) = delete;
 };
 
-using HANDLER = BOOLEAN (*)(MBOX, GMSG_INFO *, void *, void *);
-void deliver(HANDLER h, void *pBody, U64 u64Token = 7) {
-  GMSG_HEADER hdr{};
-  GMSG_vMakeSocketAddress(&hdr.SrcAddress, 0x0200000A, 40000);
-  hdr.u64Token = u64Token;
-  GMSG_INFO info{};
-  info.pMsgHeader = &hdr;
-  info.pStructMsg = pBody;
-  EXPECT_TRUE(h(M_KORVEL, &info, nullptr, nullptr));
-}
+using HANDLER = KORVEL_HANDLER;
+void deliver(HANDLER h, void *pBody, U64 u64Token = 7) { korvelDeliver(h, pBody, u64Token); }
 
 // The one reply sent, decoded as a track record (its points copied out).
 struct REPLY {
