@@ -338,21 +338,11 @@ void s_vNewData(const MESSAGE_NEW_DATA *p) {
 // A waypoint deleted on the unit, for the autopilot to delete its copy; a
 // position that does not convert is not sent.
 void s_vSendWaypointDeleted(const WAYPOINT &w) {
-  POSITION pos{};
-  if (nv_MeterToDegr(&w.pt, &pos) != NV_OK) {
+  GMSG_KRVL_U_WAYPOINT m{};
+  if (!T_KORVEL_bWaypointToGmsg(&w, &m)) {
     log_me("T_KORVEL: waypoint position does not convert, deletion not sent");
     return;
   }
-  GMSG_KRVL_U_WAYPOINT m{};
-  for (int i = 0; i < KORVEL_NAME_LEN && i < static_cast<int>(NAV_WAYPOINT_NAME_LEN) && w.sName[i] != '\0'; ++i) {
-    m.uName[i] = static_cast<U8>(w.sName[i]);
-  }
-  m.u32DateTime = w.u32DateTime;
-  m.u16depth = w.u16Depth;
-  m.u8icon = w.u8Icon;
-  m.u8status = w.u8Status & 0x3F;
-  m.s32coordX = T_KORVEL_s32DegreesToLink(pos.lon);
-  m.s32coordY = T_KORVEL_s32DegreesToLink(pos.lat);
   s_vSend(GMSG_ID_KRVL_U_DELETE_WAYPOINT, &DT_KRVL_U_WAYPOINT, &m);
 }
 
@@ -635,7 +625,7 @@ BOOLEAN T_KORVEL_bGmsgStartupConfigAck(MBOX, GMSG_INFO *, void *, void *) {
     s_link.s_bNavSyncRequested = TRUE;
     s_link.s_bStartUp = FALSE;
   } else {
-    log_me("T_KORVEL: automatic upload asked for, not built yet");
+    T_KORVEL_vStartAutoUpload();
   }
   return TRUE;
 }

@@ -55,6 +55,11 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX, GMSG_INFO *, void *, void *);
 // without navigation permission would leave them.
 BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *, void *, void *);
 
+// A reply to a message's sender with the message's token; the language of
+// the unit's texts ('SLNG').
+void T_KORVEL_vReplyTo(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, const G_DATA_TYPE *t, void *pv);
+U32 T_KORVEL_u32Language(void);
+
 // The request token of a remote's message: the item index in its bits 0 to
 // 15, the remote's id in bits 16 to 23.
 struct KORVEL_TOKEN_PARTS {
@@ -130,6 +135,26 @@ int T_KORVEL_nCompareWayptsByTime(const KR_WAYPT_ENTRY *a, const KR_WAYPT_ENTRY 
 U32 T_KORVEL_u32QueryWaypoints(U64 u64Token, const GMSG_KORVEL_QUERY *q);
 BOOLEAN T_KORVEL_bGmsgQueryWaypoints(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgGetWaypoints(MBOX, GMSG_INFO *, void *, void *);
+
+// A waypoint to the wire record (FALSE when its position does not convert)
+// and back (FALSE likewise; status 2 when the two low status bits are 0).
+BOOLEAN T_KORVEL_bWaypointToGmsg(const WAYPOINT *pw, GMSG_KRVL_U_WAYPOINT *pMsg);
+BOOLEAN T_KORVEL_bGmsgToWaypoint(const GMSG_KRVL_U_WAYPOINT *pMsg, WAYPOINT *pw);
+// Keeps the autopilot's waypoint unless one lies at its very position; a new
+// one takes the present depth. TRUE when it exists or was stored.
+BOOLEAN T_KORVEL_bSaveGmsgWaypoint(const GMSG_KRVL_U_WAYPOINT *pMsg, BOOLEAN bNew);
+BOOLEAN T_KORVEL_bGmsgStoreWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUploadWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgDeleteWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGetWaypointData(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgCommand(MBOX, GMSG_INFO *, void *, void *);
+// The automatic upload: started by the link, ended by the autopilot's stop
+// command; the items it stores (waypoint ids, track slots) and refuses.
+void T_KORVEL_vStartAutoUpload(void);
+void T_KORVEL_vEndAutoUpload(void);
+BOOLEAN T_KORVEL_bIsUploadActive(void);
+void T_KORVEL_vUploadStored(BOOLEAN bWaypoint, U16 u16Id);
+void T_KORVEL_vUploadRefused(void);
 
 // The autopilot's entries in the menus, as the link task would show them.
 enum : U32 {

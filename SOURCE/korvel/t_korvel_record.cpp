@@ -157,16 +157,13 @@ BOOLEAN T_KORVEL_bGmsgRecordWakeline(MBOX mbox, GMSG_INFO *pInfo, void *, void *
     UCHAR16 auName[KORVEL_NAME_LEN + 1] = {};
     std::memcpy(auName, p->uName, sizeof p->uName);
     auName[KORVEL_NAME_LEN - 1] = 0;
-    U32 u32Language = 0;
-    H_DATABASE_bFetchU32(FCID("SLNG"), &u32Language, nullptr, nullptr);
     char acName[KORVEL_NAME_LEN + 1] = {};
-    U_UNICODE_vToVC(acName, auName, KORVEL_NAME_LEN + 1, u32Language);
+    U_UNICODE_vToVC(acName, auName, KORVEL_NAME_LEN + 1, T_KORVEL_u32Language());
     std::memcpy(s_link.s_acActiveNameStr, acName, sizeof s_link.s_acActiveNameStr);
     U_NAV_KORVEL_vWklnRecordingStarted(&pt);
     T_KORVEL_vStatusChange(KORVEL_STATUS_RECORDING, 1);
   }
   U32 u32One = KR_STATUS_SUCCESS;
-  GMSG_ADDRESS src = pInfo->pMsgHeader->SrcAddress;
-  U_GMSG_bSendMsgNoReply(mbox, &src, GMSG_ID_KORVEL_ACK, &DT_UNSIGNED32, &u32One, pInfo->pMsgHeader->u64Token);
+  T_KORVEL_vReplyTo(mbox, pInfo, GMSG_ID_KORVEL_ACK, &DT_UNSIGNED32, &u32One);
   return TRUE;
 }

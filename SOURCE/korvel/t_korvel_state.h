@@ -47,6 +47,7 @@ struct LINK_STATE {
   U32 s_u32ResumeHeading;
   U16 s_u16StatusParam;
   U16 s_u16LastSavedWaypt;
+  U16 s_u16TempWaypt;  // the waypoint last stored for the autopilot, 0xFFFF none
   U16 s_u16WakelineTargetIndex;
   U32 s_u32DistTraveled;
   U32 s_u32DistRemaining;

@@ -26,15 +26,9 @@ namespace {
 
 constexpr double KORVEL_FEET_PER_METRE = 1.0 / 0.3048;
 
-U32 s_u32Language() {
-  U32 u32Language = 0;
-  H_DATABASE_bFetchU32(FCID("SLNG"), &u32Language, nullptr, nullptr);
-  return u32Language;
-}
-
+U32 s_u32Language() { return T_KORVEL_u32Language(); }
 void s_vReply(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, const G_DATA_TYPE *t, void *pv) {
-  GMSG_ADDRESS src = pInfo->pMsgHeader->SrcAddress;
-  U_GMSG_bSendMsgNoReply(mbox, &src, id, t, pv, pInfo->pMsgHeader->u64Token);
+  T_KORVEL_vReplyTo(mbox, pInfo, id, t, pv);
 }
 
 // The received record answered with the result and without its points.
@@ -49,6 +43,17 @@ void s_vReplyWakeline(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, const GMSG_K
 WAKELINE *s_pNewWakeline() { return static_cast<WAKELINE *>(H_MEMORY_pvMalloc(sizeof(WAKELINE))); }
 
 }  // namespace
+
+U32 T_KORVEL_u32Language(void) {
+  U32 u32Language = 0;
+  H_DATABASE_bFetchU32(FCID("SLNG"), &u32Language, nullptr, nullptr);
+  return u32Language;
+}
+
+void T_KORVEL_vReplyTo(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, const G_DATA_TYPE *t, void *pv) {
+  GMSG_ADDRESS src = pInfo->pMsgHeader->SrcAddress;
+  U_GMSG_bSendMsgNoReply(mbox, &src, id, t, pv, pInfo->pMsgHeader->u64Token);
+}
 
 KORVEL_TOKEN_PARTS T_KORVEL_tSplitToken(U64 u64Token) {
   return KORVEL_TOKEN_PARTS{static_cast<U16>(u64Token & 0xFFFFu), static_cast<U8>((u64Token >> 16) & 0xFFu)};
@@ -186,7 +191,9 @@ static U32 s_u32StoreReceived(const GMSG_KRVL_U_WAKELINE *p) {
       const U16 u16Slot = T_NAV_u16SaveWakelineFromKorvel(pWkln);
       if (u16Slot == NAV_NO_ITEM) {
         log_me("T_KORVEL: no free track slot for the autopilot's track");
+        T_KORVEL_vUploadRefused();
       } else {
+        T_KORVEL_vUploadStored(FALSE, u16Slot);
         u32Result = KR_STATUS_SUCCESS;
       }
     }

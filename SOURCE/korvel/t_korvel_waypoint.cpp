@@ -36,8 +36,7 @@ RMT_QUERY_INFO &s_tRemote(U64 u64Token) {
 }
 
 void s_vReply(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, const G_DATA_TYPE *t, void *pv) {
-  GMSG_ADDRESS src = pInfo->pMsgHeader->SrcAddress;
-  U_GMSG_bSendMsgNoReply(mbox, &src, id, t, pv, pInfo->pMsgHeader->u64Token);
+  T_KORVEL_vReplyTo(mbox, pInfo, id, t, pv);
 }
 
 const char *s_pcName(U16 id) {
@@ -127,8 +126,7 @@ BOOLEAN T_KORVEL_bGmsgGetWaypoints(MBOX mbox, GMSG_INFO *pInfo, void *, void *) 
   if (u32First <= r.u32WayptCount) {
     const U32 n = std::min(u32Wanted, r.u32WayptCount - u32First);
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    U32 u32Language = 0;
-    H_DATABASE_bFetchU32(FCID("SLNG"), &u32Language, nullptr, nullptr);
+    const U32 u32Language = T_KORVEL_u32Language();
     for (U32 i = 0; i < n; ++i) {
       const KR_WAYPT_ENTRY &e = r.pWayptList[u32First + i];
       QUERY_LIST_DATA d{};

@@ -3,11 +3,15 @@
 // encoded body.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "LSVC/l_mbox.h"
+#include "alarm/t_alarm.h"
 #include "mbox_id.h"
+#include "runtime/h_memory.h"
 #include "network/gmsg.h"
 
 struct KORVEL_SENT {
@@ -29,4 +33,15 @@ inline void korvelDeliver(KORVEL_HANDLER h, void *pBody, U64 u64Token) {
   info.pMsgHeader = &hdr;
   info.pStructMsg = pBody;
   EXPECT_TRUE(h(M_KORVEL, &info, nullptr, nullptr));
+}
+
+// The texts of the notes the unit showed since the last look.
+inline std::vector<std::string> korvelNotes() {
+  std::vector<std::string> v;
+  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
+    const auto *m = reinterpret_cast<const ALARM_SET_MESSAGE *>(p);
+    if (m->header.Cmd == CMD_ID_SET_ALARM && m->Priority == NAV_UI_ALARM) v.emplace_back(m->pMessageString);
+    H_MEMORY_vDumpMail(p);
+  }
+  return v;
 }

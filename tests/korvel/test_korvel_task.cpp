@@ -128,15 +128,7 @@ void newData(FOURCHARID id, DB_DATA_TYPE v) {
 }
 
 // The texts of the notes the unit showed since the last look.
-std::vector<std::string> notes() {
-  std::vector<std::string> v;
-  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
-    const auto *m = reinterpret_cast<const ALARM_SET_MESSAGE *>(p);
-    if (m->header.Cmd == CMD_ID_SET_ALARM && m->Priority == NAV_UI_ALARM) v.emplace_back(m->pMessageString);
-    H_MEMORY_vDumpMail(p);
-  }
-  return v;
-}
+std::vector<std::string> notes() { return korvelNotes(); }
 
 void post(CMD_ID cmd) {
   auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
