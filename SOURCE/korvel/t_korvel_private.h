@@ -155,6 +155,11 @@ void T_KORVEL_vEndAutoUpload(void);
 BOOLEAN T_KORVEL_bIsUploadActive(void);
 void T_KORVEL_vUploadStored(BOOLEAN bWaypoint, U16 u16Id);
 void T_KORVEL_vUploadRefused(void);
+// A route record's header into pRoute and its points into paPoints (room for
+// a route's 50); FALSE when it has no points, more than 50, or a point's
+// position does not convert.
+BOOLEAN T_KORVEL_bGmsgToRoutePoints(const GMSG_KRVL_U_ROUTE *p, ROUTE *pRoute, WAYPOINT *paPoints);
+BOOLEAN T_KORVEL_bGmsgFollowRoute(MBOX, GMSG_INFO *, void *, void *);
 
 // The autopilot's entries in the menus, as the link task would show them.
 enum : U32 {

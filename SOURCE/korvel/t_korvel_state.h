@@ -48,6 +48,11 @@ struct LINK_STATE {
   U16 s_u16StatusParam;
   U16 s_u16LastSavedWaypt;
   U16 s_u16TempWaypt;  // the waypoint last stored for the autopilot, 0xFFFF none
+  // The route the autopilot travels: its saved slot (0xFFFF the unit's
+  // current route), temporary, from the autopilot's unified list.
+  U16 s_u16ActiveRouteNdx;
+  BOOLEAN s_bRouteIsTemporary;
+  BOOLEAN s_bRouteFromUnified;
   U16 s_u16WakelineTargetIndex;
   U32 s_u32DistTraveled;
   U32 s_u32DistRemaining;

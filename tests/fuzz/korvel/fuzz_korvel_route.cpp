@@ -1,0 +1,58 @@
+// Any route record the autopilot may announce as travelled: header fields
+// from the input (flags included, so temporary, unified and repeated routes
+// all occur), then any number of point records (more than a route holds
+// included) with any names, statuses and coordinates, handed to the follow
+// handler; the unit's waypoints and routes are cleared after each input.
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "LSVC/l_mbox.h"
+#include "database/h_database.h"
+#include "database/u_convert.h"
+#include "nav/t_nav_twr.h"
+#include "network/u_gmsg.h"
+#include "runtime/h_memory.h"
+#include "t_korvel_private.h"
+#include "t_korvel_state.h"
+
+BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *pDataType, void *pData, U64) {
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  if (pDataType->pfSerialize(pData, &pOut, &nRemaining, &nSize, pDataType) < 0) return FALSE;
+  H_MEMORY_vFree(pOut);
+  return TRUE;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static bool bStarted = false;
+  if (!bStarted) {
+    H_DATABASE_vInit();
+    U_CONVERT_vInitialiseConversionUtility();
+    bStarted = true;
+  }
+  korvel_detail::s_link.s_bRouteActive = size > 0 && (data[0] & 1) != 0 ? TRUE : FALSE;
+  GMSG_KRVL_U_ROUTE r{};
+  const size_t nHeader = offsetof(GMSG_KRVL_U_ROUTE, daWaypts);
+  const size_t at = size < nHeader ? size : nHeader;
+  std::memcpy(&r, data, at);
+  std::vector<GMSG_KRVL_U_WAYPOINT> points((size - at) / sizeof(GMSG_KRVL_U_WAYPOINT));
+  if (!points.empty()) std::memcpy(points.data(), data + at, points.size() * sizeof(GMSG_KRVL_U_WAYPOINT));
+  r.daWaypts = DATATYPE_DYNAMIC_ARRAY{static_cast<S32>(points.size()), points.empty() ? nullptr : points.data()};
+  GMSG_HEADER hdr{};
+  GMSG_vMakeSocketAddress(&hdr.SrcAddress, 0x0200000A, 40000);
+  GMSG_INFO info{};
+  info.pMsgHeader = &hdr;
+  info.pStructMsg = &r;
+  T_KORVEL_bGmsgFollowRoute(M_KORVEL, &info, nullptr, nullptr);
+  for (MBOX box : {M_NAV, M_KORVEL, M_ALARM}) {
+    while (RTXCMSG *p = L_MBOX_Receive(box)) H_MEMORY_vDumpMail(p);
+  }
+  S32 nPos = -1;
+  WAYPOINT *w = nullptr;
+  while (T_NAV_bScanWaypoints(&nPos, &w, FALSE)) {
+    if (w->u8Status != 0) T_NAV_bDeleteWaypoint(static_cast<U16>(nPos), TRUE);
+  }
+  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i) T_NAV_bDeleteRoute(i, TRUE);
+  return 0;
+}
