@@ -13,24 +13,13 @@
 #include "nav/t_nav_twr.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
+#include "fuzz_korvel_support.h"
 #include "t_korvel_private.h"
 #include "t_korvel_state.h"
 
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *pDataType, void *pData, U64) {
-  void *pOut = nullptr;
-  int nRemaining = 0, nSize = 0;
-  if (pDataType->pfSerialize(pData, &pOut, &nRemaining, &nSize, pDataType) < 0) return FALSE;
-  H_MEMORY_vFree(pOut);
-  return TRUE;
-}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool bStarted = false;
-  if (!bStarted) {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    bStarted = true;
-  }
+  FUZZ_bKorvelStart();
   korvel_detail::s_link.s_bRouteActive = size > 0 && (data[0] & 1) != 0 ? TRUE : FALSE;
   GMSG_KRVL_U_ROUTE r{};
   const size_t nHeader = offsetof(GMSG_KRVL_U_ROUTE, daWaypts);

@@ -9,15 +9,11 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "runtime/h_memory.h"
+#include "fuzz_korvel_support.h"
 #include "t_korvel_private.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static bool bStarted = false;
-  if (!bStarted) {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    bStarted = true;
-  }
+  FUZZ_bKorvelStart();
   GMSG_KRVL_U_WAKELINE m{};
   const size_t nHeader = offsetof(GMSG_KRVL_U_WAKELINE, daPoints);
   std::memcpy(&m, data, size < nHeader ? size : nHeader);
