@@ -160,6 +160,7 @@ void T_KORVEL_vUploadRefused(void);
 // position does not convert.
 BOOLEAN T_KORVEL_bGmsgToRoutePoints(const GMSG_KRVL_U_ROUTE *p, ROUTE *pRoute, WAYPOINT *paPoints);
 BOOLEAN T_KORVEL_bGmsgFollowRoute(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUpdateRoute(MBOX, GMSG_INFO *, void *, void *);
 
 // The autopilot's entries in the menus, as the link task would show them.
 enum : U32 {

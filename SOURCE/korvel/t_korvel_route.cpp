@@ -10,6 +10,7 @@
 #include "nav/t_nav_twr.h"
 #include "navgroup/t_nav_group_data.h"
 #include "navinfo/t_nav_alarm.h"
+#include "runtime/h_memory.h"
 #include "t_korvel_private.h"
 #include "t_korvel_state.h"
 #include "util/u_unicode.h"
@@ -127,5 +128,119 @@ BOOLEAN T_KORVEL_bGmsgFollowRoute(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
                          0);
   if (s_link.s_bRouteFromUnified && s_link.s_bRouteIsTemporary) T_NAV_vSetRouteHasChanged();
   s_vReplyU32(mbox, pInfo, GMSG_ID_KORVEL_FOLLOW_ROUTE_ACK, KR_STATUS_SUCCESS);
+  return TRUE;
+}
+
+namespace {
+
+// A received point stored for the route: named like the waypoint it replaces
+// when the autopilot calls it "Point", else with the name cleared.
+U16 s_u16StorePoint(WAYPOINT w, const WAYPOINT *pReplaced) {
+  if (s_bIsPoint(w.sName)) {
+    if (pReplaced != nullptr) {
+      std::memcpy(w.sName, pReplaced->sName, sizeof w.sName);
+    } else {
+      std::memset(w.sName, 0, sizeof w.sName);
+    }
+  }
+  return T_NAV_u16SaveWaypointFromKorvel(&w);
+}
+
+void s_vDeleteIfTemporary(U16 id) {
+  const WAYPOINT *w = T_NAV_pGetWaypoint(id);
+  if (w != nullptr && w->u8Status == WAYPOINT_STATUS_TEMPORARY) T_NAV_bDeleteWaypoint(id, TRUE);
+}
+
+// The travelled route brought to the autopilot's new list. Every id of the
+// active list must name a waypoint, and neither list may hold more than a
+// route's 50 points; otherwise nothing changes and the update fails.
+bool s_bApplyUpdate(const GMSG_KRVL_U_ROUTE *p) {
+  ROUTE tNew{};
+  WAYPOINT aPoints[NAV_ROUTE_POINTS] = {};
+  if (!T_KORVEL_bGmsgToRoutePoints(p, &tNew, aPoints)) return false;
+  if ((p->u32commFlags & KR_ROUTE_TEMPORARY) != 0) s_link.s_bRouteIsTemporary = TRUE;
+  s_link.s_u32TotalDist = p->u32TotalLengthFt;
+  const bool bSaved = s_link.s_u16ActiveRouteNdx != NAV_NO_ITEM;
+  ROUTE *pActive = bSaved ? T_NAV_pGetRoute(s_link.s_u16ActiveRouteNdx) : T_NAV_vGetCurrentRoute();
+  if (pActive == nullptr) return false;
+  // The current route's first point is the leg start, kept ahead of the list.
+  const U32 nLead = bSaved ? 0 : 1;
+  if (!bSaved && pActive->nCount == 0) return false;
+  U16 au16New[NAV_ROUTE_POINTS + 1] = {};
+  const U32 nNew = tNew.nCount + nLead;
+  if (nNew > NAV_ROUTE_POINTS) {
+    log_me("T_KORVEL: route update of %u points refused", static_cast<unsigned>(nNew));
+    return false;
+  }
+  if (nLead != 0) au16New[0] = pActive->anWaypoint[0];
+  for (U32 i = 0; i < tNew.nCount; ++i) {
+    WAYPOINT &w = aPoints[i];
+    if (w.u8Status != WAYPOINT_STATUS_TEMPORARY) {
+      w.u8Status = s_link.s_bRouteIsTemporary ? WAYPOINT_STATUS_TEMPORARY : WAYPOINT_STATUS_WAYPOINT;
+    }
+    U16 id = T_NAV_TWR_u16FindWaypoint(&w);
+    if (id == NAV_NO_ITEM) id = T_NAV_nFindWaypointAtPosition(w.pt.x, w.pt.y, FALSE);
+    au16New[nLead + i] = id;
+  }
+  const U32 nOld = pActive->nCount;
+  for (U32 i = 0; i < nOld; ++i) {
+    if (T_NAV_pGetWaypoint(pActive->anWaypoint[i]) == nullptr ||
+        T_NAV_pGetWaypoint(pActive->anWaypoint[i])->u8Status == 0) {
+      log_me("T_KORVEL: travelled route names a missing waypoint, update refused");
+      return false;
+    }
+  }
+  auto received = [&](U32 k) -> const WAYPOINT & { return aPoints[k - nLead]; };
+  U32 nFirstDiff = 0;
+  while (nFirstDiff < nOld && nFirstDiff < nNew && pActive->anWaypoint[nFirstDiff] == au16New[nFirstDiff]) ++nFirstDiff;
+  if (nNew == nOld) {
+    for (U32 k = nLead; k < nNew; ++k) {
+      if (au16New[k] == pActive->anWaypoint[k]) continue;
+      if (au16New[k] == NAV_NO_ITEM) {
+        const U16 old = pActive->anWaypoint[k];
+        const U16 id = s_u16StorePoint(received(k), T_NAV_pGetWaypoint(old));
+        if (id == NAV_NO_ITEM) return false;
+        s_vDeleteIfTemporary(old);
+        au16New[k] = id;
+      }
+      pActive->anWaypoint[k] = au16New[k];
+    }
+  } else if (nNew + 1 == nOld) {
+    if (nFirstDiff < nOld) T_NAV_bDeleteWaypoint(pActive->anWaypoint[nFirstDiff], TRUE);
+    for (U32 k = nFirstDiff; k < nNew; ++k) {
+      if (au16New[k] == NAV_NO_ITEM) {
+        au16New[k] = s_u16StorePoint(received(k), nullptr);
+        if (au16New[k] == NAV_NO_ITEM) return false;
+      }
+      pActive->anWaypoint[k] = au16New[k];
+    }
+    pActive->nCount = nNew;
+  } else {
+    for (U32 k = nFirstDiff; k < nNew; ++k) {
+      if (au16New[k] == NAV_NO_ITEM) {
+        au16New[k] = s_u16StorePoint(received(k), nullptr);
+        if (au16New[k] == NAV_NO_ITEM) return false;
+      }
+      pActive->anWaypoint[k] = au16New[k];
+    }
+    pActive->nCount = nNew;
+  }
+  const U16 u16Target = static_cast<U16>(p->u32TargetPt);
+  if (bSaved) {
+    T_NAV_bSaveRoute(s_link.s_u16ActiveRouteNdx, pActive, TRUE);
+    return T_NAV_bUpdateCurrentRoute(pActive, u16Target, (p->u32commFlags & KR_ROUTE_REVERSED) != 0) != FALSE;
+  }
+  auto *pu16 = static_cast<U16 *>(H_MEMORY_pvMalloc(nNew * sizeof(U16)));
+  if (pu16 == nullptr) return false;
+  std::memcpy(pu16, pActive->anWaypoint, nNew * sizeof(U16));
+  return T_NAV_bReLoadCurrentRoute(pu16, u16Target, nNew) != FALSE;
+}
+
+}  // namespace
+
+BOOLEAN T_KORVEL_bGmsgUpdateRoute(MBOX mbox, GMSG_INFO *pInfo, void *pv1, void *pv2) {
+  if (!s_link.s_bRouteActive) return T_KORVEL_bGmsgFollowRoute(mbox, pInfo, pv1, pv2);
+  const bool bDone = s_bApplyUpdate(static_cast<const GMSG_KRVL_U_ROUTE *>(pInfo->pStructMsg));
+  s_vReplyU32(mbox, pInfo, GMSG_ID_KORVEL_UPDATE_ROUTE_ACK, bDone ? KR_STATUS_SUCCESS : KR_STATUS_FAIL);
   return TRUE;
 }

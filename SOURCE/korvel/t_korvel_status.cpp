@@ -612,7 +612,7 @@ const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS] = {
     {GMSG_ID_KRVL_U_DELETE_WAYPOINT, T_KORVEL_bGmsgDeleteWaypoint, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KRVL_U_UPDATE_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KRVL_U_FOLLOW_ROUTE, T_KORVEL_bGmsgFollowRoute, &DT_KRVL_U_ROUTE, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_UPDATE_ROUTE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_ROUTE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_UPDATE_ROUTE, T_KORVEL_bGmsgUpdateRoute, &DT_KRVL_U_ROUTE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_ROUTE_ADD, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KRVL_U_FOLLOW_CONTOUR, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_UPDATE_CONTOUR, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},

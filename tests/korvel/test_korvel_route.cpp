@@ -12,6 +12,7 @@
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
 #include "korvel_sent.h"
+#include "nav/t_nav_route.h"
 #include "nav/t_nav_twr.h"
 #include "t_korvel_private.h"
 #include "t_korvel_state.h"
@@ -79,6 +80,7 @@ class KorvelRoute : public ::testing::Test {
   }
   void TearDown() override { clear(); }
   void clear() {
+    T_NAV_vCancelNavigation();  // the navigation's own temporary points go with its route
     for (U16 id : waypointIds()) T_NAV_bDeleteWaypoint(id, TRUE);
     for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) T_NAV_bDeleteRoute(i, TRUE);
   }
@@ -149,6 +151,74 @@ TEST_F(KorvelRoute, RecordsTheUnitCannotHoldAreRefused) {
     EXPECT_EQ(follow(*r), 2u) << r->points.size();
     EXPECT_TRUE(waypointIds().empty());
   }
+}
+
+U32 update(ROUTE_MSG &r) {
+  g_korvelSent.clear();
+  korvelDeliver(T_KORVEL_bGmsgUpdateRoute, &r.m, 7);
+  EXPECT_EQ(g_korvelSent.size(), 1u);
+  if (g_korvelSent.empty()) return 0;
+  U32 v = 0;
+  std::memcpy(&v, g_korvelSent[0].body.data(), 4);
+  return v;
+}
+
+// A travelled route the autopilot changes: a point removed deletes its
+// waypoint; a point moved where no waypoint is replaces the temporary one; a
+// point added is stored; more than 50 points, or a travelled route naming a
+// missing waypoint, fail with 2 and change nothing.
+TEST_F(KorvelRoute, UpdatesRemoveMoveAndAddPoints) {
+  struct CASE {
+    const char *what;
+    int nPoints;
+    int nMoved;  // index of a point moved north, -1 none
+    int nRemoved;  // index of a point left out, -1 none
+    U32 result;
+    U32 nCount;
+  };
+  for (const CASE &c : {CASE{"same", 3, -1, -1, 1, 3}, CASE{"moved", 3, 1, -1, 1, 3}, CASE{"removed", 3, -1, 1, 1, 2},
+                        CASE{"added", 4, -1, -1, 1, 4}, CASE{"too many", 51, -1, -1, 2, 3}}) {
+    clear();
+    s_link = korvel_detail::LINK_STATE{};
+    s_link.s_bNavEnabled = s_link.s_bNavAllowed = s_link.s_bUnitFound = TRUE;
+    ROUTE_MSG r(3, 0);
+    ASSERT_EQ(follow(r), 1u) << c.what;
+    s_link.s_bRouteActive = TRUE;
+    const U16 u16Slot = s_link.s_u16ActiveRouteNdx;
+    const ROUTE before = *T_NAV_pGetRoute(u16Slot);
+    ROUTE_MSG u(c.nPoints, 0);
+    if (c.nMoved >= 0) u.points[c.nMoved].s32coordY += 6000;
+    if (c.nRemoved >= 0) {
+      u.points.erase(u.points.begin() + c.nRemoved);
+      u.m.daWaypts = DATATYPE_DYNAMIC_ARRAY{static_cast<S32>(u.points.size()), u.points.data()};
+    }
+    EXPECT_EQ(update(u), c.result) << c.what;
+    const ROUTE *after = T_NAV_pGetRoute(u16Slot);
+    ASSERT_EQ(after->nCount, c.nCount) << c.what;
+    if (c.nMoved >= 0) {
+      EXPECT_NE(after->anWaypoint[c.nMoved], before.anWaypoint[c.nMoved]);
+      EXPECT_EQ(T_NAV_pGetWaypoint(before.anWaypoint[c.nMoved])->u8Status, 0) << "replaced waypoint deleted";
+      POINT pt{};
+      T_KORVEL_bConvertLL2MM(&pt, u.points[c.nMoved].s32coordY, u.points[c.nMoved].s32coordX);
+      EXPECT_EQ(T_NAV_pGetWaypoint(after->anWaypoint[c.nMoved])->pt.y, pt.y);
+    }
+    if (c.nRemoved >= 0) {
+      EXPECT_EQ(T_NAV_pGetWaypoint(before.anWaypoint[c.nRemoved])->u8Status, 0) << "removed waypoint deleted";
+      EXPECT_EQ(after->anWaypoint[1], before.anWaypoint[2]);
+    }
+    if (c.result == 2) {
+      for (U32 i = 0; i < 3; ++i) EXPECT_EQ(after->anWaypoint[i], before.anWaypoint[i]);
+    }
+  }
+  // The travelled route names a waypoint no longer there: 2.
+  clear();
+  ROUTE_MSG r(3, 0);
+  ASSERT_EQ(follow(r), 1u);
+  s_link.s_bRouteActive = TRUE;
+  T_NAV_bDeleteWaypoint(T_NAV_pGetRoute(s_link.s_u16ActiveRouteNdx)->anWaypoint[2], TRUE);
+  ROUTE_MSG u(3, 0);
+  u.points[2].s32coordY += 6000;
+  EXPECT_EQ(update(u), 2u);
 }
 
 }  // namespace
