@@ -205,17 +205,10 @@ bool s_bApplyUpdate(const GMSG_KRVL_U_ROUTE *p) {
       }
       pActive->anWaypoint[k] = au16New[k];
     }
-  } else if (nNew + 1 == nOld) {
-    if (nFirstDiff < nOld) T_NAV_bDeleteWaypoint(pActive->anWaypoint[nFirstDiff], TRUE);
-    for (U32 k = nFirstDiff; k < nNew; ++k) {
-      if (au16New[k] == NAV_NO_ITEM) {
-        au16New[k] = s_u16StorePoint(received(k), nullptr);
-        if (au16New[k] == NAV_NO_ITEM) return false;
-      }
-      pActive->anWaypoint[k] = au16New[k];
-    }
-    pActive->nCount = nNew;
   } else {
+    // One point fewer: the point left out goes; otherwise the new points
+    // from the first difference on are taken.
+    if (nNew + 1 == nOld && nFirstDiff < nOld) T_NAV_bDeleteWaypoint(pActive->anWaypoint[nFirstDiff], TRUE);
     for (U32 k = nFirstDiff; k < nNew; ++k) {
       if (au16New[k] == NAV_NO_ITEM) {
         au16New[k] = s_u16StorePoint(received(k), nullptr);
