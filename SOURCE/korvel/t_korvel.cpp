@@ -386,6 +386,21 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
     case KR_CMD_START_RECORD:
       T_KORVEL_vRecord(p->u32flags);
       break;
+    case KR_CMD_GOTO_WAYPOINT:
+    case KR_CMD_GOTO_WAKELINE: {
+      // During a recording the go-to waits for the answer to the save question.
+      const bool bWaypoint = p->eKorvelCmd == KR_CMD_GOTO_WAYPOINT;
+      if (s_link.s_bRecordActive) {
+        s_link.s_u32ConfirmIndex = p->u32ItemIndex;
+        s_link.s_u32ConfirmFlags = p->u32flags;
+        T_KORVEL_vRecordConfirmation(bWaypoint ? POSTREC_GOTO_WAYPOINT : POSTREC_GOTO_WAKELINE, TRUE);
+      } else if (bWaypoint) {
+        T_KORVEL_vGotoWaypointIndex(p->u32ItemIndex, p->u32flags);
+      } else {
+        T_KORVEL_vGotoWakelineIndex(p->u32ItemIndex, p->u32flags);
+      }
+      break;
+    }
     case KR_CMD_ERASE_TWR:
       T_KORVEL_vEraseKorvelData();
       break;

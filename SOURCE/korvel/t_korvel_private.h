@@ -148,6 +148,10 @@ BOOLEAN T_KORVEL_bGmsgUploadWaypoint(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgDeleteWaypoint(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgGetWaypointData(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgCommand(MBOX, GMSG_INFO *, void *, void *);
+// Asks the autopilot to go to a waypoint (flags 0x100: hold position there);
+// every go-to carries KR_GOTO_FLAG.
+constexpr U32 KR_GOTO_FLAG = 0x8000;
+void T_KORVEL_vGotoWaypointIndex(U32 u32WayptIndex, U32 u32WayptFlags);
 // The automatic upload: started by the link, ended by the autopilot's stop
 // command; the items it stores (waypoint ids, track slots) and refuses.
 void T_KORVEL_vStartAutoUpload(void);

@@ -140,6 +140,9 @@ void T_KORVEL_vPostRecordConfirm(void) {
   switch (eAction) {
     case POSTREC_JUST_CONFIRM:
       break;
+    case POSTREC_GOTO_WAYPOINT:
+      T_KORVEL_vGotoWaypointIndex(s_link.s_u32ConfirmIndex, s_link.s_u32ConfirmFlags);
+      break;
     case POSTREC_GOTO_WAKELINE:
       T_KORVEL_vGotoWakelineIndex(s_link.s_u32ConfirmIndex, s_link.s_u32ConfirmFlags);
       break;

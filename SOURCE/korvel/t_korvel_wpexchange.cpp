@@ -135,6 +135,21 @@ BOOLEAN T_KORVEL_bGmsgGetWaypointData(MBOX mbox, GMSG_INFO *pInfo, void *, void 
   return TRUE;
 }
 
+void T_KORVEL_vGotoWaypointIndex(U32 u32WayptIndex, U32 u32WayptFlags) {
+  const WAYPOINT *w = u32WayptIndex <= 0xFFFF ? T_NAV_pGetWaypoint(static_cast<U16>(u32WayptIndex)) : nullptr;
+  if (w == nullptr || w->u8Status == 0) {
+    log_me("T_KORVEL: no waypoint %u to go to", static_cast<unsigned>(u32WayptIndex));
+    return;
+  }
+  GMSG_KRVL_U_WAYPOINT m{};
+  if (!T_KORVEL_bWaypointToGmsg(w, &m)) {
+    log_me("T_KORVEL: waypoint %u does not convert, go-to not sent", static_cast<unsigned>(u32WayptIndex));
+    return;
+  }
+  m.u32commFlags = u32WayptFlags | KR_GOTO_FLAG;
+  T_KORVEL_vSendToAutopilot(GMSG_ID_KRVL_U_GOTO_WAYPOINT, &DT_KRVL_U_WAYPOINT, &m);
+}
+
 // ---- The automatic upload ----------------------------------------------------------
 
 BOOLEAN T_KORVEL_bIsUploadActive(void) { return s_tUpload.bActive ? TRUE : FALSE; }

@@ -12,6 +12,7 @@
 #include "alarm/t_alarm.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "korvel/t_korvel.h"
 #include "korvel/t_korvel_msgs.h"
 #include "korvel/u_krcrypt.h"
 #include "korvel_sent.h"
@@ -195,6 +196,67 @@ TEST_F(KorvelWaypointExchange, TheAutomaticUploadEndsWithItsNoteOrUndoesItself) 
   korvelDeliver(T_KORVEL_bGmsgCommand, &stop, 7);
   ASSERT_EQ(g_korvelSent.size(), 1u);
   EXPECT_TRUE(notes().empty());
+}
+
+void runRequests() {
+  while (RTXCMSG *p = L_MBOX_Receive(M_KORVEL)) T_KORVEL_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+}
+
+// The unit's own go-to: 0x1C004F with 0x8000 (and 0x100 to hold there) and
+// the position in link units; asked during a recording, it waits for the
+// answer to the save question.
+TEST_F(KorvelWaypointExchange, TheUnitsGoToReachesTheAutopilot) {
+  L_MBOX_DefineSema(M_KORVEL, SEMA_MBOX_KORVEL);
+  runRequests();
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  ASSERT_EQ(send(T_KORVEL_bGmsgStoreWaypoint, wire(5), GMSG_ID_KRVL_U_STORE_WP_ACK), 1u);
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  struct CASE {
+    BOOLEAN bHold;
+    U32 flags;
+  };
+  for (const CASE c : {CASE{FALSE, 0x8000}, CASE{TRUE, 0x8100}}) {
+    g_korvelSent.clear();
+    U_KORVEL_vGotoWaypoint(id, c.bHold);
+    runRequests();
+    const GMSG_KRVL_U_WAYPOINT m = lastWaypointReply(GMSG_ID_KRVL_U_GOTO_WAYPOINT);
+    EXPECT_EQ(m.u32commFlags, c.flags);
+    EXPECT_NEAR(m.s32coordX, wire(5).s32coordX, 60);
+    EXPECT_NEAR(m.s32coordY, wire(5).s32coordY, 60);
+    EXPECT_EQ(m.uName[1], 'F');
+  }
+  g_korvelSent.clear();
+  U_KORVEL_vGotoWaypoint(2999, FALSE);  // no such waypoint: nothing sent
+  runRequests();
+  EXPECT_TRUE(g_korvelSent.empty());
+  // While the autopilot records, the go-to waits; discarding sends it.
+  s_link.s_bRecordActive = TRUE;
+  U_KORVEL_vGotoWaypoint(id, FALSE);
+  runRequests();
+  ASSERT_EQ(g_korvelSent.size(), 1u);  // only the stop of the recording
+  EXPECT_EQ(g_korvelSent[0].id, GMSG_ID_KORVEL_COMMAND);
+  T_KORVEL_vDiscardRecording();
+  EXPECT_EQ(lastWaypointReply(GMSG_ID_KRVL_U_GOTO_WAYPOINT).u32commFlags, 0x8000u);
+  // A kept track followed towards its start: flags 1 and all its points.
+  std::vector<S32> pts{-523800000, 271800000, -523740000, 271860000, -523680000, 271800000};
+  GMSG_KRVL_U_WAKELINE w{};
+  w.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+  korvelDeliver(T_KORVEL_bGmsgStoreWakeline, &w, 7);
+  s_link.s_bRecordActive = FALSE;
+  g_korvelSent.clear();
+  U_KORVEL_vFollowWakeline(0, TRUE);
+  runRequests();
+  ASSERT_EQ(g_korvelSent.size(), 1u);
+  EXPECT_EQ(g_korvelSent[0].id, GMSG_ID_KRVL_U_FOLLOW_WAKELINE);
+  std::vector<U8> b = g_korvelSent[0].body;
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(b.size()), nSize = 0;
+  ASSERT_GE(DT_KRVL_U_WAKELINE.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &DT_KRVL_U_WAKELINE), 0);
+  const auto *m = static_cast<const GMSG_KRVL_U_WAKELINE *>(pv);
+  EXPECT_EQ(m->u32commFlags, 1u);
+  EXPECT_EQ(m->daPoints.nCount, 6);
+  DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
+  EXPECT_EQ(T_NAV_pGetWakeline(0)->tHeader.u32PointsHash, 0xBAF64ACBu);
 }
 
 }  // namespace
