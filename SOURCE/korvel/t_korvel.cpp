@@ -404,6 +404,18 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
     case KR_CMD_ERASE_TWR:
       T_KORVEL_vEraseKorvelData();
       break;
+    case KR_CMD_PRESET_DATA:
+    case KR_CMD_DELETE_DATA: {
+      // The link keeps the lists from here on.
+      auto *pLists = static_cast<KR_MULTIPOINT_DATA *>(p->pMsgData);
+      p->pMsgData = nullptr;
+      if (p->eKorvelCmd == KR_CMD_PRESET_DATA) {
+        T_KORVEL_vStartExport(pLists);
+      } else {
+        T_KORVEL_vStartMultiDelete(pLists);
+      }
+      break;
+    }
     case KR_CMD_DELETE_WAYPOINT:
       if (p->pMsgData != nullptr) s_vSendWaypointDeleted(*static_cast<const WAYPOINT *>(p->pMsgData));
       break;

@@ -152,6 +152,17 @@ BOOLEAN T_KORVEL_bGmsgCommand(MBOX, GMSG_INFO *, void *, void *);
 // every go-to carries KR_GOTO_FLAG.
 constexpr U32 KR_GOTO_FLAG = 0x8000;
 void T_KORVEL_vGotoWaypointIndex(U32 u32WayptIndex, U32 u32WayptFlags);
+// The bulk transfers: each takes the record and its lists (releasing the
+// transfer before it). The export waits for the autopilot's erase and sends
+// one item per acknowledgement; the deletion sends and deletes one item per
+// acknowledgement and ends with command 35.
+void T_KORVEL_vStartExport(KR_MULTIPOINT_DATA *p);
+BOOLEAN T_KORVEL_bIsExportActive(void);
+void T_KORVEL_vPresetData(void);
+BOOLEAN T_KORVEL_bGmsgStoreAck(MBOX, GMSG_INFO *, void *, void *);
+void T_KORVEL_vStartMultiDelete(KR_MULTIPOINT_DATA *p);
+void T_KORVEL_vMarkMultiple(void);
+BOOLEAN T_KORVEL_bGmsgMarkMultiple(MBOX, GMSG_INFO *, void *, void *);
 // The automatic upload: started by the link, ended by the autopilot's stop
 // command; the items it stores (waypoint ids, track slots) and refuses.
 void T_KORVEL_vStartAutoUpload(void);

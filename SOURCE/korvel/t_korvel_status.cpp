@@ -356,6 +356,9 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
     case KORVEL_STATUS_COMMAND_LOCKOUT:
       T_KORVEL_vSetCmdLockout((u16Param & 0xFF) != 0 ? TRUE : FALSE);
       break;
+    case KORVEL_STATUS_TWR_ERASED:
+      if (T_KORVEL_bIsExportActive()) T_KORVEL_vPresetData();
+      break;
     case KORVEL_STATUS_MOTOR_STATE:
       s_link.s_eMotorState = u16Param;
       s_vWriteU32(FCID("IPMS"), u16Param);
@@ -591,7 +594,7 @@ const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS] = {
     {GMSG_ID_STATUS, T_KORVEL_bGmsgStatus, &DT_GMSG_STATUS, nullptr, nullptr},
     {GMSG_ID_KORVEL_REGISTER, T_KORVEL_bGmsgKorvelRegister, &DT_KORVEL_REGISTER, nullptr, nullptr},
     {GMSG_ID_KRVL_U_STORE_WAKELINE, T_KORVEL_bGmsgStoreWakeline, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_STORE_WAKELINE_ACK, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_STORE_WAKELINE_ACK, T_KORVEL_bGmsgStoreAck, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KORVEL_QUERY_WAKELINES, T_KORVEL_bGmsgQueryWakelines, &DT_KORVEL_QUERY, nullptr, nullptr},
     {GMSG_ID_KORVEL_GET_WAKELINE_DATA, T_KORVEL_bGmsgGetWakelineData, &DT_UNSIGNED32, nullptr, nullptr},
     {GMSG_ID_KRVL_U_FOLLOW_WAKELINE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
@@ -599,9 +602,9 @@ const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS] = {
     {GMSG_ID_KRVL_U_START_RECORDING, T_KORVEL_bGmsgRecordWakeline, &DT_KRVL_U_WAKELINE_HDR, nullptr, nullptr},
     {GMSG_ID_KORVEL_UPLOAD_WAKELINE, T_KORVEL_bGmsgUploadWakeline, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_DELETE_WAKELINE, T_KORVEL_bGmsgDeleteWakeline, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
-    {GMSG_ID_KORVEL_MARKFOR_UID_ACK, T_KORVEL_bGmsgNotNavigating, &DT_UNSIGNED64, nullptr, nullptr},
+    {GMSG_ID_KORVEL_MARKFOR_UID_ACK, T_KORVEL_bGmsgMarkMultiple, &DT_UNSIGNED64, nullptr, nullptr},
     {GMSG_ID_KRVL_U_STORE_WAYPOINT, T_KORVEL_bGmsgStoreWaypoint, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_STORE_WP_ACK, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_STORE_WP_ACK, T_KORVEL_bGmsgStoreAck, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KRVL_U_GOTO_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KORVEL_QUERY_WAYPOINTS, T_KORVEL_bGmsgQueryWaypoints, &DT_KORVEL_QUERY, nullptr, nullptr},
     {GMSG_ID_KORVEL_GET_WAYPOINTS, T_KORVEL_bGmsgGetWaypoints, &DT_UNSIGNED32, nullptr, nullptr},

@@ -5,6 +5,8 @@
 // kind are kept track of.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -257,6 +259,68 @@ TEST_F(KorvelWaypointExchange, TheUnitsGoToReachesTheAutopilot) {
   EXPECT_EQ(m->daPoints.nCount, 6);
   DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
   EXPECT_EQ(T_NAV_pGetWakeline(0)->tHeader.u32PointsHash, 0xBAF64ACBu);
+}
+
+U16 *ids(std::initializer_list<U16> l) {
+  auto *p = static_cast<U16 *>(H_MEMORY_pvMalloc(static_cast<U32>(l.size() * sizeof(U16))));
+  std::copy(l.begin(), l.end(), p);
+  return p;
+}
+std::vector<GMSG_ID_TYPE> sentIds() {
+  std::vector<GMSG_ID_TYPE> v;
+  for (const KORVEL_SENT &x : g_korvelSent) v.push_back(x.id);
+  return v;
+}
+
+// The export: the wait note and the erase command, then after the erase one
+// item per acknowledgement (a waypoint deleted meanwhile passed over), then
+// the done note. The deletion: one item per acknowledgement, each deleted
+// here as it goes, then command 35.
+TEST_F(KorvelWaypointExchange, ExportAndDeletionGoOneItemAtATime) {
+  L_MBOX_DefineSema(M_KORVEL, SEMA_MBOX_KORVEL);
+  runRequests();
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  U16 a[3];
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_EQ(send(T_KORVEL_bGmsgStoreWaypoint, wire(i), GMSG_ID_KRVL_U_STORE_WP_ACK), 1u);
+    a[i] = s_link.s_u16LastSavedWaypt;
+  }
+  std::vector<S32> pts{-523800000, 271800000, -523740000, 271860000};
+  GMSG_KRVL_U_WAKELINE w{};
+  w.daPoints = DATATYPE_DYNAMIC_ARRAY{4, pts.data()};
+  korvelDeliver(T_KORVEL_bGmsgStoreWakeline, &w, 7);
+  T_NAV_bDeleteWaypoint(a[1], TRUE);  // gone before the export reaches it
+  notes();
+  g_korvelSent.clear();
+  U_KORVEL_vExportToKorvel(3, ids({a[0], a[1], a[2]}), 1, ids({0}));
+  runRequests();
+  EXPECT_EQ(notes(), std::vector<std::string>{"Exporting nav data to Korvel. Please wait."});
+  EXPECT_EQ(sentIds(), std::vector<GMSG_ID_TYPE>{GMSG_ID_KORVEL_COMMAND});
+  const std::vector<GMSG_ID_TYPE> expect{GMSG_ID_KRVL_U_STORE_WAYPOINT, GMSG_ID_KRVL_U_STORE_WAYPOINT,
+                                         GMSG_ID_KRVL_U_STORE_WAKELINE};
+  T_KORVEL_vStatusChange(KORVEL_STATUS_TWR_ERASED, 0);
+  GMSG_KRVL_U_WAYPOINT ack{};
+  for (size_t i = 0; i < expect.size(); ++i) {
+    ASSERT_EQ(g_korvelSent.size(), 2 + i);
+    EXPECT_EQ(g_korvelSent.back().id, expect[i]) << i;
+    korvelDeliver(T_KORVEL_bGmsgStoreAck, &ack, 7);
+  }
+  EXPECT_EQ(notes(), std::vector<std::string>{"Nav data successfully exported to Korvel."});
+  EXPECT_FALSE(T_KORVEL_bIsExportActive());
+  // The deletion of waypoint a[0] and the track on both sides.
+  g_korvelSent.clear();
+  U_KORVEL_vDeleteWptsWklns(2, ids({a[1], a[0]}), 1, ids({0}));
+  runRequests();
+  EXPECT_EQ(sentIds(), std::vector<GMSG_ID_TYPE>{GMSG_ID_KRVL_U_MARKFOR_WAYPOINT});
+  EXPECT_EQ(T_NAV_pGetWaypoint(a[0])->u8Status, 0);
+  U64 u64 = 0;
+  korvelDeliver(T_KORVEL_bGmsgMarkMultiple, &u64, 7);
+  EXPECT_EQ(g_korvelSent.back().id, GMSG_ID_KORVEL_MARKFOR_WL_UID);
+  EXPECT_EQ(wakelines(), 0);
+  korvelDeliver(T_KORVEL_bGmsgMarkMultiple, &u64, 7);
+  ASSERT_EQ(g_korvelSent.size(), 3u);
+  EXPECT_EQ(g_korvelSent.back().id, GMSG_ID_KORVEL_COMMAND);
+  EXPECT_EQ(waypointsNear(), 1);  // a[2] stays
 }
 
 }  // namespace
