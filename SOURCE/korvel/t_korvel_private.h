@@ -87,6 +87,7 @@ BOOLEAN T_KORVEL_bGmsgUploadWakeline(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgDeleteWakeline(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgQueryWakelines(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgFollowWakeline(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgRecordWakeline(MBOX, GMSG_INFO *, void *, void *);
 
 // What follows the save question of a recording.

@@ -597,7 +597,7 @@ const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS] = {
     {GMSG_ID_KRVL_U_STORE_WAKELINE_ACK, T_KORVEL_bGmsgStoreAck, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KORVEL_QUERY_WAKELINES, T_KORVEL_bGmsgQueryWakelines, &DT_KORVEL_QUERY, nullptr, nullptr},
     {GMSG_ID_KORVEL_GET_WAKELINE_DATA, T_KORVEL_bGmsgGetWakelineData, &DT_UNSIGNED32, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_FOLLOW_WAKELINE, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_FOLLOW_WAKELINE, T_KORVEL_bGmsgFollowWakeline, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, T_KORVEL_bGmsgFollowWakelineAck, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_START_RECORDING, T_KORVEL_bGmsgRecordWakeline, &DT_KRVL_U_WAKELINE_HDR, nullptr, nullptr},
     {GMSG_ID_KORVEL_UPLOAD_WAKELINE, T_KORVEL_bGmsgUploadWakeline, &DT_KRVL_U_WAKELINE, nullptr, nullptr},

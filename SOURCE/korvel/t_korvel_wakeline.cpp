@@ -8,6 +8,8 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
+#include "database/u_convert.h"
+#include "korvel/u_nav_korvel.h"
 #include "korvel/u_crcst.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_route.h"
@@ -283,5 +285,64 @@ BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX mbox, GMSG_INFO *pInfo, void *, void 
   }
   s_vReply(mbox, pInfo, GMSG_ID_KORVEL_WAKELINE_DATA, &DT_KRVL_U_WAKELINE, &m);
   if (m.daPoints.pElements != nullptr) H_MEMORY_vFree(m.daPoints.pElements);
+  return TRUE;
+}
+
+// The autopilot follows (or, with 0x1000 and 0x4000, records) a track: the
+// unit draws it along. A track it did not know is kept as well.
+BOOLEAN T_KORVEL_bGmsgFollowWakeline(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
+  const auto *p = static_cast<const GMSG_KRVL_U_WAKELINE *>(pInfo->pStructMsg);
+  if (!s_link.s_bNavAllowed || p == nullptr) {
+    s_vReplyWakeline(mbox, pInfo, GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, p, KR_STATUS_SUCCESS);
+    return TRUE;
+  }
+  const U32 u32Flags = p->u32commFlags;
+  const bool bRepeated = (u32Flags & 0x4000u) != 0;
+  WAKELINE *pWkln = s_pNewWakeline();
+  if (pWkln == nullptr || (bRepeated && (s_link.s_bPlayBackActive || s_link.s_bRecordActive)) ||
+      !T_KORVEL_bGmsgToWakeline(p, pWkln)) {
+    if (pWkln != nullptr) H_MEMORY_vFree(pWkln);
+    s_vReplyWakeline(mbox, pInfo, GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, p, KR_STATUS_FAIL);
+    return TRUE;
+  }
+  WAKELINE_HEADER &h = pWkln->tHeader;
+  std::memset(s_link.s_acActiveNameStr, 0, sizeof s_link.s_acActiveNameStr);
+  std::memcpy(s_link.s_acActiveNameStr, h.sName, 11);
+  if ((u32Flags & 0x1000u) != 0 && bRepeated) {
+    U_NAV_KORVEL_vWklnRecordingSync(pWkln);
+    T_KORVEL_vStatusChange(KORVEL_STATUS_RECORDING, 1);
+  } else {
+    if (T_NAV_u16FindWakelineByUid(h.u64UID) == NAV_NO_ITEM && T_NAV_u16FindWakelineTrackPoints(pWkln) == NAV_NO_ITEM &&
+        T_NAV_u16SaveWakelineFromKorvel(pWkln) == NAV_NO_ITEM) {
+      log_me("T_KORVEL: no free track slot, the followed track is drawn but not kept");
+    }
+    T_KORVEL_bConvertLL2MM(&s_link.s_tNavOriginPt, p->s32OriginPtY, p->s32OriginPtX);
+    h.ptOriginPt = s_link.s_tNavOriginPt;
+    const U16 nCount = static_cast<U16>(h.nCount);
+    // A target beyond the track's points is taken as its last point.
+    U16 u16Target = static_cast<U16>(h.u32ClosestTP & 0xFFFFu);
+    if (nCount != 0 && u16Target >= nCount) u16Target = static_cast<U16>(nCount - 1);
+    if (nCount != 0) {
+      s_link.s_tWakelineFirstPt = pWkln->aTrackPoints[0];
+      s_link.s_tWakelineLastPt = pWkln->aTrackPoints[nCount - 1];
+      s_link.s_tWakelineTargetPt = pWkln->aTrackPoints[u16Target];
+    }
+    s_link.s_u16WakelineTargetIndex = u16Target;
+    s_link.s_tWakelineStartPt =
+        bRepeated && u16Target > 0 && nCount != 0 ? pWkln->aTrackPoints[u16Target - 1] : s_link.s_tNavOriginPt;
+    s_link.s_tWakelineCurrentPt = s_link.s_tWakelineStartPt;
+    s_link.s_u32DistRemaining = h.u32TotalLengthFt;
+    H_DATABASE_bUpdateEverythingFloat(FCID("IDTG"),
+                                      static_cast<float>(dConvertToInternal(h.u32TotalLengthFt, D_DISTANCE, U_FEET)),
+                                      P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
+    const float fBearing = static_cast<float>(dConvertToInternal(h.u32ClosestBRG, D_HEADING, U_NONE));
+    H_DATABASE_bUpdateValueFloat(FCID("IBRG"), fBearing, P_NORMAL);
+    H_DATABASE_bUpdateValueFloat(FCID("ITRK"), fBearing, P_NORMAL);
+    H_DATABASE_bUpdateValueFloat(FCID("IXTE"), 0.0f, P_NORMAL);
+    const BOOLEAN bToStart = (u32Flags & 1u) != 0 ? TRUE : FALSE;
+    U_NAV_KORVEL_vWklnNavStarted(pWkln, bToStart, u16Target, WAKELINE_TYPE_REGULAR);
+    T_KORVEL_vStatusChange(bToStart ? KORVEL_STATUS_WAKELINE_TO_START : KORVEL_STATUS_WAKELINE_TO_END, u16Target);
+  }
+  s_vReplyWakeline(mbox, pInfo, GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, p, KR_STATUS_SUCCESS);
   return TRUE;
 }

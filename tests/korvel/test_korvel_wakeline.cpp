@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "database/h_database.h"
@@ -13,6 +14,10 @@
 #include "korvel/t_korvel.h"
 #include "korvel/t_korvel_msgs.h"
 #include "korvel/u_crcst.h"
+#include "korvel/u_krcrypt.h"
+#include "LSVC/l_mbox.h"
+#include "nav/t_nav.h"
+#include "sema_id.h"
 #include "korvel_sent.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
@@ -120,6 +125,10 @@ class KorvelWakeline : public ::testing::Test {
     for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) T_NAV_bDeleteWakeline(i, TRUE);
     korvel_detail::s_link.s_bNavEnabled = TRUE;
     g_korvelSent.clear();
+    // A data key, as after the autopilot's first authentication.
+    U8 key[16] = {1}, iv[16] = {};
+    U_KRCRYPT_vSetDataKey(key);
+    U_KRCRYPT_vSetIVector(iv);
   }
   void TearDown() override {
     for (U32 i = 0; i < NAV_WAKELINE_SLOTS; ++i) T_NAV_bDeleteWakeline(i, TRUE);
@@ -355,6 +364,53 @@ TEST_F(KorvelWakeline, TheTokenSplitsIntoIndexAndRemote) {
     EXPECT_EQ(p.u16Index, c.index);
     EXPECT_EQ(p.u8RemoteId, c.remote);
   }
+}
+
+// The autopilot follows a track: kept here once, drawn by the navigation task
+// towards the start (flag 1); without permission only acknowledged; a
+// repeated announcement while a track is followed refused; a recording in
+// progress (0x1000 with 0x4000) drawn, not kept.
+TEST_F(KorvelWakeline, TheAutopilotsFollowedTrackIsDrawnAndKept) {
+  L_MBOX_DefineSema(M_NAV, SEMA_MBOX_NAV);
+  auto navEvents = [] {
+    std::vector<int> v;
+    while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) {
+      auto *m = reinterpret_cast<NAV_KORVEL_DATA_MSG *>(p);
+      v.push_back(static_cast<int>(m->eKrSubCmd));
+      if (m->pData != nullptr) {
+        if (m->eKrSubCmd == NAV_KR_WKLN_NAV_STARTED || m->eKrSubCmd == NAV_KR_WKLN_REC_SYNC) {
+          auto *s = static_cast<WKLN_NAV_START_MSG *>(m->pData);
+          EXPECT_EQ(s->bToStart, m->eKrSubCmd == NAV_KR_WKLN_NAV_STARTED ? TRUE : FALSE);
+          if (s->pWakeline != nullptr) H_MEMORY_vFree(s->pWakeline);
+        }
+        H_MEMORY_vFree(m->pData);
+      }
+      H_MEMORY_vDumpMail(p);
+    }
+    return v;
+  };
+  navEvents();
+  WIRE in;
+  in.m.u32commFlags = 1;
+  in.m.u32ClosestPt = 40;  // beyond the three points: the last one
+  expectAck(T_KORVEL_bGmsgFollowWakeline, &in.m, GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, 1, 0);  // no permission
+  EXPECT_TRUE(navEvents().empty());
+  korvel_detail::s_link.s_bNavAllowed = TRUE;
+  expectAck(T_KORVEL_bGmsgFollowWakeline, &in.m, GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, 1, 1);
+  EXPECT_EQ(navEvents(), std::vector<int>{NAV_KR_WKLN_NAV_STARTED});
+  EXPECT_EQ(korvel_detail::s_link.s_u16WakelineTargetIndex, 2);
+  EXPECT_STREQ(std::string(korvel_detail::s_link.s_acActiveNameStr, 11).c_str(), "LAKE RUN");
+  // Announced again while followed: refused.
+  korvel_detail::s_link.s_bPlayBackActive = TRUE;
+  in.m.u32commFlags = 0x4001;
+  expectAck(T_KORVEL_bGmsgFollowWakeline, &in.m, GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, 2, 1);
+  korvel_detail::s_link.s_bPlayBackActive = FALSE;
+  // A recording in progress is drawn, not kept.
+  WIRE rec(0x777);
+  rec.m.u32commFlags = 0x5000;
+  rec.points[0] += 600;
+  expectAck(T_KORVEL_bGmsgFollowWakeline, &rec.m, GMSG_ID_KRVL_U_FOLLOW_WAKELINE_ACK, 1, 1);
+  EXPECT_EQ(navEvents(), std::vector<int>{NAV_KR_WKLN_REC_SYNC});
 }
 
 }  // namespace
