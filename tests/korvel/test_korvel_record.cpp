@@ -216,4 +216,29 @@ TEST_F(KorvelRecord, MetresBecomeWholeFeet) {
   }
 }
 
+// The autopilot announces its own recording: the name (11 characters kept)
+// becomes the active name and the navigation task starts drawing; the answer
+// is 1 with or without navigation.
+TEST_F(KorvelRecord, TheAutopilotsRecordingIsAnnounced) {
+  GMSG_KRVL_U_WAKELINE_HDR h{};
+  const char *name = "TROLL LINE 12";
+  for (int i = 0; i < 12; ++i) h.uName[i] = static_cast<U16>(name[i]);
+  h.s32Lat = T_KORVEL_s32DegreesToLink(45.0);
+  h.s32Lon = T_KORVEL_s32DegreesToLink(-93.0);
+  for (BOOLEAN bEnabled : {FALSE, TRUE}) {
+    s_link.s_bNavEnabled = bEnabled;
+    g_korvelSent.clear();
+    korvelDeliver(T_KORVEL_bGmsgRecordWakeline, &h, 7);
+    ASSERT_EQ(g_korvelSent.size(), 1u);
+    EXPECT_EQ(g_korvelSent[0].id, GMSG_ID_KORVEL_ACK);
+    EXPECT_EQ(s_link.s_bRecordActive, bEnabled);
+  }
+  EXPECT_STREQ(s_link.s_acActiveNameStr, "TROLL LINE ");
+  RTXCMSG *p = L_MBOX_Receive(M_NAV);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(reinterpret_cast<NAV_KORVEL_DATA_MSG *>(p)->eKrSubCmd, NAV_KR_WKLN_REC_STARTED);
+  H_MEMORY_vFree(reinterpret_cast<NAV_KORVEL_DATA_MSG *>(p)->pData);
+  H_MEMORY_vDumpMail(p);
+}
+
 }  // namespace
