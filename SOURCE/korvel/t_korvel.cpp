@@ -338,21 +338,11 @@ void s_vNewData(const MESSAGE_NEW_DATA *p) {
 // A waypoint deleted on the unit, for the autopilot to delete its copy; a
 // position that does not convert is not sent.
 void s_vSendWaypointDeleted(const WAYPOINT &w) {
-  POSITION pos{};
-  if (nv_MeterToDegr(&w.pt, &pos) != NV_OK) {
+  GMSG_KRVL_U_WAYPOINT m{};
+  if (!T_KORVEL_bWaypointToGmsg(&w, &m)) {
     log_me("T_KORVEL: waypoint position does not convert, deletion not sent");
     return;
   }
-  GMSG_KRVL_U_WAYPOINT m{};
-  for (int i = 0; i < KORVEL_NAME_LEN && i < static_cast<int>(NAV_WAYPOINT_NAME_LEN) && w.sName[i] != '\0'; ++i) {
-    m.uName[i] = static_cast<U8>(w.sName[i]);
-  }
-  m.u32DateTime = w.u32DateTime;
-  m.u16depth = w.u16Depth;
-  m.u8icon = w.u8Icon;
-  m.u8status = w.u8Status & 0x3F;
-  m.s32coordX = T_KORVEL_s32DegreesToLink(pos.lon);
-  m.s32coordY = T_KORVEL_s32DegreesToLink(pos.lat);
   s_vSend(GMSG_ID_KRVL_U_DELETE_WAYPOINT, &DT_KRVL_U_WAYPOINT, &m);
 }
 
@@ -393,9 +383,39 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
     case KR_CMD_ADJUST_AUTOPILOT:
       s_vSendCommand(KR_CMD_ADJUST_AUTOPILOT, p->u32ItemIndex, 0);
       break;
+    case KR_CMD_START_RECORD:
+      T_KORVEL_vRecord(p->u32flags);
+      break;
+    case KR_CMD_GOTO_WAYPOINT:
+    case KR_CMD_GOTO_WAKELINE: {
+      // During a recording the go-to waits for the answer to the save question.
+      const bool bWaypoint = p->eKorvelCmd == KR_CMD_GOTO_WAYPOINT;
+      if (s_link.s_bRecordActive) {
+        s_link.s_u32ConfirmIndex = p->u32ItemIndex;
+        s_link.s_u32ConfirmFlags = p->u32flags;
+        T_KORVEL_vRecordConfirmation(bWaypoint ? POSTREC_GOTO_WAYPOINT : POSTREC_GOTO_WAKELINE, TRUE);
+      } else if (bWaypoint) {
+        T_KORVEL_vGotoWaypointIndex(p->u32ItemIndex, p->u32flags);
+      } else {
+        T_KORVEL_vGotoWakelineIndex(p->u32ItemIndex, p->u32flags);
+      }
+      break;
+    }
     case KR_CMD_ERASE_TWR:
       T_KORVEL_vEraseKorvelData();
       break;
+    case KR_CMD_PRESET_DATA:
+    case KR_CMD_DELETE_DATA: {
+      // The link keeps the lists from here on.
+      auto *pLists = static_cast<KR_MULTIPOINT_DATA *>(p->pMsgData);
+      p->pMsgData = nullptr;
+      if (p->eKorvelCmd == KR_CMD_PRESET_DATA) {
+        T_KORVEL_vStartExport(pLists);
+      } else {
+        T_KORVEL_vStartMultiDelete(pLists);
+      }
+      break;
+    }
     case KR_CMD_DELETE_WAYPOINT:
       if (p->pMsgData != nullptr) s_vSendWaypointDeleted(*static_cast<const WAYPOINT *>(p->pMsgData));
       break;
@@ -475,6 +495,7 @@ void T_KORVEL_vTick(void) {
     H_DATABASE_bUpdateValueS32(FCID("IETM"),
                                static_cast<S32>(s_u32Fetch(FCID("IDTM")) - s_link.s_u32ActiveStartTime), P_NORMAL);
   }
+  T_KORVEL_vRecordStep();
   T_KORVEL_vRegisterKorvelService();
 }
 
@@ -631,7 +652,7 @@ BOOLEAN T_KORVEL_bGmsgStartupConfigAck(MBOX, GMSG_INFO *, void *, void *) {
     s_link.s_bNavSyncRequested = TRUE;
     s_link.s_bStartUp = FALSE;
   } else {
-    log_me("T_KORVEL: automatic upload asked for, not built yet");
+    T_KORVEL_vStartAutoUpload();
   }
   return TRUE;
 }

@@ -55,6 +55,129 @@ BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX, GMSG_INFO *, void *, void *);
 // without navigation permission would leave them.
 BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *, void *, void *);
 
+// A reply to a message's sender with the message's token; the language of
+// the unit's texts ('SLNG').
+void T_KORVEL_vReplyTo(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, const G_DATA_TYPE *t, void *pv);
+U32 T_KORVEL_u32Language(void);
+
+// The request token of a remote's message: the item index in its bits 0 to
+// 15, the remote's id in bits 16 to 23.
+struct KORVEL_TOKEN_PARTS {
+  U16 u16Index;
+  U8 u8RemoteId;
+};
+KORVEL_TOKEN_PARTS T_KORVEL_tSplitToken(U64 u64Token);
+// The CRC of a track's points as the autopilot keeps it: over the link-unit
+// words, start value 0xFFFFFFFF.
+U32 T_KORVEL_u32PointsHash(const S32 *ps32Words, U32 u32Words);
+// Mercator metres to link units (longitude in X, latitude in Y), truncated.
+BOOLEAN T_KORVEL_bMercatorToLink(const POINT *pMM, S32 *ps32X, S32 *ps32Y);
+// The unit's track record to the wire record (the caller zeroes it and sets
+// the flags; a point array, when asked for, is the caller's to release) and
+// back. The wire record to the unit's refuses more points than the record
+// holds, leaving the record zeroed.
+BOOLEAN T_KORVEL_bWakelineToGmsg(GMSG_KRVL_U_WAKELINE *pMsg, const WAKELINE *pWkln, BOOLEAN bPoints,
+                                 BOOLEAN bConvert);
+BOOLEAN T_KORVEL_bGmsgToWakeline(const GMSG_KRVL_U_WAKELINE *pMsg, WAKELINE *pWkln);
+// Asks the autopilot to follow the track of a slot (towards its start with
+// non-zero flags).
+void T_KORVEL_vGotoWakelineIndex(U32 u32Slot, U32 u32Flags);
+BOOLEAN T_KORVEL_bGmsgStoreWakeline(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUploadWakeline(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgDeleteWakeline(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgQueryWakelines(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgFollowWakeline(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgRecordWakeline(MBOX, GMSG_INFO *, void *, void *);
+
+// What follows the save question of a recording.
+enum RECORD_CONFIRM_OPTIONS : U32 {
+  POSTREC_JUST_CONFIRM = 0,
+  POSTREC_START_BACKTRACK = 1,
+  POSTREC_GOTO_WAYPOINT = 2,
+  POSTREC_GOTO_WAKELINE = 3,
+  POSTREC_TRAVEL_ROUTE = 4,
+  POSTREC_START_FTC = 5,
+};
+// Starts (non-zero) or ends a recording: the autopilot's when it can record,
+// else the unit's own; ending asks whether to save.
+void T_KORVEL_vRecord(U32 bStart);
+void T_KORVEL_vRecordConfirmation(U32 eAction, BOOLEAN bStop);
+// One second of the unit's own recording (the link task's tick).
+void T_KORVEL_vRecordStep(void);
+void T_KORVEL_vSaveRecording(void);
+void T_KORVEL_vDiscardRecording(void);
+void T_KORVEL_vPostRecordConfirm(void);
+// Whole metres to whole feet, truncated.
+U32 T_KORVEL_u32MetresToFeet(U32 u32Metres);
+
+// The order a remote asks its waypoint list in.
+enum KORVEL_SORT_ORDER : U8 {
+  KORVEL_SORT_none = 0,
+  KORVEL_SORT_DISTANCE = 1,
+  KORVEL_SORT_NAME = 2,
+  KORVEL_SORT_CREATE_TIME = 3,
+  KORVEL_SORT_LAST = 4,
+};
+// One waypoint of a remote's list: its id, whole degrees and feet from the
+// query position.
+struct KR_WAYPT_ENTRY {
+  U16 u16Index;
+  U16 u16Bearing;
+  U16 u16Distance;
+  U16 u16extra;
+};
+static_assert(sizeof(KR_WAYPT_ENTRY) == 8);
+int T_KORVEL_nCompareWayptsByDist(const KR_WAYPT_ENTRY *a, const KR_WAYPT_ENTRY *b);
+int T_KORVEL_nCompareWayptsByName(const KR_WAYPT_ENTRY *a, const KR_WAYPT_ENTRY *b);
+int T_KORVEL_nCompareWayptsByTime(const KR_WAYPT_ENTRY *a, const KR_WAYPT_ENTRY *b);
+// Lists and sorts the waypoints a query asks for in the list of the token's
+// remote (ids 0 to 6; any other shares remote 0's); the number found.
+U32 T_KORVEL_u32QueryWaypoints(U64 u64Token, const GMSG_KORVEL_QUERY *q);
+BOOLEAN T_KORVEL_bGmsgQueryWaypoints(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGetWaypoints(MBOX, GMSG_INFO *, void *, void *);
+
+// A waypoint to the wire record (FALSE when its position does not convert)
+// and back (FALSE likewise; status 2 when the two low status bits are 0).
+BOOLEAN T_KORVEL_bWaypointToGmsg(const WAYPOINT *pw, GMSG_KRVL_U_WAYPOINT *pMsg);
+BOOLEAN T_KORVEL_bGmsgToWaypoint(const GMSG_KRVL_U_WAYPOINT *pMsg, WAYPOINT *pw);
+// Keeps the autopilot's waypoint unless one lies at its very position; a new
+// one takes the present depth. TRUE when it exists or was stored.
+BOOLEAN T_KORVEL_bSaveGmsgWaypoint(const GMSG_KRVL_U_WAYPOINT *pMsg, BOOLEAN bNew);
+BOOLEAN T_KORVEL_bGmsgStoreWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUploadWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgDeleteWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGetWaypointData(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgCommand(MBOX, GMSG_INFO *, void *, void *);
+// Asks the autopilot to go to a waypoint (flags 0x100: hold position there);
+// every go-to carries KR_GOTO_FLAG.
+constexpr U32 KR_GOTO_FLAG = 0x8000;
+void T_KORVEL_vGotoWaypointIndex(U32 u32WayptIndex, U32 u32WayptFlags);
+// The bulk transfers: each takes the record and its lists (releasing the
+// transfer before it). The export waits for the autopilot's erase and sends
+// one item per acknowledgement; the deletion sends and deletes one item per
+// acknowledgement and ends with command 35.
+void T_KORVEL_vStartExport(KR_MULTIPOINT_DATA *p);
+BOOLEAN T_KORVEL_bIsExportActive(void);
+void T_KORVEL_vPresetData(void);
+BOOLEAN T_KORVEL_bGmsgStoreAck(MBOX, GMSG_INFO *, void *, void *);
+void T_KORVEL_vStartMultiDelete(KR_MULTIPOINT_DATA *p);
+void T_KORVEL_vMarkMultiple(void);
+BOOLEAN T_KORVEL_bGmsgMarkMultiple(MBOX, GMSG_INFO *, void *, void *);
+// The automatic upload: started by the link, ended by the autopilot's stop
+// command; the items it stores (waypoint ids, track slots) and refuses.
+void T_KORVEL_vStartAutoUpload(void);
+void T_KORVEL_vEndAutoUpload(void);
+BOOLEAN T_KORVEL_bIsUploadActive(void);
+void T_KORVEL_vUploadStored(BOOLEAN bWaypoint, U16 u16Id);
+void T_KORVEL_vUploadRefused(void);
+// A route record's header into pRoute and its points into paPoints (room for
+// a route's 50); FALSE when it has no points, more than 50, or a point's
+// position does not convert.
+BOOLEAN T_KORVEL_bGmsgToRoutePoints(const GMSG_KRVL_U_ROUTE *p, ROUTE *pRoute, WAYPOINT *paPoints);
+BOOLEAN T_KORVEL_bGmsgFollowRoute(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUpdateRoute(MBOX, GMSG_INFO *, void *, void *);
+
 // The autopilot's entries in the menus, as the link task would show them.
 enum : U32 {
   KR_ENTRY_CANCEL_NAV = 1u << 0,        // "Cancel Korvel Navigation"

@@ -47,6 +47,12 @@ struct LINK_STATE {
   U32 s_u32ResumeHeading;
   U16 s_u16StatusParam;
   U16 s_u16LastSavedWaypt;
+  U16 s_u16TempWaypt;  // the waypoint last stored for the autopilot, 0xFFFF none
+  // The route the autopilot travels: its saved slot (0xFFFF the unit's
+  // current route), temporary, from the autopilot's unified list.
+  U16 s_u16ActiveRouteNdx;
+  BOOLEAN s_bRouteIsTemporary;
+  BOOLEAN s_bRouteFromUnified;
   U16 s_u16WakelineTargetIndex;
   U32 s_u32DistTraveled;
   U32 s_u32DistRemaining;
@@ -58,6 +64,12 @@ struct LINK_STATE {
   POINT s_tWakelineFirstPt, s_tWakelineLastPt;  // of the followed track
   U32 s_u32PercentStored;  // recording progress the autopilot reports
   char s_acActiveNameStr[12];
+  // The unit's own recording (when no autopilot records): points so far, the
+  // start counting as one, and the action waiting for the save question.
+  BOOLEAN s_bFFrecord;
+  U32 s_u32WakelineRecordCount;
+  U32 s_eRecordConfirmation;  // RECORD_CONFIRM_OPTIONS
+  U32 s_u32ConfirmIndex, s_u32ConfirmSubIndex, s_u32ConfirmFlags;
   U32 s_u32ActiveStartTime;
   // Screenshot reassembly.
   U8 *pu8Screenshot;

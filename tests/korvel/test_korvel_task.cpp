@@ -22,17 +22,15 @@
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
+#include "korvel_sent.h"
 #include "t_korvel_state.h"
+
+std::vector<KORVEL_SENT> g_korvelSent;
 
 namespace {
 
-struct SENT {
-  U32 u32Address, u32Port;
-  GMSG_ID_TYPE id;
-  U64 u64Token;
-  std::vector<U8> body;
-};
-std::vector<SENT> g_sent;
+using SENT = KORVEL_SENT;
+std::vector<SENT> &g_sent = g_korvelSent;
 int g_nDisconnects = 0;
 
 }  // namespace
@@ -130,15 +128,7 @@ void newData(FOURCHARID id, DB_DATA_TYPE v) {
 }
 
 // The texts of the notes the unit showed since the last look.
-std::vector<std::string> notes() {
-  std::vector<std::string> v;
-  while (RTXCMSG *p = L_MBOX_Receive(M_ALARM)) {
-    const auto *m = reinterpret_cast<const ALARM_SET_MESSAGE *>(p);
-    if (m->header.Cmd == CMD_ID_SET_ALARM && m->Priority == NAV_UI_ALARM) v.emplace_back(m->pMessageString);
-    H_MEMORY_vDumpMail(p);
-  }
-  return v;
-}
+std::vector<std::string> notes() { return korvelNotes(); }
 
 void post(CMD_ID cmd) {
   auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));

@@ -15,16 +15,9 @@
 #include "korvel/u_krcrypt.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
+#include "fuzz_korvel_support.h"
 #include "t_korvel_private.h"
 
-// The message layer seen from the link task: each send is encoded and dropped.
-BOOLEAN U_GMSG_bSendMsgNoReply(MBOX, GMSG_ADDRESS *, GMSG_ID_TYPE, const G_DATA_TYPE *pDataType, void *pData, U64) {
-  void *pOut = nullptr;
-  int nRemaining = 0, nSize = 0;
-  if (pDataType->pfSerialize(pData, &pOut, &nRemaining, &nSize, pDataType) < 0) return FALSE;
-  H_MEMORY_vFree(pOut);
-  return TRUE;
-}
 BOOLEAN U_GMSG_bDisconnect(MBOX, GMSG_ADDRESS *) { return TRUE; }
 
 namespace {
@@ -50,13 +43,7 @@ void s_vDrain() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static const size_t nHandlers = s_nHandlers();
-  static bool bStarted = false;
-  if (!bStarted) {
-    H_DATABASE_vInit();
-    U_CONVERT_vInitialiseConversionUtility();
-    T_KORVEL_vInit();
-    bStarted = true;
-  }
+  if (FUZZ_bKorvelStart()) T_KORVEL_vInit();
   U8 key[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16}, iv[16] = {};
   U_KRCRYPT_vSetDataKey(key);
   U_KRCRYPT_vSetIVector(iv);
