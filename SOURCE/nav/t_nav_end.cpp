@@ -74,14 +74,21 @@ void vSwapNavigationItems(U32 k, bool bAutopilot) {
   }
 }
 
-// Deletes the route's temporary waypoints; what pointed at one forgets it.
+// Deletes the route's temporary waypoints, except those the route about to be
+// travelled uses; what pointed at a deleted one forgets it.
 void vDeleteTemporaryPoints(void) {
   const U32 u32Cursor = u32ItemOrNone(FCID("ICWP"));
   const U32 u32Target = u32ItemOrNone(FCID("ITWP"));
   const U32 u32Grid = u32ItemOrNone(FCID("IGWP"));
+  const auto bInNext = [](U16 id) {
+    if (s_pTravelNext == nullptr) return false;
+    const U16 *pFirst = s_pTravelNext->anWaypoint;
+    const U16 *pEnd = pFirst + std::min<U32>(s_pTravelNext->nCount, NAV_ROUTE_POINTS);
+    return std::find(pFirst, pEnd, id) != pEnd;
+  };
   for (U32 i = 0; i < u32Count(); ++i) {
     const U16 id = s_CurrentRoute.anWaypoint[i];
-    if (id == NAV_NO_ITEM || !T_NAV_bDeleteTemporaryWaypoint(id)) continue;
+    if (id == NAV_NO_ITEM || bInNext(id) || !T_NAV_bDeleteTemporaryWaypoint(id)) continue;
     if (id == u32Cursor) T_NAV_vUpdateCursorWaypoint(NAV_NO_ITEM);
     if (id == u32Target) T_NAV_vRemoveTargetNow();
     if (id == u32Grid) T_NAV_vRemoveGridNow();

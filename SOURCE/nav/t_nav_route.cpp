@@ -29,6 +29,7 @@ ROUTE *s_pCurrentRoute = nullptr;
 BOOLEAN s_bCurrentRouteIsInReverse = FALSE;
 U16 s_s16UnifiedRouteSave = NAV_NO_ITEM;
 BOOLEAN s_bUnifiedTempRoute = FALSE;
+const ROUTE *s_pTravelNext = nullptr;
 WAYPOINT s_RouteStartWaypoint{};
 S16 s_s16RouteStartWPIndex = -1;
 S32 s_s32MiddleWPIndex = -1;
@@ -345,7 +346,9 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex) {
 void T_NAV_vTravelRoute(ROUTE *pRoute, U16 u16RouteNdx, U16 u16StartNdx, BOOLEAN bReverse, POINT *ptStart) {
   if (pRoute == nullptr) return;
   const ROUTE given = *pRoute;  // pRoute may be the current route itself
+  s_pTravelNext = &given;
   vEndForTravel();
+  s_pTravelNext = nullptr;
   vTakeRecord(&given, bReverse);
   if (u16RouteNdx == NAV_NO_ITEM) {
     s_pCurrentRoute = nullptr;
@@ -384,7 +387,9 @@ void T_NAV_vTravelRoute(ROUTE *pRoute, U16 u16RouteNdx, U16 u16StartNdx, BOOLEAN
 }
 
 BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse) {
+  s_pTravelNext = pRoute;
   vEndForTravel();
+  s_pTravelNext = nullptr;
   vRemoveReverseItem();
   if (s_bShortenedRoute && !s_bInitialTravelBackwards) {
     ++u32StartAt;

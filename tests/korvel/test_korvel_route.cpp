@@ -105,13 +105,15 @@ TEST_F(KorvelRoute, ANewRouteIsMirroredOnceWithTemporaryPoints) {
   for (GMSG_KRVL_U_WAYPOINT &p : again.points) p.u8status = 2;
   EXPECT_EQ(follow(again), 1u);
   EXPECT_EQ(s_link.s_u16ActiveRouteNdx, u16Slot);
-  const size_t nKept = waypointIds().size();
-  EXPECT_LE(nKept, 3u);
+  // Ending the first travel for the second keeps the points both use: the
+  // saved route still names three waypoints that exist.
+  EXPECT_EQ(waypointIds(), ids);
+  for (U32 i = 0; i < 3; ++i) EXPECT_EQ(pr->anWaypoint[i], ids[i]) << i;
   // Announced again while travelled: 1, nothing else.
   s_link.s_bRouteActive = TRUE;
   ROUTE_MSG repeat(60, 0x4000);
   EXPECT_EQ(follow(repeat), 1u);
-  EXPECT_EQ(waypointIds().size(), nKept);
+  EXPECT_EQ(waypointIds(), ids);
 }
 
 // From the unified list, "Point" reuses a named waypoint at the same
