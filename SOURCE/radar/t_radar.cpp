@@ -54,6 +54,9 @@ void vResetState(void) {
   s_bRunSystemFlag = s_bPOS_mode = FALSE;
   s_u32ModelCode = 0;
   s_bUnitFound = s_bViewSetup = s_bKeysRegistered = s_bAisConnected = s_bRadarReadyShown = FALSE;
+  s_psRadarMsgShowing = nullptr;
+  s_bAutoTuneFailMsg = s_bRadarTriggerDelayMsg = s_bRadarRestartTransmissionMsg = FALSE;
+  T_RADAR_vCancelTimer(SEMA_TIMER_RADAR_UPDATE);
   s_eCurrentView = static_cast<LAYER_ID>(0);
   s_fRadarRangeInNM = 0.125f;
   s_u32RangeIdx = RADAR_RANGE_NONE;
@@ -281,7 +284,7 @@ void T_RADAR_vHandleRadarState(RADAR_STATE s) {
   if (s > RADAR_STATE_WARMING_UP) T_RADAR_vUnitFound(TRUE);
   if (o <= RADAR_STATE_STANDBY && s > RADAR_STATE_STANDBY && !s_bPOS_mode) {
     s_bRadarReadyShown = TRUE;
-    log_me("Radar Ready");
+    T_RADAR_vShowMessage(RADAR_READY_MSG);
   }
   if (o != RADAR_STATE_NOT_PRESENT && s == RADAR_STATE_NOT_PRESENT) T_RADAR_vUnitFound(FALSE);
   s_eRadarState = s;
@@ -327,6 +330,10 @@ void T_RADAR_vHandleKeys(const MSG_KEY_CHANGE *k) {
     T_RADAR_bHandleSectorBlankingKeys(k);
   } else if (s_bEblVrmInProgress) {
     T_RADAR_bHandleEblVrmKeys(k);
+  } else if (s_bAutoTuneFailMsg) {
+    T_RADAR_bHandleAutoTuneFailKeys(k);
+  } else if (s_bRadarTriggerDelayMsg) {
+    T_RADAR_bHandleTriggerDelayMessageKeys(k);
   } else if (k->key == KEY_BIT_ZOOM_IN || k->key == KEY_BIT_ZOOM_OUT) {
     vZoom(k->key == KEY_BIT_ZOOM_IN ? TRUE : FALSE);
   } else if (k->key == KEY_BIT_EXIT) {
@@ -379,9 +386,15 @@ void T_RADAR_vInit(void) {
 
 void T_RADAR_vMain(void) {
   T_RADAR_vInit();
-  static const SEMA waitList[] = {SEMA_MBOX_RADAR, 0};
+  static const SEMA waitList[] = {SEMA_MBOX_RADAR,          SEMA_TIMER_RADAR_UPDATE,  SEMA_TIMER_RADAR_STANDBY_MSG,
+                                  SEMA_TIMER_RADAR_SIM_MSG, SEMA_RADAR_TRIGGER_DELAY, SEMA_RADAR_RESTART_TRANSMIT,
+                                  0};
   for (;;) {
-    if (L_SEMA_WaitMultiple(waitList) == SEMA_MBOX_RADAR)
+    const SEMA sema = L_SEMA_WaitMultiple(waitList);
+    if (sema == SEMA_MBOX_RADAR) {
       while (RTXCMSG *m = L_MBOX_Receive(M_RADAR)) T_RADAR_vHandleMessage(m);
+    } else {
+      T_RADAR_vHandleSemaphore(sema);
+    }
   }
 }

@@ -1,11 +1,10 @@
-// The parts of the radar not built yet: the menus' tuning and the banners.
-// Tuning is never allowed; the banners are logged only.
+// The parts of the radar not built yet: the menus, manual tuning and the
+// banners. The banners are logged only.
 #include "LSVC/l_utils.h"
 #include "fcid.h"
 #include "radar/t_radar.h"
 
 void T_RADAR_vHandleManualTune(void) {}
-BOOLEAN T_RADAR_bHandleTune(void) { return FALSE; }
 
 const char *Installation[NUMBER_OF_LANGUAGES] = {"Installation"};
 const char *Trigger_Delays[NUMBER_OF_LANGUAGES] = {"Trigger Delays"};

@@ -16,30 +16,15 @@
 #include "key_message.h"
 #include "test_surface.h"
 #include "sema_id.h"
+#include "radar_store.h"
 #include "t_radar_private.h"
 
 using namespace radar;
+using namespace radarstore;
 using testsupport::Click;
 using testsupport::Key;
 
 namespace {
-
-void SetF(const char *id, float v) {
-  H_DATABASE_bUpdateEverythingFloat(FCID(id[0], id[1], id[2], id[3]), v, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-void SetU(const char *id, U32 v) {
-  H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), v, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-float GetF(const char *id) {
-  float v = -1;
-  H_DATABASE_bFetchFloat(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
-  return v;
-}
-U32 GetU(const char *id) {
-  U32 v = 0xDEAD;
-  H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
-  return v;
-}
 
 MESSAGE_NEW_DATA NewData(const char *id, U32 v) {
   MESSAGE_NEW_DATA m{};
@@ -49,15 +34,7 @@ MESSAGE_NEW_DATA NewData(const char *id, U32 v) {
   return m;
 }
 
-class Radar : public ::testing::Test {
- protected:
-  void SetUp() override {
-    H_DATABASE_vInit();
-    vResetState();
-    SetU("CVEW", RADAR_VIEW_PRIORITY);
-    Click();
-  }
-};
+using Radar = RadarTaskTest;
 
 WINDOW_SPECIFICATION Full() {
   WINDOW_SPECIFICATION w{};
