@@ -56,6 +56,8 @@ void vResetState(void) {
   s_bUnitFound = s_bViewSetup = s_bKeysRegistered = s_bAisConnected = s_bRadarReadyShown = FALSE;
   s_psRadarMsgShowing = nullptr;
   s_bAutoTuneFailMsg = s_bRadarTriggerDelayMsg = s_bRadarRestartTransmissionMsg = FALSE;
+  s_u32AutoTune = s_u32ManualTune = 0;
+  s_bRemoteStartedAutoTune = FALSE;
   T_RADAR_vCancelTimer(SEMA_TIMER_RADAR_UPDATE);
   s_eCurrentView = static_cast<LAYER_ID>(0);
   s_fRadarRangeInNM = 0.125f;
@@ -288,6 +290,7 @@ void T_RADAR_vHandleRadarState(RADAR_STATE s) {
   }
   if (o != RADAR_STATE_NOT_PRESENT && s == RADAR_STATE_NOT_PRESENT) T_RADAR_vUnitFound(FALSE);
   s_eRadarState = s;
+  T_RADAR_vHandleTuneState(s);
 }
 
 void T_RADAR_vHandleNewData(const MESSAGE_NEW_DATA *m) {
@@ -316,6 +319,8 @@ void T_RADAR_vHandleNewData(const MESSAGE_NEW_DATA *m) {
     s_u32ModelCode = u;
   } else if (id == CVEW) {
     vCheckKeyRegistration(static_cast<LAYER_ID>(m->dbValue.s32Val));
+  } else if (id == radar_id::CRAT) {
+    T_RADAR_vHandleRemoteStartedAutoTune(u);
   } else if (id == radar_id::CRDR) {
     if (m->bValid && !T_RADAR_DATA_bCopyRadarData(s_RadarImageData.data()))
       log_me("T_RADAR_vPrepareRadarimageLayout couldn't copy data");

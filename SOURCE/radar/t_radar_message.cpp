@@ -13,6 +13,7 @@
 #include "gfx_assets/g_fonts.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
+#include "navinfo/t_nav_conf.h"
 #include "sema_id.h"
 #include "system_state.h"
 #include "t_radar_private.h"
@@ -163,7 +164,6 @@ void T_RADAR_vHandleTimer(void) {
   // The one-shot has fired: forget it so the next message takes a fresh one.
   T_RADAR_vCancelTimer(SEMA_TIMER_RADAR_UPDATE);
   const char *p = s_psRadarMsgShowing;
-  if (p == nullptr) return;
   if (p == Text(kReadyMsg)) {
     T_RADAR_vClearMessage(RADAR_READY_MSG);
   } else if (p == Text(kNotAllowedMsg)) {
@@ -174,6 +174,10 @@ void T_RADAR_vHandleTimer(void) {
   } else if (p == Text(kRestartMsg)) {
     T_RADAR_vClearMessage(RADAR_RESTART_TRANSMISSION);
     s_bRadarRestartTransmissionMsg = FALSE;
+  } else {
+    // The question after a tuning went unanswered.
+    T_NAV_CONF_vRemoveAllMatching(T_RADAR_pTuneQuestion());
+    U_MENU_vRestoreMenus();
   }
 }
 

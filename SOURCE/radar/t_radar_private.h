@@ -165,6 +165,22 @@ BOOLEAN T_RADAR_bHandleAutoTuneFailKeys(const MSG_KEY_CHANGE *pKey);
 // One of the task's semaphores other than its mailbox.
 void T_RADAR_vHandleSemaphore(SEMA sema);
 
+// ---- Tuning ---------------------------------------------------------------------
+namespace radar {
+extern U32 s_u32AutoTune, s_u32ManualTune;  // 1 while a tuning asked or seen runs
+extern BOOLEAN s_bRemoteStartedAutoTune;    // started elsewhere: no question at its end
+}  // namespace radar
+void T_RADAR_vHandleAutoTune(void);
+// 'CRAT' changed by another unit.
+void T_RADAR_vHandleRemoteStartedAutoTune(U32 u32Value);
+// The tuning states of the scanner: messages, menus and the question.
+void T_RADAR_vHandleTuneState(RADAR_STATE s);
+void T_RADAR_vConfirmStartTransmission(void);
+void T_RADAR_vConfirmSelect(void);
+void T_RADAR_vConfirmCancel(void);
+// The question's statement, as the confirmation queue knows it.
+const char *(*T_RADAR_pTuneQuestion(void))[NUMBER_OF_LANGUAGES];
+
 // ---- The cursor and the readout boxes -------------------------------------------
 void T_RADAR_vHandleCursor(CURSOR_POSITION eCursor, int nCount, BOOLEAN bCursorMove);
 void T_RADAR_vMakeCursorInactive(void);

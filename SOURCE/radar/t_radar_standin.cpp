@@ -1,10 +1,9 @@
-// The parts of the radar not built yet: the menus, manual tuning and the
-// banners. The banners are logged only.
+// The parts of the radar not built yet: the menus and the banners. The
+// banners are logged only.
 #include "LSVC/l_utils.h"
 #include "fcid.h"
 #include "radar/t_radar.h"
 
-void T_RADAR_vHandleManualTune(void) {}
 
 const char *Installation[NUMBER_OF_LANGUAGES] = {"Installation"};
 const char *Trigger_Delays[NUMBER_OF_LANGUAGES] = {"Trigger Delays"};

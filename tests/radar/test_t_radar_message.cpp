@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <string>
 
+#include "LSVC/l_clock.h"
 #include "database/h_database.h"
 #include "fcid.h"
 #include "key_click.h"
 #include "key_message.h"
+#include "navinfo/t_nav_conf.h"
 #include "sema_id.h"
 #include "system_state.h"
 #include "radar_store.h"
@@ -27,7 +29,18 @@ namespace {
 std::string Shown() { return s_psRadarMsgShowing != nullptr ? s_psRadarMsgShowing : ""; }
 S32 MsgTimer() { return T_RADAR_s32TimerRemaining(SEMA_TIMER_RADAR_UPDATE); }
 
-using RadarMessage = RadarTaskTest;
+// The unit's clock stands still, so the timers' remaining times are exact.
+class RadarMessage : public RadarTaskTest {
+ protected:
+  void SetUp() override {
+    L_CLOCK_vHold();
+    RadarTaskTest::SetUp();
+  }
+  void TearDown() override {
+    RadarTaskTest::TearDown();
+    L_CLOCK_vRun();
+  }
+};
 
 }  // namespace
 
@@ -148,21 +161,6 @@ TEST_F(RadarMessage, TriggerDelayCheckSetsQuarterMileAndAdvises) {
   EXPECT_EQ(MsgTimer(), -1);
 }
 
-// The tuning failure stays until EXIT; other keys are refused meanwhile.
-TEST_F(RadarMessage, TuneFailureStaysUntilExit) {
-  T_RADAR_vShowMessage(RADAR_TUNE_FAIL);
-  s_bAutoTuneFailMsg = TRUE;
-  MSG_KEY_CHANGE info = Key(KEY_BIT_INFO);
-  T_RADAR_vHandleKeys(&info);
-  EXPECT_EQ(Click(), 'b');
-  EXPECT_EQ(Shown(), "Radar tuning failed. Power cycle the RADAR before continuing to transmit");
-  MSG_KEY_CHANGE exitKey = Key(KEY_BIT_EXIT);
-  T_RADAR_vHandleKeys(&exitKey);
-  EXPECT_EQ(Click(), 'g');
-  EXPECT_FALSE(s_bAutoTuneFailMsg);
-  EXPECT_EQ(Shown(), "");
-}
-
 // The master found again after it was lost: the transmission is switched off
 // in any state, and a transmitting unit says so for 10 seconds.
 TEST_F(RadarMessage, LostMasterStopsTransmission) {
@@ -219,4 +217,132 @@ TEST_F(RadarMessage, DialogIsDrawnCentredOverTheView) {
   EXPECT_NEAR((bottom + top) / 2, 240, 2);
   EXPECT_GT(top - bottom, 2 * 14);  // the advice takes two lines at least
   CheckScreen(s.bm, "radar", "message_trigger_delay");
+}
+
+namespace {
+
+// Whether a question waits in the navigation's queue: its dialog is drawn.
+bool QuestionQueued() {
+  Surface s(800, 480, 0);
+  WINDOW_SPECIFICATION w{};
+  w.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  T_NAV_CONF_vRender(&s.bm, &w);
+  return s.Count(0) != 800 * 480;
+}
+
+MESSAGE_NEW_DATA Crat(U32 v) {
+  MESSAGE_NEW_DATA m{};
+  m.FourCharId = radar_id::CRAT;
+  m.dbValue.u32Val = v;
+  m.bValid = TRUE;
+  return m;
+}
+
+}  // namespace
+
+// An automatic tuning asked on this unit while transmitting: the stop notice,
+// "Radar Tuning" while the scanner tunes, then the question for 20 seconds;
+// Yes starts transmission, silence withdraws the question.
+TEST_F(RadarMessage, AutoTuneAskedHereEndsWithTheQuestion) {
+  for (bool answer : {true, false}) {
+    T_NAV_CONF_vReset(0);
+    vResetState();
+    SetB("CRXM", FALSE);
+    s_eRadarState = RADAR_STATE_ACTIVE;
+    s_bViewSetup = TRUE;
+    T_RADAR_vHandleAutoTune();
+    EXPECT_EQ(Click(), 'g');
+    EXPECT_EQ(Shown(), "Transmission has been stopped while the radar is tuning");
+    EXPECT_EQ(GetU("CRAT"), 1u);
+    T_RADAR_vHandleRadarState(RADAR_STATE_AUTO_TUNE);
+    EXPECT_EQ(Shown(), "Radar Tuning");
+    EXPECT_FALSE(QuestionQueued());
+    T_RADAR_vHandleRadarState(RADAR_STATE_TUNING_DONE);
+    EXPECT_EQ(Shown(), "");
+    EXPECT_EQ(GetU("CRAT"), 0u);
+    EXPECT_EQ(s_u32AutoTune, 0u);
+    EXPECT_TRUE(QuestionQueued());
+    EXPECT_EQ(MsgTimer(), 20000);
+    if (answer) {
+      T_RADAR_vConfirmSelect();
+      EXPECT_EQ(GetB("CRXM"), TRUE);
+    } else {
+      T_RADAR_vHandleSemaphore(SEMA_TIMER_RADAR_UPDATE);
+      EXPECT_FALSE(QuestionQueued());
+      EXPECT_EQ(GetB("CRXM"), FALSE);
+    }
+    EXPECT_EQ(MsgTimer(), -1);
+  }
+  T_NAV_CONF_vReset(0);
+}
+
+// A tuning another unit started through 'CRAT' shows the same messages here
+// but ends without the question; the echo of this unit's own value is no
+// new tuning.
+TEST_F(RadarMessage, RemoteAutoTuneEndsWithoutTheQuestion) {
+  T_NAV_CONF_vReset(0);
+  SetB("CRXM", TRUE);
+  s_eRadarState = RADAR_STATE_ACTIVE;
+  s_bViewSetup = TRUE;
+  MESSAGE_NEW_DATA m = Crat(1);
+  T_RADAR_vHandleNewData(&m);
+  EXPECT_TRUE(s_bRemoteStartedAutoTune);
+  EXPECT_EQ(s_u32AutoTune, 1u);
+  EXPECT_EQ(Shown(), "Transmission has been stopped while the radar is tuning");
+  T_RADAR_vHandleNewData(&m);  // the same value again: nothing
+  EXPECT_EQ(s_u32AutoTune, 1u);
+  T_RADAR_vHandleRadarState(RADAR_STATE_AUTO_TUNE);
+  T_RADAR_vHandleRadarState(RADAR_STATE_TUNING_DONE);
+  EXPECT_FALSE(QuestionQueued());
+  EXPECT_EQ(MsgTimer(), -1);
+  EXPECT_EQ(Shown(), "");
+  EXPECT_EQ(s_u32AutoTune, 0u);
+  EXPECT_FALSE(s_bRemoteStartedAutoTune);
+}
+
+// A failed tuning: 'CRAT' back to 0 and the failure notice until EXIT; other
+// keys are refused meanwhile.
+TEST_F(RadarMessage, FailedTuningReportsUntilExit) {
+  s_eRadarState = RADAR_STATE_ACTIVE;
+  s_bViewSetup = TRUE;
+  T_RADAR_vHandleAutoTune();
+  T_RADAR_vHandleRadarState(RADAR_STATE_AUTO_TUNE);
+  T_RADAR_vHandleRadarState(RADAR_STATE_TUNE_FAIL);
+  EXPECT_EQ(GetU("CRAT"), 0u);
+  EXPECT_TRUE(s_bAutoTuneFailMsg);
+  EXPECT_EQ(Shown(), "Radar tuning failed. Power cycle the RADAR before continuing to transmit");
+  Click();
+  MSG_KEY_CHANGE info = Key(KEY_BIT_INFO);
+  T_RADAR_vHandleKeys(&info);
+  EXPECT_EQ(Click(), 'b');
+  EXPECT_TRUE(s_bAutoTuneFailMsg);
+  MSG_KEY_CHANGE exitKey = Key(KEY_BIT_EXIT);
+  T_RADAR_vHandleKeys(&exitKey);
+  EXPECT_EQ(Click(), 'g');
+  EXPECT_FALSE(s_bAutoTuneFailMsg);
+  EXPECT_EQ(Shown(), "");
+}
+
+// Manual tuning: opening "Manual Tune" asks for it (with the stop notice while
+// transmitting), opening it again ends it, and the scanner's manual-tune state
+// ends it too.
+TEST_F(RadarMessage, ManualTuneOnAndOff) {
+  s_eRadarState = RADAR_STATE_ACTIVE;
+  s_bViewSetup = TRUE;
+  T_RADAR_vHandleManualTune();
+  EXPECT_EQ(Click(), 'g');
+  EXPECT_EQ(GetU("CRMT"), 1u);
+  EXPECT_EQ(Shown(), "Transmission has been stopped while the radar is tuning");
+  T_RADAR_vHandleRadarState(RADAR_STATE_MANUAL_TUNE);
+  EXPECT_EQ(GetU("CRMT"), 0u);
+  EXPECT_EQ(s_u32ManualTune, 0u);
+  EXPECT_EQ(Shown(), "");
+  s_eRadarState = RADAR_STATE_STANDBY;
+  T_RADAR_vHandleManualTune();
+  EXPECT_EQ(Shown(), "");  // no notice while not transmitting
+  EXPECT_EQ(GetU("CRMT"), 1u);
+  Click();
+  T_RADAR_vHandleManualTune();
+  EXPECT_EQ(Click(), '-');
+  EXPECT_EQ(GetU("CRMT"), 0u);
 }
