@@ -58,7 +58,9 @@ void vResetState(void) {
   s_bAutoTuneFailMsg = s_bRadarTriggerDelayMsg = s_bRadarRestartTransmissionMsg = FALSE;
   s_u32AutoTune = s_u32ManualTune = 0;
   s_bRemoteStartedAutoTune = FALSE;
-  T_RADAR_vCancelTimer(SEMA_TIMER_RADAR_UPDATE);
+  for (SEMA sema : {SEMA_TIMER_RADAR_UPDATE, SEMA_TIMER_RADAR_STANDBY_MSG, SEMA_TIMER_RADAR_SIM_MSG})
+    T_RADAR_vCancelTimer(sema);
+  s_StandbyBanner = s_SimBanner = RadarBanner{};
   s_eCurrentView = static_cast<LAYER_ID>(0);
   s_fRadarRangeInNM = 0.125f;
   s_u32RangeIdx = RADAR_RANGE_NONE;

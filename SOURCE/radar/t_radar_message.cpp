@@ -19,6 +19,13 @@
 #include "t_radar_private.h"
 
 namespace radar {
+// The languages without a translation fall back to English.
+const char *pcText(const char *const *t) {
+  const int lang = nCurrentLanguage();
+  const char *p = lang >= 0 && static_cast<U32>(lang) < NUMBER_OF_LANGUAGES ? t[lang] : nullptr;
+  return p != nullptr ? p : t[0];
+}
+
 const char *s_psRadarMsgShowing;
 BOOLEAN s_bAutoTuneFailMsg, s_bRadarTriggerDelayMsg, s_bRadarRestartTransmissionMsg;
 }  // namespace radar
@@ -40,13 +47,6 @@ TEXT kRestartMsg = {"Radar communication stopped.  Restart Transmission."};
 
 const char *const *const kTexts[RADAR_DISPLAY_MSG_COUNT] = {
     kManualTuneMsg, kAutoTuneMsg, kIsTuningMsg, kReadyMsg, kNotAllowedMsg, kTuneFailMsg, kTriggerDelayMsg, kRestartMsg};
-
-// The languages without a translation fall back to English.
-const char *Text(const char *const *t) {
-  const int lang = nCurrentLanguage();
-  const char *p = lang >= 0 && static_cast<U32>(lang) < NUMBER_OF_LANGUAGES ? t[lang] : nullptr;
-  return p != nullptr ? p : t[0];
-}
 
 struct TimerSlot {
   SEMA sema;
@@ -112,7 +112,7 @@ void T_RADAR_vShowMessage(RADAR_DISPLAY_MSG e) {
   if (e >= RADAR_DISPLAY_MSG_COUNT) return;
   U_VIEW_bRegisterLayer(T_RADAR_vDrawMessage, RADAR_LOAD_MESSAGE_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
                         nullptr);
-  s_psRadarMsgShowing = Text(kTexts[e]);
+  s_psRadarMsgShowing = pcText(kTexts[e]);
   switch (e) {
     case RADAR_READY_MSG:
     case RADAR_NOT_ALLOWED_MSG:
@@ -164,14 +164,14 @@ void T_RADAR_vHandleTimer(void) {
   // The one-shot has fired: forget it so the next message takes a fresh one.
   T_RADAR_vCancelTimer(SEMA_TIMER_RADAR_UPDATE);
   const char *p = s_psRadarMsgShowing;
-  if (p == Text(kReadyMsg)) {
+  if (p == pcText(kReadyMsg)) {
     T_RADAR_vClearMessage(RADAR_READY_MSG);
-  } else if (p == Text(kNotAllowedMsg)) {
+  } else if (p == pcText(kNotAllowedMsg)) {
     T_RADAR_vClearMessage(RADAR_NOT_ALLOWED_MSG);
-  } else if (p == Text(kTriggerDelayMsg)) {
+  } else if (p == pcText(kTriggerDelayMsg)) {
     T_RADAR_vClearMessage(RADAR_TRIGGER_DELAY);
     s_bRadarTriggerDelayMsg = FALSE;
-  } else if (p == Text(kRestartMsg)) {
+  } else if (p == pcText(kRestartMsg)) {
     T_RADAR_vClearMessage(RADAR_RESTART_TRANSMISSION);
     s_bRadarRestartTransmissionMsg = FALSE;
   } else {
@@ -225,6 +225,10 @@ BOOLEAN T_RADAR_bHandleTune(void) {
 void T_RADAR_vHandleSemaphore(SEMA sema) {
   if (sema == SEMA_TIMER_RADAR_UPDATE) {
     T_RADAR_vHandleTimer();
+  } else if (sema == SEMA_TIMER_RADAR_STANDBY_MSG) {
+    T_RADAR_vBlinkBanner(&s_StandbyBanner);
+  } else if (sema == SEMA_TIMER_RADAR_SIM_MSG) {
+    T_RADAR_vBlinkBanner(&s_SimBanner);
   } else if (sema == SEMA_RADAR_TRIGGER_DELAY) {
     T_RADAR_vHandleTriggerDelays();
   } else if (sema == SEMA_RADAR_RESTART_TRANSMIT) {

@@ -165,6 +165,20 @@ BOOLEAN T_RADAR_bHandleAutoTuneFailKeys(const MSG_KEY_CHANGE *pKey);
 // One of the task's semaphores other than its mailbox.
 void T_RADAR_vHandleSemaphore(SEMA sema);
 
+// ---- Banners --------------------------------------------------------------------
+struct RadarBanner {
+  BOOLEAN bVisible;  // shown at this moment of its blinking
+  U32 u32Counter;    // timer ticks since the last change
+};
+namespace radar {
+extern RadarBanner s_StandbyBanner, s_SimBanner;
+// The current language's text of a table; English where it has none.
+const char *pcText(const char *const *t);
+}  // namespace radar
+void T_RADAR_vBlinkBanner(RadarBanner *pBanner);
+void T_RADAR_vDrawStandbyMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_RADAR_vDrawSimMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
 // ---- Tuning ---------------------------------------------------------------------
 namespace radar {
 extern U32 s_u32AutoTune, s_u32ManualTune;  // 1 while a tuning asked or seen runs

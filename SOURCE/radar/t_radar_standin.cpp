@@ -1,6 +1,5 @@
-// The parts of the radar not built yet: the menus and the banners. The
-// banners are logged only.
-#include "LSVC/l_utils.h"
+// The part of the radar not built yet: the menus. The transmission switches
+// write their items only.
 #include "fcid.h"
 #include "radar/t_radar.h"
 
@@ -21,4 +20,3 @@ void T_RADAR_vToggleStopTransmission(void) {
 void T_RADAR_vToggleTimedTransmission(void) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("CRXT"), TRUE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
-void T_RADAR_vLoadStandbyMessageLayer(BOOLEAN bShow) { log_me("radar standby banner %s", bShow ? "shown" : "hidden"); }

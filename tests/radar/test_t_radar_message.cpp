@@ -346,3 +346,59 @@ TEST_F(RadarMessage, ManualTuneOnAndOff) {
   EXPECT_EQ(Click(), '-');
   EXPECT_EQ(GetU("CRMT"), 0u);
 }
+
+// A loaded banner blinks on its own 1-second timer, 3 seconds shown and 8
+// hidden; removing it stops the timer, and removing one never loaded does
+// nothing.
+TEST_F(RadarMessage, BannersBlinkThreeSecondsShownEightHidden) {
+  struct Kind {
+    const char *what;
+    void (*load)(BOOLEAN);
+    RadarBanner *banner;
+    SEMA sema;
+  } kinds[] = {
+      {"standby", T_RADAR_vLoadStandbyMessageLayer, &s_StandbyBanner, SEMA_TIMER_RADAR_STANDBY_MSG},
+      {"simulation", T_RADAR_vLoadSimMessageLayer, &s_SimBanner, SEMA_TIMER_RADAR_SIM_MSG},
+  };
+  for (const Kind &k : kinds) {
+    k.load(TRUE);
+    EXPECT_TRUE(k.banner->bVisible) << k.what;
+    EXPECT_EQ(T_RADAR_s32TimerRemaining(k.sema), 1000) << k.what;
+    std::string seen;  // visibility after each tick
+    for (int i = 0; i < 22; ++i) {
+      T_RADAR_vHandleSemaphore(k.sema);
+      seen += k.banner->bVisible ? '#' : '.';
+    }
+    EXPECT_EQ(seen, "##........###........#") << k.what;
+    k.load(FALSE);
+    EXPECT_FALSE(k.banner->bVisible) << k.what;
+    EXPECT_EQ(T_RADAR_s32TimerRemaining(k.sema), -1) << k.what;
+    k.banner->bVisible = TRUE;
+    k.load(FALSE);  // no timer: nothing happens
+    EXPECT_TRUE(k.banner->bVisible) << k.what;
+  }
+}
+
+// "Radar Standby" in the screen's top-right corner, "Simulation" centred at
+// the top of the window right of the data column; nothing while hidden.
+TEST_F(RadarMessage, BannersDrawAtTheTop) {
+  WINDOW_SPECIFICATION w{};
+  w.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  Surface s(800, 480, 0);
+  T_RADAR_vDrawStandbyMessage(&s.bm, &w);
+  T_RADAR_vDrawSimMessage(&s.bm, &w);
+  EXPECT_EQ(s.Count(0), 800 * 480);
+  T_RADAR_vLoadStandbyMessageLayer(TRUE);
+  T_RADAR_vLoadSimMessageLayer(TRUE);
+  T_RADAR_vDrawStandbyMessage(&s.bm, &w);
+  const Extent standby = s.Bounds(gCOLOR_pcolColorTable[130]);
+  EXPECT_EQ(standby.right, 799);
+  EXPECT_EQ(standby.top, 479);
+  Surface sim(800, 480, 0);
+  T_RADAR_vDrawSimMessage(&sim.bm, &w);
+  const Extent e = sim.Bounds(gCOLOR_pcolColorTable[130]);
+  EXPECT_EQ(e.top, 479);
+  EXPECT_NEAR((e.left + e.right) / 2, 480, 1);
+  T_RADAR_vDrawSimMessage(&s.bm, &w);
+  CheckScreen(s.bm, "radar", "banners_standby_and_simulation");
+}
