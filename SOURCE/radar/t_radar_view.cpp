@@ -14,6 +14,7 @@
 #include "graphics/g_box.h"
 #include "graphics/g_circle.h"
 #include "graphics/g_line.h"
+#include "info/t_info.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
 #include "t_radar_private.h"
@@ -135,6 +136,25 @@ void vRebuild(void) {
     vBearingTicks(&s_PreDrawnBitmap, c);
   }
   s_bPreDrawViewReady = TRUE;
+}
+
+// The sector being set, lightened: every pixel of the picture circle whose
+// angle (1/1024 turn, clockwise from the top) lies from lower to upper,
+// wrapping past the top, is blended with white at the info palette's alpha.
+void vSectorFill(BITMAP *b, POINT c, U32 u32Lower, U32 u32Upper) {
+  if (u32Upper < u32Lower) u32Upper += RADAR_TURN;
+  const U8 alpha = T_INFO_u8ConvertAlphaVector(0x008C8C56);
+  constexpr S32 r = RADAR_PICTURE_RADIUS;
+  for (S32 dy = -r; dy <= r; ++dy)
+    for (S32 dx = -r; dx <= r; ++dx) {
+      const S32 d2 = dx * dx + dy * dy;
+      if (d2 <= 3 || d2 > r * r) continue;
+      double a = std::atan2(static_cast<double>(dx), static_cast<double>(dy));
+      if (a < 0) a += 2 * std::numbers::pi;
+      U32 s = static_cast<U32>(a * RADAR_TURN / (2 * std::numbers::pi)) % RADAR_TURN;
+      if (s < u32Lower) s += RADAR_TURN;
+      if (s <= u32Upper) G_PIXEL_vPutAlpha(b, c.x + dx, c.y + dy, 0xFFFF, alpha);
+    }
 }
 
 void vDashedEbl(BITMAP *b, POINT c, float e, S32 dash, S32 period, COLOR col) {
@@ -338,9 +358,12 @@ void T_RADAR_vDrawRadarOverlayLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWin
     vDashedVrm(pBitmap, c, s_fVrm[k], kDash[k], kDashPeriod[k], kPairColour[k]);
   } else if (s_bSectorBlankingInProgress) {
     vLine(pBitmap, 0xFFFF, c, ptAt(c, dAntenna(s_u32SectorBlankingStart), 500));
-    if (s_s8SectorFillDirection != 0)
-      vLine(pBitmap, 0xFFFF, c,
-            ptAt(c, dAntenna(s_eSectorBlankingState == SECTOR_BLANKING_STATE_END ? s_u32SectorBlankingEnd : 0), 500));
+    if (s_s8SectorFillDirection != 0) {
+      const U32 e = s_eSectorBlankingState == SECTOR_BLANKING_STATE_END ? s_u32SectorBlankingEnd : 0;
+      vLine(pBitmap, 0xFFFF, c, ptAt(c, dAntenna(e), 500));
+      if (s_s8SectorFillDirection > 0) vSectorFill(pBitmap, c, s_u32SectorBlankingStart, e);
+      else vSectorFill(pBitmap, c, e, s_u32SectorBlankingStart);
+    }
   }
   if (s_ReadoutBoxDraw == READOUTBOX_DRAW_IN_WAYPOINTBOX) s_ReadoutBoxDraw = READOUTBOX_NOT_DRAWING;
   else if (s_bEblVrmInProgress || s_bHeadingLineAdjustmentInProgress || s_bSectorBlankingInProgress)

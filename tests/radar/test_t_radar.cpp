@@ -350,3 +350,30 @@ TEST_F(Radar, NewDataFollowsTheSettings) {
   EXPECT_EQ(s_eSectorBlankingState, SECTOR_BLANKING_STATE_EXIST);
   EXPECT_EQ(s_u32ModelCode, 10u);
 }
+
+// While a sector is being set, the part of the picture circle between its two
+// lines, the way the fill runs, is lightened; outside the sector and the
+// circle nothing changes.
+TEST_F(Radar, SectorBeingSetIsLightened) {
+  WINDOW_SPECIFICATION w = Full();
+  struct Case {
+    S8 direction;
+    bool northEast, southEast, northWest;  // lightened at 45, 135 and 315 degrees
+  } cases[] = {{1, true, false, false}, {-1, false, true, true}};
+  for (const Case &c : cases) {
+    s_bSectorBlankingInProgress = TRUE;
+    s_eSectorBlankingState = SECTOR_BLANKING_STATE_END;
+    s_u32SectorBlankingStart = 0;  // from the top
+    s_u32SectorBlankingEnd = 256;  // to the east
+    s_s8SectorFillDirection = c.direction;
+    Surface s(800, 480, 0);
+    T_RADAR_vDrawRadarOverlayLayer(&s.bm, &w);
+    EXPECT_EQ(s.At(480 + 100, 240 + 100) != 0, c.northEast) << int{c.direction};
+    EXPECT_EQ(s.At(480 + 100, 240 - 100) != 0, c.southEast) << int{c.direction};
+    EXPECT_EQ(s.At(480 - 100, 240 + 100) != 0, c.northWest) << int{c.direction};
+    EXPECT_EQ(s.At(480 + 200, 240 + 200), 0) << "outside the circle";
+    EXPECT_EQ(s.At(481, 241), 0) << "next to the centre";
+    if (c.direction == 1) CheckScreen(s.bm, "radar", "sector_being_set");
+  }
+  s_bSectorBlankingInProgress = FALSE;
+}
