@@ -377,3 +377,31 @@ TEST_F(Radar, SectorBeingSetIsLightened) {
   }
   s_bSectorBlankingInProgress = FALSE;
 }
+
+// Each edit mode shows which keys do what, in a framed box right of the data
+// column at the top: the heading line and the sector with two rows, the
+// bearing line and range marker with three.
+TEST_F(Radar, EditModesShowTheirKeys) {
+  WINDOW_SPECIFICATION w = Full();
+  struct Case {
+    const char *name;
+    BOOLEAN *mode;
+    S32 bottom;
+  } cases[] = {{"instructions_heading_line", &s_bHeadingLineAdjustmentInProgress, 426},
+               {"instructions_ebl_vrm", &s_bEblVrmInProgress, 399}};
+  for (const Case &c : cases) {
+    *c.mode = TRUE;
+    s_u8EblVrm = 1;
+    s_fEbl[0] = 45;
+    s_fVrm[0] = 0.5f;
+    Surface s(800, 480, 0);
+    T_RADAR_vDrawRadarOverlayLayer(&s.bm, &w);
+    const Extent box = s.Bounds(gCOLOR_pcolColorTable[35], 300, 479);
+    EXPECT_EQ(box.left, 160) << c.name;
+    EXPECT_EQ(box.right, 160 + 165) << c.name;
+    EXPECT_EQ(box.bottom, c.bottom) << c.name;
+    CheckScreen(s.bm, "radar", c.name);
+    *c.mode = FALSE;
+  }
+  s_u8EblVrm = 0;
+}
