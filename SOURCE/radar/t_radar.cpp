@@ -365,6 +365,10 @@ void T_RADAR_vHandleMessage(RTXCMSG *pMsg) {
     case CMD_ID_RESET_POS:
       T_RADAR_vSetDefaults(TRUE);
       break;
+    case CMD_ID_SHUTDOWN:
+      // The banners' timers are left: their layers go with the views.
+      T_RADAR_vCancelTimer(SEMA_TIMER_RADAR_UPDATE);
+      break;
     case CMD_ID_RUN_SYSTEM: {
       s_bRunSystemFlag = TRUE;
       U32 state = 0;

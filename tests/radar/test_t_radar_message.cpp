@@ -13,6 +13,7 @@
 #include "key_click.h"
 #include "key_message.h"
 #include "navinfo/t_nav_conf.h"
+#include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "system_state.h"
 #include "radar_store.h"
@@ -401,4 +402,15 @@ TEST_F(RadarMessage, BannersDrawAtTheTop) {
   EXPECT_NEAR((e.left + e.right) / 2, 480, 1);
   T_RADAR_vDrawSimMessage(&s.bm, &w);
   CheckScreen(s.bm, "radar", "banners_standby_and_simulation");
+}
+
+// At shut-down the message timer is stopped; the banners' timers are left.
+TEST_F(RadarMessage, ShutdownStopsTheMessageTimer) {
+  T_RADAR_vShowMessage(RADAR_READY_MSG);
+  T_RADAR_vLoadStandbyMessageLayer(TRUE);
+  auto *down = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
+  down->Cmd = CMD_ID_SHUTDOWN;
+  T_RADAR_vHandleMessage(reinterpret_cast<RTXCMSG *>(down));
+  EXPECT_EQ(MsgTimer(), -1);
+  EXPECT_EQ(T_RADAR_s32TimerRemaining(SEMA_TIMER_RADAR_STANDBY_MSG), 1000);
 }
