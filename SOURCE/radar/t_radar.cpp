@@ -54,6 +54,13 @@ void vResetState(void) {
   s_bRunSystemFlag = s_bPOS_mode = FALSE;
   s_u32ModelCode = 0;
   s_bUnitFound = s_bViewSetup = s_bKeysRegistered = s_bAisConnected = s_bRadarReadyShown = FALSE;
+  s_psRadarMsgShowing = nullptr;
+  s_bAutoTuneFailMsg = s_bRadarTriggerDelayMsg = s_bRadarRestartTransmissionMsg = FALSE;
+  s_u32AutoTune = s_u32ManualTune = 0;
+  s_bRemoteStartedAutoTune = FALSE;
+  for (SEMA sema : {SEMA_TIMER_RADAR_UPDATE, SEMA_TIMER_RADAR_STANDBY_MSG, SEMA_TIMER_RADAR_SIM_MSG})
+    T_RADAR_vCancelTimer(sema);
+  s_StandbyBanner = s_SimBanner = RadarBanner{};
   s_eCurrentView = static_cast<LAYER_ID>(0);
   s_fRadarRangeInNM = 0.125f;
   s_u32RangeIdx = RADAR_RANGE_NONE;
@@ -281,10 +288,11 @@ void T_RADAR_vHandleRadarState(RADAR_STATE s) {
   if (s > RADAR_STATE_WARMING_UP) T_RADAR_vUnitFound(TRUE);
   if (o <= RADAR_STATE_STANDBY && s > RADAR_STATE_STANDBY && !s_bPOS_mode) {
     s_bRadarReadyShown = TRUE;
-    log_me("Radar Ready");
+    T_RADAR_vShowMessage(RADAR_READY_MSG);
   }
   if (o != RADAR_STATE_NOT_PRESENT && s == RADAR_STATE_NOT_PRESENT) T_RADAR_vUnitFound(FALSE);
   s_eRadarState = s;
+  T_RADAR_vHandleTuneState(s);
 }
 
 void T_RADAR_vHandleNewData(const MESSAGE_NEW_DATA *m) {
@@ -313,6 +321,8 @@ void T_RADAR_vHandleNewData(const MESSAGE_NEW_DATA *m) {
     s_u32ModelCode = u;
   } else if (id == CVEW) {
     vCheckKeyRegistration(static_cast<LAYER_ID>(m->dbValue.s32Val));
+  } else if (id == radar_id::CRAT) {
+    T_RADAR_vHandleRemoteStartedAutoTune(u);
   } else if (id == radar_id::CRDR) {
     if (m->bValid && !T_RADAR_DATA_bCopyRadarData(s_RadarImageData.data()))
       log_me("T_RADAR_vPrepareRadarimageLayout couldn't copy data");
@@ -327,6 +337,10 @@ void T_RADAR_vHandleKeys(const MSG_KEY_CHANGE *k) {
     T_RADAR_bHandleSectorBlankingKeys(k);
   } else if (s_bEblVrmInProgress) {
     T_RADAR_bHandleEblVrmKeys(k);
+  } else if (s_bAutoTuneFailMsg) {
+    T_RADAR_bHandleAutoTuneFailKeys(k);
+  } else if (s_bRadarTriggerDelayMsg) {
+    T_RADAR_bHandleTriggerDelayMessageKeys(k);
   } else if (k->key == KEY_BIT_ZOOM_IN || k->key == KEY_BIT_ZOOM_OUT) {
     vZoom(k->key == KEY_BIT_ZOOM_IN ? TRUE : FALSE);
   } else if (k->key == KEY_BIT_EXIT) {
@@ -350,6 +364,10 @@ void T_RADAR_vHandleMessage(RTXCMSG *pMsg) {
       break;
     case CMD_ID_RESET_POS:
       T_RADAR_vSetDefaults(TRUE);
+      break;
+    case CMD_ID_SHUTDOWN:
+      // The banners' timers are left: their layers go with the views.
+      T_RADAR_vCancelTimer(SEMA_TIMER_RADAR_UPDATE);
       break;
     case CMD_ID_RUN_SYSTEM: {
       s_bRunSystemFlag = TRUE;
@@ -379,9 +397,15 @@ void T_RADAR_vInit(void) {
 
 void T_RADAR_vMain(void) {
   T_RADAR_vInit();
-  static const SEMA waitList[] = {SEMA_MBOX_RADAR, 0};
+  static const SEMA waitList[] = {SEMA_MBOX_RADAR,          SEMA_TIMER_RADAR_UPDATE,  SEMA_TIMER_RADAR_STANDBY_MSG,
+                                  SEMA_TIMER_RADAR_SIM_MSG, SEMA_RADAR_TRIGGER_DELAY, SEMA_RADAR_RESTART_TRANSMIT,
+                                  0};
   for (;;) {
-    if (L_SEMA_WaitMultiple(waitList) == SEMA_MBOX_RADAR)
+    const SEMA sema = L_SEMA_WaitMultiple(waitList);
+    if (sema == SEMA_MBOX_RADAR) {
       while (RTXCMSG *m = L_MBOX_Receive(M_RADAR)) T_RADAR_vHandleMessage(m);
+    } else {
+      T_RADAR_vHandleSemaphore(sema);
+    }
   }
 }

@@ -69,6 +69,10 @@ struct CLIENT {
   BOOLEAN bMailboxRegistered = FALSE;  // TCP port 50113 is served
   S32 s32LastSweep = -1;
   TIMER_INFO *pNetworkTimer = nullptr;
+  // A timed transmission as the master runs it: on for u32OnSecs, standby for
+  // u32PauseSecs ('SRTR', 'SRTP'), mirrored here only by the standby banner.
+  U32 u32OnSecs = 30, u32PauseSecs = 30;
+  TIMER_INFO *pXmitTimer = nullptr;
 };
 CLIENT c;
 
@@ -100,6 +104,24 @@ BOOLEAN bSendRequest(U32 u32Ip, U32 u32Flag) {
 }
 
 void vSync(BOOLEAN b) { c.bRadarSync = b; }
+
+void vCancelXmitTimer(void) {
+  if (c.pXmitTimer == nullptr) return;
+  L_TIMER_Stop(c.pXmitTimer);
+  L_TIMER_Release(c.pXmitTimer);
+  c.pXmitTimer = nullptr;
+}
+
+// Starts the timed-transmission timer, or restarts the one held, as a one-shot.
+void vSetXmitTimer(U32 u32Secs) {
+  const bool bFirst = c.pXmitTimer == nullptr;
+  c.pXmitTimer = L_TIMER_Start(c.pXmitTimer, static_cast<S32>(u32Secs * 1000), 0, SEMA_TIMER_RADAR_CLIENT_XMIT);
+  if (c.pXmitTimer != nullptr) return;
+  ERROR_error(__FILE__, __LINE__,
+              bFirst ? "T_RADAR_CLIENT_vStart Timed Transmission Timer- Out of timers"
+                     : "T_RADAR_CLIENT Timed Transmission - Out of timers");
+  U_RESET_vReset();
+}
 
 void vDropConnection(void) {
   log_me("radar client: leaving the radar group %s", c.sMulticastIpAddress);
@@ -145,6 +167,7 @@ void vProcessRawData(const U8 *p, U32 len) {
 U32 T_RADAR_CLIENT_u32ServerAddress(void) { return c.RadarServerAddress.uAddr.Socket.u32Address; }
 BOOLEAN T_RADAR_CLIENT_bRegistered(void) { return c.bRadarSync; }
 void T_RADAR_CLIENT_vResetForTest(U32 u32ServerAddress) {
+  vCancelXmitTimer();
   c = CLIENT{};
   c.bRunning = TRUE;
   if (u32ServerAddress != 0) {
@@ -292,21 +315,48 @@ BOOLEAN T_RADAR_CLIENT_bHandleSettingChange(MBOX, GMSG_INFO *pMsgInfo, void *, v
     if (on) {
       c.bTransmissionOn = TRUE;
       T_RADAR_vToggleStartTransmission();
+      if (c.u32RadarMasterState == STATE_SIMULATION && c.u32SystemState == STATE_NORMAL_RUN)
+        T_RADAR_vLoadSimMessageLayer(TRUE);
       c.u32LastSweepTick = u32Tick();
     } else {
       c.u32LastSweepTick = 0;
       c.bTransmissionOn = c.bTimedTransmissionOn = FALSE;
       T_RADAR_vToggleStopTransmission();
       T_RADAR_vLoadStandbyMessageLayer(FALSE);
+      T_RADAR_vLoadSimMessageLayer(FALSE);
     }
     H_DATABASE_bUpdateEverythingBoolean(CRXM, c.bTransmissionOn, PRIO, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   } else if (id == CRXT) {
-    c.bTimedTransmissionOn = v == 1 ? TRUE : FALSE;
+    if (v == 1) {
+      c.bTransmissionOn = c.bTimedTransmissionOn = TRUE;
+      if (c.u32PauseSecs != 0) vSetXmitTimer(c.u32OnSecs);
+      T_RADAR_vToggleStartTransmission();
+    } else {
+      c.bTimedTransmissionOn = FALSE;
+      vCancelXmitTimer();
+    }
+    if (c.bTimedTransmissionOn != (v != 0 ? TRUE : FALSE)) L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     H_DATABASE_bUpdateEverythingBoolean(CRXT, c.bTimedTransmissionOn, PRIO, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  } else if (id == SRTR || id == SRTP) {
+    (id == SRTR ? c.u32OnSecs : c.u32PauseSecs) = v;
+    vWrite(id, v);
   } else if (i >= 0 || id == SRMC) {
     vWrite(id, v);
   }
   return TRUE;
+}
+
+void T_RADAR_CLIENT_vHandleTimedTransmissionTimer(void) {
+  if (c.pXmitTimer == nullptr) return;
+  const BOOLEAN bWasOn = c.bTimedTransmissionOn;
+  // The master switches the scanner itself; this unit only shows the standby.
+  T_RADAR_vLoadStandbyMessageLayer(bWasOn);
+  vSetXmitTimer(bWasOn ? c.u32PauseSecs : c.u32OnSecs);
+  c.bTransmissionOn = c.bTimedTransmissionOn = bWasOn ? FALSE : TRUE;
+}
+
+S32 T_RADAR_CLIENT_s32TimedTransmissionRemaining(void) {
+  return c.pXmitTimer == nullptr ? -1 : L_TIMER_GetRemaining(c.pXmitTimer);
 }
 
 BOOLEAN T_RADAR_CLIENT_bHandleReceiveSUDP(MSG_SUDP_IN_RECEIVE *pMsg) {
@@ -364,6 +414,7 @@ void T_RADAR_CLIENT_vHandleMessage(RTXCMSG *pMsg) {
       T_SLP_CLIENT_bRegisterForRadarMulticast(c.sMulticastIpAddress, RADAR_MULTICAST_PORT, FALSE);
       if (c.pNetworkTimer != nullptr) L_TIMER_Release(c.pNetworkTimer);
       c.pNetworkTimer = nullptr;
+      vCancelXmitTimer();
       break;
     default:
       break;
@@ -389,6 +440,8 @@ void T_RADAR_CLIENT_vMain(void) {
     const S32 sema = L_SEMA_WaitMultiple(waitList);
     if (sema == SEMA_MBOX_RADAR_CLIENT) {
       while (RTXCMSG *m = L_MBOX_Receive(M_RADAR_CLIENT)) T_RADAR_CLIENT_vHandleMessage(m);
+    } else if (sema == SEMA_TIMER_RADAR_CLIENT_XMIT) {
+      T_RADAR_CLIENT_vHandleTimedTransmissionTimer();
     } else if (sema == SEMA_TIMER_RADAR_CLIENT_HB) {
       T_RADAR_CLIENT_vSetupNetworkInterface();
     }

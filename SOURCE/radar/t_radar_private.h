@@ -131,6 +131,70 @@ BOOLEAN T_RADAR_bHandleEblVrmKeys(const MSG_KEY_CHANGE *pKey);
 BOOLEAN T_RADAR_bHandleHeadingLineAdjustmentKeys(const MSG_KEY_CHANGE *pKey);
 BOOLEAN T_RADAR_bHandleSectorBlankingKeys(const MSG_KEY_CHANGE *pKey);
 
+// ---- Messages, timers and the checks other tasks ask for -------------------------
+enum RADAR_DISPLAY_MSG : U32 {
+  RADAR_MANUAL_TUNE_MSG = 0,
+  RADAR_AUTO_TUNE_MSG = 1,
+  RADAR_IS_TUNING_MSG = 2,
+  RADAR_READY_MSG = 3,
+  RADAR_NOT_ALLOWED_MSG = 4,
+  RADAR_TUNE_FAIL = 5,
+  RADAR_TRIGGER_DELAY = 6,
+  RADAR_RESTART_TRANSMISSION = 7,
+  RADAR_DISPLAY_MSG_COUNT = 8,
+};
+namespace radar {
+extern const char *s_psRadarMsgShowing;  // the text shown, none = no message
+extern BOOLEAN s_bAutoTuneFailMsg, s_bRadarTriggerDelayMsg, s_bRadarRestartTransmissionMsg;
+}  // namespace radar
+// A new message replaces the one shown, with its timer.
+void T_RADAR_vShowMessage(RADAR_DISPLAY_MSG e);
+void T_RADAR_vClearMessage(RADAR_DISPLAY_MSG e);
+void T_RADAR_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_RADAR_vHandleTimer(void);
+// The message (231), standby (233) and simulation (238) timers; other
+// semaphores start nothing. A started timer is kept and restarted in place.
+void T_RADAR_vStartTimer(U32 u32DelayMs, U32 u32PeriodMs, SEMA sema);
+void T_RADAR_vCancelTimer(SEMA sema);
+// Milliseconds left on the timer, -1 when it is not held.
+S32 T_RADAR_s32TimerRemaining(SEMA sema);
+void T_RADAR_vHandleTriggerDelays(void);
+void T_RADAR_vHandleRadarRestartTransmission(void);
+BOOLEAN T_RADAR_bHandleTriggerDelayMessageKeys(const MSG_KEY_CHANGE *pKey);
+BOOLEAN T_RADAR_bHandleAutoTuneFailKeys(const MSG_KEY_CHANGE *pKey);
+// One of the task's semaphores other than its mailbox.
+void T_RADAR_vHandleSemaphore(SEMA sema);
+
+// ---- Banners --------------------------------------------------------------------
+struct RadarBanner {
+  BOOLEAN bVisible;  // shown at this moment of its blinking
+  U32 u32Counter;    // timer ticks since the last change
+};
+namespace radar {
+extern RadarBanner s_StandbyBanner, s_SimBanner;
+// The current language's text of a table; English where it has none.
+const char *pcText(const char *const *t);
+}  // namespace radar
+void T_RADAR_vBlinkBanner(RadarBanner *pBanner);
+void T_RADAR_vDrawStandbyMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_RADAR_vDrawSimMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
+// ---- Tuning ---------------------------------------------------------------------
+namespace radar {
+extern U32 s_u32AutoTune, s_u32ManualTune;  // 1 while a tuning asked or seen runs
+extern BOOLEAN s_bRemoteStartedAutoTune;    // started elsewhere: no question at its end
+}  // namespace radar
+void T_RADAR_vHandleAutoTune(void);
+// 'CRAT' changed by another unit.
+void T_RADAR_vHandleRemoteStartedAutoTune(U32 u32Value);
+// The tuning states of the scanner: messages, menus and the question.
+void T_RADAR_vHandleTuneState(RADAR_STATE s);
+void T_RADAR_vConfirmStartTransmission(void);
+void T_RADAR_vConfirmSelect(void);
+void T_RADAR_vConfirmCancel(void);
+// The question's statement, as the confirmation queue knows it.
+const char *(*T_RADAR_pTuneQuestion(void))[NUMBER_OF_LANGUAGES];
+
 // ---- The cursor and the readout boxes -------------------------------------------
 void T_RADAR_vHandleCursor(CURSOR_POSITION eCursor, int nCount, BOOLEAN bCursorMove);
 void T_RADAR_vMakeCursorInactive(void);

@@ -1,11 +1,8 @@
-// The parts of the radar not built yet: the menus' tuning and the banners.
-// Tuning is never allowed; the banners are logged only.
-#include "LSVC/l_utils.h"
+// The part of the radar not built yet: the menus. The transmission switches
+// write their items only.
 #include "fcid.h"
 #include "radar/t_radar.h"
 
-void T_RADAR_vHandleManualTune(void) {}
-BOOLEAN T_RADAR_bHandleTune(void) { return FALSE; }
 
 const char *Installation[NUMBER_OF_LANGUAGES] = {"Installation"};
 const char *Trigger_Delays[NUMBER_OF_LANGUAGES] = {"Trigger Delays"};
@@ -23,4 +20,3 @@ void T_RADAR_vToggleStopTransmission(void) {
 void T_RADAR_vToggleTimedTransmission(void) {
   H_DATABASE_bUpdateEverythingBoolean(FCID("CRXT"), TRUE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
-void T_RADAR_vLoadStandbyMessageLayer(BOOLEAN bShow) { log_me("radar standby banner %s", bShow ? "shown" : "hidden"); }

@@ -3,6 +3,7 @@
 // the bearing lines and range markers; and the three edit modes (bearing
 // line and range marker, heading line, blanking sector) with their overlay.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <numbers>
@@ -10,10 +11,12 @@
 #include "LSVC/l_utils.h"
 #include "fcid.h"
 #include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icondata.h"
 #include "graphics/g_bmp.h"
 #include "graphics/g_box.h"
 #include "graphics/g_circle.h"
 #include "graphics/g_line.h"
+#include "info/t_info.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
 #include "t_radar_private.h"
@@ -135,6 +138,82 @@ void vRebuild(void) {
     vBearingTicks(&s_PreDrawnBitmap, c);
   }
   s_bPreDrawViewReady = TRUE;
+}
+
+// The sector being set, lightened: every pixel of the picture circle whose
+// angle (1/1024 turn, clockwise from the top) lies from lower to upper,
+// wrapping past the top, is blended with white at the info palette's alpha.
+void vSectorFill(BITMAP *b, POINT c, U32 u32Lower, U32 u32Upper) {
+  if (u32Upper < u32Lower) u32Upper += RADAR_TURN;
+  const U8 alpha = T_INFO_u8ConvertAlphaVector(0x008C8C56);
+  constexpr S32 r = RADAR_PICTURE_RADIUS;
+  for (S32 dy = -r; dy <= r; ++dy)
+    for (S32 dx = -r; dx <= r; ++dx) {
+      const S32 d2 = dx * dx + dy * dy;
+      if (d2 <= 3 || d2 > r * r) continue;
+      double a = std::atan2(static_cast<double>(dx), static_cast<double>(dy));
+      if (a < 0) a += 2 * std::numbers::pi;
+      U32 s = static_cast<U32>(a * RADAR_TURN / (2 * std::numbers::pi)) % RADAR_TURN;
+      if (s < u32Lower) s += RADAR_TURN;
+      if (s <= u32Upper) G_PIXEL_vPutAlpha(b, c.x + dx, c.y + dy, 0xFFFF, alpha);
+    }
+}
+
+// ---- Instruction boxes: which keys do what in an edit mode ----------------------
+const char *const kSetAngle[NUMBER_OF_LANGUAGES] = {"Set Angle"};
+const char *const kAdjustAngle[NUMBER_OF_LANGUAGES] = {"Adjust Angle"};
+const char *const kAdjustVrm[NUMBER_OF_LANGUAGES] = {"Adjust VRM"};
+const char *const kAdjustEbl[NUMBER_OF_LANGUAGES] = {"Adjust EBL"};
+constexpr U32 kBoxBackground = 35, kBoxInk = 32;  // colour table entries
+
+struct HelpRow {
+  const ICON *pLeft, *pRight;
+  const char *const *pText;
+};
+
+// A framed box of rows from the bottom up, its lower-left corner at (x0, y);
+// each row has its key icons and text, the texts after the first row's icon.
+void vInstructionBox(BITMAP *b, S32 x0, S32 y, S32 h, const HelpRow *rows, int n) {
+  POINT p{x0, y};
+  G_BOX_vDrawFilled(b, gCOLOR_pcolColorTable[kBoxBackground], &p, 166, static_cast<U32>(h));
+  const COLOR ink = gCOLOR_pcolColorTable[kBoxInk];
+  const S32 inner = h - 7;
+  for (const auto &[px, py, bw, bh] : {std::array<S32, 4>{x0 + 1, y + 1, 161, 3}, {x0 + 1, y + 1, 3, inner},
+                                       {x0 + 1, y + 1 + inner - 3, 161, 3}, {x0 + 161, y + 1, 3, inner}}) {
+    POINT q{px, py};
+    G_BOX_vDrawFilled(b, ink, &q, static_cast<U32>(bw), static_cast<U32>(bh));
+  }
+  const S32 tx = x0 + 4 + static_cast<S32>(G_ICON_u32GetWidth(rows[0].pLeft)) + 10;
+  // The rows share the space between the bottom and top bars evenly, each
+  // icon and text centred in its row.
+  const S32 pitch = (inner - 6) / n;
+  for (int i = 0; i < n; ++i) {
+    const S32 foot = y + 4 + i * pitch;
+    const S32 iy = foot + (pitch - static_cast<S32>(G_ICON_u32GetHeight(rows[i].pLeft))) / 2;
+    POINT at{x0 + 4, iy};
+    G_ICON_vPut(b, rows[i].pLeft, &at);
+    if (rows[i].pRight != nullptr) {
+      at = POINT{x0 + 155 - static_cast<S32>(G_ICON_u32GetWidth(rows[i].pRight)),
+                 foot + (pitch - static_cast<S32>(G_ICON_u32GetHeight(rows[i].pRight))) / 2};
+      G_ICON_vPut(b, rows[i].pRight, &at);
+    }
+    constexpr S32 kCapHeight = 10;
+    POINT t{tx, foot + (pitch - kCapHeight) / 2};
+    G_STRING_vPut(b, ink, &t, std_11x14_font_def_ptr, reinterpret_cast<const BYTE *>(pcText(rows[i].pText)));
+  }
+}
+
+void vHeadingInstructionBox(BITMAP *b, S32 x0) {
+  const HelpRow rows[] = {{&MSS_key_check_icon, nullptr, kSetAngle},
+                          {&Radar_hdg_left_icon, &Radar_hdg_right_icon, kAdjustAngle}};
+  vInstructionBox(b, x0, 426, 60, rows, 2);
+}
+
+void vEblVrmInstructionBox(BITMAP *b, S32 x0) {
+  const HelpRow rows[] = {{&MSS_key_check_icon, nullptr, kSetAngle},
+                          {&MSS_key_down_icon, &MSS_key_up_icon, kAdjustVrm},
+                          {&Radar_hdg_left_icon, &Radar_hdg_right_icon, kAdjustEbl}};
+  vInstructionBox(b, x0, 399, 87, rows, 3);
 }
 
 void vDashedEbl(BITMAP *b, POINT c, float e, S32 dash, S32 period, COLOR col) {
@@ -327,6 +406,9 @@ void T_RADAR_vDrawRadarOverlayLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWin
   const WINDOW_LOCATION &w = psWindowSpec->drawWindow;
   pBitmap->s32ClipLeft = std::max<S32>(w.s32ClipLeft, 160);
   const POINT c = ptCentre(w);
+  const S32 x0 = std::max<S32>(w.s32ClipLeft, 160);
+  if (s_bHeadingLineAdjustmentInProgress || s_bSectorBlankingInProgress) vHeadingInstructionBox(pBitmap, x0);
+  else if (s_bEblVrmInProgress && s_u8EblVrm >= 1) vEblVrmInstructionBox(pBitmap, x0);
   if (s_bHeadingLineAdjustmentInProgress) {
     vHeadingLine(pBitmap, c, w.s32ClipTop);
     if (s_u32HeadingLineAdjustment != s_u32SavedHeadingLineAdjustment)
@@ -338,9 +420,12 @@ void T_RADAR_vDrawRadarOverlayLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWin
     vDashedVrm(pBitmap, c, s_fVrm[k], kDash[k], kDashPeriod[k], kPairColour[k]);
   } else if (s_bSectorBlankingInProgress) {
     vLine(pBitmap, 0xFFFF, c, ptAt(c, dAntenna(s_u32SectorBlankingStart), 500));
-    if (s_s8SectorFillDirection != 0)
-      vLine(pBitmap, 0xFFFF, c,
-            ptAt(c, dAntenna(s_eSectorBlankingState == SECTOR_BLANKING_STATE_END ? s_u32SectorBlankingEnd : 0), 500));
+    if (s_s8SectorFillDirection != 0) {
+      const U32 e = s_eSectorBlankingState == SECTOR_BLANKING_STATE_END ? s_u32SectorBlankingEnd : 0;
+      vLine(pBitmap, 0xFFFF, c, ptAt(c, dAntenna(e), 500));
+      if (s_s8SectorFillDirection > 0) vSectorFill(pBitmap, c, s_u32SectorBlankingStart, e);
+      else vSectorFill(pBitmap, c, e, s_u32SectorBlankingStart);
+    }
   }
   if (s_ReadoutBoxDraw == READOUTBOX_DRAW_IN_WAYPOINTBOX) s_ReadoutBoxDraw = READOUTBOX_NOT_DRAWING;
   else if (s_bEblVrmInProgress || s_bHeadingLineAdjustmentInProgress || s_bSectorBlankingInProgress)

@@ -16,30 +16,15 @@
 #include "key_message.h"
 #include "test_surface.h"
 #include "sema_id.h"
+#include "radar_store.h"
 #include "t_radar_private.h"
 
 using namespace radar;
+using namespace radarstore;
 using testsupport::Click;
 using testsupport::Key;
 
 namespace {
-
-void SetF(const char *id, float v) {
-  H_DATABASE_bUpdateEverythingFloat(FCID(id[0], id[1], id[2], id[3]), v, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-void SetU(const char *id, U32 v) {
-  H_DATABASE_bUpdateEverythingU32(FCID(id[0], id[1], id[2], id[3]), v, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-}
-float GetF(const char *id) {
-  float v = -1;
-  H_DATABASE_bFetchFloat(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
-  return v;
-}
-U32 GetU(const char *id) {
-  U32 v = 0xDEAD;
-  H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &v, nullptr, nullptr);
-  return v;
-}
 
 MESSAGE_NEW_DATA NewData(const char *id, U32 v) {
   MESSAGE_NEW_DATA m{};
@@ -49,15 +34,7 @@ MESSAGE_NEW_DATA NewData(const char *id, U32 v) {
   return m;
 }
 
-class Radar : public ::testing::Test {
- protected:
-  void SetUp() override {
-    H_DATABASE_vInit();
-    vResetState();
-    SetU("CVEW", RADAR_VIEW_PRIORITY);
-    Click();
-  }
-};
+using Radar = RadarTaskTest;
 
 WINDOW_SPECIFICATION Full() {
   WINDOW_SPECIFICATION w{};
@@ -372,4 +349,59 @@ TEST_F(Radar, NewDataFollowsTheSettings) {
   EXPECT_EQ(s_eRadarOrientation, RADAR_NORTHUP);
   EXPECT_EQ(s_eSectorBlankingState, SECTOR_BLANKING_STATE_EXIST);
   EXPECT_EQ(s_u32ModelCode, 10u);
+}
+
+// While a sector is being set, the part of the picture circle between its two
+// lines, the way the fill runs, is lightened; outside the sector and the
+// circle nothing changes.
+TEST_F(Radar, SectorBeingSetIsLightened) {
+  WINDOW_SPECIFICATION w = Full();
+  struct Case {
+    S8 direction;
+    bool northEast, southEast, northWest;  // lightened at 45, 135 and 315 degrees
+  } cases[] = {{1, true, false, false}, {-1, false, true, true}};
+  for (const Case &c : cases) {
+    s_bSectorBlankingInProgress = TRUE;
+    s_eSectorBlankingState = SECTOR_BLANKING_STATE_END;
+    s_u32SectorBlankingStart = 0;  // from the top
+    s_u32SectorBlankingEnd = 256;  // to the east
+    s_s8SectorFillDirection = c.direction;
+    Surface s(800, 480, 0);
+    T_RADAR_vDrawRadarOverlayLayer(&s.bm, &w);
+    EXPECT_EQ(s.At(480 + 100, 240 + 100) != 0, c.northEast) << int{c.direction};
+    EXPECT_EQ(s.At(480 + 100, 240 - 100) != 0, c.southEast) << int{c.direction};
+    EXPECT_EQ(s.At(480 - 100, 240 + 100) != 0, c.northWest) << int{c.direction};
+    EXPECT_EQ(s.At(480 + 200, 240 + 200), 0) << "outside the circle";
+    EXPECT_EQ(s.At(481, 241), 0) << "next to the centre";
+    if (c.direction == 1) CheckScreen(s.bm, "radar", "sector_being_set");
+  }
+  s_bSectorBlankingInProgress = FALSE;
+}
+
+// Each edit mode shows which keys do what, in a framed box right of the data
+// column at the top: the heading line and the sector with two rows, the
+// bearing line and range marker with three.
+TEST_F(Radar, EditModesShowTheirKeys) {
+  WINDOW_SPECIFICATION w = Full();
+  struct Case {
+    const char *name;
+    BOOLEAN *mode;
+    S32 bottom;
+  } cases[] = {{"instructions_heading_line", &s_bHeadingLineAdjustmentInProgress, 426},
+               {"instructions_ebl_vrm", &s_bEblVrmInProgress, 399}};
+  for (const Case &c : cases) {
+    *c.mode = TRUE;
+    s_u8EblVrm = 1;
+    s_fEbl[0] = 45;
+    s_fVrm[0] = 0.5f;
+    Surface s(800, 480, 0);
+    T_RADAR_vDrawRadarOverlayLayer(&s.bm, &w);
+    const Extent box = s.Bounds(gCOLOR_pcolColorTable[35], 300, 479);
+    EXPECT_EQ(box.left, 160) << c.name;
+    EXPECT_EQ(box.right, 160 + 165) << c.name;
+    EXPECT_EQ(box.bottom, c.bottom) << c.name;
+    CheckScreen(s.bm, "radar", c.name);
+    *c.mode = FALSE;
+  }
+  s_u8EblVrm = 0;
 }

@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "database/h_database.h"
 #include "fcid.h"
@@ -15,6 +16,7 @@
 #include "radar/t_radar_data.h"
 #include "radar_fakes.h"
 #include "runtime/h_memory.h"
+#include "t_radar_private.h"
 
 namespace {
 
@@ -139,4 +141,37 @@ TEST_F(RadarClient, SweepsReachTheDataTaskInARadarView) {
   Sudp({'X'});
   Sudp({'{', 0});  // too short: dropped with a log line
   EXPECT_EQ(ToDataTask(), (std::vector<CMD_ID>{CMD_ID_RADAR_DATA, CMD_ID_RADAR_DATA}));
+}
+
+// A timed transmission the master runs: this unit follows its phases on its
+// own timer, on for 'SRTR' seconds and in standby (the banner shown) for
+// 'SRTP' seconds, until the master ends it; without a pause no timer runs.
+TEST_F(RadarClient, TimedTransmissionFollowsTheMastersPhases) {
+  L_CLOCK_vHold();
+  radar::vResetState();
+  T_RADAR_CLIENT_vResetForTest(kMaster);
+  FromMaster(radar_id::SRTR, 20);
+  FromMaster(radar_id::SRTP, 40);
+  FromMaster(radar_id::CRXT, 1);
+  EXPECT_EQ(T_RADAR_CLIENT_s32TimedTransmissionRemaining(), 20000);
+  BOOLEAN b = FALSE;
+  EXPECT_TRUE(H_DATABASE_bFetchBoolean(radar_id::CRXT, &b, nullptr, nullptr) && b);
+  EXPECT_TRUE(H_DATABASE_bFetchBoolean(radar_id::CRXM, &b, nullptr, nullptr) && b);
+  EXPECT_FALSE(radar::s_StandbyBanner.bVisible);
+  T_RADAR_CLIENT_vHandleTimedTransmissionTimer();  // the on-time ends
+  EXPECT_TRUE(radar::s_StandbyBanner.bVisible);
+  EXPECT_EQ(T_RADAR_CLIENT_s32TimedTransmissionRemaining(), 40000);
+  T_RADAR_CLIENT_vHandleTimedTransmissionTimer();  // the pause ends
+  EXPECT_FALSE(radar::s_StandbyBanner.bVisible);
+  EXPECT_EQ(T_RADAR_CLIENT_s32TimedTransmissionRemaining(), 20000);
+  FromMaster(radar_id::CRXT, 0);
+  EXPECT_EQ(T_RADAR_CLIENT_s32TimedTransmissionRemaining(), -1);
+  T_RADAR_CLIENT_vHandleTimedTransmissionTimer();  // a late tick: nothing
+  EXPECT_EQ(T_RADAR_CLIENT_s32TimedTransmissionRemaining(), -1);
+  FromMaster(radar_id::SRTP, 0);
+  FromMaster(radar_id::CRXT, 1);
+  EXPECT_EQ(T_RADAR_CLIENT_s32TimedTransmissionRemaining(), -1);
+  T_RADAR_CLIENT_vResetForTest(0);
+  radar::vResetState();
+  L_CLOCK_vRun();
 }

@@ -26,11 +26,12 @@ BOOLEAN T_RADAR_bHandleTune(void);
 
 // Transmission switches of the radar task: start writes 'CRXM' 1, stop
 // clears 'CRXM' and 'CRXT', timed writes 'CRXT' 1 (priority 2). The standby
-// banner is shown or hidden.
+// and simulation banners are loaded (blinking) or removed.
 void T_RADAR_vToggleStartTransmission(void);
 void T_RADAR_vToggleStopTransmission(void);
 void T_RADAR_vToggleTimedTransmission(void);
 void T_RADAR_vLoadStandbyMessageLayer(BOOLEAN bShow);
+void T_RADAR_vLoadSimMessageLayer(BOOLEAN bShow);
 
 // The sub-menus the menu task checks before opening them.
 extern const char *Installation[NUMBER_OF_LANGUAGES];

@@ -30,6 +30,10 @@ void T_RADAR_CLIENT_vSendSectorBlankToRadarData(U32 u32Start, U32 u32End);
 // and whether the client counts as registered.
 U32 T_RADAR_CLIENT_u32ServerAddress(void);
 BOOLEAN T_RADAR_CLIENT_bRegistered(void);
+// The timed transmission's phase change: the standby banner follows it.
+void T_RADAR_CLIENT_vHandleTimedTransmissionTimer(void);
+// Milliseconds left in the timed transmission's phase, -1 when none runs.
+S32 T_RADAR_CLIENT_s32TimedTransmissionRemaining(void);
 // For tests: forget everything, as at power-up, then take this master
 // address as registered (0 = none).
 void T_RADAR_CLIENT_vResetForTest(U32 u32ServerAddress);
