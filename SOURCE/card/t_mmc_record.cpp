@@ -14,6 +14,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "CHARTLIB/nv_math.h"
 #include "card/u_file.h"
@@ -214,7 +215,9 @@ void RemoveRecording(const std::string &dir, const std::string &headerPath) {
 struct PlaybackBeam {
   FILE *son = nullptr;
   FILE *idx = nullptr;
-  S32 s32Entries = 0;   // index entries
+  S32 s32Entries = 0;   // index entries: those of the card's index, then the recovered ones
+  S32 s32Indexed = 0;   // entries in the card's index
+  std::vector<U8> recovered;  // entries of whole records past the index's end, as the index holds them
   S32 s32Last = -1;     // the entry last read; the next is one step on in the playing direction
   S64 s64NextTs = -1;   // time stamp of the next ping, -1 for none
   S32 s32Delay = -1;    // ms until its ping, -1 for none
@@ -259,9 +262,12 @@ bool Paused(PLAYBACK_MODE_TYPE e) {
 bool ReadEntry(const PlaybackBeam &b, S32 s32Entry, U32 *pu32Ts, U32 *pu32Offset) {
   if (b.idx == nullptr || s32Entry < 0 || s32Entry >= b.s32Entries) return false;
   U8 e[SONAR_RECORD_INDEX_BYTES];
-  if (std::fseek(b.idx, static_cast<long>(s32Entry) * SONAR_RECORD_INDEX_BYTES, SEEK_SET) != 0 ||
-      std::fread(e, 1, sizeof e, b.idx) != sizeof e)
+  if (s32Entry >= b.s32Indexed) {
+    std::memcpy(e, b.recovered.data() + static_cast<size_t>(s32Entry - b.s32Indexed) * sizeof e, sizeof e);
+  } else if (std::fseek(b.idx, static_cast<long>(s32Entry) * SONAR_RECORD_INDEX_BYTES, SEEK_SET) != 0 ||
+             std::fread(e, 1, sizeof e, b.idx) != sizeof e) {
     return false;
+  }
   *pu32Ts = Be32(e);
   if (pu32Offset != nullptr) *pu32Offset = Be32(e + 4);
   return true;
@@ -270,6 +276,65 @@ bool ReadEntry(const PlaybackBeam &b, S32 s32Entry, U32 *pu32Ts, U32 *pu32Offset
 S64 EntryTs(const PlaybackBeam &b, S32 s32Entry) {
   U32 ts = 0;
   return ReadEntry(b, s32Entry, &ts, nullptr) ? static_cast<S64>(ts) : -1;
+}
+
+// The record at offset of a SON file of u32Size bytes: its time stamp and
+// where it ends; FALSE when no whole record starts there.
+bool RecordExtent(FILE *son, U32 u32Size, S64 s64Offset, U32 *pu32Ts, S64 *ps64End) {
+  U8 magic[4];
+  if (std::fseek(son, static_cast<long>(s64Offset), SEEK_SET) != 0 || std::fread(magic, 1, 4, son) != 4 ||
+      magic[0] != 0xC0 || magic[1] != 0xDE || magic[2] != 0xAB)
+    return false;
+  U32 u32Count = 0;
+  bool bTs = false;
+  for (int n = 0; n < kMaxTags; ++n) {
+    const int tag = std::fgetc(son);
+    if (tag == EOF) return false;
+    static constexpr size_t kLengths[4] = {0, 1, 4, 8};
+    const size_t len = kLengths[(tag >> 6) & 3];
+    U8 v[8] = {};
+    if (len > 0 && std::fread(v, 1, len, son) != len) return false;
+    const U32 value = len >= 4 ? Be32(v) : v[0];
+    if ((tag & 0x3F) == 1) {
+      *pu32Ts = value;
+      bTs = true;
+    } else if ((tag & 0x3F) == 32) {
+      u32Count = value;
+    } else if ((tag & 0x3F) == 33) {
+      const long pos = std::ftell(son);
+      if (pos < 0 || !bTs) return false;
+      *ps64End = static_cast<S64>(pos) + std::min(u32Count, SONAR_MAX_SAMPLES);
+      return *ps64End <= static_cast<S64>(u32Size);
+    }
+  }
+  return false;
+}
+
+// A card pulled or filled mid-recording keeps records whose index entries
+// were still in memory: the whole records past the last indexed one are
+// found from the records themselves, so that playback shows every one.
+void RecoverEntries(PlaybackBeam &b, U32 u32Beam) {
+  const U32 u32Size = FS_GetFileSize(b.son);
+  if (u32Size == 0xFFFFFFFFu) return;
+  S64 s64Next = 0;
+  U32 u32Ts = 0, u32Offset = 0;
+  if (b.s32Indexed > 0) {
+    if (!ReadEntry(b, b.s32Indexed - 1, &u32Ts, &u32Offset) || !RecordExtent(b.son, u32Size, u32Offset, &u32Ts, &s64Next))
+      return;
+  }
+  S64 s64End = 0;
+  while (s64Next < static_cast<S64>(u32Size) && s64Next <= kLargestOffset &&
+         RecordExtent(b.son, u32Size, s64Next, &u32Ts, &s64End)) {
+    U8 e[SONAR_RECORD_INDEX_BYTES];
+    PutBe32(e, u32Ts);
+    PutBe32(e + 4, static_cast<U32>(s64Next));
+    b.recovered.insert(b.recovered.end(), e, e + sizeof e);
+    ++b.s32Entries;
+    s64Next = s64End;
+  }
+  if (!b.recovered.empty())
+    log_me("T_MMC: beam %u: %u records past the index found in the recording", static_cast<unsigned>(u32Beam),
+           static_cast<unsigned>(b.recovered.size() / SONAR_RECORD_INDEX_BYTES));
 }
 
 void CloseReader() {
@@ -718,7 +783,9 @@ BOOLEAN T_MMC_bOpenPlaybackFile(BOOLEAN bOpenFile, const char *pFilename) {
       continue;
     }
     const U32 size = FS_GetFileSize(pb.idx);
-    pb.s32Entries = size == 0xFFFFFFFFu ? 0 : static_cast<S32>(size / SONAR_RECORD_INDEX_BYTES);
+    pb.s32Indexed = size == 0xFFFFFFFFu ? 0 : static_cast<S32>(size / SONAR_RECORD_INDEX_BYTES);
+    pb.s32Entries = pb.s32Indexed;
+    RecoverEntries(pb, b);
     bAny = true;
   }
   s_r.bOpen = bAny;

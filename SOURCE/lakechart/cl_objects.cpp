@@ -200,7 +200,8 @@ size_t LongerText(S32 id, char *out, size_t capacity) {
   U8 *b = ReadTrailer(f, kTrailerBytes, &h, &grid) ? ReadBlock(f, h, id, kMaxTextBytes, &length) : nullptr;
   db_fclose(f);
   if (b == nullptr) return 0;
-  const size_t n = std::min(static_cast<size_t>(length), capacity);
+  // A text is what comes before its first NUL, if the block holds one.
+  const size_t n = strnlen(reinterpret_cast<const char *>(b), std::min(static_cast<size_t>(length), capacity));
   std::memcpy(out, b, n);
   cl_free(b);
   return n;

@@ -130,8 +130,11 @@ BOOLEAN GMSG_bAddressEqual(const GMSG_ADDRESS *a, const GMSG_ADDRESS *b) {
 BOOLEAN GMSG_bCreate(GMSG_INFO *pMsgInfo, GMSG_ADDRESS *pMyAddress, GMSG_ID_TYPE eMsgId, const G_DATA_TYPE *pDataType,
                      void *pData, U32 u32Flags) {
   U32 u32Block = pDataType != nullptr ? 4096u : GMSG_HEADER_SIZE;
-  auto *h = static_cast<GMSG_HEADER *>(H_MEMORY_pvMalloc(u32Block));
-  if (h == nullptr) return FALSE;
+  auto *h = static_cast<GMSG_HEADER *>(H_MEMORY_pvMallocWithin(u32Block, GMSG_MEMORY_MS));
+  if (h == nullptr) {
+    log_me("GMSG_bCreate: no block for message %u", static_cast<unsigned>(eMsgId));
+    return FALSE;
+  }
   std::memset(h, 0, GMSG_HEADER_SIZE);
   *pMsgInfo = GMSG_INFO{};
   pMsgInfo->pMsgHeader = h;
@@ -164,11 +167,14 @@ BOOLEAN GMSG_bSerialize(GMSG_INFO *pMsgInfo) {
       return FALSE;
     }
     u32Block *= 4;
-    auto *h = static_cast<GMSG_HEADER *>(H_MEMORY_pvRealloc(pMsgInfo->pMsgHeader, u32Block));
+    // A larger block, the header carried over: the body is written again.
+    auto *h = static_cast<GMSG_HEADER *>(H_MEMORY_pvMallocWithin(u32Block, GMSG_MEMORY_MS));
     if (h == nullptr) {
-      log_me("GMSG_bSerialize: serialization error");
+      log_me("GMSG_bSerialize: no block of %u bytes", u32Block);
       return FALSE;
     }
+    *h = *pMsgInfo->pMsgHeader;
+    H_MEMORY_vFree(pMsgInfo->pMsgHeader);
     pMsgInfo->pMsgHeader = h;
   }
 }
@@ -277,8 +283,12 @@ BOOLEAN GMSG_bAddRequest(GMSG_REQUEST_INFO *pInfo, GMSG_INFO *pMsgInfo) {
     log_me("GMSG_bAddRequest: token not unique.");
     return FALSE;
   }
-  auto *node = static_cast<GMSG_REQUEST_NODE *>(H_MEMORY_pvMalloc(sizeof(GMSG_REQUEST_NODE)));
-  if (node == nullptr) return FALSE;
+  // The list's lock is held: never wait for ever here.
+  auto *node = static_cast<GMSG_REQUEST_NODE *>(H_MEMORY_pvMallocWithin(sizeof(GMSG_REQUEST_NODE), GMSG_MEMORY_MS));
+  if (node == nullptr) {
+    log_me("GMSG_bAddRequest: no block for the request");
+    return FALSE;
+  }
   node->MsgRequest =
       GMSG_REQUEST{h->u32MsgId, GMSG_REQUEST_TICKS, h->u64Token, h->__u64ReplyToken, pMsgInfo->pDataType, nullptr};
   if (pMsgInfo->pDataType != nullptr && pMsgInfo->pRawMsg != nullptr) {

@@ -204,7 +204,12 @@ BOOLEAN U_GMSG_bSignal(MBOX Mailbox) {
 
 GMSG_SOCKET_NODE *U_GMSG_pAddNewSocketNode(GMSG_MAILBOX *m, GMSG_ADDRESS *pAddress, BOOLEAN bReading,
                                            BOOLEAN bAcquire) {
-  auto *n = static_cast<GMSG_SOCKET_NODE *>(H_MEMORY_pvMalloc(sizeof(GMSG_SOCKET_NODE)));
+  // A send opens its connection here: it waits for the node no longer than for its mail.
+  auto *n = static_cast<GMSG_SOCKET_NODE *>(H_MEMORY_pvMallocWithin(sizeof(GMSG_SOCKET_NODE), GMSG_MEMORY_MS));
+  if (n == nullptr) {
+    log_me("U_GMSG_pAddNewSocketNode: no block for a connection");
+    return nullptr;
+  }
   std::memset(n, 0, sizeof(*n));
   bool ok;
   if (pAddress != nullptr) {
@@ -362,7 +367,12 @@ BOOLEAN U_GMSG_bSend(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
   SEMA sema = n->Mailbox.RtxcSema;
   U_GMSG_bReleaseMailboxNode(n, FALSE);
   if (altTransport != nullptr) {
-    auto *p = GMSG_pAllocMail<MSG_SUDP_OUT_SEND>(CMD_ID_SUDP_OUT_SEND);
+    auto *p = GMSG_pAllocSendMail<MSG_SUDP_OUT_SEND>(CMD_ID_SUDP_OUT_SEND);
+    if (p == nullptr) {
+      // A raw block was handed over with the send: it is freed as the send task would.
+      if (altTransport->bRaw) H_MEMORY_vFree(pData);
+      return FALSE;
+    }
     p->u32Address = pDstAddress->uAddr.Socket.u32Address;
     p->u32Port = pDstAddress->uAddr.Socket.u32Port;
     p->u32Raw = altTransport->bRaw;
@@ -388,7 +398,8 @@ BOOLEAN U_GMSG_bSend(MBOX Mailbox, GMSG_ADDRESS *pDstAddress, GMSG_ID_TYPE eMsgI
     L_MBOX_Send(M_SUDPOUT, &p->header.msghdr, 3, 0);
     return TRUE;
   }
-  auto *p = GMSG_pAllocMail<MSG_GMSG_SEND>(CMD_ID_GMSG_SEND);
+  auto *p = GMSG_pAllocSendMail<MSG_GMSG_SEND>(CMD_ID_GMSG_SEND);
+  if (p == nullptr) return FALSE;
   if (!GMSG_bCompose(&p->MsgInfo, nullptr, pDstAddress, eMsgId, pDataType, pData, u64UserToken, __u64ReplyToken,
                      u32Flags, bUdp, u32UdpLength)) {
     H_MEMORY_vFree(p);

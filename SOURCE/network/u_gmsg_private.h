@@ -6,6 +6,8 @@
 
 #include <cstring>
 
+#include "LSVC/l_utils.h"
+#include "network/gmsg.h"
 #include "network/u_gmsg.h"
 #include "runtime/h_memory.h"
 
@@ -13,6 +15,20 @@
 template <typename T>
 T *GMSG_pAllocMail(CMD_ID eCmd) {
   auto *p = static_cast<T *>(H_MEMORY_pvMalloc(sizeof(T)));
+  std::memset(p, 0, sizeof(T));
+  p->header.Cmd = eCmd;
+  return p;
+}
+
+// The same for a send, which waits at most GMSG_MEMORY_MS for the block: NULL
+// (and a log line) when the pool stays empty.
+template <typename T>
+T *GMSG_pAllocSendMail(CMD_ID eCmd) {
+  auto *p = static_cast<T *>(H_MEMORY_pvMallocWithin(sizeof(T), GMSG_MEMORY_MS));
+  if (p == nullptr) {
+    log_me("U_GMSG_bSend: no block for the send's mail");
+    return nullptr;
+  }
   std::memset(p, 0, sizeof(T));
   p->header.Cmd = eCmd;
   return p;

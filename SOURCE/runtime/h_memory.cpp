@@ -5,6 +5,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mem.h"
 #include "LSVC/l_utils.h"
@@ -108,11 +109,16 @@ void *stamp(void *block, MAP map) {
 
 MAP mapOf(const void *pvPointer) { return static_cast<const U8 *>(pvPointer)[-static_cast<int>(sizeof(P_HDR))]; }
 
-void *allocate(U64 u64Size, bool bWait) {
+// How long a request may wait for a block: not at all, for ever, or a limit
+// on the unit's clock.
+constexpr U32 kNoWait = 0;
+constexpr U32 kForever = 0xFFFFFFFFu;
+
+void *allocate(U64 u64Size, U32 u32LimitMs) {
   int first = smallestFit(u64Size);
-  if (first < 0 && !bWait) {
-    // Callers that don't wait already handle a refusal, and their sizes often
-    // come from files or peers: a damaged length must not stop the unit.
+  if (first < 0 && u32LimitMs != kForever) {
+    // Callers that don't wait for ever already handle a refusal, and their
+    // sizes often come from files or peers: a damaged length must not stop the unit.
     log_me("memory: no partition holds %llu bytes", static_cast<unsigned long long>(u64Size));
     return nullptr;
   }
@@ -121,11 +127,16 @@ void *allocate(U64 u64Size, bool bWait) {
     U_RESET_vReset();
   }
   const MAP map = s_partitions[first].map;
+  const U64 u64StartMs = L_CLOCK_qwGetTimeInMillis();
   for (U32 u32Waited = 0;; u32Waited += kRetryMs) {
     for (int i = first; i < s_nPartitions; ++i) {
       if (void *block = L_MEM_Allocate(s_partitions[i].map)) return stamp(block, s_partitions[i].map);
     }
-    if (!bWait) return nullptr;
+    if (u32LimitMs == kNoWait) return nullptr;
+    if (u32LimitMs != kForever && L_CLOCK_qwGetTimeInMillis() - u64StartMs >= u32LimitMs) {
+      log_me("memory: no block of %u bytes within %u ms", static_cast<unsigned>(u64Size), u32LimitMs);
+      return nullptr;
+    }
     if (u32Waited == kLongWaitMs) log_me("memory: still waiting for a block of %u bytes", static_cast<unsigned>(u64Size));
     // Waiting on the smallest fit alone would miss a block freed in a larger
     // partition: a burst may have emptied them all, and the smallest fit's
@@ -136,14 +147,18 @@ void *allocate(U64 u64Size, bool bWait) {
 
 }  // namespace
 
-void *H_MEMORY_pvMalloc(U32 u32Size) { return allocate(u32Size, true); }
+void *H_MEMORY_pvMalloc(U32 u32Size) { return allocate(u32Size, kForever); }
 
-void *H_MEMORY_pvMallocNoWait(U32 u32Size) { return allocate(u32Size, false); }
+void *H_MEMORY_pvMallocNoWait(U32 u32Size) { return allocate(u32Size, kNoWait); }
+
+void *H_MEMORY_pvMallocWithin(U32 u32Size, U32 u32LimitMs) {
+  return allocate(u32Size, u32LimitMs == kForever ? kForever - 1 : u32LimitMs);
+}
 
 void *H_MEMORY_pvCalloc(U32 u32NumElements, U32 u32Size) {
   // In 64 bits: a wrapped product would hand out a block smaller than asked for.
   U64 total = static_cast<U64>(u32NumElements) * u32Size;
-  void *p = allocate(total, true);
+  void *p = allocate(total, kForever);
   std::memset(p, 0, static_cast<size_t>(total));
   return p;
 }
@@ -158,7 +173,7 @@ void *H_MEMORY_pvRealloc(void *pvPointer, U32 u32Size) {
   }
   int fit = smallestFit(u32Size);
   if (fit == oldIndex) return pvPointer;
-  void *fresh = allocate(u32Size, true);
+  void *fresh = allocate(u32Size, kForever);
   U32 newUsable = H_MEMORY_u32PartitionSize(mapOf(fresh));
   std::memcpy(fresh, pvPointer, std::min(s_partitions[oldIndex].partition_size, newUsable));
   H_MEMORY_vFree(pvPointer);

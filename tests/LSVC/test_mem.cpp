@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mem.h"
 #include "LSVC/l_sema.h"
 #include "temp_dir.h"
@@ -98,6 +99,59 @@ TEST(Allocator, WaitsWhenEveryPartitionIsExhaustedUntilABlockIsFreed) {
   H_MEMORY_vFree(first);
   waiter.join();
   EXPECT_EQ(got.load(), first);
+}
+
+// A limited wait ends on the unit's clock: stepped past the limit it gives
+// NULL and the pool is as it was; a block freed in time is taken.
+TEST(Allocator, ALimitedWaitEndsOnTheUnitsClock) {
+  std::vector<void *> blocks;
+  while (void *p = H_MEMORY_pvMallocNoWait(10)) blocks.push_back(p);
+  const size_t all = blocks.size();
+  L_CLOCK_vSetSpeedup(1000);
+  L_CLOCK_vHold();
+  for (bool bFreeInTime : {false, true}) {
+    SCOPED_TRACE(bFreeInTime ? "a block freed within the limit" : "the pool stays empty");
+    std::atomic<bool> started{false}, done{false};
+    std::atomic<void *> got{nullptr};
+    std::atomic<U64> u64WaitedMs{0};
+    std::thread waiter([&] {
+      const U64 u64From = L_CLOCK_qwGetTimeInMillis();
+      started = true;
+      got = H_MEMORY_pvMallocWithin(10, 2000);
+      u64WaitedMs = L_CLOCK_qwGetTimeInMillis() - u64From;
+      done = true;
+    });
+    while (!started) std::this_thread::yield();
+    if (bFreeInTime) {
+      H_MEMORY_vFree(blocks.back());
+      blocks.pop_back();
+    }
+    // 10 s of unit time at most, a step at a time, each one run to its end.
+    for (int i = 0; i < 20 && !done; ++i) {
+      const U64 u64To = L_CLOCK_qwGetTimeInMillis() + 500;
+      L_CLOCK_vStep(500 * 1000000ull);
+      for (int j = 0; j < 1000 && !done && (L_CLOCK_qwGetTimeInMillis() < u64To || !L_CLOCK_bHeld()); ++j) usleep(1000);
+    }
+    if (!done) {
+      // A wait without end: let it out so that the test can end.
+      H_MEMORY_vFree(blocks.back());
+      blocks.pop_back();
+    }
+    waiter.join();
+    if (bFreeInTime) {
+      EXPECT_NE(got.load(), nullptr);
+      blocks.push_back(got.load());
+    } else {
+      EXPECT_EQ(got.load(), nullptr) << "the wait did not end at its limit";
+      if (got.load() != nullptr) blocks.push_back(got.load());
+      EXPECT_GE(u64WaitedMs.load(), 2000u) << "the wait ended before its limit on the unit's clock";
+    }
+  }
+  L_CLOCK_vRun();
+  L_CLOCK_vSetSpeedup(1);
+  EXPECT_EQ(H_MEMORY_pvMallocNoWait(10), nullptr);
+  EXPECT_EQ(blocks.size(), all);
+  for (void *p : blocks) H_MEMORY_vFree(p);
 }
 
 // The smallest fit's blocks may stay held (mail the waiting task itself has

@@ -128,6 +128,22 @@ class Recordings : public CardTask {
     testsupport::Drain(testsupport::kViewMbox);
     return card;
   }
+  // count pings of beam 0 with samples each, 100 ms apart, into the open
+  // recording; the lines playback should give for them, in order.
+  std::vector<std::string> RecordBeamZero(U32 count, U32 samples) {
+    std::vector<std::string> written;
+    Ping p = MakePing(0, 0, samples, 7);
+    p.d.pu8RawSonarData = p.samples.data();
+    for (U32 i = 0; i < count; ++i) {
+      p.d.u32TimeStampMilliSeconds = 100 * i;
+      p.d.u32PPIPositionInfo = i;
+      T_MMC_vSaveRawDataToMMC(&p.d);
+      PING_DESCRIPTOR d = p.d;
+      d.u32PingIndex = i;
+      written.push_back(Played(d));
+    }
+    return written;
+  }
   // Plays in the mode until nothing comes or `most` calls; the pings read.
   std::vector<std::string> Play(PLAYBACK_MODE_TYPE mode, int most = 400, std::vector<U32> *pResults = nullptr) {
     std::vector<std::string> out;
@@ -435,21 +451,12 @@ TEST_F(PulledCard, ARecordingEndsWithTheWriteMessageAndItsRecordsReadBackWhole) 
   // More pings than one block of index entries holds (512), so that part of
   // the index is on the card when it goes.
   constexpr U32 kBefore = 600, kSamples = 1000, kRecord = 72 + kSamples;
-  std::vector<std::string> written;
-  Ping p = MakePing(0, 0, kSamples, 7);
-  p.d.pu8RawSonarData = p.samples.data();
-  for (U32 i = 0; i < kBefore; ++i) {
-    p.d.u32TimeStampMilliSeconds = 100 * i;
-    p.d.u32PPIPositionInfo = i;
-    T_MMC_vSaveRawDataToMMC(&p.d);
-    PING_DESCRIPTOR d = p.d;
-    d.u32PingIndex = i;
-    d.u32TimeStampMilliSeconds = 100 * i;
-    written.push_back(Played(d));
-  }
+  const std::vector<std::string> written = RecordBeamZero(kBefore, kSamples);
   ASSERT_EQ(T_MMC_eGetStatus(), SUCCESS) << "nothing went wrong before the pull";
 
   Remove(0);
+  Ping p = MakePing(0, 0, kSamples, 7);
+  p.d.pu8RawSonarData = p.samples.data();
   p.d.u32TimeStampMilliSeconds = 100 * kBefore;
   T_MMC_vSaveRawDataToMMC(&p.d);
   EXPECT_EQ(T_MMC_eGetStatus(), MMC_WRITE_ERROR);
@@ -462,8 +469,9 @@ TEST_F(PulledCard, ARecordingEndsWithTheWriteMessageAndItsRecordsReadBackWhole) 
   T_MMC_vComposeMessage(text, sizeof text);
   EXPECT_STREQ(text, "Error writing to MMC card.  Recording has stopped.");
 
-  // Back in: every record written before the pull is there whole, and the
-  // index that reached the card leads to them.
+  // Back in: every record written before the pull is there whole, and
+  // playback finds them all, those whose index entries were lost with the
+  // pull from the records themselves.
   Insert(0, "pulled");
   const std::string dir = card_ + "/RECORD/R00001";
   ASSERT_TRUE(std::filesystem::exists(dir + "/B000.SON"));
@@ -473,8 +481,49 @@ TEST_F(PulledCard, ARecordingEndsWithTheWriteMessageAndItsRecordsReadBackWhole) 
   EXPECT_GE(idx, 512u * 8) << "the first block of the index";
   ASSERT_TRUE(T_MMC_bOpenPlaybackFile(TRUE, "/mnt/mmc0/RECORD/R00001.DAT"));
   const std::vector<std::string> played = Play(PLAYBACK_MODE_FORWARD, 2000);
-  ASSERT_EQ(played.size(), idx / 8);
-  EXPECT_TRUE(std::equal(played.begin(), played.end(), written.begin()));
+  EXPECT_LT(idx / 8, kBefore) << "entries were still in memory when the card went";
+  EXPECT_EQ(played, written);
+}
+
+// What a pulled or full card leaves: an index that stops at its last whole
+// block and a record cut short at the end of the SON file. Playback shows
+// every whole record, in order, and nothing of the cut one.
+TEST_F(Recordings, PlaybackFindsTheWholeRecordsPastTheIndexAndLeavesACutOneOut) {
+  const std::string card = UseCard();
+  H_DATABASE_bUpdateEverythingBoolean(CSRE, TRUE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
+  constexpr U32 kPings = 600, kSamples = 100, kRecord = 72 + kSamples;
+  const std::vector<std::string> written = RecordBeamZero(kPings, kSamples);
+  T_MMC_vCloseSonarMMCFiles(FALSE);
+  const std::string dir = card + "/RECORD/R00001";
+  ASSERT_EQ(std::filesystem::file_size(dir + "/B000.SON"), kPings * kRecord);
+  std::filesystem::copy_file(dir + "/B000.IDX", card + "/B000.IDX.whole");
+  struct ROW {
+    const char *what;
+    U32 u32Indexed;   // entries left in the index
+    U32 u32CutBytes;  // bytes of a further record at the end
+  } rows[] = {{"one block of the index", 512, 0}, {"one block and a cut record", 512, 100},
+              {"no index at all and a cut head", 0, 30}, {"the whole index", kPings, 0}};
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::filesystem::copy_file(card + "/B000.IDX.whole", dir + "/B000.IDX",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::filesystem::resize_file(dir + "/B000.IDX", row.u32Indexed * 8u);
+    std::filesystem::resize_file(dir + "/B000.SON", kPings * kRecord + row.u32CutBytes);
+    if (row.u32CutBytes > 0) {
+      // The cut record starts as a whole one does.
+      FILE *f = std::fopen((dir + "/B000.SON").c_str(), "r+b");
+      ASSERT_NE(f, nullptr);
+      std::vector<U8> head(kRecord);
+      ASSERT_EQ(std::fread(head.data(), 1, kRecord, f), kRecord);
+      std::fseek(f, static_cast<long>(kPings * kRecord), SEEK_SET);
+      std::fwrite(head.data(), 1, row.u32CutBytes, f);
+      std::fclose(f);
+    }
+    ASSERT_TRUE(T_MMC_bOpenPlaybackFile(TRUE, "/mnt/mmc0/RECORD/R00001.DAT"));
+    EXPECT_EQ(Play(PLAYBACK_MODE_FORWARD, 2000), written);
+    T_MMC_bOpenPlaybackFile(FALSE, nullptr);
+  }
 }
 
 // ---- Playback of the Python writer's recordings --------------------------------------------

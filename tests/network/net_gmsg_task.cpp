@@ -238,6 +238,65 @@ TEST_F(NetTaskTest, ASlowPeerCostsOnlyItsOwnMessage) {
   GSOCKET_bClose(&slow);
 }
 
+// A send waits for the pool's blocks on the unit's clock and for
+// GMSG_MEMORY_MS at most: when the pool stays empty the send fails, the pool
+// is whole again afterwards, and the next send goes. One row empties the
+// partitions a message body needs, the other every partition (the send's mail).
+TEST_F(NetTaskTest, ASendWithoutMemoryFailsWithinItsLimitAndLosesNothing) {
+  struct ROW {
+    const char *what;
+    U32 u32Size;
+  } rows[] = {{"no block for the body", 4096}, {"no block at all", 1}};
+  L_CLOCK_vSetSpeedup(1000);
+  L_CLOCK_vHold();
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    std::vector<void *> blocks;
+    while (void *p = H_MEMORY_pvMallocNoWait(row.u32Size)) blocks.push_back(p);
+    ASSERT_FALSE(blocks.empty());
+    std::atomic<bool> started{false}, done{false};
+    std::atomic<int> result{-1};
+    std::atomic<U64> u64WaitedMs{0};
+    std::thread sender([&] {
+      GMSG_STATUS body{5, 6, 7};
+      const U64 u64From = L_CLOCK_qwGetTimeInMillis();
+      started = true;
+      result = U_GMSG_bSendMsgNoReply(kA, &a, GMSG_ID_TEST, &DT_GMSG_STATUS, &body, 1);
+      u64WaitedMs = L_CLOCK_qwGetTimeInMillis() - u64From;
+      done = true;
+    });
+    while (!started) std::this_thread::yield();
+    // 20 s of unit time at most, a step at a time, each one run to its end.
+    for (int i = 0; i < 20 && !done; ++i) {
+      const U64 u64To = L_CLOCK_qwGetTimeInMillis() + 1000;
+      L_CLOCK_vStep(1000 * 1000000ull);
+      for (int j = 0; j < 1000 && !done && (L_CLOCK_qwGetTimeInMillis() < u64To || !L_CLOCK_bHeld()); ++j) usleep(1000);
+    }
+    if (!done) {
+      // Let the sender out so that the test can end.
+      for (void *p : blocks) H_MEMORY_vFree(p);
+      blocks.clear();
+    }
+    sender.join();
+    EXPECT_EQ(result, FALSE) << "the send did not end at its limit";
+    EXPECT_GE(u64WaitedMs.load(), GMSG_MEMORY_MS);
+    const size_t taken = blocks.size();
+    for (void *p : blocks) H_MEMORY_vFree(p);
+    // Every block the failed send took went back.
+    blocks.clear();
+    while (void *p = H_MEMORY_pvMallocNoWait(row.u32Size)) blocks.push_back(p);
+    EXPECT_EQ(blocks.size(), taken);
+    for (void *p : blocks) H_MEMORY_vFree(p);
+  }
+  L_CLOCK_vRun();
+  L_CLOCK_vSetSpeedup(1);
+  GMSG_STATUS body{5, 6, 7};
+  ASSERT_TRUE(U_GMSG_bSendMsgNoReply(kA, &a, GMSG_ID_TEST, &DT_GMSG_STATUS, &body, 1));
+  HandleNext(kA);
+  EXPECT_EQ(s_seen.id, GMSG_ID_TEST);
+  EXPECT_EQ(s_seen.count, 1);
+}
+
 // A UDP mailbox: raw bytes go as one datagram and come back as a message of
 // the raw-datagram id; an empty datagram is read off and the socket stays.
 TEST_F(NetTaskTest, DatagramsOfAUdpMailboxAndAnEmptyOne) {

@@ -247,6 +247,9 @@ BOOLEAN GMSG_bReceiveMessage(GMSG_MAILBOX *pMsgMailbox, GSOCKET *pSocket, GMSG_I
 // GMSG_PIECE_MS. A zeroed record is an empty one.
 constexpr U32 GMSG_PIECE_MS = 5000;
 constexpr U32 GMSG_WHOLE_MS = 10000;
+// A send waits at most this long of the unit's clock for each block it takes
+// from the pool: when the pool stays empty the send fails, and nothing else.
+constexpr U32 GMSG_MEMORY_MS = GMSG_PIECE_MS;
 typedef struct tag_GMSG_PARTIAL {
   U8 au8Header[GMSG_HEADER_SIZE];  // the header as it came off the wire
   GMSG_HEADER *pBlock;             // header and body, once the header is whole

@@ -26,6 +26,9 @@ typedef struct tag_P_HDR {
 
 void *H_MEMORY_pvMalloc(U32 u32Size);
 void *H_MEMORY_pvMallocNoWait(U32 u32Size);
+// Waits at most u32LimitMs of the unit's clock for a block, then logs and
+// gives NULL (also at once for a size no partition holds).
+void *H_MEMORY_pvMallocWithin(U32 u32Size, U32 u32LimitMs);
 void *H_MEMORY_pvCalloc(U32 u32NumElements, U32 u32Size);
 void *H_MEMORY_pvRealloc(void *pvPointer, U32 u32Size);
 void H_MEMORY_vFree(void *pvPointer);
