@@ -22,7 +22,7 @@ namespace {
 
 class InlineSystem : public systemtest::SystemUnitTest {
  protected:
-  InlineSystem() : SystemUnitTest(VELMAR_EXE, "inl", "inl-shots", 100) {}
+  InlineSystem() : SystemUnitTest(VELMAR_EXE, "inl", "inl-shots", 100) { clockControl_ = true; }
   static bool Within(int seconds, const std::function<bool()> &done) {
     for (int i = 0; i < seconds * 20; ++i) {
       if (done()) return true;
@@ -70,6 +70,13 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
   StartSerialPorts();
   line_ = OpenSerialInput("ttyS0");
   ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS0";
+  // Ports 2 and 3 exist before the unit opens them (it opens each once, at
+  // its start), so that the loop-back test really sends on them.
+  for (const char *port : {"ttySC0", "ttySC1"}) {
+    const int fd = OpenSerialInput(port);
+    ASSERT_GE(fd, 0) << "velmar-pty did not make " << port;
+    close(fd);
+  }
   using nvrfile::slotOf;
   std::map<uint32_t, uint32_t> slots = {
       {slotOf("SLNG"), 0}, {slotOf("SQCD"), 0}, {slotOf("SFEF"), 1}, {slotOf("SMDL"), 291}};
@@ -147,7 +154,28 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
 
   // No loop-back plug on ports 2 and 3.
   EXPECT_TRUE(Exchange("#t18\r", "External NMEA Test Fail\n\r")) << Output();
-  EXPECT_TRUE(Exchange("#rSTTP\r", "32834\n\r")) << Output();  // tests 2, 7 and 16 passed
+
+  // The keypad: MENU first is refused, then the sixteen keys in the test's
+  // order pass. The clock is stepped through each press and release, so the
+  // keyboard's poll sees every one. The test gives no answer of its own to
+  // its start, so the whole round is tried again when "Pass" does not come.
+  {
+    bool passed = false;
+    for (int attempt = 0; attempt < 3 && !passed; ++attempt) {
+      Send("#t1,30000\r");
+      ASSERT_TRUE(Exchange("#v\r", "7.670\n\r")) << Output();
+      ASSERT_TRUE(HoldClock()) << Log();
+      Press(KEY_M);
+      const size_t from = Output().size();
+      for (U16 key : {KEY_V, KEY_M, KEY_ESC, KEY_F1, KEY_F2, KEY_F3, KEY_P, KEY_G, KEY_K, KEY_I, KEY_MINUS, KEY_EQUAL,
+                      KEY_UP, KEY_DOWN, KEY_RIGHT, KEY_LEFT})
+        Press(key);
+      passed = WaitForOutput("Pass", from, 5);
+      ASSERT_TRUE(RunClock()) << Log();
+    }
+    EXPECT_TRUE(passed) << Output();
+  }
+  EXPECT_TRUE(Exchange("#rSTTP\r", "32835\n\r")) << Output();  // tests 1, 2, 7 and 16 passed
 
   EXPECT_TRUE(Exchange("#x\r", "#ACK\n\r")) << Output();
   EXPECT_EQ(WaitExit(), 10) << Log();
