@@ -101,14 +101,15 @@ TEST_F(EngineView, OnlyTheValueOneLightsALamp) {
       {false, DI_CHECK_ENGINE, 2, 493, 222, false},
   };
   for (const LampCase &c : cases) {
+    TearDown();  // a fresh unit for every case
     SetUp();
     FeedRaw(c.id, "Engine gw\nRXN,ENGX,Instance 0\n0000000042", c.value);
     CView &view = c.twoEngines ? static_cast<CView &>(*two) : static_cast<CView &>(*one);
     auto page = Page(view);
     EXPECT_EQ(page->At(c.x + 8, c.y + 3) == kLamp, c.lit) << c.id << " = " << c.value;
-    TearDown();
   }
   // The one-engine page has no over-temperature lamp.
+  TearDown();
   SetUp();
   auto before = Page(*one);
   FeedRaw(DI_ENGINE_OVER_TEMPERATORE, "Engine gw\nRXN,ENGX,Instance 0\n0000000042", 1);
