@@ -3,8 +3,6 @@
 
 #include <cstdio>
 
-#include "Nmea2k/nmea2k_data.h"
-
 BOOLEAN GUI_bBarHeightFraction(const GAUGEPROPERTY &p, float fReading, float *pfFraction) {
   const S32 lo = p.range.s32MinTrueValue, hi = p.range.s32MaxTrueValue;
   // No range would divide by zero: such a bar stays empty.
@@ -13,10 +11,13 @@ BOOLEAN GUI_bBarHeightFraction(const GAUGEPROPERTY &p, float fReading, float *pf
   return TRUE;
 }
 
+BOOLEAN GUI_bIsDataTypePercent(DATA_ID dataId) {
+  return (dataId >= DI_TOTAL_FUEL_LEVEL && dataId <= DI_TANK_FUEL3_LEVEL) || dataId == DI_HUMIDITY_OUTSIDE;
+}
+
 void GUI_vBarLabels(DATA_ID dataId, const GAUGEPROPERTY &p, char (*pLabels)[N2K_BAR_LABEL_BYTES]) {
   if (pLabels == nullptr) return;
-  U32 type = D_UNKNOWN;
-  if (CNMEA2kData::pGetInstance()->bGetDataType(dataId, &type) && type == D_PERCENT) {
+  if (GUI_bIsDataTypePercent(dataId)) {
     const char *const kTank[N2K_BAR_LABELS] = {"E", "1/4", "1/2", "3/4", "F"};
     for (U32 i = 0; i < N2K_BAR_LABELS; ++i) std::snprintf(pLabels[i], N2K_BAR_LABEL_BYTES, "%s", kTank[i]);
     return;

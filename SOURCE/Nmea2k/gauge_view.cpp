@@ -60,7 +60,8 @@ void s_vFillGaugeLayout() {
 
 GAUGEPROPERTY sCBirchGaugeViewGaugeLayout[N2K_GAUGE_VIEW_SLOTS];
 
-CBirchNMEA2KGaugeView::CBirchNMEA2KGaugeView(U32 id) : CView(id), CN2kPage(id, kN2kGaugeSlots) {
+CBirchNMEA2KGaugeView::CBirchNMEA2KGaugeView(U32 id)
+    : CView(id), CN2kDialPage(id, kN2kGaugeSlots, N2K_GAUGE_VIEW_SLOTS) {
   m_u32DataWndCnt = N2K_GAUGE_VIEW_SLOTS;
   s_vFillTextLayout();
   s_vFillGaugeLayout();
@@ -75,15 +76,6 @@ BOOLEAN CBirchNMEA2KGaugeView::SetSource(DATA_ID dataid, U32 index) {
   return CN2kPage::SetSource(dataid, index);
 }
 
-void CBirchNMEA2KGaugeView::UpdateDataSource() {
-  vLoadSlots(FALSE);
-  m_DigitalWnd.RecalcTUVFontSizeEnable();
-}
-
-void CBirchNMEA2KGaugeView::vAdjustDIRange() {
-  for (U32 i = 0; i < N2K_GAUGE_VIEW_SLOTS; ++i) m_DigitalGauge.SetSourceFromCSV(m_DataId[i], i);
-}
-
 void CBirchNMEA2KGaugeView::vSetRedrawStaticPart() {
   bNeedDrawStaticPart = TRUE;
   m_DigitalWnd.RecalcTUVFontSizeEnable();
@@ -94,51 +86,23 @@ void CBirchNMEA2KGaugeView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {
   if (!m_DigitalWnd.CreateFlag()) m_DigitalWnd.Initiaze(sCBirchGaugeViewTextLayout, N2K_GAUGE_VIEW_SLOTS, nullptr, 0);
   const POINT origin = {0, 0};
   G_IMAGE_vPut(pBitmap, &n2k_gauge_background_image, &origin);
-  CNMEA2kData *cat = CNMEA2kData::pGetInstance();
-  char title[64], unit[64];
-  // The reading of slot i as a float for its dial; FALSE without one.
-  auto reading = [&](U32 i, float *pf) {
-    DB_DATA_TYPE raw = GetData(i);
-    *pf = 0.0f;
-    return raw.u32Val != NMEA2K_INVALID_VALUE && cat->bGetValue(m_DataId[i], raw, pf);
-  };
-  // The value of slot i, typed, or dashes.
-  auto value = [&](U32 i) {
-    const DATA_ID id = m_DataId[i];
-    DB_DATA_TYPE v = GetData(i);
-    U32 type = D_UNKNOWN;
-    if (id != DI_NULL && cat->bGetValue(id, &v) && cat->bGetDataType(id, &type))
-      m_DigitalWnd.DrawValue(pBitmap, &v, static_cast<DATA_TYPE>(type), i, id);
-    else
-      m_DigitalWnd.DrawValue(pBitmap, "---", i);
-  };
   for (U32 i = 4; i < N2K_GAUGE_VIEW_SLOTS; ++i) {
-    const DATA_ID id = m_DataId[i];
-    if (id != DI_NULL && cat->bGetName(id, title, sizeof title)) m_DigitalWnd.DrawTitle(pBitmap, title, i);
-    if (id != DI_NULL && cat->bGetUnit(id, unit, sizeof unit)) m_DigitalWnd.DrawUnit(pBitmap, unit, i);
-    value(i);
+    vDrawTitleAndUnit(pBitmap, i, FALSE);
+    vDrawValue(pBitmap, i);
     if (i >= 8) {
       float f = 0.0f;
-      reading(i, &f);
+      bReading(i, &f);
       m_DigitalGauge.DrawFixedPointer(pBitmap, i, f);
     }
   }
   for (U32 i = 4; i < 8; ++i) {
     float f = 0.0f;
-    if (reading(i, &f)) m_DigitalGauge.DrawDynamicFill(pBitmap, &n2k_gauge_fill_image, i, f);
+    if (bReading(i, &f)) m_DigitalGauge.DrawDynamicFill(pBitmap, &n2k_gauge_fill_image, i, f);
   }
   for (U32 i = 4; i < 8; ++i) m_DigitalGauge.DrawText(pBitmap, i);
   G_IMAGE32_vPut(pBitmap, &n2k_gauge_overlay_image, &origin);
   for (U32 i = 0; i < 4; ++i) {
-    const DATA_ID id = m_DataId[i];
-    const BOOLEAN bName = id != DI_NULL && cat->bGetName(id, title, sizeof title);
-    const BOOLEAN bUnit = id != DI_NULL && cat->bGetUnit(id, unit, sizeof unit);
-    if (!bName) title[0] = '\0';
-    if (!bUnit) unit[0] = '\0';
-    U32 t = 0, u = 0;
-    m_DigitalWnd.CalcFontSize(i, title, unit, &t, &u);
-    if (bName) m_DigitalWnd.DrawTitle(pBitmap, title, i, t);
-    if (bUnit) m_DigitalWnd.DrawUnit(pBitmap, unit, i, u);
-    value(i);
+    vDrawTitleAndUnit(pBitmap, i, TRUE);
+    vDrawValue(pBitmap, i);
   }
 }

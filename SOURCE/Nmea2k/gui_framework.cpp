@@ -8,6 +8,7 @@
 
 #include "Nmea2k/data_mgr.h"
 #include "Nmea2k/data_view.h"
+#include "Nmea2k/engine_view.h"
 #include "Nmea2k/gauge_view.h"
 #include "Nmea2k/gui.h"
 #include "Nmea2k/n2k_source.h"
@@ -139,8 +140,6 @@ void CN2kPage::vLoadSlots(BOOLEAN bWriteBack) {
 
 void CN2kPage::UpdateDataSource() { vLoadSlots(FALSE); }
 
-CBirchNMEA2KEngineView::CBirchNMEA2KEngineView(U32 id) : CView(id), CN2kPage(id, kN2kEngineSlots) {}
-CBirchNMEA2KOneEngineView::CBirchNMEA2KOneEngineView(U32 id) : CView(id), CN2kPage(id, kN2kOneEngineSlots) {}
 
 // ---- Pages as layers ---------------------------------------------------------------------
 

@@ -498,3 +498,53 @@ void CDigitalGauge::DrawFixedPointer(BITMAP *pBitmap, U32 u32Index, float fValue
     G_IMAGE32_vPut(pBitmap, img, &pt);
   }
 }
+
+// ---- CN2kDialPage ----------------------------------------------------------------------
+
+CN2kDialPage::CN2kDialPage(U32 id, const N2K_PAGE_SLOTS &slots, U32 u32RangedSlots)
+    : CView(id), CN2kPage(id, slots), m_u32RangedSlots(u32RangedSlots) {}
+
+void CN2kDialPage::UpdateDataSource() {
+  vLoadSlots(FALSE);
+  m_DigitalWnd.RecalcTUVFontSizeEnable();
+}
+
+void CN2kDialPage::vAdjustDIRange() {
+  for (U32 i = 0; i < m_u32RangedSlots; ++i) m_DigitalGauge.SetSourceFromCSV(m_DataId[i], i);
+}
+
+BOOLEAN CN2kDialPage::bReading(U32 u32Slot, float *pf) {
+  DB_DATA_TYPE raw = GetData(u32Slot);
+  *pf = 0.0f;
+  return raw.u32Val != NMEA2K_INVALID_VALUE && CNMEA2kData::pGetInstance()->bGetValue(m_DataId[u32Slot], raw, pf);
+}
+
+void CN2kDialPage::vDrawTitleAndUnit(BITMAP *pBitmap, U32 u32Slot, BOOLEAN bFitted) {
+  CNMEA2kData *cat = CNMEA2kData::pGetInstance();
+  const DATA_ID id = m_DataId[u32Slot];
+  char title[64], unit[64];
+  const BOOLEAN bName = id != DI_NULL && cat->bGetName(id, title, sizeof title);
+  const BOOLEAN bUnit = id != DI_NULL && cat->bGetUnit(id, unit, sizeof unit);
+  if (!bFitted) {
+    if (bName) m_DigitalWnd.DrawTitle(pBitmap, title, u32Slot);
+    if (bUnit) m_DigitalWnd.DrawUnit(pBitmap, unit, u32Slot);
+    return;
+  }
+  if (!bName) title[0] = '\0';
+  if (!bUnit) unit[0] = '\0';
+  U32 t = 0, u = 0;
+  m_DigitalWnd.CalcFontSize(u32Slot, title, unit, &t, &u);
+  if (bName) m_DigitalWnd.DrawTitle(pBitmap, title, u32Slot, t);
+  if (bUnit) m_DigitalWnd.DrawUnit(pBitmap, unit, u32Slot, u);
+}
+
+void CN2kDialPage::vDrawValue(BITMAP *pBitmap, U32 u32Slot) {
+  CNMEA2kData *cat = CNMEA2kData::pGetInstance();
+  const DATA_ID id = m_DataId[u32Slot];
+  DB_DATA_TYPE v = GetData(u32Slot);
+  U32 type = D_UNKNOWN;
+  if (id != DI_NULL && cat->bGetValue(id, &v) && cat->bGetDataType(id, &type))
+    m_DigitalWnd.DrawValue(pBitmap, &v, static_cast<DATA_TYPE>(type), u32Slot, id);
+  else
+    m_DigitalWnd.DrawValue(pBitmap, "---", u32Slot);
+}

@@ -31,6 +31,9 @@ TEST_F(EngineBars, LabelsByItem) {
   EXPECT_EQ(Labels(DI_TANK_FUEL0_LEVEL), "E 1/4 1/2 3/4 F ");
   EXPECT_EQ(Labels(DI_HUMIDITY_OUTSIDE), "E 1/4 1/2 3/4 F ");
   EXPECT_EQ(Labels(DI_AIR_TEMPERATURE_OUTSIDE), "-40 5 50 95 140 ");
+  EXPECT_EQ(Labels(DI_TANK_FUEL3_LEVEL), "E 1/4 1/2 3/4 F ");
+  // A percentage that is not a fill level keeps its numbers.
+  EXPECT_EQ(Labels(DI_TRIM_TABS_POSITION), "0 25 50 75 100 ");
 }
 
 TEST_F(EngineBars, AtTheMinimumAFootShowsAndWithoutARangeNothing) {

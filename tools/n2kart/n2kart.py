@@ -201,6 +201,231 @@ def ticks():
     return out + ['end', '']
 
 
+# ---- The engine pages ------------------------------------------------------
+# Two curved bars at the edges, two half-circle gauges low left and right, two
+# readout panels in the middle and the engine-speed dial over the upper part.
+# Positions are screen pixels (y down) unless said otherwise.
+ENG_DIAL = (400, 320)  # centre of the engine-speed dial
+ENG_OUTER = (262, 315)  # engine 1's band (both pages' outer band)
+ENG_INNER = (190, 232)  # engine 2's band on the two-engine page
+ENG_HALF = [(130, 433), (670, 433)]
+ENG_PANELS = [(258, 352, 398, 452), (400, 352, 540, 452)]
+# The bars' label points, bottom to top; each bar runs beside its labels.
+BAR_LEFT = [(55, 274), (66, 222), (84, 170), (114, 117), (155, 65)]
+BAR_RIGHT = [(746, 274), (734, 222), (715, 170), (684, 117), (640, 65)]
+BAR_TOP, BAR_BOTTOM = 48, 282  # screen rows of the bars' fill pictures
+BAR_W = 24
+
+# A 3 x 5 figure font for the dial's scale numbers, drawn at scale 3.
+DIGITS = {
+    '0': ['###', '#.#', '#.#', '#.#', '###'], '1': ['.#.', '##.', '.#.', '.#.', '###'],
+    '2': ['###', '..#', '###', '#..', '###'], '3': ['###', '..#', '.##', '..#', '###'],
+    '4': ['#.#', '#.#', '###', '..#', '..#'], '5': ['###', '#..', '###', '..#', '###'],
+    '6': ['###', '#..', '###', '#.#', '###'], '7': ['###', '..#', '.#.', '.#.', '.#.'],
+    'x': ['...', '#.#', '.#.', '#.#', '...'], 'R': ['##.', '#.#', '##.', '#.#', '#.#'],
+    'P': ['##.', '#.#', '##.', '#..', '#..'], 'M': ['#.#', '###', '###', '#.#', '#.#'],
+    ' ': ['...', '...', '...', '...', '...'],
+}
+
+
+def glyph_cells(text, cx, cy, scale):
+    """The screen pixels of a text in the figure font centred on (cx, cy)."""
+    cells = set()
+    w = len(text) * 4 * scale - scale
+    x0, y0 = cx - w // 2, cy - 5 * scale // 2
+    for k, ch in enumerate(text):
+        for r, row in enumerate(DIGITS[ch]):
+            for c, bit in enumerate(row):
+                if bit == '#':
+                    for dy in range(scale):
+                        for dx in range(scale):
+                            cells.add((x0 + k * 4 * scale + c * scale + dx, y0 + r * scale + dy))
+    return cells
+
+
+def dial_point(angle, r):
+    a = math.radians(angle)
+    return ENG_DIAL[0] - r * math.cos(a), ENG_DIAL[1] - r * math.sin(a)
+
+
+def dial_numbers():
+    """The dial's scale numbers 0 to 7 (thousands) inside the outer band; the legend under the
+    centre, where no pointer passes."""
+    cells = set()
+    for k in range(8):
+        x, y = dial_point(16 + 148 * k / 7, 240)
+        cells |= glyph_cells(str(k), round(x), round(y), 3)
+    return cells | glyph_cells('x1000 RPM', ENG_DIAL[0], 344, 2)
+
+
+def bar_x(points, sy):
+    """The label curve's x at a screen row (straight between label points)."""
+    pts = sorted(points, key=lambda p: p[1])
+    if sy <= pts[0][1]:
+        (xa, ya), (xb, yb) = pts[0], pts[1]
+    elif sy >= pts[-1][1]:
+        (xa, ya), (xb, yb) = pts[-2], pts[-1]
+    else:
+        for (xa, ya), (xb, yb) in zip(pts, pts[1:]):
+            if ya <= sy <= yb:
+                break
+    return xa + (xb - xa) * (sy - ya) / (yb - ya)
+
+
+def in_bar(x, sy):
+    """0 off the bars, 1 inside a bar's track, 2 on its rim."""
+    if not BAR_TOP - 2 <= sy <= BAR_BOTTOM + 2:
+        return 0
+    for points, side in ((BAR_LEFT, -1), (BAR_RIGHT, 1)):
+        lx = bar_x(points, sy)
+        a, b = (lx - 44, lx - 44 + BAR_W) if side < 0 else (lx + 20, lx + 20 + BAR_W)
+        if a - 2 <= x <= b + 2:
+            inside = a <= x <= b and BAR_TOP <= sy <= BAR_BOTTOM
+            return 1 if inside else 2
+    return 0
+
+
+ENG_COLOURS = {
+    'N': (0x1B, 0x33, 0x52),  # navy rims, lines and figures
+    'F': (0xE8, 0xEE, 0xF4),  # dial faces and panels
+    'T': (0xC9, 0xD6, 0xE4),  # tracks the fills run in
+    'B': (0x9D, 0xB3, 0xCB),  # page
+}
+
+
+def engine_background():
+    numbers = dial_numbers()
+    rows = []
+    for y in range(H):
+        sy = max(0, y - TOP)
+        rows.append(''.join(engine_pixel(x, sy, numbers) for x in range(W)))
+    out = ['# The engine pages: two bars, two half-circle gauges, two panels and the engine-speed dial.',
+           'image n2k_engine_background_image']
+    out += ['color %s %s' % (k, hexrgb(v)) for k, v in sorted(ENG_COLOURS.items())]
+    return out + rows + ['end', '']
+
+
+def engine_pixel(x, sy, numbers):
+    if (x, sy) in numbers:
+        return 'N'
+    bar = in_bar(x, sy)
+    if bar:
+        return 'T' if bar == 1 else 'N'
+    for (x0, y0, x1, y1) in ENG_PANELS:
+        if x0 <= x <= x1 and y0 <= sy <= y1:
+            return 'N' if x in (x0, x1) or sy in (y0, y1) else 'F'
+    for (cx, cy) in ENG_HALF:
+        d = math.hypot(x - cx, sy - cy)
+        if sy <= cy + 45 and d <= 128:
+            if d > 126 or sy == cy + 45:
+                return 'N'
+            return 'T' if d >= 100 else 'F'
+    d = math.hypot(x - ENG_DIAL[0], sy - ENG_DIAL[1])
+    if sy <= ENG_DIAL[1] + 90 and d <= ENG_OUTER[1] + 3:
+        if d > ENG_OUTER[1] + 1 or sy == ENG_DIAL[1] + 90:
+            return 'N'
+        if ENG_OUTER[0] <= d or ENG_INNER[0] <= d <= ENG_INNER[1]:
+            return 'T'
+        return 'F'
+    return 'B'
+
+
+def band_fill(name, comment, w, h, cy, band, below, colours=('1E9E8CFF', '2FB8A4FF')):
+    """A dial's fill: a band of radii about (w / 2, cy) from the top, no lower than `below` under it."""
+    r = w // 2
+    out = ['# ' + comment, 'image32 ' + name, 'color G ' + colours[0], 'color g ' + colours[1]]
+    mid = (band[0] + band[1]) / 2
+    for y in range(h):
+        line = []
+        for x in range(w):
+            d = math.hypot(x - r, y - cy)
+            if band[0] <= d <= band[1] and y <= cy + below:
+                line.append('g' if d < mid else 'G')
+            else:
+                line.append('.')
+        out.append(''.join(line))
+    return out + ['end', '']
+
+
+def bar_fill(name, points, x0, side):
+    """A bar's fill: its track in a gradient from teal at the foot to deep green at the top."""
+    w, h = 207, 234
+    out = ['# The reading of a bar: its whole track, shown up to the reading.', 'image32 ' + name]
+    shades = 'abcdefgh'
+    for i, k in enumerate(shades):
+        c = mix((0x2F, 0xB8, 0xA4), (0x13, 0x6E, 0x5A), i / (len(shades) - 1))
+        out.append('color %s %sFF' % (k, hexrgb(c)))
+    for y in range(h):
+        sy = BAR_TOP + y
+        lx = bar_x(points, sy)
+        a, b = (lx - 44, lx - 44 + BAR_W) if side < 0 else (lx + 20, lx + 20 + BAR_W)
+        shade = shades[min(len(shades) - 1, (h - 1 - y) * len(shades) // h)]
+        out.append(''.join(shade if a + 1 <= x0 + x <= b - 1 else '.' for x in range(w)))
+    return out + ['end', '']
+
+
+def pointer(name, w, h):
+    out = ['# An engine-speed pointer, turned about a point below its foot.', 'image32 %s plain' % name,
+           'color R D02828FF']
+    out += ['R' * w] * h
+    return out + ['end', '']
+
+
+def engine_overlay(name, hub):
+    """Over the dials: the hub (one-engine page) and the rule between the two bands."""
+    out = ['# Over the engine-speed dial.', 'image32 ' + name, 'color N 1B3352FF', 'color S 5A6E86FF']
+    rows = []
+    for y in range(H):
+        sy = y - TOP
+        line = []
+        for x in range(W):
+            d = math.hypot(x - ENG_DIAL[0], sy - ENG_DIAL[1])
+            c = '.'
+            if hub and d <= 16 and sy <= ENG_DIAL[1] + 90:
+                c = 'N' if d <= 9 or d > 14 else 'S'
+            elif not hub and 245 <= d <= 246 and sy <= ENG_DIAL[1] + 88:
+                c = 'N'
+            line.append(c)
+        rows.append(''.join(line))
+    return out + rows + ['end', '']
+
+
+def lamp():
+    """The engine warning lamp: an amber triangle with a dark mark."""
+    w, h = 34, 29
+    out = ['# An engine warning lamp.', 'image32 n2k_engine_lamp_image', 'color A F5A623FF', 'color K 3A2A00FF']
+    for y in range(h):  # top row first
+        line = []
+        for x in range(w):
+            half = (y + 1) * (w / 2) / h
+            inside = abs(x + 0.5 - w / 2) <= half
+            mark = abs(x + 0.5 - w / 2) <= 1.5 and (8 <= y <= 19 or 22 <= y <= 25)
+            line.append('K' if inside and mark else 'A' if inside else '.')
+        out.append(''.join(line))
+    return out + ['end', '']
+
+
+def engine_art():
+    out = engine_background()
+    out += bar_fill('n2k_engine_left_bar_image', BAR_LEFT, 4, -1)
+    out += bar_fill('n2k_engine_right_bar_image', BAR_RIGHT, 585, 1)
+    out += band_fill('n2k_engine_half_fill_image', 'The reading of an engine page\'s half-circle gauge.',
+                     257, 182, 128, (101, 125), 45)
+    out += band_fill('n2k_engine_dial1_fill_image', 'Engine 1\'s speed on the two-engine dial.', 638, 307, 319,
+                     (ENG_OUTER[0] + 1, ENG_OUTER[1] - 1), 90)
+    out += band_fill('n2k_engine_dial2_fill_image', 'Engine 2\'s speed on the two-engine dial.', 471, 238, 235,
+                     (ENG_INNER[0] + 1, ENG_INNER[1] - 1), 90, ('2A6FD0FF', '4A8FE8FF'))
+    out += band_fill('n2k_oneengine_dial_fill_image', 'The engine\'s speed on the one-engine dial.', 638, 319, 319,
+                     (ENG_OUTER[0] + 1, ENG_OUTER[1] - 1), 90)
+    out += pointer('n2k_engine_pointer1_image', 8, 144)
+    out += pointer('n2k_engine_pointer2_image', 8, 144)
+    out += pointer('n2k_oneengine_pointer_image', 6, 313)
+    out += engine_overlay('n2k_engine_overlay_image', False)
+    out += engine_overlay('n2k_oneengine_overlay_image', True)
+    out += lamp()
+    return out
+
+
 if __name__ == '__main__':
     print('# The instrument pages\' artwork. Drawn by tools/n2kart/n2kart.py.')
     print()
@@ -210,3 +435,4 @@ if __name__ == '__main__':
     print('\n'.join(gauge_fill()))
     print('\n'.join(gauge_overlay()))
     print('\n'.join(ticks()))
+    print('\n'.join(engine_art()))

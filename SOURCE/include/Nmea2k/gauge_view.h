@@ -8,18 +8,14 @@
 
 constexpr U32 N2K_GAUGE_VIEW_SLOTS = 10;
 
-class CBirchNMEA2KGaugeView : public CN2kPage {
+class CBirchNMEA2KGaugeView : public CN2kDialPage {
  public:
   explicit CBirchNMEA2KGaugeView(U32 u32ViewID);
   void Draw(BITMAP *pBitmap, int x, int y) override;
   BOOLEAN SetSource(DATA_ID dataid, U32 index) override;
-  void UpdateDataSource() override;
-  void vAdjustDIRange() override;
   void vSetRedrawStaticPart() override;
   using CDataSource::SetSource;
 
-  CDigitalWnd m_DigitalWnd;
-  CDigitalGauge m_DigitalGauge;
   BOOLEAN bNeedDrawStaticPart = TRUE;
 };
 

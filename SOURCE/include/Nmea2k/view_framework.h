@@ -84,14 +84,9 @@ class CN2kPage : public virtual CView {
 class CBirchNMEA2KDataView;
 // The gauge page is in "Nmea2k/gauge_view.h".
 class CBirchNMEA2KGaugeView;
-class CBirchNMEA2KEngineView : public CN2kPage {
- public:
-  explicit CBirchNMEA2KEngineView(U32 u32ViewID);
-};
-class CBirchNMEA2KOneEngineView : public CN2kPage {
- public:
-  explicit CBirchNMEA2KOneEngineView(U32 u32ViewID);
-};
+// The engine pages are in "Nmea2k/engine_view.h".
+class CBirchNMEA2KEngineView;
+class CBirchNMEA2KOneEngineView;
 
 extern const N2K_PAGE_SLOTS kN2kDataSlots, kN2kGaugeSlots, kN2kEngineSlots, kN2kOneEngineSlots;
 
@@ -123,5 +118,3 @@ void GUI_vHandleUnitChanged(DATA_TYPE type, U32 u32Unit);
 // Tests: forget the pages and the module's state, as before start.
 void GUI_vResetFrameworkForTest(void);
 
-extern template class DisplayView<CBirchNMEA2KEngineView>;
-extern template class DisplayView<CBirchNMEA2KOneEngineView>;

@@ -168,3 +168,25 @@ class CDigitalGauge : public CWnd {
                                                                             : nullptr;
   }
 };
+
+// A page of readouts and dials: its widgets, and the catalogue ranges of its
+// first u32RangedSlots slots kept on its dials.
+class CN2kDialPage : public CN2kPage {
+ public:
+  CN2kDialPage(U32 u32ViewID, const N2K_PAGE_SLOTS &slots, U32 u32RangedSlots);
+  void UpdateDataSource() override;
+  void vAdjustDIRange() override;
+  // The reading of slot i as a float for its dial; FALSE without one.
+  BOOLEAN bReading(U32 u32Slot, float *pf);
+  // The slot's title and unit from the catalogue, at their nominal sizes or
+  // fitted together into the room between them.
+  void vDrawTitleAndUnit(BITMAP *pBitmap, U32 u32Slot, BOOLEAN bFitted);
+  // The slot's value, typed, or dashes without one.
+  void vDrawValue(BITMAP *pBitmap, U32 u32Slot);
+
+  CDigitalWnd m_DigitalWnd;
+  CDigitalGauge m_DigitalGauge;
+
+ private:
+  const U32 m_u32RangedSlots;
+};
