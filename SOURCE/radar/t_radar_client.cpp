@@ -148,6 +148,17 @@ void vPost(void *pv) {
   if (L_MBOX_Send(M_RADAR_DATA, &g->msghdr, 3, 0) < 0) H_MEMORY_vFree(pv);
 }
 
+// A block for a message to the data task, or NULL at once when the pool is
+// empty: a sweep comes again with the next turn, and waiting here would stop
+// the client while the data task falls behind. One line per run of drops.
+void *pvBlockForData(U32 u32Size) {
+  static bool s_bDropping = false;
+  void *pv = H_MEMORY_pvMallocNoWait(u32Size);
+  if (pv == nullptr && !s_bDropping) log_me("radar client: no memory for the data task's messages, dropping them");
+  s_bDropping = pv == nullptr;
+  return pv;
+}
+
 void vProcessRawData(const U8 *p, U32 len) {
   c.u32LastSweepTick = u32Tick();
   if (!bInRadarView()) return;
@@ -155,7 +166,8 @@ void vProcessRawData(const U8 *p, U32 len) {
   if (!U_RADAR_SERVER_bReadSweepHeader(p, len, &h)) return;
   if (static_cast<S32>(h.u32FirstSweep) == c.s32LastSweep) return;
   c.s32LastSweep = static_cast<S32>(h.u32FirstSweep);
-  auto *m = static_cast<MSG_RADAR_DATA *>(H_MEMORY_pvMalloc(sizeof(MSG_RADAR_DATA)));
+  auto *m = static_cast<MSG_RADAR_DATA *>(pvBlockForData(sizeof(MSG_RADAR_DATA)));
+  if (m == nullptr) return;
   std::memset(static_cast<void *>(m), 0, sizeof *m);
   m->header.Cmd = CMD_ID_RADAR_DATA;
   U_RADAR_vFillRadarDataMessage(m, p, h, c.u32RangeIdx, c.u32Gain);
@@ -185,7 +197,8 @@ void T_RADAR_CLIENT_vSetRadarState(RADAR_STATE e) {
 }
 
 void T_RADAR_CLIENT_vSendSectorBlankToRadarData(U32 u32Start, U32 u32End) {
-  auto *m = static_cast<MSG_SECTOR_BLANK_DATA *>(H_MEMORY_pvMalloc(sizeof(MSG_SECTOR_BLANK_DATA)));
+  auto *m = static_cast<MSG_SECTOR_BLANK_DATA *>(pvBlockForData(sizeof(MSG_SECTOR_BLANK_DATA)));
+  if (m == nullptr) return;
   std::memset(static_cast<void *>(m), 0, sizeof *m);
   m->header.Cmd = CMD_ID_SECTOR_BLANK_DATA;
   m->u32SectorBlankStart = u32Start;

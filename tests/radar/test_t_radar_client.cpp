@@ -175,3 +175,26 @@ TEST_F(RadarClient, TimedTransmissionFollowsTheMastersPhases) {
   radar::vResetState();
   L_CLOCK_vRun();
 }
+
+// With the pool's blocks for the data task's messages all taken, a sweep is
+// dropped at once (the client never waits for memory while the data task
+// falls behind); with a block free again the next sweep goes through.
+TEST_F(RadarClient, SweepsAreDroppedAtOnceWhileThePoolIsEmpty) {
+  T_RADAR_CLIENT_vResetForTest(kMaster);
+  const MESSAGE_NEW_DATA view = Change(CVEW, RADAR_VIEW_PRIORITY);
+  T_RADAR_CLIENT_vHandleNewData(&view);
+  const std::vector<U8> body = Sweep(12);
+  MSG_SUDP_IN_RECEIVE m{};
+  m.header.Cmd = CMD_ID_SUDP_IN_RECEIVE;
+  m.cpMessageBody = static_cast<unsigned char *>(H_MEMORY_pvMalloc(static_cast<U32>(body.size())));
+  std::memcpy(m.cpMessageBody, body.data(), body.size());
+  m.u32MessageLength = static_cast<U32>(body.size());
+  std::vector<void *> taken;
+  while (void *pv = H_MEMORY_pvMallocNoWait(sizeof(MSG_RADAR_DATA))) taken.push_back(pv);
+  ASSERT_FALSE(taken.empty());
+  T_RADAR_CLIENT_bHandleReceiveSUDP(&m);
+  EXPECT_TRUE(ToDataTask().empty());
+  for (void *pv : taken) H_MEMORY_vFree(pv);
+  Sudp(Sweep(16));
+  EXPECT_EQ(ToDataTask(), (std::vector<CMD_ID>{CMD_ID_RADAR_DATA}));
+}
