@@ -389,6 +389,9 @@ void T_NMEA_vReceiveByte(NMEA_PORT_INFO *pPort, U16 u16Element) {
 
 void T_NMEA_vHandleReceive(BOOLEAN bIgnoreInput, NMEA_PORT_INFO *pNMEAPortInfo) {
   if (pNMEAPortInfo == nullptr || pNMEAPortInfo->pSerialInfo == nullptr) return;
+  // The factory test reads the ports' queues itself; taking its bytes would
+  // fail its loop-back and station lines.
+  if (nmea::s_u32SystemState == STATE_INLINE_TEST) return;
   const QUEUE q = pNMEAPortInfo->pSerialInfo->RxDataQueue;
   U16 element = 0;
   if (bIgnoreInput && nmea::s_u32SystemState != STATE_SIMULATION) {

@@ -2,9 +2,11 @@
 // pseudo-terminal of velmar-pty): a '?' at the start of a line enters the
 // factory test, the unit answers in its test state with its own view, runs
 // the station's commands and ends with status 10 on '#x'.
+#include <fcntl.h>
 #include <linux/input.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -52,6 +54,49 @@ class InlineSystem : public systemtest::SystemUnitTest {
     return false;
   }
   int line_ = -1;
+};
+
+// The loop-back plug on ports 2 and 3: a thread copies each byte a port
+// sends ("ttySCn.out", from its end when the plug goes in) into its input.
+class LoopBack {
+ public:
+  explicit LoopBack(const std::string &root) {
+    for (int n = 0; n < 2; ++n) {
+      const std::string base = root + "/tmp/serial/ttySC" + std::to_string(n);
+      ports_[n].out = base + ".out";
+      ports_[n].in = open((base + ".in").c_str(), O_WRONLY | O_CLOEXEC);
+      ports_[n].at = std::filesystem::exists(ports_[n].out) ? std::filesystem::file_size(ports_[n].out) : 0;
+    }
+    thread_ = std::thread([this] {
+      while (!stop_) {
+        bool moved = false;
+        for (Port &p : ports_) {
+          const std::string all = systemtest::ReadFile(p.out);
+          if (all.size() <= p.at || p.in < 0) continue;
+          const std::string more = all.substr(p.at);
+          if (write(p.in, more.data(), more.size()) == static_cast<ssize_t>(more.size())) p.at = all.size();
+          moved = true;
+        }
+        if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
+    });
+  }
+  ~LoopBack() {
+    stop_ = true;
+    thread_.join();
+    for (Port &p : ports_)
+      if (p.in >= 0) close(p.in);
+  }
+
+ private:
+  struct Port {
+    std::string out;
+    int in = -1;
+    size_t at = 0;
+  };
+  Port ports_[2];
+  std::atomic<bool> stop_{false};
+  std::thread thread_;
 };
 
 // The status dialog on the test view: the view's background over most of
@@ -154,6 +199,15 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
 
   // No loop-back plug on ports 2 and 3.
   EXPECT_TRUE(Exchange("#t18\r", "External NMEA Test Fail\n\r")) << Output();
+  // The plug in: what each port sends comes back to it. The unit's clock is
+  // held, so the 250 ms the test waits for each byte do not follow the
+  // machine's pace.
+  {
+    LoopBack plug(root_);
+    ASSERT_TRUE(HoldClock()) << Log();
+    EXPECT_TRUE(Exchange("#t18\r", "External NMEA Test Pass %TEST PASSED\n\n\r")) << Output();
+    ASSERT_TRUE(RunClock()) << Log();
+  }
 
   // The keypad: MENU first is refused, then the sixteen keys in the test's
   // order pass. The clock is stepped through each press and release, so the
@@ -175,7 +229,7 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
     }
     EXPECT_TRUE(passed) << Output();
   }
-  EXPECT_TRUE(Exchange("#rSTTP\r", "32835\n\r")) << Output();  // tests 1, 2, 7 and 16 passed
+  EXPECT_TRUE(Exchange("#rSTTP\r", "163907\n\r")) << Output();  // tests 1, 2, 7, 16 and 18 passed
 
   EXPECT_TRUE(Exchange("#x\r", "#ACK\n\r")) << Output();
   EXPECT_EQ(WaitExit(), 10) << Log();
