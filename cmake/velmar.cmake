@@ -81,6 +81,17 @@ function(velmar_test)
   endif()
 endfunction()
 
+# velmar_test_cost(name): a test added with add_test gets its time from
+# tests/test_costs.txt as its COST, as velmar_test's tests do when ctest reads them.
+function(velmar_test_cost name)
+  set(file ${CMAKE_SOURCE_DIR}/tests/test_costs.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^${name} ")
+  if(lines MATCHES "^[^ ]+ +[0-9]+ +([0-9.]+)$")
+    set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+  endif()
+endfunction()
+
 # velmar_test_module(NAME n DIR d [EXCLUDE a.cpp ...] [ALONE b.cpp ...] [SUPPORT s.cpp ...] LIBS l ...
 #                    [INCLUDES dir ...])
 # One executable for a module's tests: every test_*.cpp of DIR but the excluded

@@ -26,7 +26,10 @@ endfunction()
 function(velmar_apply_test_costs tests file)
   velmar_read_test_costs("${file}")
   foreach(t IN LISTS tests)
-    get_property(cost GLOBAL PROPERTY "velmar_test_cost_${t}")
+    # A value-parameterized test's name goes on with "  # GetParam() = ...":
+    # the file names it by its first word.
+    string(REGEX REPLACE " .*" "" key "${t}")
+    get_property(cost GLOBAL PROPERTY "velmar_test_cost_${key}")
     if(cost)
       set_tests_properties("${t}" PROPERTIES COST "${cost}")
     endif()
