@@ -39,11 +39,17 @@ function(velmar_test)
     set(T_LABELS unit)
   endif()
   # A system test runs the whole unit, some fifty threads drawing and pinging
-  # against the clock: it counts as four of ctest's jobs, so that a full run
-  # on eight cores has two units at most beside the rest.
+  # against the clock, but they mostly wait: a release unit uses about a
+  # tenth of a core, and counts as two of ctest's jobs, so that four run side
+  # by side on eight cores. Under the sanitizers it counts as four: with four
+  # units side by side there the zoom view's still picture came out of step.
   set(processors 1)
   if("system" IN_LIST T_LABELS)
-    set(processors 4)
+    if(VELMAR_SANITIZE)
+      set(processors 4)
+    else()
+      set(processors 2)
+    endif()
   endif()
   list(GET T_LABELS 0 first_label)
   # Listing the tests of a large sanitizer build takes seconds on a busy
@@ -54,6 +60,14 @@ function(velmar_test)
     PROPERTIES LABELS ${first_label} TIMEOUT ${T_TIMEOUT} PROCESSORS ${processors}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+  # Known long tests start first (see tests/test_costs.txt), so that a clean
+  # clone, which has no timings of earlier runs, does not leave one long test
+  # to run alone at the end.
+  set(costs_file "${CMAKE_CURRENT_BINARY_DIR}/${T_NAME}_costs.cmake")
+  file(WRITE "${costs_file}"
+       "include(\"${CMAKE_SOURCE_DIR}/cmake/velmar_test_costs.cmake\")\n"
+       "velmar_apply_test_costs(\"\${${T_NAME}_TESTS}\" \"${CMAKE_SOURCE_DIR}/tests/test_costs.txt\")\n")
+  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${costs_file}")
   # The discovery passes its properties as one flat list, where a second label
   # would be read as a property's name: a test of several labels gets the
   # first there and all of them from a file that ctest reads after the
@@ -64,6 +78,17 @@ function(velmar_test)
     file(WRITE "${labels_file}"
          "if(${T_NAME}_TESTS)\n  set_tests_properties(\${${T_NAME}_TESTS} PROPERTIES LABELS \"${T_LABELS}\")\nendif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES "${labels_file}")
+  endif()
+endfunction()
+
+# velmar_test_cost(name): a test added with add_test gets its time from
+# tests/test_costs.txt as its COST, as velmar_test's tests do when ctest reads them.
+function(velmar_test_cost name)
+  set(file ${CMAKE_SOURCE_DIR}/tests/test_costs.txt)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
+  file(STRINGS ${file} lines REGEX "^${name} ")
+  if(lines MATCHES "^[^ ]+ +[0-9]+ +([0-9.]+)$")
+    set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
   endif()
 endfunction()
 
