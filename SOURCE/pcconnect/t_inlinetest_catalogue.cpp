@@ -137,7 +137,10 @@ const char *pcSlotName(U32 u32Slot) {
 // One port of the loop-back: the test text out, back within 250 ms per byte.
 bool bLoopBack(QUEUE qOut, QUEUE qIn, char *pcArea) {
   std::memset(pcArea, 0, LOOPBACK_AREA + 1);
-  for (const char *p = LOOPBACK_TEXT; *p != 0; ++p) L_QUEUE_PutWait(qOut, p);
+  // A port that takes no byte within the wait fails the test instead of
+  // stalling the task.
+  for (const char *p = LOOPBACK_TEXT; *p != 0; ++p)
+    if (L_QUEUE_PutWaitTicks(qOut, p, LOOPBACK_WAIT_MS) != 0) return false;
   for (size_t n = 0; n < LOOPBACK_AREA; ++n) {
     U16 element = 0;  // receive queues hold 2-byte elements, the byte in the low half
     // Every byte, not only the first, is waited for a bounded time: a plug

@@ -52,6 +52,8 @@ int L_UTILS_nRunCommand(const char *) { return 0; }
 void L_CLOCK_Sleep(S32) {}
 // No byte ever comes back on the loop-back ports, at once.
 S32 L_QUEUE_GetWaitTicks(QUEUE queue, void *ptrElement, S32) { return L_QUEUE_Get(queue, ptrElement); }
+// Nothing drains the loop-back ports' transmit queues: a full one refuses at once.
+S32 L_QUEUE_PutWaitTicks(QUEUE queue, const void *ptrElement, S32) { return L_QUEUE_Put(queue, ptrElement); }
 // Every reading of the stop-watch finds a second gone, so repeated checks end.
 U32 L_TIMER_GetElapsed(U32 *) { return 1000; }
 
