@@ -124,4 +124,11 @@ class GatewayPeer {
   std::vector<U16> attn[2];    // each unit's attention words, by register
   // The binary reply (no LRC) to unit 0 or 1's request; empty for none.
   std::vector<U8> Answer(int unit, const std::vector<U8> &request);
+  // Every whole frame of unit 0 or 1's output text given so far (from where
+  // the last call for that unit stopped) answered: for units on real lines.
+  std::string AnswerText(int unit, const std::string &written);
+  std::vector<std::string> heard[2];  // each unit's request texts
+
+ private:
+  size_t textAt_[2] = {0, 0};
 };
