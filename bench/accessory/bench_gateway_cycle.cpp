@@ -16,6 +16,7 @@
 #include "acc_sim.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
+#include "gateway_link_setup.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
@@ -42,29 +43,10 @@ void vDrainOthers() {
   }
 }
 
-// The reply's bytes and its check byte into the request's receive buffer.
-bool bFill(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &reply) {
-  if (reply.empty() || reply.size() + 1 > m->u32RxCount) {
-    m->error = ERROR_TIMEOUT;
-    return false;
-  }
-  std::memcpy(m->pu8Receive, reply.data(), reply.size());
-  m->pu8Receive[reply.size()] = static_cast<U8>(U_ACCESSORY_u32CalculateLRC(reply.data(), static_cast<U32>(reply.size())));
-  m->error = ERROR_NO_ERROR;
-  return true;
-}
-
 // The link task ready, found and running, both units asking for the
 // sensors, with a depth and temperatures of its own to send.
 void vReady(GatewayPeer *pPeer) {
-  H_DATABASE_vInit();
-  H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-  gateway::vResetState();
-  T_GATEWAY_vInit();
-  gateway::s_pfSleepMs = vSleep;
-  gateway::s_pfNowMs = u32Now;
-  gateway::s_bRunSystemFlag = TRUE;
-  gateway::s_mboxAccTsk = M_ACC_COMM;
+  gatewaysim::vStartLinkTask(vSleep, u32Now);
   gateway::s_eAccesoryStatus = ACCESSORY_READY;
   gateway::s_bUnitFound = TRUE;
   gateway::s_u16LocalDataRequest = kBothSensors;
@@ -85,7 +67,7 @@ int nCycle(GatewayPeer *pPeer, std::vector<std::vector<U8>> *pRequests) {
     auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
     const std::vector<U8> request(m->pu8Transmit, m->pu8Transmit + m->u32TxCount);
     if (pRequests != nullptr) pRequests->push_back(request);
-    bFill(m, pPeer->Answer(0, request));
+    gatewaysim::bFillReply(m, pPeer->Answer(0, request));
     T_GATEWAY_vHandleRx(m);
     ++n;
   }
@@ -122,7 +104,7 @@ void BM_BareRegisterExchanges(benchmark::State &state) {
   m.u32RxCount = static_cast<U32>(rx.size());
   for (auto _ : state) {
     for (const std::vector<U8> &request : requests)
-      if (!bFill(&m, peer.Answer(0, request))) state.SkipWithError("a request went unanswered");
+      if (!gatewaysim::bFillReply(&m, peer.Answer(0, request))) state.SkipWithError("a request went unanswered");
     benchmark::DoNotOptimize(rx.data());
   }
   state.counters["exchanges/cycle"] = static_cast<double>(requests.size()) / kCycles;
