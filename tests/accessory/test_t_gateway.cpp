@@ -369,4 +369,52 @@ TEST_F(Gateway, OwnGpsSentFromRequestedReceiver) {
   EXPECT_FALSE(T_GATEWAY_bCourseValid(got.CourseOvrGnd));
 }
 
+// Satellite words travel only with bit 0x0008 of the request: this unit
+// keeps the receiver's satellites and writes them (46 registers from 816
+// instead of 22) only when the other unit asks for them, and reads them
+// only when it asks itself, each on its own tick of four.
+TEST_F(Gateway, SatellitesOnlyWithTheirRequestBit) {
+  const GATEWAY_SATELLITE sat{12, 45, 270, 40, TRUE};
+  U32 words[GW_GSV_RECORD_BYTES / 4] = {};
+  words[0] = T_GATEWAY_u32EncodeSatellite(&sat);
+  struct Case {
+    const char *name;
+    U16 remote, local;
+    U32 counter;              // after the tick's increment
+    std::string frame;        // the GPS request, to its register count
+    U16 word838;              // the first satellite register on the link afterwards
+  } cases[] = {
+      {"other unit asks for the position", REQ_INTERNAL_GPS, 0, 3, ":031003300016", 0},
+      {"other unit asks for satellites too", REQ_INTERNAL_GPS | REQ_SATELLITES, 0, 3, ":03100330002E", 0xA887},
+      {"satellites asked, not their tick", REQ_INTERNAL_GPS | REQ_SATELLITES, 0, 1, ":031003300016", 0},
+      {"this unit asks for the position", 0, REQ_INTERNAL_GPS, 2, ":030303300016", 0},
+      {"this unit asks for satellites too", 0, REQ_INTERNAL_GPS | REQ_SATELLITES, 2, ":03030330002E", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gatewaysim::vStartLinkTask(vFakeSleep, u32FakeNow);
+    gateway::s_eAccesoryStatus = ACCESSORY_READY;
+    gateway::s_bUnitFound = TRUE;
+    gateway::s_arRemoteHostStatus = HOST_ON_LINK;
+    gateway::s_u16RemoteDataRequest = c.remote;
+    gateway::s_u16LocalDataRequest = c.local;
+    Drain();
+    GATEWAY_DATA_MESSAGE m{};
+    m.Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m.datatype = GW_GSV_Data;
+    m.datasrc = ID_INTERNAL_GPS;
+    m.gwdata = H_MEMORY_pvCalloc(1, sizeof words);
+    std::memcpy(m.gwdata, words, sizeof words);
+    T_GATEWAY_vHandleNewGWData(&m);
+    H_MEMORY_vFree(m.gwdata);
+    GatewayPeer peer;
+    gateway::s_u32TimerCtr = c.counter - 1;
+    T_GATEWAY_vHandleTimer();
+    const std::vector<std::string> heard = Pump(&peer);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].substr(0, 13), c.frame);
+    EXPECT_EQ(peer.store[0][838], c.word838);
+  }
+}
+
 }  // namespace
