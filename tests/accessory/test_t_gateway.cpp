@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway.h"
@@ -21,6 +22,7 @@
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_private.h"
+#include "u_accessory_private.h"
 
 namespace {
 
@@ -415,6 +417,37 @@ TEST_F(Gateway, SatellitesOnlyWithTheirRequestBit) {
     EXPECT_EQ(heard[0].substr(0, 13), c.frame);
     EXPECT_EQ(peer.store[0][838], c.word838);
   }
+}
+
+// An accessory that asks for firmware takes the program's image block by
+// block, each block checked against the image; the link then resets it.
+TEST_F(Gateway, FirmwareDownloadedToAnAccessoryThatAsksForIt) {
+  GatewayPeer peer;
+  const std::vector<U8> image(s_u8gateway_code + GW_IMAGE_HEAD, s_u8gateway_code + GW_IMAGE_SIZE);
+  const DownloadReceiver &rx = peer.ExpectFirmware(image, 4900);
+  // The download's pauses pass on the test's clock.
+  struct TestClockWaits {
+    TestClockWaits() { accdownload::s_pfWait = [](S32 ms) { vFakeSleep(static_cast<U32>(ms)); }; }
+    ~TestClockWaits() { accdownload::s_pfWait = L_CLOCK_Sleep; }
+  } waits;
+  Found(0, peer.u16Version);
+  ASSERT_EQ(gateway::s_eAccesoryStatus, ACCESSORY_PROGRAMMING);
+  const std::vector<std::string> heard = Pump(&peer, 5000);
+  EXPECT_TRUE(rx.problems.empty()) << rx.problems.front();
+  EXPECT_TRUE(rx.ended);
+  EXPECT_EQ(rx.got, image);
+  EXPECT_EQ(peer.u16Version, 4900);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), ":0310000700010200A53E\r\n");  // the reset
+  EXPECT_EQ(peer.resets, 1u);
+  // Reset, the accessory is looked for again; found with its new version it
+  // is identified to, not programmed again.
+  EXPECT_EQ(gateway::s_eAccesoryStatus, ACCESSORY_NOT_FOUND);
+  Found(0, peer.u16Version);
+  EXPECT_EQ(gateway::s_vpDownloadControl, nullptr);
+  const std::vector<std::string> next = Pump(&peer, 1);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].substr(0, 13), ":03100020000D");  // the identification, 13 registers from 32
 }
 
 }  // namespace

@@ -332,8 +332,21 @@ U16 u16DownriggerBit(unsigned r) {
 }
 }  // namespace
 
+DownloadReceiver &GatewayPeer::ExpectFirmware(const std::vector<U8> &image, U16 u16New) {
+  u16Version = 0xFFFF;
+  u16NewVersion = u16New;
+  download.assign(1, DownloadReceiver{});
+  download[0].image = image;
+  return download[0];
+}
+
 std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
   if (req.size() < 6 || req[0] != 3) return {};
+  if (!download.empty() && req[1] == 0x10 && (Word(req, 2) == REG_PROGRAM || Word(req, 2) == REG_BLOCK)) {
+    std::vector<U8> reply = download[0].Take(req);
+    if (download[0].ended && download[0].problems.empty()) u16Version = u16NewVersion;
+    return reply;
+  }
   const int other = 1 - unit;
   const unsigned start = (req[2] << 8) | req[3];
   const unsigned count = (req[4] << 8) | req[5];
