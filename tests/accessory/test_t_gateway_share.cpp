@@ -340,6 +340,38 @@ TEST_F(GatewayShare, BarometerSettingCopiedWithoutEcho) {
   EXPECT_EQ(gateway::s_U16DatabaseFlags, 0);
 }
 
+// A downrigger zone alarm changed on unit A is written; unit B reads it on
+// its downrigger attention bit, stores it and does not write it back.
+TEST_F(GatewayShare, DownriggerZoneAlarmCopiedWithoutEcho) {
+  GatewayPeer peer;
+  Watch("SDDA");
+  SetFloat("SDDA", 3.5f);
+  Deliver();
+  EXPECT_NE(gateway::s_arDownRiggerAttn & DL_SEND_ZONE_ALARM, 0);
+  TickAt(4);
+  std::vector<std::string> heard = Pump(&peer);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard[0].substr(0, 13), ":031002CF0002");
+  EXPECT_EQ(RegFloat(peer.store[0], 719), 3.5f);
+  EXPECT_EQ(gateway::s_arDownRiggerAttn & DL_SEND_ZONE_ALARM, 0);
+
+  BecomeOtherUnit();
+  Watch("SDDA");
+  EXPECT_EQ(peer.attn[1][69], 0x0200);
+  T_GATEWAY_vRequestSecondaryAttn(0);
+  heard = Pump(&peer, 50, 1);
+  TickAt(2);  // the read waits for the cycle
+  for (const std::string &h : Pump(&peer, 50, 1)) heard.push_back(h);
+  EXPECT_NE(std::find_if(heard.begin(), heard.end(), [](const std::string &h) { return h.rfind(":030302CF0002", 0) == 0; }),
+            heard.end());
+  EXPECT_EQ(Float("SDDA"), 3.5f);
+  EXPECT_EQ(peer.attn[1][69], 0);
+  Deliver();
+  EXPECT_EQ(gateway::s_arDownRiggerAttn & DL_SEND_ZONE_ALARM, 0);
+  EXPECT_TRUE(Frames().empty());
+  EXPECT_EQ(gateway::s_U16DatabaseFlags, 0);
+}
+
 // One barometer attention bit is served per read, in the set order.
 TEST_F(GatewayShare, BarometerAttentionOrder) {
   struct Case {
