@@ -329,6 +329,12 @@ TEST_F(Gateway, OtherUnitsGpsReadAndPublished) {
   S32 lat = 0;
   EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ILAT"), &lat, nullptr, nullptr));
   EXPECT_NE(lat, 0);
+  // Written with the selected source's priority 3: a source of priority 4
+  // cannot take the items over, one of priority 3 can.
+  H_DATABASE_bUpdateValueU32(FCID("ISAN"), 5, P_SELECTED_GPS_OVERRIDE + 1);
+  EXPECT_EQ(Item("ISAN"), 8u);
+  H_DATABASE_bUpdateValueU32(FCID("ISAN"), 6, P_SELECTED_GPS_OVERRIDE);
+  EXPECT_EQ(Item("ISAN"), 6u);
 }
 
 // This unit's GPS records go to the other unit only from the receiver it
