@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gateway_fixture.h"
+#include "t_gateway_nav_task.h"
 #include "menu/u_menu.h"
 #include "texts/text_tables.h"
 #include "sonar/s_depthalarm.h"
@@ -370,6 +371,44 @@ TEST_F(GatewayShare, DownriggerZoneAlarmCopiedWithoutEcho) {
   EXPECT_EQ(gateway::s_arDownRiggerAttn & DL_SEND_ZONE_ALARM, 0);
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(gateway::s_U16DatabaseFlags, 0);
+}
+
+// Opening a menu blocks the other unit's menus and closing the last one
+// frees them, only while the other unit is fully connected and this unit
+// takes part in the navigation link.
+TEST_F(GatewayShare, OpenMenuBlocksTheOtherUnitsMenus) {
+  struct Case {
+    const char *name;
+    NAVLINK_CONNECTION_MODE mode;
+    U32 before, after;
+    std::vector<U16> commands;  // sent to the navigation link
+  } cases[] = {
+      {"a menu opened", NAVLINK_CONNECT_FULL, 0, 5, {NDC_BLOCK_REMOTE_MENUS}},
+      {"another menu", NAVLINK_CONNECT_FULL, 5, 9, {}},
+      {"the same menu again", NAVLINK_CONNECT_FULL, 9, 9, {}},
+      {"every menu closed", NAVLINK_CONNECT_FULL, 9, 0, {NDC_UNBLOCK_REMOTE_MENUS}},
+      {"receiving only", NAVLINK_CONNECT_RECEIVE, 0, 5, {}},
+  };
+  gateway_nav::s_bIsParticipating = TRUE;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway::s_tRemoteConnection = c.mode;
+    gateway::s_eCurrentMenu = c.before;
+    Watch("CMNU");
+    H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), c.after, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    Deliver();
+    std::vector<U16> sent;
+    while (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) {
+      auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+      const U8 *d = static_cast<const U8 *>(g->gwdata);
+      if (g->datatype == GW_ND_NavData_Command) sent.push_back(static_cast<U16>(d[0] | (d[1] << 8)));
+      H_MEMORY_vFree(g->gwdata);
+      H_MEMORY_vFree(p);
+    }
+    EXPECT_EQ(sent, c.commands);
+    EXPECT_EQ(gateway::s_eCurrentMenu, c.after);
+  }
+  gateway_nav::s_bIsParticipating = FALSE;
 }
 
 // One barometer attention bit is served per read, in the set order.
