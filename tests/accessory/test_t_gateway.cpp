@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway.h"
@@ -21,6 +22,7 @@
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_private.h"
+#include "u_accessory_private.h"
 
 namespace {
 
@@ -327,6 +329,12 @@ TEST_F(Gateway, OtherUnitsGpsReadAndPublished) {
   S32 lat = 0;
   EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ILAT"), &lat, nullptr, nullptr));
   EXPECT_NE(lat, 0);
+  // Written with the selected source's priority 3: a source of priority 4
+  // cannot take the items over, one of priority 3 can.
+  H_DATABASE_bUpdateValueU32(FCID("ISAN"), 5, P_SELECTED_GPS_OVERRIDE + 1);
+  EXPECT_EQ(Item("ISAN"), 8u);
+  H_DATABASE_bUpdateValueU32(FCID("ISAN"), 6, P_SELECTED_GPS_OVERRIDE);
+  EXPECT_EQ(Item("ISAN"), 6u);
 }
 
 // This unit's GPS records go to the other unit only from the receiver it
@@ -367,6 +375,85 @@ TEST_F(Gateway, OwnGpsSentFromRequestedReceiver) {
   EXPECT_EQ(got.Time, 1800000001u);
   EXPECT_EQ(got.SpeedOvrGnd, 5.5f);
   EXPECT_FALSE(T_GATEWAY_bCourseValid(got.CourseOvrGnd));
+}
+
+// Satellite words travel only with bit 0x0008 of the request: this unit
+// keeps the receiver's satellites and writes them (46 registers from 816
+// instead of 22) only when the other unit asks for them, and reads them
+// only when it asks itself, each on its own tick of four.
+TEST_F(Gateway, SatellitesOnlyWithTheirRequestBit) {
+  const GATEWAY_SATELLITE sat{12, 45, 270, 40, TRUE};
+  U32 words[GW_GSV_RECORD_BYTES / 4] = {};
+  words[0] = T_GATEWAY_u32EncodeSatellite(&sat);
+  struct Case {
+    const char *name;
+    U16 remote, local;
+    U32 counter;              // after the tick's increment
+    std::string frame;        // the GPS request, to its register count
+    U16 word838;              // the first satellite register on the link afterwards
+  } cases[] = {
+      {"other unit asks for the position", REQ_INTERNAL_GPS, 0, 3, ":031003300016", 0},
+      {"other unit asks for satellites too", REQ_INTERNAL_GPS | REQ_SATELLITES, 0, 3, ":03100330002E", 0xA887},
+      {"satellites asked, not their tick", REQ_INTERNAL_GPS | REQ_SATELLITES, 0, 1, ":031003300016", 0},
+      {"this unit asks for the position", 0, REQ_INTERNAL_GPS, 2, ":030303300016", 0},
+      {"this unit asks for satellites too", 0, REQ_INTERNAL_GPS | REQ_SATELLITES, 2, ":03030330002E", 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gatewaysim::vStartLinkTask(vFakeSleep, u32FakeNow);
+    gateway::s_eAccesoryStatus = ACCESSORY_READY;
+    gateway::s_bUnitFound = TRUE;
+    gateway::s_arRemoteHostStatus = HOST_ON_LINK;
+    gateway::s_u16RemoteDataRequest = c.remote;
+    gateway::s_u16LocalDataRequest = c.local;
+    Drain();
+    GATEWAY_DATA_MESSAGE m{};
+    m.Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m.datatype = GW_GSV_Data;
+    m.datasrc = ID_INTERNAL_GPS;
+    m.gwdata = H_MEMORY_pvCalloc(1, sizeof words);
+    std::memcpy(m.gwdata, words, sizeof words);
+    T_GATEWAY_vHandleNewGWData(&m);
+    H_MEMORY_vFree(m.gwdata);
+    GatewayPeer peer;
+    gateway::s_u32TimerCtr = c.counter - 1;
+    T_GATEWAY_vHandleTimer();
+    const std::vector<std::string> heard = Pump(&peer);
+    ASSERT_FALSE(heard.empty());
+    EXPECT_EQ(heard[0].substr(0, 13), c.frame);
+    EXPECT_EQ(peer.store[0][838], c.word838);
+  }
+}
+
+// An accessory that asks for firmware takes the program's image block by
+// block, each block checked against the image; the link then resets it.
+TEST_F(Gateway, FirmwareDownloadedToAnAccessoryThatAsksForIt) {
+  GatewayPeer peer;
+  const std::vector<U8> image(s_u8gateway_code + GW_IMAGE_HEAD, s_u8gateway_code + GW_IMAGE_SIZE);
+  const DownloadReceiver &rx = peer.ExpectFirmware(image, 4900);
+  // The download's pauses pass on the test's clock.
+  struct TestClockWaits {
+    TestClockWaits() { accdownload::s_pfWait = [](S32 ms) { vFakeSleep(static_cast<U32>(ms)); }; }
+    ~TestClockWaits() { accdownload::s_pfWait = L_CLOCK_Sleep; }
+  } waits;
+  Found(0, peer.u16Version);
+  ASSERT_EQ(gateway::s_eAccesoryStatus, ACCESSORY_PROGRAMMING);
+  const std::vector<std::string> heard = Pump(&peer, 5000);
+  EXPECT_TRUE(rx.problems.empty()) << rx.problems.front();
+  EXPECT_TRUE(rx.ended);
+  EXPECT_EQ(rx.got, image);
+  EXPECT_EQ(peer.u16Version, 4900);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard.back(), ":0310000700010200A53E\r\n");  // the reset
+  EXPECT_EQ(peer.resets, 1u);
+  // Reset, the accessory is looked for again; found with its new version it
+  // is identified to, not programmed again.
+  EXPECT_EQ(gateway::s_eAccesoryStatus, ACCESSORY_NOT_FOUND);
+  Found(0, peer.u16Version);
+  EXPECT_EQ(gateway::s_vpDownloadControl, nullptr);
+  const std::vector<std::string> next = Pump(&peer, 1);
+  ASSERT_EQ(next.size(), 1u);
+  EXPECT_EQ(next[0].substr(0, 13), ":03100020000D");  // the identification, 13 registers from 32
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gateway_fixture.h"
+#include "t_gateway_nav_task.h"
 #include "menu/u_menu.h"
 #include "texts/text_tables.h"
 #include "sonar/s_depthalarm.h"
@@ -338,6 +339,76 @@ TEST_F(GatewayShare, BarometerSettingCopiedWithoutEcho) {
   Deliver();
   EXPECT_TRUE(Frames().empty());
   EXPECT_EQ(gateway::s_U16DatabaseFlags, 0);
+}
+
+// A downrigger zone alarm changed on unit A is written; unit B reads it on
+// its downrigger attention bit, stores it and does not write it back.
+TEST_F(GatewayShare, DownriggerZoneAlarmCopiedWithoutEcho) {
+  GatewayPeer peer;
+  Watch("SDDA");
+  SetFloat("SDDA", 3.5f);
+  Deliver();
+  EXPECT_NE(gateway::s_arDownRiggerAttn & DL_SEND_ZONE_ALARM, 0);
+  TickAt(4);
+  std::vector<std::string> heard = Pump(&peer);
+  ASSERT_FALSE(heard.empty());
+  EXPECT_EQ(heard[0].substr(0, 13), ":031002CF0002");
+  EXPECT_EQ(RegFloat(peer.store[0], 719), 3.5f);
+  EXPECT_EQ(gateway::s_arDownRiggerAttn & DL_SEND_ZONE_ALARM, 0);
+
+  BecomeOtherUnit();
+  Watch("SDDA");
+  EXPECT_EQ(peer.attn[1][69], 0x0200);
+  T_GATEWAY_vRequestSecondaryAttn(0);
+  heard = Pump(&peer, 50, 1);
+  TickAt(2);  // the read waits for the cycle
+  for (const std::string &h : Pump(&peer, 50, 1)) heard.push_back(h);
+  EXPECT_NE(std::find_if(heard.begin(), heard.end(), [](const std::string &h) { return h.rfind(":030302CF0002", 0) == 0; }),
+            heard.end());
+  EXPECT_EQ(Float("SDDA"), 3.5f);
+  EXPECT_EQ(peer.attn[1][69], 0);
+  Deliver();
+  EXPECT_EQ(gateway::s_arDownRiggerAttn & DL_SEND_ZONE_ALARM, 0);
+  EXPECT_TRUE(Frames().empty());
+  EXPECT_EQ(gateway::s_U16DatabaseFlags, 0);
+}
+
+// Opening a menu blocks the other unit's menus and closing the last one
+// frees them, only while the other unit is fully connected and this unit
+// takes part in the navigation link.
+TEST_F(GatewayShare, OpenMenuBlocksTheOtherUnitsMenus) {
+  struct Case {
+    const char *name;
+    NAVLINK_CONNECTION_MODE mode;
+    U32 before, after;
+    std::vector<U16> commands;  // sent to the navigation link
+  } cases[] = {
+      {"a menu opened", NAVLINK_CONNECT_FULL, 0, 5, {NDC_BLOCK_REMOTE_MENUS}},
+      {"another menu", NAVLINK_CONNECT_FULL, 5, 9, {}},
+      {"the same menu again", NAVLINK_CONNECT_FULL, 9, 9, {}},
+      {"every menu closed", NAVLINK_CONNECT_FULL, 9, 0, {NDC_UNBLOCK_REMOTE_MENUS}},
+      {"receiving only", NAVLINK_CONNECT_RECEIVE, 0, 5, {}},
+  };
+  gateway_nav::s_bIsParticipating = TRUE;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    gateway::s_tRemoteConnection = c.mode;
+    gateway::s_eCurrentMenu = c.before;
+    Watch("CMNU");
+    H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), c.after, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    Deliver();
+    std::vector<U16> sent;
+    while (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) {
+      auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+      const U8 *d = static_cast<const U8 *>(g->gwdata);
+      if (g->datatype == GW_ND_NavData_Command) sent.push_back(static_cast<U16>(d[0] | (d[1] << 8)));
+      H_MEMORY_vFree(g->gwdata);
+      H_MEMORY_vFree(p);
+    }
+    EXPECT_EQ(sent, c.commands);
+    EXPECT_EQ(gateway::s_eCurrentMenu, c.after);
+  }
+  gateway_nav::s_bIsParticipating = FALSE;
 }
 
 // One barometer attention bit is served per read, in the set order.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "LSVC/l_queue.h"
 #include "t_acc_comm_private.h"
@@ -142,16 +143,29 @@ std::string DownloadReceiver::Check(const std::vector<U8> &req) {
   return "";
 }
 
-std::string AccessorySim::AnswerText(const std::string &written) {
+namespace {
+// Every whole frame of written from at on, answered by answer (binary
+// request to binary reply, empty for none); each text heard is kept.
+std::string sAnswerFrames(const std::string &written, size_t &at, std::vector<std::string> &heard,
+                          const std::function<std::vector<U8>(const std::vector<U8> &)> &answer) {
   std::string out;
-  for (size_t end; (end = written.find("\r\n", textAt_)) != std::string::npos; textAt_ = end + 2) {
-    const std::string text = written.substr(textAt_, end - textAt_);
+  for (size_t end; (end = written.find("\r\n", at)) != std::string::npos; at = end + 2) {
+    const std::string text = written.substr(at, end - at);
     heard.push_back(text);
     if (text.size() < 3 || text[0] != ':') continue;
-    const std::vector<U8> reply = Answer(Unhex(text.substr(1, text.size() - 3)));
-    if (!reply.empty()) out += Frame(reply);
+    const std::vector<U8> reply = answer(Unhex(text.substr(1, text.size() - 3)));
+    if (!reply.empty()) out += AccessorySim::Frame(reply);
   }
   return out;
+}
+}  // namespace
+
+std::string AccessorySim::AnswerText(const std::string &written) {
+  return sAnswerFrames(written, textAt_, heard, [this](const std::vector<U8> &req) { return Answer(req); });
+}
+
+std::string GatewayPeer::AnswerText(int unit, const std::string &written) {
+  return sAnswerFrames(written, textAt_[unit], heard[unit], [this, unit](const std::vector<U8> &req) { return Answer(unit, req); });
 }
 
 void AccessorySim::Install() {
@@ -318,8 +332,21 @@ U16 u16DownriggerBit(unsigned r) {
 }
 }  // namespace
 
+DownloadReceiver &GatewayPeer::ExpectFirmware(const std::vector<U8> &image, U16 u16New) {
+  u16Version = 0xFFFF;
+  u16NewVersion = u16New;
+  download.assign(1, DownloadReceiver{});
+  download[0].image = image;
+  return download[0];
+}
+
 std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
   if (req.size() < 6 || req[0] != 3) return {};
+  if (!download.empty() && req[1] == 0x10 && (Word(req, 2) == REG_PROGRAM || Word(req, 2) == REG_BLOCK)) {
+    std::vector<U8> reply = download[0].Take(req);
+    if (download[0].ended && download[0].problems.empty()) u16Version = u16NewVersion;
+    return reply;
+  }
   const int other = 1 - unit;
   const unsigned start = (req[2] << 8) | req[3];
   const unsigned count = (req[4] << 8) | req[5];

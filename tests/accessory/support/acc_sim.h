@@ -124,4 +124,17 @@ class GatewayPeer {
   std::vector<U16> attn[2];    // each unit's attention words, by register
   // The binary reply (no LRC) to unit 0 or 1's request; empty for none.
   std::vector<U8> Answer(int unit, const std::vector<U8> &request);
+  // The firmware mode: the accessory asks for firmware (version 0xFFFF)
+  // and checks each block of the download against image; once the last
+  // block is in, it reports the version it was given.
+  DownloadReceiver &ExpectFirmware(const std::vector<U8> &image, U16 u16NewVersion);
+  std::vector<DownloadReceiver> download;  // one receiver in the firmware mode
+  U16 u16NewVersion = 0;
+  // Every whole frame of unit 0 or 1's output text given so far (from where
+  // the last call for that unit stopped) answered: for units on real lines.
+  std::string AnswerText(int unit, const std::string &written);
+  std::vector<std::string> heard[2];  // each unit's request texts
+
+ private:
+  size_t textAt_[2] = {0, 0};
 };

@@ -17,6 +17,7 @@
 #include "acc_sim.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
+#include "gateway_link_setup.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
@@ -33,14 +34,7 @@ inline U32 u32FakeNow() { return g_u32NowMs; }
 class Gateway : public ::testing::Test {
  protected:
   void SetUp() override {
-    H_DATABASE_vInit();
-    H_DATABASE_bUpdateEverythingU32(FCID("TACC"), M_ACC_COMM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
-    gateway::vResetState();
-    T_GATEWAY_vInit();
-    gateway::s_pfSleepMs = vFakeSleep;
-    gateway::s_pfNowMs = u32FakeNow;
-    gateway::s_bRunSystemFlag = TRUE;
-    gateway::s_mboxAccTsk = M_ACC_COMM;
+    gatewaysim::vStartLinkTask(vFakeSleep, u32FakeNow);
     g_u32NowMs = 1000;
     g_u32Slept = 0;
     Drain();
@@ -82,15 +76,7 @@ class Gateway : public ::testing::Test {
   }
   // The reply bytes (none: a time-out) into the request's buffer, as the
   // bus task returns it.
-  static void Fill(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) {
-    if (bytes.empty() || bytes.size() + 1 > m->u32RxCount) {
-      m->error = ERROR_TIMEOUT;
-    } else {
-      std::memcpy(m->pu8Receive, bytes.data(), bytes.size());
-      m->pu8Receive[bytes.size()] = static_cast<U8>(U_ACCESSORY_u32CalculateLRC(bytes.data(), bytes.size()));
-      m->error = ERROR_NO_ERROR;
-    }
-  }
+  static void Fill(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) { gatewaysim::bFillReply(m, bytes); }
   // The reply bytes into the request's buffer, and the dispatch.
   static void Reply(MSG_SEND_2_ACCESSORY *m, const std::vector<U8> &bytes) {
     Fill(m, bytes);

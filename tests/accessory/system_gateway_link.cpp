@@ -1,0 +1,259 @@
+// Two whole units linked through the simulated gateway accessory (one
+// pseudo-terminal bus each, the accessory's register store relaying between
+// them), both clocks held from the start and stepped by the test, twice
+// as fast as real time. Unit A has a GPS on its first serial port, fed one
+// GGA and one RMC sentence a second of a boat making 10 knots; unit B has no
+// GPS and its source choice on automatic. B asks the link for A's external
+// GPS, publishes the position it reads and records it as its own current
+// track in "cr_track/track.2", on A's positions; B remembers that a link was
+// found.
+#include <fcntl.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CHARTLIB/nv_math.h"
+#include "acc_bus_system.h"
+#include "acc_sim.h"
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace {
+
+constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
+constexpr uint32_t kAutoSelect = 13;
+constexpr double kLat = 48.1173, kLon = 11.5167;
+constexpr int kMaxSeconds = 120;  // of GPS fed, an upper bound
+constexpr size_t kWantedPoints = 6;
+
+// One unit on a board root of its own, driven from the two-unit fixture.
+class LinkedUnit : public systemtest::AccBusUnitTest {
+ public:
+  explicit LinkedUnit(const char *name) : AccBusUnitTest(VELMAR_EXE, name, "gateway-link-shots", 100) {
+    speedup_ = 2;
+    clockControl_ = true;
+  }
+  void TestBody() override {}
+  using AccBusUnitTest::DataDir;
+  using AccBusUnitTest::DataFile;
+  using AccBusUnitTest::Log;
+  using AccBusUnitTest::SetUp;
+  using AccBusUnitTest::StepClock;
+  using AccBusUnitTest::Stored;
+  using AccBusUnitTest::TearDown;
+
+  // Its settings written, its ports made, the unit started with its clock
+  // held on the splash.
+  void Boot(const std::map<uint32_t, uint32_t> &extra) {
+    using nvrfile::slotOf;
+    std::map<uint32_t, uint32_t> slots = {{nvrfile::kNver, kLayout},
+                                          {slotOf("SLNG"), 0},
+                                          {slotOf("SMDL"), kDefaultModel},
+                                          {slotOf("SQCD"), 1}};
+    slots.insert(extra.begin(), extra.end());
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
+    StartSerialPorts();
+    line_ = OpenSerialInput("ttyS1");
+    ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
+    gps_ = OpenSerialInput("ttyS0");
+    ASSERT_GE(gps_, 0) << "velmar-pty did not make ttyS0";
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(HoldClock()) << Log();
+    bool bSplash = false;
+    for (int t = 0; t < 60000 && !bSplash; t += 100) {
+      bSplash = systemtest::IsSplash(Shot());
+      if (!bSplash) {
+        ASSERT_TRUE(StepClock(100)) << Log();
+      }
+    }
+    ASSERT_TRUE(bSplash) << Log();
+  }
+  // Past the splash into the normal run.
+  void Run() {
+    Press(KEY_ESC);
+    bool bRunning = false;
+    for (int t = 0; t < 30000 && !bRunning; t += 100) {
+      bRunning = Log().find("STARTUP: run system sent to") != std::string::npos;
+      if (!bRunning) {
+        ASSERT_TRUE(StepClock(100)) << Log();
+      }
+    }
+    ASSERT_TRUE(bRunning) << Log();
+  }
+  // Answers, as the link's unit k, what this unit wrote on its bus so far.
+  void Serve(GatewayPeer &peer, int k) {
+    if (out_ < 0) out_ = open((root_ + "/tmp/serial/ttyS1.out").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (out_ < 0) return;
+    char buf[4096];
+    for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) written_.append(buf, static_cast<size_t>(n));
+    const std::string reply = peer.AnswerText(k, written_);
+    if (!reply.empty() && write(line_, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return;
+  }
+  void FeedGps(const std::string &text) {
+    ASSERT_EQ(write(gps_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // Ended by SIGTERM through the unit's exit path; its exit status.
+  int Stop() {
+    // The shut-down waits on the unit's clock: it runs freely from here.
+    EXPECT_TRUE(RunClock()) << Log();
+    kill(pid_, SIGTERM);
+    const int status = WaitExit();
+    for (int *fd : {&line_, &out_, &gps_})
+      if (*fd >= 0) close(*fd), *fd = -1;
+    return status;
+  }
+
+ private:
+  int gps_ = -1;
+};
+
+// The points of a current-track ring file (a start point, then steps;
+// marker steps skipped), in Mercator metres.
+std::vector<POINT> TrackPoints(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<unsigned char> b((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::vector<POINT> out;
+  if (b.size() < 10) return out;
+  const auto word = [&](size_t i) { return static_cast<int16_t>(b[i] | (b[i + 1] << 8)); };
+  const auto half = [&](size_t i) { return static_cast<uint32_t>(static_cast<uint16_t>(word(i))); };
+  POINT pt{static_cast<S32>(half(0) | (half(2) << 16)), static_cast<S32>(half(4) | (half(6) << 16))};
+  out.push_back(pt);
+  for (size_t i = 10; i + 6 <= b.size(); i += 6) {
+    const int16_t dx = word(i), dy = word(i + 2);
+    if ((dx == 0x7FFF && dy == 0x7FFF) || (dx == -0x8000 && dy == -0x8000)) continue;
+    pt.x += dx;
+    pt.y += dy;
+    out.push_back(pt);
+  }
+  return out;
+}
+
+class GatewayLinkSystem : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a_.SetUp();
+    b_.SetUp();
+  }
+  void TearDown() override {
+    serving_ = false;
+    if (server_.joinable()) server_.join();
+    a_.TearDown();
+    b_.TearDown();
+  }
+  // The link answered on a thread of its own, so that a screenshot or a
+  // key never keeps a reply from either unit.
+  void StartServing() {
+    serving_ = true;
+    server_ = std::thread([this] {
+      while (serving_) {
+        {
+          std::lock_guard<std::mutex> hold(mutex_);
+          a_.Serve(peer_, 0);
+          b_.Serve(peer_, 1);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  U16 Reg(int unit, unsigned r) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return peer_.store[unit][r];
+  }
+  // The GGA and RMC sentences of the log's seconds [0, n), one text a second.
+  std::vector<std::string> GpsSeconds(int n) {
+    const std::string cmd = std::string(std::getenv("VELMAR_BUILD_DIR")) + "/velmar-nmealog --burst --lat " +
+                            std::to_string(kLat) + " --lon " + std::to_string(kLon) +
+                            " --course 45 --seconds " + std::to_string(n);
+    std::vector<std::string> out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return out;
+    char line[256];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      const std::string s = line;
+      if (s.rfind("$GPGGA", 0) == 0) out.push_back(s);
+      if (s.rfind("$GPRMC", 0) == 0 && !out.empty()) out.back() += s;
+    }
+    pclose(p);
+    return out;
+  }
+  // The position of a second's GGA sentence in Mercator metres.
+  static bool Mercator(const std::string &s, POINT *pPt) {
+    int latD = 0, lonD = 0;
+    double latM = 0, lonM = 0;
+    char ns = 0, ew = 0;
+    if (std::sscanf(s.c_str(), "$GPGGA,%*[^,],%2d%lf,%c,%3d%lf,%c", &latD, &latM, &ns, &lonD, &lonM, &ew) != 6)
+      return false;
+    POSITION pos{(latD + latM / 60.0) * (ns == 'S' ? -1 : 1), (lonD + lonM / 60.0) * (ew == 'W' ? -1 : 1)};
+    return nv_DegrToMeter(&pos, pPt) == 0x80000000u;
+  }
+
+  LinkedUnit a_{"gwlink-a"}, b_{"gwlink-b"};
+  GatewayPeer peer_;
+  std::mutex mutex_;
+  std::atomic<bool> serving_{false};
+  std::thread server_;
+};
+
+}  // namespace
+
+TEST_F(GatewayLinkSystem, TheUnitWithoutGpsRecordsTheOtherUnitsPositionsAsItsTrack) {
+  using nvrfile::slotOf;
+  const std::vector<std::string> seconds = GpsSeconds(kMaxSeconds);
+  ASSERT_EQ(seconds.size(), static_cast<size_t>(kMaxSeconds));
+  std::vector<POINT> fed;
+
+  ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
+  ASSERT_NO_FATAL_FAILURE(b_.Boot({{slotOf("SGPP"), kAutoSelect}}));
+  StartServing();
+  ASSERT_NO_FATAL_FAILURE(a_.Run());
+  ASSERT_NO_FATAL_FAILURE(b_.Run());
+
+  // A second of GPS into A, then a second of each unit's time in steps.
+  const std::string track = b_.DataFile("cr_track/track.2");
+  int n = 0;
+  for (; n < kMaxSeconds && TrackPoints(track).size() < kWantedPoints; ++n) {
+    ASSERT_NO_FATAL_FAILURE(a_.FeedGps(seconds[static_cast<size_t>(n)]));
+    POINT pt{};
+    if (Mercator(seconds[static_cast<size_t>(n)], &pt)) fed.push_back(pt);
+    for (int k = 0; k < 10; ++k) {
+      ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
+      ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
+    }
+  }
+  // A announces its external GPS; B, choosing automatically, asks for it.
+  EXPECT_NE(Reg(0, 65) & 0x0020, 0) << "A's host status " << Reg(0, 65);
+  EXPECT_NE(Reg(1, 66) & 0x0002, 0) << "B's data request " << Reg(1, 66);
+
+  // B publishes the position as the other unit's external GPS ('CGPS' 8).
+  EXPECT_NE(b_.Log().find("gateway: GPS from the link: source 8, request 0x0002"), std::string::npos) << b_.Log();
+
+  serving_ = false;
+  server_.join();
+  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
+  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+
+  const std::vector<POINT> recorded = TrackPoints(track);
+  ASSERT_GE(recorded.size(), kWantedPoints) << "after " << n << " s of GPS; B's log:\n" << b_.Log();
+  // Mercator metres to true metres at this latitude.
+  const double secant = 1.0 / std::cos(kLat * M_PI / 180.0);
+  for (size_t i = 0; i < recorded.size(); ++i) {
+    double nearest = 1e9;
+    for (const POINT &p : fed) nearest = std::min(nearest, std::hypot(p.x - recorded[i].x, p.y - recorded[i].y) / secant);
+    EXPECT_LE(nearest, 2.0) << "point " << i << " (" << recorded[i].x << ", " << recorded[i].y << ")";
+  }
+  uint32_t linked = 0;
+  EXPECT_TRUE(b_.Stored(slotOf("SNLF"), &linked)) << b_.Log();
+  EXPECT_EQ(linked, 1u);
+}
