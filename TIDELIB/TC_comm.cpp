@@ -316,10 +316,16 @@ U64 divide(U64 n, const reciprocal &inv) { return static_cast<U64>((static_cast<
 
 }  // namespace
 
-fixed compute_angle(S32 constituentNumber, fixed phase, U32 t) {
+namespace {
+
+[[gnu::always_inline]] inline fixed angle_of(S32 constituentNumber, fixed phase, U32 t) {
   const U32 number = static_cast<U32>(constituentNumber) < TC_CONSTITUENTS ? static_cast<U32>(constituentNumber) : 65;
   return fixed_add(row_fraction(number, t), phase);
 }
+
+}  // namespace
+
+fixed compute_angle(S32 constituentNumber, fixed phase, U32 t) { return angle_of(constituentNumber, phase, t); }
 
 namespace {
 
@@ -328,7 +334,7 @@ template <fixed (*Trig)(fixed)>
 fixed sum_terms(const harmonic_station *station, const tide_term *terms, U32 t) {
   fixed sum = 0;
   for (S32 k = 0; k < station->count; ++k) {
-    const fixed angle = compute_angle(station->components[k].index, terms[k].phase, t);
+    const fixed angle = angle_of(station->components[k].index, terms[k].phase, t);
     sum = fixed_add(sum, fixed_multiply(Trig(angle), terms[k].amplitude));
   }
   return sum;
@@ -346,6 +352,18 @@ fixed sum_components(const harmonic_station *station, const tide_term *terms, U3
 
 fixed compute_primary_derivative(const harmonic_station *station, const tide_term *terms, U32 t) {
   return sum_terms<fixed_positive_sin>(station, terms, t);
+}
+
+void sum_variable_and_derivative(const harmonic_station *station, const tide_term *cosTerms,
+                                 const tide_term *sinTerms, U32 t, fixed *cosSum, fixed *sinSum) {
+  fixed c = 0, d = 0;
+  for (S32 k = 0; k < station->count; ++k) {
+    const fixed angle = angle_of(station->components[k].index, cosTerms[k].phase, t);
+    c = fixed_add(c, fixed_multiply(fixed_positive_cos(angle), cosTerms[k].amplitude));
+    d = fixed_add(d, fixed_multiply(fixed_positive_sin(angle), sinTerms[k].amplitude));
+  }
+  *cosSum = c;
+  *sinSum = d;
 }
 
 S32 min_period_index(S32 a, S32 b) {

@@ -65,6 +65,11 @@ void set_tide_data(const harmonic_station *station, const fixed *data, tide_term
 fixed sum_variable_components(const harmonic_station *station, const tide_term *terms, U32 t);
 fixed sum_components(const harmonic_station *station, const tide_term *terms, U32 t);
 fixed compute_primary_derivative(const harmonic_station *station, const tide_term *terms, U32 t);
+// Both sums of one moment from one angle per component: sum_variable_components
+// of cosTerms and compute_primary_derivative of sinTerms. The two term sets must
+// have the same phases (set up at the same moment; only amplitudes differ).
+void sum_variable_and_derivative(const harmonic_station *station, const tide_term *cosTerms,
+                                 const tide_term *sinTerms, U32 t, fixed *cosSum, fixed *sinSum);
 fixed compute_angle(S32 constituentNumber, fixed phase, U32 t);
 fixed period_fraction(U32 t, U32 scaledPeriod, S32 shift);
 void compute_component_ratios(const harmonic_station *station, S32 reference, fixed *ratios);

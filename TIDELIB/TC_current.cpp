@@ -50,6 +50,37 @@ fixed derivative_at(current_engine *c, U32 t) {
   return evaluate_tide_derivative(&c->e, t);
 }
 
+// The current's speed from the sum of its components about the datum.
+fixed current_of_variable_sum(const primary_current *current, fixed s) {
+  const harmonic_station *station = &current->station;
+  if (current->hydraulic == FALSE) return fixed_add(int_to_fixed(station->datum), s);
+  // Hydraulic stations store the square root's rule: speed = 10 (10 sqrt|S| + datum).
+  fixed root = fixed_square_root(s < 0 ? fixed_minus(s) : s);
+  if (s < 0) root = fixed_minus(root);
+  return fixed_multiply_int(fixed_add(fixed_multiply_int(root, 10), int_to_fixed(station->datum)), 10);
+}
+
+bool due(const current_engine *c, U32 t) { return c->e.last_setup == NEVER || t - c->e.last_setup > TC_REFRESH; }
+
+// The speed and the slope engines both at t, as speed_at and derivative_at
+// give them. Where both are due a refresh at t, the node data are computed
+// once and the slope's terms are the speed's with the ratios applied (what
+// setup_derivative computes), and one angle per component serves both sums.
+void speed_and_derivative_at(current_engine *speed, current_engine *slope, U32 t, fixed *pSpeed, fixed *pSlope) {
+  if (!due(speed, t) || !due(slope, t) || slope->e.ratios == nullptr) {
+    *pSpeed = speed_at(speed, t);
+    *pSlope = derivative_at(slope, t);
+    return;
+  }
+  compute_local_tide_data(&speed->e, t);
+  for (S32 k = 0; k < speed->e.station->count; ++k)
+    slope->e.terms[k] = {fixed_multiply(speed->e.terms[k].amplitude, slope->e.ratios[k]), speed->e.terms[k].phase};
+  slope->e.last_setup = t;
+  fixed sum = 0;
+  sum_variable_and_derivative(speed->e.station, speed->e.terms, slope->e.terms, t, &sum, pSlope);
+  *pSpeed = current_of_variable_sum(speed->current, sum);
+}
+
 U32 to_engine(U32 local, S32 shift) { return local - static_cast<U32>(shift) - TC_EPOCH_2000; }
 U32 to_local(U32 engine, S32 shift) { return engine + static_cast<U32>(shift) + TC_EPOCH_2000; }
 
@@ -83,13 +114,7 @@ void current_series(U32 start, U32 step, S32 count, CURRENT *records, const SINT
 }  // namespace
 
 fixed sum_current_components(const primary_current *current, const tide_term *terms, U32 t) {
-  const harmonic_station *station = &current->station;
-  if (current->hydraulic == FALSE) return sum_components(station, terms, t);
-  // Hydraulic stations store the square root's rule: speed = 10 (10 sqrt|S| + datum).
-  const fixed s = sum_variable_components(station, terms, t);
-  fixed root = fixed_square_root(s < 0 ? fixed_minus(s) : s);
-  if (s < 0) root = fixed_minus(root);
-  return fixed_multiply_int(fixed_add(fixed_multiply_int(root, 10), int_to_fixed(station->datum)), 10);
+  return current_of_variable_sum(current, sum_variable_components(&current->station, terms, t));
 }
 
 S32 compute_primary_current(const primary_current *current, U32 t) {
@@ -112,21 +137,23 @@ void next_primary_current(tide_event *out, const primary_current *current, U32 t
   const U32 giveUp = t + TC_CURRENT_SPAN, lookEnd = t + LOOK_SPAN;
   // Probe until both the speed and its slope are off zero.
   U32 h = t;
-  fixed c = speed_at(&speed, h), d = derivative_at(&slope, h);
+  fixed c = 0, d = 0;
+  speed_and_derivative_at(&speed, &slope, h, &c, &d);
   while (c == 0 || d == 0) {
     h += PROBE_STEP;
     if (h >= giveUp) {
       *out = {TC_NO_CURRENT, h};
       return;
     }
-    c = speed_at(&speed, h);
-    d = derivative_at(&slope, h);
+    speed_and_derivative_at(&speed, &slope, h, &c, &d);
   }
   U32 s = h;
   fixed cs = c, ds = d;
   bool speedTurned = false, slopeTurned = false;
   while ((s = h + TC_CURRENT_STEP) < lookEnd) {
-    cs = speed_at(&speed, s);
+    // The slope is computed with the speed (it shares the angles); it is
+    // only looked at when the speed keeps its sign.
+    speed_and_derivative_at(&speed, &slope, s, &cs, &ds);
     if (cs == 0) {
       *out = {c > 0 ? TC_SLACK_BEFORE_EBB : TC_SLACK_BEFORE_FLOOD, s};
       return;
@@ -135,7 +162,6 @@ void next_primary_current(tide_event *out, const primary_current *current, U32 t
       speedTurned = true;
       break;
     }
-    ds = derivative_at(&slope, s);
     if (ds == 0) {
       *out = {d > 0 ? TC_MAX_EBB : TC_MAX_FLOOD, s};
       return;

@@ -358,7 +358,11 @@ void vRenderInto(CHART_IMAGE *pImage, CHART_VIEW_INFO *pNVI, const POINT &ptMapO
                  BOOLEAN bChartView, const char *pcPath, U8 u8Alpha, U8 u8Pane) {
   const BOOLEAN bLake = U_CHART_GENERIC_bIsChartCardOpen();
   S64 ppm = s64PixelsPerMMMOfMap(pImage->MapContext);
-  if (bLake) ppm = static_cast<S64>(static_cast<double>(ppm) * U_CHART_GENERIC_fScaleAdjustment());
+  if (bLake) {
+    // The lake chart draws at its own nearest scale: the image takes that scale.
+    pNVI->nPixelsPerMMM = static_cast<S32>(std::clamp<S64>(ppm, 0, INT32_MAX));
+    ppm = static_cast<S64>(static_cast<double>(ppm) * U_CHART_GENERIC_fScaleAdjustment(pNVI));
+  }
   pNVI->nPixelsPerMMM = static_cast<S32>(std::clamp<S64>(ppm, 0, INT32_MAX));
   s_bDetailedRenderingInProgress = TRUE;
   if (!bLake) ch2_PixelToMeter(&pImage->MapContext, &pImage->MapContext.sMapView.sPointMiddle, &pNVI->ptOffsetCenterMM);

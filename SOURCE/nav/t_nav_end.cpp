@@ -74,16 +74,16 @@ void vSwapNavigationItems(U32 k, bool bAutopilot) {
   }
 }
 
-// Deletes the route's temporary waypoints, except those the route about to be
-// travelled uses; what pointed at a deleted one forgets it.
-void vDeleteTemporaryPoints(void) {
+// Deletes the route's temporary waypoints, except those pKeep (the route about
+// to be travelled, or null) uses; what pointed at a deleted one forgets it.
+void vDeleteTemporaryPoints(const ROUTE *pKeep) {
   const U32 u32Cursor = u32ItemOrNone(FCID("ICWP"));
   const U32 u32Target = u32ItemOrNone(FCID("ITWP"));
   const U32 u32Grid = u32ItemOrNone(FCID("IGWP"));
-  const auto bInNext = [](U16 id) {
-    if (s_pTravelNext == nullptr) return false;
-    const U16 *pFirst = s_pTravelNext->anWaypoint;
-    const U16 *pEnd = pFirst + std::min<U32>(s_pTravelNext->nCount, NAV_ROUTE_POINTS);
+  const auto bInNext = [pKeep](U16 id) {
+    if (pKeep == nullptr) return false;
+    const U16 *pFirst = pKeep->anWaypoint;
+    const U16 *pEnd = pFirst + std::min<U32>(pKeep->nCount, NAV_ROUTE_POINTS);
     return std::find(pFirst, pEnd, id) != pEnd;
   };
   for (U32 i = 0; i < u32Count(); ++i) {
@@ -111,7 +111,9 @@ void vPromptRule(BOOLEAN bConfirm, NAV_COMPLETE_FUNCTION *pComplete) {
 
 // ---- The end ------------------------------------------------------------------------------------
 
-void T_NAV_vEndNavigationNow(void) {
+void T_NAV_vEndNavigationNow(void) { navtask::vEndNavigationKeeping(nullptr); }
+
+void navtask::vEndNavigationKeeping(const ROUTE *pKeep) {
   T_NAV_CONF_vRemoveAllMatching(&NAV_Save_Current_Route);
   const bool bAutopilot = bIsTrue(FCID("IPNE"));
   U32 k = 0;
@@ -125,7 +127,7 @@ void T_NAV_vEndNavigationNow(void) {
   if (k != 0 || bAutopilot) {
     vSwapNavigationItems(k, bAutopilot);
     L_MUTEX_HOLD hold(RES_NAV_DATA);
-    vDeleteTemporaryPoints();
+    vDeleteTemporaryPoints(pKeep);
     s_CurrentRoute.nCount = 0;
     s_nRoutePointUsed = 0;
     s_nRoutePointTarget = 1;

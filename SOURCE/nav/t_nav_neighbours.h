@@ -31,9 +31,10 @@ void T_NAV_GROUP_vSelectedWakelineInfo(U32 u32Track, U32 u32Mode);
 BOOLEAN T_NAV_GROUP_bVerifyAndEditSpecifiedWaypoint_Setup(U16 u16Waypoint);
 void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
 // The chart (its declutter and custom layer set are the chart layers', in
-// chart/t_chart_layer.h): whether a card device's folder mask holds a folder
-// kind.
-BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row);
+// chart/t_chart_layer.h): whether a folder kind is among the first u32Count
+// own-depth-chart folders of a card device (the count T_CHART_vGetDepthloomMask
+// gives).
+BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Count, U32 u32Device, U32 u32Row);
 // The waypoint edit dialog without the share field.
 void T_NAV_EDIT_vResetWyptStateTable(void);
 // The autopilot deletes its copy of the waypoint.

@@ -1,17 +1,11 @@
 // The neighbours' answers that the cursor, the navigation keys, the marks and
 // the chart card menus need before their owners offer them, each as the idle
 // neighbour would answer: the information page takes no key, no weather
-// pane nor its navigation picture; a card
-// device's folder mask holds bit n for the folder of row n (the two satellite views are never folders);
-// the autopilot keeps no copy.
+// pane nor its navigation picture; the autopilot keeps no copy.
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "sema_id.h"
 #include "t_nav_neighbours.h"
-
-namespace {
-constexpr U32 ROW_SATELLITE_LAND = 37, ROW_SATELLITE_CONTOUR = 38, FOLDER_ROWS = 32;
-}  // namespace
 
 BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE* /*pMsg*/) { return FALSE; }
 
@@ -23,9 +17,4 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
 void T_NAV_WEATHER_vHandleXMWeatherInfo(void) { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
 void T_NAV_WEATHER_vRenderWeatherNavOverlay(NAV_VIEW_INFO* /*pNVI*/) {}
 
-BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row) {
-  if (u32Device > 1 || u32Row >= FOLDER_ROWS || u32Row == ROW_SATELLITE_LAND || u32Row == ROW_SATELLITE_CONTOUR)
-    return FALSE;
-  return (u32Mask >> u32Row) & 1u ? TRUE : FALSE;
-}
 void T_NAV_EDIT_vResetWyptStateTable(void) {}

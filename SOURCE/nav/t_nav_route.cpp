@@ -29,7 +29,6 @@ ROUTE *s_pCurrentRoute = nullptr;
 BOOLEAN s_bCurrentRouteIsInReverse = FALSE;
 U16 s_s16UnifiedRouteSave = NAV_NO_ITEM;
 BOOLEAN s_bUnifiedTempRoute = FALSE;
-const ROUTE *s_pTravelNext = nullptr;
 WAYPOINT s_RouteStartWaypoint{};
 S16 s_s16RouteStartWPIndex = -1;
 S32 s_s32MiddleWPIndex = -1;
@@ -178,10 +177,11 @@ void vNoteWithRoute(MENU_TEXT_TABLE pText, const ROUTE *pRoute) {
 }
 
 // A travel start: the current navigation ends without a completion function
-// (keeping the from-point and reversal state) and the auto-zoom restarts.
-void vEndForTravel(void) {
+// (keeping the from-point and reversal state, and the temporary points of
+// pNext, the route about to be travelled) and the auto-zoom restarts.
+void vEndForTravel(const ROUTE *pNext) {
   s_pEndNavigationComplete = nullptr;
-  T_NAV_vEndNavigationNow();
+  vEndNavigationKeeping(pNext);
   vRestartAutoZoomTimer();
 }
 
@@ -346,9 +346,7 @@ BOOLEAN T_NAV_bWaypointToCurrentRoute(U32 nIndex) {
 void T_NAV_vTravelRoute(ROUTE *pRoute, U16 u16RouteNdx, U16 u16StartNdx, BOOLEAN bReverse, POINT *ptStart) {
   if (pRoute == nullptr) return;
   const ROUTE given = *pRoute;  // pRoute may be the current route itself
-  s_pTravelNext = &given;
-  vEndForTravel();
-  s_pTravelNext = nullptr;
+  vEndForTravel(&given);
   vTakeRecord(&given, bReverse);
   if (u16RouteNdx == NAV_NO_ITEM) {
     s_pCurrentRoute = nullptr;
@@ -387,9 +385,7 @@ void T_NAV_vTravelRoute(ROUTE *pRoute, U16 u16RouteNdx, U16 u16StartNdx, BOOLEAN
 }
 
 BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse) {
-  s_pTravelNext = pRoute;
-  vEndForTravel();
-  s_pTravelNext = nullptr;
+  vEndForTravel(pRoute);
   vRemoveReverseItem();
   if (s_bShortenedRoute && !s_bInitialTravelBackwards) {
     ++u32StartAt;
@@ -449,7 +445,7 @@ BOOLEAN T_NAV_vTravelMemoryRoute(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse
 }
 
 void T_NAV_vTravelSavedRoute(U32 nIndex, U32 u32StartAt, BOOLEAN bReverse) {
-  vEndForTravel();
+  vEndForTravel(nullptr);
   vRemoveReverseItem();
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   ROUTE *pRoute = nIndex < NAV_ROUTE_SLOTS ? T_NAV_pGetRoute(static_cast<U16>(nIndex)) : nullptr;

@@ -18,9 +18,10 @@ extern ROUTE *s_pCurrentRoute;  // the saved or given route travelled; null for 
 extern BOOLEAN s_bCurrentRouteIsInReverse;
 extern U16 s_s16UnifiedRouteSave;  // the autopilot's saved route; 0xFFFF none
 extern BOOLEAN s_bUnifiedTempRoute;
-// The route about to be travelled while the one before ends; its temporary
-// points outlive that end (a route announced again reuses them). Null otherwise.
-extern const ROUTE *s_pTravelNext;
+// Ends the current navigation as T_NAV_vEndNavigationNow does, except that the
+// temporary points pKeep uses (the route about to be travelled; a route
+// announced again reuses them) outlive the end. pKeep may be null.
+void vEndNavigationKeeping(const ROUTE *pKeep);
 extern WAYPOINT s_RouteStartWaypoint;
 extern S16 s_s16RouteStartWPIndex;  // -1 none
 extern S32 s_s32MiddleWPIndex;      // -1 none

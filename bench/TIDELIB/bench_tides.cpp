@@ -2,11 +2,12 @@
 // station in the library's fixed point, beside the same in double precision
 // with one cos call per constituent and point; one harmonic sum beside 37
 // cos calls; the same station's sums as a reversing current's graph and
-// events; and 1,000 sunrise searches beside the closed-form sunrise equation
-// for the same days.
+// events; and 1,000 sunrise searches beside PyEphem's searches and the
+// closed-form sunrise equation for the same days.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdio>
 #include <vector>
 
 #include "TC_current.h"
@@ -254,6 +255,35 @@ void BM_SunriseEquation(benchmark::State &state) {
   }
 }
 BENCHMARK(BM_SunriseEquation)->Unit(benchmark::kMillisecond);
+
+// The same thousand days' sunrises and sunsets searched by PyEphem (Debian's
+// python3-ephem), timed by the interpreter itself round its loop only, so
+// that its start-up is not counted.
+void BM_SunriseSearchesEphem(benchmark::State &state) {
+  static const char kScript[] =
+      "/usr/bin/python3 -c '"
+      "import ephem, time\n"
+      "o = ephem.Observer(); o.lat = \"47.6026\"; o.lon = \"-122.3393\"; sun = ephem.Sun()\n"
+      "t = time.perf_counter()\n"
+      "for k in range(1000):\n"
+      "    o.date = ephem.Date(\"2026/1/1 07:00\") + k\n"
+      "    o.next_rising(sun); o.next_setting(sun)\n"
+      "print(time.perf_counter() - t)' 2>/dev/null";
+  for (auto _ : state) {
+    FILE *p = popen(kScript, "r");
+    double seconds = -1;
+    if (p != nullptr) {
+      if (std::fscanf(p, "%lf", &seconds) != 1) seconds = -1;
+      pclose(p);
+    }
+    if (seconds < 0) {
+      state.SkipWithError("python3-ephem is not installed");
+      break;
+    }
+    state.SetIterationTime(seconds);
+  }
+}
+BENCHMARK(BM_SunriseSearchesEphem)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 }  // namespace
 

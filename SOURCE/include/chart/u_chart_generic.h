@@ -16,6 +16,15 @@ typedef enum : U32 {
   MAX_DEPTHLOOM_DIR = 63,
 } DEPTHLOOM_PATH_TYPE;
 
+// What the open instance is ('IPCS'): none or a lake-chart data set; the
+// other two are never set.
+typedef enum : U32 {
+  CSM_NORMAL = 0,
+  CSM_SHOALMAP = 1,
+  CSM_CMAP = 2,
+  CSM_TEST = 3,
+} U_CHART_GENERIC_CHART_SOURCE_MODE;
+
 BOOLEAN U_CHART_GENERIC_bHasLakeChartData(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder);
 void U_CHART_GENERIC_vChartCardOpen(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY);
 void U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY);
@@ -50,8 +59,23 @@ BOOLEAN T_CHART_bIsFTCPossible(char *pcCurrentPath);
 void *U_CHART_GENERIC_vSHMPilotInit(double dLatitude, double dLongitude, int nMaxPoints, double dSpacing,
                                     char *pcPickText, int *pnPickDepth, int *pnAzimuth, int *pnDeeper,
                                     int *pnUserPicked);
-// The scale correction of the open lake chart (1.0 without one).
-double U_CHART_GENERIC_fScaleAdjustment(void);
+// The scale correction of the open lake chart: with a view, the view's scale
+// over the library's nearest scale (remembered); without one, the remembered
+// correction; 1.0 without an open lake chart.
+double U_CHART_GENERIC_fScaleAdjustment(const struct tag_CHART_VIEW_INFO *pNVI = nullptr);
+// Whether a folder (row of the folder table) is among the first u32Count
+// folders the last scan found on the slot's card; the two satellite views
+// never are.
+BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Count, U32 u32Slot, U32 u32Folder);
+// The point-of-sale demonstration of lake charts ('IPCG'); only in that state.
+BOOLEAN U_CHART_GENERIC_bIsPOSMode(void);
+// The object texts near a position on the open lake chart, field by field
+// (a tab, line end or carriage return ends a field); one enumeration at a time.
+BOOLEAN U_CHART_GENERIC_bEnumChartInfoBegin(double dLatitude, double dLongitude);
+char *U_CHART_GENERIC_pcEnumChartInfoNext(void);
+void U_CHART_GENERIC_pcEnumChartInfoEnd(void);
+// The library's abort callback: the chart task's detailed render must stop.
+int U_CHART_GENERIC_bAbortCallBack_Shoalmap(void *pInstance, void *pUser);
 
 // The lake list of the open lake-chart data set, by record index; without an
 // open data set: 0 records, no record valid, no name or code, 0.0 degrees,

@@ -237,6 +237,12 @@ void U_MENU_vClearMenus(void) { Add({"menus cleared"}); }
 // ---- The chart, the card, the manager ------------------------------------------------------------
 
 U32 T_CHART_vGetDepthloomMask(U32 nDevice) { return nDevice < 2 ? s_world.au32FolderMasks[nDevice] : 0; }
+// The world names each device's folders as a mask, bit n for folder row n;
+// the test's chart hands that mask on where the real one hands on a count.
+BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Mask, U32 u32Device, U32 u32Row) {
+  if (u32Device > 1 || u32Row >= 32 || u32Row == 37 || u32Row == 38) return FALSE;
+  return (u32Mask >> u32Row) & 1u ? TRUE : FALSE;
+}
 BOOLEAN U_CHART_GENERIC_bIsChartCardOpen(void) { return s_world.bChartCardOpen ? TRUE : FALSE; }
 void T_CHART_vReRenderAll(void) { Add({"chart rendered"}); }
 void T_CHART_vChartDeclutterHandleZoom(void) { Add({"declutter"}); }

@@ -1,0 +1,254 @@
+// The lake-chart card glue over data sets our generator writes on the
+// board's cards: the own-depth-chart folders and the path texts that name
+// them, opening and closing the one instance ('IPCS', the zoom step), the
+// render into a chart image with its colours, the lake list's texts, and the
+// answers without an open data set.
+#include <cmath>
+#include <filesystem>
+#include <string>
+
+#include "bowl_lake.h"
+#include "chart/t_chart_orient.h"
+#include "chart/u_chart_generic.h"
+#include "chart_board.h"
+#include "graphics/g_bitmap.h"
+#include "lakechart/cl_geo.h"
+#include "lakegen.h"
+#include "nav/u_nav.h"
+
+namespace {
+
+class ChartGlue : public ChartBoard {
+ protected:
+  void TearDown() override {
+    U_CHART_GENERIC_vChartCardClose();
+    ChartBoard::TearDown();
+  }
+  // The bowl lake in a folder of the card in the slot ("" the card root).
+  void WriteLake(int slot, const std::string &folder, const std::string &lakeList = "") {
+    const std::string root = Card(slot) + "/" + folder;
+    lakegen::DataSet d = bowl::Lake();
+    if (!lakeList.empty()) d.lakeListText = lakeList;
+    ASSERT_TRUE(lakegen::Write(root, d));
+    ASSERT_TRUE(lakegen::WriteFile(root + "Shoalmap/symls2.bin", bowl::Symbols()));
+  }
+  static U32 U32Of(FOURCHARID id) {
+    U32 v = 0xFFFFFFFFu;
+    H_DATABASE_bFetchU32(id, &v, nullptr, nullptr);
+    return v;
+  }
+};
+
+TEST_F(ChartGlue, FoldersFoundOnACardAndThePathTextsThatNameThem) {
+  Insert(0);
+  WriteLake(0, "");
+  EXPECT_EQ(U_CHART_GENERIC_vScanDepthloomFolders(0), 0u) << "the base data set alone is the plain card";
+  WriteLake(0, "DM/");
+  WriteLake(0, "AER/");  // the satellite folder counts once, never as its two views
+  ASSERT_EQ(U_CHART_GENERIC_vScanDepthloomFolders(0), 3u);
+  struct Case {
+    U32 count, slot, folder;
+    BOOLEAN on;
+  } cases[] = {{3, 0, DEPTHLOOM_BASE, TRUE}, {3, 0, 2, TRUE},  {3, 0, DEPTHLOOM_SAT, TRUE},
+               {3, 0, 3, FALSE},             {2, 0, 2, FALSE}, {2, 0, DEPTHLOOM_SAT, TRUE},
+               {0, 0, 0, FALSE},             {3, 0, 37, FALSE}, {3, 0, 38, FALSE},
+               {3, 1, 2, FALSE},             {3, 2, 0, FALSE}};
+  for (const Case &c : cases)
+    EXPECT_EQ(U_CHART_GENERIC_bIsFolderOnCard(c.count, c.slot, c.folder), c.on)
+        << c.count << " " << c.slot << " " << c.folder;
+  EXPECT_EQ(U_CHART_GENERIC_vScanDepthloomFolders(1), 0u) << "no card in slot 1";
+
+  struct PathCase {
+    const char *text;
+    U32 slot, folder;
+  } paths[] = {{"0A1", 0, 3}, {"1", 1, 0}, {"0", 0, 0}, {"1T0", 1, 1}, {"020", 0, 62}, {"1S4", 1, 28}};
+  for (const PathCase &p : paths) {
+    U32 slot = 9, folder = 9;
+    U_CHART_GENERIC_vGetDeviceAndFolderPath(p.text, &slot, &folder);
+    EXPECT_EQ(slot, p.slot) << p.text;
+    EXPECT_EQ(folder, p.folder) << p.text;
+  }
+  U32 slot = 9, folder = 7;
+  U_CHART_GENERIC_vGetDeviceAndFolderPath("0ZZ", &slot, &folder);
+  EXPECT_EQ(folder, 7u) << "a path id of no row leaves the folder";
+  char id[8] = "x";
+  U_CHART_GENERIC_vGetFolderPathID(2, id);
+  EXPECT_STREQ(id, "A0");
+  U_CHART_GENERIC_vGetFolderPathID(62, id);
+  EXPECT_STREQ(id, "20");
+}
+
+TEST_F(ChartGlue, OpeningStepsTheZoomInAndClosingWritesNoInstance) {
+  Insert(0);
+  WriteLake(0, "");
+  WriteLake(0, "DM1/");
+  H_DATABASE_bUpdateValueU32(FCID("SNCS"), 8, P_NORMAL);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, 200, 100);
+  EXPECT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(U32Of(FCID("IPCS")), 1u);
+  EXPECT_EQ(U32Of(FCID("SNCS")), 9u);
+  char path[8] = {};
+  U_CHART_GENERIC_vGetCurrentPathName(path);
+  EXPECT_STREQ(path, "0");
+  EXPECT_STREQ(U_CHART_GENERIC_pcChartCardName(0), "BOWL LAKE");
+  EXPECT_STREQ(U_CHART_GENERIC_pcChartCardName(1), "");
+  EXPECT_EQ(U_CHART_GENERIC_pcChartCardName(2), nullptr);
+
+  // A second open (a larger picture, another folder) replaces the first.
+  U_CHART_GENERIC_vChartCardOpen(0, static_cast<DEPTHLOOM_PATH_TYPE>(3), 400, 300);
+  EXPECT_EQ(U32Of(FCID("SNCS")), 9u) << "9 is not stepped";
+  U_CHART_GENERIC_vGetCurrentPathName(path);
+  EXPECT_STREQ(path, "0A1");
+  U_CHART_GENERIC_vChartCardClose();
+  EXPECT_FALSE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(U32Of(FCID("IPCS")), 0u);
+
+  // A folder without a data set opens nothing.
+  U_CHART_GENERIC_vChartCardOpen(0, static_cast<DEPTHLOOM_PATH_TYPE>(6), 200, 100);
+  EXPECT_FALSE(U_CHART_GENERIC_bIsChartCardOpen());
+  EXPECT_EQ(U32Of(FCID("IPCS")), 0u);
+  EXPECT_TRUE(U_CHART_GENERIC_bHasLakeChartData(0, DEPTHLOOM_BASE));
+  EXPECT_FALSE(U_CHART_GENERIC_bHasLakeChartData(0, static_cast<DEPTHLOOM_PATH_TYPE>(6)));
+  EXPECT_FALSE(U_CHART_GENERIC_bHasLakeChartData(1, DEPTHLOOM_BASE));
+}
+
+TEST_F(ChartGlue, WithoutAnOpenDataSetEveryAnswerIsTheEmptyOne) {
+  EXPECT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 0u);
+  EXPECT_FALSE(U_CHART_GENERIC_bLakeListIsRecordValid(0));
+  EXPECT_EQ(U_CHART_GENERIC_pcLakeListGetName(0), nullptr);
+  EXPECT_EQ(U_CHART_GENERIC_fLakeListGetLatitude(0), 0.0);
+  EXPECT_EQ(U_CHART_GENERIC_pcLakeListGetHiDefCode(), nullptr);
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo1(0), "");
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo2(0), "");
+  EXPECT_EQ(U_CHART_GENERIC_fLakeListGetChartScale(0), 0.0);
+  EXPECT_EQ(U_CHART_GENERIC_fScaleAdjustment(), 1.0);
+  EXPECT_FALSE(U_CHART_GENERIC_bEnumChartInfoBegin(45.0, -93.0));
+  EXPECT_EQ(U_CHART_GENERIC_pcEnumChartInfoNext(), nullptr);
+  char pick[32] = {};
+  int depth = 0, azimuth[2] = {}, deeper[2] = {}, user[2] = {};
+  EXPECT_EQ(U_CHART_GENERIC_vSHMPilotInit(45.0, -93.0, 100, 5.0, pick, &depth, azimuth, deeper, user), nullptr);
+  BITMAP b{};
+  CHART_VIEW_INFO view{};
+  view.pBitmap = &b;
+  EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view), 0x8100u);
+}
+
+TEST_F(ChartGlue, TheLakeListsTextsAndScales) {
+  Insert(0);
+  WriteLake(0, "",
+            "Name\tCounty\tLatitude\tLongitude\tWidth\tHeight\tAcres\tType\n"
+            "Bowl Lake\tAitkin\t45.1\t-93.0\t800\t480\t158\tCT\n"
+            "Pond\tCass\t45.2\t-93.1\t1600\t1600\t0\t\n"
+            "Puddle\t\t45.3\t-93.2\t10\t10\t12\t\n"
+            "Sea\tLake\t45.4\t-93.3\t900000000\t900000000\t99\t\n");
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, 200, 100);
+  ASSERT_EQ(U_CHART_GENERIC_nLakeListGetNumberOfRecords(), 4u);
+  EXPECT_TRUE(U_CHART_GENERIC_bLakeListIsRecordValid(3));
+  EXPECT_FALSE(U_CHART_GENERIC_bLakeListIsRecordValid(4));
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetName(0), "Bowl Lake");
+  EXPECT_TRUE(U_CHART_GENERIC_bLakeListIsHiDef(0));
+  EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetHiDefCode(), "HD");
+  struct Case {
+    U32 lake;
+    const char *info1, *info2;
+    double scale;
+  } cases[] = {{0, "Aitkin County", "Hi-Def Contora, 158 Acres", 13},  // 800 x 480 m: log2(565) + 4
+               {1, "Cass", "", 14},                                    // 1,600 m square
+               {2, "", "12 Acres", 8},                                 // kept at the smallest
+               {3, "Lake County", "99 Acres", 31}};                    // and at the largest
+  for (const Case &c : cases) {
+    EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo1(c.lake), c.info1) << c.lake;
+    EXPECT_STREQ(U_CHART_GENERIC_pcLakeListGetInfo2(c.lake), c.info2) << c.lake;
+    EXPECT_EQ(U_CHART_GENERIC_fLakeListGetChartScale(c.lake), c.scale) << c.lake;
+  }
+}
+
+// A view centred on the bowl's centre at 4 ground metres a pixel.
+class ChartGlueRender : public ChartGlue {
+ protected:
+  void SetUp() override {
+    ChartGlue::SetUp();
+    Insert(0);
+    WriteLake(0, "");
+    pixels_.assign(kSide * kSide / 2, 0);
+    bitmap_.pBuffer = pixels_.data();
+    bitmap_.pixels_wide = bitmap_.pixels_high = kSide;
+    bitmap_.pixels_wide_full_screen = bitmap_.pixels_high_full_screen = kSide;
+    bitmap_.__u32PixelWidthOfBuffer = bitmap_.__u32PixelHeightOfBuffer = kSide;
+    DPOINT centre = {static_cast<double>(bowl::kCentreX), static_cast<double>(bowl::kCentreY)};
+    ConvertUTMtoLatLon(&centre, 15, 1);  // north
+    POSITION pos{centre.y, centre.x};
+    nv_DegrToMeter(&pos, &view_.ptOffsetCenterMM);
+    const double mercatorPerGround = U_NAV_u16ScalingMMPerKm(view_.ptOffsetCenterMM.y) / 1024.0;
+    view_.nPixelsPerMMM = static_cast<S32>(std::lround(1048576.0 / (4.0 * mercatorPerGround)));
+    view_.pBitmap = &bitmap_;
+  }
+  // The colour at (x, y) from the top-left corner.
+  COLOR At(int x, int y) const { return reinterpret_cast<const COLOR *>(pixels_.data())[y * kSide + x]; }
+  static constexpr int kSide = 400;
+  std::vector<U32> pixels_;
+  BITMAP bitmap_{};
+  CHART_VIEW_INFO view_{};
+};
+
+TEST_F(ChartGlueRender, TheBowlIsDrawnInItsShadesAtTheViewsScale) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  // 25 feet and deeper at the centre; land in the corners; the shore ring
+  // (800 m, 200 px at 4 m) crosses the edges' middles.
+  const COLOR deep = At(kSide / 2, kSide / 2), land = At(2, 2);
+  EXPECT_NE(deep, land);
+  EXPECT_EQ(At(kSide - 3, kSide - 3), land);
+  EXPECT_EQ(At(kSide / 2 + 10, kSide / 2 - 10), deep);
+  // Water is blue-white, land is not.
+  EXPECT_EQ(deep & 0x1F, 0x1F);
+  EXPECT_NE(land & 0x1F, 0x1F);
+  EXPECT_NE(At(kSide / 2, 50), deep) << "150 m from the shore is shallower";
+
+  // No scale is no picture; neither is a closed card.
+  view_.nPixelsPerMMM = 0;
+  EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x8100u);
+  U_CHART_GENERIC_vChartCardClose();
+  EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x8100u);
+}
+
+// The cursor page's object texts come field by field: a text's tab splits it.
+TEST_F(ChartGlueRender, ObjectTextsComeFieldByField) {
+  const std::string folder = Card(0) + "/Shoalmap/";
+  const auto tenth = [](int metres) { return static_cast<int16_t>(metres * 10000 / bowl::kCell); };
+  lakegen::Bytes cell;
+  for (const lakegen::Bytes &r : {lakegen::PointRecord(1, 5, 0, tenth(460), tenth(10), "Dock"),
+                                  lakegen::PointRecord(2, 7, 2, tenth(455), tenth(0), "")})
+    cell.insert(cell.end(), r.begin(), r.end());
+  ASSERT_TRUE(lakegen::WriteFile(folder + "mnpnts.bin", lakegen::CellIndexFile({{3, cell}}, 5)));
+  const std::string text = "Brush pile\tplaced 2019";
+  ASSERT_TRUE(lakegen::WriteFile(folder + "mntext.bin",
+                                 lakegen::CellIndexFile({{2, lakegen::Bytes(text.begin(), text.end())}}, 0)));
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  // The depth under the position comes from the rendered tiles, as on the unit.
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  DPOINT at = {bowl::kCentreX + 450.0, static_cast<double>(bowl::kCentreY)};
+  ConvertUTMtoLatLon(&at, 15, 1);
+  // A scale of 2 m a pixel: a search of 50 m.
+  POSITION pos{at.y, at.x};
+  POINT mm{};
+  nv_DegrToMeter(&pos, &mm);
+  const double mercatorPerGround = U_NAV_u16ScalingMMPerKm(mm.y) / 1024.0;
+  H_DATABASE_bUpdateValueS32(FCID("ICPM"), static_cast<S32>(std::lround(524288.0 / mercatorPerGround)), P_NORMAL);
+  std::vector<std::string> fields;
+  for (int round = 0; round < 2; ++round) {  // a second enumeration starts afresh
+    fields.clear();
+    ASSERT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(at.y, at.x));
+    for (const char *f = U_CHART_GENERIC_pcEnumChartInfoNext(); f != nullptr && fields.size() < 20;
+         f = U_CHART_GENERIC_pcEnumChartInfoNext())
+      fields.emplace_back(f);
+    U_CHART_GENERIC_pcEnumChartInfoEnd();
+  }
+  EXPECT_EQ(fields, (std::vector<std::string>{"10 to 15 feet ", "Dock", "Brush pile", "placed 2019"}));
+  EXPECT_EQ(U_CHART_GENERIC_pcEnumChartInfoNext(), nullptr) << "ended";
+}
+
+}  // namespace
