@@ -19,6 +19,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/u_krcrypt.h"
+#include "nav/t_nav.h"
 #include "navinfo/t_nav_infobox.h"
 #include "network/gsocket.h"
 #include "network/slp.h"
@@ -235,7 +236,23 @@ BOOLEAN T_KORVEL_bCheckNavAllowed(void) {
   if (bAllowed == s_link.s_bNavAllowed) return FALSE;
   s_link.s_bNavAllowed = bAllowed;
   s_vWriteU32(FCID("IPNE"), bAllowed);
-  if (s_link.s_bUnitFound) T_KORVEL_vSetConfigItem(FCID("IPNE"), bAllowed);
+  T_KORVEL_vSetupDynamicMenuItems();
+  if (!bAllowed) {
+    // A lost autopilot has no address to be told at.
+    if (s_link.s_bUnitFound) T_KORVEL_vSetConfigItem(FCID("IPNE"), 0);
+    s_vWriteU32(FCID("SNNE"), TRUE);
+    return TRUE;
+  }
+  // A registration pushes the whole configuration itself.
+  if (!s_link.s_bStartUp) T_KORVEL_vSetConfigItem(FCID("IPNE"), 1);
+  // Only the autopilot navigates from now on; a recording of the unit's own
+  // is offered for saving.
+  if (s_u32Fetch(FCID("INIP")) != 0) {
+    T_NAV_vEndNavigationNow();
+  } else if (s_link.s_bFFrecord && s_link.s_bRecordActive) {
+    T_KORVEL_vRecordConfirmation(POSTREC_JUST_CONFIRM, TRUE);
+  }
+  s_vWriteU32(FCID("SNNE"), FALSE);
   return TRUE;
 }
 
@@ -265,6 +282,7 @@ void T_KORVEL_vHandleUnitFound(BOOLEAN bFound) {
     }
   }
   s_vWriteU32(FCID("IPUF"), bFound);
+  T_KORVEL_vSetupDynamicMenuItems();
   if (bFound && s_link.s_bNavEnabled) {
     T_KORVEL_vKorvelConfigSync();
   } else {
@@ -347,6 +365,11 @@ void s_vSendWaypointDeleted(const WAYPOINT &w) {
 }
 
 void s_vRequest(KORVEL_DATA_MSG *p) {
+  // Without an autopilot the unit records by itself.
+  if (p->eKorvelCmd == KR_CMD_START_RECORD && (!s_link.s_bUnitFound || !s_link.s_bNavAllowed)) {
+    T_KORVEL_vRecord(p->u32flags);
+    return;
+  }
   if (!s_link.s_bUnitFound) {
     log_me("T_KORVEL: request %u dropped, no autopilot", static_cast<unsigned>(p->eKorvelCmd));
     return;
@@ -423,6 +446,10 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
       s_vSendCommand(p->u32ItemIndex, 0, 0);
       break;
     case KR_CMD_SEND_CMD_ONEPARAM:
+      // A route ended without saving leaves no temporary waypoint to save.
+      if (p->u32ItemIndex == KR_CMD_CLR_ROUTE_CONFIRM && (p->u32flags & 0x80000u) != 0) {
+        T_KORVEL_vForgetTempWaypoint();
+      }
       s_vSendCommand(p->u32ItemIndex, p->u32flags, 0);
       break;
     default:
@@ -457,6 +484,8 @@ void T_KORVEL_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       T_KORVEL_vSetDefaults(TRUE);
       break;
     case CMD_ID_RUN_SYSTEM:
+      // The entries of an autopilot found on an earlier day.
+      T_KORVEL_vSetupDynamicMenuItems();
       if (s_link.s_pKorvelTimer == nullptr) s_link.s_pKorvelTimer = L_TIMER_Allocate();
       if (s_link.s_pKorvelTimer != nullptr) {
         L_TIMER_Start(s_link.s_pKorvelTimer, 1000, 1000, SEMA_TIMER_KORVEL);

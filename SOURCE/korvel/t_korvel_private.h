@@ -192,6 +192,10 @@ enum : U32 {
   KR_ENTRY_CANCEL_AUTOPILOT = 1u << 9,  // "Cancel AutoPilot" with "AutoPilot Adjust"
   KR_ENTRY_RECORD = 1u << 10,           // "Record Wakeline" in the accessories menu
   KR_ENTRY_STOP_RECORD = 1u << 11,      // "Stop Recording Wakeline" in the accessories menu
+  KR_ENTRY_HOLDFIX_HERE = 1u << 12,     // "Holdfix At Cursor"
+  KR_ENTRY_MARK_HOLDFIX = 1u << 13,     // "Mark Holdfix"
+  KR_ENTRY_SETTINGS = 1u << 14,         // the settings of the "Korvel" submenu kept while navigation is allowed
+  KR_ENTRY_CONT_NAV_MODE = 1u << 15,    // "Continuous Navigation Mode" in the navigation tab
 };
 U32 T_KORVEL_u32MenuEntries(void);
 void T_KORVEL_vResetMenuEntries(void);
@@ -209,6 +213,40 @@ void T_KORVEL_vRegister_SaveHoldfix_Quickpane(BOOLEAN bRemove);
 void T_KORVEL_vRegister_AutoPilot_Quickpane(BOOLEAN bRemove, BOOLEAN bActive);
 void T_KORVEL_vRegister_FTContour_Quickpane(BOOLEAN bRemove, BOOLEAN bActive);
 void T_KORVEL_vRegister_Record_Menu(BOOLEAN bRemove, BOOLEAN bStartNotStop);
+void T_KORVEL_vRegister_HoldfixHere_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_MarkHoldfix_Quickpane(BOOLEAN bRemove);
+// Rebuilds the entries that follow the navigation permission and whether an
+// autopilot was ever found, after removing those of an activity.
+void T_KORVEL_vSetupDynamicMenuItems(void);
+
+// The menu and remote actions: each sends at once from the caller's thread and
+// signals the accepted click (the refused one when there is nothing to do).
+void T_KORVEL_vStartRecord(void);
+void T_KORVEL_vStopRecord(void);
+void T_KORVEL_vStartAutoPilot(void);
+void T_KORVEL_vCancelAutoPilot(void);
+void T_KORVEL_vStartHoldfix(void);
+void T_KORVEL_vHoldfixHere(void);
+void T_KORVEL_vMarkHoldfix(void);
+void T_KORVEL_vSaveHoldfix(void);
+void T_KORVEL_vCancelNavigation(void);
+void T_KORVEL_vBluetoothRemoteHoldfix(void);
+void T_KORVEL_vResumeNavigation(void);
+void T_KORVEL_vReverseNavigation(void);
+void T_KORVEL_vStartBackTrack(void);
+
+// The temporary waypoint taken from the autopilot: made permanent (and the
+// "Save Holdfix" entries removed), or forgotten. The end of a hold gives a
+// borrowed waypoint back its icon and status, or deletes the autopilot's
+// temporary one.
+void T_KORVEL_vSaveTempWaypoint(void);
+void T_KORVEL_vForgetTempWaypoint(void);
+void T_KORVEL_vCancelNavigationPause(void);
+// The icon (plus one) a waypoint had before Holdfix gave it its own; 0 none.
+U8 T_KORVEL_u8HoldfixIconRestore(void);
+BOOLEAN T_KORVEL_bGmsgGoToWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGoToHoldfix(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgStartHoldfix(MBOX, GMSG_INFO *, void *, void *);
 
 // Largest screenshot the unit accepts (an image of the 800 by 480 screen is
 // far smaller).
