@@ -424,6 +424,41 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
       }
       break;
     }
+    case KR_CMD_GOTO_ROUTE:
+      if (s_link.s_bRecordActive) {
+        s_link.s_u32ConfirmIndex = p->u32ItemIndex;
+        s_link.s_u32ConfirmSubIndex = p->u32SubIndex;
+        s_link.s_u32ConfirmFlags = p->u32flags;
+        T_KORVEL_vRecordConfirmation(POSTREC_TRAVEL_ROUTE, TRUE);
+      } else {
+        T_KORVEL_vFollowRouteSlot(p->u32ItemIndex, p->u32SubIndex, p->u32flags);
+      }
+      break;
+    case KR_CMD_START_FTC:
+      if (s_link.s_bRecordActive) {
+        // The contour waits for the answer to the save question; the link
+        // keeps its block until then.
+        if (s_link.s_pConfirmContour != nullptr) H_MEMORY_vFree(s_link.s_pConfirmContour);
+        s_link.s_pConfirmContour = static_cast<WAKELINE *>(p->pMsgData);
+        p->pMsgData = nullptr;
+        T_KORVEL_vRecordConfirmation(POSTREC_START_FTC, TRUE);
+      } else {
+        T_KORVEL_vStartFollowContourData(static_cast<WAKELINE *>(p->pMsgData));
+      }
+      break;
+    case KR_CMD_EXTEND_FTC:
+      T_KORVEL_vUpdateFollowContour(static_cast<WAKELINE *>(p->pMsgData), 32);
+      s_link.s_bExtendInProgress = FALSE;
+      break;
+    case KR_CMD_OFFSET_FTC:
+      T_KORVEL_vUpdateFollowContour(static_cast<WAKELINE *>(p->pMsgData), 64);
+      break;
+    case KR_CMD_GOTO_BACKTRACK:
+      T_KORVEL_vSendWakelineOfSlot(p->u32ItemIndex, GMSG_ID_KRVL_U_FOLLOW_WAKELINE, 8);
+      break;
+    case KR_CMD_DELETE_WAKELINE:
+      T_KORVEL_vSendWakeline(static_cast<const WAKELINE *>(p->pMsgData), GMSG_ID_KRVL_U_DELETE_WAKELINE, 0);
+      break;
     case KR_CMD_ERASE_TWR:
       T_KORVEL_vEraseKorvelData();
       break;

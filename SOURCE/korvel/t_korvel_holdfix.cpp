@@ -154,7 +154,10 @@ void T_KORVEL_vSaveTempWaypoint(void) {
   T_KORVEL_vRegister_SaveHoldfix_Quickpane(TRUE);
 }
 
-void T_KORVEL_vForgetTempWaypoint(void) { s_link.s_u16TempWaypt = NAV_NO_ITEM; }
+void T_KORVEL_vForgetTempWaypoint(void) {
+  s_link.s_u16TempWaypt = NAV_NO_ITEM;
+  s_u8HoldfixStatusRestore = 0;
+}
 
 void T_KORVEL_vCancelNavigationPause(void) {
   if (s_link.s_bHoldfixActive) {

@@ -88,6 +88,21 @@ BOOLEAN T_KORVEL_bGmsgDeleteWakeline(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgQueryWakelines(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgFollowWakeline(MBOX, GMSG_INFO *, void *, void *);
+// The leg of a track the autopilot starts to follow: origin, first, last,
+// target, start and current points and the bearing; the target index.
+U16 T_KORVEL_u16TakeFollowedLeg(const GMSG_KRVL_U_WAKELINE *p, WAKELINE *pWkln, bool bRepeated);
+// Contour following. The unit's own: the block (a WAKELINE whose points are
+// millionths of a degree, longitude in x) goes to the autopilot with flags 16
+// (start; its label "Contour <depth>" becomes the active name), 32 (extended)
+// or 64 (new offset); nothing goes out when it cannot be converted. The
+// autopilot's: taken over into a new record for the navigation task.
+void T_KORVEL_vStartFollowContourData(WAKELINE *pFTCdata);
+void T_KORVEL_vUpdateFollowContour(WAKELINE *pFTCdata, U32 u32WakelineFlag);
+BOOLEAN T_KORVEL_bGmsgFollowContour(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUpdateContour(MBOX, GMSG_INFO *, void *, void *);
+// An autopilot track of a slot sent for following back (flags 8) or deletion.
+void T_KORVEL_vSendWakelineOfSlot(U32 u32Slot, GMSG_ID_TYPE id, U32 u32Flags);
+void T_KORVEL_vSendWakeline(const WAKELINE *pWkln, GMSG_ID_TYPE id, U32 u32Flags);
 BOOLEAN T_KORVEL_bGmsgRecordWakeline(MBOX, GMSG_INFO *, void *, void *);
 
 // What follows the save question of a recording.
@@ -175,6 +190,12 @@ void T_KORVEL_vUploadRefused(void);
 // a route's 50); FALSE when it has no points, more than 50, or a point's
 // position does not convert.
 BOOLEAN T_KORVEL_bGmsgToRoutePoints(const GMSG_KRVL_U_ROUTE *p, ROUTE *pRoute, WAYPOINT *paPoints);
+// A saved route to the wire record (its point records the caller's to
+// release); FALSE when it has no points or a point has no position.
+BOOLEAN T_KORVEL_bRouteToGmsg(GMSG_KRVL_U_ROUTE *p, const ROUTE *pRoute);
+// Asks the autopilot to travel a saved route, from a later point when given
+// and towards its start with non-zero flags.
+void T_KORVEL_vFollowRouteSlot(U32 u32Slot, U32 u32StartPoint, U32 u32TowardsStart);
 BOOLEAN T_KORVEL_bGmsgFollowRoute(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgUpdateRoute(MBOX, GMSG_INFO *, void *, void *);
 

@@ -70,6 +70,7 @@ struct LINK_STATE {
   U32 s_u32WakelineRecordCount;
   U32 s_eRecordConfirmation;  // RECORD_CONFIRM_OPTIONS
   U32 s_u32ConfirmIndex, s_u32ConfirmSubIndex, s_u32ConfirmFlags;
+  WAKELINE *s_pConfirmContour;  // the contour block a pending contour start keeps
   U32 s_u32ActiveStartTime;
   // Screenshot reassembly.
   U8 *pu8Screenshot;
