@@ -623,12 +623,6 @@ BOOLEAN T_KORVEL_bGmsgStatus(MBOX, GMSG_INFO *, void *, void *) { return TRUE; }
 BOOLEAN T_KORVEL_bGmsgAck(MBOX, GMSG_INFO *, void *, void *) { return TRUE; }
 BOOLEAN T_KORVEL_bGmsgFollowWakelineAck(MBOX, GMSG_INFO *, void *, void *) { return TRUE; }
 
-BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *pInfo, void *, void *) {
-  log_me("T_KORVEL: message 0x%X left unanswered (no navigation exchange)",
-         static_cast<unsigned>(pInfo->pMsgHeader->u32MsgId));
-  return TRUE;
-}
-
 BOOLEAN T_KORVEL_bGmsgKorvelRegister(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
   const auto *p = static_cast<const GMSG_KORVEL_REGISTER *>(pInfo->pStructMsg);
   if (p == nullptr) return TRUE;

@@ -88,8 +88,6 @@ void s_vEndTravelledRoute() {
   s_link.s_u16ActiveRouteNdx = NAV_NO_ITEM;
 }
 
-U8 s_u8HoldfixIconRestore = 0;
-U8 s_u8HoldfixStatusRestore = 0;
 
 }  // namespace
 
@@ -156,7 +154,7 @@ void T_KORVEL_vSaveTempWaypoint(void) {
 
 void T_KORVEL_vForgetTempWaypoint(void) {
   s_link.s_u16TempWaypt = NAV_NO_ITEM;
-  s_u8HoldfixStatusRestore = 0;
+  s_link.s_HoldfixStatusRestore = 0;
 }
 
 void T_KORVEL_vCancelNavigationPause(void) {
@@ -169,18 +167,18 @@ void T_KORVEL_vCancelNavigationPause(void) {
     T_KORVEL_vRegister_SaveHoldfix_Quickpane(TRUE);
     T_KORVEL_vRegister_ResumeNav_Quickpane(TRUE);
     const WAYPOINT *pw = T_NAV_pGetWaypoint(s_link.s_u16LastSavedWaypt);
-    if (s_u8HoldfixIconRestore != 0 && pw != nullptr && pw->u8Status != 0) {
+    if (s_link.s_HoldfixIconRestore != 0 && pw != nullptr && pw->u8Status != 0) {
       WAYPOINT w = *pw;
-      w.u8Icon = static_cast<U8>(s_u8HoldfixIconRestore - 1);
+      w.u8Icon = static_cast<U8>(s_link.s_HoldfixIconRestore - 1);
       T_NAV_vSaveWaypoint(s_link.s_u16LastSavedWaypt, &w, TRUE, FALSE);
     }
-    s_u8HoldfixIconRestore = 0;
+    s_link.s_HoldfixIconRestore = 0;
   }
-  if (s_link.s_u16TempWaypt != NAV_NO_ITEM && s_u8HoldfixStatusRestore != 0) {
-    const U8 u8Old = s_u8HoldfixStatusRestore;
+  if (s_link.s_u16TempWaypt != NAV_NO_ITEM && s_link.s_HoldfixStatusRestore != 0) {
+    const U8 u8Old = s_link.s_HoldfixStatusRestore;
     const WAYPOINT *pw = T_NAV_pGetWaypoint(s_link.s_u16TempWaypt);
     s_link.s_u16TempWaypt = NAV_NO_ITEM;
-    s_u8HoldfixStatusRestore = 0;
+    s_link.s_HoldfixStatusRestore = 0;
     if (pw != nullptr && pw->u8Status != 0 && u8Old == KR_STATUS_TEMPORARY) {
       // The waypoint was the autopilot's own temporary one: it goes again.
       T_NAV_bDeleteWaypoint(s_link.s_u16LastSavedWaypt, TRUE);
@@ -188,8 +186,6 @@ void T_KORVEL_vCancelNavigationPause(void) {
     }
   }
 }
-
-U8 T_KORVEL_u8HoldfixIconRestore(void) { return s_u8HoldfixIconRestore; }
 
 // ---- Announcements from the autopilot ---------------------------------------------------------
 
@@ -235,7 +231,7 @@ BOOLEAN T_KORVEL_bGmsgStartHoldfix(MBOX mbox, GMSG_INFO *pInfo, void *, void *) 
   }
   WAYPOINT w{};
   const BOOLEAN bConverted = T_KORVEL_bGmsgToWaypoint(p, &w);
-  s_u8HoldfixIconRestore = 0;
+  s_link.s_HoldfixIconRestore = 0;
   s_link.s_u16LastSavedWaypt = NAV_NO_ITEM;
   s_link.s_u16TempWaypt = NAV_NO_ITEM;
   if (!bConverted) {
@@ -248,13 +244,13 @@ BOOLEAN T_KORVEL_bGmsgStartHoldfix(MBOX mbox, GMSG_INFO *pInfo, void *, void *) 
   if (id != NAV_NO_ITEM) {
     const WAYPOINT *pw = T_NAV_pGetWaypoint(id);
     if (pw != nullptr && pw->u8Status == KR_STATUS_TEMPORARY) {
-      s_u8HoldfixStatusRestore = KR_STATUS_TEMPORARY;
+      s_link.s_HoldfixStatusRestore = KR_STATUS_TEMPORARY;
       T_NAV_vMakeWaypointPermanent(id);
       s_link.s_u16TempWaypt = id;
     }
     pw = T_NAV_pGetWaypoint(id);
     if (pw != nullptr && pw->u8Icon != KORVEL_HOLDFIX_ICON) {
-      s_u8HoldfixIconRestore = static_cast<U8>(pw->u8Icon + 1);
+      s_link.s_HoldfixIconRestore = static_cast<U8>(pw->u8Icon + 1);
       WAYPOINT wIcon = *pw;
       wIcon.u8Icon = KORVEL_HOLDFIX_ICON;
       T_NAV_vSaveWaypoint(id, &wIcon, TRUE, FALSE);
@@ -279,5 +275,68 @@ BOOLEAN T_KORVEL_bGmsgStartHoldfix(MBOX mbox, GMSG_INFO *pInfo, void *, void *) 
     if (s_link.s_u16TempWaypt != NAV_NO_ITEM) T_KORVEL_vRegister_SaveHoldfix_Quickpane(FALSE);
   }
   s_vReplyWaypoint(mbox, pInfo, GMSG_ID_KORVEL_START_HX_ACK, KR_STATUS_SUCCESS);
+  return TRUE;
+}
+
+// The autopilot moved the waypoint it goes to, or renamed it. A waypoint of a
+// kept route is saved over; the one of a temporary route changes in memory
+// only. Either way the go-to follows it.
+BOOLEAN T_KORVEL_bGmsgUpdateWaypoint(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
+  const auto *p = static_cast<const GMSG_KRVL_U_WAYPOINT *>(pInfo->pStructMsg);
+  if (p == nullptr) return TRUE;
+  WAYPOINT w{};
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  WAYPOINT *pOld = id != NAV_NO_ITEM ? T_NAV_pGetWaypoint(id) : nullptr;
+  if (!s_link.s_bNavigationActive || !T_KORVEL_bGmsgToWaypoint(p, &w) || pOld == nullptr || pOld->u8Status == 0) {
+    s_vReplyWaypoint(mbox, pInfo, GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK, KR_STATUS_FAIL);
+    return TRUE;
+  }
+  const bool bPoint = std::strncmp(w.sName, "Point", NAV_WAYPOINT_NAME_LEN) == 0;
+  const bool bOldPoint = std::strncmp(pOld->sName, "Point", NAV_WAYPOINT_NAME_LEN) == 0;
+  if (!s_link.s_bRouteIsTemporary && w.u8Status != KR_STATUS_TEMPORARY) {
+    if (bPoint) std::memcpy(w.sName, pOld->sName, sizeof w.sName);
+    w.bWpNotShared = pOld->bWpNotShared;
+    w.bHide = pOld->bHide;
+    w.u8Status = pOld->u8Status;
+    w.u32DateTime = pOld->u32DateTime;
+    T_NAV_vSaveWaypoint(id, &w, TRUE, FALSE);
+    const U16 u16GroupId = id > 2999 ? NAV_NO_ITEM : id;
+    T_NAV_GROUP_vSetWaypointVisible(u16GroupId);
+    T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), u16GroupId);
+    T_NAV_GROUP_vSetCurrentHighlight(u16GroupId);
+  } else {
+    if (bOldPoint) {
+      std::memset(w.sName, 0, sizeof w.sName);
+      std::memcpy(w.sName, "Point", 5);
+    }
+    pOld->u8Status = KR_STATUS_TEMPORARY;
+    pOld->u8Icon = w.u8Icon;
+    pOld->u32DateTime = w.u32DateTime;
+    pOld->pt = w.pt;
+  }
+  T_NAV_bUpdateCurrentGoToWayPt(&w, id);
+  s_vReplyWaypoint(mbox, pInfo, GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK, KR_STATUS_SUCCESS);
+  return TRUE;
+}
+
+// A point the autopilot added to the route it travels (or to a hold, which
+// then becomes a route from the Holdfix point).
+BOOLEAN T_KORVEL_bGmsgRouteAdd(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
+  const auto *p = static_cast<const GMSG_KRVL_U_WAYPOINT *>(pInfo->pStructMsg);
+  U32 u32Result = KR_STATUS_FAIL;
+  const U16 u16Holdfix = s_link.s_u16LastSavedWaypt;
+  const U16 id = p != nullptr ? s_u16TakeGotoWaypoint(p) : NAV_NO_ITEM;
+  if (id != NAV_NO_ITEM) {
+    const bool bNoRoute = !s_link.s_bRouteActive;
+    if (bNoRoute && s_link.s_bHoldfixActive && u16Holdfix != NAV_NO_ITEM) {
+      T_KORVEL_vStatusChange(KORVEL_STATUS_HOLDFIX_RESUME, u16Holdfix);
+      T_NAV_bWaypointToCurrentRoute(u16Holdfix);
+    }
+    T_NAV_bWaypointToCurrentRoute(id);
+    s_link.s_u16TempWaypt = NAV_NO_ITEM;
+    if (bNoRoute) T_KORVEL_vStatusChange(KORVEL_STATUS_ROUTE_TO_END, id);
+    u32Result = KR_STATUS_SUCCESS;
+  }
+  T_KORVEL_vReplyTo(mbox, pInfo, GMSG_ID_KORVEL_ROUTE_ADD_ACK, &DT_UNSIGNED32, &u32Result);
   return TRUE;
 }

@@ -50,10 +50,6 @@ BOOLEAN T_KORVEL_bGmsgStatusReport(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgExtStatus(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgStatusChange(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX, GMSG_INFO *, void *, void *);
-// The exchange of waypoints, routes, tracks and navigation commands is not
-// built yet: its messages are logged and answered by nothing, as a link
-// without navigation permission would leave them.
-BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *, void *, void *);
 
 // A reply to a message's sender with the message's token; the language of
 // the unit's texts ('SLNG').
@@ -263,11 +259,11 @@ void T_KORVEL_vStartBackTrack(void);
 void T_KORVEL_vSaveTempWaypoint(void);
 void T_KORVEL_vForgetTempWaypoint(void);
 void T_KORVEL_vCancelNavigationPause(void);
-// The icon (plus one) a waypoint had before Holdfix gave it its own; 0 none.
-U8 T_KORVEL_u8HoldfixIconRestore(void);
 BOOLEAN T_KORVEL_bGmsgGoToWaypoint(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgGoToHoldfix(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgStartHoldfix(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUpdateWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgRouteAdd(MBOX, GMSG_INFO *, void *, void *);
 
 // Largest screenshot the unit accepts (an image of the 800 by 480 screen is
 // far smaller).

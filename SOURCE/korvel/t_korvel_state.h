@@ -48,6 +48,10 @@ struct LINK_STATE {
   U16 s_u16StatusParam;
   U16 s_u16LastSavedWaypt;
   U16 s_u16TempWaypt;  // the waypoint last stored for the autopilot, 0xFFFF none
+  // What Holdfix changed on a waypoint it borrowed: icon + 1 and the old
+  // status, 0 for nothing to give back.
+  U8 s_HoldfixIconRestore;
+  U8 s_HoldfixStatusRestore;
   // The route the autopilot travels: its saved slot (0xFFFF the unit's
   // current route), temporary, from the autopilot's unified list.
   U16 s_u16ActiveRouteNdx;

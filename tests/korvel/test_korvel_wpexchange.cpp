@@ -18,6 +18,7 @@
 #include "korvel/t_korvel_msgs.h"
 #include "korvel/u_krcrypt.h"
 #include "korvel_sent.h"
+#include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
 #include "runtime/h_memory.h"
@@ -92,6 +93,7 @@ class KorvelWaypointExchange : public ::testing::Test {
   void SetUp() override {
     s_link = korvel_detail::LINK_STATE{};
     s_link.s_bNavEnabled = TRUE;
+    T_KORVEL_vResetMenuEntries();
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     clearStore();
@@ -486,6 +488,70 @@ TEST_F(KorvelWaypointExchange, HoldfixAtTheCursorAndMarkedHoldfixes) {
   ASSERT_NE(marked, NAV_NO_ITEM);
   EXPECT_STREQ(T_NAV_pGetWaypoint(marked)->sName, "HX008");
   EXPECT_EQ(T_NAV_pGetWaypoint(marked)->u8Icon, KORVEL_HOLDFIX_ICON);
+  drainMail(M_NAV);
+  notes();
+}
+
+// The autopilot moves its go-to target: refused (2) while nothing is
+// navigated; a kept waypoint is saved over at the new place with its own
+// name when the autopilot calls it "Point"; the waypoint of a temporary route
+// changes in memory only and stays temporary.
+TEST_F(KorvelWaypointExchange, TheAutopilotMovesItsGoToTarget) {
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  ASSERT_EQ(send(T_KORVEL_bGmsgStoreWaypoint, wire(1), GMSG_ID_KRVL_U_STORE_WP_ACK), 1u);
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  GMSG_KRVL_U_WAYPOINT moved = wire(2);
+  moved.uName[0] = 'P';
+  moved.uName[1] = 'o';
+  moved.uName[2] = 'i';
+  moved.uName[3] = 'n';
+  moved.uName[4] = 't';
+  EXPECT_EQ(send(T_KORVEL_bGmsgUpdateWaypoint, moved, GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK), 2u);
+  s_link.s_bNavigationActive = TRUE;
+  EXPECT_EQ(send(T_KORVEL_bGmsgUpdateWaypoint, moved, GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK), 1u);
+  WAYPOINT at2{};
+  ASSERT_TRUE(T_KORVEL_bGmsgToWaypoint(&moved, &at2));
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->pt.y, at2.pt.y);
+  EXPECT_EQ(std::string(T_NAV_pGetWaypoint(id)->sName, 2), "KB") << "its own name kept";
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Status, 1);
+  EXPECT_EQ(waypointsNear(), 1);
+  s_link.s_bRouteIsTemporary = TRUE;
+  EXPECT_EQ(send(T_KORVEL_bGmsgUpdateWaypoint, wire(3), GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK), 1u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Status, 2);
+  drainMail(M_NAV);
+  notes();
+}
+
+// A point added by the autopilot while it holds: the hold point and the new
+// point make the route it travels now (1); a point with no position: 2.
+TEST_F(KorvelWaypointExchange, APointAddedDuringAHoldStartsARoute) {
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5600000, P_NORMAL);  // the boat
+  H_DATABASE_bUpdateValueS32(FCID("ILON"), -10300000, P_NORMAL);
+  EXPECT_EQ(send(T_KORVEL_bGmsgStartHoldfix, wire(1), GMSG_ID_KORVEL_START_HX_ACK), 1u);
+  drainMail(M_NAV);
+  ASSERT_TRUE(s_link.s_bHoldfixActive);
+  const U16 hold = s_link.s_u16LastSavedWaypt;
+  g_korvelSent.clear();
+  GMSG_KRVL_U_WAYPOINT m = wire(2);
+  korvelDeliver(T_KORVEL_bGmsgRouteAdd, &m, 7);
+  ASSERT_EQ(g_korvelSent.size(), 1u);
+  EXPECT_EQ(g_korvelSent[0].id, GMSG_ID_KORVEL_ROUTE_ADD_ACK);
+  EXPECT_EQ(g_korvelSent[0].body.size(), 4u);
+  EXPECT_EQ(g_korvelSent[0].body[0], 1u);
+  EXPECT_TRUE(s_link.s_bRouteActive);
+  EXPECT_EQ(s_link.s_u16TempWaypt, NAV_NO_ITEM);
+  const ROUTE *r = T_NAV_pGetCurrentRoute();
+  ASSERT_NE(r, nullptr);
+  bool bHoldInRoute = false;
+  for (U32 i = 0; i < r->nCount; ++i) bHoldInRoute = bHoldInRoute || r->anWaypoint[i] == hold;
+  EXPECT_TRUE(bHoldInRoute) << r->nCount;
+  GMSG_KRVL_U_WAYPOINT polar = wire(3);
+  polar.s32coordY = T_KORVEL_s32DegreesToLink(85.0);
+  g_korvelSent.clear();
+  korvelDeliver(T_KORVEL_bGmsgRouteAdd, &polar, 7);
+  ASSERT_EQ(g_korvelSent.size(), 1u);
+  EXPECT_EQ(g_korvelSent[0].body[0], 2u);
   drainMail(M_NAV);
   notes();
 }
