@@ -1242,8 +1242,10 @@ TEST_F(KorvelMenus, RecordingStartsWithoutAnAutopilot) {
   EXPECT_TRUE(korvel_detail::s_link.s_bFFrecord);
   EXPECT_TRUE(korvel_detail::s_link.s_bRecordActive);
   EXPECT_TRUE(g_sent.empty());
-  // The menu's stop entry asks whether to keep it.
+  // The menu's stop entry asks whether to keep it, with the accepted click.
+  korvelClick();
   T_KORVEL_vStopRecord();
+  EXPECT_EQ(korvelClick(), 'g');
   EXPECT_EQ(korvel_detail::s_link.s_eRecordConfirmation, static_cast<U32>(POSTREC_JUST_CONFIRM));
 }
 

@@ -461,14 +461,17 @@ TEST_F(KorvelWaypointExchange, HoldfixAtTheCursorAndMarkedHoldfixes) {
   const U16 id = s_link.s_u16LastSavedWaypt;
   H_DATABASE_bUpdateValueU32(FCID("ICWP"), id, P_NORMAL);
   g_korvelSent.clear();
+  korvelClick();
   T_KORVEL_vHoldfixHere();
   EXPECT_EQ(lastWaypointReply(GMSG_ID_KRVL_U_GOTO_WAYPOINT).u32commFlags, 0x8100u);
+  EXPECT_EQ(korvelClick(), 'g');
   // No waypoint at the cursor and no position to mark one.
   H_DATABASE_bUpdateValueU32(FCID("ICWP"), 0xFFFF, P_NORMAL);
   H_DATABASE_bUpdateValueU32(FCID("SWID"), 6, P_NORMAL);
   g_korvelSent.clear();
   T_KORVEL_vHoldfixHere();
   EXPECT_TRUE(g_korvelSent.empty());
+  EXPECT_EQ(korvelClick(), 'b');
   U32 u32Swid = 0;
   H_DATABASE_bFetchU32(FCID("SWID"), &u32Swid, nullptr, nullptr);
   EXPECT_EQ(u32Swid, 7u);
