@@ -27,6 +27,8 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/t_korvel_msgs.h"
+#include "nav/t_nav_twr.h"
+#include "runtime/h_memory.h"
 #include "korvel_oracle.h"
 #include "net_namespace.h"
 #include "net_slp.h"
@@ -227,6 +229,60 @@ class KorvelLink : public CardTask {
     return names;
   }
 
+  // Registration, motor initialisation, the first-time configuration,
+  // authentication and the navigation synchronisation; the data key.
+  Bytes Connect() {
+    Bytes reg = record({0x02020000, kPilotPort});
+    Send(GMSG_ID_KORVEL_REGISTER, reg);
+    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_REGISTER_ACK).body.data()), 0x0202u);
+    // The software queries, the motor's first and the controller's second.
+    const RECEIVED r1 = Expect(GMSG_ID_KORVEL_SWUPDATE), r2 = Expect(GMSG_ID_KORVEL_SWUPDATE);
+    EXPECT_EQ(r1.body.at(5), 'R');
+    EXPECT_EQ(r2.body.at(5), 'C');
+    Expect(GMSG_ID_KRVL_MOTOR_INIT);
+    Send(GMSG_ID_KRVL_MOTORINIT_ACK, record({0, 0, 0}));  // time stamp, count, array count
+    const RECEIVED push = Expect(GMSG_ID_KORVEL_STARTUP_CONFIG);
+    EXPECT_EQ(push.body.size(), 16u + 17u * 12u);
+    if (push.body.size() != 16u + 17u * 12u) return {};
+    EXPECT_EQ(get32(push.body.data() + 8), 17u);
+    const char *order[] = {"SWID", "SIID", "SIAA", "SIOC", "SINC", "SATO", "SLNG", "SDST", "SLTZ",
+                           "SUDP", "SUDS", "SUTE", "SUSP", "SIDF", "SITF", "SIAP", "SIBT"};
+    for (size_t i = 0; i < 17; ++i) {
+      EXPECT_EQ(get32(push.body.data() + 16 + i * 12 + 4), FCID(order[i][0], order[i][1], order[i][2], order[i][3]))
+          << order[i];
+    }
+    EXPECT_EQ(get32(push.body.data() + 16 + 16 * 12 + 8), 160934u);  // 'SIBT'
+    EXPECT_TRUE(T_KORVEL_bIsUnitFound());
+
+    // Authentication under the shared key 00 01 ... 1F.
+    Bytes authKey;
+    for (int i = 0; i < 32; ++i) authKey.push_back(static_cast<U8>(i));
+    const Bytes dataKey = hex("2b7e151628aed2a6abf7158809cf4f3c");
+    Bytes plain = hex("0700000000000000000000000000aabb");
+    plain.insert(plain.end(), dataKey.begin(), dataKey.end());
+    const Bytes chal = hex("6bc1bee22e409f96e93d7e117393172a");
+    plain.insert(plain.end(), chal.begin(), chal.end());
+    Send(GMSG_ID_KORVEL_AUTH, cbc(authKey, plain, true));
+    const Bytes answer = cbc(authKey, Expect(GMSG_ID_KORVEL_AUTH).body, false);
+    EXPECT_EQ(answer.size(), 48u);
+    if (answer.size() != 48u) return {};
+    EXPECT_EQ(get32(answer.data()), 8u);
+    EXPECT_EQ(Bytes(answer.begin() + 16, answer.begin() + 32), dataKey);
+    EXPECT_EQ(Bytes(answer.begin() + 32, answer.end()), hex("3ad77bb40d7a3660a89ecaf32466ef97"));
+
+    // The configuration's acknowledgement brings the navigation synchronisation
+    // {36, 1, 0}: the IV advanced by 11, the length 16, the command record
+    // with its version word, and the old IV's bytes 2-15 as filler.
+    Send(GMSG_ID_KORVEL_STARTUPCONFIG_ACK, record({}));
+    const RECEIVED cmd = Expect(GMSG_ID_KORVEL_COMMAND);
+    EXPECT_EQ(cmd.body.size(), 48u);
+    const Bytes expected =
+        hex("1200000000000000000000000000aabb" "1000" "01000000" "24000000" "01000000" "00000000"
+            "000000000000000000000000aabb");
+    EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
+    return dataKey;
+  }
+
   pid_t agent_ = -1;
   std::string card_;
   int listener_ = -1, out_ = -1, closed_ = 0;
@@ -240,52 +296,7 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   EXPECT_NE(found.find("url service:Korvel.quorvalen://10.20.0.1:50944"), std::string::npos) << found;
   EXPECT_NE(found.find("(SupportsStermon=true)"), std::string::npos) << found;
 
-  Bytes reg = record({0x02020000, kPilotPort});
-  Send(GMSG_ID_KORVEL_REGISTER, reg);
-  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_REGISTER_ACK).body.data()), 0x0202u);
-  // The software queries, the motor's first and the controller's second.
-  const RECEIVED r1 = Expect(GMSG_ID_KORVEL_SWUPDATE), r2 = Expect(GMSG_ID_KORVEL_SWUPDATE);
-  EXPECT_EQ(r1.body.at(5), 'R');
-  EXPECT_EQ(r2.body.at(5), 'C');
-  Expect(GMSG_ID_KRVL_MOTOR_INIT);
-  Send(GMSG_ID_KRVL_MOTORINIT_ACK, record({0, 0, 0}));  // time stamp, count, array count
-  const RECEIVED push = Expect(GMSG_ID_KORVEL_STARTUP_CONFIG);
-  ASSERT_EQ(push.body.size(), 16u + 17u * 12u);
-  EXPECT_EQ(get32(push.body.data() + 8), 17u);
-  const char *order[] = {"SWID", "SIID", "SIAA", "SIOC", "SINC", "SATO", "SLNG", "SDST", "SLTZ",
-                         "SUDP", "SUDS", "SUTE", "SUSP", "SIDF", "SITF", "SIAP", "SIBT"};
-  for (size_t i = 0; i < 17; ++i) {
-    EXPECT_EQ(get32(push.body.data() + 16 + i * 12 + 4), FCID(order[i][0], order[i][1], order[i][2], order[i][3]))
-        << order[i];
-  }
-  EXPECT_EQ(get32(push.body.data() + 16 + 16 * 12 + 8), 160934u);  // 'SIBT'
-  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
-
-  // Authentication under the shared key 00 01 ... 1F.
-  Bytes authKey;
-  for (int i = 0; i < 32; ++i) authKey.push_back(static_cast<U8>(i));
-  const Bytes dataKey = hex("2b7e151628aed2a6abf7158809cf4f3c");
-  Bytes plain = hex("0700000000000000000000000000aabb");
-  plain.insert(plain.end(), dataKey.begin(), dataKey.end());
-  const Bytes chal = hex("6bc1bee22e409f96e93d7e117393172a");
-  plain.insert(plain.end(), chal.begin(), chal.end());
-  Send(GMSG_ID_KORVEL_AUTH, cbc(authKey, plain, true));
-  const Bytes answer = cbc(authKey, Expect(GMSG_ID_KORVEL_AUTH).body, false);
-  ASSERT_EQ(answer.size(), 48u);
-  EXPECT_EQ(get32(answer.data()), 8u);
-  EXPECT_EQ(Bytes(answer.begin() + 16, answer.begin() + 32), dataKey);
-  EXPECT_EQ(Bytes(answer.begin() + 32, answer.end()), hex("3ad77bb40d7a3660a89ecaf32466ef97"));
-
-  // The configuration's acknowledgement brings the navigation synchronisation
-  // {36, 1, 0}: the IV advanced by 11, the length 16, the command record
-  // with its version word, and the old IV's bytes 2-15 as filler.
-  Send(GMSG_ID_KORVEL_STARTUPCONFIG_ACK, record({}));
-  const RECEIVED cmd = Expect(GMSG_ID_KORVEL_COMMAND);
-  ASSERT_EQ(cmd.body.size(), 48u);
-  const Bytes expected =
-      hex("1200000000000000000000000000aabb" "1000" "01000000" "24000000" "01000000" "00000000"
-          "000000000000000000000000aabb");
-  EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
+  Connect();
 
   // A report is answered: no depth, no water temperature.
   Bytes report;
@@ -342,6 +353,48 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   EXPECT_EQ(uf, 0u);
   for (int round = 0; round < 200 && closed_ == 0; ++round) Pump();
   EXPECT_GE(closed_, 1) << "the unit's connection to the autopilot stays open";
+}
+
+// The autopilot holds position at a point it names: the unit answers the
+// announcement with 1 and takes the point as its Holdfix waypoint with the
+// Holdfix icon; the user's "Cancel Korvel Navigation" (run here as the menu
+// task runs it) reaches the autopilot as the encrypted stop of the hold {18}.
+TEST_F(KorvelLink, TheAutopilotHoldsAndTheUnitCancels) {
+  const Bytes dataKey = Connect();
+  ASSERT_EQ(dataKey.size(), 16u);
+  GMSG_KRVL_U_WAYPOINT w{};
+  w.uName[0] = 'H';
+  w.uName[1] = 'X';
+  w.u8status = 1;
+  w.u8icon = KORVEL_HOLDFIX_ICON;
+  w.s32coordX = -93 * 6000000;
+  w.s32coordY = 45 * 6000000;
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  const int n = DT_KRVL_U_WAYPOINT.pfSerialize(&w, &pOut, &nRemaining, &nSize, &DT_KRVL_U_WAYPOINT);
+  ASSERT_GT(n, 0);
+  const Bytes body(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
+  H_MEMORY_vFree(pOut);
+  Send(GMSG_ID_KRVL_U_START_HOLDFIX, body);
+  const RECEIVED ack = Expect(GMSG_ID_KORVEL_START_HX_ACK);
+  ASSERT_EQ(ack.body.size(), body.size());
+  EXPECT_EQ(get32(ack.body.data() + 4), 1u) << "the result, after the version word";
+  EXPECT_TRUE(WaitFor([] { return T_KORVEL_bIsHoldfixActive() != FALSE; }));
+  U32 u32Ipsl = 0xFFFF;
+  H_DATABASE_bFetchU32(FCID("IPSL"), &u32Ipsl, nullptr, nullptr);
+  ASSERT_NE(u32Ipsl, 0xFFFFu);
+  const WAYPOINT *pHold = T_NAV_pGetWaypoint(static_cast<U16>(u32Ipsl));
+  ASSERT_NE(pHold, nullptr);
+  EXPECT_EQ(pHold->u8Icon, KORVEL_HOLDFIX_ICON);
+
+  T_KORVEL_vCancelNavigation();
+  const RECEIVED stop = Expect(GMSG_ID_KORVEL_COMMAND);
+  const Bytes plain = cbc(dataKey, stop.body, false);
+  ASSERT_GE(plain.size(), 34u);
+  EXPECT_EQ(get32(plain.data() + 22), 18u);
+  EXPECT_EQ(get32(plain.data() + 26), 0u);
+  EXPECT_EQ(get32(plain.data() + 30), 0u);
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
 }
 
 }  // namespace
