@@ -29,6 +29,8 @@
 #include "korvel/t_korvel_msgs.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
+#include "LSVC/l_utils.h"
+#include "system_state.h"
 #include "korvel_oracle.h"
 #include "net_namespace.h"
 #include "net_slp.h"
@@ -394,6 +396,103 @@ TEST_F(KorvelLink, TheAutopilotHoldsAndTheUnitCancels) {
   EXPECT_EQ(get32(plain.data() + 22), 18u);
   EXPECT_EQ(get32(plain.data() + 26), 0u);
   EXPECT_EQ(get32(plain.data() + 30), 0u);
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
+// The autopilot's own record encoded as the message layer encodes it.
+template <typename T>
+Bytes encoded(T &v, const G_DATA_TYPE &t) {
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  const int n = t.pfSerialize(&v, &pOut, &nRemaining, &nSize, &t);
+  EXPECT_GT(n, 0);
+  Bytes b;
+  if (n > 0) b.assign(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
+  if (pOut != nullptr) H_MEMORY_vFree(pOut);
+  return b;
+}
+
+// The result a track reply carries, read with the message layer's decoder.
+U32 trackResult(const Bytes &body) {
+  Bytes b = body;
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(b.size()), nSize = 0;
+  if (DT_KRVL_U_WAKELINE.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &DT_KRVL_U_WAKELINE) < 0 || pv == nullptr) {
+    return 0;
+  }
+  const U32 u32Flags = static_cast<GMSG_KRVL_U_WAKELINE *>(pv)->u32commFlags;
+  DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
+  return u32Flags;
+}
+
+std::vector<std::string> filesIn(const std::string &dir) {
+  std::vector<std::string> v;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  return v;
+}
+
+// A waypoint and a track the autopilot stores land in the unit's flash files
+// ("wpts", "wakelines": an 8-byte header, then the record); the same track
+// again is answered 1 and adds no file; the autopilot's deletion removes it.
+TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
+  Connect();
+  // The unit runs normally (no point-of-sale state keeping flash unwritten).
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  std::filesystem::create_directories(data + "/wpts");  // as the navigation task's start makes them
+  std::filesystem::create_directories(data + "/wakelines");
+  GMSG_KRVL_U_WAYPOINT w{};
+  w.uName[0] = 'D';
+  w.uName[1] = 'O';
+  w.uName[2] = 'C';
+  w.uName[3] = 'K';
+  w.u8status = 1;
+  w.u8icon = 4;
+  w.s32coordX = -93 * 6000000;
+  w.s32coordY = 45 * 6000000;
+  Send(GMSG_ID_KRVL_U_STORE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KRVL_U_STORE_WP_ACK).body.data() + 4), 1u);
+  const auto wpts = filesIn(data + "/wpts");
+  ASSERT_EQ(wpts.size(), 1u);
+  std::ifstream fw(data + "/wpts/" + wpts[0], std::ios::binary);
+  const Bytes wfile((std::istreambuf_iterator<char>(fw)), {});
+  ASSERT_EQ(wfile.size(), 8u + sizeof(WAYPOINT));
+  WAYPOINT stored{};
+  std::memcpy(&stored, wfile.data() + 8, sizeof stored);
+  EXPECT_EQ(std::string(stored.sName, 4), "DOCK");
+  EXPECT_EQ(stored.u8Icon, 4);
+
+  std::vector<S32> pts{-523800000, 271800000, -523740000, 271860000, -523680000, 271800000};
+  GMSG_KRVL_U_WAKELINE t{};
+  t.uName[0] = 'R';
+  t.u32Style = 1;
+  t.u32Color = 17;
+  t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+  const Bytes track = encoded(t, DT_KRVL_U_WAKELINE);
+  Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
+  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
+  const auto wkls = filesIn(data + "/wakelines");
+  ASSERT_EQ(wkls.size(), 1u);
+  std::ifstream ft(data + "/wakelines/" + wkls[0], std::ios::binary);
+  const Bytes tfile((std::istreambuf_iterator<char>(ft)), {});
+  ASSERT_EQ(tfile.size(), 8u + sizeof(WAKELINE));
+  WAKELINE kept{};
+  std::memcpy(&kept, tfile.data() + 8, sizeof kept);
+  ASSERT_EQ(kept.tHeader.nCount, 3u);
+  const POINT golden[] = {{-9718574, 5638584}, {-9717461, 5640162}, {-9716348, 5638584}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(kept.aTrackPoints[i].x, golden[i].x, 1) << i;
+    EXPECT_NEAR(kept.aTrackPoints[i].y, golden[i].y, 1) << i;
+  }
+  EXPECT_EQ(kept.tHeader.u32PointsHash, 0xBAF64ACBu);
+
+  Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
+  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
+  EXPECT_EQ(filesIn(data + "/wakelines").size(), 1u) << "the same points add nothing";
+
+  Send(GMSG_ID_KRVL_U_DELETE_WAKELINE, track);
+  Expect(GMSG_ID_KORVEL_DELETE_WAKELINE_ACK);
+  EXPECT_TRUE(filesIn(data + "/wakelines").empty());
   while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
 }
 
