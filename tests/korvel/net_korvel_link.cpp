@@ -26,6 +26,7 @@
 #include "card_task.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "korvel/t_korvel.h"
 #include "korvel/t_korvel_msgs.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
@@ -37,6 +38,7 @@
 #include "net_tasks.h"
 #include "sema_id.h"
 #include "t_korvel_private.h"
+#include "t_korvel_state.h"
 
 namespace {
 
@@ -461,6 +463,21 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   std::memcpy(&stored, wfile.data() + 8, sizeof stored);
   EXPECT_EQ(std::string(stored.sName, 4), "DOCK");
   EXPECT_EQ(stored.u8Icon, 4);
+
+  // The unit's own go-to to it: 0x1C004F with 0x8000 and the position in
+  // 1/6,000,000 degree.
+  U_KORVEL_vGotoWaypoint(korvel_detail::s_link.s_u16LastSavedWaypt, FALSE);
+  const RECEIVED go = Expect(GMSG_ID_KRVL_U_GOTO_WAYPOINT);
+  ASSERT_EQ(go.body.size(), encoded(w, DT_KRVL_U_WAYPOINT).size());
+  Bytes gb = go.body;
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(gb.size()), nSize = 0;
+  ASSERT_GE(DT_KRVL_U_WAYPOINT.pfDeserialize(&pv, gb.data(), &nRemaining, &nSize, &DT_KRVL_U_WAYPOINT), 0);
+  const GMSG_KRVL_U_WAYPOINT g = *static_cast<GMSG_KRVL_U_WAYPOINT *>(pv);
+  DT_KRVL_U_WAYPOINT.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAYPOINT);
+  EXPECT_EQ(g.u32commFlags, 0x8000u);
+  EXPECT_NEAR(g.s32coordX, w.s32coordX, 60);
+  EXPECT_NEAR(g.s32coordY, w.s32coordY, 60);
 
   std::vector<S32> pts{-523800000, 271800000, -523740000, 271860000, -523680000, 271800000};
   GMSG_KRVL_U_WAKELINE t{};
