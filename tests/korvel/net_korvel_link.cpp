@@ -507,6 +507,16 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
   EXPECT_EQ(filesIn(data + "/wakelines").size(), 1u) << "the same points add nothing";
 
+  // A query within 2 km of a point 1,000 m north of the track lists it, one
+  // 52-byte entry; within 500 m nothing.
+  const S32 s32North = 271860000 + static_cast<S32>(1000.0 / 111195.0 * 6e6);
+  for (U16 u16Range : {U16{2000}, U16{500}}) {
+    GMSG_KORVEL_QUERY q{u16Range, 1, 3, -523740000, s32North};
+    Send(GMSG_ID_KORVEL_QUERY_WAKELINES, encoded(q, DT_KORVEL_QUERY));
+    const RECEIVED list = Expect(GMSG_ID_KRVL_U_WAKELINE_LIST);
+    EXPECT_EQ(list.body.size(), 4u + (u16Range == 2000 ? 52u : 0u)) << u16Range;
+  }
+
   Send(GMSG_ID_KRVL_U_DELETE_WAKELINE, track);
   Expect(GMSG_ID_KORVEL_DELETE_WAKELINE_ACK);
   EXPECT_TRUE(filesIn(data + "/wakelines").empty());
