@@ -33,6 +33,7 @@
 #include "LSVC/l_utils.h"
 #include "system_state.h"
 #include "korvel_oracle.h"
+#include "korvel_sent.h"
 #include "net_namespace.h"
 #include "net_slp.h"
 #include "net_tasks.h"
@@ -234,8 +235,9 @@ class KorvelLink : public CardTask {
   }
 
   // Registration, motor initialisation, the first-time configuration,
-  // authentication and the navigation synchronisation; the data key.
-  Bytes Connect() {
+  // authentication and the navigation synchronisation (with the automatic
+  // upload on: the start of the upload {39} instead); the data key.
+  Bytes Connect(bool bAutoUpload = false) {
     Bytes reg = record({0x02020000, kPilotPort});
     Send(GMSG_ID_KORVEL_REGISTER, reg);
     EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_REGISTER_ACK).body.data()), 0x0202u);
@@ -281,8 +283,9 @@ class KorvelLink : public CardTask {
     const RECEIVED cmd = Expect(GMSG_ID_KORVEL_COMMAND);
     EXPECT_EQ(cmd.body.size(), 48u);
     const Bytes expected =
-        hex("1200000000000000000000000000aabb" "1000" "01000000" "24000000" "01000000" "00000000"
-            "000000000000000000000000aabb");
+        hex(std::string("1200000000000000000000000000aabb" "1000" "01000000") +
+            (bAutoUpload ? "27000000" "00000000" : "24000000" "01000000") +
+            "00000000" "000000000000000000000000aabb");
     EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
     return dataKey;
   }
@@ -520,6 +523,58 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   Send(GMSG_ID_KRVL_U_DELETE_WAKELINE, track);
   Expect(GMSG_ID_KORVEL_DELETE_WAKELINE_ACK);
   EXPECT_TRUE(filesIn(data + "/wakelines").empty());
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
+// With the automatic upload on, the autopilot uploads 3 tracks and 12
+// waypoints after the configuration and ends with its encrypted {40}: the
+// unit keeps them all (as files) and shows "3 Wakelines and 12 Waypoints
+// were added to the network".
+TEST_F(KorvelLink, TheAutomaticUploadLandsAndIsAnnounced) {
+  H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);  // where notes go
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  std::filesystem::create_directories(data + "/wpts");
+  std::filesystem::create_directories(data + "/wakelines");
+  const Bytes dataKey = Connect(true);
+  ASSERT_EQ(dataKey.size(), 16u);
+  std::vector<S32> pts(6);
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      pts[2 * k] = -523800000 + i * 60000 + k * 600;
+      pts[2 * k + 1] = 271800000 + k * 600;
+    }
+    GMSG_KRVL_U_WAKELINE t{};
+    t.u32UID_L = static_cast<U32>(i + 1);
+    t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+    Send(GMSG_ID_KORVEL_UPLOAD_WAKELINE, encoded(t, DT_KRVL_U_WAKELINE));
+    EXPECT_EQ(trackResult(Expect(GMSG_ID_KORVEL_UPLOAD_WL_ACK).body), 1u) << i;
+  }
+  for (int i = 0; i < 12; ++i) {
+    GMSG_KRVL_U_WAYPOINT w{};
+    w.uName[0] = 'U';
+    w.uName[1] = static_cast<U16>('A' + i);
+    w.u8status = 1;
+    w.s32coordX = -93 * 6000000;
+    w.s32coordY = 45 * 6000000 + i * 6000;
+    Send(GMSG_ID_KRVL_U_UPLOAD_WAYPT, encoded(w, DT_KRVL_U_WAYPOINT));
+    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_UPLOAD_WP_ACK).body.data() + 4), 1u) << i;
+  }
+  // The end of the upload, encrypted as the unit's own commands are.
+  Bytes plain = hex("0100000000000000000000000000aabb" "1000" "01000000" "28000000" "00000000" "00000000"
+                    "000000000000000000000000aabb");
+  Send(GMSG_ID_KORVEL_COMMAND, cbc(dataKey, plain, true));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_ACK).body.data()), 1u);
+  EXPECT_EQ(filesIn(data + "/wakelines").size(), 3u);
+  EXPECT_EQ(filesIn(data + "/wpts").size(), 12u);
+  EXPECT_TRUE(WaitFor([] {
+    for (const std::string &n : korvelNotes()) {
+      if (n == "3 Wakelines and 12 Waypoints were added to the network") return true;
+    }
+    return false;
+  }));
   while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
 }
 
