@@ -6,6 +6,7 @@
 // Registering an entry twice, or removing one that is not there, changes
 // nothing in the menu task, so a rebuild may repeat itself freely.
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <iterator>
 
@@ -98,13 +99,14 @@ const MENU_LIMITS s_tBackTrackDistances[] = {{U_KM, 0.16f, 1.6f, 0.16f},
 const MENU_LIMITS FTCoffsetLimits[] = {
     {U_FEET, -300, 300, 1}, {U_METRES, -91, 91, 1}, {U_FATHOMS, -50, 50, 1}, {U_NONE, -10, 10, 1}};
 
-U32 s_u32Entries = 0;
+// Written by the link task and by the menu actions' thread.
+std::atomic<U32> s_u32Entries{0};
 
 void s_vNote(U32 u32Entries, bool bShown) {
   if (bShown) {
-    s_u32Entries |= u32Entries;
+    s_u32Entries.fetch_or(u32Entries);
   } else {
-    s_u32Entries &= ~u32Entries;
+    s_u32Entries.fetch_and(~u32Entries);
   }
 }
 
@@ -185,7 +187,7 @@ void s_vAccepted() { L_SEMA_Signal(SEMA_KEYCLICK_GOOD); }
 
 }  // namespace
 
-U32 T_KORVEL_u32MenuEntries(void) { return s_u32Entries; }
+U32 T_KORVEL_u32MenuEntries(void) { return s_u32Entries.load(); }
 void T_KORVEL_vResetMenuEntries(void) { s_u32Entries = 0; }
 
 void T_KORVEL_vRegister_HoldfixNow_Quickpane(BOOLEAN bRemove) { s_vHot(kHoldfixNow, bRemove == FALSE); }
