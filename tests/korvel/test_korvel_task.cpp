@@ -1231,8 +1231,15 @@ TEST_F(KorvelMenus, AutopilotAndContourEntries) {
   EXPECT_EQ(m->descriptor.menuPriority, MENU_KRQUICKPANE_OFFSET_FTC);
 }
 
-// The record entry works without an autopilot: the unit records by itself.
+// The record entry works without an autopilot: the unit records by itself;
+// a stop of a go-to without an autopilot is dropped.
 TEST_F(KorvelMenus, RecordingStartsWithoutAnAutopilot) {
+  auto *stop = static_cast<KORVEL_DATA_MSG *>(H_MEMORY_pvMallocNoWait(sizeof(KORVEL_DATA_MSG)));
+  *stop = KORVEL_DATA_MSG{};
+  stop->msg.Cmd = CMD_ID_KORVEL;
+  stop->eKorvelCmd = KR_CMD_STOP_GOTO;
+  T_KORVEL_vHandleMessage(&stop->msg);
+  EXPECT_TRUE(g_sent.empty());
   auto *m = static_cast<KORVEL_DATA_MSG *>(H_MEMORY_pvMallocNoWait(sizeof(KORVEL_DATA_MSG)));
   *m = KORVEL_DATA_MSG{};
   m->msg.Cmd = CMD_ID_KORVEL;
