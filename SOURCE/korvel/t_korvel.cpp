@@ -19,6 +19,7 @@
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "korvel/u_krcrypt.h"
+#include "nav/t_nav.h"
 #include "navinfo/t_nav_infobox.h"
 #include "network/gsocket.h"
 #include "network/slp.h"
@@ -235,7 +236,23 @@ BOOLEAN T_KORVEL_bCheckNavAllowed(void) {
   if (bAllowed == s_link.s_bNavAllowed) return FALSE;
   s_link.s_bNavAllowed = bAllowed;
   s_vWriteU32(FCID("IPNE"), bAllowed);
-  if (s_link.s_bUnitFound) T_KORVEL_vSetConfigItem(FCID("IPNE"), bAllowed);
+  T_KORVEL_vSetupDynamicMenuItems();
+  if (!bAllowed) {
+    // A lost autopilot has no address to be told at.
+    if (s_link.s_bUnitFound) T_KORVEL_vSetConfigItem(FCID("IPNE"), 0);
+    s_vWriteU32(FCID("SNNE"), TRUE);
+    return TRUE;
+  }
+  // A registration pushes the whole configuration itself.
+  if (!s_link.s_bStartUp) T_KORVEL_vSetConfigItem(FCID("IPNE"), 1);
+  // Only the autopilot navigates from now on; a recording of the unit's own
+  // is offered for saving.
+  if (s_u32Fetch(FCID("INIP")) != 0) {
+    T_NAV_vEndNavigationNow();
+  } else if (s_link.s_bFFrecord && s_link.s_bRecordActive) {
+    T_KORVEL_vRecordConfirmation(POSTREC_JUST_CONFIRM, TRUE);
+  }
+  s_vWriteU32(FCID("SNNE"), FALSE);
   return TRUE;
 }
 
@@ -265,6 +282,7 @@ void T_KORVEL_vHandleUnitFound(BOOLEAN bFound) {
     }
   }
   s_vWriteU32(FCID("IPUF"), bFound);
+  T_KORVEL_vSetupDynamicMenuItems();
   if (bFound && s_link.s_bNavEnabled) {
     T_KORVEL_vKorvelConfigSync();
   } else {
@@ -347,6 +365,11 @@ void s_vSendWaypointDeleted(const WAYPOINT &w) {
 }
 
 void s_vRequest(KORVEL_DATA_MSG *p) {
+  // Without an autopilot the unit records by itself.
+  if (p->eKorvelCmd == KR_CMD_START_RECORD && (!s_link.s_bUnitFound || !s_link.s_bNavAllowed)) {
+    T_KORVEL_vRecord(p->u32flags);
+    return;
+  }
   if (!s_link.s_bUnitFound) {
     log_me("T_KORVEL: request %u dropped, no autopilot", static_cast<unsigned>(p->eKorvelCmd));
     return;
@@ -401,6 +424,41 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
       }
       break;
     }
+    case KR_CMD_GOTO_ROUTE:
+      if (s_link.s_bRecordActive) {
+        s_link.s_u32ConfirmIndex = p->u32ItemIndex;
+        s_link.s_u32ConfirmSubIndex = p->u32SubIndex;
+        s_link.s_u32ConfirmFlags = p->u32flags;
+        T_KORVEL_vRecordConfirmation(POSTREC_TRAVEL_ROUTE, TRUE);
+      } else {
+        T_KORVEL_vFollowRouteSlot(p->u32ItemIndex, p->u32SubIndex, p->u32flags);
+      }
+      break;
+    case KR_CMD_START_FTC:
+      if (s_link.s_bRecordActive) {
+        // The contour waits for the answer to the save question; the link
+        // keeps its block until then.
+        if (s_link.s_pConfirmContour != nullptr) H_MEMORY_vFree(s_link.s_pConfirmContour);
+        s_link.s_pConfirmContour = static_cast<WAKELINE *>(p->pMsgData);
+        p->pMsgData = nullptr;
+        T_KORVEL_vRecordConfirmation(POSTREC_START_FTC, TRUE);
+      } else {
+        T_KORVEL_vStartFollowContourData(static_cast<WAKELINE *>(p->pMsgData));
+      }
+      break;
+    case KR_CMD_EXTEND_FTC:
+      T_KORVEL_vUpdateFollowContour(static_cast<WAKELINE *>(p->pMsgData), 32);
+      s_link.s_bExtendInProgress = FALSE;
+      break;
+    case KR_CMD_OFFSET_FTC:
+      T_KORVEL_vUpdateFollowContour(static_cast<WAKELINE *>(p->pMsgData), 64);
+      break;
+    case KR_CMD_GOTO_BACKTRACK:
+      T_KORVEL_vSendWakelineOfSlot(p->u32ItemIndex, GMSG_ID_KRVL_U_FOLLOW_WAKELINE, 8);
+      break;
+    case KR_CMD_DELETE_WAKELINE:
+      T_KORVEL_vSendWakeline(static_cast<const WAKELINE *>(p->pMsgData), GMSG_ID_KRVL_U_DELETE_WAKELINE, 0);
+      break;
     case KR_CMD_ERASE_TWR:
       T_KORVEL_vEraseKorvelData();
       break;
@@ -423,6 +481,10 @@ void s_vRequest(KORVEL_DATA_MSG *p) {
       s_vSendCommand(p->u32ItemIndex, 0, 0);
       break;
     case KR_CMD_SEND_CMD_ONEPARAM:
+      // A route ended without saving leaves no temporary waypoint to save.
+      if (p->u32ItemIndex == KR_CMD_CLR_ROUTE_CONFIRM && (p->u32flags & 0x80000u) != 0) {
+        T_KORVEL_vForgetTempWaypoint();
+      }
       s_vSendCommand(p->u32ItemIndex, p->u32flags, 0);
       break;
     default:
@@ -457,6 +519,8 @@ void T_KORVEL_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       T_KORVEL_vSetDefaults(TRUE);
       break;
     case CMD_ID_RUN_SYSTEM:
+      // The entries of an autopilot found on an earlier day.
+      T_KORVEL_vSetupDynamicMenuItems();
       if (s_link.s_pKorvelTimer == nullptr) s_link.s_pKorvelTimer = L_TIMER_Allocate();
       if (s_link.s_pKorvelTimer != nullptr) {
         L_TIMER_Start(s_link.s_pKorvelTimer, 1000, 1000, SEMA_TIMER_KORVEL);
@@ -558,12 +622,6 @@ void T_KORVEL_vMain(void) {
 BOOLEAN T_KORVEL_bGmsgStatus(MBOX, GMSG_INFO *, void *, void *) { return TRUE; }
 BOOLEAN T_KORVEL_bGmsgAck(MBOX, GMSG_INFO *, void *, void *) { return TRUE; }
 BOOLEAN T_KORVEL_bGmsgFollowWakelineAck(MBOX, GMSG_INFO *, void *, void *) { return TRUE; }
-
-BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *pInfo, void *, void *) {
-  log_me("T_KORVEL: message 0x%X left unanswered (no navigation exchange)",
-         static_cast<unsigned>(pInfo->pMsgHeader->u32MsgId));
-  return TRUE;
-}
 
 BOOLEAN T_KORVEL_bGmsgKorvelRegister(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
   const auto *p = static_cast<const GMSG_KORVEL_REGISTER *>(pInfo->pStructMsg);

@@ -50,10 +50,6 @@ BOOLEAN T_KORVEL_bGmsgStatusReport(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgExtStatus(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgStatusChange(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgOpStatus(MBOX, GMSG_INFO *, void *, void *);
-// The exchange of waypoints, routes, tracks and navigation commands is not
-// built yet: its messages are logged and answered by nothing, as a link
-// without navigation permission would leave them.
-BOOLEAN T_KORVEL_bGmsgNotNavigating(MBOX, GMSG_INFO *, void *, void *);
 
 // A reply to a message's sender with the message's token; the language of
 // the unit's texts ('SLNG').
@@ -88,6 +84,21 @@ BOOLEAN T_KORVEL_bGmsgDeleteWakeline(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgQueryWakelines(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgFollowWakeline(MBOX, GMSG_INFO *, void *, void *);
+// The leg of a track the autopilot starts to follow: origin, first, last,
+// target, start and current points and the bearing; the target index.
+U16 T_KORVEL_u16TakeFollowedLeg(const GMSG_KRVL_U_WAKELINE *p, WAKELINE *pWkln, bool bRepeated);
+// Contour following. The unit's own: the block (a WAKELINE whose points are
+// millionths of a degree, longitude in x) goes to the autopilot with flags 16
+// (start; its label "Contour <depth>" becomes the active name), 32 (extended)
+// or 64 (new offset); nothing goes out when it cannot be converted. The
+// autopilot's: taken over into a new record for the navigation task.
+void T_KORVEL_vStartFollowContourData(WAKELINE *pFTCdata);
+void T_KORVEL_vUpdateFollowContour(WAKELINE *pFTCdata, U32 u32WakelineFlag);
+BOOLEAN T_KORVEL_bGmsgFollowContour(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUpdateContour(MBOX, GMSG_INFO *, void *, void *);
+// An autopilot track of a slot sent for following back (flags 8) or deletion.
+void T_KORVEL_vSendWakelineOfSlot(U32 u32Slot, GMSG_ID_TYPE id, U32 u32Flags);
+void T_KORVEL_vSendWakeline(const WAKELINE *pWkln, GMSG_ID_TYPE id, U32 u32Flags);
 BOOLEAN T_KORVEL_bGmsgRecordWakeline(MBOX, GMSG_INFO *, void *, void *);
 
 // What follows the save question of a recording.
@@ -175,6 +186,12 @@ void T_KORVEL_vUploadRefused(void);
 // a route's 50); FALSE when it has no points, more than 50, or a point's
 // position does not convert.
 BOOLEAN T_KORVEL_bGmsgToRoutePoints(const GMSG_KRVL_U_ROUTE *p, ROUTE *pRoute, WAYPOINT *paPoints);
+// A saved route to the wire record (its point records the caller's to
+// release); FALSE when it has no points or a point has no position.
+BOOLEAN T_KORVEL_bRouteToGmsg(GMSG_KRVL_U_ROUTE *p, const ROUTE *pRoute);
+// Asks the autopilot to travel a saved route, from a later point when given
+// and towards its start with non-zero flags.
+void T_KORVEL_vFollowRouteSlot(U32 u32Slot, U32 u32StartPoint, U32 u32TowardsStart);
 BOOLEAN T_KORVEL_bGmsgFollowRoute(MBOX, GMSG_INFO *, void *, void *);
 BOOLEAN T_KORVEL_bGmsgUpdateRoute(MBOX, GMSG_INFO *, void *, void *);
 
@@ -192,6 +209,10 @@ enum : U32 {
   KR_ENTRY_CANCEL_AUTOPILOT = 1u << 9,  // "Cancel AutoPilot" with "AutoPilot Adjust"
   KR_ENTRY_RECORD = 1u << 10,           // "Record Wakeline" in the accessories menu
   KR_ENTRY_STOP_RECORD = 1u << 11,      // "Stop Recording Wakeline" in the accessories menu
+  KR_ENTRY_HOLDFIX_HERE = 1u << 12,     // "Holdfix At Cursor"
+  KR_ENTRY_MARK_HOLDFIX = 1u << 13,     // "Mark Holdfix"
+  KR_ENTRY_SETTINGS = 1u << 14,         // the settings of the "Korvel" submenu kept while navigation is allowed
+  KR_ENTRY_CONT_NAV_MODE = 1u << 15,    // "Continuous Navigation Mode" in the navigation tab
 };
 U32 T_KORVEL_u32MenuEntries(void);
 void T_KORVEL_vResetMenuEntries(void);
@@ -209,6 +230,40 @@ void T_KORVEL_vRegister_SaveHoldfix_Quickpane(BOOLEAN bRemove);
 void T_KORVEL_vRegister_AutoPilot_Quickpane(BOOLEAN bRemove, BOOLEAN bActive);
 void T_KORVEL_vRegister_FTContour_Quickpane(BOOLEAN bRemove, BOOLEAN bActive);
 void T_KORVEL_vRegister_Record_Menu(BOOLEAN bRemove, BOOLEAN bStartNotStop);
+void T_KORVEL_vRegister_HoldfixHere_Quickpane(BOOLEAN bRemove);
+void T_KORVEL_vRegister_MarkHoldfix_Quickpane(BOOLEAN bRemove);
+// Rebuilds the entries that follow the navigation permission and whether an
+// autopilot was ever found, after removing those of an activity.
+void T_KORVEL_vSetupDynamicMenuItems(void);
+
+// The menu and remote actions: each sends at once from the caller's thread and
+// signals the accepted click (the refused one when there is nothing to do).
+void T_KORVEL_vStartRecord(void);
+void T_KORVEL_vStopRecord(void);
+void T_KORVEL_vStartAutoPilot(void);
+void T_KORVEL_vCancelAutoPilot(void);
+void T_KORVEL_vStartHoldfix(void);
+void T_KORVEL_vHoldfixHere(void);
+void T_KORVEL_vMarkHoldfix(void);
+void T_KORVEL_vSaveHoldfix(void);
+void T_KORVEL_vCancelNavigation(void);
+void T_KORVEL_vBluetoothRemoteHoldfix(void);
+void T_KORVEL_vResumeNavigation(void);
+void T_KORVEL_vReverseNavigation(void);
+void T_KORVEL_vStartBackTrack(void);
+
+// The temporary waypoint taken from the autopilot: made permanent (and the
+// "Save Holdfix" entries removed), or forgotten. The end of a hold gives a
+// borrowed waypoint back its icon and status, or deletes the autopilot's
+// temporary one.
+void T_KORVEL_vSaveTempWaypoint(void);
+void T_KORVEL_vForgetTempWaypoint(void);
+void T_KORVEL_vCancelNavigationPause(void);
+BOOLEAN T_KORVEL_bGmsgGoToWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgGoToHoldfix(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgStartHoldfix(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgUpdateWaypoint(MBOX, GMSG_INFO *, void *, void *);
+BOOLEAN T_KORVEL_bGmsgRouteAdd(MBOX, GMSG_INFO *, void *, void *);
 
 // Largest screenshot the unit accepts (an image of the 800 by 480 screen is
 // far smaller).

@@ -23,6 +23,7 @@ using korvel_detail::s_link;
 namespace {
 
 constexpr float KORVEL_RECORD_STEP_M = 10.0f;
+constexpr double KORVEL_BACKTRACK_SPACING_M = 10.0;
 constexpr double KORVEL_METRES_PER_FOOT = 0.3048;
 
 U32 s_u32Fetch(FOURCHARID id) {
@@ -146,8 +147,19 @@ void T_KORVEL_vPostRecordConfirm(void) {
     case POSTREC_GOTO_WAKELINE:
       T_KORVEL_vGotoWakelineIndex(s_link.s_u32ConfirmIndex, s_link.s_u32ConfirmFlags);
       break;
+    case POSTREC_START_BACKTRACK:
+      T_NAV_TWR_vCreateBackTrackWkln(KORVEL_BACKTRACK_SPACING_M);
+      break;
+    case POSTREC_TRAVEL_ROUTE:
+      T_KORVEL_vFollowRouteSlot(s_link.s_u32ConfirmIndex, s_link.s_u32ConfirmSubIndex, s_link.s_u32ConfirmFlags);
+      break;
+    case POSTREC_START_FTC:
+      T_KORVEL_vStartFollowContourData(s_link.s_pConfirmContour);
+      if (s_link.s_pConfirmContour != nullptr) H_MEMORY_vFree(s_link.s_pConfirmContour);
+      s_link.s_pConfirmContour = nullptr;
+      break;
     default:
-      log_me("T_KORVEL: pending action %u after recording not carried out", static_cast<unsigned>(eAction));
+      log_me("T_KORVEL: pending action %u after recording unknown", static_cast<unsigned>(eAction));
       break;
   }
 }

@@ -30,6 +30,47 @@ void s_vReplyU32(MBOX mbox, GMSG_INFO *pInfo, GMSG_ID_TYPE id, U32 u32) {
 
 }  // namespace
 
+BOOLEAN T_KORVEL_bRouteToGmsg(GMSG_KRVL_U_ROUTE *p, const ROUTE *pRoute) {
+  if (p == nullptr) return FALSE;
+  *p = GMSG_KRVL_U_ROUTE{};
+  if (pRoute == nullptr || pRoute->nCount == 0) return FALSE;
+  // A damaged count never reads past the route's ids.
+  const U32 n = pRoute->nCount > NAV_ROUTE_POINTS ? NAV_ROUTE_POINTS : pRoute->nCount;
+  auto *pw = static_cast<GMSG_KRVL_U_WAYPOINT *>(H_MEMORY_pvMallocNoWait(n * sizeof(GMSG_KRVL_U_WAYPOINT)));
+  if (pw == nullptr) return FALSE;
+  for (U32 i = 0; i < n; ++i) {
+    pw[i] = GMSG_KRVL_U_WAYPOINT{};
+    const WAYPOINT *w = T_NAV_pGetWaypoint(pRoute->anWaypoint[i]);
+    if (w == nullptr || w->u8Status == 0 || !T_KORVEL_bWaypointToGmsg(w, &pw[i])) {
+      log_me("T_KORVEL: route point %u has no position to send", static_cast<unsigned>(i));
+      H_MEMORY_vFree(pw);
+      return FALSE;
+    }
+  }
+  char acName[NAV_ROUTE_NAME_LEN + 1] = {};
+  std::memcpy(acName, pRoute->sName, NAV_ROUTE_NAME_LEN);
+  UCHAR16 auName[KORVEL_ROUTE_NAME_LEN + 1] = {};
+  U_UNICODE_vFromVC(auName, acName, KORVEL_ROUTE_NAME_LEN + 1, T_KORVEL_u32Language());
+  std::memcpy(p->uName, auName, sizeof p->uName);
+  p->u32DateTime = p->u32LastUsed = pRoute->u32DateTime;
+  p->u32Count = n;
+  p->daWaypts = DATATYPE_DYNAMIC_ARRAY{static_cast<S32>(n), pw};
+  return TRUE;
+}
+
+void T_KORVEL_vFollowRouteSlot(U32 u32Slot, U32 u32StartPoint, U32 u32TowardsStart) {
+  const ROUTE *pRoute = u32Slot <= 0xFFFF ? T_NAV_pGetRoute(static_cast<U16>(u32Slot)) : nullptr;
+  GMSG_KRVL_U_ROUTE m{};
+  if (!T_KORVEL_bRouteToGmsg(&m, pRoute)) {
+    log_me("T_KORVEL: route %u not sent", static_cast<unsigned>(u32Slot));
+    return;
+  }
+  if (u32TowardsStart != 0) m.u32commFlags = KR_ROUTE_REVERSED;
+  if (u32StartPoint != 0) m.u32TargetPt = u32StartPoint + 1;
+  T_KORVEL_vSendToAutopilot(GMSG_ID_KRVL_U_FOLLOW_ROUTE, &DT_KRVL_U_ROUTE, &m);
+  H_MEMORY_vFree(m.daWaypts.pElements);
+}
+
 // The route record's header and point records; FALSE (nothing kept) when it
 // has no points, more than a route holds, or a point does not convert.
 BOOLEAN T_KORVEL_bGmsgToRoutePoints(const GMSG_KRVL_U_ROUTE *p, ROUTE *pRoute, WAYPOINT *paPoints) {

@@ -48,6 +48,10 @@ struct LINK_STATE {
   U16 s_u16StatusParam;
   U16 s_u16LastSavedWaypt;
   U16 s_u16TempWaypt;  // the waypoint last stored for the autopilot, 0xFFFF none
+  // What Holdfix changed on a waypoint it borrowed: icon + 1 and the old
+  // status, 0 for nothing to give back.
+  U8 s_HoldfixIconRestore;
+  U8 s_HoldfixStatusRestore;
   // The route the autopilot travels: its saved slot (0xFFFF the unit's
   // current route), temporary, from the autopilot's unified list.
   U16 s_u16ActiveRouteNdx;
@@ -70,6 +74,7 @@ struct LINK_STATE {
   U32 s_u32WakelineRecordCount;
   U32 s_eRecordConfirmation;  // RECORD_CONFIRM_OPTIONS
   U32 s_u32ConfirmIndex, s_u32ConfirmSubIndex, s_u32ConfirmFlags;
+  WAKELINE *s_pConfirmContour;  // the contour block a pending contour start keeps
   U32 s_u32ActiveStartTime;
   // Screenshot reassembly.
   U8 *pu8Screenshot;

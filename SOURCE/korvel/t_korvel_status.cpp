@@ -196,9 +196,11 @@ void T_KORVEL_vStatusChange(U32 eStatusEnum, U16 u16StatusParam) {
       T_KORVEL_vRegister_Cancel_Nav(TRUE);
       break;
     case KORVEL_STATUS_HOLDFIX_SAVE:
-      T_KORVEL_vRegister_SaveHoldfix_Quickpane(TRUE);
+      T_KORVEL_vSaveTempWaypoint();
       break;
     case KORVEL_STATUS_HOLDFIX_CANCEL:
+      // A borrowed waypoint gets back its icon and status first.
+      T_KORVEL_vCancelNavigationPause();
       s_link.s_bNavigationPaused = FALSE;
       s_link.s_bHoldfixActive = FALSE;
       s_link.s_bNavigationActive = FALSE;
@@ -605,20 +607,20 @@ const GMSG_MAP_INFO s_KORVEL_MsgMapInfo[KORVEL_MSG_MAP_ROWS] = {
     {GMSG_ID_KORVEL_MARKFOR_UID_ACK, T_KORVEL_bGmsgMarkMultiple, &DT_UNSIGNED64, nullptr, nullptr},
     {GMSG_ID_KRVL_U_STORE_WAYPOINT, T_KORVEL_bGmsgStoreWaypoint, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KRVL_U_STORE_WP_ACK, T_KORVEL_bGmsgStoreAck, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_GOTO_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_GOTO_WAYPOINT, T_KORVEL_bGmsgGoToWaypoint, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KORVEL_QUERY_WAYPOINTS, T_KORVEL_bGmsgQueryWaypoints, &DT_KORVEL_QUERY, nullptr, nullptr},
     {GMSG_ID_KORVEL_GET_WAYPOINTS, T_KORVEL_bGmsgGetWaypoints, &DT_UNSIGNED32, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_START_HOLDFIX, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_GOTO_HOLDFIX, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_START_HOLDFIX, T_KORVEL_bGmsgStartHoldfix, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_GOTO_HOLDFIX, T_KORVEL_bGmsgGoToHoldfix, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KRVL_U_UPLOAD_WAYPT, T_KORVEL_bGmsgUploadWaypoint, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KORVEL_GET_WAYPOINT_DATA, T_KORVEL_bGmsgGetWaypointData, &DT_UNSIGNED32, nullptr, nullptr},
     {GMSG_ID_KRVL_U_DELETE_WAYPOINT, T_KORVEL_bGmsgDeleteWaypoint, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_UPDATE_WAYPOINT, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_UPDATE_WAYPOINT, T_KORVEL_bGmsgUpdateWaypoint, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
     {GMSG_ID_KRVL_U_FOLLOW_ROUTE, T_KORVEL_bGmsgFollowRoute, &DT_KRVL_U_ROUTE, nullptr, nullptr},
     {GMSG_ID_KRVL_U_UPDATE_ROUTE, T_KORVEL_bGmsgUpdateRoute, &DT_KRVL_U_ROUTE, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_ROUTE_ADD, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_FOLLOW_CONTOUR, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
-    {GMSG_ID_KRVL_U_UPDATE_CONTOUR, T_KORVEL_bGmsgNotNavigating, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_ROUTE_ADD, T_KORVEL_bGmsgRouteAdd, &DT_KRVL_U_WAYPOINT, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_FOLLOW_CONTOUR, T_KORVEL_bGmsgFollowContour, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
+    {GMSG_ID_KRVL_U_UPDATE_CONTOUR, T_KORVEL_bGmsgUpdateContour, &DT_KRVL_U_WAKELINE, nullptr, nullptr},
     {GMSG_ID_KORVEL_STATUS_REPORT, T_KORVEL_bGmsgStatusReport, &DT_KORVEL_STATUS, nullptr, nullptr},
     {GMSG_ID_KORVEL_EXT_STATUS, T_KORVEL_bGmsgExtStatus, &DT_KORVEL_CFGLIST, nullptr, nullptr},
     {GMSG_ID_KORVEL_STATUS_CHANGE, T_KORVEL_bGmsgStatusChange, &DT_UNSIGNED32, nullptr, nullptr},

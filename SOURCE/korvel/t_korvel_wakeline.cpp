@@ -180,6 +180,27 @@ void T_KORVEL_vGotoWakelineIndex(U32 u32Slot, U32 u32Flags) {
   if (m.daPoints.pElements != nullptr) H_MEMORY_vFree(m.daPoints.pElements);
 }
 
+void T_KORVEL_vSendWakeline(const WAKELINE *pWkln, GMSG_ID_TYPE id, U32 u32Flags) {
+  if (pWkln == nullptr) return;
+  GMSG_KRVL_U_WAKELINE m{};
+  if (!T_KORVEL_bWakelineToGmsg(&m, pWkln, TRUE, TRUE)) {
+    log_me("T_KORVEL: track not converted, message 0x%X not sent", static_cast<unsigned>(id));
+    return;
+  }
+  m.u32commFlags = u32Flags;
+  T_KORVEL_vSendToAutopilot(id, &DT_KRVL_U_WAKELINE, &m);
+  if (m.daPoints.pElements != nullptr) H_MEMORY_vFree(m.daPoints.pElements);
+}
+
+void T_KORVEL_vSendWakelineOfSlot(U32 u32Slot, GMSG_ID_TYPE id, U32 u32Flags) {
+  const WAKELINE *pWkln = u32Slot < NAV_WAKELINE_SLOTS ? T_NAV_pGetWakeline(u32Slot) : nullptr;
+  if (pWkln == nullptr || pWkln->tHeader.nCount == 0) {
+    log_me("T_KORVEL: no track in slot %u to send", static_cast<unsigned>(u32Slot));
+    return;
+  }
+  T_KORVEL_vSendWakeline(pWkln, id, u32Flags);
+}
+
 // Stores a received track unless one with the same points is kept already:
 // KR_STATUS_SUCCESS, or KR_STATUS_FAIL when it cannot be read or kept.
 static U32 s_u32StoreReceived(const GMSG_KRVL_U_WAKELINE *p) {
@@ -288,6 +309,30 @@ BOOLEAN T_KORVEL_bGmsgGetWakelineData(MBOX mbox, GMSG_INFO *pInfo, void *, void 
   return TRUE;
 }
 
+U16 T_KORVEL_u16TakeFollowedLeg(const GMSG_KRVL_U_WAKELINE *p, WAKELINE *pWkln, bool bRepeated) {
+  WAKELINE_HEADER &h = pWkln->tHeader;
+  T_KORVEL_bConvertLL2MM(&s_link.s_tNavOriginPt, p->s32OriginPtY, p->s32OriginPtX);
+  h.ptOriginPt = s_link.s_tNavOriginPt;
+  const U16 nCount = static_cast<U16>(h.nCount);
+  // A target beyond the track's points is taken as its last point.
+  U16 u16Target = static_cast<U16>(h.u32ClosestTP & 0xFFFFu);
+  if (nCount != 0 && u16Target >= nCount) u16Target = static_cast<U16>(nCount - 1);
+  if (nCount != 0) {
+    s_link.s_tWakelineFirstPt = pWkln->aTrackPoints[0];
+    s_link.s_tWakelineLastPt = pWkln->aTrackPoints[nCount - 1];
+    s_link.s_tWakelineTargetPt = pWkln->aTrackPoints[u16Target];
+  }
+  s_link.s_u16WakelineTargetIndex = u16Target;
+  s_link.s_tWakelineStartPt =
+      bRepeated && u16Target > 0 && nCount != 0 ? pWkln->aTrackPoints[u16Target - 1] : s_link.s_tNavOriginPt;
+  s_link.s_tWakelineCurrentPt = s_link.s_tWakelineStartPt;
+  const float fBearing = static_cast<float>(dConvertToInternal(h.u32ClosestBRG, D_HEADING, U_NONE));
+  H_DATABASE_bUpdateValueFloat(FCID("IBRG"), fBearing, P_NORMAL);
+  H_DATABASE_bUpdateValueFloat(FCID("ITRK"), fBearing, P_NORMAL);
+  H_DATABASE_bUpdateValueFloat(FCID("IXTE"), 0.0f, P_NORMAL);
+  return u16Target;
+}
+
 // The autopilot follows (or, with 0x1000 and 0x4000, records) a track: the
 // unit draws it along. A track it did not know is kept as well.
 BOOLEAN T_KORVEL_bGmsgFollowWakeline(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
@@ -316,29 +361,11 @@ BOOLEAN T_KORVEL_bGmsgFollowWakeline(MBOX mbox, GMSG_INFO *pInfo, void *, void *
         T_NAV_u16SaveWakelineFromKorvel(pWkln) == NAV_NO_ITEM) {
       log_me("T_KORVEL: no free track slot, the followed track is drawn but not kept");
     }
-    T_KORVEL_bConvertLL2MM(&s_link.s_tNavOriginPt, p->s32OriginPtY, p->s32OriginPtX);
-    h.ptOriginPt = s_link.s_tNavOriginPt;
-    const U16 nCount = static_cast<U16>(h.nCount);
-    // A target beyond the track's points is taken as its last point.
-    U16 u16Target = static_cast<U16>(h.u32ClosestTP & 0xFFFFu);
-    if (nCount != 0 && u16Target >= nCount) u16Target = static_cast<U16>(nCount - 1);
-    if (nCount != 0) {
-      s_link.s_tWakelineFirstPt = pWkln->aTrackPoints[0];
-      s_link.s_tWakelineLastPt = pWkln->aTrackPoints[nCount - 1];
-      s_link.s_tWakelineTargetPt = pWkln->aTrackPoints[u16Target];
-    }
-    s_link.s_u16WakelineTargetIndex = u16Target;
-    s_link.s_tWakelineStartPt =
-        bRepeated && u16Target > 0 && nCount != 0 ? pWkln->aTrackPoints[u16Target - 1] : s_link.s_tNavOriginPt;
-    s_link.s_tWakelineCurrentPt = s_link.s_tWakelineStartPt;
+    const U16 u16Target = T_KORVEL_u16TakeFollowedLeg(p, pWkln, bRepeated);
     s_link.s_u32DistRemaining = h.u32TotalLengthFt;
     H_DATABASE_bUpdateEverythingFloat(FCID("IDTG"),
                                       static_cast<float>(dConvertToInternal(h.u32TotalLengthFt, D_DISTANCE, U_FEET)),
                                       P_NORMAL, D_DISTANCE, nullptr, DB_TIMEOUT_NEVER);
-    const float fBearing = static_cast<float>(dConvertToInternal(h.u32ClosestBRG, D_HEADING, U_NONE));
-    H_DATABASE_bUpdateValueFloat(FCID("IBRG"), fBearing, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("ITRK"), fBearing, P_NORMAL);
-    H_DATABASE_bUpdateValueFloat(FCID("IXTE"), 0.0f, P_NORMAL);
     const BOOLEAN bToStart = (u32Flags & 1u) != 0 ? TRUE : FALSE;
     U_NAV_KORVEL_vWklnNavStarted(pWkln, bToStart, u16Target, WAKELINE_TYPE_REGULAR);
     T_KORVEL_vStatusChange(bToStart ? KORVEL_STATUS_WAKELINE_TO_START : KORVEL_STATUS_WAKELINE_TO_END, u16Target);

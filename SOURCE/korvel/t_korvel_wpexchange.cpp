@@ -12,7 +12,9 @@
 #include "database/h_database.h"
 #include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
+#include "nav/t_nav_route.h"
 #include "navinfo/t_nav_alarm.h"
+#include "navinfo/t_nav_conf.h"
 #include "network/u_gmsg.h"
 #include "t_korvel_private.h"
 #include "t_korvel_state.h"
@@ -202,10 +204,40 @@ void T_KORVEL_vEndAutoUpload(void) {
 
 BOOLEAN T_KORVEL_bGmsgCommand(MBOX mbox, GMSG_INFO *pInfo, void *, void *) {
   const auto *p = static_cast<const GMSG_KORVEL_CMD *>(pInfo->pStructMsg);
-  if (p != nullptr && p->u32Command == KR_CMD_STOP_AUTOUPLOAD) {
-    T_KORVEL_vEndAutoUpload();
-  } else {
-    log_me("T_KORVEL: command %u from the autopilot not acted on", p != nullptr ? static_cast<unsigned>(p->u32Command) : 0u);
+  switch (p != nullptr ? p->u32Command : 0u) {
+    case KR_CMD_SKIP_NEXT_ROUTEPT:
+      T_NAV_vSkipCurrentRouteWaypoint();
+      break;
+    case KR_CMD_STOP_AUTOUPLOAD:
+      T_KORVEL_vEndAutoUpload();
+      break;
+    case KR_CMD_CLR_ROUTE_CONFIRM: {
+      // The autopilot finished a route: a temporary one of its own list goes
+      // unless it is to be kept; the unit's current route is kept when asked.
+      const U32 u32Param = p->u32CmdParam1;
+      if (s_link.s_bRouteIsTemporary && s_link.s_bRouteFromUnified) {
+        if ((u32Param & 0x20000u) != 0 && (u32Param & 0x80000u) == 0 && s_link.s_u16ActiveRouteNdx != NAV_NO_ITEM) {
+          T_NAV_bDeleteRoute(s_link.s_u16ActiveRouteNdx, TRUE);
+        }
+      } else if (u32Param == 0xA0000u) {
+        T_NAV_vSaveCurrentRoute();
+      }
+      T_NAV_vEndNavigationNow();
+      break;
+    }
+    case KR_CMD_UNIFIED_NEXT_ROUTEPT:
+      T_NAV_vUnifiedNextRouteWaypoint(s_link.s_u16ActiveRouteNdx);
+      break;
+    case KR_CMD_RECORD_CONFIRM:
+      if (p->u32CmdParam1 != 0) {
+        T_KORVEL_vRecordConfirmation(POSTREC_JUST_CONFIRM, FALSE);
+      } else {
+        T_NAV_CONF_vRemoveAllMatching(&KORVEL_Save_Current_Wakeline);
+      }
+      break;
+    default:
+      log_me("T_KORVEL: command %u from the autopilot not acted on", p != nullptr ? static_cast<unsigned>(p->u32Command) : 0u);
+      break;
   }
   U32 u32One = KR_STATUS_SUCCESS;
   s_vReply(mbox, pInfo, GMSG_ID_KORVEL_ACK, &DT_UNSIGNED32, &u32One);

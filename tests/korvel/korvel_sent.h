@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "sema_id.h"
 #include "alarm/t_alarm.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
@@ -44,4 +46,13 @@ inline std::vector<std::string> korvelNotes() {
     H_MEMORY_vDumpMail(p);
   }
   return v;
+}
+
+// The key clicks signalled since the last look: 'g' accepted, 'b' refused,
+// '2' both, 0 none.
+inline char korvelClick() {
+  bool good = false, bad = false;
+  for (int i = 0; i < 1000 && L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 0) == 0; ++i) good = true;
+  for (int i = 0; i < 1000 && L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 0) == 0; ++i) bad = true;
+  return good && bad ? '2' : good ? 'g' : bad ? 'b' : 0;
 }

@@ -26,13 +26,20 @@
 #include "card_task.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
+#include "korvel/t_korvel.h"
 #include "korvel/t_korvel_msgs.h"
+#include "nav/t_nav_twr.h"
+#include "runtime/h_memory.h"
+#include "LSVC/l_utils.h"
+#include "system_state.h"
 #include "korvel_oracle.h"
+#include "korvel_sent.h"
 #include "net_namespace.h"
 #include "net_slp.h"
 #include "net_tasks.h"
 #include "sema_id.h"
 #include "t_korvel_private.h"
+#include "t_korvel_state.h"
 
 namespace {
 
@@ -227,6 +234,62 @@ class KorvelLink : public CardTask {
     return names;
   }
 
+  // Registration, motor initialisation, the first-time configuration,
+  // authentication and the navigation synchronisation (with the automatic
+  // upload on: the start of the upload {39} instead); the data key.
+  Bytes Connect(bool bAutoUpload = false) {
+    Bytes reg = record({0x02020000, kPilotPort});
+    Send(GMSG_ID_KORVEL_REGISTER, reg);
+    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_REGISTER_ACK).body.data()), 0x0202u);
+    // The software queries, the motor's first and the controller's second.
+    const RECEIVED r1 = Expect(GMSG_ID_KORVEL_SWUPDATE), r2 = Expect(GMSG_ID_KORVEL_SWUPDATE);
+    EXPECT_EQ(r1.body.at(5), 'R');
+    EXPECT_EQ(r2.body.at(5), 'C');
+    Expect(GMSG_ID_KRVL_MOTOR_INIT);
+    Send(GMSG_ID_KRVL_MOTORINIT_ACK, record({0, 0, 0}));  // time stamp, count, array count
+    const RECEIVED push = Expect(GMSG_ID_KORVEL_STARTUP_CONFIG);
+    EXPECT_EQ(push.body.size(), 16u + 17u * 12u);
+    if (push.body.size() != 16u + 17u * 12u) return {};
+    EXPECT_EQ(get32(push.body.data() + 8), 17u);
+    const char *order[] = {"SWID", "SIID", "SIAA", "SIOC", "SINC", "SATO", "SLNG", "SDST", "SLTZ",
+                           "SUDP", "SUDS", "SUTE", "SUSP", "SIDF", "SITF", "SIAP", "SIBT"};
+    for (size_t i = 0; i < 17; ++i) {
+      EXPECT_EQ(get32(push.body.data() + 16 + i * 12 + 4), FCID(order[i][0], order[i][1], order[i][2], order[i][3]))
+          << order[i];
+    }
+    EXPECT_EQ(get32(push.body.data() + 16 + 16 * 12 + 8), 160934u);  // 'SIBT'
+    EXPECT_TRUE(T_KORVEL_bIsUnitFound());
+
+    // Authentication under the shared key 00 01 ... 1F.
+    Bytes authKey;
+    for (int i = 0; i < 32; ++i) authKey.push_back(static_cast<U8>(i));
+    const Bytes dataKey = hex("2b7e151628aed2a6abf7158809cf4f3c");
+    Bytes plain = hex("0700000000000000000000000000aabb");
+    plain.insert(plain.end(), dataKey.begin(), dataKey.end());
+    const Bytes chal = hex("6bc1bee22e409f96e93d7e117393172a");
+    plain.insert(plain.end(), chal.begin(), chal.end());
+    Send(GMSG_ID_KORVEL_AUTH, cbc(authKey, plain, true));
+    const Bytes answer = cbc(authKey, Expect(GMSG_ID_KORVEL_AUTH).body, false);
+    EXPECT_EQ(answer.size(), 48u);
+    if (answer.size() != 48u) return {};
+    EXPECT_EQ(get32(answer.data()), 8u);
+    EXPECT_EQ(Bytes(answer.begin() + 16, answer.begin() + 32), dataKey);
+    EXPECT_EQ(Bytes(answer.begin() + 32, answer.end()), hex("3ad77bb40d7a3660a89ecaf32466ef97"));
+
+    // The configuration's acknowledgement brings the navigation synchronisation
+    // {36, 1, 0}: the IV advanced by 11, the length 16, the command record
+    // with its version word, and the old IV's bytes 2-15 as filler.
+    Send(GMSG_ID_KORVEL_STARTUPCONFIG_ACK, record({}));
+    const RECEIVED cmd = Expect(GMSG_ID_KORVEL_COMMAND);
+    EXPECT_EQ(cmd.body.size(), 48u);
+    const Bytes expected =
+        hex(std::string("1200000000000000000000000000aabb" "1000" "01000000") +
+            (bAutoUpload ? "27000000" "00000000" : "24000000" "01000000") +
+            "00000000" "000000000000000000000000aabb");
+    EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
+    return dataKey;
+  }
+
   pid_t agent_ = -1;
   std::string card_;
   int listener_ = -1, out_ = -1, closed_ = 0;
@@ -240,52 +303,7 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   EXPECT_NE(found.find("url service:Korvel.quorvalen://10.20.0.1:50944"), std::string::npos) << found;
   EXPECT_NE(found.find("(SupportsStermon=true)"), std::string::npos) << found;
 
-  Bytes reg = record({0x02020000, kPilotPort});
-  Send(GMSG_ID_KORVEL_REGISTER, reg);
-  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_REGISTER_ACK).body.data()), 0x0202u);
-  // The software queries, the motor's first and the controller's second.
-  const RECEIVED r1 = Expect(GMSG_ID_KORVEL_SWUPDATE), r2 = Expect(GMSG_ID_KORVEL_SWUPDATE);
-  EXPECT_EQ(r1.body.at(5), 'R');
-  EXPECT_EQ(r2.body.at(5), 'C');
-  Expect(GMSG_ID_KRVL_MOTOR_INIT);
-  Send(GMSG_ID_KRVL_MOTORINIT_ACK, record({0, 0, 0}));  // time stamp, count, array count
-  const RECEIVED push = Expect(GMSG_ID_KORVEL_STARTUP_CONFIG);
-  ASSERT_EQ(push.body.size(), 16u + 17u * 12u);
-  EXPECT_EQ(get32(push.body.data() + 8), 17u);
-  const char *order[] = {"SWID", "SIID", "SIAA", "SIOC", "SINC", "SATO", "SLNG", "SDST", "SLTZ",
-                         "SUDP", "SUDS", "SUTE", "SUSP", "SIDF", "SITF", "SIAP", "SIBT"};
-  for (size_t i = 0; i < 17; ++i) {
-    EXPECT_EQ(get32(push.body.data() + 16 + i * 12 + 4), FCID(order[i][0], order[i][1], order[i][2], order[i][3]))
-        << order[i];
-  }
-  EXPECT_EQ(get32(push.body.data() + 16 + 16 * 12 + 8), 160934u);  // 'SIBT'
-  EXPECT_TRUE(T_KORVEL_bIsUnitFound());
-
-  // Authentication under the shared key 00 01 ... 1F.
-  Bytes authKey;
-  for (int i = 0; i < 32; ++i) authKey.push_back(static_cast<U8>(i));
-  const Bytes dataKey = hex("2b7e151628aed2a6abf7158809cf4f3c");
-  Bytes plain = hex("0700000000000000000000000000aabb");
-  plain.insert(plain.end(), dataKey.begin(), dataKey.end());
-  const Bytes chal = hex("6bc1bee22e409f96e93d7e117393172a");
-  plain.insert(plain.end(), chal.begin(), chal.end());
-  Send(GMSG_ID_KORVEL_AUTH, cbc(authKey, plain, true));
-  const Bytes answer = cbc(authKey, Expect(GMSG_ID_KORVEL_AUTH).body, false);
-  ASSERT_EQ(answer.size(), 48u);
-  EXPECT_EQ(get32(answer.data()), 8u);
-  EXPECT_EQ(Bytes(answer.begin() + 16, answer.begin() + 32), dataKey);
-  EXPECT_EQ(Bytes(answer.begin() + 32, answer.end()), hex("3ad77bb40d7a3660a89ecaf32466ef97"));
-
-  // The configuration's acknowledgement brings the navigation synchronisation
-  // {36, 1, 0}: the IV advanced by 11, the length 16, the command record
-  // with its version word, and the old IV's bytes 2-15 as filler.
-  Send(GMSG_ID_KORVEL_STARTUPCONFIG_ACK, record({}));
-  const RECEIVED cmd = Expect(GMSG_ID_KORVEL_COMMAND);
-  ASSERT_EQ(cmd.body.size(), 48u);
-  const Bytes expected =
-      hex("1200000000000000000000000000aabb" "1000" "01000000" "24000000" "01000000" "00000000"
-          "000000000000000000000000aabb");
-  EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
+  Connect();
 
   // A report is answered: no depth, no water temperature.
   Bytes report;
@@ -342,6 +360,222 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   EXPECT_EQ(uf, 0u);
   for (int round = 0; round < 200 && closed_ == 0; ++round) Pump();
   EXPECT_GE(closed_, 1) << "the unit's connection to the autopilot stays open";
+}
+
+// The autopilot holds position at a point it names: the unit answers the
+// announcement with 1 and takes the point as its Holdfix waypoint with the
+// Holdfix icon; the user's "Cancel Korvel Navigation" (run here as the menu
+// task runs it) reaches the autopilot as the encrypted stop of the hold {18}.
+TEST_F(KorvelLink, TheAutopilotHoldsAndTheUnitCancels) {
+  const Bytes dataKey = Connect();
+  ASSERT_EQ(dataKey.size(), 16u);
+  GMSG_KRVL_U_WAYPOINT w{};
+  w.uName[0] = 'H';
+  w.uName[1] = 'X';
+  w.u8status = 1;
+  w.u8icon = KORVEL_HOLDFIX_ICON;
+  w.s32coordX = -93 * 6000000;
+  w.s32coordY = 45 * 6000000;
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  const int n = DT_KRVL_U_WAYPOINT.pfSerialize(&w, &pOut, &nRemaining, &nSize, &DT_KRVL_U_WAYPOINT);
+  ASSERT_GT(n, 0);
+  const Bytes body(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
+  H_MEMORY_vFree(pOut);
+  Send(GMSG_ID_KRVL_U_START_HOLDFIX, body);
+  const RECEIVED ack = Expect(GMSG_ID_KORVEL_START_HX_ACK);
+  ASSERT_EQ(ack.body.size(), body.size());
+  EXPECT_EQ(get32(ack.body.data() + 4), 1u) << "the result, after the version word";
+  EXPECT_TRUE(WaitFor([] { return T_KORVEL_bIsHoldfixActive() != FALSE; }));
+  U32 u32Ipsl = 0xFFFF;
+  H_DATABASE_bFetchU32(FCID("IPSL"), &u32Ipsl, nullptr, nullptr);
+  ASSERT_NE(u32Ipsl, 0xFFFFu);
+  const WAYPOINT *pHold = T_NAV_pGetWaypoint(static_cast<U16>(u32Ipsl));
+  ASSERT_NE(pHold, nullptr);
+  EXPECT_EQ(pHold->u8Icon, KORVEL_HOLDFIX_ICON);
+
+  T_KORVEL_vCancelNavigation();
+  const RECEIVED stop = Expect(GMSG_ID_KORVEL_COMMAND);
+  const Bytes plain = cbc(dataKey, stop.body, false);
+  ASSERT_GE(plain.size(), 34u);
+  EXPECT_EQ(get32(plain.data() + 22), 18u);
+  EXPECT_EQ(get32(plain.data() + 26), 0u);
+  EXPECT_EQ(get32(plain.data() + 30), 0u);
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
+// The autopilot's own record encoded as the message layer encodes it.
+template <typename T>
+Bytes encoded(T &v, const G_DATA_TYPE &t) {
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  const int n = t.pfSerialize(&v, &pOut, &nRemaining, &nSize, &t);
+  EXPECT_GT(n, 0);
+  Bytes b;
+  if (n > 0) b.assign(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
+  if (pOut != nullptr) H_MEMORY_vFree(pOut);
+  return b;
+}
+
+// The result a track reply carries, read with the message layer's decoder.
+U32 trackResult(const Bytes &body) {
+  Bytes b = body;
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(b.size()), nSize = 0;
+  if (DT_KRVL_U_WAKELINE.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &DT_KRVL_U_WAKELINE) < 0 || pv == nullptr) {
+    return 0;
+  }
+  const U32 u32Flags = static_cast<GMSG_KRVL_U_WAKELINE *>(pv)->u32commFlags;
+  DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
+  return u32Flags;
+}
+
+std::vector<std::string> filesIn(const std::string &dir) {
+  std::vector<std::string> v;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  return v;
+}
+
+// A waypoint and a track the autopilot stores land in the unit's flash files
+// ("wpts", "wakelines": an 8-byte header, then the record); the same track
+// again is answered 1 and adds no file; the autopilot's deletion removes it.
+TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
+  Connect();
+  // The unit runs normally (no point-of-sale state keeping flash unwritten).
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  std::filesystem::create_directories(data + "/wpts");  // as the navigation task's start makes them
+  std::filesystem::create_directories(data + "/wakelines");
+  GMSG_KRVL_U_WAYPOINT w{};
+  w.uName[0] = 'D';
+  w.uName[1] = 'O';
+  w.uName[2] = 'C';
+  w.uName[3] = 'K';
+  w.u8status = 1;
+  w.u8icon = 4;
+  w.s32coordX = -93 * 6000000;
+  w.s32coordY = 45 * 6000000;
+  Send(GMSG_ID_KRVL_U_STORE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KRVL_U_STORE_WP_ACK).body.data() + 4), 1u);
+  const auto wpts = filesIn(data + "/wpts");
+  ASSERT_EQ(wpts.size(), 1u);
+  std::ifstream fw(data + "/wpts/" + wpts[0], std::ios::binary);
+  const Bytes wfile((std::istreambuf_iterator<char>(fw)), {});
+  ASSERT_EQ(wfile.size(), 8u + sizeof(WAYPOINT));
+  WAYPOINT stored{};
+  std::memcpy(&stored, wfile.data() + 8, sizeof stored);
+  EXPECT_EQ(std::string(stored.sName, 4), "DOCK");
+  EXPECT_EQ(stored.u8Icon, 4);
+
+  // The unit's own go-to to it: 0x1C004F with 0x8000 and the position in
+  // 1/6,000,000 degree.
+  U_KORVEL_vGotoWaypoint(korvel_detail::s_link.s_u16LastSavedWaypt, FALSE);
+  const RECEIVED go = Expect(GMSG_ID_KRVL_U_GOTO_WAYPOINT);
+  ASSERT_EQ(go.body.size(), encoded(w, DT_KRVL_U_WAYPOINT).size());
+  Bytes gb = go.body;
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(gb.size()), nSize = 0;
+  ASSERT_GE(DT_KRVL_U_WAYPOINT.pfDeserialize(&pv, gb.data(), &nRemaining, &nSize, &DT_KRVL_U_WAYPOINT), 0);
+  const GMSG_KRVL_U_WAYPOINT g = *static_cast<GMSG_KRVL_U_WAYPOINT *>(pv);
+  DT_KRVL_U_WAYPOINT.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAYPOINT);
+  EXPECT_EQ(g.u32commFlags, 0x8000u);
+  EXPECT_NEAR(g.s32coordX, w.s32coordX, 60);
+  EXPECT_NEAR(g.s32coordY, w.s32coordY, 60);
+
+  std::vector<S32> pts{-523800000, 271800000, -523740000, 271860000, -523680000, 271800000};
+  GMSG_KRVL_U_WAKELINE t{};
+  t.uName[0] = 'R';
+  t.u32Style = 1;
+  t.u32Color = 17;
+  t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+  const Bytes track = encoded(t, DT_KRVL_U_WAKELINE);
+  Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
+  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
+  const auto wkls = filesIn(data + "/wakelines");
+  ASSERT_EQ(wkls.size(), 1u);
+  std::ifstream ft(data + "/wakelines/" + wkls[0], std::ios::binary);
+  const Bytes tfile((std::istreambuf_iterator<char>(ft)), {});
+  ASSERT_EQ(tfile.size(), 8u + sizeof(WAKELINE));
+  WAKELINE kept{};
+  std::memcpy(&kept, tfile.data() + 8, sizeof kept);
+  ASSERT_EQ(kept.tHeader.nCount, 3u);
+  const POINT golden[] = {{-9718574, 5638584}, {-9717461, 5640162}, {-9716348, 5638584}};
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NEAR(kept.aTrackPoints[i].x, golden[i].x, 1) << i;
+    EXPECT_NEAR(kept.aTrackPoints[i].y, golden[i].y, 1) << i;
+  }
+  EXPECT_EQ(kept.tHeader.u32PointsHash, 0xBAF64ACBu);
+
+  Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
+  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
+  EXPECT_EQ(filesIn(data + "/wakelines").size(), 1u) << "the same points add nothing";
+
+  // A query within 2 km of a point 1,000 m north of the track lists it, one
+  // 52-byte entry; within 500 m nothing.
+  const S32 s32North = 271860000 + static_cast<S32>(1000.0 / 111195.0 * 6e6);
+  for (U16 u16Range : {U16{2000}, U16{500}}) {
+    GMSG_KORVEL_QUERY q{u16Range, 1, 3, -523740000, s32North};
+    Send(GMSG_ID_KORVEL_QUERY_WAKELINES, encoded(q, DT_KORVEL_QUERY));
+    const RECEIVED list = Expect(GMSG_ID_KRVL_U_WAKELINE_LIST);
+    EXPECT_EQ(list.body.size(), 4u + (u16Range == 2000 ? 52u : 0u)) << u16Range;
+  }
+
+  Send(GMSG_ID_KRVL_U_DELETE_WAKELINE, track);
+  Expect(GMSG_ID_KORVEL_DELETE_WAKELINE_ACK);
+  EXPECT_TRUE(filesIn(data + "/wakelines").empty());
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
+// With the automatic upload on, the autopilot uploads 3 tracks and 12
+// waypoints after the configuration and ends with its encrypted {40}: the
+// unit keeps them all (as files) and shows "3 Wakelines and 12 Waypoints
+// were added to the network".
+TEST_F(KorvelLink, TheAutomaticUploadLandsAndIsAnnounced) {
+  H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);  // where notes go
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  std::filesystem::create_directories(data + "/wpts");
+  std::filesystem::create_directories(data + "/wakelines");
+  const Bytes dataKey = Connect(true);
+  ASSERT_EQ(dataKey.size(), 16u);
+  std::vector<S32> pts(6);
+  for (int i = 0; i < 3; ++i) {
+    for (int k = 0; k < 3; ++k) {
+      pts[2 * k] = -523800000 + i * 60000 + k * 600;
+      pts[2 * k + 1] = 271800000 + k * 600;
+    }
+    GMSG_KRVL_U_WAKELINE t{};
+    t.u32UID_L = static_cast<U32>(i + 1);
+    t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+    Send(GMSG_ID_KORVEL_UPLOAD_WAKELINE, encoded(t, DT_KRVL_U_WAKELINE));
+    EXPECT_EQ(trackResult(Expect(GMSG_ID_KORVEL_UPLOAD_WL_ACK).body), 1u) << i;
+  }
+  for (int i = 0; i < 12; ++i) {
+    GMSG_KRVL_U_WAYPOINT w{};
+    w.uName[0] = 'U';
+    w.uName[1] = static_cast<U16>('A' + i);
+    w.u8status = 1;
+    w.s32coordX = -93 * 6000000;
+    w.s32coordY = 45 * 6000000 + i * 6000;
+    Send(GMSG_ID_KRVL_U_UPLOAD_WAYPT, encoded(w, DT_KRVL_U_WAYPOINT));
+    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_UPLOAD_WP_ACK).body.data() + 4), 1u) << i;
+  }
+  // The end of the upload, encrypted as the unit's own commands are.
+  Bytes plain = hex("0100000000000000000000000000aabb" "1000" "01000000" "28000000" "00000000" "00000000"
+                    "000000000000000000000000aabb");
+  Send(GMSG_ID_KORVEL_COMMAND, cbc(dataKey, plain, true));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_ACK).body.data()), 1u);
+  EXPECT_EQ(filesIn(data + "/wakelines").size(), 3u);
+  EXPECT_EQ(filesIn(data + "/wpts").size(), 12u);
+  EXPECT_TRUE(WaitFor([] {
+    for (const std::string &n : korvelNotes()) {
+      if (n == "3 Wakelines and 12 Waypoints were added to the network") return true;
+    }
+    return false;
+  }));
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
 }
 
 }  // namespace

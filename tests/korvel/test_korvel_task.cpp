@@ -5,6 +5,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -23,6 +25,9 @@
 #include "runtime/h_memory.h"
 #include "t_korvel_private.h"
 #include "korvel_sent.h"
+#include "gfx_assets/g_icondata.h"
+#include "menu/u_menu.h"
+#include "texts/text_tables.h"
 #include "t_korvel_state.h"
 
 std::vector<KORVEL_SENT> g_korvelSent;
@@ -716,7 +721,7 @@ class KorvelEvents : public KorvelTask {
 TEST_F(KorvelEvents, ModesStopTheUnitsNavigationClearAlarmsAndShowTheirEntries) {
   constexpr U32 C = KR_ENTRY_CANCEL_NAV, R = KR_ENTRY_REVERSE_NAV, SQ = KR_ENTRY_STOP_RECORD_QP, REC = KR_ENTRY_RECORD,
                 SREC = KR_ENTRY_STOP_RECORD, AP = KR_ENTRY_AUTOPILOT, CAP = KR_ENTRY_CANCEL_AUTOPILOT,
-                RN = KR_ENTRY_RESUME_NAV;
+                RN = KR_ENTRY_RESUME_NAV, HN = KR_ENTRY_HOLDFIX_NOW;
   struct CASE {
     U32 word;
     bool bStopped, bAlarmsCleared;
@@ -727,26 +732,26 @@ TEST_F(KorvelEvents, ModesStopTheUnitsNavigationClearAlarmsAndShowTheirEntries) 
       {0x00010006, true, true, C},             // another, while navigating
       {0x0004FFFD, true, true, C},             // hold position
       {0x001F0001, false, false, C | RN},      // hold offers to resume
-      {0x00060000, true, true, RN | REC},      // hold cancelled
-      {0x00070000, false, false, RN | C | R},  // follow a track
-      {0x00090000, true, true, RN | REC},      // track cancelled
-      {0x000C0000, false, false, RN | C},      // follow a route
-      {0x000C0000, true, true, RN | C},        // from its start while navigating
-      {0x000C0002, false, false, RN | C},      // from a later point: the unit keeps it
-      {0x0004FFFD, false, true, RN | C},       // hold: the route keeps running on the unit
-      {0x00060000, true, true, RN | REC},
-      {0x000C0000, false, false, RN | C},
-      {0x00100000, true, true, RN | REC},          // route cancelled
-      {0x00110000, false, false, RN | C | R},      // the autopilot's own contour
-      {0x00140000, true, true, RN | REC},          // contour cancelled
-      {0x00150001, false, false, RN | SQ | SREC},  // recording
-      {0x00150000, false, false, RN | REC},        // recording ended
-      {0x00170005, false, false, RN | REC | CAP},  // heading autopilot on
-      {0x00170000, false, false, RN | REC | AP},   // and off
-      {0x00010005, false, false, RN | C | AP},
-      {0x00170005, true, true, RN | REC | CAP},          // heading autopilot ends the go-to
-      {0x00180000, true, true, RN | SQ | SREC | CAP},    // autopilot and recording
-      {0x001A0001, false, false, RN | SQ | SREC | CAP},  // cruise control: nothing
+      {0x00060000, true, true, HN | REC},      // hold cancelled: its entries go, holding is offered again
+      {0x00070000, false, false, HN | C | R},  // follow a track
+      {0x00090000, true, true, HN | REC},      // track cancelled
+      {0x000C0000, false, false, HN | C},      // follow a route
+      {0x000C0000, true, true, HN | C},        // from its start while navigating
+      {0x000C0002, false, false, HN | C},      // from a later point: the unit keeps it
+      {0x0004FFFD, false, true, C},            // hold: the route keeps running on the unit
+      {0x00060000, true, true, HN | REC},
+      {0x000C0000, false, false, HN | C},
+      {0x00100000, true, true, HN | REC},          // route cancelled
+      {0x00110000, false, false, HN | C | R},      // the autopilot's own contour
+      {0x00140000, true, true, HN | REC},          // contour cancelled
+      {0x00150001, false, false, HN | SQ | SREC},  // recording
+      {0x00150000, false, false, HN | REC},        // recording ended
+      {0x00170005, false, false, HN | REC | CAP},  // heading autopilot on
+      {0x00170000, false, false, HN | REC | AP},   // and off
+      {0x00010005, false, false, HN | C | AP},
+      {0x00170005, true, true, HN | REC | CAP},          // heading autopilot ends the go-to
+      {0x00180000, true, true, HN | SQ | SREC | CAP},    // autopilot and recording
+      {0x001A0001, false, false, HN | SQ | SREC | CAP},  // cruise control: nothing
   };
   for (const CASE &c : cases) {
     bool bStopped = false, bCleared = false;
@@ -940,6 +945,315 @@ TEST_F(KorvelEvents, TheEndPointFollowsTheTracksDirection) {
     EXPECT_EQ(end.x, c.end.x) << std::hex << c.word;
     EXPECT_EQ(end.y, c.end.y) << std::hex << c.word;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The menus as the menu task would hold them after the link's postings: a
+// hot entry per view and side, any other per tab or submenu.
+class KorvelMenus : public KorvelTask {
+ protected:
+  using KEY = std::tuple<MENU_TEXT_TABLE, MENU_TEXT_TABLE, MENU_TEXT_TABLE, int, int>;
+  std::map<KEY, MSG_ADD_MENU_ITEM> items;
+
+  void SetUp() override {
+    KorvelTask::SetUp();
+    H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+    drain(M_MENU);
+  }
+  void TearDown() override {
+    drain(M_MENU);
+    drain(M_NAV);
+    drain(M_ALARM);
+  }
+  static KEY key(MENU_TEXT_TABLE name, MENU_TEXT_TABLE tab, MENU_TEXT_TABLE sub, LAYER_ID view,
+                 SPLIT_WINDOW_TYPE split) {
+    if (tab != nullptr || sub != nullptr) return {name, tab, sub, 0, 0};
+    return {name, nullptr, nullptr, static_cast<int>(view), static_cast<int>(split)};
+  }
+  void Pump() {
+    while (RTXCMSG *p = L_MBOX_Receive(M_MENU)) {
+      const auto *h = reinterpret_cast<const GENERIC_MESSAGE *>(p);
+      if (h->Cmd == CMD_ID_REGISTER_MENU_ITEM) {
+        const auto *m = reinterpret_cast<const MSG_ADD_MENU_ITEM *>(p);
+        items[key(m->descriptor.pMenuName, m->pTabName, m->pSubMenuName, m->view, m->splitType)] = *m;
+      } else if (h->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
+        const auto *m = reinterpret_cast<const MSG_REMOVE_MENU *>(p);
+        items.erase(key(m->pMenuName, m->pTabName, m->pSubMenuName, m->view, m->splitType));
+      }
+      H_MEMORY_vDumpMail(p);
+    }
+  }
+  // The views and sides an entry stands on, in order of the menu's key.
+  std::vector<std::pair<int, int>> Where(MENU_TEXT_TABLE name) {
+    Pump();
+    std::vector<std::pair<int, int>> v;
+    for (const auto &[k, m] : items) {
+      if (std::get<0>(k) == name) v.emplace_back(std::get<3>(k), std::get<4>(k));
+    }
+    return v;
+  }
+  bool In(MENU_TEXT_TABLE name, MENU_TEXT_TABLE tab, MENU_TEXT_TABLE sub = nullptr) {
+    Pump();
+    return items.count({name, tab, sub, 0, 0}) != 0;
+  }
+  const MSG_ADD_MENU_ITEM *Item(MENU_TEXT_TABLE name) {
+    Pump();
+    for (const auto &[k, m] : items) {
+      if (std::get<0>(k) == name) return &m;
+    }
+    return nullptr;
+  }
+  // The commands sent to the autopilot since the last look.
+  std::vector<std::array<U32, 3>> Commands() {
+    std::vector<std::array<U32, 3>> v;
+    for (const SENT &s : g_sent) {
+      if (s.id != GMSG_ID_KORVEL_COMMAND) continue;
+      const GMSG_KORVEL_CMD c = command(s);
+      v.push_back({c.u32Command, c.u32CmdParam1, c.u32CmdParam2});
+    }
+    g_sent.clear();
+    return v;
+  }
+};
+
+// The 15 chart sides, in the order of the views' own numbers (the model's
+// key order).
+const std::vector<std::pair<int, int>> kChartSides = [] {
+  std::vector<std::pair<int, int>> v = {
+      {CHART_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+      {BIRDS_EYE_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
+      {CHART_PLUS_DOWNRIGGER_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+      {CHART_PLUS_2D_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+      {CHART_PLUS_PLUMBVUE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+      {CHART_PLUS_SIDESCAN_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+      {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+      {CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+      {CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+      {CHART_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+      {CHART_PLUS_PILOT_BOOK_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+      {CHART_PLUS_XMWEATHER_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+      {CHART_PLUS_XMWEATHER_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW},
+      {RADAR_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+      {SONAR_PPI_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW},
+  };
+  std::sort(v.begin(), v.end());
+  return v;
+}();
+
+// Found and allowed: the submenu with every setting, the start entries on the
+// 15 chart sides, the record entry; the unit's own alarm sliders and its
+// continuous-navigation switch give way.
+TEST_F(KorvelMenus, AFoundAutopilotBringsItsSubmenuAndStartEntries) {
+  Found();
+  EXPECT_TRUE(In(&KORVEL_Korvel, &Startup_Tab_Accessories));
+  for (MENU_TEXT_TABLE t : {&KORVEL_Korvel_Navigation, &KORVEL_Auto_upload_Data, &KORVEL_Pre_Arrival_Alarm,
+                            &KORVEL_Off_Course_Alarm, &KORVEL_AutoPilot_Mode, &KORVEL_Prop_Auto_On,
+                            &KORVEL_AutoPilot_Heading_Line, &KORVEL_Arrival_Mode, &KORVEL_BackTrack_Distance}) {
+    EXPECT_TRUE(In(t, nullptr, &KORVEL_Korvel)) << (*t)[0];
+  }
+  EXPECT_FALSE(In(&NAV_Continuous_Navigation_Mode, &NAV_Tab_Nav));
+  EXPECT_FALSE(In(&NAV_Arrival_Alarm, &Startup_Tab_Alarms));
+  EXPECT_TRUE(In(&KORVEL_Record_Wakeline, &Startup_Tab_Accessories));
+  struct HOT {
+    MENU_TEXT_TABLE t;
+    MENU_PRIORITY p;
+  };
+  for (const HOT &h : {HOT{&KORVEL_Holdfix_At_Vessel, MENU_KRQUICKPANE_HOLDFIX},
+                       HOT{&KORVEL_BackTrack, MENU_KRQUICKPANE_BACKTRACK},
+                       HOT{&KORVEL_AutoPilot, MENU_KRQUICKPANE_AUTOPILOT},
+                       HOT{&KORVEL_Mark_Holdfix, MENU_KRQUICKPANE_MARK_HOLDFIX}}) {
+    EXPECT_EQ(Where(h.t), kChartSides) << (*h.t)[0];
+    const MSG_ADD_MENU_ITEM *m = Item(h.t);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(m->descriptor.menuPriority, h.p) << (*h.t)[0];
+    EXPECT_EQ(m->descriptor.menuUserLevel, M_BASIC);
+    EXPECT_FALSE(m->descriptor.parameters.action.confirm);
+    EXPECT_EQ(m->pMenuIcon, nullptr);
+  }
+  // The activity entries wait for their events.
+  for (MENU_TEXT_TABLE t : {&KORVEL_Cancel_Korvel_Navigation, &KORVEL_Holdfix_At_Cursor, &KORVEL_Save_Holdfix,
+                            &KORVEL_Resume_Navigation, &KORVEL_Cancel_AutoPilot, &KORVEL_Contour_Offset}) {
+    EXPECT_TRUE(Where(t).empty()) << (*t)[0];
+  }
+}
+
+// A lock-out withdraws the permission: 'IPNE' 0 sent with its time, the
+// settings and start entries go, the unit's own switch and sliders return.
+// Regained, the unit's own go-to ends at once so that only the autopilot
+// navigates.
+TEST_F(KorvelMenus, LockOutAndRegainedPermission) {
+  Found();
+  Pump();
+  H_DATABASE_bUpdateValueU32(FCID("IDTM"), 5000, P_NORMAL);
+  T_KORVEL_vSetCmdLockout(TRUE);
+  EXPECT_EQ(fetch("IPNE"), 0u);
+  EXPECT_EQ(fetch("SNNE"), 1u);
+  const SENT *s = last(GMSG_ID_KORVEL_CONFIG_ITEM);
+  ASSERT_NE(s, nullptr);
+  const auto item = decode<GMSG_KORVEL_CFGITEM>(*s, DT_KORVEL_CFGITEM);
+  EXPECT_EQ(item.u32TimeStamp, 5000u);
+  EXPECT_EQ(item.tConfigId, FCID("IPNE"));
+  EXPECT_EQ(item.u32ConfigValu, 0u);
+  EXPECT_EQ(fetch("SICT"), 5000u);
+  EXPECT_TRUE(In(&NAV_Continuous_Navigation_Mode, &NAV_Tab_Nav));
+  EXPECT_TRUE(In(&NAV_Arrival_Alarm, &Startup_Tab_Alarms));
+  for (MENU_TEXT_TABLE t : {&KORVEL_Pre_Arrival_Alarm, &KORVEL_Off_Course_Alarm, &KORVEL_AutoPilot_Mode,
+                            &KORVEL_Prop_Auto_On, &KORVEL_AutoPilot_Heading_Line, &KORVEL_Arrival_Mode,
+                            &KORVEL_BackTrack_Distance}) {
+    EXPECT_FALSE(In(t, nullptr, &KORVEL_Korvel)) << (*t)[0];
+  }
+  EXPECT_TRUE(In(&KORVEL_Korvel_Navigation, nullptr, &KORVEL_Korvel));
+  for (MENU_TEXT_TABLE t : {&KORVEL_Holdfix_At_Vessel, &KORVEL_BackTrack, &KORVEL_AutoPilot}) {
+    EXPECT_TRUE(Where(t).empty()) << (*t)[0];
+  }
+  // The autopilot was found before: marking a Holdfix stays on offer.
+  EXPECT_EQ(Where(&KORVEL_Mark_Holdfix), kChartSides);
+
+  g_sent.clear();
+  korvel_detail::s_link.s_bStartUp = FALSE;  // the registration is over
+  H_DATABASE_bUpdateValueU32(FCID("INIP"), 1, P_NORMAL);
+  T_KORVEL_vSetCmdLockout(FALSE);
+  EXPECT_EQ(fetch("IPNE"), 1u);
+  EXPECT_EQ(fetch("SNNE"), 0u);
+  EXPECT_EQ(fetch("INIP"), 0u) << "the unit's own navigation ends";
+  s = last(GMSG_ID_KORVEL_CONFIG_ITEM);
+  ASSERT_NE(s, nullptr);
+  EXPECT_EQ(decode<GMSG_KORVEL_CFGITEM>(*s, DT_KORVEL_CFGITEM).u32ConfigValu, 1u);
+  EXPECT_FALSE(In(&NAV_Continuous_Navigation_Mode, &NAV_Tab_Nav));
+  EXPECT_EQ(Where(&KORVEL_Holdfix_At_Vessel), kChartSides);
+}
+
+// During a registration the configuration goes out whole: the regained
+// permission sends no item of its own.
+TEST_F(KorvelMenus, PermissionRegainedDuringRegistrationSendsNoItem) {
+  Found();
+  T_KORVEL_vSetCmdLockout(TRUE);
+  g_sent.clear();
+  korvel_detail::s_link.s_bStartUp = TRUE;
+  T_KORVEL_vSetCmdLockout(FALSE);
+  EXPECT_EQ(fetch("IPNE"), 1u);
+  EXPECT_EQ(last(GMSG_ID_KORVEL_CONFIG_ITEM), nullptr);
+}
+
+// A rebuild with an autopilot never found removes the record entry and
+// "Mark Holdfix"; the submenu is not offered.
+TEST_F(KorvelMenus, ANeverFoundAutopilotOffersNothing) {
+  T_KORVEL_vRegister_Record_Menu(FALSE, TRUE);
+  T_KORVEL_vRegister_MarkHoldfix_Quickpane(FALSE);
+  T_KORVEL_vSetupDynamicMenuItems();
+  EXPECT_FALSE(In(&KORVEL_Record_Wakeline, &Startup_Tab_Accessories));
+  EXPECT_TRUE(Where(&KORVEL_Mark_Holdfix).empty());
+  EXPECT_FALSE(In(&KORVEL_Korvel, &Startup_Tab_Accessories));
+  EXPECT_TRUE(In(&NAV_Continuous_Navigation_Mode, &NAV_Tab_Nav));
+}
+
+// "AutoPilot" steers the cursor's bearing, truncated, when the cursor is out
+// and its bearing known, and then puts the cursor away.
+TEST_F(KorvelMenus, AutoPilotSteersTheCursorBearing) {
+  Found();
+  struct CASE {
+    BOOLEAN bCursor;
+    bool bBearing;
+    std::array<U32, 3> cmd;
+  };
+  // The bearing unknown first: it has never been written.
+  for (const CASE &c : {CASE{TRUE, false, {20, 0, 0}}, CASE{TRUE, true, {21, 123, 0}}, CASE{FALSE, true, {20, 0, 0}}}) {
+    H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), c.bCursor, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    if (c.bBearing) {
+      H_DATABASE_bUpdateEverythingFloat(FCID("ICBH"), 123.7f, P_NORMAL, D_HEADING, nullptr, DB_TIMEOUT_NEVER);
+    }
+    g_sent.clear();
+    T_KORVEL_vStartAutoPilot();
+    EXPECT_EQ(Commands(), (std::vector<std::array<U32, 3>>{c.cmd})) << int(c.bCursor) << c.bBearing;
+  }
+}
+
+// The cancel entry stands on every view with its icon and asks first; it
+// stops a hold with 18 and anything else with 12. The remote's Holdfix key
+// toggles between 16 and 18.
+TEST_F(KorvelMenus, CancelAndTheRemotesHoldfixKeyFollowTheHold) {
+  Found();
+  T_KORVEL_vRegister_Cancel_Nav(TRUE);
+  EXPECT_EQ(Where(&KORVEL_Cancel_Korvel_Navigation),
+            (std::vector<std::pair<int, int>>{{USED_BY_ALL, SPLIT_FULL_WINDOW}}));
+  const MSG_ADD_MENU_ITEM *m = Item(&KORVEL_Cancel_Korvel_Navigation);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->pMenuIcon, &CancelNav_icon);
+  EXPECT_TRUE(m->descriptor.parameters.action.confirm);
+  EXPECT_EQ(m->descriptor.menuPriority, MENU_CANCEL_NAV);
+  g_sent.clear();
+  for (BOOLEAN bHold : {FALSE, TRUE}) {
+    korvel_detail::s_link.s_bHoldfixActive = bHold;
+    T_KORVEL_vCancelNavigation();
+    T_KORVEL_vBluetoothRemoteHoldfix();
+  }
+  EXPECT_EQ(Commands(), (std::vector<std::array<U32, 3>>{{12, 0, 0}, {16, 0, 0}, {18, 0, 0}, {18, 0, 0}}));
+  // The other actions send their one command each.
+  T_KORVEL_vStartHoldfix();
+  T_KORVEL_vCancelAutoPilot();
+  T_KORVEL_vResumeNavigation();
+  T_KORVEL_vReverseNavigation();
+  EXPECT_EQ(Commands(), (std::vector<std::array<U32, 3>>{{16, 0, 0}, {22, 0, 0}, {34, 0, 0}, {11, 0, 0}}));
+}
+
+// The heading autopilot's entries swap view by view; the contour's offset
+// slider is offered only for a contour this unit started.
+TEST_F(KorvelMenus, AutopilotAndContourEntries) {
+  Found();
+  T_KORVEL_vRegister_AutoPilot_Quickpane(FALSE, TRUE);
+  EXPECT_TRUE(Where(&KORVEL_AutoPilot).empty());
+  EXPECT_EQ(Where(&KORVEL_Cancel_AutoPilot), kChartSides);
+  EXPECT_EQ(Where(&KORVEL_AutoPilot_Adjust), kChartSides);
+  T_KORVEL_vRegister_AutoPilot_Quickpane(FALSE, FALSE);
+  EXPECT_EQ(Where(&KORVEL_AutoPilot), kChartSides);
+  EXPECT_TRUE(Where(&KORVEL_Cancel_AutoPilot).empty());
+  for (BOOLEAN bMine : {FALSE, TRUE}) {
+    korvel_detail::s_link.s_bFTCinitiator = bMine;
+    T_KORVEL_vRegister_FTContour_Quickpane(FALSE, TRUE);
+    EXPECT_EQ(Where(&KORVEL_Contour_Offset).size(), bMine ? 15u : 0u);
+    EXPECT_EQ(Where(&KORVEL_Reverse_Navigation), kChartSides);
+    EXPECT_EQ(Where(&KORVEL_Cancel_Korvel_Navigation).size(), 1u);
+    T_KORVEL_vRegister_FTContour_Quickpane(TRUE, FALSE);
+    EXPECT_TRUE(Where(&KORVEL_Contour_Offset).empty());
+    EXPECT_TRUE(Where(&KORVEL_Reverse_Navigation).empty());
+    EXPECT_TRUE(Where(&KORVEL_Cancel_Korvel_Navigation).empty());
+  }
+  const MSG_ADD_MENU_ITEM *m = nullptr;
+  korvel_detail::s_link.s_bFTCinitiator = TRUE;
+  T_KORVEL_vRegister_FTContour_Quickpane(FALSE, TRUE);
+  m = Item(&KORVEL_Contour_Offset);
+  ASSERT_NE(m, nullptr);
+  EXPECT_EQ(m->pMenuIcon, &ContourOffset_icon);
+  EXPECT_EQ(m->descriptor.control, M_SLIDER_IMMEDIATE);
+  EXPECT_EQ(m->descriptor.menuPriority, MENU_KRQUICKPANE_OFFSET_FTC);
+}
+
+// The record entry works without an autopilot: the unit records by itself;
+// a stop of a go-to without an autopilot is dropped.
+TEST_F(KorvelMenus, RecordingStartsWithoutAnAutopilot) {
+  auto *stop = static_cast<KORVEL_DATA_MSG *>(H_MEMORY_pvMallocNoWait(sizeof(KORVEL_DATA_MSG)));
+  *stop = KORVEL_DATA_MSG{};
+  stop->msg.Cmd = CMD_ID_KORVEL;
+  stop->eKorvelCmd = KR_CMD_STOP_GOTO;
+  T_KORVEL_vHandleMessage(&stop->msg);
+  EXPECT_TRUE(g_sent.empty());
+  auto *m = static_cast<KORVEL_DATA_MSG *>(H_MEMORY_pvMallocNoWait(sizeof(KORVEL_DATA_MSG)));
+  *m = KORVEL_DATA_MSG{};
+  m->msg.Cmd = CMD_ID_KORVEL;
+  m->eKorvelCmd = KR_CMD_START_RECORD;
+  m->u32flags = 1;
+  T_KORVEL_vHandleMessage(&m->msg);
+  EXPECT_TRUE(korvel_detail::s_link.s_bFFrecord);
+  EXPECT_TRUE(korvel_detail::s_link.s_bRecordActive);
+  EXPECT_TRUE(g_sent.empty());
+  // The menu's stop entry asks whether to keep it, with the accepted click.
+  korvelClick();
+  T_KORVEL_vStopRecord();
+  EXPECT_EQ(korvelClick(), 'g');
+  EXPECT_EQ(korvel_detail::s_link.s_eRecordConfirmation, static_cast<U32>(POSTREC_JUST_CONFIRM));
 }
 
 }  // namespace

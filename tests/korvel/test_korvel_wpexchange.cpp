@@ -18,6 +18,7 @@
 #include "korvel/t_korvel_msgs.h"
 #include "korvel/u_krcrypt.h"
 #include "korvel_sent.h"
+#include "nav/t_nav.h"
 #include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
 #include "runtime/h_memory.h"
@@ -92,6 +93,7 @@ class KorvelWaypointExchange : public ::testing::Test {
   void SetUp() override {
     s_link = korvel_detail::LINK_STATE{};
     s_link.s_bNavEnabled = TRUE;
+    T_KORVEL_vResetMenuEntries();
     H_DATABASE_vInit();
     U_CONVERT_vInitialiseConversionUtility();
     clearStore();
@@ -321,6 +323,240 @@ TEST_F(KorvelWaypointExchange, ExportAndDeletionGoOneItemAtATime) {
   ASSERT_EQ(g_korvelSent.size(), 3u);
   EXPECT_EQ(g_korvelSent.back().id, GMSG_ID_KORVEL_COMMAND);
   EXPECT_EQ(waypointsNear(), 1);  // a[2] stays
+}
+
+// The link's quick-access entries as it last registered them.
+bool shown(U32 u32Entry) { return (T_KORVEL_u32MenuEntries() & u32Entry) != 0; }
+
+void drainMail(MBOX m) {
+  while (RTXCMSG *p = L_MBOX_Receive(m)) H_MEMORY_vDumpMail(p);
+}
+
+// A Holdfix at a waypoint of another icon gives it the Holdfix icon and gives
+// the old one back when the hold ends; a temporary waypoint found there is
+// made permanent and deleted again; a new point is kept as temporary until
+// the autopilot reports it saved. A repeated announcement of the running
+// hold is answered 1 and changes nothing.
+TEST_F(KorvelWaypointExchange, HoldfixBorrowsAWaypointAndGivesItBack) {
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  auto hold = [](GMSG_KRVL_U_WAYPOINT m) { return send(T_KORVEL_bGmsgStartHoldfix, m, GMSG_ID_KORVEL_START_HX_ACK); };
+  auto endHold = []() {
+    T_KORVEL_vStatusChange(KORVEL_STATUS_HOLDFIX_CANCEL, 0);
+    drainMail(M_NAV);
+  };
+  ASSERT_EQ(send(T_KORVEL_bGmsgStoreWaypoint, wire(1), GMSG_ID_KRVL_U_STORE_WP_ACK), 1u);
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  GMSG_KRVL_U_WAYPOINT m = wire(1);
+  m.u8icon = KORVEL_HOLDFIX_ICON;
+  EXPECT_EQ(hold(m), 1u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Icon, KORVEL_HOLDFIX_ICON);
+  U32 u32Ipsl = 0;
+  H_DATABASE_bFetchU32(FCID("IPSL"), &u32Ipsl, nullptr, nullptr);
+  EXPECT_EQ(u32Ipsl, id);
+  EXPECT_TRUE(T_KORVEL_bIsHoldfixActive());
+  EXPECT_FALSE(shown(KR_ENTRY_SAVE_HOLDFIX)) << "a permanent waypoint needs no saving";
+  // Repeated while holding: 1, and the elsewhere point is not taken.
+  GMSG_KRVL_U_WAYPOINT again = wire(9);
+  again.u32commFlags = 0x4000;
+  EXPECT_EQ(hold(again), 1u);
+  EXPECT_EQ(waypointsNear(), 1);
+  endHold();
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Icon, 4) << "icon restored";
+  H_DATABASE_bFetchU32(FCID("IPSL"), &u32Ipsl, nullptr, nullptr);
+  EXPECT_EQ(u32Ipsl, 0xFFFFu);
+  EXPECT_TRUE(shown(KR_ENTRY_HOLDFIX_NOW));
+
+  // A temporary waypoint is made permanent for the hold and goes with it.
+  ASSERT_EQ(send(T_KORVEL_bGmsgStoreWaypoint, wire(2, 0), GMSG_ID_KRVL_U_STORE_WP_ACK), 1u);
+  const U16 temp = s_link.s_u16LastSavedWaypt;
+  ASSERT_EQ(T_NAV_pGetWaypoint(temp)->u8Status, 2);
+  EXPECT_EQ(hold(wire(2)), 1u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(temp)->u8Status, 1);
+  endHold();
+  EXPECT_EQ(T_NAV_pGetWaypoint(temp)->u8Status, 0) << "deleted again";
+  EXPECT_EQ(waypointsNear(), 1);
+
+  // A new point: temporary, "Save Holdfix" offered; the autopilot's save
+  // report keeps it and takes the entry away.
+  EXPECT_EQ(hold(wire(3, 0)), 1u);
+  const U16 fresh = s_link.s_u16LastSavedWaypt;
+  EXPECT_EQ(s_link.s_u16TempWaypt, fresh);
+  EXPECT_EQ(T_NAV_pGetWaypoint(fresh)->u8Status, 2);
+  EXPECT_TRUE(shown(KR_ENTRY_SAVE_HOLDFIX));
+  T_KORVEL_vStatusChange(KORVEL_STATUS_HOLDFIX_SAVE, 0);
+  EXPECT_EQ(T_NAV_pGetWaypoint(fresh)->u8Status, 1);
+  EXPECT_EQ(s_link.s_u16TempWaypt, NAV_NO_ITEM);
+  EXPECT_FALSE(shown(KR_ENTRY_SAVE_HOLDFIX));
+  endHold();
+  EXPECT_EQ(waypointsNear(), 2);
+  // A position that does not convert: 2.
+  GMSG_KRVL_U_WAYPOINT polar = wire(4);
+  polar.s32coordY = T_KORVEL_s32DegreesToLink(85.0);
+  EXPECT_EQ(hold(polar), 2u);
+}
+
+// Command 45 with 0x80000 sent for the unit forgets the temporary waypoint,
+// so a later save report changes no waypoint.
+TEST_F(KorvelWaypointExchange, ARouteEndWithoutSavingForgetsTheTemporaryWaypoint) {
+  L_MBOX_DefineSema(M_KORVEL, SEMA_MBOX_KORVEL);
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  EXPECT_EQ(send(T_KORVEL_bGmsgStartHoldfix, wire(5, 0), GMSG_ID_KORVEL_START_HX_ACK), 1u);
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  ASSERT_EQ(s_link.s_u16TempWaypt, id);
+  U_KORVEL_vSendCommandOneParam(KR_CMD_CLR_ROUTE_CONFIRM, 0x80000);
+  runRequests();
+  EXPECT_EQ(s_link.s_u16TempWaypt, NAV_NO_ITEM);
+  T_KORVEL_vStatusChange(KORVEL_STATUS_HOLDFIX_SAVE, 0);
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Status, 2) << "still temporary";
+  drainMail(M_NAV);
+}
+
+// Go-to and go-to-Holdfix announced by the autopilot: a matching waypoint is
+// used, another kept as temporary; go-to needs the permission, Holdfix is
+// answered; a repeat while navigating changes nothing.
+TEST_F(KorvelWaypointExchange, AnnouncedGoTosTakeTheirWaypoint) {
+  s_link.s_bUnitFound = TRUE;
+  g_korvelSent.clear();
+  GMSG_KRVL_U_WAYPOINT m = wire(6, 0);  // no status: taken as temporary
+  korvelDeliver(T_KORVEL_bGmsgGoToWaypoint, &m, 7);
+  EXPECT_EQ(waypointsNear(), 0) << "not allowed: ignored";
+  EXPECT_TRUE(g_korvelSent.empty());
+  s_link.s_bNavAllowed = TRUE;
+  korvelDeliver(T_KORVEL_bGmsgGoToWaypoint, &m, 7);
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  ASSERT_NE(id, NAV_NO_ITEM);
+  EXPECT_EQ(s_link.s_u16TempWaypt, id);
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Status, 2);
+  EXPECT_TRUE(s_link.s_bNavigationActive);
+  drainMail(M_NAV);
+  const int n = waypointsNear();
+  GMSG_KRVL_U_WAYPOINT r = wire(7);
+  r.u32commFlags = 0x4000;
+  korvelDeliver(T_KORVEL_bGmsgGoToWaypoint, &r, 7);
+  EXPECT_EQ(waypointsNear(), n) << "a repeat while navigating";
+  EXPECT_EQ(send(T_KORVEL_bGmsgGoToHoldfix, r, GMSG_ID_KORVEL_GOTO_HX_ACK), 1u);
+  EXPECT_EQ(waypointsNear(), n);
+  EXPECT_EQ(s_link.s_u16LastSavedWaypt, id);
+  // The same waypoint again is found, not stored twice.
+  s_link.s_bNavigationActive = FALSE;
+  EXPECT_EQ(send(T_KORVEL_bGmsgGoToHoldfix, m, GMSG_ID_KORVEL_GOTO_HX_ACK), 1u);
+  EXPECT_EQ(s_link.s_u16LastSavedWaypt, id);
+  EXPECT_EQ(s_link.s_u16TempWaypt, NAV_NO_ITEM);
+  drainMail(M_NAV);
+  EXPECT_EQ(waypointsNear(), n);
+  GMSG_KRVL_U_WAYPOINT polar = wire(8);
+  polar.s32coordY = T_KORVEL_s32DegreesToLink(85.0);
+  s_link.s_bNavigationActive = FALSE;
+  EXPECT_EQ(send(T_KORVEL_bGmsgGoToHoldfix, polar, GMSG_ID_KORVEL_GOTO_HX_ACK), 2u);
+  drainMail(M_NAV);
+}
+
+// "Holdfix At Cursor" sends the cursor's waypoint with 0x8100; with none
+// there and none made, the click is refused and nothing goes out. "Mark
+// Holdfix" without an autopilot marks "HX%03d" ('SWID' + 1) with the Holdfix
+// icon at the boat; with one, the autopilot marks it (29).
+TEST_F(KorvelWaypointExchange, HoldfixAtTheCursorAndMarkedHoldfixes) {
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  ASSERT_EQ(send(T_KORVEL_bGmsgStoreWaypoint, wire(1), GMSG_ID_KRVL_U_STORE_WP_ACK), 1u);
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  H_DATABASE_bUpdateValueU32(FCID("ICWP"), id, P_NORMAL);
+  g_korvelSent.clear();
+  korvelClick();
+  T_KORVEL_vHoldfixHere();
+  EXPECT_EQ(lastWaypointReply(GMSG_ID_KRVL_U_GOTO_WAYPOINT).u32commFlags, 0x8100u);
+  EXPECT_EQ(korvelClick(), 'g');
+  // No waypoint at the cursor and no position to mark one.
+  H_DATABASE_bUpdateValueU32(FCID("ICWP"), 0xFFFF, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SWID"), 6, P_NORMAL);
+  g_korvelSent.clear();
+  T_KORVEL_vHoldfixHere();
+  EXPECT_TRUE(g_korvelSent.empty());
+  EXPECT_EQ(korvelClick(), 'b');
+  U32 u32Swid = 0;
+  H_DATABASE_bFetchU32(FCID("SWID"), &u32Swid, nullptr, nullptr);
+  EXPECT_EQ(u32Swid, 7u);
+
+  H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5600000, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("ILON"), -10300000, P_NORMAL);
+  H_DATABASE_bUpdateEverythingBoolean(FCID("ICAC"), FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  g_korvelSent.clear();
+  T_KORVEL_vMarkHoldfix();
+  ASSERT_EQ(g_korvelSent.size(), 1u);
+  EXPECT_EQ(g_korvelSent[0].id, GMSG_ID_KORVEL_COMMAND);
+  s_link.s_bUnitFound = FALSE;
+  g_korvelSent.clear();
+  T_KORVEL_vMarkHoldfix();
+  EXPECT_TRUE(g_korvelSent.empty());
+  const U16 marked = T_NAV_nFindWaypointAtPosition(-10300000, 5600000, FALSE);
+  ASSERT_NE(marked, NAV_NO_ITEM);
+  EXPECT_STREQ(T_NAV_pGetWaypoint(marked)->sName, "HX008");
+  EXPECT_EQ(T_NAV_pGetWaypoint(marked)->u8Icon, KORVEL_HOLDFIX_ICON);
+  drainMail(M_NAV);
+  notes();
+}
+
+// The autopilot moves its go-to target: refused (2) while nothing is
+// navigated; a kept waypoint is saved over at the new place with its own
+// name when the autopilot calls it "Point"; the waypoint of a temporary route
+// changes in memory only and stays temporary.
+TEST_F(KorvelWaypointExchange, TheAutopilotMovesItsGoToTarget) {
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  ASSERT_EQ(send(T_KORVEL_bGmsgStoreWaypoint, wire(1), GMSG_ID_KRVL_U_STORE_WP_ACK), 1u);
+  const U16 id = s_link.s_u16LastSavedWaypt;
+  GMSG_KRVL_U_WAYPOINT moved = wire(2);
+  moved.uName[0] = 'P';
+  moved.uName[1] = 'o';
+  moved.uName[2] = 'i';
+  moved.uName[3] = 'n';
+  moved.uName[4] = 't';
+  EXPECT_EQ(send(T_KORVEL_bGmsgUpdateWaypoint, moved, GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK), 2u);
+  s_link.s_bNavigationActive = TRUE;
+  EXPECT_EQ(send(T_KORVEL_bGmsgUpdateWaypoint, moved, GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK), 1u);
+  WAYPOINT at2{};
+  ASSERT_TRUE(T_KORVEL_bGmsgToWaypoint(&moved, &at2));
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->pt.y, at2.pt.y);
+  EXPECT_EQ(std::string(T_NAV_pGetWaypoint(id)->sName, 2), "KB") << "its own name kept";
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Status, 1);
+  EXPECT_EQ(waypointsNear(), 1);
+  s_link.s_bRouteIsTemporary = TRUE;
+  EXPECT_EQ(send(T_KORVEL_bGmsgUpdateWaypoint, wire(3), GMSG_ID_KRVL_UPDATE_WAYPOINT_ACK), 1u);
+  EXPECT_EQ(T_NAV_pGetWaypoint(id)->u8Status, 2);
+  drainMail(M_NAV);
+  notes();
+}
+
+// A point added by the autopilot while it holds: the hold point and the new
+// point make the route it travels now (1); a point with no position: 2.
+TEST_F(KorvelWaypointExchange, APointAddedDuringAHoldStartsARoute) {
+  s_link.s_bUnitFound = s_link.s_bNavAllowed = TRUE;
+  H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5600000, P_NORMAL);  // the boat
+  H_DATABASE_bUpdateValueS32(FCID("ILON"), -10300000, P_NORMAL);
+  EXPECT_EQ(send(T_KORVEL_bGmsgStartHoldfix, wire(1), GMSG_ID_KORVEL_START_HX_ACK), 1u);
+  drainMail(M_NAV);
+  ASSERT_TRUE(s_link.s_bHoldfixActive);
+  const U16 hold = s_link.s_u16LastSavedWaypt;
+  g_korvelSent.clear();
+  GMSG_KRVL_U_WAYPOINT m = wire(2);
+  korvelDeliver(T_KORVEL_bGmsgRouteAdd, &m, 7);
+  ASSERT_EQ(g_korvelSent.size(), 1u);
+  EXPECT_EQ(g_korvelSent[0].id, GMSG_ID_KORVEL_ROUTE_ADD_ACK);
+  EXPECT_EQ(g_korvelSent[0].body.size(), 4u);
+  EXPECT_EQ(g_korvelSent[0].body[0], 1u);
+  EXPECT_TRUE(s_link.s_bRouteActive);
+  EXPECT_EQ(s_link.s_u16TempWaypt, NAV_NO_ITEM);
+  const ROUTE *r = T_NAV_pGetCurrentRoute();
+  ASSERT_NE(r, nullptr);
+  bool bHoldInRoute = false;
+  for (U32 i = 0; i < r->nCount; ++i) bHoldInRoute = bHoldInRoute || r->anWaypoint[i] == hold;
+  EXPECT_TRUE(bHoldInRoute) << r->nCount;
+  GMSG_KRVL_U_WAYPOINT polar = wire(3);
+  polar.s32coordY = T_KORVEL_s32DegreesToLink(85.0);
+  g_korvelSent.clear();
+  korvelDeliver(T_KORVEL_bGmsgRouteAdd, &polar, 7);
+  ASSERT_EQ(g_korvelSent.size(), 1u);
+  EXPECT_EQ(g_korvelSent[0].body[0], 2u);
+  drainMail(M_NAV);
+  notes();
 }
 
 }  // namespace
