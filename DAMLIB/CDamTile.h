@@ -158,3 +158,23 @@ int DamTile_RefineTileStrip(DamTile *t, float *vertices, float *normals, float *
 void DamTile_ReleaseTreeData(DamTile *t);
 // Rectangle (damFixed, dataset frame) query: writes nothing (0).
 int DamTile_GetTileMesh_Fix(DamTile *t, const int32_t rect[4], int32_t a, int32_t b, int count);
+
+struct DamTexture;
+struct DamTextureInfo;
+// Tile images and the validity map (one bit a grid cell, most significant
+// first, 1 valid). Texture reads decode anew into the caller's buffer
+// through the load buffer; 1 or 0.
+int DamTile_GetTextureInfo(DamTile *t, int kind, DamTextureInfo *info);
+int DamTile_ReadTexture(DamTile *t, int kind, DamTexture *image);
+int DamTile_ReadRGBTexture(DamTile *t, DamTexture *image);
+int DamTile_ReadHeightMap(DamTile *t, DamTexture *image);
+int DamTile_ReadShading(DamTile *t, DamTexture *image);
+int DamTile_ReadCompositeTexture(DamTile *t, DamTexture *image);
+int DamTile_GetHMapMinMax(DamTile *t, float *lowest, float *highest);
+// 0 loaded, already there or none; -23 compressed length above 32,768; -2
+// the tile file does not open (or ends early); -11 inflating fails.
+int DamTile_LoadValidityMap(DamTile *t);
+int DamTile_GetValidityMap(DamTile *t, DamTexture *image);
+int DamTile_IsValidPoint(DamTile *t, int x, int y);
+void DamTile_ReleaseValidityMap(DamTile *t);
+constexpr uint32_t kDamValidityMapMax = 32768;

@@ -75,3 +75,26 @@ typedef struct DamContourRaster {
 // buffer that cannot be had or a tile that does not load.
 int GetContourLines(const double rect[4], const int32_t *grid, int32_t a, int32_t b, int32_t c, int32_t *lines,
                     int capacity, const DamContourRaster *raster);
+
+// Tile images. Kinds: 0 colour texture (3 bytes a pixel), 1 height map and 2
+// shading (1 byte a pixel), 3 the height map coloured through
+// gHeightColorMap and darkened by the shading (3 bytes a pixel).
+enum { kDamTextureColour = 0, kDamTextureHeightMap = 1, kDamTextureShading = 2, kDamTextureComposite = 3 };
+
+// The caller's image: textures are width x width x bytesPerPixel bytes at
+// image; validity masks width x height.
+typedef struct DamTexture {
+  uint32_t id;
+  uint32_t width;
+  uint32_t height;
+  uint8_t *image;
+  uint8_t bytesPerPixel;
+} DamTexture;
+
+// A texture's size; all 0 when the tile has none of that kind.
+typedef struct DamTextureInfo {
+  int32_t width, height, bytesPerPixel, present;
+} DamTextureInfo;
+
+// 256 RGB triples, the triple of height class c at byte 3 x (255 - c).
+extern uint8_t gHeightColorMap[768];
