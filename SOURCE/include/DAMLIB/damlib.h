@@ -98,3 +98,12 @@ typedef struct DamTextureInfo {
 
 // 256 RGB triples, the triple of height class c at byte 3 x (255 - c).
 extern uint8_t gHeightColorMap[768];
+
+// The texture-link index file beside the dataset: for each tile and level
+// (1 to 5) the photo that covers it and the tile's rectangle in it.
+int OpenTextureLinkFile(const char *path);
+void CloseTextureLinkFile();
+// 1 with the name (at most 16 characters, name[16] = 0; empty when the tile
+// has no link) and the rectangle; 0 when no file is open or the entry
+// cannot be read.
+int GetTextureLink(int tile, int level, char name[17], int32_t *x, int32_t *y, int32_t *width, int32_t *height);
