@@ -311,8 +311,9 @@ std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty) {
 std::vector<uint8_t> ShadingImage(const Options &o, int tx, int ty) {
   const double d = o.tileSize / std::max(1, o.imageSize);
   return image(o, tx, ty, 1, [&](double x, double y, uint8_t *p) {
-    const double gx = (o.height(x + d, y) - o.height(x - d, y)) / (2 * d);
-    const double gy = (o.height(x, y + d) - o.height(x, y - d)) / (2 * d);
+    // Slopes exaggerated ten times, as hill shading does, so gentle relief shows.
+    const double gx = 10 * (o.height(x + d, y) - o.height(x - d, y)) / (2 * d);
+    const double gy = 10 * (o.height(x, y + d) - o.height(x, y - d)) / (2 * d);
     // Light from the north-west, 45 degrees up: (-1, 1, 1.414) / 2.
     const double lit = (gx - gy + 1.41421356) / (2.0 * std::sqrt(gx * gx + gy * gy + 1.0));
     *p = byteOf(255.0 * std::clamp(0.25 + 0.75 * lit, 0.0, 1.0));
@@ -328,6 +329,14 @@ std::vector<uint8_t> ColourImage(const Options &o, int tx, int ty) {
       p[0] = byteOf(60 + 2 * h), p[1] = byteOf(140 + h), p[2] = byteOf(50 + h);
     }
   });
+}
+
+void SeaAndLandBands(float lowest, float highest, float levels[7], uint8_t colours[18]) {
+  const float l[7] = {lowest, lowest / 2, lowest / 8, 0.0f, highest / 4, highest / 2, highest};
+  static constexpr uint8_t kColours[18] = {16,  40,  110, 40, 90,  170, 110, 170, 220,
+                                           200, 190, 140, 70, 140, 60,  150, 110, 70};
+  std::copy(l, l + 7, levels);
+  std::copy(kColours, kColours + 18, colours);
 }
 
 std::vector<uint8_t> ValidityBits(const Options &o) {
@@ -560,6 +569,10 @@ std::vector<uint8_t> BuildTile(const Options &o, int tx, int ty) {
   return w.b;
 }
 
+namespace {
+std::vector<uint8_t> buildLinks(const Options &o, const std::vector<std::pair<int, int>> &tiles);
+}  // namespace
+
 Dataset BuildDataset(const Options &o) {
   struct Item {
     int tx, ty, super;
@@ -666,8 +679,38 @@ Dataset BuildDataset(const Options &o) {
       d.dataFiles[TileName(order[i].tx, order[i].ty) + ".dam"] = tiles[i];
     }
   }
+  if (o.linkLevels > 0) {
+    std::vector<std::pair<int, int>> tiles;
+    for (const Item &it : order) tiles.emplace_back(it.tx, it.ty);
+    d.links = buildLinks(o, tiles);
+  }
   return d;
 }
+
+namespace {
+
+// The texture-link file: header (levels, entries, five level offsets) and
+// 32-byte entries (name, x, y, width, height) for the tiles in index order.
+std::vector<uint8_t> buildLinks(const Options &o, const std::vector<std::pair<int, int>> &tiles) {
+  const int levels = o.linkLevels, n = static_cast<int>(tiles.size());
+  Writer w;
+  w.u32(static_cast<uint32_t>(levels));
+  w.u32(static_cast<uint32_t>(n));
+  for (int k = 1; k <= 5; ++k) w.u32(k <= levels ? static_cast<uint32_t>(28 + (k - 1) * n * 32) : 0);
+  for (int k = 1; k <= levels; ++k) {
+    const int side = 64 << k;
+    for (const auto &[tx, ty] : tiles) {
+      w.text("AREA_L" + std::to_string(k), 16);
+      w.u32(static_cast<uint32_t>(tx * side));
+      w.u32(static_cast<uint32_t>((o.tilesY - 1 - ty) * side));
+      w.u32(static_cast<uint32_t>(side));
+      w.u32(static_cast<uint32_t>(side));
+    }
+  }
+  return w.b;
+}
+
+}  // namespace
 
 bool WriteDataset(const Options &o, const std::string &dir, const std::string &name) {
   const Dataset d = BuildDataset(o);
@@ -683,7 +726,7 @@ bool WriteDataset(const Options &o, const std::string &dir, const std::string &n
   for (const auto &[file, bytes] : d.dataFiles) {
     if (!write(dir + "/3D/" + file, bytes)) return false;
   }
-  return true;
+  return d.links.empty() || write(dir + "/" + name + ".D2T", d.links);
 }
 
 }  // namespace terraingen

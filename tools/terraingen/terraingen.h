@@ -39,6 +39,10 @@ struct Options {
   Jp2Encoder jp2;  // unset: opj_compress
   // A validity map: the cells below the tile's diagonal x + y < n / 2 invalid.
   bool validity = false;
+  // A texture-link file NAME.D2T of this many levels (0: none, at most 5):
+  // at level k tile (tx, ty) links to photo "AREA_L<k>", a square of
+  // 64 << k pixels a tile, north up.
+  int linkLevels = 0;
   // Height in metres at a dataset position.
   std::function<double(double, double)> height = [](double, double) { return 0.0; };
 };
@@ -53,6 +57,9 @@ double SampleHeight(double x, double y);
 std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty);
 std::vector<uint8_t> ShadingImage(const Options &o, int tx, int ty);
 std::vector<uint8_t> ColourImage(const Options &o, int tx, int ty);
+// Six colour bands for a height map of the range: deep to shallow water,
+// then shore, lowland, hills and tops (levels[0] = lowest, levels[6] = highest).
+void SeaAndLandBands(float lowest, float highest, float levels[7], uint8_t colours[18]);
 // The validity map's bytes as stored before compression.
 std::vector<uint8_t> ValidityBits(const Options &o);
 // The tile's height-map range as stored with the image (lowest < 0 < highest).
@@ -68,6 +75,7 @@ std::vector<uint8_t> BuildTile(const Options &o, int tx, int ty);
 struct Dataset {
   std::vector<uint8_t> file;                              // the dataset file
   std::map<std::string, std::vector<uint8_t>> dataFiles;  // file name -> bytes
+  std::vector<uint8_t> links;                             // the texture-link file, when asked for
 };
 Dataset BuildDataset(const Options &o);
 
