@@ -12,28 +12,11 @@
 
 using damfuzz::Require;
 
-namespace {
-
-const uint8_t *sInput;
-size_t sInputSize;
-
-int InputBlock(int tileIndex, int b) {
-  DamTile *t = gDatasetMgr.tileObjects[tileIndex];
-  DamBlockEntry *e = DamBlock_Claim(t, b);
-  if (e->state == kDamBlockUnusable) return -19;
-  damfuzz::CopyInputBlock(e->data, b, sInput, sInputSize);
-  e->state = kDamBlockLoaded;
-  t->loadedBlockCount++;
-  return 0;
-}
-
-}  // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 4) return 0;
   damfuzz::SetUpOnce();
-  sInput = data + 4;
-  sInputSize = size - 4;
+  damfuzz::gInput = data + 4;
+  damfuzz::gInputSize = size - 4;
   DamTile *t = damfuzz::NewInputTile(data[0] & 1);
   t->maxLevel = static_cast<uint16_t>(data[0] >> 3);  // texture shift from 13 down to 2
   DamTile_SetRadii(t, 0);
@@ -42,7 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   gDamCamera.pos[0] = static_cast<int8_t>(data[2]) * 4096;
   gDamCamera.pos[2] = static_cast<int8_t>(data[3]) * 512;
   const uint32_t capacity = 3u * (data[3] & 0x7F) + (data[1] & 3);
-  const DamLoadBlockFn previous = SetLoadBlockCallback(InputBlock);
+  const DamLoadBlockFn previous = SetLoadBlockCallback(damfuzz::InputBlock);
   std::vector<int32_t> v(3 * (capacity + 1)), w(capacity + 1), tex(2 * (capacity + 1));
   const int n = DamTile_RefineTileMesh_Fix(t, v.data(), w.data(), tex.data(), capacity);
   Require(n >= 0 && static_cast<uint32_t>(n) <= capacity && n % 3 == 0);
