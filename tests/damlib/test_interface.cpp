@@ -239,6 +239,32 @@ TEST_F(DamInterface, DatasetQueriesAndConversions) {
   EXPECT_EQ(DatasetIsOpen(), 0);
 }
 
+TEST_F(DamInterface, TileImagesByIndex) {
+  terraingen::Options o = Hills();
+  o.levels = 4;
+  o.validity = true;
+  o.imageSize = 16;
+  o.heightMap = o.shading = terraingen::Codec::Jpeg;
+  ASSERT_EQ(OpenDataset(WriteSet(o, "imgs").c_str()), 1);
+  std::vector<uint8_t> mask(4 * 4), rgb(16 * 16 * 3);
+  DamTexture maskTex{0, 4, 4, mask.data(), 1}, comp{0, 16, 16, rgb.data(), 3};
+  DamTextureInfo info{};
+  EXPECT_EQ(TileHasInvalidPoints(0), 0) << "not loaded";
+  EXPECT_EQ(GetValidityMap(0, &maskTex), 0);
+  ASSERT_EQ(LoadTile(0), 1);
+  EXPECT_EQ(TileHasInvalidPoints(0), 1);
+  ASSERT_EQ(GetValidityMap(0, &maskTex), 1);
+  EXPECT_EQ(mask[0], 0x00);   // cell (0, 0) lies below the diagonal
+  EXPECT_EQ(mask[15], 0xFF);  // cell (3, 3)
+  ASSERT_EQ(GetTextureInfo(0, kDamTextureComposite, &info), 1);
+  EXPECT_EQ(info.width * 10 + info.bytesPerPixel, 163);
+  EXPECT_EQ(ReadTexture(0, kDamTextureComposite, &comp), 1);
+  float lo = 0, hi = 0;
+  EXPECT_EQ(GetHMapMinMax(0, &lo, &hi), 1);
+  EXPECT_LT(lo, 0.0f);
+  EXPECT_EQ(GetHMapMinMax(1, &lo, &hi), 0) << "not loaded";
+}
+
 TEST_F(DamInterface, DataPathsOver259CharactersAreRefused) {
   char path[kDamPathSize];
   SetDataPath("/cards/a/3D/");
