@@ -130,3 +130,51 @@ int DamTile_GetFace2D(DamTile *t, int32_t x, int32_t y, float out[16]);
 // floats) while the tile's trees answer them; *index becomes the first point
 // not answered, or count.
 void DamTile_GetZProfile(DamTile *t, const float *xs, const float *ys, int count, int32_t *heights, int32_t *index);
+
+// The normal-index work buffer of the float mesh forms (entries), grown on
+// demand and freed at shut-down.
+extern uint16_t *DamTile_sNormIdxBuffer;
+extern uint32_t DamTile_sNormIdxBufferSize;
+// Grows the buffer to count entries when smaller; 1 when a buffer exists after.
+int DamTile_ResizeNormIdxBuffer(uint32_t count);
+void DamTile_ReleaseNormIdxBuffer();
+
+// The refinement's error scale for the camera: E x D / S (E x D when S is 0).
+int32_t DamTile_ErrorScale();
+// Both trees refined for the camera into the caller's arrays, converted for
+// the renderer: vertices (3 x int32 damFixed in the dataset frame, heights
+// exaggerated), water depths (int32 damFixed) and texture coordinates (2 x
+// int32, 16.16 of the tile's width) when their arrays are given. The
+// vertices written (new vertices in the strip forms).
+int DamTile_RefineTileMesh_Fix(DamTile *t, int32_t *vertices, int32_t *water, int32_t *texture, uint32_t capacity);
+int DamTile_RefineTileStrip_Fix(DamTile *t, int32_t *vertices, int32_t *water, int32_t *texture, uint32_t capacity,
+                                int32_t *indices, uint32_t indexCapacity, int32_t *indexCount);
+// Float forms: vertices 3 x float (metres), normals 3 x float, water depths
+// float, texture coordinates 2 x float of the tile's width.
+int DamTile_RefineTileMesh(DamTile *t, float *vertices, float *normals, float *water, float *texture,
+                           uint32_t capacity);
+int DamTile_RefineTileStrip(DamTile *t, float *vertices, float *normals, float *water, float *texture,
+                            uint32_t capacity, int32_t *indices, uint32_t indexCapacity, int32_t *indexCount);
+void DamTile_ReleaseTreeData(DamTile *t);
+// Rectangle (damFixed, dataset frame) query: writes nothing (0).
+int DamTile_GetTileMesh_Fix(DamTile *t, const int32_t rect[4], int32_t a, int32_t b, int count);
+
+struct DamTexture;
+struct DamTextureInfo;
+// Tile images and the validity map (one bit a grid cell, most significant
+// first, 1 valid). Texture reads decode anew into the caller's buffer
+// through the load buffer; 1 or 0.
+int DamTile_GetTextureInfo(DamTile *t, int kind, DamTextureInfo *info);
+int DamTile_ReadTexture(DamTile *t, int kind, DamTexture *image);
+int DamTile_ReadRGBTexture(DamTile *t, DamTexture *image);
+int DamTile_ReadHeightMap(DamTile *t, DamTexture *image);
+int DamTile_ReadShading(DamTile *t, DamTexture *image);
+int DamTile_ReadCompositeTexture(DamTile *t, DamTexture *image);
+int DamTile_GetHMapMinMax(DamTile *t, float *lowest, float *highest);
+// 0 loaded, already there or none; -23 compressed length above 32,768; -2
+// the tile file does not open (or ends early); -11 inflating fails.
+int DamTile_LoadValidityMap(DamTile *t);
+int DamTile_GetValidityMap(DamTile *t, DamTexture *image);
+int DamTile_IsValidPoint(DamTile *t, int x, int y);
+void DamTile_ReleaseValidityMap(DamTile *t);
+constexpr uint32_t kDamValidityMapMax = 32768;

@@ -108,3 +108,37 @@ int32_t DamNode_GetFaceValue(const DamNode *face, const int32_t *p, int32_t *wat
 // The normal at p (x, y, height) interpolated from the vertices' normals;
 // nothing is written when the face has no extent in any projection.
 void DamNode_GetFaceNormal(const DamNode *face, const int32_t *p, float normal[3]);
+
+// Screen-error refinement into triangles. Cursors point at the caller's
+// write positions and are advanced; a null normal or water cursor (or one
+// holding null) writes none. Vertices are 3 x int32: x and y in grid
+// eighths, the height as damFixed.
+// Vertices written since the tile's refinement began, indices written, and
+// the 3-entry cache of the previous triangle's corners (indexed form).
+extern uint32_t DamNode_sVertexCount;
+extern uint32_t DamNode_sIdxCount;
+extern int32_t DamNode_sVertexCache[3][2];
+extern int32_t DamNode_sVertexCacheDim;
+extern int32_t *DamNode_sIdxCacheEnd;
+extern DamNode *DamNode_sDamNodes;
+
+// The number of vertices written (new vertices in the indexed form).
+int DamTree_RefineTreeScreen(DamTree *t, const int32_t camPos[3], int32_t screenError, int32_t errorScale,
+                             int32_t **vertices, uint16_t **normals, int32_t **water, uint32_t capacity);
+int DamTree_RefineTreeScreenIdx(DamTree *t, const int32_t camPos[3], int32_t screenError, int32_t errorScale,
+                                int32_t **vertices, uint16_t **normals, int32_t **water, uint32_t capacity,
+                                int32_t **indices, uint32_t indexCapacity);
+int DamNode_RefineBlockNodeScreen(DamNode *n, const int32_t camPos[3], int32_t screenError, int32_t errorScale,
+                                  int32_t **vertices, uint16_t **normals, int32_t **water, uint32_t capacity);
+int DamNode_RefineBlockNodeScreenIdx(DamNode *n, const int32_t camPos[3], int32_t screenError, int32_t errorScale,
+                                     int32_t **vertices, uint16_t **normals, int32_t **water, uint32_t capacity,
+                                     int32_t **indices, uint32_t indexCapacity);
+// The child triangle of the side, its apex the split vertex; 3 written.
+void DamNode_GetSubVertices(const DamNode *n, int side, int32_t **vertices, uint16_t **normals, int32_t **water);
+// The same through the vertex cache; the new vertices written (0 to 3).
+int DamNode_GetSubVerticesIdx(const DamNode *n, int side, int32_t **vertices, uint16_t **normals, int32_t **water,
+                              int32_t **indices);
+void DamNode_FillCache(int32_t *const *vertices, int32_t *const *indices);
+// Rectangle queries: they write nothing (0).
+int DamTree_GetTreeMesh(DamTree *t, const int32_t rect[4], int32_t a, int32_t b, int count);
+int DamNode_RefineNode();

@@ -63,6 +63,8 @@ S32 Jp2_DecodeImage(const U8 *data, U32 length, S32 *width, S32 *height) {
   return 1;
 }
 
+void Jp2_EndImage() { End(); }
+
 S32 Jp2_GetImage(U8 *destination, S32 factor) {
   gLuraDecompOutput.destination = destination;
   bool ok = gLuraDecompHandle != nullptr && destination != nullptr;

@@ -1,6 +1,7 @@
 #include "DAMLIB/damlib.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -9,6 +10,7 @@
 #include "CDatasetMgr.h"
 #include "DamAngle.h"
 #include "DamBlock.h"
+#include "DamTxtLink.h"
 #include "runtime/h_memory.h"
 
 namespace {
@@ -209,4 +211,320 @@ int GetContourLines(const double rect[4], const int32_t *grid, int32_t, int32_t,
   if (ownLines != nullptr) H_MEMORY_vFree(ownLines);
   if (ownRaster != nullptr) H_MEMORY_vFree(ownRaster);
   return result == 0 ? 1 : 0;
+}
+
+int32_t gDamLibInitialized = 0;
+
+namespace {
+
+DamTile *loadedTile(int i) { return valid(i) ? gDatasetMgr.tileObjects[i] : nullptr; }
+
+double sceneScale() { return gDamCamera.sceneScale != 0 ? gDamCamera.sceneScale : 256; }
+
+}  // namespace
+
+int InitDamLib(int loadBufferSize, void *loadBuffer, int blockCount, int blockSize, void *cacheMemory) {
+  if (blockCount > kDamMaxCacheBlocks || gDamLibInitialized) return 0;
+  InitCosSinTables();
+  DatasetMgr_DatasetMgr(&gDatasetMgr);
+  DamCamera_DamCamera(&gDamCamera);
+  gDamLibInitialized = 1;
+  const int64_t want = static_cast<int64_t>(blockCount) * blockSize;
+  const int got = InitBlockCache(blockCount, blockSize, cacheMemory);
+  // A load buffer that cannot be had also leaves nothing held.
+  if (want > 0 && got == want && loadBufferSize != 0 && InitLoadBuffer(loadBufferSize, loadBuffer) == 1) return 1;
+  ShutDownDamLib();
+  return 0;
+}
+
+void ShutDownDamLib() {
+  ReleaseLoadBuffer();
+  gLoadBufferSize = 0;
+  if (gDamLibInitialized) {
+    DatasetMgr_Destructor(&gDatasetMgr);
+    gDamLibInitialized = 0;
+    ReleaseBlockCache();
+  }
+  CloseTextureLinkFile();
+  DamTile_ReleaseNormIdxBuffer();
+}
+
+int OpenDataset(const char *path) { return gDamLibInitialized ? DatasetMgr_OpenDataset(&gDatasetMgr, path) : 0; }
+
+void CloseDataset() { DatasetMgr_CloseDataset(&gDatasetMgr); }
+
+int DatasetIsOpen() { return gDatasetFileName[0] != '\0' ? 1 : 0; }
+
+int ReadDatasetExtents(const char *path, double out[4]) {
+  DatasetBounds b;
+  if (path == nullptr || !DatasetMgr_ReadDatasetBounds(&gDatasetMgr, path, &b)) return 0;
+  out[0] = b.x0, out[1] = b.y0, out[2] = b.x1, out[3] = b.y1;
+  return 1;
+}
+
+int GetDatasetFormatInfo(int type) {
+  const DatasetHeader &h = gDatasetMgr.header;
+  switch (type) {
+    case 1:
+      return (h.flagsA >> 8) & 1;
+    case 2:
+      return (h.flagsA >> 1) & 1;
+    case 4:
+    case 8:
+    case 16:
+      return (h.flagsB & type) != 0 ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+void GetDatasetExtents(double out[4]) {
+  const DatasetBounds &b = gDatasetMgr.header.bounds;
+  out[0] = b.x0, out[1] = b.y0, out[2] = b.x1, out[3] = b.y1;
+}
+
+void GetDatasetOrigin(double *x, double *y) { *x = gDatasetMgr.header.originX, *y = gDatasetMgr.header.originY; }
+
+void GetDatasetMinMaxZ(double *lo, double *hi) { *lo = gDatasetMgr.header.zMin, *hi = gDatasetMgr.header.zMax; }
+
+double GetDatasetResolution() { return gDatasetMgr.header.resolution; }
+
+int GetDatasetTileNum() { return gDatasetMgr.tileCount; }
+
+int GetTileNum() { return gDatasetMgr.tileCount; }
+
+void WorldToDataset(double *x, double *y) { *x -= gDatasetMgr.header.originX, *y -= gDatasetMgr.header.originY; }
+
+void DatasetToWorld(double *x, double *y) { *x += gDatasetMgr.header.originX, *y += gDatasetMgr.header.originY; }
+
+void DatasetToW3D(double *x, double *y) {
+  if (gDamCamera.sceneScale == 256) return;
+  *x = *x * sceneScale() / 256, *y = *y * sceneScale() / 256;
+}
+
+void W3DToDataset(double *x, double *y) {
+  if (gDamCamera.sceneScale == 256) return;
+  *x = *x * 256 / sceneScale(), *y = *y * 256 / sceneScale();
+}
+
+void WorldToW3D(double *x, double *y) {
+  WorldToDataset(x, y);
+  DatasetToW3D(x, y);
+}
+
+void W3DToWorld(double *x, double *y) {
+  W3DToDataset(x, y);
+  DatasetToWorld(x, y);
+}
+
+int GetTileStatus(int i) {
+  if (!valid(i)) return -1;
+  return gDatasetMgr.tileObjects[i] != nullptr ? 1 : 0;
+}
+
+int GetTileName(int i, char *dst) {
+  if (!valid(i)) return 0;
+  std::memcpy(dst, gDatasetMgr.tiles[i].name, 16);
+  dst[16] = '\0';
+  return 1;
+}
+
+int GetTileFileName(int i, char *dst) {
+  if (!valid(i)) return 0;
+  int32_t offset;
+  DatasetMgr_GetTileFileInfo(&gDatasetMgr, i, dst, &offset);
+  return 1;
+}
+
+int GetTileExtents(int i, double out[4]) {
+  if (!valid(i)) return 0;
+  const DatasetBounds &b = gDatasetMgr.tiles[i].bounds;
+  out[0] = b.x0, out[1] = b.y0, out[2] = b.x1, out[3] = b.y1;
+  return 1;
+}
+
+int GetTileExtents_Fix(int i, int32_t out[4]) {
+  if (!valid(i)) return 0;
+  if (const DamTile *t = gDatasetMgr.tileObjects[i]) {
+    out[0] = t->x0, out[1] = t->y0, out[2] = t->x1, out[3] = t->y1;
+    return 1;
+  }
+  const DatasetBounds &b = gDatasetMgr.tiles[i].bounds;
+  const double v[4] = {b.x0, b.y0, b.x1, b.y1};
+  // Truncated toward zero, then eighths; bounds beyond the range saturate.
+  for (int k = 0; k < 4; ++k) out[k] = saturate(static_cast<int64_t>(std::clamp(std::trunc(v[k]), -3e9, 3e9)) * 8);
+  return 1;
+}
+
+int GetTileMinMaxZ(int i, double *lo, double *hi) {
+  if (!valid(i)) return 0;
+  *lo = gDatasetMgr.tiles[i].zMin, *hi = gDatasetMgr.tiles[i].zMax;
+  return 1;
+}
+
+int GetTileMinMaxZ_Fix(int i, int32_t *lo, int32_t *hi) {
+  const DamTile *t = loadedTile(i);
+  if (t == nullptr) return 0;
+  *lo = t->zMin, *hi = t->zMax;
+  return 1;
+}
+
+int GetTileGridSize(int i) { return valid(i) ? gDatasetMgr.tiles[i].gridSize : 0; }
+
+double GetTileGridStep(int i) { return valid(i) ? gDatasetMgr.tiles[i].gridStep : 0.0; }
+
+int GetTileDataSize(int i) { return valid(i) ? gDatasetMgr.tiles[i].dataSize : 0; }
+
+int GetTileStageNum(int i) {
+  const DamTile *t = loadedTile(i);
+  return t != nullptr ? t->stageCount : -1;
+}
+
+int32_t GetTileTexture(int i) {
+  const DamTile *t = loadedTile(i);
+  return t != nullptr ? static_cast<int32_t>(t->texture) : 0;
+}
+
+int SetTileTexture(int i, int32_t v) {
+  DamTile *t = loadedTile(i);
+  if (t == nullptr) return 0;
+  t->texture = static_cast<uint32_t>(v);
+  return 1;
+}
+
+int TileHasInvalidPoints(int i) {
+  const DamTile *t = loadedTile(i);
+  return t != nullptr && t->validityOffset != 0 ? 1 : 0;
+}
+
+int GetValidityMap(int i, DamTexture *out) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr ? DamTile_GetValidityMap(t, out) : 0;
+}
+
+int ReadTexture(int i, int kind, DamTexture *out) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr ? DamTile_ReadTexture(t, kind, out) : 0;
+}
+
+int GetTextureInfo(int i, int kind, DamTextureInfo *out) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr ? DamTile_GetTextureInfo(t, kind, out) : 0;
+}
+
+int GetHMapMinMax(int i, float *lowest, float *highest) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr ? DamTile_GetHMapMinMax(t, lowest, highest) : 0;
+}
+
+int RefineTileMesh_Fix(int i, int32_t *vertices, int32_t *water, int32_t *texture, uint32_t capacity) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr ? DamTile_RefineTileMesh_Fix(t, vertices, water, texture, capacity) : 0;
+}
+
+int RefineTileStrip_Fix(int i, int32_t *vertices, int32_t *water, int32_t *texture, uint32_t capacity,
+                        int32_t *indices, uint32_t indexCapacity, int32_t *indexCount) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr
+             ? DamTile_RefineTileStrip_Fix(t, vertices, water, texture, capacity, indices, indexCapacity, indexCount)
+             : 0;
+}
+
+int RefineTileMesh(int i, float *vertices, float *normals, float *water, float *texture, uint32_t capacity) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr ? DamTile_RefineTileMesh(t, vertices, normals, water, texture, capacity) : 0;
+}
+
+int RefineTileStrip(int i, float *vertices, float *normals, float *water, float *texture, uint32_t capacity,
+                    int32_t *indices, uint32_t indexCapacity, int32_t *indexCount) {
+  DamTile *t = loadedTile(i);
+  return t != nullptr ? DamTile_RefineTileStrip(t, vertices, normals, water, texture, capacity, indices,
+                                                indexCapacity, indexCount)
+                      : 0;
+}
+
+int TileIsInViewFrustum(int i, float d) {
+  return d > 0.0f ? DamCamera_TileIsInViewFrustum(&gDamCamera, i, DamFixed_FromFloat(d)) : 0;
+}
+
+int GetTilesInViewFrustum(float d, int32_t *list, int max) {
+  return DamCamera_GetTilesInViewFrustum(&gDamCamera, DamFixed_FromFloat(d), list, max);
+}
+
+void SetCameraPos(float x, float y, float z) {
+  SetCameraPos_Fix(DamFixed_FromFloat(x), DamFixed_FromFloat(y), DamFixed_FromFloat(z));
+}
+
+void SetCameraPos_Fix(int32_t x, int32_t y, int32_t z) {
+  gDamCamera.pos[0] = x, gDamCamera.pos[1] = y, gDamCamera.pos[2] = z;
+}
+
+void GetCameraPos(float *x, float *y, float *z) {
+  *x = DamFixed_ToFloat(gDamCamera.pos[0]), *y = DamFixed_ToFloat(gDamCamera.pos[1]);
+  *z = DamFixed_ToFloat(gDamCamera.pos[2]);
+}
+
+void GetCameraPos_Fix(int32_t *x, int32_t *y, int32_t *z) {
+  *x = gDamCamera.pos[0], *y = gDamCamera.pos[1], *z = gDamCamera.pos[2];
+}
+
+void SetCameraViewDirection(float x, float y, float z) { DamCamera_SetViewDirection(&gDamCamera, x, y, z); }
+
+void GetCameraViewDirection(float *x, float *y, float *z) {
+  *x = static_cast<float>(gDamCamera.viewDir[0]) / 64.0f, *y = static_cast<float>(gDamCamera.viewDir[1]) / 64.0f;
+  *z = static_cast<float>(gDamCamera.viewDir[2]) / 64.0f;
+}
+
+void SetScreenError(float px) { gDamCamera.screenError = DamFixed_FromFloat(px); }
+
+float GetScreenError() { return DamFixed_ToFloat(gDamCamera.screenError); }
+
+void SetVerticalExageration(float e) { gDamCamera.vertExag = DamFixed_FromFloat(e > 0.1f ? e : 1.0f); }
+
+float GetVerticalExageration() { return DamFixed_ToFloat(gDamCamera.vertExag); }
+
+void SetFieldOfViewParams(float hfov, float vfov, int width) {
+  if (!(hfov > 0.0f && hfov < 170.0f && vfov > 0.0f && vfov < 170.0f)) return;
+  const auto half = [](float degrees) { return static_cast<int32_t>(degrees * 0.7111111f + 0.5f) % 512; };
+  gDamCamera.halfFovV = half(vfov);
+  gDamCamera.halfFovH = half(hfov);
+  gDamCamera.projDist = DamFixed_FromFloat(static_cast<float>(width) / std::tan(hfov * 0.008726646f));
+}
+
+void SetLightDir(float x, float y, float z) { DamCamera_SetLightDir(&gDamCamera, x, y, z); }
+
+int SetHeightMapBits(const U8 *map) {
+  if (map == nullptr) return 0;
+  std::memcpy(gHeightColorMap, map, sizeof gHeightColorMap);
+  return 1;
+}
+
+int LoadHeightMap(const char *path) {
+  std::memset(gHeightColorMap, 255, sizeof gHeightColorMap);
+  FILE *f = path != nullptr ? std::fopen(path, "rb") : nullptr;
+  if (f == nullptr) return 0;
+  (void)std::fread(gHeightColorMap, 1, sizeof gHeightColorMap, f);
+  std::fclose(f);
+  return 1;
+}
+
+int SetHeightMap(int n, const float *levels, const U8 *colours) {
+  if (levels == nullptr || colours == nullptr || n < 1 || n > 256 || !(levels[0] < 0.0f) || !(levels[n] > 0.0f))
+    return 0;
+  uint8_t cls[257];
+  const float deep = std::fabs(levels[0]), high = std::fabs(levels[n]);
+  for (int k = 0; k <= n; ++k) {
+    const float v = levels[k];
+    const float c = v >= 0.0f ? 128.0f + v * 127.0f / high : (v - levels[0]) * 127.0f / deep;
+    // Clamped first: a level outside the outer two would not fit a byte.
+    const float r = std::clamp(c > 0.0f ? c + 0.5f : c - 0.5f, -1e6f, 1e6f);
+    cls[k] = static_cast<uint8_t>(static_cast<int32_t>(r));
+  }
+  int j = 0;
+  for (int c = 0; c < 256; ++c) {
+    // Bands stay within the n given: levels out of order cannot take j past them.
+    while (c <= 254 && j < n - 1 && c >= cls[j + 1]) ++j;
+    std::memcpy(gHeightColorMap + 3 * (255 - c), colours + 3 * j, 3);
+  }
+  return 1;
 }

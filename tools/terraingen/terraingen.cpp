@@ -1,5 +1,7 @@
 #include "terraingen.h"
 
+#include <jpeglib.h>
+#include <unistd.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -271,6 +273,131 @@ double SampleHeight(double x, double y) {
   return 60.0 * std::sin(x / 700.0) * std::cos(y / 900.0) + 25.0 * std::sin((x + y) / 250.0) - 10.0;
 }
 
+void HeightMapRange(const Options &o, int tx, int ty, float *lowest, float *highest) {
+  *lowest = static_cast<float>(std::min(-1.0, tileHeightRange(o, tx, ty, false)));
+  *highest = static_cast<float>(std::max(1.0, tileHeightRange(o, tx, ty, true)));
+}
+
+namespace {
+
+// The dataset position of pixel (px, py) of a tile image: row 0 is north.
+template <class F>
+std::vector<uint8_t> image(const Options &o, int tx, int ty, int components, F pixel) {
+  const int s = o.imageSize;
+  std::vector<uint8_t> out(static_cast<size_t>(s) * s * components);
+  for (int py = 0; py < s; ++py) {
+    for (int px = 0; px < s; ++px) {
+      const double x = tx * o.tileSize + (px + 0.5) * o.tileSize / s;
+      const double y = ty * o.tileSize + (s - py - 0.5) * o.tileSize / s;
+      pixel(x, y, &out[(static_cast<size_t>(py) * s + px) * components]);
+    }
+  }
+  return out;
+}
+
+uint8_t byteOf(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v), 0L, 255L)); }
+
+}  // namespace
+
+std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty) {
+  float lo, hi;
+  HeightMapRange(o, tx, ty, &lo, &hi);
+  return image(o, tx, ty, 1, [&](double x, double y, uint8_t *p) {
+    const double h = std::clamp(o.height(x, y), static_cast<double>(lo), static_cast<double>(hi));
+    *p = byteOf(h >= 0 ? 128 + h * 127 / hi : (h - lo) * 127 / -lo);
+  });
+}
+
+std::vector<uint8_t> ShadingImage(const Options &o, int tx, int ty) {
+  const double d = o.tileSize / std::max(1, o.imageSize);
+  return image(o, tx, ty, 1, [&](double x, double y, uint8_t *p) {
+    // Slopes exaggerated ten times, as hill shading does, so gentle relief shows.
+    const double gx = 10 * (o.height(x + d, y) - o.height(x - d, y)) / (2 * d);
+    const double gy = 10 * (o.height(x, y + d) - o.height(x, y - d)) / (2 * d);
+    // Light from the north-west, 45 degrees up: (-1, 1, 1.414) / 2.
+    const double lit = (gx - gy + 1.41421356) / (2.0 * std::sqrt(gx * gx + gy * gy + 1.0));
+    *p = byteOf(255.0 * std::clamp(0.25 + 0.75 * lit, 0.0, 1.0));
+  });
+}
+
+std::vector<uint8_t> ColourImage(const Options &o, int tx, int ty) {
+  return image(o, tx, ty, 3, [&](double x, double y, uint8_t *p) {
+    const double h = o.height(x, y);
+    if (h < 0) {
+      p[0] = 20, p[1] = byteOf(90 + h), p[2] = byteOf(200 + h);
+    } else {
+      p[0] = byteOf(60 + 2 * h), p[1] = byteOf(140 + h), p[2] = byteOf(50 + h);
+    }
+  });
+}
+
+void SeaAndLandBands(float lowest, float highest, float levels[7], uint8_t colours[18]) {
+  const float l[7] = {lowest, lowest / 2, lowest / 8, 0.0f, highest / 4, highest / 2, highest};
+  static constexpr uint8_t kColours[18] = {16,  40,  110, 40, 90,  170, 110, 170, 220,
+                                           200, 190, 140, 70, 140, 60,  150, 110, 70};
+  std::copy(l, l + 7, levels);
+  std::copy(kColours, kColours + 18, colours);
+}
+
+std::vector<uint8_t> ValidityBits(const Options &o) {
+  const int n = stepsPerSide(o);
+  std::vector<uint8_t> bits((static_cast<size_t>(n) * n + 7) / 8, 0);
+  for (int y = 0; y < n; ++y) {
+    for (int x = 0; x < n; ++x) {
+      const size_t i = static_cast<size_t>(y) * n + x;
+      if (x + y >= n / 2) bits[i >> 3] |= static_cast<uint8_t>(0x80 >> (i & 7));
+    }
+  }
+  return bits;
+}
+
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t> &pixels, int size, int components, int quality) {
+  jpeg_compress_struct c{};
+  jpeg_error_mgr err{};
+  c.err = jpeg_std_error(&err);
+  jpeg_create_compress(&c);
+  unsigned char *mem = nullptr;
+  unsigned long length = 0;
+  jpeg_mem_dest(&c, &mem, &length);
+  c.image_width = c.image_height = static_cast<JDIMENSION>(size);
+  c.input_components = components;
+  c.in_color_space = components == 3 ? JCS_RGB : JCS_GRAYSCALE;
+  jpeg_set_defaults(&c);
+  jpeg_set_quality(&c, quality, TRUE);
+  jpeg_start_compress(&c, TRUE);
+  while (c.next_scanline < c.image_height) {
+    JSAMPROW row = const_cast<uint8_t *>(&pixels[static_cast<size_t>(c.next_scanline) * size * components]);
+    jpeg_write_scanlines(&c, &row, 1);
+  }
+  jpeg_finish_compress(&c);
+  jpeg_destroy_compress(&c);
+  std::vector<uint8_t> out(mem, mem + length);
+  std::free(mem);
+  return out;
+}
+
+std::vector<uint8_t> EncodeJp2WithTool(const std::vector<uint8_t> &pixels, int size, int components) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("velmar_terraingen_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  const fs::path in = dir / (components == 3 ? "in.ppm" : "in.pgm"), out = dir / "out.j2k";
+  {
+    std::ofstream f(in, std::ios::binary);
+    f << (components == 3 ? "P6" : "P5") << "\n" << size << " " << size << "\n255\n";
+    f.write(reinterpret_cast<const char *>(pixels.data()), static_cast<std::streamsize>(pixels.size()));
+  }
+  std::vector<uint8_t> bytes;
+  // Without -r or -q the tool writes the reversible (lossless) transform.
+  const std::string cmd = "opj_compress -i '" + in.string() + "' -o '" + out.string() + "' >/dev/null 2>&1";
+  if (std::system(cmd.c_str()) == 0) {
+    std::ifstream f(out, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(f), {});
+  }
+  std::error_code ec;
+  fs::remove_all(dir, ec);
+  return bytes;
+}
+
 std::string TileName(int tx, int ty) {
   char name[32];
   std::snprintf(name, sizeof name, "T%02d%02d", tx, ty);
@@ -282,6 +409,54 @@ std::string SuperTileName(int j) {
   std::snprintf(name, sizeof name, "ST%06d", j);
   return name;
 }
+
+namespace {
+
+std::vector<uint8_t> encode(const Options &o, Codec codec, const std::vector<uint8_t> &pixels, int components) {
+  if (codec == Codec::Jpeg) return EncodeJpeg(pixels, o.imageSize, components, o.jpegQuality);
+  if (codec == Codec::Jp2) return o.jp2 ? o.jp2(pixels, o.imageSize, components)
+                                        : EncodeJp2WithTool(pixels, o.imageSize, components);
+  return {};
+}
+
+// The tile's images and validity map after its blocks; their header fields
+// (offsets from the tile start, lengths, sizes, codecs) filled in. An image
+// that cannot be encoded is left out.
+void appendImages(const Options &o, int tx, int ty, Writer &w) {
+  const auto put = [&](size_t field, Codec codec, const std::vector<uint8_t> &bytes) {
+    if (bytes.empty()) return;
+    w.put32(field, static_cast<uint32_t>(w.b.size()));
+    w.put32(field + 4, static_cast<uint32_t>(bytes.size()));
+    w.b[field + 8] = static_cast<uint8_t>(o.imageSize);
+    w.b[field + 9] = static_cast<uint8_t>(o.imageSize >> 8);
+    w.b[field + 10] = static_cast<uint8_t>(codec);
+    w.b[field + 11] = 0;
+    w.b.insert(w.b.end(), bytes.begin(), bytes.end());
+  };
+  if (o.imageSize > 0) {
+    put(136, o.colour, encode(o, o.colour, ColourImage(o, tx, ty), 3));
+    put(156, o.heightMap, encode(o, o.heightMap, HeightMapImage(o, tx, ty), 1));
+    put(180, o.shading, encode(o, o.shading, ShadingImage(o, tx, ty), 1));
+    float lo, hi;
+    HeightMapRange(o, tx, ty, &lo, &hi);
+    Writer range;
+    range.f32(lo);
+    range.f32(hi);
+    std::copy(range.b.begin(), range.b.end(), w.b.begin() + 168);
+  }
+  if (o.validity) {
+    const std::vector<uint8_t> bits = ValidityBits(o);
+    uLongf length = compressBound(bits.size());
+    std::vector<uint8_t> z(length);
+    if (compress2(z.data(), &length, bits.data(), bits.size(), 9) == Z_OK) {
+      w.put32(148, static_cast<uint32_t>(w.b.size()));
+      w.put32(152, static_cast<uint32_t>(length));
+      w.b.insert(w.b.end(), z.begin(), z.begin() + static_cast<long>(length));
+    }
+  }
+}
+
+}  // namespace
 
 std::vector<uint8_t> BuildTile(const Options &o, int tx, int ty) {
   const int n = stepsPerSide(o);
@@ -336,7 +511,7 @@ std::vector<uint8_t> BuildTile(const Options &o, int tx, int ty) {
   w.u32(0);
   const size_t auxField = w.b.size();
   w.u32(0);
-  while (w.b.size() < 192) w.u8(0);  // no images or validity map
+  while (w.b.size() < 192) w.u8(0);  // images and validity map: below
 
   // Stages: 0 holds each tree's first block, the rest share the others.
   if (o.stages > 0) {
@@ -390,8 +565,13 @@ std::vector<uint8_t> BuildTile(const Options &o, int tx, int ty) {
     w.u32(at);
     for (const auto &b : stored) w.b.insert(w.b.end(), b.begin(), b.end());
   }
+  appendImages(o, tx, ty, w);
   return w.b;
 }
+
+namespace {
+std::vector<uint8_t> buildLinks(const Options &o, const std::vector<std::pair<int, int>> &tiles);
+}  // namespace
 
 Dataset BuildDataset(const Options &o) {
   struct Item {
@@ -499,8 +679,38 @@ Dataset BuildDataset(const Options &o) {
       d.dataFiles[TileName(order[i].tx, order[i].ty) + ".dam"] = tiles[i];
     }
   }
+  if (o.linkLevels > 0) {
+    std::vector<std::pair<int, int>> tiles;
+    for (const Item &it : order) tiles.emplace_back(it.tx, it.ty);
+    d.links = buildLinks(o, tiles);
+  }
   return d;
 }
+
+namespace {
+
+// The texture-link file: header (levels, entries, five level offsets) and
+// 32-byte entries (name, x, y, width, height) for the tiles in index order.
+std::vector<uint8_t> buildLinks(const Options &o, const std::vector<std::pair<int, int>> &tiles) {
+  const int levels = o.linkLevels, n = static_cast<int>(tiles.size());
+  Writer w;
+  w.u32(static_cast<uint32_t>(levels));
+  w.u32(static_cast<uint32_t>(n));
+  for (int k = 1; k <= 5; ++k) w.u32(k <= levels ? static_cast<uint32_t>(28 + (k - 1) * n * 32) : 0);
+  for (int k = 1; k <= levels; ++k) {
+    const int side = 64 << k;
+    for (const auto &[tx, ty] : tiles) {
+      w.text("AREA_L" + std::to_string(k), 16);
+      w.u32(static_cast<uint32_t>(tx * side));
+      w.u32(static_cast<uint32_t>((o.tilesY - 1 - ty) * side));
+      w.u32(static_cast<uint32_t>(side));
+      w.u32(static_cast<uint32_t>(side));
+    }
+  }
+  return w.b;
+}
+
+}  // namespace
 
 bool WriteDataset(const Options &o, const std::string &dir, const std::string &name) {
   const Dataset d = BuildDataset(o);
@@ -516,7 +726,7 @@ bool WriteDataset(const Options &o, const std::string &dir, const std::string &n
   for (const auto &[file, bytes] : d.dataFiles) {
     if (!write(dir + "/3D/" + file, bytes)) return false;
   }
-  return true;
+  return d.links.empty() || write(dir + "/" + name + ".D2T", d.links);
 }
 
 }  // namespace terraingen

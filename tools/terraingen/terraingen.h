@@ -12,6 +12,12 @@
 namespace terraingen {
 
 enum class Blocks { Fixed, Indexed, Zlib };
+// Codecs of the tile images, as the tile header numbers them.
+enum class Codec { None = 0, Jp2 = 1, Jpeg = 2 };
+
+// A square image of size x size pixels of components bytes -> a lossless
+// JPEG 2000 stream; empty on failure.
+using Jp2Encoder = std::function<std::vector<uint8_t>(const std::vector<uint8_t> &, int size, int components)>;
 
 struct Options {
   int tilesX = 2, tilesY = 1;
@@ -25,6 +31,18 @@ struct Options {
   int superTileSide = 0;  // tiles per super-tile side; 0: a file per tile
   double originX = 0.0, originY = 0.0;
   std::string version = "DNV260a0";
+  // Tile images of imageSize pixels a side (0: none): a colour texture, a
+  // height map and a shading, each by its codec; north is the first row.
+  int imageSize = 0;
+  Codec colour = Codec::None, heightMap = Codec::None, shading = Codec::None;
+  int jpegQuality = 90;
+  Jp2Encoder jp2;  // unset: opj_compress
+  // A validity map: the cells below the tile's diagonal x + y < n / 2 invalid.
+  bool validity = false;
+  // A texture-link file NAME.D2T of this many levels (0: none, at most 5):
+  // at level k tile (tx, ty) links to photo "AREA_L<k>", a square of
+  // 64 << k pixels a tile, north up.
+  int linkLevels = 0;
   // Height in metres at a dataset position.
   std::function<double(double, double)> height = [](double, double) { return 0.0; };
 };
@@ -32,12 +50,32 @@ struct Options {
 // The hills and basins the tool writes by default.
 double SampleHeight(double x, double y);
 
+// The images of tile (tx, ty) as written before encoding: the height map
+// (classes: depths 0-127 over the tile's lowest depth, heights 128-255 over
+// its highest), the shading (light from the north-west) and the colour
+// texture (3 bytes a pixel).
+std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty);
+std::vector<uint8_t> ShadingImage(const Options &o, int tx, int ty);
+std::vector<uint8_t> ColourImage(const Options &o, int tx, int ty);
+// Six colour bands for a height map of the range: deep to shallow water,
+// then shore, lowland, hills and tops (levels[0] = lowest, levels[6] = highest).
+void SeaAndLandBands(float lowest, float highest, float levels[7], uint8_t colours[18]);
+// The validity map's bytes as stored before compression.
+std::vector<uint8_t> ValidityBits(const Options &o);
+// The tile's height-map range as stored with the image (lowest < 0 < highest).
+void HeightMapRange(const Options &o, int tx, int ty, float *lowest, float *highest);
+// Baseline JPEG of a square image (1 or 3 components); lossless JPEG 2000 by
+// opj_compress (empty when the tool is missing or fails).
+std::vector<uint8_t> EncodeJpeg(const std::vector<uint8_t> &pixels, int size, int components, int quality);
+std::vector<uint8_t> EncodeJp2WithTool(const std::vector<uint8_t> &pixels, int size, int components);
+
 // One tile's data as it lies at the tile start.
 std::vector<uint8_t> BuildTile(const Options &o, int tx, int ty);
 
 struct Dataset {
   std::vector<uint8_t> file;                              // the dataset file
   std::map<std::string, std::vector<uint8_t>> dataFiles;  // file name -> bytes
+  std::vector<uint8_t> links;                             // the texture-link file, when asked for
 };
 Dataset BuildDataset(const Options &o);
 

@@ -13,8 +13,18 @@ int usage() {
   std::fprintf(stderr,
                "usage: velmar-terraingen DIR NAME [--tiles XxY] [--size METRES] [--levels EVEN]\n"
                "         [--block-size BYTES] [--blocks fixed|indexed|zlib] [--stages N] [--normals]\n"
-               "         [--water] [--super TILES] [--origin X,Y]\n");
+               "         [--water] [--super TILES] [--origin X,Y]\n"
+               "         [--images PIXELS] [--colour C] [--heightmap C] [--shading C]  (C: jpeg|jp2|none)\n"
+               "         [--validity] [--links LEVELS]\n");
   return 2;
+}
+
+bool codec(const std::string &name, terraingen::Codec *out) {
+  if (name == "jpeg") *out = terraingen::Codec::Jpeg;
+  else if (name == "jp2") *out = terraingen::Codec::Jp2;
+  else if (name == "none") *out = terraingen::Codec::None;
+  else return false;
+  return true;
 }
 
 }  // namespace
@@ -30,6 +40,8 @@ int main(int argc, char **argv) {
       o.normals = true;
     } else if (a == "--water") {
       o.water = true;
+    } else if (a == "--validity") {
+      o.validity = true;
     } else if (v == nullptr) {
       return usage();
     } else if (a == "--tiles" && std::sscanf(v, "%dx%d", &o.tilesX, &o.tilesY) == 2) {
@@ -42,6 +54,13 @@ int main(int argc, char **argv) {
       o.blockSize = std::atoi(v), ++i;
     } else if (a == "--stages") {
       o.stages = std::atoi(v), ++i;
+    } else if (a == "--images") {
+      o.imageSize = std::atoi(v), ++i;
+    } else if (a == "--links") {
+      o.linkLevels = std::atoi(v), ++i;
+    } else if ((a == "--colour" && codec(v, &o.colour)) || (a == "--heightmap" && codec(v, &o.heightMap)) ||
+               (a == "--shading" && codec(v, &o.shading))) {
+      ++i;
     } else if (a == "--super") {
       o.superTileSide = std::atoi(v), ++i;
     } else if (a == "--origin" && std::sscanf(v, "%lf,%lf", &o.originX, &o.originY) == 2) {
@@ -58,7 +77,7 @@ int main(int argc, char **argv) {
   }
   if (o.tilesX < 1 || o.tilesY < 1 || o.tilesX * o.tilesY > 16383 || o.levels < 2 || o.levels > 20 ||
       (o.levels & 1) || o.blockSize < 64 || o.blockSize > 16384 || o.stages < 0 || o.stages > 16 ||
-      !(o.tileSize > 0)) {
+      !(o.tileSize > 0) || o.imageSize < 0 || o.imageSize > 4096 || o.linkLevels < 0 || o.linkLevels > 5) {
     std::fprintf(stderr, "velmar-terraingen: option out of range\n");
     return 2;
   }

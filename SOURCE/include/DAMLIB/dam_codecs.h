@@ -35,3 +35,5 @@ S32 Lura_Decomp_Read(U8 *destination, U32 position, U32 count, void *input);
 S32 Lura_Decomp_Write(const void *samples, S16 component, U32 row, U32 column, U32 count, void *output);
 void *Lura_Malloc(S32 size, void *param);
 S32 Lura_Free(void *pointer, void *param);
+// Ends a stream opened by Jp2_DecodeImage without decoding it.
+void Jp2_EndImage();

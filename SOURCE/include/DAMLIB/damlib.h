@@ -75,3 +75,116 @@ typedef struct DamContourRaster {
 // buffer that cannot be had or a tile that does not load.
 int GetContourLines(const double rect[4], const int32_t *grid, int32_t a, int32_t b, int32_t c, int32_t *lines,
                     int capacity, const DamContourRaster *raster);
+
+// Tile images. Kinds: 0 colour texture (3 bytes a pixel), 1 height map and 2
+// shading (1 byte a pixel), 3 the height map coloured through
+// gHeightColorMap and darkened by the shading (3 bytes a pixel).
+enum { kDamTextureColour = 0, kDamTextureHeightMap = 1, kDamTextureShading = 2, kDamTextureComposite = 3 };
+
+// The caller's image: textures are width x width x bytesPerPixel bytes at
+// image; validity masks width x height.
+typedef struct DamTexture {
+  uint32_t id;
+  uint32_t width;
+  uint32_t height;
+  uint8_t *image;
+  uint8_t bytesPerPixel;
+} DamTexture;
+
+// A texture's size; all 0 when the tile has none of that kind.
+typedef struct DamTextureInfo {
+  int32_t width, height, bytesPerPixel, present;
+} DamTextureInfo;
+
+// 256 RGB triples, the triple of height class c at byte 3 x (255 - c).
+extern uint8_t gHeightColorMap[768];
+
+// The texture-link index file beside the dataset: for each tile and level
+// (1 to 5) the photo that covers it and the tile's rectangle in it.
+int OpenTextureLinkFile(const char *path);
+void CloseTextureLinkFile();
+// 1 with the name (at most 16 characters, name[16] = 0; empty when the tile
+// has no link) and the rectangle; 0 when no file is open or the entry
+// cannot be read.
+int GetTextureLink(int tile, int level, char name[17], int32_t *x, int32_t *y, int32_t *width, int32_t *height);
+
+// Lifecycle: the block cache of blockCount (at most 32,766) blocks of
+// blockSize bytes in cacheMemory (the allocator's when null) and the load
+// buffer (adopted when given, else allocated). 1, or 0 with nothing held.
+int InitDamLib(int loadBufferSize, void *loadBuffer, int blockCount, int blockSize, void *cacheMemory);
+void ShutDownDamLib();
+extern int32_t gDamLibInitialized;
+int OpenDataset(const char *path);
+void CloseDataset();
+int DatasetIsOpen();
+// A dataset file's world bounds x0, y0, x1, y1 without opening it.
+int ReadDatasetExtents(const char *path, double out[4]);
+
+// The open dataset's header (zeros when none is open).
+int GetDatasetFormatInfo(int type);
+void GetDatasetExtents(double out[4]);
+void GetDatasetOrigin(double *x, double *y);
+void GetDatasetMinMaxZ(double *lo, double *hi);
+double GetDatasetResolution();
+int GetDatasetTileNum();
+int GetTileNum();
+
+// Conversions in place between world, dataset and scene (W3D) coordinates.
+void WorldToDataset(double *x, double *y);
+void DatasetToWorld(double *x, double *y);
+void DatasetToW3D(double *x, double *y);
+void W3DToDataset(double *x, double *y);
+void WorldToW3D(double *x, double *y);
+void W3DToWorld(double *x, double *y);
+
+// Per-tile queries by index (see each for invalid and not loaded tiles).
+int GetTileStatus(int i);
+int GetTileName(int i, char *dst);      // dst: 17 bytes
+int GetTileFileName(int i, char *dst);  // dst: 260 bytes
+int GetTileExtents(int i, double out[4]);
+int GetTileExtents_Fix(int i, int32_t out[4]);
+int GetTileMinMaxZ(int i, double *lo, double *hi);
+int GetTileMinMaxZ_Fix(int i, int32_t *lo, int32_t *hi);
+int GetTileGridSize(int i);
+double GetTileGridStep(int i);
+int GetTileDataSize(int i);
+int GetTileStageNum(int i);
+int32_t GetTileTexture(int i);
+int SetTileTexture(int i, int32_t v);
+int TileHasInvalidPoints(int i);
+int GetValidityMap(int i, DamTexture *out);
+int ReadTexture(int i, int kind, DamTexture *out);
+int GetTextureInfo(int i, int kind, DamTextureInfo *out);
+int GetHMapMinMax(int i, float *lowest, float *highest);
+int RefineTileMesh_Fix(int i, int32_t *vertices, int32_t *water, int32_t *texture, uint32_t capacity);
+int RefineTileStrip_Fix(int i, int32_t *vertices, int32_t *water, int32_t *texture, uint32_t capacity,
+                        int32_t *indices, uint32_t indexCapacity, int32_t *indexCount);
+int RefineTileMesh(int i, float *vertices, float *normals, float *water, float *texture, uint32_t capacity);
+int RefineTileStrip(int i, float *vertices, float *normals, float *water, float *texture, uint32_t capacity,
+                    int32_t *indices, uint32_t indexCapacity, int32_t *indexCount);
+int TileIsInViewFrustum(int i, float d);
+int GetTilesInViewFrustum(float d, int32_t *list, int max);
+
+// Camera and display settings.
+void SetCameraPos(float x, float y, float z);
+void SetCameraPos_Fix(int32_t x, int32_t y, int32_t z);
+void GetCameraPos(float *x, float *y, float *z);
+void GetCameraPos_Fix(int32_t *x, int32_t *y, int32_t *z);
+void SetCameraViewDirection(float x, float y, float z);
+void GetCameraViewDirection(float *x, float *y, float *z);
+void SetScreenError(float px);
+float GetScreenError();
+// Not above 0.1: 1.0.
+void SetVerticalExageration(float e);
+float GetVerticalExageration();
+// Angles in degrees (each above 0 and below 170, else nothing changes) and
+// the screen width in pixels.
+void SetFieldOfViewParams(float hfov, float vfov, int width);
+void SetLightDir(float x, float y, float z);
+
+// The height colour map.
+int SetHeightMapBits(const U8 *map);
+int LoadHeightMap(const char *path);
+// n bands between the n + 1 levels (levels[0] < 0 < levels[n], n <= 256)
+// with n colour triples; 1, or 0 with the map unchanged.
+int SetHeightMap(int n, const float *levels, const U8 *colours);

@@ -75,6 +75,21 @@ inline void CopyInputBlock(uint8_t *dst, int b, const uint8_t *input, size_t siz
   if (from < size) std::memcpy(dst, input + from, std::min<size_t>(kInputBlockSize, size - from));
 }
 
+// The input whose blocks InputBlock hands out, set by each target.
+inline const uint8_t *gInput = nullptr;
+inline size_t gInputSize = 0;
+
+// A block loader for the input tile: block b from the input's bytes.
+inline int InputBlock(int tileIndex, int b) {
+  DamTile *t = gDatasetMgr.tileObjects[tileIndex];
+  DamBlockEntry *e = DamBlock_Claim(t, b);
+  if (e->state == kDamBlockUnusable) return -19;
+  CopyInputBlock(e->data, b, gInput, gInputSize);
+  e->state = kDamBlockLoaded;
+  t->loadedBlockCount++;
+  return 0;
+}
+
 inline void FreeInputTile(DamTile *t) {
   gDatasetMgr.tileObjects[0] = nullptr;
   DamTile_Destructor(t);

@@ -14,19 +14,6 @@ namespace {
 
 using damfuzz::kInputBlocks;
 using damfuzz::kInputBlockSize;
-const uint8_t *sInput;
-size_t sInputSize;
-
-// Block b is the input's bytes from b x 512 (zeros past the input's end).
-int InputBlock(int tileIndex, int b) {
-  DamTile *t = gDatasetMgr.tileObjects[tileIndex];
-  DamBlockEntry *e = DamBlock_Claim(t, b);
-  if (e->state == kDamBlockUnusable) return -19;
-  damfuzz::CopyInputBlock(e->data, b, sInput, sInputSize);
-  e->state = kDamBlockLoaded;
-  t->loadedBlockCount++;
-  return 0;
-}
 
 // A cap on the nodes of one walk: references may lead back to a record already read.
 int sBudget;
@@ -45,10 +32,10 @@ void Visit(DamTree *tree, int k) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   damfuzz::SetUpOnce();
-  sInput = data + 1;
-  sInputSize = size - 1;
+  damfuzz::gInput = data + 1;
+  damfuzz::gInputSize = size - 1;
   DamTile *t = damfuzz::NewInputTile(data[0] & 1);
-  const DamLoadBlockFn previous = SetLoadBlockCallback(InputBlock);
+  const DamLoadBlockFn previous = SetLoadBlockCallback(damfuzz::InputBlock);
   for (DamTree *tree : {t->tree0, t->tree1}) {
     sBudget = 4000;
     if (DamTree_InitRoot(tree)) Visit(tree, 1);
@@ -56,14 +43,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   SetLoadBlockCallback(previous);
   // The legacy form from every offset of the input, as a root and as a child.
   DamNode root = t->tree0->nodes[1], child;
-  for (size_t at = 0; at < sInputSize; at += 7) {
+  for (size_t at = 0; at < damfuzz::gInputSize; at += 7) {
     DamNode_DamNode(&child);
     child.tree = t->tree0;
-    if (DamNode_InitNode(&root, nullptr, 0, sInput + at, sInput + sInputSize)) {
-      Require(root.firstRecord == nullptr || root.firstRecord < sInput + sInputSize);
-      Require(root.secondRecord == nullptr || root.secondRecord < sInput + sInputSize);
+    if (DamNode_InitNode(&root, nullptr, 0, damfuzz::gInput + at, damfuzz::gInput + damfuzz::gInputSize)) {
+      Require(root.firstRecord == nullptr || root.firstRecord < damfuzz::gInput + damfuzz::gInputSize);
+      Require(root.secondRecord == nullptr || root.secondRecord < damfuzz::gInput + damfuzz::gInputSize);
     }
-    DamNode_InitNode(&child, &root, data[0] >> 7, sInput + at, sInput + sInputSize);
+    DamNode_InitNode(&child, &root, data[0] >> 7, damfuzz::gInput + at, damfuzz::gInput + damfuzz::gInputSize);
   }
   damfuzz::FreeInputTile(t);
   return 0;
