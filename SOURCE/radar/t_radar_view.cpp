@@ -302,6 +302,7 @@ void vDeletePair(int k) {
   s_fEbl[k] = s_fVrm[k] = RADAR_NOT_SET;
   vWritePair(k);
   s_bEblVrmInProgress = FALSE;
+  T_RADAR_vSetupEblVrmMenus();
   vClick(TRUE);
 }
 
@@ -441,8 +442,15 @@ void T_RADAR_vHandleEditEblVrm(void) {
   if (s_fEbl[0] != RADAR_NOT_SET) vEditEblVrm(1);
   else if (s_fEbl[1] != RADAR_NOT_SET) vEditEblVrm(2);
 }
+void T_RADAR_vHandleEditEblVrm1(void) { vEditEblVrm(1); }
+void T_RADAR_vHandleEditEblVrm2(void) { vEditEblVrm(2); }
 void T_RADAR_vHandleDeleteEblVrm1(void) { vDeletePair(0); }
 void T_RADAR_vHandleDeleteEblVrm2(void) { vDeletePair(1); }
+void T_RADAR_vHandleDeleteEblVrm(void) {
+  if (s_bEblVrmInProgress) return;
+  if (s_fEbl[0] != RADAR_NOT_SET) vDeletePair(0);
+  else if (s_fEbl[1] != RADAR_NOT_SET) vDeletePair(1);
+}
 
 BOOLEAN T_RADAR_bHandleEblVrmKeys(const MSG_KEY_CHANGE *k) {
   const int p = s_u8EblVrm >= 1 && s_u8EblVrm <= 2 ? s_u8EblVrm - 1 : 0;
@@ -485,6 +493,7 @@ BOOLEAN T_RADAR_bHandleEblVrmKeys(const MSG_KEY_CHANGE *k) {
     vWritePair(p);
     s_u8EblVrm = 0;
     vEndEdit();
+    T_RADAR_vSetupEblVrmMenus();
     U_MENU_vClearMenus();
     vClick(TRUE);
     vRedraw();
@@ -520,6 +529,7 @@ void T_RADAR_vHandleCheck(void) {
   s_fVrm[k] = dist / 1852.0f;
   vWritePair(k);
   s_u8EblVrm = 0;
+  T_RADAR_vSetupEblVrmMenus();
   vClick(TRUE);
 }
 
