@@ -113,8 +113,13 @@ U32 T_RADAR_u32NumberOfRanges(U32 u32Model);
 void T_RADAR_vDrawView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_RADAR_vPreDrawView(void);
 void T_RADAR_vDrawRadarOverlayLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
-// The picture values of the window, one value to one pixel, around the centre.
-void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w);
+// The picture values of the window, one value to one pixel, around the centre;
+// value 0 shows what is under it: the page, or pBackground (then the whole
+// window is taken from it).
+void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w, const BITMAP *pBackground = nullptr);
+// FALSE: the picture is coloured a pixel at a time even where the processor
+// can do sixteen (tests compare the two).
+extern bool T_RADAR_bFastColouring;
 // A line from the centre at an angle in degrees (clockwise from the top),
 // drawn a second time one pixel up (horizontal) or right.
 void T_RADAR_vDrawEblLine(BITMAP *pBitmap, POINT ptCentre, float fDegrees, S32 s32Length, COLOR color);

@@ -155,6 +155,56 @@ TEST_F(Radar, PicturePaletteAndCentre) {
   EXPECT_EQ(s.At(610 + 15, 240), 0xFFE2);
 }
 
+// The picture drawn sixteen values at a time gives the same page as one at a
+// time, over the page or over a background, for the full and the split
+// window and for a window whose clip cuts the picture (rows and columns not
+// whole blocks of sixteen); values above 8 leave what is under them.
+TEST_F(Radar, PictureIsTheSameDrawnFastOrPlainAndOverABackground) {
+  U32 x = 12345;
+  for (U8 &v : s_RadarImageData) {
+    x = x * 1103515245u + 12345u;
+    v = static_cast<U8>((x >> 16) % 12);
+  }
+  struct Case {
+    WINDOW_LOCATION w;
+    S32 clipLeft, clipBottom, clipTop;
+  } const cases[] = {
+      {WINDOW_LOCATION{0, 479, 799, 0}, 0, 0, 479},
+      {WINDOW_LOCATION{420, 479, 799, 0}, 420, 0, 479},
+      {WINDOW_LOCATION{0, 479, 799, 0}, 203, 7, 470},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.clipLeft * 1000 + c.clipBottom);
+    Surface background(800, 480, 0);
+    for (S32 i = 0; i < 800 * 480; ++i) background.Pixels()[i] = static_cast<COLOR>(i * 7);
+    auto draw = [&](bool bFast, bool bOverBackground) {
+      Surface s(800, 480, 0x1111);
+      if (!bOverBackground)
+        std::memcpy(s.Pixels(), background.Pixels(), 800 * 480 * sizeof(COLOR));
+      s.bm.s32ClipLeft = c.clipLeft;
+      s.bm.s32ClipBottom = c.clipBottom;
+      s.bm.s32ClipTop = c.clipTop;
+      T_RADAR_bFastColouring = bFast;
+      T_RADAR_vDrawPicture(&s.bm, c.w, bOverBackground ? &background.bm : nullptr);
+      T_RADAR_bFastColouring = true;
+      // Left of the window the page is the chart's: not compared.
+      std::vector<U16> px = BitmapTopDown(s.bm);
+      for (size_t i = 0; i < px.size(); ++i)
+        if (static_cast<S32>(i % 800) < c.w.s32ClipLeft) px[i] = 0;
+      return px;
+    };
+    const std::vector<U16> plain = draw(false, false);
+    EXPECT_TRUE(draw(true, false) == plain);
+    EXPECT_TRUE(draw(true, true) == plain);
+    EXPECT_TRUE(draw(false, true) == plain);
+    // Spot check against the picture: the pixel right of the centre.
+    const POINT ctr = ptCentre(c.w);
+    const U8 v = s_RadarImageData[static_cast<size_t>(511 + 5) * 1024 + 511];
+    const size_t at = static_cast<size_t>(479 - ctr.y) * 800 + static_cast<size_t>(ctr.x + 5);
+    EXPECT_EQ(plain[at], v >= 1 && v <= 8 ? s_aRadarColorPalette[1][v] : background.At(ctr.x + 5, ctr.y));
+  }
+}
+
 TEST_F(Radar, ViewDrawsRingsHeadingAndBearingLines) {
   SetF("CRRG", 1.5f);
   T_RADAR_vSetRangeIdx(5);  // 6 rings
