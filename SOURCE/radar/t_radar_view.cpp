@@ -23,6 +23,7 @@
 #include "info/t_info.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
+#include "nav/t_nav_ais_draw.h"
 #include "t_radar_private.h"
 
 const COLOR s_aRadarColorPalette[4][9] = {
@@ -384,6 +385,40 @@ void vColourRow(COLOR *d, const COLOR *b, const U8 *v, S32 n, const PictureColou
   vColourRowPlain(d, b, v, n, c);
 }
 
+// The AIS targets around the boat, turned with the picture (head-up: the
+// boat's heading is up); nothing without a position and heading.
+void vDrawAis(BITMAP *b, POINT c) {
+  if (!s_bAisOverlayOn) return;
+  S32 lat = 0, lon = 0;
+  float hdg = 0, hdc = 0;
+  BOOLEAN vLat = FALSE, vLon = FALSE, vHdg = FALSE, vHdc = FALSE;
+  if (!H_DATABASE_bFetchS32(FCID("ILAT"), &lat, &vLat, nullptr) ||
+      !H_DATABASE_bFetchS32(FCID("ILON"), &lon, &vLon, nullptr) ||
+      !H_DATABASE_bFetchFloat(FCID("IHDG"), &hdg, &vHdg, nullptr) || !vLat || !vLon || !vHdg)
+    return;
+  if (H_DATABASE_bFetchFloat(FCID("IHDC"), &hdc, &vHdc, nullptr) && vHdc) hdg = hdc;
+  // The view task draws one pane at a time: one context serves both views.
+  static GR_CONTEXT gc;
+  gr_InitGC(&gc, PIXELDIM{static_cast<S32>(b->__u32PixelWidthOfBuffer), b->pixels_high_full_screen}, b->pBuffer);
+  gr_SetPatternStatus(&gc, FALSE);
+  gr_SetBitmapZoom(&gc, 1, 1);
+  gr_SetBitmapDirection(&gc, 0);
+  gr_SetTranspAttr(&gc, 0, 15);
+  gr_SetClipArea(&gc, b->s32ClipLeft, b->s32ClipBottom, b->s32ClipRight - b->s32ClipLeft + 1,
+                 b->s32ClipTop - b->s32ClipBottom + 1);
+  AIS_DRAW_VIEW v{};
+  v.pBitmap = b;
+  v.pGrContext = &gc;
+  v.ptBoatMM = v.ptCenterMM = POINT{lon, lat};
+  v.fBoatHeading = hdg;
+  v.CenterOffset = c;
+  v.nChartRotation = static_cast<S32>(std::lround(hdg)) % 360;
+  gr_ResetRotationContext(&v.RotContext);
+  gr_SetRotationAngle(&v.RotContext, hdg);
+  v.fPixelsPerMM = s_fPixelsPerMM;
+  if (v.fPixelsPerMM > 0) T_NAV_vDrawRadarAisOverlay(&v);
+}
+
 }  // namespace
 
 bool T_RADAR_bFastColouring = true;
@@ -510,6 +545,7 @@ void T_RADAR_vDrawView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec) {
       T_RADAR_bIsMyRadarView(UNKNOWN_VIEW, UNKNOWN_SPLIT) && H_DATABASE_bFetchS32(FCID("ICPX"), &px, nullptr, nullptr) &&
       H_DATABASE_bFetchS32(FCID("ICPY"), &py, nullptr, nullptr))
     vLine(pBitmap, Col(21), c, POINT{px, py});
+  vDrawAis(pBitmap, c);
   for (int k = 0; k < 2; ++k) {
     if (s_bEblVrmInProgress && s_u8EblVrm == k + 1) continue;
     if (s_fEbl[k] != RADAR_NOT_SET) T_RADAR_vDrawEblLine(pBitmap, c, s_fEbl[k], 500, kPairColour[k]);

@@ -18,6 +18,10 @@
 #include "sema_id.h"
 #include "radar_store.h"
 #include "t_radar_private.h"
+#include "GRLIB/grlib.h"
+#include "ais/ais_pool.h"
+#include "database/u_convert.h"
+#include "gfx_assets/g_icon.h"
 
 using namespace radar;
 using namespace radarstore;
@@ -203,6 +207,61 @@ TEST_F(Radar, PictureIsTheSameDrawnFastOrPlainAndOverABackground) {
     const size_t at = static_cast<size_t>(479 - ctr.y) * 800 + static_cast<size_t>(ctr.x + 5);
     EXPECT_EQ(plain[at], v >= 1 && v <= 8 ? s_aRadarColorPalette[1][v] : background.At(ctr.x + 5, ctr.y));
   }
+}
+
+// An AIS target 500 m north of the boat shows 500 m of picture above the
+// centre while the boat heads north, left of it while she heads east (the
+// picture is head-up), and not at all with the overlay off.
+TEST_F(Radar, AisTargetsTurnWithThePicture) {
+  U_CONVERT_vInitialiseConversionUtility();
+  COLOR_vSetStandardPalette();
+  G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + COLOR_ICON_PALETTE);
+  gr_SetColorPalette(gCOLOR_pcolColorTable + COLOR_RASTER_PALETTE);
+  SetB("SAIS", TRUE);
+  SetF("CRRG", 1);
+  T_RADAR_vSetRangeIdx(4);
+  const float ppm = s_fPixelsPerMM;
+  ASSERT_GT(ppm, 0.1f);
+  s_bRangeRingOverlayOn = s_bBearingScaleOn = FALSE;
+  H_DATABASE_bUpdateEverythingS32(Id("ILAT"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(Id("ILON"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ais_InitStruct(T_NMEA_pGetAisPool());
+  aisTargetINFO t{};
+  t.validTarget = TRUE;
+  t.MMSI = 211000001;
+  t.ShipType = 70;
+  t.Sog = 0;
+  t.Latitude = 500 / 110574.3;
+  t.Longitude = 0;
+  t.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE;
+  ais_InsertTarget(T_NMEA_pGetAisPool(), &t, 0);
+  // Lit pixels within 12 of a point.
+  auto near = [](const Surface &s, S32 x, S32 y) {
+    int n = 0;
+    for (S32 dy = -12; dy <= 12; ++dy)
+      for (S32 dx = -12; dx <= 12; ++dx) n += s.At(x + dx, y + dy) != 0;
+    return n;
+  };
+  const S32 d = static_cast<S32>(std::lround(500 * ppm));
+  struct Case {
+    float heading;
+    BOOLEAN bOverlay;
+    int above, left;
+  } const cases[] = {{0, TRUE, 1, 0}, {90, TRUE, 0, 1}, {0, FALSE, 0, 0}};
+  int view = 20000;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.heading);
+    SetF("IHDG", c.heading);
+    s_bAisOverlayOn = c.bOverlay;
+    s_eCurrentView = static_cast<LAYER_ID>(++view);
+    Surface s(800, 480, 0);
+    WINDOW_SPECIFICATION w = Full();
+    T_RADAR_vDrawView(&s.bm, &w);
+    EXPECT_EQ(near(s, 480, 240 + d) > 20, c.above == 1);
+    EXPECT_EQ(near(s, 480 - d, 240) > 20, c.left == 1);
+    EXPECT_EQ(near(s, 480 + d, 240), 0);
+  }
+  ais_InitStruct(T_NMEA_pGetAisPool());
 }
 
 TEST_F(Radar, ViewDrawsRingsHeadingAndBearingLines) {
