@@ -81,6 +81,8 @@ void vResetState(void) {
   s_s8SectorFillDirection = 0;
   s32Delta = 0;
   s_ReadoutBoxDraw = READOUTBOX_NOT_DRAWING;
+  s_u32CursorWaypoint = 0xFFFF;
+  s_ptLastSnap = POINT{};
 }
 
 void vClick(BOOLEAN bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }

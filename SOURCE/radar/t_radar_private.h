@@ -75,6 +75,10 @@ extern READOUT_DRAW_STATE s_ReadoutBoxDraw;
 
 // The cursor.
 extern POINT s_ptCurrentCursorPosition;
+// The waypoint the cursor last snapped to (0xFFFF: none) and where it is, in
+// Mercator metres.
+extern U32 s_u32CursorWaypoint;
+extern POINT s_ptLastSnap;
 extern WINDOW_LOCATION CursorWindow;
 extern POINT s_ptCenter;  // picture centre of the last drawing
 

@@ -18,6 +18,8 @@
 #include "sema_id.h"
 #include "radar_store.h"
 #include "t_radar_private.h"
+#include "nav/t_nav_twr.h"
+#include "nav/u_nav_twr.h"
 #include "GRLIB/grlib.h"
 #include "ais/ais_pool.h"
 #include "database/u_convert.h"
@@ -414,6 +416,57 @@ TEST_F(Radar, CursorMovesAndBecomesAChartPosition) {
   // The window holds the cursor half an icon from its edge.
   for (int i = 0; i < 100; ++i) T_RADAR_vHandleKeys(&held);
   EXPECT_LT(s_ptCurrentCursorPosition.y, 479);
+}
+
+// With the navigation overlay on, the cursor moving up a head-up picture
+// (heading 90: towards the east) jumps onto a waypoint 60 pixels east of the
+// boat once it is within 10 pixels, stays on it for a small step, and leaves
+// it when moved more than 10 pixels past it; with the overlay off it passes by.
+TEST_F(Radar, CursorSnapsToAWaypointAheadWithTheOverlayOn) {
+  U_CONVERT_vInitialiseConversionUtility();  // distances in metres
+  CursorWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  SetF("IHDG", 90);
+  SetF("CRRG", 1);
+  T_RADAR_vSetRangeIdx(4);
+  WAYPOINT wp{};
+  wp.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  std::memcpy(wp.sName, "SNAP", 4);
+  wp.pt = POINT{static_cast<S32>(std::lround(60 / s_fPixelsPerMM)), 0};
+  const U16 id = T_NAV_nAddWaypoint(&wp, FALSE);
+  ASSERT_NE(id, NAV_NO_ITEM);
+  const MSG_KEY_CHANGE up = Key(KEY_BIT_CURSOR, CURSOR_NORTH, 1), held = Key(KEY_BIT_CURSOR, CURSOR_NORTH, 2);
+  auto icln = [] {
+    S32 x = 0;
+    H_DATABASE_bFetchS32(FCID("ICLN"), &x, nullptr, nullptr);
+    return x;
+  };
+  for (const BOOLEAN bOverlay : {FALSE, TRUE}) {
+    SCOPED_TRACE(bOverlay);
+    s_bNavigationOverlayOn = bOverlay;
+    SetU("ICAC", 0);
+    s_u32CursorWaypoint = 0xFFFF;
+    T_RADAR_vHandleKeys(&up);  // the cursor appears at the centre
+    while (s_ptCurrentCursorPosition.y < 240 + 48) T_RADAR_vHandleKeys(&held);
+    ASSERT_EQ(s_ptCurrentCursorPosition.y, 240 + 49);
+    EXPECT_EQ(s_u32CursorWaypoint, 0xFFFFu);
+    T_RADAR_vHandleKeys(&held);  // 55: within 10 pixels of the waypoint at 60
+    if (!bOverlay) {
+      EXPECT_EQ(s_ptCurrentCursorPosition.y, 240 + 55);
+      EXPECT_EQ(s_u32CursorWaypoint, 0xFFFFu);
+      continue;
+    }
+    EXPECT_EQ(s_u32CursorWaypoint, id);
+    EXPECT_EQ(icln(), wp.pt.x);
+    EXPECT_NEAR(s_ptCurrentCursorPosition.y, 240 + 60, 1);
+    EXPECT_NEAR(s_ptCurrentCursorPosition.x, 480, 1);
+    T_RADAR_vHandleKeys(&held);  // 6 pixels on: still on it
+    EXPECT_EQ(s_u32CursorWaypoint, id);
+    T_RADAR_vHandleKeys(&held);  // 12 pixels past the waypoint: off again
+    EXPECT_EQ(s_u32CursorWaypoint, 0xFFFFu);
+    EXPECT_GT(icln(), wp.pt.x);
+  }
 }
 
 TEST_F(Radar, ReadoutBoxesAndTheirNumbers) {
