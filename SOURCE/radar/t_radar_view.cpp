@@ -113,13 +113,11 @@ void vHeadingLine(BITMAP *b, POINT c, S32 top) {
   vLine(b, COLOR_HEADING, c, POINT{c.x, top});
 }
 
-void vBearingTicks(BITMAP *b, POINT c) {
-  // The bearing scale: a tick every 10 degrees just inside the outer ring,
-  // longer every 30.
-  for (int deg = 0; deg < 360; deg += 10) {
-    const double r = dDegrees(deg);
-    vLine(b, COLOR_RINGS, ptAt(c, r, RADAR_PICTURE_RADIUS - (deg % 30 == 0 ? 12 : 6)), ptAt(c, r, RADAR_PICTURE_RADIUS));
-  }
+// The bearing scale, centred on the picture's centre.
+void vBearingScale(BITMAP *b, POINT c) {
+  const POINT lowerLeft{c.x - static_cast<S32>(G_ICON_u32GetWidth(&Bearing_Scale_NUP)) / 2,
+                        c.y - static_cast<S32>(G_ICON_u32GetHeight(&Bearing_Scale_NUP)) / 2};
+  G_ICON_vPut(b, &Bearing_Scale_NUP, &lowerLeft);
 }
 
 void vRebuild(void) {
@@ -139,8 +137,9 @@ void vRebuild(void) {
     }
   }
   if (s_bBearingScaleOn) {
+    // The heading line over the scale's north tick, so that it reaches the top.
+    vBearingScale(&s_PreDrawnBitmap, c);
     vHeadingLine(&s_PreDrawnBitmap, c, s_LastWindow.s32ClipTop);
-    vBearingTicks(&s_PreDrawnBitmap, c);
   }
   s_bPreDrawViewReady = TRUE;
 }

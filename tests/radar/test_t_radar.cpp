@@ -274,12 +274,21 @@ TEST_F(Radar, ViewDrawsRingsHeadingAndBearingLines) {
   Surface s(800, 480, 0);
   WINDOW_SPECIFICATION w = Full();
   T_RADAR_vDrawView(&s.bm, &w);
-  for (S32 i = 1; i <= 6; ++i) {
-    EXPECT_EQ(s.At(480 - 40 * i, 240), 0x8618) << i;  // diameter 80 i
-    EXPECT_EQ(s.At(480 - 40 * i + 1, 240), 0x8618) << i;  // and one less
+  for (S32 i = 1; i <= 5; ++i) {
+    EXPECT_EQ(s.At(480, 240 - 40 * i), 0x8618) << i;  // diameter 80 i
+    EXPECT_EQ(s.At(480, 240 - 40 * i + 1), 0x8618) << i;  // and one less
   }
-  EXPECT_EQ(s.At(480, 300), 0x0700);  // heading line
+  // The outermost ring carries the bearing scale's ticks, and its bearings
+  // are drawn over the rings near it ("90" right of the centre).
+  const COLOR scale = gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 3];
+  EXPECT_EQ(s.At(240, 240), scale);
+  int digits = 0;
+  for (S32 y = 230; y <= 250; ++y)
+    for (S32 x = 680; x <= 705; ++x) digits += s.At(x, y) == scale;
+  EXPECT_GT(digits, 30);
+  EXPECT_EQ(s.At(480, 300), 0x0700);  // heading line, up to the top over the scale
   EXPECT_EQ(s.At(479, 300), 0x0700);
+  EXPECT_EQ(s.At(480, 475), 0x0700);
   EXPECT_EQ(s.At(530, 240), 0x6E7E);  // EBL 1 at 90 degrees, twice
   EXPECT_EQ(s.At(530, 241), 0x6E7E);
   EXPECT_EQ(s.At(530, 242), 0);
