@@ -58,6 +58,7 @@ void vResetState(void) {
   s_bAutoTuneFailMsg = s_bRadarTriggerDelayMsg = s_bRadarRestartTransmissionMsg = FALSE;
   s_u32AutoTune = s_u32ManualTune = 0;
   s_bRemoteStartedAutoTune = FALSE;
+  s_bInstallationMenuSetup = s_bIsAisMenuSetup = s_bSectorMenuSet = FALSE;
   for (SEMA sema : {SEMA_TIMER_RADAR_UPDATE, SEMA_TIMER_RADAR_STANDBY_MSG, SEMA_TIMER_RADAR_SIM_MSG})
     T_RADAR_vCancelTimer(sema);
   s_StandbyBanner = s_SimBanner = RadarBanner{};
@@ -80,6 +81,8 @@ void vResetState(void) {
   s_s8SectorFillDirection = 0;
   s32Delta = 0;
   s_ReadoutBoxDraw = READOUTBOX_NOT_DRAWING;
+  s_u32CursorWaypoint = 0xFFFF;
+  s_ptLastSnap = POINT{};
 }
 
 void vClick(BOOLEAN bGood) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
@@ -143,6 +146,8 @@ void vSectorState(void) {
   s_eSectorBlankingState = (s_u32SectorBlankingStart != 0 || s_u32SectorBlankingEnd != 0)
                                ? SECTOR_BLANKING_STATE_EXIST
                                : SECTOR_BLANKING_STATE_NONE;
+  const BOOLEAN bSet = s_eSectorBlankingState != SECTOR_BLANKING_STATE_NONE ? TRUE : FALSE;
+  if (s_bInstallationMenuSetup && bSet != s_bSectorMenuSet) T_RADAR_vToggleSectorBlankingMenu();
 }
 
 // Zooming writes only 'CRRG'; the range index follows from the master.
@@ -271,11 +276,15 @@ void T_RADAR_vUnitFound(BOOLEAN bOnOffLine) {
     U_VIEW_bRegisterLayer(T_RADAR_vDrawRadarInfoLayer, INFO_CHART_RADAR_LAYER, RADAR_PLUS_CHART_VIEW_PRIORITY, 0, 0,
                           TRUE, nullptr, nullptr, nullptr);
     U_MENU_bRegisterQuickpaneMenu(RADAR_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+    T_RADAR_vSetupMenus();
+    T_RADAR_vSetupEblVrmMenus();
+    T_RADAR_vSetupAccessoryMenu(TRUE);
     L_SEMA_Signal(SEMA_INFOBOX_UPDATE);
     T_RADAR_vSetRangeIdx(s_u32RangeIdx);
     s_bViewSetup = TRUE;
     return;
   }
+  T_RADAR_vSetupAccessoryMenu(FALSE);
   U_VIEW_bUnRegisterLayerSplit(RADAR_PLUS_CHART_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
   U_VIEW_bUnRegisterLayerSplit(RADAR_PLUS_CHART_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
   for (LAYER_ID l : {INFO_CHART_RADAR_LAYER, RADAR_VIEW_PRIORITY, INFO_RADAR_LAYER, RADAR_LOAD_MESSAGE_LAYER})
@@ -319,6 +328,12 @@ void T_RADAR_vHandleNewData(const MESSAGE_NEW_DATA *m) {
     vSectorState();
   } else if (id == radar_id::SRMC) {
     s_u32ModelCode = u;
+    T_RADAR_vAddTuneMenu();
+    T_RADAR_vAddMainBangSuppressionMenu();
+    T_RADAR_vAddParkMenu();
+    T_RADAR_vUpdateRangeMenu();
+  } else if (id == ILAT || id == ILON) {
+    if (s_bInstallationMenuSetup && !s_bIsAisMenuSetup) T_RADAR_bAddAisMenu();
   } else if (id == CVEW) {
     vCheckKeyRegistration(static_cast<LAYER_ID>(m->dbValue.s32Val));
   } else if (id == radar_id::CRAT) {

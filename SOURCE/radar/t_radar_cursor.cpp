@@ -16,11 +16,16 @@
 #include "info/t_info.h"
 #include "mbox_id.h"
 #include "nav/t_nav.h"
+#include "nav/t_nav_twr.h"
+#include "nav/u_nav.h"
+#include "nav/u_nav_twr.h"
 #include "sema_id.h"
 #include "t_radar_private.h"
 
 namespace radar {
 POINT s_ptCurrentCursorPosition;
+U32 s_u32CursorWaypoint = 0xFFFF;
+POINT s_ptLastSnap;
 }  // namespace radar
 
 using namespace radar;
@@ -152,6 +157,47 @@ void vBox(BITMAP *b, POINT pt, BOOLEAN bFlag, FOURCHARID fcid, S32 w, READOUT_BO
   }
 }
 
+// The cursor jumps onto a waypoint within 10 pixels ahead in the direction
+// it moves, and stays on it until moved more than 10 pixels away.
+void vSnapToWaypoint(CURSOR_POSITION eCursor, float hc, POINT boat, POINT centre, POINT *pPos) {
+  static const U16 kDirection[] = {0, 0, 45, 90, 135, 180, 225, 270, 315};
+  U16 dir = eCursor <= CURSOR_NORTH_WEST ? kDirection[eCursor] : 0;
+  const bool bTurned = s_eRadarOrientation != RADAR_NORTHUP;
+  if (bTurned) dir = U_NAV_nHeadingSum(dir, static_cast<S16>(std::lround(hc)));
+  if (s_u32CursorWaypoint != 0xFFFF) {
+    POINT from = s_ptLastSnap, to = *pPos;
+    if (T_NAV_fRadarDistanceBetweenPoints(&from, &to) * s_fPixelsPerMM <= 10) {
+      T_NAV_vUpdateCursorWaypoint(s_u32CursorWaypoint);
+      return;
+    }
+    s_u32CursorWaypoint = 0xFFFF;
+  }
+  const S32 box = static_cast<S32>(10 / s_fPixelsPerMM);
+  const U16 id = T_NAV_nFindNearbyWaypoint(pPos->x, pPos->y, box, box, dir);
+  T_NAV_vUpdateCursorWaypoint(id);
+  if (id == NAV_NO_ITEM) return;
+  POINT wp{};
+  T_NAV_vCopyWaypointPoint(id, &wp);
+  // The cursor sits on the waypoint: moving away from it is measured from there.
+  s_u32CursorWaypoint = id;
+  s_ptLastSnap = wp;
+  *pPos = wp;
+  // The waypoint's point on the screen: its offset from the boat at the
+  // radar's scale, turned with the picture.
+  S32 dx = static_cast<S32>(static_cast<float>(wp.x - boat.x) * s_fPixelsPerMM);
+  S32 dy = static_cast<S32>(static_cast<float>(wp.y - boat.y) * s_fPixelsPerMM);
+  if (bTurned) {
+    GP_ROTCONTEXT rc{};
+    gr_SetRotationAngle(&rc, 360 - hc);
+    S32 rx = 0, ry = 0;
+    gr_PutStraightPoint(&rc, dx, dy, &rx, &ry);
+    dx = rx;
+    dy = ry;
+  }
+  s_ptCurrentCursorPosition = POINT{centre.x + dx, centre.y + dy};
+  T_NAV_vUpdateCursorWaypoint(id);
+}
+
 }  // namespace
 
 // ---- Number formats ----------------------------------------------------------------
@@ -266,6 +312,7 @@ void T_RADAR_vHandleCursor(CURSOR_POSITION eCursor, int nCount, BOOLEAN bCursorM
     s_ptCurrentCursorPosition = POINT{cx, cy};
     U_KEYBOARD_bRegisterKeys(M_RADAR, KEY_BIT_INFO | KEY_BIT_EXIT, KEY_DOWN, TRUE, TRUE, NOT_CURSOR_KEY, REGISTER_VIEW);
     H_DATABASE_bUpdateEverythingBoolean(ICAC, TRUE, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    s_u32CursorWaypoint = 0xFFFF;
   } else {
     hc = chd;
   }
@@ -289,7 +336,8 @@ void T_RADAR_vHandleCursor(CURSOR_POSITION eCursor, int nCount, BOOLEAN bCursorM
     ox = rx;
     oy = ry;
   }
-  const POINT pos{s32WrapX(lon + ox), std::clamp(lat + oy, -kMercatorY, kMercatorY)};
+  POINT pos{s32WrapX(lon + ox), std::clamp(lat + oy, -kMercatorY, kMercatorY)};
+  if (s_bNavigationOverlayOn) vSnapToWaypoint(eCursor, hc, POINT{lon, lat}, POINT{cx, cy}, &pos);
   vWriteS32(ICLN, pos.x);
   vWriteS32(ICLT, pos.y);
   POSITION deg{};

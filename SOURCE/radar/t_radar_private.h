@@ -75,6 +75,10 @@ extern READOUT_DRAW_STATE s_ReadoutBoxDraw;
 
 // The cursor.
 extern POINT s_ptCurrentCursorPosition;
+// The waypoint the cursor last snapped to (0xFFFF: none) and where it is, in
+// Mercator metres.
+extern U32 s_u32CursorWaypoint;
+extern POINT s_ptLastSnap;
 extern WINDOW_LOCATION CursorWindow;
 extern POINT s_ptCenter;  // picture centre of the last drawing
 
@@ -113,14 +117,22 @@ U32 T_RADAR_u32NumberOfRanges(U32 u32Model);
 void T_RADAR_vDrawView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_RADAR_vPreDrawView(void);
 void T_RADAR_vDrawRadarOverlayLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
-// The picture values of the window, one value to one pixel, around the centre.
-void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w);
+// The picture values of the window, one value to one pixel, around the centre;
+// value 0 shows what is under it: the page, or pBackground (then the whole
+// window is taken from it).
+void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w, const BITMAP *pBackground = nullptr);
+// FALSE: the picture is coloured a pixel at a time even where the processor
+// can do sixteen (tests compare the two).
+extern bool T_RADAR_bFastColouring;
 // A line from the centre at an angle in degrees (clockwise from the top),
 // drawn a second time one pixel up (horizontal) or right.
 void T_RADAR_vDrawEblLine(BITMAP *pBitmap, POINT ptCentre, float fDegrees, S32 s32Length, COLOR color);
 void T_RADAR_vHandleEblVrm1(void);
 void T_RADAR_vHandleEblVrm2(void);
 void T_RADAR_vHandleEditEblVrm(void);
+void T_RADAR_vHandleEditEblVrm1(void);
+void T_RADAR_vHandleEditEblVrm2(void);
+void T_RADAR_vHandleDeleteEblVrm(void);
 void T_RADAR_vHandleDeleteEblVrm1(void);
 void T_RADAR_vHandleDeleteEblVrm2(void);
 void T_RADAR_vHandleAdjustHeadingLine(void);
@@ -204,3 +216,30 @@ void T_RADAR_vFormatRange(float fRange, char *pc, size_t n);
 void T_RADAR_vFormatRingInterval(float fInterval, char *pc, size_t n);
 void T_RADAR_vFormatVrm(float fVrm, char *pc, size_t n);
 void T_RADAR_vFormatEbl(float fEbl, char *pc, size_t n);
+
+// ---- Menus ----------------------------------------------------------------------
+struct VIEW_AND_SPLIT {
+  LAYER_ID view;
+  SPLIT_WINDOW_TYPE split;
+};
+namespace radar {
+// The radar view (full window) and the right window of the radar-plus-chart
+// view: every per-view registration is done for both, in this order.
+extern const VIEW_AND_SPLIT s_aRadarViews[2];
+extern BOOLEAN s_bInstallationMenuSetup;  // the "Radar" entry is registered
+extern BOOLEAN s_bIsAisMenuSetup;         // its "Ais Overlay" item is registered
+extern BOOLEAN s_bSectorMenuSet;          // "Clear Blank Sector" is offered rather than "Sector Blanking"
+}  // namespace radar
+// The Quickpane items of both views, by 'CRXM' (a timed transmission left on
+// counts as transmitting).
+void T_RADAR_vSetupMenus(void);
+// The range selector again, with the ranges of the current model.
+void T_RADAR_vUpdateRangeMenu(void);
+void T_RADAR_vSetupEblVrmMenus(void);
+void T_RADAR_vSetupAccessoryMenu(BOOLEAN bEnable);
+void T_RADAR_vAddTuneMenu(void);
+void T_RADAR_vAddMainBangSuppressionMenu(void);
+void T_RADAR_vAddParkMenu(void);
+void T_RADAR_vToggleSectorBlankingMenu(void);
+// Adds "Ais Overlay" once AIS data and the boat's position are there.
+BOOLEAN T_RADAR_bAddAisMenu(void);

@@ -8,6 +8,10 @@
 #include <cstring>
 #include <numbers>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 #include "LSVC/l_utils.h"
 #include "fcid.h"
 #include "gfx_assets/g_fonts.h"
@@ -19,6 +23,7 @@
 #include "info/t_info.h"
 #include "mbox_id.h"
 #include "menu/u_menu.h"
+#include "nav/t_nav_ais_draw.h"
 #include "t_radar_private.h"
 
 const COLOR s_aRadarColorPalette[4][9] = {
@@ -108,13 +113,11 @@ void vHeadingLine(BITMAP *b, POINT c, S32 top) {
   vLine(b, COLOR_HEADING, c, POINT{c.x, top});
 }
 
-void vBearingTicks(BITMAP *b, POINT c) {
-  // The bearing scale: a tick every 10 degrees just inside the outer ring,
-  // longer every 30.
-  for (int deg = 0; deg < 360; deg += 10) {
-    const double r = dDegrees(deg);
-    vLine(b, COLOR_RINGS, ptAt(c, r, RADAR_PICTURE_RADIUS - (deg % 30 == 0 ? 12 : 6)), ptAt(c, r, RADAR_PICTURE_RADIUS));
-  }
+// The bearing scale, centred on the picture's centre.
+void vBearingScale(BITMAP *b, POINT c) {
+  const POINT lowerLeft{c.x - static_cast<S32>(G_ICON_u32GetWidth(&Bearing_Scale_NUP)) / 2,
+                        c.y - static_cast<S32>(G_ICON_u32GetHeight(&Bearing_Scale_NUP)) / 2};
+  G_ICON_vPut(b, &Bearing_Scale_NUP, &lowerLeft);
 }
 
 void vRebuild(void) {
@@ -134,8 +137,9 @@ void vRebuild(void) {
     }
   }
   if (s_bBearingScaleOn) {
+    // The heading line over the scale's north tick, so that it reaches the top.
+    vBearingScale(&s_PreDrawnBitmap, c);
     vHeadingLine(&s_PreDrawnBitmap, c, s_LastWindow.s32ClipTop);
-    vBearingTicks(&s_PreDrawnBitmap, c);
   }
   s_bPreDrawViewReady = TRUE;
 }
@@ -302,18 +306,128 @@ void vDeletePair(int k) {
   s_fEbl[k] = s_fVrm[k] = RADAR_NOT_SET;
   vWritePair(k);
   s_bEblVrmInProgress = FALSE;
+  T_RADAR_vSetupEblVrmMenus();
   vClick(TRUE);
+}
+
+// Every picture value as a colour and a mask of what stays of the page:
+// value 0 (and anything beyond the palette) leaves the page as it is.
+struct PictureColours {
+  explicit PictureColours(const COLOR *pal) {
+    for (U32 v = 0; v < 16; ++v) {
+      const bool bDrawn = v >= 1 && v <= 8;
+      lo[v] = static_cast<U8>(bDrawn ? pal[v] & 0xFF : 0);
+      hi[v] = static_cast<U8>(bDrawn ? pal[v] >> 8 : 0);
+      keep[v] = bDrawn ? 0 : 0xFF;
+    }
+  }
+  alignas(16) U8 lo[16], hi[16], keep[16];
+};
+
+void vColourRowPlain(COLOR *d, const COLOR *b, const U8 *v, S32 n, const PictureColours &c) {
+  for (S32 x = 0; x < n; ++x) {
+    const U8 i = std::min<U8>(v[x], 15);
+    const COLOR keep = static_cast<COLOR>(c.keep[i] * 0x0101U);
+    d[x] = static_cast<COLOR>((b[x] & keep) | (c.hi[i] << 8) | c.lo[i]);
+  }
+}
+
+#if defined(__x86_64__)
+// Sixteen values at a time: each byte of the colours and of the mask looked
+// up with one shuffle.
+__attribute__((target("ssse3"))) void vColourRowShuffle(COLOR *d, const COLOR *b, const U8 *v, S32 n,
+                                                            const PictureColours &c) {
+  const __m128i lo = _mm_load_si128(reinterpret_cast<const __m128i *>(c.lo));
+  const __m128i hi = _mm_load_si128(reinterpret_cast<const __m128i *>(c.hi));
+  const __m128i keep = _mm_load_si128(reinterpret_cast<const __m128i *>(c.keep));
+  const __m128i top = _mm_set1_epi8(15);
+  S32 x = 0;
+  for (; x + 16 <= n; x += 16) {
+    const __m128i idx = _mm_min_epu8(_mm_loadu_si128(reinterpret_cast<const __m128i *>(v + x)), top);
+    const __m128i l = _mm_shuffle_epi8(lo, idx), h = _mm_shuffle_epi8(hi, idx), k = _mm_shuffle_epi8(keep, idx);
+    __m128i *p = reinterpret_cast<__m128i *>(d + x);
+    const __m128i *q = reinterpret_cast<const __m128i *>(b + x);
+    const __m128i d0 = _mm_loadu_si128(q), d1 = _mm_loadu_si128(q + 1);
+    _mm_storeu_si128(p, _mm_or_si128(_mm_and_si128(d0, _mm_unpacklo_epi8(k, k)), _mm_unpacklo_epi8(l, h)));
+    _mm_storeu_si128(p + 1, _mm_or_si128(_mm_and_si128(d1, _mm_unpackhi_epi8(k, k)), _mm_unpackhi_epi8(l, h)));
+  }
+  vColourRowPlain(d + x, b + x, v + x, n - x, c);
+}
+
+// Sixteen columns of sixteen values (one column every RADAR_IMAGE_SIZE
+// bytes) into sixteen rows of the band: four rounds of interleaving halves.
+void vTranspose16(const U8 *pColumns, U8 *pRows) {
+  __m128i a[16], b[16];
+  for (int j = 0; j < 16; ++j)
+    a[j] = _mm_loadu_si128(reinterpret_cast<const __m128i *>(pColumns + static_cast<size_t>(j) * RADAR_IMAGE_SIZE));
+  for (int round = 0; round < 4; ++round) {
+    for (int j = 0; j < 8; ++j) {
+      b[2 * j] = _mm_unpacklo_epi8(a[j], a[j + 8]);
+      b[2 * j + 1] = _mm_unpackhi_epi8(a[j], a[j + 8]);
+    }
+    std::copy(std::begin(b), std::end(b), std::begin(a));
+  }
+  for (int k = 0; k < 16; ++k) _mm_storeu_si128(reinterpret_cast<__m128i *>(pRows + k * G_SCREEN_WIDTH), a[k]);
+}
+#endif
+
+// One row of the picture over b (the page itself, or the pre-drawn bitmap's
+// row) into d.
+void vColourRow(COLOR *d, const COLOR *b, const U8 *v, S32 n, const PictureColours &c) {
+#if defined(__x86_64__)
+  static const bool bShuffle = __builtin_cpu_supports("ssse3");
+  if (bShuffle && T_RADAR_bFastColouring) {
+    vColourRowShuffle(d, b, v, n, c);
+    return;
+  }
+#endif
+  vColourRowPlain(d, b, v, n, c);
+}
+
+// The AIS targets around the boat, turned with the picture (head-up: the
+// boat's heading is up); nothing without a position and heading.
+void vDrawAis(BITMAP *b, POINT c) {
+  if (!s_bAisOverlayOn) return;
+  S32 lat = 0, lon = 0;
+  float hdg = 0, hdc = 0;
+  BOOLEAN vLat = FALSE, vLon = FALSE, vHdg = FALSE, vHdc = FALSE;
+  if (!H_DATABASE_bFetchS32(FCID("ILAT"), &lat, &vLat, nullptr) ||
+      !H_DATABASE_bFetchS32(FCID("ILON"), &lon, &vLon, nullptr) ||
+      !H_DATABASE_bFetchFloat(FCID("IHDG"), &hdg, &vHdg, nullptr) || !vLat || !vLon || !vHdg)
+    return;
+  if (H_DATABASE_bFetchFloat(FCID("IHDC"), &hdc, &vHdc, nullptr) && vHdc) hdg = hdc;
+  // The view task draws one pane at a time: one context serves both views.
+  static GR_CONTEXT gc;
+  gr_InitGC(&gc, PIXELDIM{static_cast<S32>(b->__u32PixelWidthOfBuffer), b->pixels_high_full_screen}, b->pBuffer);
+  gr_SetPatternStatus(&gc, FALSE);
+  gr_SetBitmapZoom(&gc, 1, 1);
+  gr_SetBitmapDirection(&gc, 0);
+  gr_SetTranspAttr(&gc, 0, 15);
+  gr_SetClipArea(&gc, b->s32ClipLeft, b->s32ClipBottom, b->s32ClipRight - b->s32ClipLeft + 1,
+                 b->s32ClipTop - b->s32ClipBottom + 1);
+  AIS_DRAW_VIEW v{};
+  v.pBitmap = b;
+  v.pGrContext = &gc;
+  v.ptBoatMM = v.ptCenterMM = POINT{lon, lat};
+  v.fBoatHeading = hdg;
+  v.CenterOffset = c;
+  v.nChartRotation = static_cast<S32>(std::lround(hdg)) % 360;
+  gr_ResetRotationContext(&v.RotContext);
+  gr_SetRotationAngle(&v.RotContext, hdg);
+  v.fPixelsPerMM = s_fPixelsPerMM;
+  if (v.fPixelsPerMM > 0) T_NAV_vDrawRadarAisOverlay(&v);
 }
 
 }  // namespace
 
+bool T_RADAR_bFastColouring = true;
+
 void T_RADAR_vPreDrawView(void) { vRebuild(); }
 
-void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w) {
+void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w, const BITMAP *pBackground) {
   const S32 width = w.s32ClipRight - w.s32ClipLeft + 1, height = w.s32ClipTop - w.s32ClipBottom + 1;
   const S32 e = w.s32ClipLeft < 160 ? 160 : 0;
   const S32 c0 = 511 - (width - e) / 2 - e, r0 = 511 - height / 2;
-  const COLOR *pal = s_aRadarColorPalette[s_eRadarColorPalette];
   constexpr S32 kLast = static_cast<S32>(RADAR_IMAGE_SIZE) - 1;
   // The columns and rows both in the picture and in the bitmap's clip, so
   // that the loops below need no test per pixel.
@@ -321,19 +435,61 @@ void T_RADAR_vDrawPicture(BITMAP *pBitmap, const WINDOW_LOCATION &w) {
   const S32 iHi = std::min({width - 1, kLast - c0, pBitmap->s32ClipRight - w.s32ClipLeft});
   const S32 yLo = std::max({0, -r0, pBitmap->s32ClipBottom});
   const S32 yHi = std::min({height - 1, kLast - r0, pBitmap->s32ClipTop});
-  if (iLo > iHi || yLo > yHi) return;
+  if (iLo > iHi || yLo > yHi) {
+    if (pBackground != nullptr) {
+      POINT lo{w.s32ClipLeft, w.s32ClipBottom};
+      G_BMP_vPlaceLogicalOnLogical(pBitmap, &lo, pBackground, &lo, static_cast<U32>(width), static_cast<U32>(height));
+    }
+    return;
+  }
   COLOR *pixels = reinterpret_cast<COLOR *>(pBitmap->pBuffer);
   const ptrdiff_t stride = static_cast<ptrdiff_t>(pBitmap->__u32PixelWidthOfBuffer);
   const ptrdiff_t topRow = static_cast<ptrdiff_t>(pBitmap->pixels_high_full_screen) - 1;
-  // The picture is stored column by column: a column at a time reads it in
-  // order, the page one row apart each step.
-  for (S32 i = iLo; i <= iHi; ++i) {
-    const U8 *src = &s_RadarImageData[static_cast<size_t>(c0 + i) * RADAR_IMAGE_SIZE + static_cast<size_t>(r0)];
-    COLOR *dst = pixels + topRow * stride + w.s32ClipLeft + i;
-    for (S32 y = yLo; y <= yHi; ++y) {
-      const U8 v = src[y];
-      if (v != 0 && v <= 8) dst[-y * stride] = pal[v];
+  // With a background the window is copied from it, and the picture's part
+  // coloured straight from it: one pass over the page instead of two.
+  const COLOR *bgPixels = pBackground != nullptr ? reinterpret_cast<const COLOR *>(pBackground->pBuffer) : nullptr;
+  const ptrdiff_t bgStride = pBackground != nullptr ? static_cast<ptrdiff_t>(pBackground->__u32PixelWidthOfBuffer) : 0;
+  const ptrdiff_t bgTop = pBackground != nullptr ? static_cast<ptrdiff_t>(pBackground->pixels_high_full_screen) - 1 : 0;
+  auto dstRow = [&](S32 y) { return pixels + (topRow - y) * stride; };
+  auto bgRow = [&](S32 y) { return bgPixels != nullptr ? bgPixels + (bgTop - y) * bgStride : dstRow(y); };
+  auto copy = [&](S32 y, S32 x0, S32 x1) {
+    if (bgPixels != nullptr && x0 <= x1)
+      std::memcpy(dstRow(y) + x0, bgRow(y) + x0, static_cast<size_t>(x1 - x0 + 1) * sizeof(COLOR));
+  };
+  for (S32 y = w.s32ClipBottom; y <= w.s32ClipTop; ++y) {
+    if (y < yLo || y > yHi) {
+      copy(y, w.s32ClipLeft, w.s32ClipRight);
+    } else {
+      copy(y, w.s32ClipLeft, w.s32ClipLeft + iLo - 1);
+      copy(y, w.s32ClipLeft + iHi + 1, w.s32ClipRight);
     }
+  }
+  const PictureColours lut(s_aRadarColorPalette[s_eRadarColorPalette]);
+  // The picture is stored column by column and the page row by row: a band
+  // of rows at a time is turned into rows of values (each column's run of
+  // the band is one cache line, used up before the next column's), then each
+  // row is coloured in order.
+  constexpr S32 kBand = 64;
+  alignas(16) static thread_local U8 band[kBand][G_SCREEN_WIDTH];
+  const S32 n = iHi - iLo + 1;
+  for (S32 y0 = yLo; y0 <= yHi; y0 += kBand) {
+    const S32 rows = std::min(kBand, yHi - y0 + 1);
+    const U8 *first =
+        &s_RadarImageData[static_cast<size_t>(c0 + iLo) * RADAR_IMAGE_SIZE + static_cast<size_t>(r0 + y0)];
+    S32 i = 0, k0 = 0;
+#if defined(__x86_64__)
+    k0 = rows / 16 * 16;
+    for (; i + 16 <= n; i += 16)
+      for (S32 k = 0; k < k0; k += 16)
+        vTranspose16(first + static_cast<size_t>(i) * RADAR_IMAGE_SIZE + k, &band[k][i]);
+#endif
+    // What the blocks of sixteen left: the last columns, and the last rows.
+    for (S32 j = 0; j < n; ++j) {
+      const U8 *src = first + static_cast<size_t>(j) * RADAR_IMAGE_SIZE;
+      for (S32 k = j < i ? k0 : 0; k < rows; ++k) band[k][j] = src[k];
+    }
+    for (S32 k = 0; k < rows; ++k)
+      vColourRow(dstRow(y0 + k) + w.s32ClipLeft + iLo, bgRow(y0 + k) + w.s32ClipLeft + iLo, band[k], n, lut);
   }
 }
 
@@ -366,13 +522,16 @@ void T_RADAR_vDrawView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec) {
   } else if (!s_bPreDrawViewReady) {
     return;
   }
-  // Only the window: the other side of a split view belongs to the chart.
+  // Only the window: the other side of a split view belongs to the chart. The
+  // pre-drawn bitmap covers the whole window (black where nothing is drawn),
+  // so copying it also clears the window; with the picture both are one pass.
   POINT lo{w.s32ClipLeft, w.s32ClipBottom};
-  G_BOX_vDrawFilled(pBitmap, 0, &lo, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                    static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-  G_BMP_vPlaceLogicalOnLogical(pBitmap, &lo, &s_PreDrawnBitmap, &lo, static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
-                               static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
-  if (s_eRadarState > RADAR_STATE_READY || bTimed) T_RADAR_vDrawPicture(pBitmap, w);
+  if (s_eRadarState > RADAR_STATE_READY || bTimed)
+    T_RADAR_vDrawPicture(pBitmap, w, &s_PreDrawnBitmap);
+  else
+    G_BMP_vPlaceLogicalOnLogical(pBitmap, &lo, &s_PreDrawnBitmap, &lo,
+                                 static_cast<U32>(w.s32ClipRight - w.s32ClipLeft + 1),
+                                 static_cast<U32>(w.s32ClipTop - w.s32ClipBottom + 1));
   const POINT c = s_ptCenter;
   if (s_u32SectorBlankingStart != s_u32SectorBlankingEnd && s_eRadarState > RADAR_STATE_READY &&
       !s_bSectorBlankingInProgress) {
@@ -385,6 +544,7 @@ void T_RADAR_vDrawView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec) {
       T_RADAR_bIsMyRadarView(UNKNOWN_VIEW, UNKNOWN_SPLIT) && H_DATABASE_bFetchS32(FCID("ICPX"), &px, nullptr, nullptr) &&
       H_DATABASE_bFetchS32(FCID("ICPY"), &py, nullptr, nullptr))
     vLine(pBitmap, Col(21), c, POINT{px, py});
+  vDrawAis(pBitmap, c);
   for (int k = 0; k < 2; ++k) {
     if (s_bEblVrmInProgress && s_u8EblVrm == k + 1) continue;
     if (s_fEbl[k] != RADAR_NOT_SET) T_RADAR_vDrawEblLine(pBitmap, c, s_fEbl[k], 500, kPairColour[k]);
@@ -441,8 +601,15 @@ void T_RADAR_vHandleEditEblVrm(void) {
   if (s_fEbl[0] != RADAR_NOT_SET) vEditEblVrm(1);
   else if (s_fEbl[1] != RADAR_NOT_SET) vEditEblVrm(2);
 }
+void T_RADAR_vHandleEditEblVrm1(void) { vEditEblVrm(1); }
+void T_RADAR_vHandleEditEblVrm2(void) { vEditEblVrm(2); }
 void T_RADAR_vHandleDeleteEblVrm1(void) { vDeletePair(0); }
 void T_RADAR_vHandleDeleteEblVrm2(void) { vDeletePair(1); }
+void T_RADAR_vHandleDeleteEblVrm(void) {
+  if (s_bEblVrmInProgress) return;
+  if (s_fEbl[0] != RADAR_NOT_SET) vDeletePair(0);
+  else if (s_fEbl[1] != RADAR_NOT_SET) vDeletePair(1);
+}
 
 BOOLEAN T_RADAR_bHandleEblVrmKeys(const MSG_KEY_CHANGE *k) {
   const int p = s_u8EblVrm >= 1 && s_u8EblVrm <= 2 ? s_u8EblVrm - 1 : 0;
@@ -485,6 +652,7 @@ BOOLEAN T_RADAR_bHandleEblVrmKeys(const MSG_KEY_CHANGE *k) {
     vWritePair(p);
     s_u8EblVrm = 0;
     vEndEdit();
+    T_RADAR_vSetupEblVrmMenus();
     U_MENU_vClearMenus();
     vClick(TRUE);
     vRedraw();
@@ -520,6 +688,7 @@ void T_RADAR_vHandleCheck(void) {
   s_fVrm[k] = dist / 1852.0f;
   vWritePair(k);
   s_u8EblVrm = 0;
+  T_RADAR_vSetupEblVrmMenus();
   vClick(TRUE);
 }
 

@@ -18,6 +18,12 @@
 #include "sema_id.h"
 #include "radar_store.h"
 #include "t_radar_private.h"
+#include "nav/t_nav_twr.h"
+#include "nav/u_nav_twr.h"
+#include "GRLIB/grlib.h"
+#include "ais/ais_pool.h"
+#include "database/u_convert.h"
+#include "gfx_assets/g_icon.h"
 
 using namespace radar;
 using namespace radarstore;
@@ -155,6 +161,111 @@ TEST_F(Radar, PicturePaletteAndCentre) {
   EXPECT_EQ(s.At(610 + 15, 240), 0xFFE2);
 }
 
+// The picture drawn sixteen values at a time gives the same page as one at a
+// time, over the page or over a background, for the full and the split
+// window and for a window whose clip cuts the picture (rows and columns not
+// whole blocks of sixteen); values above 8 leave what is under them.
+TEST_F(Radar, PictureIsTheSameDrawnFastOrPlainAndOverABackground) {
+  U32 x = 12345;
+  for (U8 &v : s_RadarImageData) {
+    x = x * 1103515245u + 12345u;
+    v = static_cast<U8>((x >> 16) % 12);
+  }
+  struct Case {
+    WINDOW_LOCATION w;
+    S32 clipLeft, clipBottom, clipTop;
+  } const cases[] = {
+      {WINDOW_LOCATION{0, 479, 799, 0}, 0, 0, 479},
+      {WINDOW_LOCATION{420, 479, 799, 0}, 420, 0, 479},
+      {WINDOW_LOCATION{0, 479, 799, 0}, 203, 7, 470},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.clipLeft * 1000 + c.clipBottom);
+    Surface background(800, 480, 0);
+    for (S32 i = 0; i < 800 * 480; ++i) background.Pixels()[i] = static_cast<COLOR>(i * 7);
+    auto draw = [&](bool bFast, bool bOverBackground) {
+      Surface s(800, 480, 0x1111);
+      if (!bOverBackground)
+        std::memcpy(s.Pixels(), background.Pixels(), 800 * 480 * sizeof(COLOR));
+      s.bm.s32ClipLeft = c.clipLeft;
+      s.bm.s32ClipBottom = c.clipBottom;
+      s.bm.s32ClipTop = c.clipTop;
+      T_RADAR_bFastColouring = bFast;
+      T_RADAR_vDrawPicture(&s.bm, c.w, bOverBackground ? &background.bm : nullptr);
+      T_RADAR_bFastColouring = true;
+      // Left of the window the page is the chart's: not compared.
+      std::vector<U16> px = BitmapTopDown(s.bm);
+      for (size_t i = 0; i < px.size(); ++i)
+        if (static_cast<S32>(i % 800) < c.w.s32ClipLeft) px[i] = 0;
+      return px;
+    };
+    const std::vector<U16> plain = draw(false, false);
+    EXPECT_TRUE(draw(true, false) == plain);
+    EXPECT_TRUE(draw(true, true) == plain);
+    EXPECT_TRUE(draw(false, true) == plain);
+    // Spot check against the picture: the pixel right of the centre.
+    const POINT ctr = ptCentre(c.w);
+    const U8 v = s_RadarImageData[static_cast<size_t>(511 + 5) * 1024 + 511];
+    const size_t at = static_cast<size_t>(479 - ctr.y) * 800 + static_cast<size_t>(ctr.x + 5);
+    EXPECT_EQ(plain[at], v >= 1 && v <= 8 ? s_aRadarColorPalette[1][v] : background.At(ctr.x + 5, ctr.y));
+  }
+}
+
+// An AIS target 500 m north of the boat shows 500 m of picture above the
+// centre while the boat heads north, left of it while she heads east (the
+// picture is head-up), and not at all with the overlay off.
+TEST_F(Radar, AisTargetsTurnWithThePicture) {
+  U_CONVERT_vInitialiseConversionUtility();
+  COLOR_vSetStandardPalette();
+  G_ICON_vSetIconPalette(gCOLOR_pcolColorTable + COLOR_ICON_PALETTE);
+  gr_SetColorPalette(gCOLOR_pcolColorTable + COLOR_RASTER_PALETTE);
+  SetB("SAIS", TRUE);
+  SetF("CRRG", 1);
+  T_RADAR_vSetRangeIdx(4);
+  const float ppm = s_fPixelsPerMM;
+  ASSERT_GT(ppm, 0.1f);
+  s_bRangeRingOverlayOn = s_bBearingScaleOn = FALSE;
+  H_DATABASE_bUpdateEverythingS32(Id("ILAT"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(Id("ILON"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  ais_InitStruct(T_NMEA_pGetAisPool());
+  aisTargetINFO t{};
+  t.validTarget = TRUE;
+  t.MMSI = 211000001;
+  t.ShipType = 70;
+  t.Sog = 0;
+  t.Latitude = 500 / 110574.3;
+  t.Longitude = 0;
+  t.validityFlag[SHIPPOS_FLAG_INDEX] = TRUE;
+  ais_InsertTarget(T_NMEA_pGetAisPool(), &t, 0);
+  // Lit pixels within 12 of a point.
+  auto near = [](const Surface &s, S32 x, S32 y) {
+    int n = 0;
+    for (S32 dy = -12; dy <= 12; ++dy)
+      for (S32 dx = -12; dx <= 12; ++dx) n += s.At(x + dx, y + dy) != 0;
+    return n;
+  };
+  const S32 d = static_cast<S32>(std::lround(500 * ppm));
+  struct Case {
+    float heading;
+    BOOLEAN bOverlay;
+    int above, left;
+  } const cases[] = {{0, TRUE, 1, 0}, {90, TRUE, 0, 1}, {0, FALSE, 0, 0}};
+  int view = 20000;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.heading);
+    SetF("IHDG", c.heading);
+    s_bAisOverlayOn = c.bOverlay;
+    s_eCurrentView = static_cast<LAYER_ID>(++view);
+    Surface s(800, 480, 0);
+    WINDOW_SPECIFICATION w = Full();
+    T_RADAR_vDrawView(&s.bm, &w);
+    EXPECT_EQ(near(s, 480, 240 + d) > 20, c.above == 1);
+    EXPECT_EQ(near(s, 480 - d, 240) > 20, c.left == 1);
+    EXPECT_EQ(near(s, 480 + d, 240), 0);
+  }
+  ais_InitStruct(T_NMEA_pGetAisPool());
+}
+
 TEST_F(Radar, ViewDrawsRingsHeadingAndBearingLines) {
   SetF("CRRG", 1.5f);
   T_RADAR_vSetRangeIdx(5);  // 6 rings
@@ -163,12 +274,21 @@ TEST_F(Radar, ViewDrawsRingsHeadingAndBearingLines) {
   Surface s(800, 480, 0);
   WINDOW_SPECIFICATION w = Full();
   T_RADAR_vDrawView(&s.bm, &w);
-  for (S32 i = 1; i <= 6; ++i) {
-    EXPECT_EQ(s.At(480 - 40 * i, 240), 0x8618) << i;  // diameter 80 i
-    EXPECT_EQ(s.At(480 - 40 * i + 1, 240), 0x8618) << i;  // and one less
+  for (S32 i = 1; i <= 5; ++i) {
+    EXPECT_EQ(s.At(480, 240 - 40 * i), 0x8618) << i;  // diameter 80 i
+    EXPECT_EQ(s.At(480, 240 - 40 * i + 1), 0x8618) << i;  // and one less
   }
-  EXPECT_EQ(s.At(480, 300), 0x0700);  // heading line
+  // The outermost ring carries the bearing scale's ticks, and its bearings
+  // are drawn over the rings near it ("90" right of the centre).
+  const COLOR scale = gCOLOR_pcolColorTable[COLOR_ICON_PALETTE + 3];
+  EXPECT_EQ(s.At(240, 240), scale);
+  int digits = 0;
+  for (S32 y = 230; y <= 250; ++y)
+    for (S32 x = 680; x <= 705; ++x) digits += s.At(x, y) == scale;
+  EXPECT_GT(digits, 30);
+  EXPECT_EQ(s.At(480, 300), 0x0700);  // heading line, up to the top over the scale
   EXPECT_EQ(s.At(479, 300), 0x0700);
+  EXPECT_EQ(s.At(480, 475), 0x0700);
   EXPECT_EQ(s.At(530, 240), 0x6E7E);  // EBL 1 at 90 degrees, twice
   EXPECT_EQ(s.At(530, 241), 0x6E7E);
   EXPECT_EQ(s.At(530, 242), 0);
@@ -305,6 +425,57 @@ TEST_F(Radar, CursorMovesAndBecomesAChartPosition) {
   // The window holds the cursor half an icon from its edge.
   for (int i = 0; i < 100; ++i) T_RADAR_vHandleKeys(&held);
   EXPECT_LT(s_ptCurrentCursorPosition.y, 479);
+}
+
+// With the navigation overlay on, the cursor moving up a head-up picture
+// (heading 90: towards the east) jumps onto a waypoint 60 pixels east of the
+// boat once it is within 10 pixels, stays on it for a small step, and leaves
+// it when moved more than 10 pixels past it; with the overlay off it passes by.
+TEST_F(Radar, CursorSnapsToAWaypointAheadWithTheOverlayOn) {
+  U_CONVERT_vInitialiseConversionUtility();  // distances in metres
+  CursorWindow = WINDOW_LOCATION{0, 479, 799, 0};
+  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  SetF("IHDG", 90);
+  SetF("CRRG", 1);
+  T_RADAR_vSetRangeIdx(4);
+  WAYPOINT wp{};
+  wp.u8Status = WAYPOINT_STATUS_WAYPOINT;
+  std::memcpy(wp.sName, "SNAP", 4);
+  wp.pt = POINT{static_cast<S32>(std::lround(60 / s_fPixelsPerMM)), 0};
+  const U16 id = T_NAV_nAddWaypoint(&wp, FALSE);
+  ASSERT_NE(id, NAV_NO_ITEM);
+  const MSG_KEY_CHANGE up = Key(KEY_BIT_CURSOR, CURSOR_NORTH, 1), held = Key(KEY_BIT_CURSOR, CURSOR_NORTH, 2);
+  auto icln = [] {
+    S32 x = 0;
+    H_DATABASE_bFetchS32(FCID("ICLN"), &x, nullptr, nullptr);
+    return x;
+  };
+  for (const BOOLEAN bOverlay : {FALSE, TRUE}) {
+    SCOPED_TRACE(bOverlay);
+    s_bNavigationOverlayOn = bOverlay;
+    SetU("ICAC", 0);
+    s_u32CursorWaypoint = 0xFFFF;
+    T_RADAR_vHandleKeys(&up);  // the cursor appears at the centre
+    while (s_ptCurrentCursorPosition.y < 240 + 48) T_RADAR_vHandleKeys(&held);
+    ASSERT_EQ(s_ptCurrentCursorPosition.y, 240 + 49);
+    EXPECT_EQ(s_u32CursorWaypoint, 0xFFFFu);
+    T_RADAR_vHandleKeys(&held);  // 55: within 10 pixels of the waypoint at 60
+    if (!bOverlay) {
+      EXPECT_EQ(s_ptCurrentCursorPosition.y, 240 + 55);
+      EXPECT_EQ(s_u32CursorWaypoint, 0xFFFFu);
+      continue;
+    }
+    EXPECT_EQ(s_u32CursorWaypoint, id);
+    EXPECT_EQ(icln(), wp.pt.x);
+    EXPECT_NEAR(s_ptCurrentCursorPosition.y, 240 + 60, 1);
+    EXPECT_NEAR(s_ptCurrentCursorPosition.x, 480, 1);
+    T_RADAR_vHandleKeys(&held);  // 6 pixels on: still on it
+    EXPECT_EQ(s_u32CursorWaypoint, id);
+    T_RADAR_vHandleKeys(&held);  // 12 pixels past the waypoint: off again
+    EXPECT_EQ(s_u32CursorWaypoint, 0xFFFFu);
+    EXPECT_GT(icln(), wp.pt.x);
+  }
 }
 
 TEST_F(Radar, ReadoutBoxesAndTheirNumbers) {
