@@ -101,10 +101,11 @@ double FirstRing(const Screen &s) {
   return first[first.size() / 2];
 }
 
-// The approved picture, compared with a tolerance: how far the boat has
-// sailed when the view comes follows how many key presses the poll missed,
-// so the lake may lie a few pixels off. The data column at the left (course,
-// position, time of the moment) is left out.
+// The approved picture, compared with a tolerance: the boat sails on while
+// the test waits for the view, so the lake lies where the boat has taken it.
+// The two pictures are laid over each other by the centre of the lake's
+// deepest band, then compared right of the data column (which shows the
+// course, position and time of the moment).
 void ExpectLike(const Screen &s, const std::string &name) {
   const std::string expected = screentest::EnvOr("VELMAR_SOURCE_DIR", ".") + "/tests/lakechart/expected/" + name;
   if (screentest::EnvOr("VELMAR_UPDATE_EXPECTED", "0") == "1") {
@@ -112,21 +113,39 @@ void ExpectLike(const Screen &s, const std::string &name) {
     ASSERT_TRUE(SCREEN_bWritePng(expected, s.px, 800, 480, error)) << error;
     return;
   }
-  std::vector<U16> want;
+  Screen want;
   U32 w = 0, h = 0;
-  ASSERT_TRUE(screentest::ReadPng565(expected, want, w, h)) << expected;
-  ASSERT_EQ(want.size(), s.px.size());
-  constexpr int kSlack = 8;
-  size_t fewest = want.size();
-  for (int dy = -kSlack; dy <= kSlack; ++dy)
-    for (int dx = -kSlack; dx <= kSlack; ++dx) {
+  ASSERT_TRUE(screentest::ReadPng565(expected, want.px, w, h)) << expected;
+  ASSERT_EQ(want.px.size(), s.px.size());
+  const systemtest::Spot a = systemtest::ColourCentre(want, kShades[5], kPaneX0, 0, kPaneX1, 479),
+                         b = systemtest::ColourCentre(s, kShades[5], kPaneX0, 0, kPaneX1, 479);
+  ASSERT_GT(b.n, 0) << "no deep band on screen";
+  // A pixel matches one of the same colour within a pixel of its place (the
+  // one-pixel rings fall on either side of a pixel edge as the boat moves).
+  const auto matches = [&](int x, int y, int dx, int dy) {
+    for (int ny = -1; ny <= 1; ++ny)
+      for (int nx = -1; nx <= 1; ++nx) {
+        const int sx = x + dx + nx, sy = y + dy + ny;
+        if (sx >= kPaneX0 && sx <= 799 && sy >= 0 && sy <= 479 && want.At(x, y) == s.At(sx, sy)) return true;
+      }
+    return false;
+  };
+  constexpr int kSlack = 2;
+  size_t fewest = want.px.size();
+  for (int ey = -kSlack; ey <= kSlack; ++ey)
+    for (int ex = -kSlack; ex <= kSlack; ++ex) {
+      const int dx = b.x - a.x + ex, dy = b.y - a.y + ey;
       size_t differing = 0;
-      for (int y = kSlack; y < 480 - kSlack; ++y)
-        for (int x = kPaneX0 + kSlack; x < 800 - kSlack; ++x)
-          differing += want[static_cast<size_t>(y) * 800 + x] != s.px[static_cast<size_t>(y + dy) * 800 + x + dx];
+      for (int y = 1; y < 479; ++y)
+        for (int x = kPaneX0; x < 800; ++x) {
+          const int sx = x + dx, sy = y + dy;
+          if (sx < kPaneX0 || sx > 799 || sy < 0 || sy > 479) continue;
+          differing += matches(x, y, dx, dy) ? 0 : 1;
+        }
       fewest = std::min(fewest, differing);
     }
-  EXPECT_LT(fewest, want.size() / 50) << "more than 2% of the screen differs from " << expected;
+  // The course line, the boat and the passing "Simulation" note differ.
+  EXPECT_LT(fewest, want.px.size() / 40) << "more than 2.5% of the screen differs from " << expected;
 }
 
 class LakeChartSystem : public systemtest::SystemUnitTest {
