@@ -214,6 +214,37 @@ TEST_F(ChartGlueRender, TheBowlIsDrawnInItsShadesAtTheViewsScale) {
   EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x8100u);
 }
 
+// Through the glue each band keeps its shade exactly, the rings between the
+// bands stay black and land keeps its own colour (the chart image's RGB565).
+TEST_F(ChartGlueRender, EveryBandHasItsShadeTheRingsAreBlackAndLandKeepsItsColour) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  // (251, 251, 255) for 0-5 ft ... (203, 203, 255) for 25-30 ft.
+  const COLOR shades[6] = {0xFFDF, 0xF79F, 0xE73F, 0xDEFF, 0xD69F, 0xCE5F};
+  // Along a ray 30 degrees north of east (clear of the tiles' seams), in
+  // pixels of 4 m from the centre.
+  const auto at = [this](double metres) {
+    const double px = metres / 4.0;
+    return At(kSide / 2 + static_cast<int>(std::lround(px * std::cos(M_PI / 6))),
+              kSide / 2 - static_cast<int>(std::lround(px * std::sin(M_PI / 6))));
+  };
+  const auto radiusOf = [](double feet) { return bowl::kRadius * (1.0 - feet / 30.0); };
+  for (int band = 0; band < 6; ++band) {
+    SCOPED_TRACE(band);
+    // The band's middle and the points a quarter of the way in from its edges.
+    for (double f : {0.25, 0.5, 0.75}) EXPECT_EQ(at(radiusOf(5.0 * band + 5.0 * f)), shades[band]);
+    if (band == 0) continue;
+    // The ring at the band's shallow edge: black within a pixel of its radius.
+    bool bBlack = false;
+    for (double d = -6.0; d <= 6.0; d += 1.0) bBlack = bBlack || at(radiusOf(5.0 * band) + d) == 0x0000;
+    EXPECT_TRUE(bBlack) << "no black ring at " << 5 * band << " ft";
+  }
+  // The land colour of the tiles' palette, (200, 190, 150), beyond the shore.
+  EXPECT_EQ(at(bowl::kRadius + 60.0), 0xCDF2);
+  EXPECT_EQ(At(2, 2), 0xCDF2);
+}
+
 // The cursor page's object texts come field by field: a text's tab splits it.
 TEST_F(ChartGlueRender, ObjectTextsComeFieldByField) {
   const std::string folder = Card(0) + "/Shoalmap/";
