@@ -4,6 +4,8 @@
 // render into a chart image with its colours, the lake list's texts, and the
 // answers without an open data set.
 #include <cmath>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,10 @@
 #include "graphics/g_bitmap.h"
 #include "lakechart/cl_geo.h"
 #include "lakegen.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_task.h"
+#include "lakechart/cl_chart.h"
+#include "lakechart/cl_malloc.h"
 #include "nav/u_nav.h"
 
 namespace {
@@ -243,6 +249,71 @@ TEST_F(ChartGlueRender, EveryBandHasItsShadeTheRingsAreBlackAndLandKeepsItsColou
   // The land colour of the tiles' palette, (200, 190, 150), beyond the shore.
   EXPECT_EQ(at(bowl::kRadius + 60.0), 0xCDF2);
   EXPECT_EQ(At(2, 2), 0xCDF2);
+}
+
+// Each library entry the glue makes counted, with the locks its caller held:
+// every call under lock 71, the re-pointing of the open data set under 104.
+struct EntryCount {
+  std::map<std::string, int> calls;
+  std::set<std::string> unlocked;  // entries made without their lock
+};
+EntryCount g_entries;
+void vCountEntry(const char *pcEntry) {
+  const std::string name = pcEntry;
+  ++g_entries.calls[name];
+  const MUTEX lock = name == "ClCreatePath" ? 104 : 71;
+  const S32 me = L_TASK_GetID(0);
+  if (L_MUTEX_GetOwnerTaskID(lock) != me) g_entries.unlocked.insert(name);
+}
+
+TEST_F(ChartGlueRender, EveryLibraryCallIsMadeUnderItsLock) {
+  g_entries = EntryCount{};
+  g_pfnClEntryHook = vCountEntry;
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  {
+    L_MUTEX_HOLD lake(104);  // as the chart task renders
+    EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  }
+  H_DATABASE_bUpdateValueS32(FCID("ICPM"), 1000, P_NORMAL);
+  (void)U_CHART_GENERIC_fScaleAdjustment(&view_);
+  DPOINT at = {bowl::kCentreX + 450.0, static_cast<double>(bowl::kCentreY)};
+  ConvertUTMtoLatLon(&at, 15, 1);
+  if (U_CHART_GENERIC_bEnumChartInfoBegin(at.y, at.x))
+    for (int n = 0; n < 5 && U_CHART_GENERIC_pcEnumChartInfoNext() != nullptr; ++n) {
+    }
+  U_CHART_GENERIC_pcEnumChartInfoEnd();
+  char pick[32] = {};
+  int depth = 0, azimuth[2] = {}, deeper[2] = {}, user[2] = {};
+  (void)U_CHART_GENERIC_vSHMPilotInit(at.y, at.x, 100, 5.0, pick, &depth, azimuth, deeper, user);
+  (void)U_CHART_GENERIC_nLakeListGetNumberOfRecords();
+  (void)U_CHART_GENERIC_bLakeListIsRecordValid(0);
+  (void)U_CHART_GENERIC_pcLakeListGetName(0);
+  (void)U_CHART_GENERIC_fLakeListGetLatitude(0);
+  (void)U_CHART_GENERIC_fLakeListGetLongitude(0);
+  (void)U_CHART_GENERIC_bLakeListIsHiDef(0);
+  (void)U_CHART_GENERIC_pcLakeListGetHiDefCode();
+  (void)U_CHART_GENERIC_pcLakeListGetInfo1(0);
+  (void)U_CHART_GENERIC_pcLakeListGetInfo2(0);
+  (void)U_CHART_GENERIC_fLakeListGetChartScale(0);
+  (void)U_CHART_GENERIC_pcChartCardName(0);
+  U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(0, DEPTHLOOM_BASE, kSide, kSide);
+  U_CHART_GENERIC_vChartCardClose();
+  g_pfnClEntryHook = nullptr;
+
+  for (const char *entry : {"ClSetHeap", "ClCreateInstance", "ClGetChartPalette", "ClRenderChart",
+                            "ClAdjustToClosestScale", "ClBeginEnumObjectsText", "ClEnumNextObjectText",
+                            "ClEndEnumObjectsText", "ClSHMPilotInit", "ClLakeListGetNumberOfRecords",
+                            "ClLakeListGetHiDefCode", "ClChartCardName", "ClCreatePath", "ClDestroyInstance",
+                            "ClReleaseHeap"})
+    EXPECT_GT(g_entries.calls[entry], 0) << entry << " was never called";
+  EXPECT_TRUE(g_entries.unlocked.empty()) << "called without its lock: " << *g_entries.unlocked.begin();
+
+  // The hook does see a call made without the lock.
+  g_pfnClEntryHook = vCountEntry;
+  (void)ClLakeListGetHiDefCode();
+  g_pfnClEntryHook = nullptr;
+  EXPECT_EQ(g_entries.unlocked, std::set<std::string>{"ClLakeListGetHiDefCode"});
 }
 
 // The cursor page's object texts come field by field: a text's tab splits it.
