@@ -346,38 +346,15 @@ const ClLake *Lake(ClInstanceHandle h, int index) {
 }
 }  // namespace
 
-const char *ClLakeListGetLakeName(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->name : nullptr;
-}
-const char *ClLakeListGetCountyName(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->county : nullptr;
-}
-double ClLakeListGetLatitude(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->latitude : 0.0;
-}
-double ClLakeListGetLongitude(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->longitude : 0.0;
-}
-double ClLakeListGetWidthInMeters(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->widthMetres : 0.0;
-}
-double ClLakeListGetHeightInMeters(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->heightMetres : 0.0;
-}
-double ClLakeListGetAcres(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->acres : 0.0;
-}
-int ClLakeListIsHiDef(ClInstanceHandle h, int i) {
-  CL_ENTRY();
-  return Lake(h, i) ? Lake(h, i)->hiDef : 0;
-}
+// The getters below enter through ClLakeListIsRecordValid (in Lake).
+const char *ClLakeListGetLakeName(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->name : nullptr; }
+const char *ClLakeListGetCountyName(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->county : nullptr; }
+double ClLakeListGetLatitude(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->latitude : 0.0; }
+double ClLakeListGetLongitude(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->longitude : 0.0; }
+double ClLakeListGetWidthInMeters(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->widthMetres : 0.0; }
+double ClLakeListGetHeightInMeters(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->heightMetres : 0.0; }
+double ClLakeListGetAcres(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->acres : 0.0; }
+int ClLakeListIsHiDef(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->hiDef : 0; }
 const char *ClLakeListGetHiDefCode(void) {
   CL_ENTRY();
   return "HD";
