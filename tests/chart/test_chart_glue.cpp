@@ -251,6 +251,38 @@ TEST_F(ChartGlueRender, EveryBandHasItsShadeTheRingsAreBlackAndLandKeepsItsColou
   EXPECT_EQ(At(2, 2), 0xCDF2);
 }
 
+// A later open that needs a larger picture and heap gets them: the render
+// of the larger view fills it (the sanitizer build would see an overrun).
+TEST_F(ChartGlueRender, ALargerOpenGetsALargerPictureAndHeap) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, 40, 30);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  EXPECT_EQ(At(kSide / 2 + 5, kSide / 2 - 5), 0xCE5F) << "25-30 ft at the centre";
+  EXPECT_EQ(At(kSide - 2, 1), 0xCDF2) << "land in the far corner";
+}
+
+// Without a usable chart scale ('ICPM' missing, 0 or negative) the cursor
+// texts search 20 m at 1 m a pixel instead of dividing by zero, and end.
+TEST_F(ChartGlueRender, ObjectTextsWithoutAChartScaleStillEnd) {
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  DPOINT at = {bowl::kCentreX + 450.0, static_cast<double>(bowl::kCentreY)};
+  ConvertUTMtoLatLon(&at, 15, 1);
+  for (S32 ppm : {0, -5}) {
+    H_DATABASE_bUpdateValueS32(FCID("ICPM"), ppm, P_NORMAL);
+    ASSERT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(at.y, at.x)) << ppm;
+    std::vector<std::string> fields;
+    for (const char *f = U_CHART_GENERIC_pcEnumChartInfoNext(); f != nullptr && fields.size() < 20;
+         f = U_CHART_GENERIC_pcEnumChartInfoNext())
+      fields.emplace_back(f);
+    U_CHART_GENERIC_pcEnumChartInfoEnd();
+    ASSERT_FALSE(fields.empty()) << ppm;
+    EXPECT_EQ(fields.front(), "10 to 15 feet ") << ppm;
+    EXPECT_LT(fields.size(), 20u) << ppm;
+  }
+}
+
 // Each library entry the glue makes counted, with the locks its caller held:
 // every call under lock 71, the re-pointing of the open data set under 104.
 struct EntryCount {
