@@ -130,12 +130,13 @@ void BM_RotateCopy932(benchmark::State &state) {
   for (int i = 0; i < kTurned * kTurned; ++i) image.pixels[i] = static_cast<U8>(i * 7);
   std::vector<U8> dest(kTurned * kTurned);
   for (auto _ : state) {
-    BmRotateCopy(&image, kTurned / 2, kTurned / 2, 33, dest.data(), kTurned, kTurned);
+    BmRotateCopy(&image, kTurned / 2, kTurned / 2, static_cast<int>(state.range(0)), dest.data(), kTurned, kTurned);
     benchmark::DoNotOptimize(dest.data());
   }
   BmDestroy(&image);
 }
-BENCHMARK(BM_RotateCopy932)->Unit(benchmark::kMicrosecond);
+// North up (0 degrees, the usual lake chart) and turned by 33 degrees.
+BENCHMARK(BM_RotateCopy932)->Arg(0)->Arg(33)->Unit(benchmark::kMicrosecond);
 
 void BM_Memcpy932(benchmark::State &state) {
   std::vector<U8> source(kTurned * kTurned, 7), dest(kTurned * kTurned);
