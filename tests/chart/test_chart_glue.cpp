@@ -251,6 +251,29 @@ TEST_F(ChartGlueRender, EveryBandHasItsShadeTheRingsAreBlackAndLandKeepsItsColou
   EXPECT_EQ(At(2, 2), 0xCDF2);
 }
 
+// The library's 24-bit colours become the chart image's RGB565 by their top
+// bits: land painted (180, 180, 255) shows as 0xB5BF, (64, 64, 64) as 0x4208.
+TEST_F(ChartGlueRender, LibraryColoursBecomeRgb565ByTheirTopBits) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  const struct {
+    U8 r, g, b;
+    COLOR want;
+  } cases[] = {{180, 180, 255, 0xB5BF}, {64, 64, 64, 0x4208}, {200, 190, 150, 0xCDF2}};
+  for (const auto &c : cases) {
+    U_CHART_GENERIC_vChartCardClose();
+    lakegen::DataSet d = bowl::Lake();
+    for (auto &[cell, tile] : d.tiles[5]) {
+      tile.palette[bowl::kLand * 4 + 0] = c.b;  // blue, green, red, spare
+      tile.palette[bowl::kLand * 4 + 1] = c.g;
+      tile.palette[bowl::kLand * 4 + 2] = c.r;
+    }
+    ASSERT_TRUE(lakegen::Write(Card(0) + "/", d));
+    U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+    ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+    EXPECT_EQ(At(2, 2), c.want) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  }
+}
+
 // A later open that needs a larger picture and heap gets them: the render
 // of the larger view fills it (the sanitizer build would see an overrun).
 TEST_F(ChartGlueRender, ALargerOpenGetsALargerPictureAndHeap) {
