@@ -75,7 +75,12 @@ T *psNew() {
 BOOLEAN bHasFolders(U32 slot) {
   return (slot == 0 ? s_u32DepthloomDevice0TotalFolders : s_u32DepthloomDevice1TotalFolders) != 0 ? TRUE : FALSE;
 }
-BOOLEAN bHasLake(U32 slot) { return U_CHART_GENERIC_bHasLakeChartData(slot, DEPTHLOOM_BASE); }
+// A card just taken out is still mounted for a moment: its lake counts only
+// while the slot has a card, or the chart reopens the lake being removed.
+BOOLEAN bHasLake(U32 slot) {
+  const BOOLEAN bIn = slot == 0 ? s_bSlotLeftInserted : s_bSlotRightInserted;
+  return bIn && U_CHART_GENERIC_bHasLakeChartData(slot, DEPTHLOOM_BASE);
+}
 void vOpen(U32 slot) { U_CHART_GENERIC_vChartCardOpen(slot, DEPTHLOOM_BASE, CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT); }
 
 void vCloseLakeCardAndOverlays() {

@@ -19,6 +19,7 @@
 #include "LSVC/l_utils.h"
 #include "card/t_mmc_snapshot.h"
 #include "chart/t_chart.h"
+#include "chart/t_chart_data.h"
 #include "chart/t_chart_orient.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
@@ -184,16 +185,22 @@ void vWriteInstanceType() {
   H_DATABASE_bUpdateEverythingU32(FCID("IPCS"), s_ChartInstanceType, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
-void vCloseLocked() {
+// Closes the open data set (lock 71 held); TRUE when one was open, whose
+// chart images the caller then drops (after letting go of lock 71, as the
+// images have their own lock), or a removed card's lake would stay on screen.
+bool bCloseLocked() {
   INSTANCE &in = s_ChartInstance_Shoalmap;
-  if (s_ChartInstanceType == CSM_NORMAL) return;
+  if (s_ChartInstanceType == CSM_NORMAL) return false;
   if (in.hChartInfoEnum != nullptr) ClEndEnumObjectsText(in.hChartInfoEnum);
   ClDestroyInstance(in.pSHLInstance);
   void *pBlock = nullptr;
   ClReleaseHeap(&pBlock);
   vForgetInstance();
   s_ChartInstanceType = CSM_NORMAL;
+  s_ChartPath[0] = '\0';
   vWriteInstanceType();
+  log_me("chart: lake chart closed ('IPCS' 0)");
+  return true;
 }
 
 // The library's instance, null without an open data set.
@@ -217,13 +224,10 @@ char *pcNextField(char **pp) {
   return pField;
 }
 
-}  // namespace
-
-// ---- The instance -------------------------------------------------------------------------------
-
-void U_CHART_GENERIC_vChartCardOpen(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY) {
+// Opens a data set in place of the open one (TRUE when one was open).
+bool bOpenLocked(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY) {
   L_MUTEX_HOLD hold(kLibraryLock);
-  vCloseLocked();
+  const bool bWasOpen = bCloseLocked();
   INSTANCE &in = s_ChartInstance_Shoalmap;
   const U32 nPicture = nMapX * nMapY;
   const U32 nHeap = nPicture * 4 + nMapX * 3 * nMapY;
@@ -257,6 +261,7 @@ void U_CHART_GENERIC_vChartCardOpen(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U3
     if (in.pcChartInfoBuf == nullptr) in.pcChartInfoBuf = static_cast<char *>(H_MEMORY_pvMalloc(kInfoBufferLength + 1));
     in.pcChartInfoBuf[0] = '\0';
     s_ChartInstanceType = CSM_SHOALMAP;
+    log_me("chart: lake chart open in %s", s_ChartPath);
     // A lake chart shows one step closer than the chart it replaces.
     const FOURCHARID zoom =
         T_NAV_bIsMyChartPlusChartLeftView(UNKNOWN_VIEW, static_cast<SPLIT_WINDOW_TYPE>(-3)) ? FCID("SNCL") : FCID("SNCS");
@@ -264,11 +269,24 @@ void U_CHART_GENERIC_vChartCardOpen(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U3
     if (bValidU32(zoom, &u32Zoom) && u32Zoom <= 8) H_DATABASE_bUpdateValueU32(zoom, u32Zoom + 1, P_NORMAL);
   }
   vWriteInstanceType();
+  return bWasOpen;
+}
+
+}  // namespace
+
+// ---- The instance -------------------------------------------------------------------------------
+
+void U_CHART_GENERIC_vChartCardOpen(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY) {
+  if (bOpenLocked(u32Slot, eFolder, nMapX, nMapY)) T_CHART_vInvalidateChartImages();
 }
 
 void U_CHART_GENERIC_vChartCardClose(void) {
-  L_MUTEX_HOLD hold(kLibraryLock);
-  vCloseLocked();
+  bool bWasOpen = false;
+  {
+    L_MUTEX_HOLD hold(kLibraryLock);
+    bWasOpen = bCloseLocked();
+  }
+  if (bWasOpen) T_CHART_vInvalidateChartImages();
 }
 
 BOOLEAN U_CHART_GENERIC_bIsChartCardOpen(void) { return s_ChartInstanceType == CSM_SHOALMAP ? TRUE : FALSE; }

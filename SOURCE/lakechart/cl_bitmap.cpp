@@ -112,14 +112,28 @@ void BmRotateCopy(const ClImage *image, int cx, int cy, int degrees, U8 *dest, i
   const S32 C = FxCos(a), S = FxSin(a);
   const S32 u0 = -(width / 2) * 256, v0 = -(height / 2) * 256;
   S32 rowX = cx * 256 + (u0 * C - v0 * S) / 256, rowY = cy * 256 + (u0 * S + v0 * C) / 256;
+  const size_t stride = static_cast<size_t>(image->width);
+  const auto inside = [image](S32 x, S32 y) {
+    const S32 sx = (x + 128) >> 8, sy = (y + 128) >> 8;
+    return sx >= 0 && sy >= 0 && sx < image->width && sy < image->height;
+  };
   for (int i = 0; i < height; ++i, rowX -= S, rowY += C) {
-    S32 x = rowX, y = rowY;
     U8 *out = dest + static_cast<size_t>(i) * static_cast<size_t>(width);
-    for (int j = 0; j < width; ++j, x += C, y += S) {
-      const S32 sx = (x + 128) >> 8, sy = (y + 128) >> 8;
-      if (sx >= 0 && sy >= 0 && sx < image->width && sy < image->height)
-        out[j] = image->pixels[static_cast<size_t>(sy) * static_cast<size_t>(image->width) + static_cast<size_t>(sx)];
+    // The source positions of a row lie on a line, so the ones inside the
+    // image are one run: find its ends, then copy it without bounds checks.
+    int j0 = 0, j1 = width;
+    while (j0 < j1 && !inside(rowX + j0 * C, rowY + j0 * S)) ++j0;
+    while (j1 > j0 && !inside(rowX + (j1 - 1) * C, rowY + (j1 - 1) * S)) --j1;
+    if (j0 == j1) continue;
+    if (S == 0 && C == 256) {  // unturned: the run is a piece of one source row
+      const S32 sx = (rowX + j0 * C + 128) >> 8, sy = (rowY + 128) >> 8;
+      std::memcpy(out + j0, image->pixels + static_cast<size_t>(sy) * stride + static_cast<size_t>(sx),
+                  static_cast<size_t>(j1 - j0));
+      continue;
     }
+    S32 x = rowX + j0 * C, y = rowY + j0 * S;
+    for (int j = j0; j < j1; ++j, x += C, y += S)
+      out[j] = image->pixels[static_cast<size_t>((y + 128) >> 8) * stride + static_cast<size_t>((x + 128) >> 8)];
   }
 }
 

@@ -164,6 +164,7 @@ int ClLakeListLoad(ClInstance *in) {
 }
 
 ClInstanceHandle ClCreateInstance(const char *root) {
+  CL_ENTRY();
   ClInstance *in = static_cast<ClInstance *>(cl_malloc(sizeof(ClInstance)));
   if (in == nullptr) return nullptr;
   std::memset(in, 0, sizeof *in);
@@ -175,6 +176,7 @@ ClInstanceHandle ClCreateInstance(const char *root) {
 }
 
 void ClCreatePath(ClInstanceHandle h, const char *root) {
+  CL_ENTRY();
   ClInstance *in = Inst(h);
   if (in == nullptr) return;
   if (!Open(in, root)) {
@@ -188,6 +190,7 @@ void ClCreatePath(ClInstanceHandle h, const char *root) {
 }
 
 void ClDestroyInstance(ClInstanceHandle h) {
+  CL_ENTRY();
   ClInstance *in = Inst(h);
   if (in == nullptr) return;
   SHMToVCClose();
@@ -197,6 +200,7 @@ void ClDestroyInstance(ClInstanceHandle h) {
 }
 
 ClError ClGetChartPalette(ClInstanceHandle h, ClPalette **palette) {
+  CL_ENTRY();
   if (palette != nullptr) *palette = h != nullptr ? &Inst(h)->image.palette : nullptr;
   return clError_Success;
 }
@@ -208,6 +212,7 @@ int ClWorkingSide(int width, int height) {
 
 ClError ClRenderChart(ClInstanceHandle h, ClRenderChartParams *params, ClBitmap *target, ClAbortCallback abort,
                       void *user) {
+  CL_ENTRY();
   ClInstance *in = Inst(h);
   if (in == nullptr || params == nullptr || target == nullptr || target->pData == nullptr || target->iWidth <= 0 ||
       target->iHeight <= 0 || in->zone == 0)
@@ -313,19 +318,25 @@ int GeoToBitmapCoord(double lat, double lon, int zone, int *easting, int *northi
   return 0;
 }
 
-double ClAdjustToClosestScale(double metresPerPixel) { return AdjustToClosestScale(metresPerPixel); }
+double ClAdjustToClosestScale(double metresPerPixel) {
+  CL_ENTRY();
+  return AdjustToClosestScale(metresPerPixel);
+}
 
 int ClChartCardName(const char *root, char *buffer, int length) {
+  CL_ENTRY();
   char path[128];
   FolderOf(root, path);
   return SHMGetCardName(path, buffer, length);
 }
 
 int ClLakeListGetNumberOfRecords(ClInstanceHandle h) {
+  CL_ENTRY();
   return h != nullptr && Inst(h)->lakeListValid ? Inst(h)->lakeCount : 0;
 }
 
 int ClLakeListIsRecordValid(ClInstanceHandle h, int index) {
+  CL_ENTRY();
   return h != nullptr && Inst(h)->lakeListValid && index >= 0 && index < Inst(h)->lakeCount;
 }
 
@@ -335,6 +346,7 @@ const ClLake *Lake(ClInstanceHandle h, int index) {
 }
 }  // namespace
 
+// The getters below enter through ClLakeListIsRecordValid (in Lake).
 const char *ClLakeListGetLakeName(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->name : nullptr; }
 const char *ClLakeListGetCountyName(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->county : nullptr; }
 double ClLakeListGetLatitude(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->latitude : 0.0; }
@@ -343,9 +355,13 @@ double ClLakeListGetWidthInMeters(ClInstanceHandle h, int i) { return Lake(h, i)
 double ClLakeListGetHeightInMeters(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->heightMetres : 0.0; }
 double ClLakeListGetAcres(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->acres : 0.0; }
 int ClLakeListIsHiDef(ClInstanceHandle h, int i) { return Lake(h, i) ? Lake(h, i)->hiDef : 0; }
-const char *ClLakeListGetHiDefCode(void) { return "HD"; }
+const char *ClLakeListGetHiDefCode(void) {
+  CL_ENTRY();
+  return "HD";
+}
 
 const char *ClLakeListGetType(ClInstanceHandle h, int i) {
+  CL_ENTRY();
   const ClLake *lake = Lake(h, i);
   if (lake == nullptr) return nullptr;
   if (lake->hiDef) std::snprintf(typeText, sizeof typeText, "Hi-Def Contora");

@@ -154,6 +154,12 @@ DPOINT TilePointToWorldPoint2(double c, double r, const TILEFRAME &t) {
   return {c * (b[2] - b[0]) / t.width + b[0], r * (b[3] - b[1]) / t.height + b[1]};
 }
 
+int TilePointOnScreen(double c, double r, const TILEFRAME &t) {
+  const DPOINT w = TilePointToWorldPoint2(c, r, t);
+  const MNMX &b = VCImageBounds;
+  return w.x >= b[0] && w.x <= b[2] && w.y >= b[1] && w.y <= b[3] ? 1 : 0;
+}
+
 CL_POINT TilePointToWorldPoint64(double c, double r, const TILEFRAME &t) {
   const MNMX &b = t.bounds64;
   return {Round(c * (b[2] - b[0]) / t.width + b[0]), Round(r * (b[3] - b[1]) / t.height + b[1])};

@@ -81,7 +81,10 @@ void Release(U32 bp) {
 
 }  // namespace
 
+void (*g_pfnClEntryHook)(const char *pcEntry) = nullptr;
+
 int ClSetHeap(void *pBlock, U32 u32Length) {
+  CL_ENTRY();
   if (pBlock == nullptr || u32Length < 16 || heap != nullptr) return 0;
   // The block is the caller's; a misaligned start loses the bytes before the
   // first unit boundary.
@@ -102,6 +105,7 @@ int ClSetHeap(void *pBlock, U32 u32Length) {
 }
 
 int ClReleaseHeap(void **ppBlock) {
+  CL_ENTRY();
   if (ppBlock != nullptr) *ppBlock = heap;
   base.next = kBase;
   base.size = 0;

@@ -573,6 +573,7 @@ void SHMEndEnumObjectsText(ObjectTextEnum *e) {
 
 int ClBeginEnumObjectsText(void *instance, double latitude, double longitude, double radius, double resolution,
                            ObjectTextEnum **out) {
+  CL_ENTRY();
   *out = nullptr;
   if (instance == nullptr || UTMZone <= 0) return 0;
   DPOINT at = {longitude, latitude};
@@ -583,7 +584,11 @@ int ClBeginEnumObjectsText(void *instance, double latitude, double longitude, do
 }
 
 int ClEnumNextObjectText(ObjectTextEnum *e, char *buffer, int size) {
+  CL_ENTRY();
   return size > 0 ? SHMEnumNextObjectText(e, buffer, size - 1) : 0;
 }
 
-void ClEndEnumObjectsText(ObjectTextEnum *e) { SHMEndEnumObjectsText(e); }
+void ClEndEnumObjectsText(ObjectTextEnum *e) {
+  CL_ENTRY();
+  SHMEndEnumObjectsText(e);
+}

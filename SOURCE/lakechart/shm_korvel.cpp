@@ -753,6 +753,7 @@ void SHMKorvelEnableSelectedContourHighlight(void *pSelection, U32 u32Colour, in
 ContourSelection *ClSHMPilotInit(ClInstanceHandle instance, double latitude, double longitude, double radius,
                                  S32 maxPoints, double spacing, char pickText[32], S32 *pickDepth, S32 azimuth[2],
                                  S32 deeperSide[2], S32 userSide[2]) {
+  CL_ENTRY();
   if (instance == nullptr || UTMZone <= 0) return nullptr;
   DPOINT at = {longitude, latitude};
   ConvertLatLontoUTM(&at, UTMZone, nullptr, s_lUTMZoneHemisphere);

@@ -4,6 +4,8 @@
 // render into a chart image with its colours, the lake list's texts, and the
 // answers without an open data set.
 #include <cmath>
+#include <map>
+#include <set>
 #include <filesystem>
 #include <string>
 
@@ -14,6 +16,10 @@
 #include "graphics/g_bitmap.h"
 #include "lakechart/cl_geo.h"
 #include "lakegen.h"
+#include "LSVC/l_mutex.h"
+#include "LSVC/l_task.h"
+#include "lakechart/cl_chart.h"
+#include "lakechart/cl_malloc.h"
 #include "nav/u_nav.h"
 
 namespace {
@@ -212,6 +218,157 @@ TEST_F(ChartGlueRender, TheBowlIsDrawnInItsShadesAtTheViewsScale) {
   EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x8100u);
   U_CHART_GENERIC_vChartCardClose();
   EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x8100u);
+}
+
+// Through the glue each band keeps its shade exactly, the rings between the
+// bands stay black and land keeps its own colour (the chart image's RGB565).
+TEST_F(ChartGlueRender, EveryBandHasItsShadeTheRingsAreBlackAndLandKeepsItsColour) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  // (251, 251, 255) for 0-5 ft ... (203, 203, 255) for 25-30 ft.
+  const COLOR shades[6] = {0xFFDF, 0xF79F, 0xE73F, 0xDEFF, 0xD69F, 0xCE5F};
+  // Along a ray 30 degrees north of east (clear of the tiles' seams), in
+  // pixels of 4 m from the centre.
+  const auto at = [this](double metres) {
+    const double px = metres / 4.0;
+    return At(kSide / 2 + static_cast<int>(std::lround(px * std::cos(M_PI / 6))),
+              kSide / 2 - static_cast<int>(std::lround(px * std::sin(M_PI / 6))));
+  };
+  const auto radiusOf = [](double feet) { return bowl::kRadius * (1.0 - feet / 30.0); };
+  for (int band = 0; band < 6; ++band) {
+    SCOPED_TRACE(band);
+    // The band's middle and the points a quarter of the way in from its edges.
+    for (double f : {0.25, 0.5, 0.75}) EXPECT_EQ(at(radiusOf(5.0 * band + 5.0 * f)), shades[band]);
+    if (band == 0) continue;
+    // The ring at the band's shallow edge: black within a pixel of its radius.
+    bool bBlack = false;
+    for (double d = -6.0; d <= 6.0; d += 1.0) bBlack = bBlack || at(radiusOf(5.0 * band) + d) == 0x0000;
+    EXPECT_TRUE(bBlack) << "no black ring at " << 5 * band << " ft";
+  }
+  // The land colour of the tiles' palette, (200, 190, 150), beyond the shore.
+  EXPECT_EQ(at(bowl::kRadius + 60.0), 0xCDF2);
+  EXPECT_EQ(At(2, 2), 0xCDF2);
+}
+
+// The library's 24-bit colours become the chart image's RGB565 by their top
+// bits: land painted (180, 180, 255) shows as 0xB5BF, (64, 64, 64) as 0x4208.
+TEST_F(ChartGlueRender, LibraryColoursBecomeRgb565ByTheirTopBits) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  const struct {
+    U8 r, g, b;
+    COLOR want;
+  } cases[] = {{180, 180, 255, 0xB5BF}, {64, 64, 64, 0x4208}, {200, 190, 150, 0xCDF2}};
+  for (const auto &c : cases) {
+    U_CHART_GENERIC_vChartCardClose();
+    lakegen::DataSet d = bowl::Lake();
+    for (auto &[cell, tile] : d.tiles[5]) {
+      tile.palette[bowl::kLand * 4 + 0] = c.b;  // blue, green, red, spare
+      tile.palette[bowl::kLand * 4 + 1] = c.g;
+      tile.palette[bowl::kLand * 4 + 2] = c.r;
+    }
+    ASSERT_TRUE(lakegen::Write(Card(0) + "/", d));
+    U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+    ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+    EXPECT_EQ(At(2, 2), c.want) << int(c.r) << "," << int(c.g) << "," << int(c.b);
+  }
+}
+
+// A later open that needs a larger picture and heap gets them: the render
+// of the larger view fills it (the sanitizer build would see an overrun).
+TEST_F(ChartGlueRender, ALargerOpenGetsALargerPictureAndHeap) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, 40, 30);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  EXPECT_EQ(At(kSide / 2 + 5, kSide / 2 - 5), 0xCE5F) << "25-30 ft at the centre";
+  EXPECT_EQ(At(kSide - 2, 1), 0xCDF2) << "land in the far corner";
+}
+
+// Without a usable chart scale ('ICPM' missing, 0 or negative) the cursor
+// texts search 20 m at 1 m a pixel instead of dividing by zero, and end.
+TEST_F(ChartGlueRender, ObjectTextsWithoutAChartScaleStillEnd) {
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  DPOINT at = {bowl::kCentreX + 450.0, static_cast<double>(bowl::kCentreY)};
+  ConvertUTMtoLatLon(&at, 15, 1);
+  for (S32 ppm : {0, -5}) {
+    H_DATABASE_bUpdateValueS32(FCID("ICPM"), ppm, P_NORMAL);
+    ASSERT_TRUE(U_CHART_GENERIC_bEnumChartInfoBegin(at.y, at.x)) << ppm;
+    std::vector<std::string> fields;
+    for (const char *f = U_CHART_GENERIC_pcEnumChartInfoNext(); f != nullptr && fields.size() < 20;
+         f = U_CHART_GENERIC_pcEnumChartInfoNext())
+      fields.emplace_back(f);
+    U_CHART_GENERIC_pcEnumChartInfoEnd();
+    ASSERT_FALSE(fields.empty()) << ppm;
+    EXPECT_EQ(fields.front(), "10 to 15 feet ") << ppm;
+    EXPECT_LT(fields.size(), 20u) << ppm;
+  }
+}
+
+// Each library entry the glue makes counted, with the locks its caller held:
+// every call under lock 71, the re-pointing of the open data set under 104.
+struct EntryCount {
+  std::map<std::string, int> calls;
+  std::set<std::string> unlocked;  // entries made without their lock
+};
+EntryCount g_entries;
+void vCountEntry(const char *pcEntry) {
+  const std::string name = pcEntry;
+  ++g_entries.calls[name];
+  const MUTEX lock = name == "ClCreatePath" ? 104 : 71;
+  const S32 me = L_TASK_GetID(0);
+  if (L_MUTEX_GetOwnerTaskID(lock) != me) g_entries.unlocked.insert(name);
+}
+
+TEST_F(ChartGlueRender, EveryLibraryCallIsMadeUnderItsLock) {
+  g_entries = EntryCount{};
+  g_pfnClEntryHook = vCountEntry;
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  ASSERT_TRUE(U_CHART_GENERIC_bIsChartCardOpen());
+  {
+    L_MUTEX_HOLD lake(104);  // as the chart task renders
+    EXPECT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  }
+  H_DATABASE_bUpdateValueS32(FCID("ICPM"), 1000, P_NORMAL);
+  (void)U_CHART_GENERIC_fScaleAdjustment(&view_);
+  DPOINT at = {bowl::kCentreX + 450.0, static_cast<double>(bowl::kCentreY)};
+  ConvertUTMtoLatLon(&at, 15, 1);
+  if (U_CHART_GENERIC_bEnumChartInfoBegin(at.y, at.x))
+    for (int n = 0; n < 5 && U_CHART_GENERIC_pcEnumChartInfoNext() != nullptr; ++n) {
+    }
+  U_CHART_GENERIC_pcEnumChartInfoEnd();
+  char pick[32] = {};
+  int depth = 0, azimuth[2] = {}, deeper[2] = {}, user[2] = {};
+  (void)U_CHART_GENERIC_vSHMPilotInit(at.y, at.x, 100, 5.0, pick, &depth, azimuth, deeper, user);
+  (void)U_CHART_GENERIC_nLakeListGetNumberOfRecords();
+  (void)U_CHART_GENERIC_bLakeListIsRecordValid(0);
+  (void)U_CHART_GENERIC_pcLakeListGetName(0);
+  (void)U_CHART_GENERIC_fLakeListGetLatitude(0);
+  (void)U_CHART_GENERIC_fLakeListGetLongitude(0);
+  (void)U_CHART_GENERIC_bLakeListIsHiDef(0);
+  (void)U_CHART_GENERIC_pcLakeListGetHiDefCode();
+  (void)U_CHART_GENERIC_pcLakeListGetInfo1(0);
+  (void)U_CHART_GENERIC_pcLakeListGetInfo2(0);
+  (void)U_CHART_GENERIC_fLakeListGetChartScale(0);
+  (void)U_CHART_GENERIC_pcChartCardName(0);
+  U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(0, DEPTHLOOM_BASE, kSide, kSide);
+  U_CHART_GENERIC_vChartCardClose();
+  g_pfnClEntryHook = nullptr;
+
+  for (const char *entry : {"ClSetHeap", "ClCreateInstance", "ClGetChartPalette", "ClRenderChart",
+                            "ClAdjustToClosestScale", "ClBeginEnumObjectsText", "ClEnumNextObjectText",
+                            "ClEndEnumObjectsText", "ClSHMPilotInit", "ClLakeListGetNumberOfRecords",
+                            "ClLakeListGetHiDefCode", "ClChartCardName", "ClCreatePath", "ClDestroyInstance",
+                            "ClReleaseHeap"})
+    EXPECT_GT(g_entries.calls[entry], 0) << entry << " was never called";
+  EXPECT_TRUE(g_entries.unlocked.empty()) << "called without its lock: " << *g_entries.unlocked.begin();
+
+  // The hook does see a call made without the lock.
+  g_pfnClEntryHook = vCountEntry;
+  (void)ClLakeListGetHiDefCode();
+  g_pfnClEntryHook = nullptr;
+  EXPECT_EQ(g_entries.unlocked, std::set<std::string>{"ClLakeListGetHiDefCode"});
 }
 
 // The cursor page's object texts come field by field: a text's tab splits it.

@@ -1,9 +1,11 @@
 // The library's paletted images: palettes, BMP files, the stretch blit and
 // the rotate-copy.
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "lake_fixture.h"
+#include "lakechart/cl_geo.h"
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_text.h"
 
@@ -194,6 +196,34 @@ TEST_F(ClBitmaps, RotateCopyTurnsAboutTheCentre) {
   std::fill(out.begin(), out.end(), 0xEE);
   BmRotateCopy(&image, 100, 100, 0, out.data(), 10, 10);
   EXPECT_EQ(out[0], 0xEE);
+  BmDestroy(&image);
+}
+
+// The turned copy, whatever the angle and centre, is the nearest source
+// pixel of each destination pixel's turned position (the library's fixed
+// point, pixel by pixel), and leaves pixels whose source is outside alone.
+TEST_F(ClBitmaps, RotateCopyTakesEachPixelsTurnedSource) {
+  ClImage image;
+  ASSERT_EQ(BmCreate(&image, 37, 23, nullptr), 1);
+  for (int i = 0; i < 37 * 23; ++i) image.pixels[i] = static_cast<U8>(1 + i % 250);
+  constexpr int kW = 41, kH = 29;
+  for (int degrees = -30; degrees <= 400; degrees += 11) {
+    for (const auto &centre : {std::pair{18, 11}, std::pair{0, 0}, std::pair{36, 5}, std::pair{60, -9}}) {
+      std::vector<U8> out(kW * kH, 0), want(kW * kH, 0);
+      BmRotateCopy(&image, centre.first, centre.second, degrees, out.data(), kW, kH);
+      const S16 a = static_cast<S16>(-FxDegrees(degrees));
+      const S32 C = FxCos(a), S = FxSin(a);
+      const S32 u0 = -(kW / 2) * 256, v0 = -(kH / 2) * 256;
+      for (int i = 0; i < kH; ++i)
+        for (int j = 0; j < kW; ++j) {
+          const S32 x = centre.first * 256 + (u0 * C - v0 * S) / 256 - i * S + j * C;
+          const S32 y = centre.second * 256 + (u0 * S + v0 * C) / 256 + i * C + j * S;
+          const S32 sx = (x + 128) >> 8, sy = (y + 128) >> 8;
+          if (sx >= 0 && sy >= 0 && sx < 37 && sy < 23) want[static_cast<size_t>(i * kW + j)] = image.pixels[sy * 37 + sx];
+        }
+      ASSERT_EQ(out, want) << degrees << " degrees about " << centre.first << "," << centre.second;
+    }
+  }
   BmDestroy(&image);
 }
 

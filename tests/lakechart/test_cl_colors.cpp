@@ -1,6 +1,7 @@
 // Depth shades, band colours and the rewriting of tile palettes for the
 // display settings; the run-length code and the tile bookkeeping of the
 // converter.
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -207,3 +208,37 @@ TEST_F(ClTileBook, ASixthTileEvictsTheLeastRecentlyUsed) {
 }
 
 }  // namespace
+
+// A symbol list whose range would run past the depth table (above 4,096
+// symbols in symls2.bin, 2,500 in symlst.bin) or past the file's end is no
+// symbol list; the largest ranges that fit load.
+TEST_F(ClTileBook, SymbolListsBeyondTheTableOrTheFileAreRefused) {
+  std::filesystem::create_directories(Folder());
+  const auto list = [](int lo, int hi, int per, long entries) {
+    lakegen::Bytes b = {static_cast<U8>(lo & 0xFF), static_cast<U8>(lo >> 8), static_cast<U8>(hi & 0xFF),
+                        static_cast<U8>(hi >> 8)};
+    b.resize(4 + static_cast<size_t>(entries * per), 1);
+    return b;
+  };
+  const struct {
+    const char *file;
+    int lo, hi, per;
+    long entries;
+    int loaded;
+  } cases[] = {{"symls2.bin", 0, 4095, 4, 4096, 1}, {"symls2.bin", 0, 4096, 4, 4097, 0},
+               {"symls2.bin", 100, 4195, 4, 4096, 1}, {"symls2.bin", 0, 9, 4, 9, 0},
+               {"symls2.bin", 9, 0, 4, 10, 0},        {"symlst.bin", 0, 2499, 2, 2500, 1},
+               {"symlst.bin", 0, 2500, 2, 2501, 0},   {"symlst.bin", -3, 2497, 2, 2501, 0}};
+  for (const auto &c : cases) {
+    std::filesystem::remove(Folder() + "symls2.bin");
+    std::filesystem::remove(Folder() + "symlst.bin");
+    ASSERT_TRUE(lakegen::WriteFile(Folder() + c.file, list(c.lo, c.hi, c.per, c.entries)));
+    EXPECT_EQ(LoadVCSymList(Folder().c_str()), c.loaded) << c.file << " " << c.lo << " to " << c.hi;
+    if (c.loaded) {
+      EXPECT_EQ(minsym, c.lo);
+      EXPECT_EQ(maxsym, c.hi);
+    } else {
+      EXPECT_LT(maxsym, minsym) << "no symbol list";
+    }
+  }
+}

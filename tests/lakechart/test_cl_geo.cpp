@@ -140,6 +140,25 @@ TEST_F(ClGrids, CellsOfTheCurrentGrid) {
   EXPECT_EQ(GetGridBounds(1, b), 0);
 }
 
+// A tile pixel is on screen when its world position lies within the image
+// bounds (edges included): a 512 x 512 m tile of 256 pixels whose south-west
+// corner is the bounds' south-west corner.
+TEST(ClFrames, TilePointsOnScreenAreThoseInsideTheImageBounds) {
+  const MNMX saved = {VCImageBounds[0], VCImageBounds[1], VCImageBounds[2], VCImageBounds[3]};
+  VCImageBounds[0] = 1000;
+  VCImageBounds[1] = 2000;
+  VCImageBounds[2] = 1201;
+  VCImageBounds[3] = 2101;
+  const TILEFRAME tile{256, 256, {1000, 2000, 1512, 2512}, {}};
+  const struct {
+    double c, r;
+    int on;
+  } cases[] = {{0, 0, 1},     {100, 50, 1},   {100.5, 50.5, 1}, {100.6, 50, 0}, {100, 50.6, 0},
+               {-0.5, 10, 0}, {10, -0.5, 0},  {255, 255, 0},    {50, 25, 1}};
+  for (const auto &k : cases) EXPECT_EQ(TilePointOnScreen(k.c, k.r, tile), k.on) << k.c << "," << k.r;
+  for (int i = 0; i < 4; ++i) VCImageBounds[i] = saved[i];
+}
+
 TEST(ClFrames, WorldImageAndTilePointsAgree) {
   SetImageFrame(932, 932, 500000, 4982950, 2.0);
   const CL_POINT centre = WorldPointToImagePoint(500000, 4982950);

@@ -77,6 +77,8 @@ CL_POINT TilePointToImagePoint2(double c, double r, const TILEFRAME &tile);
 CL_POINT TilePointToWorldPoint(S32 tx, S32 ty, const MNMX bounds);
 DPOINT TilePointToWorldPoint2(double c, double r, const TILEFRAME &tile);
 CL_POINT TilePointToWorldPoint64(double c, double r, const TILEFRAME &tile);
+// 1 when the world position of a tile pixel (column, row) lies inside VCImageBounds.
+int TilePointOnScreen(double c, double r, const TILEFRAME &tile);
 CL_POINT WorldPoint64ToTilePoint(S32 x64, S32 y64, const TILEFRAME &tile);
 CL_POINT WorldPointToTilePoint(double easting, double northing, const TILEFRAME &tile);
 

@@ -26,3 +26,12 @@ void *cl_malloc(size_t n);
 void cl_free(void *p);
 // Logs the heap layout, one line per free block.
 void ClDumpFreeList(void);
+
+// Called as each entry point the application uses begins, with its name,
+// when set: tests count the calls and check the caller's lock around each.
+// Null on the unit.
+extern void (*g_pfnClEntryHook)(const char *pcEntry);
+#define CL_ENTRY()                                            \
+  do {                                                        \
+    if (g_pfnClEntryHook != nullptr) g_pfnClEntryHook(__func__); \
+  } while (0)
