@@ -48,17 +48,6 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer) {
 
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN /*bFreeze*/) {}
 
-// No 3-D view is ever drawn: nothing lies inside one.
-BOOLEAN T_CHART_3D_bIn3DView(POINT * /*pptOffset*/, U32 /*u32Mask*/, struct tag_NAV_VIEW_INFO * /*pNVI*/) {
-  return FALSE;
-}
-void T_CHART_3D_vProjectPoint(POINT * /*ppt*/, S32 /*nAltitude*/, POINT * /*pptOffsetCenterMM*/,
-                              POINT * /*pptDataOrigin*/, void * /*pDisplay*/) {}
-BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT * /*ppt0*/, POINT * /*ppt1*/, GP_ROTCONTEXT * /*pRotContext*/,
-                                     struct tag_NAV_VIEW_INFO * /*pNVI*/) {
-  return FALSE;
-}
-
 void T_CHART_3D_vInitImageToolkit(void) {
   void *const storages[3] = {s_aCache256, s_aCache128, s_aCache64};
   L_MUTEX_HOLD lock(RES_IMAGERY);
