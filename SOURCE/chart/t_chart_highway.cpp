@@ -224,3 +224,14 @@ void T_CHART_vDrawHighwaySky(NAV_VIEW_INFO *pNVI, S32 nLeft, S32 nRight) {
     G_BOX_vDrawFilled(pNVI->pBitmap, sky, &anchor, static_cast<U32>(span.x1 - span.x0 + 1), static_cast<U32>(nRows));
   }
 }
+
+void T_CHART_vDrawPlatinumHighwayViewOverlay(NAV_VIEW_INFO *pNVI, LAYER_ID /*eView*/) {
+  if (pNVI == nullptr || pNVI->pBitmap == nullptr) return;
+  T_NAV_vBindGrContext(pNVI, pNVI->pBitmap);
+  gr_SetPatternStatus(&pNVI->GrContext, FALSE);
+  gr_SetTranspAttr(&pNVI->GrContext, 0, 15);
+  T_CHART_vRenderPerspectiveLatLonLines(pNVI);
+  T_CHART_vDrawHighwaySky(pNVI, 0, pNVI->pBitmap->pixels_wide - 1);
+  T_NAV_vDrawHighwayCompass(pNVI);
+  T_NAV_vDrawHighwayOverlay(pNVI);
+}

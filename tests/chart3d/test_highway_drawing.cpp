@@ -104,3 +104,20 @@ TEST_F(HighwayDrawing, PerspectiveGridByZoomStep) {
   T_CHART_vRenderPerspectiveLatLonLines(&nvi_);
   EXPECT_EQ(Count(kGrid), 0U);
 }
+
+// Over the 3-D picture: the 3-D view's sky rows, no grid, the picture below
+// the sky left as it was.
+TEST_F(HighwayDrawing, OverlayOfThe3DView) {
+  POSITION pos{44.5, 8.9};
+  ASSERT_EQ(nv_DegrToMeter(&pos, &nvi_.ptOffsetCenterMM), NV_OK);
+  nvi_.ptCenterMM = nvi_.ptBoatMM = nvi_.ptOffsetCenterMM;
+  nvi_.CenterOffset = POINT{513, 455};
+  nvi_.nChartScale = 16;
+  nvi_.nEyeOffsetMM = 1024;
+  nvi_.nPixelsPerMMM = 11 << 16;
+  nvi_.bPlatinumRender = TRUE;
+  T_CHART_vDrawPlatinumHighwayViewOverlay(&nvi_, BIRDS_EYE_VIEW_PRIORITY);
+  EXPECT_EQ(Runs(360, kSky), (RunList{{0, 198}}));
+  EXPECT_EQ(Count(kGrid), 0U);
+  EXPECT_EQ(At(400, 100), kPaper);
+}

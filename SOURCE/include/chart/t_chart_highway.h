@@ -52,3 +52,8 @@ S32 T_CHART_nHighwaySkySpans(S32 nCenterX, S32 nLeft, S32 nRight, BOOLEAN bPlati
                              HIGHWAY_SKY_SPAN (&aSpans)[CHART_HIGHWAY_SKY_MAX_SPANS]);
 // Draws those spans in colour-table entry 97.
 void T_CHART_vDrawHighwaySky(NAV_VIEW_INFO *pNVI, S32 nLeft, S32 nRight);
+
+// The 2-D decorations over the 3-D view's picture in pNVI->pBitmap: grid
+// (none over the 3-D view), sky rows, compass and navigation picture. eView
+// is not used.
+void T_CHART_vDrawPlatinumHighwayViewOverlay(NAV_VIEW_INFO *pNVI, LAYER_ID eView);
