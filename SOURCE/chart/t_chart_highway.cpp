@@ -235,3 +235,65 @@ void T_CHART_vDrawPlatinumHighwayViewOverlay(NAV_VIEW_INFO *pNVI, LAYER_ID /*eVi
   T_NAV_vDrawHighwayCompass(pNVI);
   T_NAV_vDrawHighwayOverlay(pNVI);
 }
+
+namespace {
+
+// Chart colour 31: colour-table entry 179, the custom colour.
+constexpr S32 kTileBorderColour = 31;
+
+struct CORNER {
+  POINT ptRel;  // unrotated, from the centre
+  bool bEdge1, bEdge2, bNear, bRange;
+  bool bAll() const { return bEdge1 && bEdge2 && bNear && bRange; }
+};
+
+CORNER tCorner(NAV_VIEW_INFO *pNVI, S64 x, S64 y) {
+  CORNER c{};
+  c.ptRel = POINT{T_CHART_nWrapX(x - pNVI->ptOffsetCenterMM.x),
+                  static_cast<S32>(std::clamp<S64>(y - pNVI->ptOffsetCenterMM.y, INT32_MIN, INT32_MAX))};
+  POINT r{};
+  U_NAV_vRotatePoint(&pNVI->RotContext, &c.ptRel, &r);
+  const S64 E = pNVI->nEyeOffsetMM;
+  c.bEdge1 = E >= 2 * S64{r.x} - r.y;
+  c.bEdge2 = S64{r.y} + 2 * S64{r.x} >= -E;
+  c.bNear = 2 * S64{r.y} >= -E;
+  c.bRange = U_NAV_bDistanceLessThanOrEqual(c.ptRel, static_cast<S32>(std::min<S64>(4 * E, INT32_MAX))) != FALSE;
+  return c;
+}
+
+void vBorderEdge(NAV_VIEW_INFO *pNVI, const CORNER &a, const CORNER &b) {
+  POINT p0 = a.ptRel, p1 = b.ptRel;
+  if (!(a.bAll() && b.bAll())) {
+    if ((!a.bEdge1 && !b.bEdge1) || (!a.bEdge2 && !b.bEdge2) || (!a.bNear && !b.bNear)) return;
+    if (a.bEdge1 && a.bEdge2 && b.bEdge1 && b.bEdge2 && !a.bRange && !b.bRange) return;
+    if (!U_NAV_bClipLineToHighwayView(&p0, &p1, &pNVI->RotContext, pNVI->nEyeOffsetMM)) return;
+  }
+  U_NAV_vConvertMMToHighwayViewPixel(&p0, 0, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM,
+                                     pNVI->nEyeOffsetMM);
+  U_NAV_vConvertMMToHighwayViewPixel(&p1, 0, &pNVI->RotContext, &pNVI->CenterOffset, pNVI->nPixelsPerMMM,
+                                     pNVI->nEyeOffsetMM);
+  gr_SetAbsPenPos(&pNVI->GrContext, p0.x, p0.y);
+  gr_DrawAbsLine(&pNVI->GrContext, p1.x, p1.y);
+}
+
+}  // namespace
+
+void T_CHART_vDrawTileBorders(NAV_VIEW_INFO *pNVI, const BOX_BOUNDS *pBoxes, S32 nCount) {
+  if (pNVI == nullptr || pBoxes == nullptr || nCount <= 0) return;
+  T_CHART_vSetPlatinumHighwayViewCustomColor(4);
+  gr_SetColor(&pNVI->GrContext, kTileBorderColour);
+  for (S32 i = 0; i < nCount; ++i) {
+    const BOX_BOUNDS &b = pBoxes[i];
+    const std::array<CORNER, 4> c = {tCorner(pNVI, b.s32West, b.s32South), tCorner(pNVI, b.s32East, b.s32South),
+                                     tCorner(pNVI, b.s32East, b.s32North), tCorner(pNVI, b.s32West, b.s32North)};
+    for (size_t k = 0; k < c.size(); ++k) vBorderEdge(pNVI, c[k], c[(k + 1) % c.size()]);
+  }
+}
+
+void T_CHART_vDrawPlatinumIndicators(NAV_VIEW_INFO *pNVI) {
+  if (pNVI == nullptr || u32Fetch("SCMB", 0) == 0) return;
+  BOX_BOUNDS *pBoxes = nullptr;
+  int nCount = 0;
+  T_CHART_3D_vGetTilesInCurrentDataset(&pBoxes, &nCount);
+  T_CHART_vDrawTileBorders(pNVI, pBoxes, nCount);
+}

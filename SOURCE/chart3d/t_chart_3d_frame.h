@@ -3,15 +3,9 @@
 // by distance from the camera.
 #pragma once
 
+#include "chart3d/t_chart_3d.h"
 #include "types.h"
 
-// A tile's bounds in Mercator metres.
-typedef struct tag_BOX_BOUNDS {
-  S32 s32South;
-  S32 s32West;
-  S32 s32North;
-  S32 s32East;
-} BOX_BOUNDS;
 
 // Elevation indexes by shade levels (RGB565): entry index * 256 + shade.
 constexpr S32 CHART_3D_COLOR_MAP_ENTRIES = 256 * 256;

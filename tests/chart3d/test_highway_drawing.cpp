@@ -121,3 +121,31 @@ TEST_F(HighwayDrawing, OverlayOfThe3DView) {
   EXPECT_EQ(Count(kGrid), 0U);
   EXPECT_EQ(At(400, 100), kPaper);
 }
+
+// Tile outlines in the custom colour: a tile ahead drawn whole, one behind
+// the eye not at all, one across the wedge's edge clipped to it; none with
+// the borders off or with no 3-D dataset.
+TEST_F(HighwayDrawing, TileBordersOfThe3DDataset) {
+  constexpr COLOR kWhiteBackgroundBorder = 0xC5F7;
+  const POINT c{1000000, 5000000};
+  nvi_.ptOffsetCenterMM = c;
+  nvi_.CenterOffset = POINT{513, 455};
+  nvi_.nEyeOffsetMM = 1024;
+  nvi_.nPixelsPerMMM = 11 << 16;
+  const BOX_BOUNDS ahead{c.y + 500, c.x - 200, c.y + 1500, c.x + 200};
+  T_CHART_vDrawTileBorders(&nvi_, &ahead, 1);
+  const size_t nAhead = Count(kWhiteBackgroundBorder);
+  EXPECT_GT(nAhead, 100U);
+  std::fill(pixels_.begin(), pixels_.end(), kPaper);
+  const BOX_BOUNDS behind{c.y - 3000, c.x - 200, c.y - 2000, c.x + 200};
+  T_CHART_vDrawTileBorders(&nvi_, &behind, 1);
+  EXPECT_EQ(Count(kWhiteBackgroundBorder), 0U);
+  const BOX_BOUNDS across{c.y + 500, c.x - 200, c.y + 1500, c.x + 5000};
+  T_CHART_vDrawTileBorders(&nvi_, &across, 1);
+  EXPECT_GT(Count(kWhiteBackgroundBorder), 50U);
+  std::fill(pixels_.begin(), pixels_.end(), kPaper);
+  T_CHART_vDrawPlatinumIndicators(&nvi_);
+  H_DATABASE_bUpdateValueU32(FCID("SCMB"), 1, P_NORMAL);
+  T_CHART_vDrawPlatinumIndicators(&nvi_);
+  EXPECT_EQ(Count(kWhiteBackgroundBorder), 0U);
+}

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "GRLIB/grlib.h"
+#include "chart3d/t_chart_3d.h"
 #include "layer_id.h"
 #include "nav/t_nav_overlay.h"
 #include "types.h"
@@ -57,3 +58,9 @@ void T_CHART_vDrawHighwaySky(NAV_VIEW_INFO *pNVI, S32 nLeft, S32 nRight);
 // (none over the 3-D view), sky rows, compass and navigation picture. eView
 // is not used.
 void T_CHART_vDrawPlatinumHighwayViewOverlay(NAV_VIEW_INFO *pNVI, LAYER_ID eView);
+
+// The outlines of the 3-D dataset's tiles over the perspective view, when
+// the map borders ('SCMB') are shown, in the 3-D view's custom colour 4.
+void T_CHART_vDrawPlatinumIndicators(NAV_VIEW_INFO *pNVI);
+// The same for a given list of tile bounds.
+void T_CHART_vDrawTileBorders(NAV_VIEW_INFO *pNVI, const BOX_BOUNDS *pBoxes, S32 nCount);
