@@ -142,7 +142,10 @@ void T_CHART_3D_vCalculateClipFactors(NAV_VIEW_INFO *pNVI) {
   if (pNVI->nWindowWidth == s32LastWidth && pNVI->nEyeOffsetMM == s32LastEyeOffsetMM) return;
   s32LastWidth = pNVI->nWindowWidth;
   s32LastEyeOffsetMM = pNVI->nEyeOffsetMM;
+  // The ground is measured looking north, on a copy of this view (which
+  // need not be the top of the stack).
   NAV_VIEW_INFO *pFlat = T_CHART_3D_pPush3DView();
+  *pFlat = *pNVI;
   pFlat->fHeading = 0.0f;
   T_CHART_3D_vUpdate3DView(pFlat);
   tsDisplay *d = &s_Display().d;

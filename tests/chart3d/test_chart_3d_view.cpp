@@ -122,3 +122,16 @@ TEST(Chart3DViewDeathTest, AFourthPushIsFatal) {
   for (int i = 0; i < 3; ++i) T_CHART_3D_pPop3DView();
   EXPECT_EXIT(T_CHART_3D_pPop3DView(), testing::ExitedWithCode(10), "");
 }
+
+// A view off the stack (the caller's own) gets its own ground, not the top's.
+TEST(Chart3DView, ClipValuesOfAViewOffTheStack) {
+  NAV_VIEW_INFO own{};
+  own.ptDataOrigin = own.ptOffsetCenterMM = POINT{0, 0};
+  own.CenterOffset = POINT{513, 455};
+  own.nWindowWidth = 800;
+  own.nWindowHeight = 480;
+  own.nEyeOffsetMM = 4096;
+  T_CHART_3D_vUpdate3DView(&own);
+  EXPECT_NEAR(own.nHorizonMM, 4 * 1364, 4);
+  EXPECT_NEAR(own.nClipBottom, 4 * -422, 4);
+}
