@@ -29,3 +29,11 @@ constexpr S32 CHART_3D_DISTANCE_CLASSES = 8;
 // class) into pu32Out, leaving out far tiles; returns the count.
 S32 T_CHART_3D_nOrderTiles(const U32 *pu32Tiles, const BOX_BOUNDS *pBoxes, S32 nCount, S32 nCameraX, S32 nCameraY,
                            U32 *pu32Out);
+
+// The tiles in view, nearest first, as the frame step draws them (count in
+// the view's nNumTiles), and whether the next complete frame rebuilds every
+// mesh (a new centre tile).
+const U32 *T_CHART_3D_pu32TilesInView(void);
+BOOLEAN T_CHART_3D_bReloadPending(void);
+// Forgets the tiles chosen (a new dataset).
+void T_CHART_3D_vResetDamView(void);

@@ -45,3 +45,9 @@ void T_CHART_3D_vInitImageToolkit(void);
 
 // The 3-D chart task: its entry in the task table.
 void T_CHART_3D_vMain(void);
+
+// Gives the terrain library the view's camera and chooses the tiles around
+// it: the centre tile, the water height at the camera and up to 64 tiles
+// within reach, nearest first; tiles that left the list leave the
+// renderer's caches.
+void T_CHART_3D_vUpdateDamView(struct tag_NAV_VIEW_INFO *pNVI);
