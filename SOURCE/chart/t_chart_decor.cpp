@@ -81,6 +81,8 @@ void vEdge(CHART_VIEW_INFO *pNVI, S64 x0, S64 y0, S64 x1, S64 y1, S32 nLimit) {
 
 }  // namespace
 
+S32 T_CHART_s32LatLonLineColour(double dDegrees) { return s32LineColour(dDegrees); }
+
 double T_CHART_dLatLonStep(S32 nChartScale, BOOLEAN bHasCartography) {
   const S32 i = nChartScale - kFirstScale;
   if (i < 0 || i >= kSteps) return 0.0;

@@ -106,6 +106,8 @@ void T_CHART_vDrawUpperRightStrings(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWin
 double T_CHART_dLatLonStep(S32 nChartScale, BOOLEAN bHasCartography);
 S32 T_CHART_nViewLimitMM(const CHART_VIEW_INFO *pNVI);
 BOOLEAN T_CHART_bRenderLatLonPair(CHART_VIEW_INFO *pNVI, POSITION posStep, S32 nLimitsMM, DATUM_PLANE Datum);
+// The grid line's colour for its value in degrees (whole degree, minute, other).
+S32 T_CHART_s32LatLonLineColour(double dDegrees);
 
 // ---- The draw functions ------------------------------------------------------------------
 

@@ -48,15 +48,11 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer) {
 
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN /*bFreeze*/) {}
 
-// No 3-D view is ever drawn: nothing lies inside one.
-BOOLEAN T_CHART_3D_bIn3DView(POINT * /*pptOffset*/, U32 /*u32Mask*/, struct tag_NAV_VIEW_INFO * /*pNVI*/) {
-  return FALSE;
-}
-void T_CHART_3D_vProjectPoint(POINT * /*ppt*/, S32 /*nAltitude*/, POINT * /*pptOffsetCenterMM*/,
-                              POINT * /*pptDataOrigin*/, void * /*pDisplay*/) {}
-BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT * /*ppt0*/, POINT * /*ppt1*/, GP_ROTCONTEXT * /*pRotContext*/,
-                                     struct tag_NAV_VIEW_INFO * /*pNVI*/) {
-  return FALSE;
+// No dataset is loaded yet: no tiles.
+void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS **ppBoxes, int *pnCount) {
+  L_MUTEX_HOLD lock(RES_3D_DATASET);
+  if (ppBoxes != nullptr) *ppBoxes = nullptr;
+  if (pnCount != nullptr) *pnCount = 0;
 }
 
 void T_CHART_3D_vInitImageToolkit(void) {

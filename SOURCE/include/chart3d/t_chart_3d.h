@@ -25,6 +25,19 @@ void T_CHART_3D_vProjectPoint(POINT *ppt, S32 nAltitude, POINT *pptOffsetCenterM
 BOOLEAN T_CHART_3D_bClipLineTo3DView(POINT *ppt0, POINT *ppt1, GP_ROTCONTEXT *pRotContext,
                                      struct tag_NAV_VIEW_INFO *pNVI);
 
+// A tile's bounds in Mercator metres.
+typedef struct tag_BOX_BOUNDS {
+  S32 s32South;
+  S32 s32West;
+  S32 s32North;
+  S32 s32East;
+} BOX_BOUNDS;
+// Lock 45: the loaded 3-D dataset's tile list.
+constexpr S32 RES_3D_DATASET = 45;
+// The tile count of the loaded 3-D dataset and, when not 0, its tiles'
+// bounds (valid until the next dataset is loaded); 0 with no dataset.
+void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS **ppBoxes, int *pnCount);
+
 // Sets up the imagery toolkit under lock 44: its 3 MiB load buffer and tile
 // caches of 64 tiles of 256, 128 of 128 and 256 of 64 pixels. Called once by
 // the platform set-up.
@@ -32,3 +45,9 @@ void T_CHART_3D_vInitImageToolkit(void);
 
 // The 3-D chart task: its entry in the task table.
 void T_CHART_3D_vMain(void);
+
+// Gives the terrain library the view's camera and chooses the tiles around
+// it: the centre tile, the water height at the camera and up to 64 tiles
+// within reach, nearest first; tiles that left the list leave the
+// renderer's caches.
+void T_CHART_3D_vUpdateDamView(struct tag_NAV_VIEW_INFO *pNVI);

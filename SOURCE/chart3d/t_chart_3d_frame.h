@@ -1,0 +1,39 @@
+// The 3-D view's frame building inside the 3-D chart module: the colour map
+// of heights and shading, the choice of photo size and the order of tiles
+// by distance from the camera.
+#pragma once
+
+#include "chart3d/t_chart_3d.h"
+#include "types.h"
+
+
+// Elevation indexes by shade levels (RGB565): entry index * 256 + shade.
+constexpr S32 CHART_3D_COLOR_MAP_ENTRIES = 256 * 256;
+// Builds the colour map once (again is harmless) and returns it.
+const U16 *T_CHART_3D_pu16ColorMap(void);
+// The colour of an elevation index before shading.
+void T_CHART_3D_vElevationColour(U32 u32Index, U8 *pu8Red, U8 *pu8Green, U8 *pu8Blue);
+// Shade level k (0 black, 255 full) of a colour, as RGB565.
+U16 T_CHART_3D_u16Shade(U32 k, U32 r, U32 g, U32 b);
+
+// The photo map is 512 x 512: a photo of 512 pixels is read as it is, one of
+// 256 enlarged; any other size (from the card's link file) is not read.
+BOOLEAN T_CHART_3D_bPhotoSizeUsable(S32 nPixels, BOOLEAN *pbEnlarge);
+
+// The distance class of a tile from the camera, in units of 2,048 m: the
+// larger of its nearer x edge's and nearer y edge's distances.
+S32 T_CHART_3D_nDistanceClass(const BOX_BOUNDS *pBox, S32 nCameraX, S32 nCameraY);
+// Classes 0 to 7 are drawn; farther tiles are left out.
+constexpr S32 CHART_3D_DISTANCE_CLASSES = 8;
+// Orders the candidate tiles nearest class first (the given order within a
+// class) into pu32Out, leaving out far tiles; returns the count.
+S32 T_CHART_3D_nOrderTiles(const U32 *pu32Tiles, const BOX_BOUNDS *pBoxes, S32 nCount, S32 nCameraX, S32 nCameraY,
+                           U32 *pu32Out);
+
+// The tiles in view, nearest first, as the frame step draws them (count in
+// the view's nNumTiles), and whether the next complete frame rebuilds every
+// mesh (a new centre tile).
+const U32 *T_CHART_3D_pu32TilesInView(void);
+BOOLEAN T_CHART_3D_bReloadPending(void);
+// Forgets the tiles chosen (a new dataset).
+void T_CHART_3D_vResetDamView(void);
