@@ -25,12 +25,13 @@ using korvel_detail::s_link;
 
 namespace {
 
-// The automatic upload in progress: what it stored (ids, then slots) and how
-// many items were refused.
+// The automatic upload in progress: what it stored (ids, then slots), how
+// many items were refused, and whether it began during the link's start-up.
 struct UPLOAD {
   bool bActive = false;
   std::vector<U16> waypoints, wakelines;
   U32 u32Refused = 0;
+  bool bStartUp = false;
 };
 UPLOAD s_tUpload;
 
@@ -167,6 +168,9 @@ void T_KORVEL_vUploadRefused(void) {
 void T_KORVEL_vStartAutoUpload(void) {
   s_tUpload = UPLOAD{};
   s_tUpload.bActive = true;
+  // The autopilot authenticates while it uploads, which ends the start-up;
+  // the navigation synchronisation still belongs at this upload's end.
+  s_tUpload.bStartUp = s_link.s_bStartUp != FALSE;
   T_KORVEL_vSendGmsgCmdNoParam(KR_CMD_START_AUTOUPLOAD);
 }
 
@@ -192,8 +196,9 @@ void T_KORVEL_vEndAutoUpload(void) {
     }
     T_NAV_ALARM_vSetNavUIRawNote(acNote);
   }
+  const bool bStartUp = s_tUpload.bStartUp || s_link.s_bStartUp;
   s_tUpload = UPLOAD{};
-  if (s_link.s_bStartUp) {
+  if (bStartUp) {
     if (s_link.s_bNavEnabled) {
       T_KORVEL_vSendGmsgCmdOneParam(KR_CMD_SYNC_NAVIGATION, s_link.s_bNavAllowed);
       s_link.s_bNavSyncRequested = TRUE;
