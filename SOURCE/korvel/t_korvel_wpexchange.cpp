@@ -165,14 +165,17 @@ void T_KORVEL_vUploadRefused(void) {
   if (s_tUpload.bActive) ++s_tUpload.u32Refused;
 }
 
-void T_KORVEL_vStartAutoUpload(void) {
+// An upload of the start-up owes the autopilot its navigation synchronisation
+// at the end, even when the autopilot authenticated (which ends the start-up)
+// before or during the upload.
+static void s_vStartAutoUpload(bool bStartUp) {
   s_tUpload = UPLOAD{};
   s_tUpload.bActive = true;
-  // The autopilot authenticates while it uploads, which ends the start-up;
-  // the navigation synchronisation still belongs at this upload's end.
-  s_tUpload.bStartUp = s_link.s_bStartUp != FALSE;
+  s_tUpload.bStartUp = bStartUp;
   T_KORVEL_vSendGmsgCmdNoParam(KR_CMD_START_AUTOUPLOAD);
 }
+void T_KORVEL_vStartAutoUpload(void) { s_vStartAutoUpload(s_link.s_bStartUp != FALSE); }
+void T_KORVEL_vStartAutoUploadOfStartUp(void) { s_vStartAutoUpload(true); }
 
 // A refused item undoes the whole upload (the last stored first), so that the
 // unit never keeps half of the autopilot's data; else the note counts what

@@ -231,17 +231,24 @@ TEST_F(KorvelTask, RegisterThenMotorInitFindsTheAutopilotAndPushesTheFirstTimeSe
 
 // With the automatic upload on, the configuration's acknowledgement starts
 // the upload {39} instead of the navigation synchronisation, which then comes
-// at the upload's end {40}, also when the autopilot authenticated meanwhile
-// (which ends the start-up); an upload the user starts later ends without it.
+// at the upload's end {40}, also when the autopilot authenticated (which ends
+// the start-up) before the acknowledgement or during the upload; an upload
+// the user starts later ends without it.
 TEST_F(KorvelTask, AnUploadAtStartUpEndsWithTheNavigationSynchronisation) {
+  enum AUTH { NONE, BEFORE_ACK, DURING_UPLOAD };
   struct CASE {
-    bool bAtStartUp, bAuthenticated, bSync;
+    bool bAtStartUp;
+    AUTH eAuth;
+    bool bSync;
   };
-  for (const CASE &c : {CASE{true, false, true}, CASE{true, true, true}, CASE{false, false, false}}) {
-    SCOPED_TRACE(::testing::Message() << c.bAtStartUp << c.bAuthenticated);
+  for (const CASE &c : {CASE{true, NONE, true}, CASE{true, BEFORE_ACK, true}, CASE{true, DURING_UPLOAD, true},
+                        CASE{false, NONE, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.bAtStartUp << c.eAuth);
     SetUp();
     Register(0x02020000);
     MotorInit({{FCID("IIMS"), 3}, {FCID("IIMT"), 3}});
+    KRCRYPT_AUTH a{};
+    if (c.eAuth == BEFORE_ACK) deliver(T_KORVEL_bGmsgAuthenticate, &a);
     U32 u32 = 0;
     if (c.bAtStartUp) {
       H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
@@ -252,10 +259,7 @@ TEST_F(KorvelTask, AnUploadAtStartUpEndsWithTheNavigationSynchronisation) {
     }
     ASSERT_NE(last(GMSG_ID_KORVEL_COMMAND), nullptr);
     EXPECT_EQ(command(*last(GMSG_ID_KORVEL_COMMAND)).u32Command, 39u);
-    if (c.bAuthenticated) {
-      KRCRYPT_AUTH a{};
-      deliver(T_KORVEL_bGmsgAuthenticate, &a);
-    }
+    if (c.eAuth == DURING_UPLOAD) deliver(T_KORVEL_bGmsgAuthenticate, &a);
     g_sent.clear();
     GMSG_KORVEL_CMD stop{KR_CMD_STOP_AUTOUPLOAD, 0, 0};
     deliver(T_KORVEL_bGmsgCommand, &stop);
