@@ -2,7 +2,8 @@
 // the unit runs it (its mailbox, its one-second timer on the unit's clock, its
 // announcement through velmar-slpd), with a card in slot 0. A small autopilot
 // of the test's own (the message header and bodies written by hand from the
-// wire format, its cipher OpenSSL) finds the service, registers from a second
+// wire format; its cipher, its check of every encrypted body and its Mercator
+// a Python program of pycryptodome's) finds the service, registers from a second
 // address, is queried and initialised, gets the first-time configuration,
 // authenticates, receives the encrypted navigation synchronisation command,
 // reports, locks its propeller, sends screenshots in parts, and falls silent.
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +46,6 @@
 namespace {
 
 using korvel_oracle::Bytes;
-using korvel_oracle::cbc;
 using korvel_oracle::hex;
 constexpr U16 kPilotPort = 50945;
 constexpr TASK kKorvelTask = 68;
@@ -52,6 +53,43 @@ constexpr TASK kKorvelTask = 68;
 // unit's and the autopilot's second address.
 const char *const kUnitIp = "10.20.0.1";
 const char *const kPilotIp = "10.20.0.2";
+
+// The Python side of the autopilot (korvel_oracle.py, Debian's python3 where
+// pycryptodome lives): its printed answer, or "" when it refused the input.
+std::string python(const std::string &args) {
+  std::string out;
+  FILE *p = popen(("/usr/bin/python3 " KORVEL_ORACLE_PY " " + args).c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  if (pclose(p) != 0) {
+    ADD_FAILURE() << "korvel_oracle.py " << args.substr(0, 80) << " failed";
+    return "";
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+std::string hexOf(const Bytes &b) {
+  static const char *const kDigits = "0123456789abcdef";
+  std::string s;
+  for (U8 c : b) s += {kDigits[c >> 4], kDigits[c & 15]};
+  return s;
+}
+// AES-CBC from a zero block without padding, as the autopilot computes it.
+Bytes cbc(const Bytes &key, const Bytes &in, bool bEncrypt) {
+  return hex(python(std::string("cbc ") + (bEncrypt ? "enc " : "dec ") + hexOf(key) + " " + hexOf(in)));
+}
+// An encrypted body the unit sent, decrypted and its envelope checked: the
+// record inside it.
+Bytes opened(const Bytes &key, const Bytes &body) { return hex(python("envelope " + hexOf(key) + " " + hexOf(body))); }
+// A position in 1/6,000,000 degree as Mercator metres.
+POINT mercatorOf(S32 x, S32 y) {
+  POINT p{};
+  EXPECT_EQ(std::sscanf(python("mercator " + std::to_string(x) + " " + std::to_string(y)).c_str(), "%d %d", &p.x, &p.y),
+            2);
+  return p;
+}
 
 void put32(Bytes &b, U32 v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<U8>(v >> (8 * i)));
@@ -105,6 +143,46 @@ struct RECEIVED {
   U32 id = 0;
   Bytes body;
 };
+
+// The autopilot's own record encoded as the message layer encodes it.
+template <typename T>
+Bytes encoded(T &v, const G_DATA_TYPE &t) {
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  const int n = t.pfSerialize(&v, &pOut, &nRemaining, &nSize, &t);
+  EXPECT_GT(n, 0);
+  Bytes b;
+  if (n > 0) b.assign(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
+  if (pOut != nullptr) H_MEMORY_vFree(pOut);
+  return b;
+}
+
+// The result a track reply carries, read with the message layer's decoder
+// and, from the record the autopilot's side opens, its version word 1 and
+// its flags word; with points (more than the 84 bytes of the record without
+// them) a reply is no answer.
+U32 trackResult(const Bytes &key, const Bytes &body) {
+  const Bytes inner = opened(key, body);
+  EXPECT_EQ(inner.size(), 84u);
+  if (inner.size() < 8) return 0;
+  EXPECT_EQ(get32(inner.data()), 1u);
+  Bytes b = body;
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(b.size()), nSize = 0;
+  if (DT_KRVL_U_WAKELINE.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &DT_KRVL_U_WAKELINE) < 0 || pv == nullptr) {
+    return 0;
+  }
+  const U32 u32Flags = static_cast<GMSG_KRVL_U_WAKELINE *>(pv)->u32commFlags;
+  DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
+  EXPECT_EQ(get32(inner.data() + 4), u32Flags);
+  return u32Flags;
+}
+
+std::vector<std::string> filesIn(const std::string &dir) {
+  std::vector<std::string> v;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  return v;
+}
 
 class KorvelLink : public CardTask {
  protected:
@@ -287,7 +365,43 @@ class KorvelLink : public CardTask {
             (bAutoUpload ? "27000000" "00000000" : "24000000" "01000000") +
             "00000000" "000000000000000000000000aabb");
     EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
+    EXPECT_EQ(opened(dataKey, cmd.body), hex("01000000" + std::string(bAutoUpload ? "27000000" "00000000" : "24000000" "01000000") + "00000000"));
     return dataKey;
+  }
+
+  // The automatic upload after Connect(true): nTracks three-point tracks
+  // answered with the results given, 12 waypoints answered 1, and the
+  // encrypted end {40}, acknowledged and followed by the navigation
+  // synchronisation {36, 1} the upload had put off.
+  void Upload(const Bytes &dataKey, int nTracks, const std::vector<U32> &results) {
+    std::vector<S32> pts(6);
+    for (int i = 0; i < nTracks; ++i) {
+      for (int k = 0; k < 3; ++k) {
+        pts[2 * k] = -523800000 + i * 60000 + k * 600;
+        pts[2 * k + 1] = 271800000 + k * 600;
+      }
+      GMSG_KRVL_U_WAKELINE t{};
+      t.u32UID_L = static_cast<U32>(i + 1);
+      t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+      Send(GMSG_ID_KORVEL_UPLOAD_WAKELINE, encoded(t, DT_KRVL_U_WAKELINE));
+      EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KORVEL_UPLOAD_WL_ACK).body), results.at(i)) << i;
+    }
+    for (int i = 0; i < 12; ++i) {
+      GMSG_KRVL_U_WAYPOINT w{};
+      w.uName[0] = 'U';
+      w.uName[1] = static_cast<U16>('A' + i);
+      w.u8status = 1;
+      w.s32coordX = -93 * 6000000;
+      w.s32coordY = 45 * 6000000 + i * 6000;
+      Send(GMSG_ID_KRVL_U_UPLOAD_WAYPT, encoded(w, DT_KRVL_U_WAYPOINT));
+      EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_UPLOAD_WP_ACK).body.data() + 4), 1u) << i;
+    }
+    const Bytes plain = hex("0100000000000000000000000000aabb" "1000" "01000000" "28000000" "00000000" "00000000"
+                            "000000000000000000000000aabb");
+    Send(GMSG_ID_KORVEL_COMMAND, cbc(dataKey, plain, true));
+    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_ACK).body.data()), 1u);
+    const RECEIVED sync = Expect(GMSG_ID_KORVEL_COMMAND);
+    EXPECT_EQ(opened(dataKey, sync.body), hex("01000000" "24000000" "01000000" "00000000"));
   }
 
   pid_t agent_ = -1;
@@ -401,46 +515,16 @@ TEST_F(KorvelLink, TheAutopilotHoldsAndTheUnitCancels) {
   EXPECT_EQ(get32(plain.data() + 22), 18u);
   EXPECT_EQ(get32(plain.data() + 26), 0u);
   EXPECT_EQ(get32(plain.data() + 30), 0u);
+  EXPECT_EQ(opened(dataKey, stop.body), hex("01000000" "12000000" "00000000" "00000000"));
   while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
-}
-
-// The autopilot's own record encoded as the message layer encodes it.
-template <typename T>
-Bytes encoded(T &v, const G_DATA_TYPE &t) {
-  void *pOut = nullptr;
-  int nRemaining = 0, nSize = 0;
-  const int n = t.pfSerialize(&v, &pOut, &nRemaining, &nSize, &t);
-  EXPECT_GT(n, 0);
-  Bytes b;
-  if (n > 0) b.assign(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
-  if (pOut != nullptr) H_MEMORY_vFree(pOut);
-  return b;
-}
-
-// The result a track reply carries, read with the message layer's decoder.
-U32 trackResult(const Bytes &body) {
-  Bytes b = body;
-  void *pv = nullptr;
-  int nRemaining = static_cast<int>(b.size()), nSize = 0;
-  if (DT_KRVL_U_WAKELINE.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &DT_KRVL_U_WAKELINE) < 0 || pv == nullptr) {
-    return 0;
-  }
-  const U32 u32Flags = static_cast<GMSG_KRVL_U_WAKELINE *>(pv)->u32commFlags;
-  DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
-  return u32Flags;
-}
-
-std::vector<std::string> filesIn(const std::string &dir) {
-  std::vector<std::string> v;
-  for (const auto &e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
-  return v;
 }
 
 // A waypoint and a track the autopilot stores land in the unit's flash files
 // ("wpts", "wakelines": an 8-byte header, then the record); the same track
 // again is answered 1 and adds no file; the autopilot's deletion removes it.
 TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
-  Connect();
+  const Bytes dataKey = Connect();
+  ASSERT_EQ(dataKey.size(), 16u);
   // The unit runs normally (no point-of-sale state keeping flash unwritten).
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
   const std::string data = L_UTILS_cpGetPathnamePtr();
@@ -466,6 +550,9 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   std::memcpy(&stored, wfile.data() + 8, sizeof stored);
   EXPECT_EQ(std::string(stored.sName, 4), "DOCK");
   EXPECT_EQ(stored.u8Icon, 4);
+  const POINT wm = mercatorOf(w.s32coordX, w.s32coordY);
+  EXPECT_NEAR(stored.pt.x, wm.x, 1);
+  EXPECT_NEAR(stored.pt.y, wm.y, 1);
 
   // The unit's own go-to to it: 0x1C004F with 0x8000 and the position in
   // 1/6,000,000 degree.
@@ -490,7 +577,7 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
   const Bytes track = encoded(t, DT_KRVL_U_WAKELINE);
   Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
-  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
+  EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
   const auto wkls = filesIn(data + "/wakelines");
   ASSERT_EQ(wkls.size(), 1u);
   std::ifstream ft(data + "/wakelines/" + wkls[0], std::ios::binary);
@@ -503,11 +590,16 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(kept.aTrackPoints[i].x, golden[i].x, 1) << i;
     EXPECT_NEAR(kept.aTrackPoints[i].y, golden[i].y, 1) << i;
+    const POINT m = mercatorOf(pts[2 * i], pts[2 * i + 1]);
+    EXPECT_NEAR(kept.aTrackPoints[i].x, m.x, 1) << i;
+    EXPECT_NEAR(kept.aTrackPoints[i].y, m.y, 1) << i;
   }
+  EXPECT_EQ(kept.tHeader.u32Style, 1u);
+  EXPECT_EQ(kept.tHeader.u32Color, 17u);
   EXPECT_EQ(kept.tHeader.u32PointsHash, 0xBAF64ACBu);
 
   Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
-  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
+  EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
   EXPECT_EQ(filesIn(data + "/wakelines").size(), 1u) << "the same points add nothing";
 
   // A query within 2 km of a point 1,000 m north of the track lists it, one
@@ -529,7 +621,11 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
 // With the automatic upload on, the autopilot uploads 3 tracks and 12
 // waypoints after the configuration and ends with its encrypted {40}: the
 // unit keeps them all (as files) and shows "3 Wakelines and 12 Waypoints
-// were added to the network".
+// were added to the network", then sends the navigation synchronisation
+// {36, 1} that the upload had put off. When the unit has room for only 2 of
+// the tracks, the third is refused with 2, and at the end everything the
+// upload stored is deleted again (the files too) with the note that memory
+// ran out; the earlier tracks stay.
 TEST_F(KorvelLink, TheAutomaticUploadLandsAndIsAnnounced) {
   H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
@@ -540,38 +636,45 @@ TEST_F(KorvelLink, TheAutomaticUploadLandsAndIsAnnounced) {
   std::filesystem::create_directories(data + "/wakelines");
   const Bytes dataKey = Connect(true);
   ASSERT_EQ(dataKey.size(), 16u);
-  std::vector<S32> pts(6);
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 0; k < 3; ++k) {
-      pts[2 * k] = -523800000 + i * 60000 + k * 600;
-      pts[2 * k + 1] = 271800000 + k * 600;
-    }
-    GMSG_KRVL_U_WAKELINE t{};
-    t.u32UID_L = static_cast<U32>(i + 1);
-    t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
-    Send(GMSG_ID_KORVEL_UPLOAD_WAKELINE, encoded(t, DT_KRVL_U_WAKELINE));
-    EXPECT_EQ(trackResult(Expect(GMSG_ID_KORVEL_UPLOAD_WL_ACK).body), 1u) << i;
-  }
-  for (int i = 0; i < 12; ++i) {
-    GMSG_KRVL_U_WAYPOINT w{};
-    w.uName[0] = 'U';
-    w.uName[1] = static_cast<U16>('A' + i);
-    w.u8status = 1;
-    w.s32coordX = -93 * 6000000;
-    w.s32coordY = 45 * 6000000 + i * 6000;
-    Send(GMSG_ID_KRVL_U_UPLOAD_WAYPT, encoded(w, DT_KRVL_U_WAYPOINT));
-    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_UPLOAD_WP_ACK).body.data() + 4), 1u) << i;
-  }
-  // The end of the upload, encrypted as the unit's own commands are.
-  Bytes plain = hex("0100000000000000000000000000aabb" "1000" "01000000" "28000000" "00000000" "00000000"
-                    "000000000000000000000000aabb");
-  Send(GMSG_ID_KORVEL_COMMAND, cbc(dataKey, plain, true));
-  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_ACK).body.data()), 1u);
+  Upload(dataKey, 3, {1, 1, 1});
   EXPECT_EQ(filesIn(data + "/wakelines").size(), 3u);
   EXPECT_EQ(filesIn(data + "/wpts").size(), 12u);
   EXPECT_TRUE(WaitFor([] {
     for (const std::string &n : korvelNotes()) {
       if (n == "3 Wakelines and 12 Waypoints were added to the network") return true;
+    }
+    return false;
+  }));
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
+TEST_F(KorvelLink, AnAutomaticUploadWithARefusedItemIsUndone) {
+  H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  std::filesystem::create_directories(data + "/wpts");
+  std::filesystem::create_directories(data + "/wakelines");
+  // All track slots but two are taken before the autopilot comes.
+  for (U32 i = 0; i + 2 < NAV_WAKELINE_SLOTS; ++i) {
+    auto *pW = static_cast<WAKELINE *>(H_MEMORY_pvMalloc(sizeof(WAKELINE)));
+    std::memset(pW, 0, sizeof(WAKELINE));
+    pW->tHeader.nCount = 2;
+    pW->aTrackPoints[0] = POINT{static_cast<S32>(1000 * i), 0};
+    pW->aTrackPoints[1] = POINT{static_cast<S32>(1000 * i), 500};
+    ASSERT_NE(T_NAV_u16SaveWakelineFromKorvel(pW), NAV_NO_ITEM) << i;
+    H_MEMORY_vFree(pW);
+  }
+  ASSERT_EQ(filesIn(data + "/wakelines").size(), NAV_WAKELINE_SLOTS - 2);
+  const Bytes dataKey = Connect(true);
+  ASSERT_EQ(dataKey.size(), 16u);
+  Upload(dataKey, 3, {1, 1, 2});
+  EXPECT_EQ(filesIn(data + "/wakelines").size(), NAV_WAKELINE_SLOTS - 2);
+  EXPECT_TRUE(filesIn(data + "/wpts").empty());
+  EXPECT_TRUE(WaitFor([] {
+    for (const std::string &n : korvelNotes()) {
+      if (n == "There is not enough memory to copy from Korvel. Remove Data from the network.") return true;
     }
     return false;
   }));
