@@ -374,15 +374,9 @@ class KorvelLink : public CardTask {
   // encrypted end {40}, acknowledged and followed by the navigation
   // synchronisation {36, 1} the upload had put off.
   void Upload(const Bytes &dataKey, int nTracks, const std::vector<U32> &results) {
-    std::vector<S32> pts(6);
+    std::vector<S32> pts;
     for (int i = 0; i < nTracks; ++i) {
-      for (int k = 0; k < 3; ++k) {
-        pts[2 * k] = -523800000 + i * 60000 + k * 600;
-        pts[2 * k + 1] = 271800000 + k * 600;
-      }
-      GMSG_KRVL_U_WAKELINE t{};
-      t.u32UID_L = static_cast<U32>(i + 1);
-      t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+      GMSG_KRVL_U_WAKELINE t = korvelUploadTrack(i, pts);
       Send(GMSG_ID_KORVEL_UPLOAD_WAKELINE, encoded(t, DT_KRVL_U_WAKELINE));
       EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KORVEL_UPLOAD_WL_ACK).body), results.at(i)) << i;
     }
