@@ -612,6 +612,75 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
 }
 
+// The autopilot works with the unit's waypoints and announces its travels:
+// a waypoint it stores is found by its query within 2 km (one 52-byte entry
+// in the page it fetches) and removed, file and all, by its deletion; its
+// go-to to a point of its own makes the unit navigate; its contour and its
+// route of three points are answered with 1, the route landing as a route
+// of three waypoints.
+TEST_F(KorvelLink, TheAutopilotQueriesDeletesAndAnnouncesItsTravels) {
+  const Bytes dataKey = Connect();
+  ASSERT_EQ(dataKey.size(), 16u);
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  for (const char *d : {"/wpts", "/wakelines", "/routes"}) std::filesystem::create_directories(data + d);
+  GMSG_KRVL_U_WAYPOINT w{};
+  w.uName[0] = 'P';
+  w.u8status = 1;
+  w.u8icon = 4;
+  w.u32DateTime = 7000;  // the autopilot's own date: its deletion names the same
+  w.s32coordX = -93 * 6000000;
+  w.s32coordY = 45 * 6000000;
+  Send(GMSG_ID_KRVL_U_STORE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KRVL_U_STORE_WP_ACK).body.data() + 4), 1u);
+  ASSERT_EQ(filesIn(data + "/wpts").size(), 1u);
+
+  const S32 s32North = w.s32coordY + static_cast<S32>(1000.0 / 111195.0 * 6e6);
+  GMSG_KORVEL_QUERY q{2000, 1, 3, w.s32coordX, s32North};
+  Send(GMSG_ID_KORVEL_QUERY_WAYPOINTS, encoded(q, DT_KORVEL_QUERY));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_WAYPOINT_INFO).body.data()), 1u);
+  Bytes page;
+  put32(page, 10);  // from entry 0, ten at most
+  Send(GMSG_ID_KORVEL_GET_WAYPOINTS, page);
+  EXPECT_EQ(Expect(GMSG_ID_KRVL_U_WAYPOINT_LIST).body.size(), 4u + 52u);
+
+  Send(GMSG_ID_KRVL_U_DELETE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
+  Expect(GMSG_ID_KORVEL_DELETE_WAYPT_ACK);
+  EXPECT_TRUE(filesIn(data + "/wpts").empty());
+
+  GMSG_KRVL_U_WAYPOINT go = w;
+  go.s32coordX += 60000;
+  Send(GMSG_ID_KRVL_U_GOTO_WAYPOINT, encoded(go, DT_KRVL_U_WAYPOINT));
+  EXPECT_TRUE(WaitFor([] { return korvel_detail::s_link.s_bNavigationActive != FALSE; }));
+
+  std::vector<S32> pts{-523800000, 271800000, -523740000, 271860000, -523680000, 271800000};
+  GMSG_KRVL_U_WAKELINE c{};
+  c.uName[0] = '1';
+  c.uName[1] = '2';
+  c.u32ClosestPt = 2;
+  c.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+  Send(GMSG_ID_KRVL_U_FOLLOW_CONTOUR, encoded(c, DT_KRVL_U_WAKELINE));
+  EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KORVEL_FOLLOW_CONTOUR_ACK).body), 1u);
+
+  std::vector<GMSG_KRVL_U_WAYPOINT> points(3, w);
+  for (int i = 0; i < 3; ++i) points[i].s32coordX = w.s32coordX + 12000 * (i + 1);
+  GMSG_KRVL_U_ROUTE r{};
+  r.uName[0] = 'T';
+  r.u32Count = 3;
+  r.s32OriginPtX = points[0].s32coordX;
+  r.s32OriginPtY = points[0].s32coordY;
+  r.daWaypts = DATATYPE_DYNAMIC_ARRAY{3, points.data()};
+  Send(GMSG_ID_KRVL_U_FOLLOW_ROUTE, encoded(r, DT_KRVL_U_ROUTE));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_FOLLOW_ROUTE_ACK).body.data()), 1u);
+  EXPECT_TRUE(WaitFor([] {
+    const U16 u16Route = korvel_detail::s_link.s_u16ActiveRouteNdx;
+    const ROUTE *pRoute = u16Route != NAV_NO_ITEM ? T_NAV_pGetRoute(u16Route) : nullptr;
+    return pRoute != nullptr && pRoute->nCount == 3;
+  }));
+  EXPECT_EQ(filesIn(data + "/routes").size(), 1u);
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
 // With the automatic upload on, the autopilot uploads 3 tracks and 12
 // waypoints after the configuration and ends with its encrypted {40}: the
 // unit keeps them all (as files) and shows "3 Wakelines and 12 Waypoints
