@@ -184,6 +184,21 @@ std::vector<std::string> filesIn(const std::string &dir) {
   return v;
 }
 
+// The record of the one file in a flash directory (an 8-byte header, then
+// the record); false when there is not exactly one file of that size.
+template <typename T>
+bool onlyRecordIn(const std::string &dir, T *pOut) {
+  const auto names = filesIn(dir);
+  EXPECT_EQ(names.size(), 1u) << dir;
+  if (names.size() != 1) return false;
+  std::ifstream f(dir + "/" + names[0], std::ios::binary);
+  const Bytes b((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(b.size(), 8u + sizeof(T)) << dir;
+  if (b.size() != 8u + sizeof(T)) return false;
+  std::memcpy(pOut, b.data() + 8, sizeof(T));
+  return true;
+}
+
 class KorvelLink : public CardTask {
  protected:
   void SetUp() override {
@@ -535,13 +550,8 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   w.s32coordY = 45 * 6000000;
   Send(GMSG_ID_KRVL_U_STORE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
   EXPECT_EQ(get32(Expect(GMSG_ID_KRVL_U_STORE_WP_ACK).body.data() + 4), 1u);
-  const auto wpts = filesIn(data + "/wpts");
-  ASSERT_EQ(wpts.size(), 1u);
-  std::ifstream fw(data + "/wpts/" + wpts[0], std::ios::binary);
-  const Bytes wfile((std::istreambuf_iterator<char>(fw)), {});
-  ASSERT_EQ(wfile.size(), 8u + sizeof(WAYPOINT));
   WAYPOINT stored{};
-  std::memcpy(&stored, wfile.data() + 8, sizeof stored);
+  ASSERT_TRUE(onlyRecordIn(data + "/wpts", &stored));
   EXPECT_EQ(std::string(stored.sName, 4), "DOCK");
   EXPECT_EQ(stored.u8Icon, 4);
   const POINT wm = mercatorOf(w.s32coordX, w.s32coordY);
@@ -572,13 +582,8 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   const Bytes track = encoded(t, DT_KRVL_U_WAKELINE);
   Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
   EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
-  const auto wkls = filesIn(data + "/wakelines");
-  ASSERT_EQ(wkls.size(), 1u);
-  std::ifstream ft(data + "/wakelines/" + wkls[0], std::ios::binary);
-  const Bytes tfile((std::istreambuf_iterator<char>(ft)), {});
-  ASSERT_EQ(tfile.size(), 8u + sizeof(WAKELINE));
   WAKELINE kept{};
-  std::memcpy(&kept, tfile.data() + 8, sizeof kept);
+  ASSERT_TRUE(onlyRecordIn(data + "/wakelines", &kept));
   ASSERT_EQ(kept.tHeader.nCount, 3u);
   const POINT golden[] = {{-9718574, 5638584}, {-9717461, 5640162}, {-9716348, 5638584}};
   for (int i = 0; i < 3; ++i) {
@@ -616,8 +621,8 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
 // a waypoint it stores is found by its query within 2 km (one 52-byte entry
 // in the page it fetches) and removed, file and all, by its deletion; its
 // go-to to a point of its own makes the unit navigate; its contour and its
-// route of three points are answered with 1, the route landing as a route
-// of three waypoints.
+// route of three points are answered with 1, the route landing in its file
+// as a route of three waypoints at the autopilot's points.
 TEST_F(KorvelLink, TheAutopilotQueriesDeletesAndAnnouncesItsTravels) {
   const Bytes dataKey = Connect();
   ASSERT_EQ(dataKey.size(), 16u);
@@ -677,7 +682,18 @@ TEST_F(KorvelLink, TheAutopilotQueriesDeletesAndAnnouncesItsTravels) {
     const ROUTE *pRoute = u16Route != NAV_NO_ITEM ? T_NAV_pGetRoute(u16Route) : nullptr;
     return pRoute != nullptr && pRoute->nCount == 3;
   }));
-  EXPECT_EQ(filesIn(data + "/routes").size(), 1u);
+  // The route's file: an 8-byte header, then the record naming three
+  // waypoints at the autopilot's points (its own Mercator, within 1 m).
+  ROUTE kept{};
+  ASSERT_TRUE(onlyRecordIn(data + "/routes", &kept));
+  ASSERT_EQ(kept.nCount, 3u);
+  for (int i = 0; i < 3; ++i) {
+    const WAYPOINT *pPoint = T_NAV_pGetWaypoint(kept.anWaypoint[i]);
+    ASSERT_NE(pPoint, nullptr) << i;
+    const POINT m = mercatorOf(points[i].s32coordX, points[i].s32coordY);
+    EXPECT_NEAR(pPoint->pt.x, m.x, 1) << i;
+    EXPECT_NEAR(pPoint->pt.y, m.y, 1) << i;
+  }
   while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
 }
 
