@@ -710,7 +710,7 @@ BOOLEAN T_KORVEL_bGmsgStartupConfigAck(MBOX, GMSG_INFO *, void *, void *) {
     s_link.s_bNavSyncRequested = TRUE;
     s_link.s_bStartUp = FALSE;
   } else {
-    T_KORVEL_vStartAutoUpload();
+    T_KORVEL_vStartAutoUploadOfStartUp();
   }
   return TRUE;
 }

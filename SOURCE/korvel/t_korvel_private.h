@@ -178,6 +178,9 @@ BOOLEAN T_KORVEL_bGmsgMarkMultiple(MBOX, GMSG_INFO *, void *, void *);
 // The automatic upload: started by the link, ended by the autopilot's stop
 // command; the items it stores (waypoint ids, track slots) and refuses.
 void T_KORVEL_vStartAutoUpload(void);
+// The upload the configuration's acknowledgement starts: it ends with the
+// navigation synchronisation.
+void T_KORVEL_vStartAutoUploadOfStartUp(void);
 void T_KORVEL_vEndAutoUpload(void);
 BOOLEAN T_KORVEL_bIsUploadActive(void);
 void T_KORVEL_vUploadStored(BOOLEAN bWaypoint, U16 u16Id);

@@ -25,12 +25,13 @@ using korvel_detail::s_link;
 
 namespace {
 
-// The automatic upload in progress: what it stored (ids, then slots) and how
-// many items were refused.
+// The automatic upload in progress: what it stored (ids, then slots), how
+// many items were refused, and whether it began during the link's start-up.
 struct UPLOAD {
   bool bActive = false;
   std::vector<U16> waypoints, wakelines;
   U32 u32Refused = 0;
+  bool bStartUp = false;
 };
 UPLOAD s_tUpload;
 
@@ -164,11 +165,17 @@ void T_KORVEL_vUploadRefused(void) {
   if (s_tUpload.bActive) ++s_tUpload.u32Refused;
 }
 
-void T_KORVEL_vStartAutoUpload(void) {
+// An upload of the start-up owes the autopilot its navigation synchronisation
+// at the end, even when the autopilot authenticated (which ends the start-up)
+// before or during the upload.
+static void s_vStartAutoUpload(bool bStartUp) {
   s_tUpload = UPLOAD{};
   s_tUpload.bActive = true;
+  s_tUpload.bStartUp = bStartUp;
   T_KORVEL_vSendGmsgCmdNoParam(KR_CMD_START_AUTOUPLOAD);
 }
+void T_KORVEL_vStartAutoUpload(void) { s_vStartAutoUpload(s_link.s_bStartUp != FALSE); }
+void T_KORVEL_vStartAutoUploadOfStartUp(void) { s_vStartAutoUpload(true); }
 
 // A refused item undoes the whole upload (the last stored first), so that the
 // unit never keeps half of the autopilot's data; else the note counts what
@@ -192,8 +199,9 @@ void T_KORVEL_vEndAutoUpload(void) {
     }
     T_NAV_ALARM_vSetNavUIRawNote(acNote);
   }
+  const bool bStartUp = s_tUpload.bStartUp || s_link.s_bStartUp;
   s_tUpload = UPLOAD{};
-  if (s_link.s_bStartUp) {
+  if (bStartUp) {
     if (s_link.s_bNavEnabled) {
       T_KORVEL_vSendGmsgCmdOneParam(KR_CMD_SYNC_NAVIGATION, s_link.s_bNavAllowed);
       s_link.s_bNavSyncRequested = TRUE;

@@ -15,6 +15,7 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "network/gmsg.h"
+#include "korvel/t_korvel_msgs.h"
 
 struct KORVEL_SENT {
   U32 u32Address, u32Port;
@@ -55,4 +56,19 @@ inline char korvelClick() {
   for (int i = 0; i < 1000 && L_SEMA_WaitTicks(SEMA_KEYCLICK_GOOD, 0) == 0; ++i) good = true;
   for (int i = 0; i < 1000 && L_SEMA_WaitTicks(SEMA_KEYCLICK_BAD, 0) == 0; ++i) bad = true;
   return good && bad ? '2' : good ? 'g' : bad ? 'b' : 0;
+}
+
+// The i-th track of a test's automatic upload: three points 600 units apart,
+// each track 60,000 units east of the one before, UID i + 1; its points live
+// in pts (6 values), which must outlive the record.
+inline GMSG_KRVL_U_WAKELINE korvelUploadTrack(int i, std::vector<S32> &pts) {
+  pts.assign(6, 0);
+  for (int k = 0; k < 3; ++k) {
+    pts[2 * k] = -523800000 + i * 60000 + k * 600;
+    pts[2 * k + 1] = 271800000 + k * 600;
+  }
+  GMSG_KRVL_U_WAKELINE w{};
+  w.u32UID_L = static_cast<U32>(i + 1);
+  w.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+  return w;
 }

@@ -2,7 +2,8 @@
 // the unit runs it (its mailbox, its one-second timer on the unit's clock, its
 // announcement through velmar-slpd), with a card in slot 0. A small autopilot
 // of the test's own (the message header and bodies written by hand from the
-// wire format, its cipher OpenSSL) finds the service, registers from a second
+// wire format; its cipher, its check of every encrypted body and its Mercator
+// a Python program of pycryptodome's) finds the service, registers from a second
 // address, is queried and initialised, gets the first-time configuration,
 // authenticates, receives the encrypted navigation synchronisation command,
 // reports, locks its propeller, sends screenshots in parts, and falls silent.
@@ -13,6 +14,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -44,7 +46,6 @@
 namespace {
 
 using korvel_oracle::Bytes;
-using korvel_oracle::cbc;
 using korvel_oracle::hex;
 constexpr U16 kPilotPort = 50945;
 constexpr TASK kKorvelTask = 68;
@@ -52,6 +53,43 @@ constexpr TASK kKorvelTask = 68;
 // unit's and the autopilot's second address.
 const char *const kUnitIp = "10.20.0.1";
 const char *const kPilotIp = "10.20.0.2";
+
+// The Python side of the autopilot (korvel_oracle.py, Debian's python3 where
+// pycryptodome lives): its printed answer, or "" when it refused the input.
+std::string python(const std::string &args) {
+  std::string out;
+  FILE *p = popen(("/usr/bin/python3 " KORVEL_ORACLE_PY " " + args).c_str(), "r");
+  if (p == nullptr) return out;
+  char buf[4096];
+  size_t n = 0;
+  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  if (pclose(p) != 0) {
+    ADD_FAILURE() << "korvel_oracle.py " << args.substr(0, 80) << " failed";
+    return "";
+  }
+  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
+  return out;
+}
+std::string hexOf(const Bytes &b) {
+  static const char *const kDigits = "0123456789abcdef";
+  std::string s;
+  for (U8 c : b) s += {kDigits[c >> 4], kDigits[c & 15]};
+  return s;
+}
+// AES-CBC from a zero block without padding, as the autopilot computes it.
+Bytes cbc(const Bytes &key, const Bytes &in, bool bEncrypt) {
+  return hex(python(std::string("cbc ") + (bEncrypt ? "enc " : "dec ") + hexOf(key) + " " + hexOf(in)));
+}
+// An encrypted body the unit sent, decrypted and its envelope checked: the
+// record inside it.
+Bytes opened(const Bytes &key, const Bytes &body) { return hex(python("envelope " + hexOf(key) + " " + hexOf(body))); }
+// A position in 1/6,000,000 degree as Mercator metres.
+POINT mercatorOf(S32 x, S32 y) {
+  POINT p{};
+  EXPECT_EQ(std::sscanf(python("mercator " + std::to_string(x) + " " + std::to_string(y)).c_str(), "%d %d", &p.x, &p.y),
+            2);
+  return p;
+}
 
 void put32(Bytes &b, U32 v) {
   for (int i = 0; i < 4; ++i) b.push_back(static_cast<U8>(v >> (8 * i)));
@@ -105,6 +143,61 @@ struct RECEIVED {
   U32 id = 0;
   Bytes body;
 };
+
+// The autopilot's own record encoded as the message layer encodes it.
+template <typename T>
+Bytes encoded(T &v, const G_DATA_TYPE &t) {
+  void *pOut = nullptr;
+  int nRemaining = 0, nSize = 0;
+  const int n = t.pfSerialize(&v, &pOut, &nRemaining, &nSize, &t);
+  EXPECT_GT(n, 0);
+  Bytes b;
+  if (n > 0) b.assign(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
+  if (pOut != nullptr) H_MEMORY_vFree(pOut);
+  return b;
+}
+
+// The result a track reply carries, read with the message layer's decoder
+// and, from the record the autopilot's side opens, its version word 1 and
+// its flags word; with points (more than the 84 bytes of the record without
+// them) a reply is no answer.
+U32 trackResult(const Bytes &key, const Bytes &body) {
+  const Bytes inner = opened(key, body);
+  EXPECT_EQ(inner.size(), 84u);
+  if (inner.size() < 8) return 0;
+  EXPECT_EQ(get32(inner.data()), 1u);
+  Bytes b = body;
+  void *pv = nullptr;
+  int nRemaining = static_cast<int>(b.size()), nSize = 0;
+  if (DT_KRVL_U_WAKELINE.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &DT_KRVL_U_WAKELINE) < 0 || pv == nullptr) {
+    return 0;
+  }
+  const U32 u32Flags = static_cast<GMSG_KRVL_U_WAKELINE *>(pv)->u32commFlags;
+  DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
+  EXPECT_EQ(get32(inner.data() + 4), u32Flags);
+  return u32Flags;
+}
+
+std::vector<std::string> filesIn(const std::string &dir) {
+  std::vector<std::string> v;
+  for (const auto &e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
+  return v;
+}
+
+// The record of the one file in a flash directory (an 8-byte header, then
+// the record); false when there is not exactly one file of that size.
+template <typename T>
+bool onlyRecordIn(const std::string &dir, T *pOut) {
+  const auto names = filesIn(dir);
+  EXPECT_EQ(names.size(), 1u) << dir;
+  if (names.size() != 1) return false;
+  std::ifstream f(dir + "/" + names[0], std::ios::binary);
+  const Bytes b((std::istreambuf_iterator<char>(f)), {});
+  EXPECT_EQ(b.size(), 8u + sizeof(T)) << dir;
+  if (b.size() != 8u + sizeof(T)) return false;
+  std::memcpy(pOut, b.data() + 8, sizeof(T));
+  return true;
+}
 
 class KorvelLink : public CardTask {
  protected:
@@ -287,7 +380,37 @@ class KorvelLink : public CardTask {
             (bAutoUpload ? "27000000" "00000000" : "24000000" "01000000") +
             "00000000" "000000000000000000000000aabb");
     EXPECT_EQ(cbc(dataKey, cmd.body, false), expected);
+    EXPECT_EQ(opened(dataKey, cmd.body), hex("01000000" + std::string(bAutoUpload ? "27000000" "00000000" : "24000000" "01000000") + "00000000"));
     return dataKey;
+  }
+
+  // The automatic upload after Connect(true): nTracks three-point tracks
+  // answered with the results given, 12 waypoints answered 1, and the
+  // encrypted end {40}, acknowledged and followed by the navigation
+  // synchronisation {36, 1} the upload had put off.
+  void Upload(const Bytes &dataKey, int nTracks, const std::vector<U32> &results) {
+    std::vector<S32> pts;
+    for (int i = 0; i < nTracks; ++i) {
+      GMSG_KRVL_U_WAKELINE t = korvelUploadTrack(i, pts);
+      Send(GMSG_ID_KORVEL_UPLOAD_WAKELINE, encoded(t, DT_KRVL_U_WAKELINE));
+      EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KORVEL_UPLOAD_WL_ACK).body), results.at(i)) << i;
+    }
+    for (int i = 0; i < 12; ++i) {
+      GMSG_KRVL_U_WAYPOINT w{};
+      w.uName[0] = 'U';
+      w.uName[1] = static_cast<U16>('A' + i);
+      w.u8status = 1;
+      w.s32coordX = -93 * 6000000;
+      w.s32coordY = 45 * 6000000 + i * 6000;
+      Send(GMSG_ID_KRVL_U_UPLOAD_WAYPT, encoded(w, DT_KRVL_U_WAYPOINT));
+      EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_UPLOAD_WP_ACK).body.data() + 4), 1u) << i;
+    }
+    const Bytes plain = hex("0100000000000000000000000000aabb" "1000" "01000000" "28000000" "00000000" "00000000"
+                            "000000000000000000000000aabb");
+    Send(GMSG_ID_KORVEL_COMMAND, cbc(dataKey, plain, true));
+    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_ACK).body.data()), 1u);
+    const RECEIVED sync = Expect(GMSG_ID_KORVEL_COMMAND);
+    EXPECT_EQ(opened(dataKey, sync.body), hex("01000000" "24000000" "01000000" "00000000"));
   }
 
   pid_t agent_ = -1;
@@ -401,46 +524,16 @@ TEST_F(KorvelLink, TheAutopilotHoldsAndTheUnitCancels) {
   EXPECT_EQ(get32(plain.data() + 22), 18u);
   EXPECT_EQ(get32(plain.data() + 26), 0u);
   EXPECT_EQ(get32(plain.data() + 30), 0u);
+  EXPECT_EQ(opened(dataKey, stop.body), hex("01000000" "12000000" "00000000" "00000000"));
   while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
-}
-
-// The autopilot's own record encoded as the message layer encodes it.
-template <typename T>
-Bytes encoded(T &v, const G_DATA_TYPE &t) {
-  void *pOut = nullptr;
-  int nRemaining = 0, nSize = 0;
-  const int n = t.pfSerialize(&v, &pOut, &nRemaining, &nSize, &t);
-  EXPECT_GT(n, 0);
-  Bytes b;
-  if (n > 0) b.assign(static_cast<U8 *>(pOut), static_cast<U8 *>(pOut) + n);
-  if (pOut != nullptr) H_MEMORY_vFree(pOut);
-  return b;
-}
-
-// The result a track reply carries, read with the message layer's decoder.
-U32 trackResult(const Bytes &body) {
-  Bytes b = body;
-  void *pv = nullptr;
-  int nRemaining = static_cast<int>(b.size()), nSize = 0;
-  if (DT_KRVL_U_WAKELINE.pfDeserialize(&pv, b.data(), &nRemaining, &nSize, &DT_KRVL_U_WAKELINE) < 0 || pv == nullptr) {
-    return 0;
-  }
-  const U32 u32Flags = static_cast<GMSG_KRVL_U_WAKELINE *>(pv)->u32commFlags;
-  DT_KRVL_U_WAKELINE.pfDeallocate(pv, TRUE, &DT_KRVL_U_WAKELINE);
-  return u32Flags;
-}
-
-std::vector<std::string> filesIn(const std::string &dir) {
-  std::vector<std::string> v;
-  for (const auto &e : std::filesystem::directory_iterator(dir)) v.push_back(e.path().filename().string());
-  return v;
 }
 
 // A waypoint and a track the autopilot stores land in the unit's flash files
 // ("wpts", "wakelines": an 8-byte header, then the record); the same track
 // again is answered 1 and adds no file; the autopilot's deletion removes it.
 TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
-  Connect();
+  const Bytes dataKey = Connect();
+  ASSERT_EQ(dataKey.size(), 16u);
   // The unit runs normally (no point-of-sale state keeping flash unwritten).
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
   const std::string data = L_UTILS_cpGetPathnamePtr();
@@ -457,15 +550,13 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   w.s32coordY = 45 * 6000000;
   Send(GMSG_ID_KRVL_U_STORE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
   EXPECT_EQ(get32(Expect(GMSG_ID_KRVL_U_STORE_WP_ACK).body.data() + 4), 1u);
-  const auto wpts = filesIn(data + "/wpts");
-  ASSERT_EQ(wpts.size(), 1u);
-  std::ifstream fw(data + "/wpts/" + wpts[0], std::ios::binary);
-  const Bytes wfile((std::istreambuf_iterator<char>(fw)), {});
-  ASSERT_EQ(wfile.size(), 8u + sizeof(WAYPOINT));
   WAYPOINT stored{};
-  std::memcpy(&stored, wfile.data() + 8, sizeof stored);
+  ASSERT_TRUE(onlyRecordIn(data + "/wpts", &stored));
   EXPECT_EQ(std::string(stored.sName, 4), "DOCK");
   EXPECT_EQ(stored.u8Icon, 4);
+  const POINT wm = mercatorOf(w.s32coordX, w.s32coordY);
+  EXPECT_NEAR(stored.pt.x, wm.x, 1);
+  EXPECT_NEAR(stored.pt.y, wm.y, 1);
 
   // The unit's own go-to to it: 0x1C004F with 0x8000 and the position in
   // 1/6,000,000 degree.
@@ -490,24 +581,24 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
   const Bytes track = encoded(t, DT_KRVL_U_WAKELINE);
   Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
-  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
-  const auto wkls = filesIn(data + "/wakelines");
-  ASSERT_EQ(wkls.size(), 1u);
-  std::ifstream ft(data + "/wakelines/" + wkls[0], std::ios::binary);
-  const Bytes tfile((std::istreambuf_iterator<char>(ft)), {});
-  ASSERT_EQ(tfile.size(), 8u + sizeof(WAKELINE));
+  EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
   WAKELINE kept{};
-  std::memcpy(&kept, tfile.data() + 8, sizeof kept);
+  ASSERT_TRUE(onlyRecordIn(data + "/wakelines", &kept));
   ASSERT_EQ(kept.tHeader.nCount, 3u);
   const POINT golden[] = {{-9718574, 5638584}, {-9717461, 5640162}, {-9716348, 5638584}};
   for (int i = 0; i < 3; ++i) {
     EXPECT_NEAR(kept.aTrackPoints[i].x, golden[i].x, 1) << i;
     EXPECT_NEAR(kept.aTrackPoints[i].y, golden[i].y, 1) << i;
+    const POINT m = mercatorOf(pts[2 * i], pts[2 * i + 1]);
+    EXPECT_NEAR(kept.aTrackPoints[i].x, m.x, 1) << i;
+    EXPECT_NEAR(kept.aTrackPoints[i].y, m.y, 1) << i;
   }
+  EXPECT_EQ(kept.tHeader.u32Style, 1u);
+  EXPECT_EQ(kept.tHeader.u32Color, 17u);
   EXPECT_EQ(kept.tHeader.u32PointsHash, 0xBAF64ACBu);
 
   Send(GMSG_ID_KRVL_U_STORE_WAKELINE, track);
-  EXPECT_EQ(trackResult(Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
+  EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KRVL_U_STORE_WAKELINE_ACK).body), 1u);
   EXPECT_EQ(filesIn(data + "/wakelines").size(), 1u) << "the same points add nothing";
 
   // A query within 2 km of a point 1,000 m north of the track lists it, one
@@ -526,10 +617,94 @@ TEST_F(KorvelLink, StoredItemsLandInTheFlashFiles) {
   while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
 }
 
+// The autopilot works with the unit's waypoints and announces its travels:
+// a waypoint it stores is found by its query within 2 km (one 52-byte entry
+// in the page it fetches) and removed, file and all, by its deletion; its
+// go-to to a point of its own makes the unit navigate; its contour and its
+// route of three points are answered with 1, the route landing in its file
+// as a route of three waypoints at the autopilot's points.
+TEST_F(KorvelLink, TheAutopilotQueriesDeletesAndAnnouncesItsTravels) {
+  const Bytes dataKey = Connect();
+  ASSERT_EQ(dataKey.size(), 16u);
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  for (const char *d : {"/wpts", "/wakelines", "/routes"}) std::filesystem::create_directories(data + d);
+  GMSG_KRVL_U_WAYPOINT w{};
+  w.uName[0] = 'P';
+  w.u8status = 1;
+  w.u8icon = 4;
+  w.u32DateTime = 7000;  // the autopilot's own date: its deletion names the same
+  w.s32coordX = -93 * 6000000;
+  w.s32coordY = 45 * 6000000;
+  Send(GMSG_ID_KRVL_U_STORE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KRVL_U_STORE_WP_ACK).body.data() + 4), 1u);
+  ASSERT_EQ(filesIn(data + "/wpts").size(), 1u);
+
+  const S32 s32North = w.s32coordY + static_cast<S32>(1000.0 / 111195.0 * 6e6);
+  GMSG_KORVEL_QUERY q{2000, 1, 3, w.s32coordX, s32North};
+  Send(GMSG_ID_KORVEL_QUERY_WAYPOINTS, encoded(q, DT_KORVEL_QUERY));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_WAYPOINT_INFO).body.data()), 1u);
+  Bytes page;
+  put32(page, 10);  // from entry 0, ten at most
+  Send(GMSG_ID_KORVEL_GET_WAYPOINTS, page);
+  EXPECT_EQ(Expect(GMSG_ID_KRVL_U_WAYPOINT_LIST).body.size(), 4u + 52u);
+
+  Send(GMSG_ID_KRVL_U_DELETE_WAYPOINT, encoded(w, DT_KRVL_U_WAYPOINT));
+  Expect(GMSG_ID_KORVEL_DELETE_WAYPT_ACK);
+  EXPECT_TRUE(filesIn(data + "/wpts").empty());
+
+  GMSG_KRVL_U_WAYPOINT go = w;
+  go.s32coordX += 60000;
+  Send(GMSG_ID_KRVL_U_GOTO_WAYPOINT, encoded(go, DT_KRVL_U_WAYPOINT));
+  EXPECT_TRUE(WaitFor([] { return korvel_detail::s_link.s_bNavigationActive != FALSE; }));
+
+  std::vector<S32> pts{-523800000, 271800000, -523740000, 271860000, -523680000, 271800000};
+  GMSG_KRVL_U_WAKELINE c{};
+  c.uName[0] = '1';
+  c.uName[1] = '2';
+  c.u32ClosestPt = 2;
+  c.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+  Send(GMSG_ID_KRVL_U_FOLLOW_CONTOUR, encoded(c, DT_KRVL_U_WAKELINE));
+  EXPECT_EQ(trackResult(dataKey, Expect(GMSG_ID_KORVEL_FOLLOW_CONTOUR_ACK).body), 1u);
+
+  std::vector<GMSG_KRVL_U_WAYPOINT> points(3, w);
+  for (int i = 0; i < 3; ++i) points[i].s32coordX = w.s32coordX + 12000 * (i + 1);
+  GMSG_KRVL_U_ROUTE r{};
+  r.uName[0] = 'T';
+  r.u32Count = 3;
+  r.s32OriginPtX = points[0].s32coordX;
+  r.s32OriginPtY = points[0].s32coordY;
+  r.daWaypts = DATATYPE_DYNAMIC_ARRAY{3, points.data()};
+  Send(GMSG_ID_KRVL_U_FOLLOW_ROUTE, encoded(r, DT_KRVL_U_ROUTE));
+  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_FOLLOW_ROUTE_ACK).body.data()), 1u);
+  EXPECT_TRUE(WaitFor([] {
+    const U16 u16Route = korvel_detail::s_link.s_u16ActiveRouteNdx;
+    const ROUTE *pRoute = u16Route != NAV_NO_ITEM ? T_NAV_pGetRoute(u16Route) : nullptr;
+    return pRoute != nullptr && pRoute->nCount == 3;
+  }));
+  // The route's file: an 8-byte header, then the record naming three
+  // waypoints at the autopilot's points (its own Mercator, within 1 m).
+  ROUTE kept{};
+  ASSERT_TRUE(onlyRecordIn(data + "/routes", &kept));
+  ASSERT_EQ(kept.nCount, 3u);
+  for (int i = 0; i < 3; ++i) {
+    const WAYPOINT *pPoint = T_NAV_pGetWaypoint(kept.anWaypoint[i]);
+    ASSERT_NE(pPoint, nullptr) << i;
+    const POINT m = mercatorOf(points[i].s32coordX, points[i].s32coordY);
+    EXPECT_NEAR(pPoint->pt.x, m.x, 1) << i;
+    EXPECT_NEAR(pPoint->pt.y, m.y, 1) << i;
+  }
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
 // With the automatic upload on, the autopilot uploads 3 tracks and 12
 // waypoints after the configuration and ends with its encrypted {40}: the
 // unit keeps them all (as files) and shows "3 Wakelines and 12 Waypoints
-// were added to the network".
+// were added to the network", then sends the navigation synchronisation
+// {36, 1} that the upload had put off. When the unit has room for only 2 of
+// the tracks, the third is refused with 2, and at the end everything the
+// upload stored is deleted again (the files too) with the note that memory
+// ran out; the earlier tracks stay.
 TEST_F(KorvelLink, TheAutomaticUploadLandsAndIsAnnounced) {
   H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
@@ -540,38 +715,45 @@ TEST_F(KorvelLink, TheAutomaticUploadLandsAndIsAnnounced) {
   std::filesystem::create_directories(data + "/wakelines");
   const Bytes dataKey = Connect(true);
   ASSERT_EQ(dataKey.size(), 16u);
-  std::vector<S32> pts(6);
-  for (int i = 0; i < 3; ++i) {
-    for (int k = 0; k < 3; ++k) {
-      pts[2 * k] = -523800000 + i * 60000 + k * 600;
-      pts[2 * k + 1] = 271800000 + k * 600;
-    }
-    GMSG_KRVL_U_WAKELINE t{};
-    t.u32UID_L = static_cast<U32>(i + 1);
-    t.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
-    Send(GMSG_ID_KORVEL_UPLOAD_WAKELINE, encoded(t, DT_KRVL_U_WAKELINE));
-    EXPECT_EQ(trackResult(Expect(GMSG_ID_KORVEL_UPLOAD_WL_ACK).body), 1u) << i;
-  }
-  for (int i = 0; i < 12; ++i) {
-    GMSG_KRVL_U_WAYPOINT w{};
-    w.uName[0] = 'U';
-    w.uName[1] = static_cast<U16>('A' + i);
-    w.u8status = 1;
-    w.s32coordX = -93 * 6000000;
-    w.s32coordY = 45 * 6000000 + i * 6000;
-    Send(GMSG_ID_KRVL_U_UPLOAD_WAYPT, encoded(w, DT_KRVL_U_WAYPOINT));
-    EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_UPLOAD_WP_ACK).body.data() + 4), 1u) << i;
-  }
-  // The end of the upload, encrypted as the unit's own commands are.
-  Bytes plain = hex("0100000000000000000000000000aabb" "1000" "01000000" "28000000" "00000000" "00000000"
-                    "000000000000000000000000aabb");
-  Send(GMSG_ID_KORVEL_COMMAND, cbc(dataKey, plain, true));
-  EXPECT_EQ(get32(Expect(GMSG_ID_KORVEL_ACK).body.data()), 1u);
+  Upload(dataKey, 3, {1, 1, 1});
   EXPECT_EQ(filesIn(data + "/wakelines").size(), 3u);
   EXPECT_EQ(filesIn(data + "/wpts").size(), 12u);
   EXPECT_TRUE(WaitFor([] {
     for (const std::string &n : korvelNotes()) {
       if (n == "3 Wakelines and 12 Waypoints were added to the network") return true;
+    }
+    return false;
+  }));
+  while (RTXCMSG *p = L_MBOX_Receive(M_NAV)) H_MEMORY_vDumpMail(p);
+}
+
+TEST_F(KorvelLink, AnAutomaticUploadWithARefusedItemIsUndone) {
+  H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  L_MBOX_DefineSema(M_ALARM, SEMA_MBOX_ALARM);
+  H_DATABASE_bUpdateValueU32(FCID("TALR"), M_ALARM, P_NORMAL);
+  const std::string data = L_UTILS_cpGetPathnamePtr();
+  std::filesystem::create_directories(data + "/wpts");
+  std::filesystem::create_directories(data + "/wakelines");
+  // All track slots but two are taken before the autopilot comes.
+  for (U32 i = 0; i + 2 < NAV_WAKELINE_SLOTS; ++i) {
+    auto *pW = static_cast<WAKELINE *>(H_MEMORY_pvMalloc(sizeof(WAKELINE)));
+    std::memset(pW, 0, sizeof(WAKELINE));
+    pW->tHeader.nCount = 2;
+    pW->aTrackPoints[0] = POINT{static_cast<S32>(1000 * i), 0};
+    pW->aTrackPoints[1] = POINT{static_cast<S32>(1000 * i), 500};
+    ASSERT_NE(T_NAV_u16SaveWakelineFromKorvel(pW), NAV_NO_ITEM) << i;
+    H_MEMORY_vFree(pW);
+  }
+  ASSERT_EQ(filesIn(data + "/wakelines").size(), NAV_WAKELINE_SLOTS - 2);
+  const Bytes dataKey = Connect(true);
+  ASSERT_EQ(dataKey.size(), 16u);
+  Upload(dataKey, 3, {1, 1, 2});
+  EXPECT_EQ(filesIn(data + "/wakelines").size(), NAV_WAKELINE_SLOTS - 2);
+  EXPECT_TRUE(filesIn(data + "/wpts").empty());
+  EXPECT_TRUE(WaitFor([] {
+    for (const std::string &n : korvelNotes()) {
+      if (n == "There is not enough memory to copy from Korvel. Remove Data from the network.") return true;
     }
     return false;
   }));

@@ -229,6 +229,51 @@ TEST_F(KorvelTask, RegisterThenMotorInitFindsTheAutopilotAndPushesTheFirstTimeSe
   EXPECT_EQ(c.u32CmdParam1, 1u);
 }
 
+// With the automatic upload on, the configuration's acknowledgement starts
+// the upload {39} instead of the navigation synchronisation, which then comes
+// at the upload's end {40}, also when the autopilot authenticated (which ends
+// the start-up) before the acknowledgement or during the upload; an upload
+// the user starts later ends without it.
+TEST_F(KorvelTask, AnUploadAtStartUpEndsWithTheNavigationSynchronisation) {
+  enum AUTH { NONE, BEFORE_ACK, DURING_UPLOAD };
+  struct CASE {
+    bool bAtStartUp;
+    AUTH eAuth;
+    bool bSync;
+  };
+  for (const CASE &c : {CASE{true, NONE, true}, CASE{true, BEFORE_ACK, true}, CASE{true, DURING_UPLOAD, true},
+                        CASE{false, NONE, false}}) {
+    SCOPED_TRACE(::testing::Message() << c.bAtStartUp << c.eAuth);
+    SetUp();
+    Register(0x02020000);
+    MotorInit({{FCID("IIMS"), 3}, {FCID("IIMT"), 3}});
+    KRCRYPT_AUTH a{};
+    if (c.eAuth == BEFORE_ACK) deliver(T_KORVEL_bGmsgAuthenticate, &a);
+    U32 u32 = 0;
+    if (c.bAtStartUp) {
+      H_DATABASE_bUpdateValueU32(FCID("SIAU"), 1, P_NORMAL);
+      deliver(T_KORVEL_bGmsgStartupConfigAck, &u32);
+    } else {
+      deliver(T_KORVEL_bGmsgStartupConfigAck, &u32);
+      T_KORVEL_vStartAutoUpload();
+    }
+    ASSERT_NE(last(GMSG_ID_KORVEL_COMMAND), nullptr);
+    EXPECT_EQ(command(*last(GMSG_ID_KORVEL_COMMAND)).u32Command, 39u);
+    if (c.eAuth == DURING_UPLOAD) deliver(T_KORVEL_bGmsgAuthenticate, &a);
+    g_sent.clear();
+    GMSG_KORVEL_CMD stop{KR_CMD_STOP_AUTOUPLOAD, 0, 0};
+    deliver(T_KORVEL_bGmsgCommand, &stop);
+    const SENT *sync = last(GMSG_ID_KORVEL_COMMAND);
+    ASSERT_EQ(sync != nullptr, c.bSync);
+    if (sync != nullptr) {
+      EXPECT_EQ(command(*sync).u32Command, 36u);
+      EXPECT_EQ(command(*sync).u32CmdParam1, 1u);
+    }
+    EXPECT_EQ(korvel_detail::s_link.s_bNavSyncRequested, TRUE);
+    EXPECT_EQ(korvel_detail::s_link.s_bStartUp, FALSE);
+  }
+}
+
 TEST_F(KorvelTask, AnOlderLinkVersionIsFoundAtOnce) {
   Register(0x02010000);
   EXPECT_TRUE(T_KORVEL_bIsUnitFound());

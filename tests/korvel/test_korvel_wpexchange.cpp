@@ -171,15 +171,9 @@ TEST_F(KorvelWaypointExchange, TheAutomaticUploadEndsWithItsNoteOrUndoesItself) 
     T_KORVEL_vStartAutoUpload();
     ASSERT_EQ(g_korvelSent.size(), 1u);
     EXPECT_TRUE(T_KORVEL_bIsUploadActive());
-    std::vector<S32> pts(6);
+    std::vector<S32> pts;
     for (int i = 0; i < c.nWakelines; ++i) {
-      for (int k = 0; k < 3; ++k) {
-        pts[2 * k] = -523800000 + i * 60000 + k * 600;
-        pts[2 * k + 1] = 271800000 + k * 600;
-      }
-      GMSG_KRVL_U_WAKELINE w{};
-      w.u32UID_L = static_cast<U32>(i + 1);
-      w.daPoints = DATATYPE_DYNAMIC_ARRAY{6, pts.data()};
+      GMSG_KRVL_U_WAKELINE w = korvelUploadTrack(i, pts);
       korvelDeliver(T_KORVEL_bGmsgUploadWakeline, &w, 7);
     }
     for (int i = 0; i < c.nWaypoints; ++i) {
