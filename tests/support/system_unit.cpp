@@ -1,6 +1,7 @@
 #include "system_unit.h"
 
 #include <fcntl.h>
+#include <linux/input.h>
 #include <linux/capability.h>
 #include <net/if.h>
 #include <poll.h>
@@ -96,7 +97,7 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
     }
-    if (!EnterPrivateNetwork()) _exit(96);
+    if (privateNetwork_ && !EnterPrivateNetwork()) _exit(96);
     if (respectFileModes_) {
       // Gone from the bounding set, these stay gone for the program executed.
       prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
@@ -180,6 +181,39 @@ bool SystemUnitTest::RunClock() {
   const bool ok = ClockAnswer("run", "running");
   if (ok) clockHeld_ = false;
   return ok;
+}
+
+bool SystemUnitTest::StepUntil(const std::function<bool()> &done, int unitMs, int stepMs) {
+  for (int t = 0; t < unitMs; t += stepMs) {
+    if (done()) return true;
+    if (!StepClock(stepMs)) {
+      ADD_FAILURE() << "the unit's clock did not answer";
+      return false;
+    }
+  }
+  return done();
+}
+
+bool SystemUnitTest::StepUntilLog(const std::string &text, int unitMs) {
+  return StepUntil([&] { return Log().find(text) != std::string::npos; }, unitMs);
+}
+
+void SystemUnitTest::StartHeldToNormalState(const std::vector<std::string> &args) {
+  ASSERT_TRUE(clockControl_);
+  Start(args);
+  ASSERT_TRUE(HoldClock()) << Log();
+  ASSERT_TRUE(StepUntil([this] { return IsSplash(Shot()); }, 60000)) << Log();
+  Press(KEY_ESC);
+  ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
+}
+
+int SystemUnitTest::InUnitsNetwork(const std::string &command) const {
+  return std::system(("nsenter --net=/proc/" + std::to_string(pid_) + "/ns/net " + command).c_str());
+}
+
+bool SystemUnitTest::AddUnitsEth0(const std::string &address) const {
+  return InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add " + address +
+                        " dev eth0 && ip link set eth0p up && ip link set eth0 up'") == 0;
 }
 
 int SystemUnitTest::WaitExitOf(pid_t pid, int seconds) {
