@@ -293,6 +293,13 @@ Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Scree
   return s;
 }
 
+void SystemUnitTest::SplashToSimulator(const Screen &splash) {
+  const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
+  ASSERT_FALSE(menu.empty());
+  PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
+  Press(KEY_RIGHT);
+}
+
 void SystemUnitTest::UnitSleep(int ms) {
   if (clockHeld_) {
     EXPECT_TRUE(StepClock(ms)) << "the unit's clock took no step";

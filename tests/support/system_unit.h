@@ -84,6 +84,10 @@ class SystemUnitTest : public ::testing::Test {
   // (up to attempts in all) when it does not within the wait, as a press the
   // poll missed on a loaded machine is lost. The last screenshot.
   Screen PressUntil(U16 code, const std::function<bool(const Screen &)> &pred, int seconds = 5, int attempts = 3);
+  // From the splash (the screen given) through the start-up menu to
+  // "Simulator" chosen in it: each key waits for the screen it changes, as a
+  // key pressed too early is lost. The unit then logs its state.
+  void SplashToSimulator(const Screen &splash);
   // A key held for ms milliseconds, then let go. A key pressed again is first
   // left up a while after the last release, or the poll may never see it up.
   void Hold(U16 code, int ms);
