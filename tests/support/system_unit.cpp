@@ -1,8 +1,8 @@
 #include "system_unit.h"
 
 #include <fcntl.h>
-#include <linux/input.h>
 #include <linux/capability.h>
+#include <linux/input.h>
 #include <net/if.h>
 #include <poll.h>
 #include <sched.h>
