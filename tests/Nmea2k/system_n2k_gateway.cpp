@@ -29,10 +29,6 @@ class N2kGatewaySystem : public systemtest::SystemUnitTest {
  protected:
   N2kGatewaySystem() : SystemUnitTest(VELMAR_EXE, "n2kgateway", "n2k-shots", 100) { clockControl_ = true; }
 
-  // A command run inside the unit's network.
-  int InUnitsNetwork(const std::string &command) const {
-    return std::system(("nsenter --net=/proc/" + std::to_string(pid_) + "/ns/net " + command).c_str());
-  }
   // One round of the gateway's datagrams (heartbeat, depth, both engines, wind,
   // GPS) with this depth.
   bool SendRound(float depth, const std::string &extra = "") const {
@@ -55,12 +51,6 @@ class N2kGatewaySystem : public systemtest::SystemUnitTest {
     }
     return done();
   }
-  // The unit's clock held: stepped 100 ms at a time until the log holds text.
-  bool StepUntilLog(const std::string &text, int unitMs) {
-    for (int t = 0; t < unitMs && Log().find(text) == std::string::npos; t += 100)
-      if (!StepClock(100)) return false;
-    return Log().find(text) != std::string::npos;
-  }
   size_t Count(const std::string &text) const {
     const std::string log = Log();
     size_t n = 0;
@@ -80,21 +70,11 @@ class N2kGatewaySystem : public systemtest::SystemUnitTest {
     using nvrfile::slotOf;
     settings.insert({{nvrfile::kNver, kLayout}, {slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}, {slotOf("SQCD"), 1}});
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), settings));
-    Start({"nodisclaimer"});
     // The clock is held from the start and stepped, so that what the unit does
     // between the gateway's rounds does not follow the machine's pace.
-    ASSERT_TRUE(HoldClock()) << Log();
-    bool bSplash = false;
-    for (int t = 0; t < 60000 && !bSplash; t += 100) {
-      ASSERT_TRUE(StepClock(100)) << Log();
-      bSplash = systemtest::IsSplash(Shot());
-    }
-    ASSERT_TRUE(bSplash) << Log();
-    Press(KEY_ESC);
-    ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
-    ASSERT_EQ(InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add 10.20.0.1/24 dev eth0 "
-                             "&& ip link set eth0p up && ip link set eth0 up'"),
-              0);
+    StartHeldToNormalState({"nodisclaimer"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(AddUnitsEth0("10.20.0.1/24"));
   }
 };
 

@@ -174,12 +174,7 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     Start({"nodisclaimer"});
     const Screen splash = ShotWhen(IsSplash, "");
     ASSERT_TRUE(IsSplash(splash)) << Log();
-    // The start-up menu, then "Simulator" chosen in it: each key waits for
-    // the screen it changes, as a key pressed too early is lost.
-    const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
-    ASSERT_FALSE(menu.empty());
-    PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
-    Press(KEY_RIGHT);
+    ASSERT_NO_FATAL_FAILURE(SplashToSimulator(splash));
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
     if (!WaitForLog("navigation: position source detected", 20))
       GTEST_SKIP() << "no position source is signalled in this build (the NMEA task's stand-in)";

@@ -76,9 +76,6 @@ class SlowPeerSystem : public systemtest::SystemUnitTest {
     SystemUnitTest::TearDown();
   }
 
-  int InUnitsNetwork(const std::string &command) const {
-    return std::system(("nsenter --net=/proc/" + std::to_string(pid_) + "/ns/net " + command).c_str());
-  }
   // Runs f on a thread that has joined the unit's network: the sockets it
   // makes belong there and serve any thread afterwards.
   bool InNetwork(const std::function<void()> &f) const {
@@ -154,21 +151,9 @@ TEST_F(SlowPeerSystem, ADrippingPeerCostsOnlyItsOwnMessage) {
                                               {slotOf("SLNG"), 0},
                                               {slotOf("SMDL"), kDefaultModel},
                                               {slotOf("SQCD"), 1}}));
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(HoldClock()) << Log();
-  bool bSplash = false;
-  for (int t = 0; t < 60000 && !bSplash; t += 100) {
-    ASSERT_TRUE(StepClock(100)) << Log();
-    bSplash = systemtest::IsSplash(Shot());
-  }
-  ASSERT_TRUE(bSplash) << Log();
-  Press(KEY_ESC);
-  for (int t = 0; t < 20000 && Log().find("STARTUP: run system sent to") == std::string::npos; t += 100) {
-    ASSERT_TRUE(StepClock(100)) << Log();
-  }
-  ASSERT_EQ(InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add 10.20.0.1/24 dev eth0 "
-                           "&& ip link set eth0p up && ip link set eth0 up'"),
-            0);
+  StartHeldToNormalState({"nodisclaimer"});
+  if (HasFatalFailure()) return;
+  ASSERT_TRUE(AddUnitsEth0("10.20.0.1/24"));
   // The quick peer's listener for the unit's answer; then the service, once it listens.
   ASSERT_TRUE(InNetwork([&] {
     listener_ = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);

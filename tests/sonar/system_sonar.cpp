@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -94,6 +95,17 @@ class SonarSystem : public systemtest::SystemUnitTest {
           return same;
         },
         keepAs, 20);
+  }
+  // The screen standing still and showing what wanted asks for; the last
+  // still screen when that does not come within the wait.
+  systemtest::Screen StillScreenWhen(const std::function<bool(const systemtest::Screen &)> &wanted,
+                                     const std::string &keepAs) {
+    systemtest::Screen s;
+    for (int look = 0; look < 30; ++look) {
+      s = StillScreen(keepAs);
+      if (s.empty() || wanted(s)) break;
+    }
+    return s;
   }
 };
 
@@ -259,15 +271,20 @@ TEST_F(SonarSystem, AViewChangeRedrawsTheWholePicture) {
   ASSERT_FALSE(before.empty());
   CheckSonarScreen(before, "two_d_view");
   // Each view's set-up is given a second of the unit's time before the test
-  // looks: the readouts stay within their lifetime all the same.
+  // looks: the readouts stay within their lifetime all the same. The clock
+  // stands while the test looks, so a screen standing still may still be the
+  // one before a key a loaded machine has not drawn yet: then the test looks
+  // again, the clock standing (a bounded number of times).
   Press(KEY_V);
   UnitSleep(1000);
-  const systemtest::Screen other = StillScreen("view_other");
+  const systemtest::Screen other = StillScreenWhen([&](const systemtest::Screen &s) { return s.px != before.px; },
+                                                   "view_other");
   ASSERT_FALSE(other.empty());
   EXPECT_NE(other.px, before.px) << "VIEW showed no other view";
   Press(KEY_ESC);
   UnitSleep(1000);
-  const systemtest::Screen after = StillScreen("view_after");
+  const systemtest::Screen after = StillScreenWhen(
+      [&](const systemtest::Screen &s) { return s.px != other.px && s.At(100, 296) != s.At(100, 400); }, "view_after");
   ASSERT_FALSE(after.empty());
   EXPECT_NE(after.At(100, 296), after.At(100, 400)) << "the oldest columns were not drawn again";
   CheckSonarScreen(after, "two_d_view");

@@ -45,12 +45,9 @@ class SweepSystem : public systemtest::SystemUnitTest {
                    {slotOf("SQCD"), 0},
                    {slotOf("SASR"), rangeBits}});
     Start({"nodisclaimer"});
-    ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-    Press(KEY_M);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Press(KEY_DOWN);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    Press(KEY_RIGHT);
+    const systemtest::Screen splash = ShotWhen(systemtest::IsSplash, "");
+    ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
+    ASSERT_NO_FATAL_FAILURE(SplashToSimulator(splash));
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
     ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
     systemtest::Screen s;
@@ -197,11 +194,14 @@ TEST_F(SweepSystem, TheSweepViewShowsTheSceneTurning) {
       ShotWhen([](const systemtest::Screen &n) { return Echoes(n) > 200; }, "sweep_turning", 30);
   EXPECT_GT(Echoes(first), 200) << "the sweep shows no echoes";
   // The head turns on: the picture changes.
-  std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-  const systemtest::Screen later = Shot("sweep_turned");
-  int changed = 0;
-  for (size_t i = 0; i < later.px.size(); ++i) changed += later.px[i] != first.px[i] ? 1 : 0;
-  EXPECT_GT(changed, 100) << "the sweep stands still";
+  const auto changed = [&first](const systemtest::Screen &later) {
+    int n = 0;
+    for (size_t i = 0; i < later.px.size(); ++i) n += later.px[i] != first.px[i] ? 1 : 0;
+    return n;
+  };
+  const systemtest::Screen later =
+      ShotWhen([&](const systemtest::Screen &n) { return changed(n) > 100; }, "sweep_turned", 10);
+  EXPECT_GT(changed(later), 100) << "the sweep stands still";
 }
 
 }  // namespace

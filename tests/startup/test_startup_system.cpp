@@ -151,10 +151,17 @@ TEST_F(StartupSystem, KeyToolDrivesFromSplashToThePowerMenu) {
       {"POWER", IsPowerMenu, "keys-power-menu.png"},
       {"EXIT", [](const Screen &x) { return !IsPowerMenu(x); }, ""},
   };
+  // The key tool holds a key for its time whatever the unit does, so a unit
+  // starved on a loaded machine can miss it: a step whose screen does not
+  // come within 5 s presses its key again (three times at most).
   for (const auto &step : steps) {
     SCOPED_TRACE(std::string(step.keys) + " to " + (step.shot[0] != '\0' ? step.shot : "close"));
-    ASSERT_EQ(KeyTool({step.keys}), 0);
-    ASSERT_TRUE(step.shown(ShotWhen(step.shown, step.shot))) << Log();
+    bool bShown = false;
+    for (int attempt = 0; attempt < 3 && !bShown; ++attempt) {
+      ASSERT_EQ(KeyTool({step.keys}), 0);
+      bShown = step.shown(ShotWhen(step.shown, step.shot, 5));
+    }
+    ASSERT_TRUE(bShown) << Log();
   }
   EXPECT_TRUE(WaitForLog("STARTUP: system state 3")) << Log();
 

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <linux/input.h>
 #include <net/if.h>
 #include <poll.h>
 #include <sched.h>
@@ -96,7 +97,7 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
     }
-    if (!EnterPrivateNetwork()) _exit(96);
+    if (privateNetwork_ && !EnterPrivateNetwork()) _exit(96);
     if (respectFileModes_) {
       // Gone from the bounding set, these stay gone for the program executed.
       prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE, 0, 0, 0);
@@ -182,6 +183,39 @@ bool SystemUnitTest::RunClock() {
   return ok;
 }
 
+bool SystemUnitTest::StepUntil(const std::function<bool()> &done, int unitMs, int stepMs) {
+  for (int t = 0; t < unitMs; t += stepMs) {
+    if (done()) return true;
+    if (!StepClock(stepMs)) {
+      ADD_FAILURE() << "the unit's clock did not answer";
+      return false;
+    }
+  }
+  return done();
+}
+
+bool SystemUnitTest::StepUntilLog(const std::string &text, int unitMs) {
+  return StepUntil([&] { return Log().find(text) != std::string::npos; }, unitMs);
+}
+
+void SystemUnitTest::StartHeldToNormalState(const std::vector<std::string> &args) {
+  ASSERT_TRUE(clockControl_);
+  Start(args);
+  ASSERT_TRUE(HoldClock()) << Log();
+  ASSERT_TRUE(StepUntil([this] { return IsSplash(Shot()); }, 60000)) << Log();
+  Press(KEY_ESC);
+  ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
+}
+
+int SystemUnitTest::InUnitsNetwork(const std::string &command) const {
+  return std::system(("nsenter --net=/proc/" + std::to_string(pid_) + "/ns/net " + command).c_str());
+}
+
+bool SystemUnitTest::AddUnitsEth0(const std::string &address) const {
+  return InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add " + address +
+                        " dev eth0 && ip link set eth0p up && ip link set eth0 up'") == 0;
+}
+
 int SystemUnitTest::WaitExitOf(pid_t pid, int seconds) {
   const auto end = Clock::now() + std::chrono::seconds(seconds);
   while (Clock::now() < end) {
@@ -257,6 +291,13 @@ Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Scree
     if (!s.empty() && pred(s)) return s;
   }
   return s;
+}
+
+void SystemUnitTest::SplashToSimulator(const Screen &splash) {
+  const Screen menu = PressUntil(KEY_M, [&splash](const Screen &x) { return !x.empty() && x.px != splash.px; });
+  ASSERT_FALSE(menu.empty());
+  PressUntil(KEY_DOWN, [&menu](const Screen &x) { return !x.empty() && x.px != menu.px; });
+  Press(KEY_RIGHT);
 }
 
 void SystemUnitTest::UnitSleep(int ms) {

@@ -84,6 +84,10 @@ class SystemUnitTest : public ::testing::Test {
   // (up to attempts in all) when it does not within the wait, as a press the
   // poll missed on a loaded machine is lost. The last screenshot.
   Screen PressUntil(U16 code, const std::function<bool(const Screen &)> &pred, int seconds = 5, int attempts = 3);
+  // From the splash (the screen given) through the start-up menu to
+  // "Simulator" chosen in it: each key waits for the screen it changes, as a
+  // key pressed too early is lost. The unit then logs its state.
+  void SplashToSimulator(const Screen &splash);
   // A key held for ms milliseconds, then let go. A key pressed again is first
   // left up a while after the last release, or the poll may never see it up.
   void Hold(U16 code, int ms);
@@ -102,6 +106,21 @@ class SystemUnitTest : public ::testing::Test {
   // The unit's clock reading (ms of unit time) its last answer to a hold, step
   // or run gave; -1 before the first.
   long long ClockMs() const { return clockMs_; }
+  // The clock held: stepped stepMs at a time until done holds or unitMs of the
+  // unit's time have passed; done's last answer (FALSE, with a failure added,
+  // when the clock stopped answering).
+  bool StepUntil(const std::function<bool()> &done, int unitMs, int stepMs = 100);
+  bool StepUntilLog(const std::string &text, int unitMs);
+  // The unit started with args (clockControl_ set), its clock held from its
+  // first moment and stepped through the splash and EXIT until it has sent
+  // its tasks the run-system message: the normal state reached in the same
+  // unit time on any machine. Failures are fatal (see HasFatalFailure).
+  void StartHeldToNormalState(const std::vector<std::string> &args);
+  // A command run inside the unit's network; its exit status.
+  int InUnitsNetwork(const std::string &command) const;
+  // "eth0" in the unit's network (a veth whose far end stays there too), up
+  // with the address given as "a.b.c.d/bits"; TRUE when made.
+  bool AddUnitsEth0(const std::string &address) const;
   // Milliseconds of the unit's time as real time, rounded up.
   int RealMs(int unitMs) const { return (unitMs + static_cast<int>(speedup_) - 1) / static_cast<int>(speedup_); }
   // The data directory and one of its files.
@@ -134,6 +153,9 @@ class SystemUnitTest : public ::testing::Test {
   U32 speedup_ = 1;
   // The unit's clock takes the test's hold, step and run (see HoldClock).
   bool clockControl_ = false;
+  // Spawn gives the unit a network of its own (only its loopback); a test
+  // that has made a network for it (a namespace of its own) clears this.
+  bool privateNetwork_ = true;
   int keys_ = -1;
   pid_t pid_ = -1;
   pid_t pty_ = -1;

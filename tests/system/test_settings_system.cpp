@@ -163,10 +163,15 @@ TEST_F(SettingsSystem, UnopenableValueFileLeavesEveryFileUntouched) {
   for (const char *name : kFileNames) before[name] = ReadBytes(DataFile(name));
   ASSERT_EQ(chmod(DataFile("nvr_entries.dat").c_str(), 0), 0);
   respectFileModes_ = true;
+  clockControl_ = true;
+  speedup_ = 4;
 
   BootToNormalState();
   ASSERT_TRUE(WaitForLog("running on defaults")) << Log();
-  std::this_thread::sleep_for(std::chrono::seconds(2));  // saves asked for meanwhile must not write
+  // Two seconds of the unit's time: saves asked for meanwhile must not write.
+  ASSERT_TRUE(HoldClock()) << Log();
+  ASSERT_TRUE(StepClock(2000)) << Log();
+  ASSERT_TRUE(RunClock()) << Log();
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 

@@ -68,11 +68,9 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   ASSERT_GT(pid_, 0);
   // A into the simulator from its start-up menu, its chart view, and a first
   // mark at its simulated boat before B is there.
-  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-  for (U16 key : {KEY_M, KEY_DOWN, KEY_RIGHT}) {
-    Press(key);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
+  const systemtest::Screen splash = ShotWhen(systemtest::IsSplash, "");
+  ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
+  ASSERT_NO_FATAL_FAILURE(SplashToSimulator(splash));
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
   Press(KEY_ESC);
   std::this_thread::sleep_for(std::chrono::milliseconds(500));

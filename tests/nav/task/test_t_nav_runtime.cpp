@@ -4,8 +4,14 @@
 // second for ten seconds with the clock rising by ten; the current track
 // saved without a valid clock is, after a restart of the runtime, saved track
 // "01" with the same points.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "LSVC/l_clock.h"
@@ -50,18 +56,19 @@ class NavRuntime : public NavTask {
     NavTask::TearDown();
   }
 
-  // The settings task, then the navigation task, then run system.
-  static void Start() {
+  // The settings task, then the navigation task, then run system; wait polls
+  // for each step (on the machine's time where the unit's clock is held).
+  static void Start(bool (*wait)(const std::function<bool()> &) = TEST_bWaitUntil) {
     ASSERT_EQ(TEST_s32StartTask(NVRAM_TASK, [] { T_NVRAM_vMain(); }), 0);
-    ASSERT_TRUE(TEST_bWaitUntil([] { return Has("TNVR"); }));
+    ASSERT_TRUE(wait([] { return Has("TNVR"); }));
     ASSERT_EQ(TEST_s32StartTask(T_NAV_TASK, [] { T_NAV_vMain(); }), 0);
-    ASSERT_TRUE(TEST_bWaitUntil([] { return L_SEMA_GetWaitingTaskID(SEMA_MBOX_NAV) == T_NAV_TASK; }));
+    ASSERT_TRUE(wait([] { return L_SEMA_GetWaitingTaskID(SEMA_MBOX_NAV) == T_NAV_TASK; }));
     auto *p = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
     std::memset(static_cast<void *>(p), 0, sizeof *p);
     p->Cmd = CMD_ID_RUN_SYSTEM;
     ASSERT_EQ(L_MBOX_Send(M_NAV, &p->msghdr, NORMAL_PRIORITY, 0), 0);
     // The simulator's clock starts (a timer of an earlier run may already tick it on).
-    ASSERT_TRUE(TEST_bWaitUntil([] {
+    ASSERT_TRUE(wait([] {
       U32 u = 0;
       return H_DATABASE_bFetchU32(FCID("IDTM"), &u, nullptr, nullptr) && u - kSimulationStart < 100;
     }));
@@ -82,6 +89,15 @@ class NavRuntime : public NavTask {
     T_NVRAM_vResetState();
     SetState(STATE_SIMULATION);
     Start();
+  }
+  // Polls pred for up to 5 s of the machine's time, for waits while the
+  // unit's clock is held.
+  static bool UntilReal(const std::function<bool()> &pred) {
+    for (int i = 0; i < 5000; ++i) {
+      if (pred()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return pred();
   }
 
   // Every update of the observed items until the monotonic time u32UntilMs.
@@ -201,6 +217,72 @@ TEST_F(NavRuntime, SimulatedBoatOnceASecondThenASavedTrackSurvivesARestart) {
     EXPECT_EQ(Points(*pSaved), Points(*snapshot));
     T_NAV_NVRAM_vReleaseTrack();
   }
+}
+
+// The clock's speed-up holds the unit's behaviour: started with the clock
+// held and stepped a second at a time, the simulated boat records the same
+// track points at one and at ten times real speed. Each speed runs in a
+// process of its own (a fork of this one before any task starts), since the
+// runtime's timers outlive a restart of the tasks.
+TEST_F(NavRuntime, TheSimulatedBoatRecordsTheSameTrackAtOneAndTenTimesRealSpeed) {
+  constexpr int kSeconds = 10;
+  using Track = std::vector<std::pair<S32, S32>>;
+  // The points the boat records in kSeconds at a speed-up (empty when the
+  // run failed: the child's failures show in its output).
+  const auto run = [](U32 u32Speedup) {
+    int fds[2];
+    if (pipe(fds) != 0) return Track{};
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(fds[0]);
+      Track points;
+      [&] {
+        L_CLOCK_vSetSpeedup(u32Speedup);
+        L_CLOCK_vHold();
+        Start(UntilReal);
+        if (::testing::Test::HasFatalFailure()) return;
+        // No spacing: every tick's position is a point.
+        SetFloat("SNTD", 0.0f);
+        H_DATABASE_bRegisterForDataWithConditions(FCID("IDTM"), kObserver, FALSE, FALSE, TRUE);
+        ASSERT_EQ(L_SEMA_Signal(SEMA_GPS_DETECTED), 0);
+        // The one-second timer starts where the source is taken: the clock
+        // stands until the task has taken it and waits again.
+        const auto idle = [] { return L_SEMA_GetWaitingTaskID(SEMA_MBOX_NAV) == T_NAV_TASK; };
+        ASSERT_TRUE(UntilReal([&] { return T_NAV_bGPSDetected() != FALSE && idle(); }));
+        for (int second = 0; second < kSeconds; ++second) {
+          L_CLOCK_vStep(1000000000ull);
+          // The step's tick handled: the simulator's clock has come on by it.
+          bool bTicked = false;
+          ASSERT_TRUE(UntilReal([&] {
+            while (RTXCMSG *p = L_MBOX_Receive(kObserver)) {
+              bTicked = bTicked || reinterpret_cast<const MESSAGE_NEW_DATA *>(p)->FourCharId == FCID("IDTM");
+              H_MEMORY_vDumpMail(p);
+            }
+            return bTicked && L_CLOCK_bHeld() && idle();
+          })) << "no tick in second " << second;
+        }
+        L_MUTEX_HOLD hold(RES_NAV_DATA);
+        points = Points(*T_NAV_pGetCurrentTrackPtr());
+      }();
+      if (::testing::Test::HasFailure()) _exit(1);
+      for (const auto &[x, y] : points) {
+        const S32 xy[2] = {x, y};
+        if (write(fds[1], xy, sizeof xy) != static_cast<ssize_t>(sizeof xy)) _exit(1);
+      }
+      _exit(0);
+    }
+    close(fds[1]);
+    Track points;
+    S32 xy[2];
+    while (pid > 0 && read(fds[0], xy, sizeof xy) == static_cast<ssize_t>(sizeof xy)) points.emplace_back(xy[0], xy[1]);
+    close(fds[0]);
+    int status = 0;
+    if (pid > 0) waitpid(pid, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? points : Track{};
+  };
+  const Track once = run(1), tenTimes = run(10);
+  EXPECT_GE(once.size(), 5u) << "the boat recorded too few points to compare";
+  EXPECT_EQ(once, tenTimes);
 }
 
 }  // namespace

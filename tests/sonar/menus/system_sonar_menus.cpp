@@ -17,14 +17,16 @@
 #include "nvr_files.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "../sonar_screen.h"
 
 namespace {
 
 using nvrfile::slotOf;
 
-// A scene that stops after 460 pings, so that the picture then stands still.
-constexpr const char *kStillScene =
-    "noise 4 8\nstop 460\nclutter 2 70\nsecond 0.45\n"
+// A scene that stops after 460 pings, so that the picture then stands still;
+// from the stop the unit's clock runs at real time again.
+const std::string kStillScene =
+    std::string("noise 4 8\nstop 460") + sonartest::kStopAtRealTime + "\nclutter 2 70\nsecond 0.45\n"
     "bottom 0 9 190 1.2\nbottom 200 9 190 1.2\nbottom 260 20 210 2\nbottom 460 20 210 2\n"
     "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
 
@@ -51,8 +53,11 @@ class SonarMenuSystem : public systemtest::SystemUnitTest {
 
   // The unit with transducer u32Transducer on the 2-D view, ranged 0-80 ft,
   // the scene pinged to its end and the picture standing still.
+  // The pings come on the unit's clock, at the sonar tests' speed-up until
+  // the stop, so the picture follows their count, not the machine's pace.
   void StartStill(uint32_t u32Transducer) {
     std::ofstream(root_ + "/dev/sonar0.scene") << kStillScene;
+    speedup_ = sonartest::kSonarSpeedup;
     const uint32_t lowerBits = LowerRangeBits(80.0f);
     WriteSettings({{slotOf("SLNG"), 0},
                    {slotOf("SMDL"), 291},
@@ -78,6 +83,7 @@ class SonarMenuSystem : public systemtest::SystemUnitTest {
       if (!bEnded) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     ASSERT_TRUE(bEnded) << Log();
+    speedup_ = 1;
     ASSERT_FALSE(Still().empty());
   }
 
@@ -263,7 +269,8 @@ TEST_F(SonarMenuSystem, ChartSpeedSlowsTheRunningPicture) {
   Start({"nodisclaimer"});
   ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
   ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 1", 30)) << Log();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  // The picture settles over pings of the transceiver, not over wall time.
+  ASSERT_TRUE(waitPings(kScrollPings)) << "the transceiver stopped";
   auto scrolled = [&](const char *name) {
     const systemtest::Screen a = Shot();
     EXPECT_TRUE(waitPings(kScrollPings)) << "the transceiver stopped";
@@ -275,7 +282,7 @@ TEST_F(SonarMenuSystem, ChartSpeedSlowsTheRunningPicture) {
   Key(KEY_DOWN, 3);  // "Chart Speed"
   Key(KEY_LEFT, 9);  // 10 to 1
   Key(KEY_ESC);
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  ASSERT_TRUE(waitPings(kScrollPings)) << "the transceiver stopped";
   const int slow = scrolled("chart_speed_1.png");
   EXPECT_GT(fast, 4) << "fast " << fast << ", slow " << slow << "\n" << Log();
   EXPECT_LT(slow * 3, fast) << "fast " << fast << ", slow " << slow;
