@@ -25,13 +25,14 @@
 #include "sema_id.h"
 #include "settings/t_nvram.h"
 #include "system_state.h"
+#include "inline_lines.h"
 #include "t_inlinetest_private.h"
 #include "temp_dir.h"
 #include "test_tasks.h"
 
 namespace {
 
-constexpr QUEUE RX0 = 2;
+using inltest::RX0;
 const std::string ACK = "#ACK\n\r";
 const std::string NAK = "#NAK\n\r";
 
@@ -97,15 +98,7 @@ class Inline : public ::testing::Test {
     unsetenv("VELMAR_ROOT");
     L_PATH_vReset();
   }
-  static std::string Line(const std::string &in) {
-    g_sent.clear();
-    for (char c : in) {
-      const U16 e = static_cast<U8>(c);
-      EXPECT_EQ(L_QUEUE_Put(RX0, &e), 0);
-    }
-    T_INLINETEST_vHandleRX();
-    return g_sent;
-  }
+  static std::string Line(const std::string &in) { return inltest::RunLine(g_sent, in); }
   static void Key(U32 key, KEY_STATE state, CURSOR_POSITION cursor = CURSOR_UP) {
     MSG_KEY_CHANGE m{};
     m.header.Cmd = CMD_ID_KEY_CHANGE;
