@@ -28,6 +28,7 @@
 #include "inline_lines.h"
 #include "t_inlinetest_private.h"
 #include "temp_dir.h"
+#include "test_surface.h"
 #include "test_tasks.h"
 
 namespace {
@@ -492,6 +493,60 @@ TEST_F(Inline, ScannersSplitInPlace) {
   buf.push_back(0);
   scan_ints(buf.data());
   scan_strs(buf.data());
+}
+
+// The test view for each test the station can run, drawn after the
+// station's lines as the view task would draw it, against pictures a person
+// has looked at (tests/pcconnect/expected/). A measured test that passes
+// gives the view back to the status text at once, so each is shown failed.
+TEST_F(Inline, TheTestViewOfEachTest) {
+  COLOR_vSetStandardPalette();
+  SetFloat("ISTW", 12.6f);
+  SetFloat("ITMT", 20.0f);
+  SetFloat("ITMS", 31.0f);
+  SetFloat("IVLT", 11.5f);
+  std::ofstream(root_ + "/a.bin") << "x";
+  struct Case {
+    const char *name;
+    std::vector<std::string> lines;
+    int ticks;
+  };
+  const std::vector<Case> cases = {
+      {"inline_waiting", {}, 0},
+      {"inline_message", {"#dPlace the unit in the tank\r"}, 0},
+      {"inline_keypad", {"#t1,30000\r"}, 0},
+      {"inline_display_green", {"#t2,1\r"}, 1},
+      {"inline_backlight", {"#t5,1\r"}, 0},
+      {"inline_buzzer", {"#t6\r"}, 0},
+      {"inline_sonar", {"#t7,0,200,0,1,100,255,90,110,20,3000\r"}, 1},
+      {"inline_speed_fail", {"#t8,10,5,0\r"}, 0},
+      {"inline_water_transducer_fail", {"#t9,15,10,0\r"}, 0},
+      {"inline_water_speed_port_fail", {"#t10,30,10,0\r"}, 0},
+      {"inline_accessory_pending", {"#t11,0\r"}, 0},
+      {"inline_battery_fail", {"#t12,11,10,0\r"}, 0},
+      {"inline_nand_map_fail", {"#t13,/a.bin,/missing.bin,1\r"}, 0},
+      {"inline_card_missing", {"#t16,0\r"}, 0},
+      {"inline_card_right_empty", {"#t17,1\r"}, 0},
+      {"inline_external_nmea_fail", {"#t18\r"}, 0},
+      {"inline_ethernet_fail", {"#t20,1.2.3.4;reboot\r"}, 0},
+      {"inline_finished_fail", {"#t32\r"}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    inl::vResetState();
+    inl::s_eTestControl = PC_DRIVEN_TEST;
+    inl::s_bInInlineTest = TRUE;
+    for (const std::string &line : c.lines) Line(line);
+    for (int i = 0; i < c.ticks; ++i) Tick();
+    if (std::string(c.name) == "inline_keypad") {
+      // Two keys seen: the last one and the one before it are shown.
+      Key(KEY_BIT_MENU, KEY_DOWN);
+      Key(KEY_BIT_MENU, KEY_UP);
+    }
+    Surface screen(800, 480, 0);
+    T_INLINETEST_vDrawTestLayer(&screen.bm, nullptr);
+    CheckScreen(screen.bm, "pcconnect", c.name);
+  }
 }
 
 // '?' on the port: the unit enters the test, asks its neighbours and answers;
