@@ -231,6 +231,24 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
   }
   EXPECT_TRUE(Exchange("#rSTTP\r", "163907\n\r")) << Output();  // tests 1, 2, 7, 16 and 18 passed
 
+  // The closing test marks the run passed and stores the limits the tests
+  // were given (beam row 0 of the sonar test among them) in "sonar.dat".
+  EXPECT_TRUE(Exchange("#t31\r", "#ACK\n\r")) << Output();
+  EXPECT_TRUE(Exchange("#rSTTP\r", std::to_string(163907u | 1u << 30) + "\n\r")) << Output();
+  std::string stored;
+  const auto le16 = [&stored](size_t at) {
+    return static_cast<uint8_t>(stored[at]) | static_cast<uint8_t>(stored[at + 1]) << 8;
+  };
+  EXPECT_TRUE(Within(10, [&] {
+    stored = systemtest::ReadFile(DataFile("sonar.dat"));
+    return stored.size() == 508 && le16(40) == 200;
+  })) << stored.size();
+  if (stored.size() == 508) {
+    EXPECT_EQ(le16(50), 90) << "row 0's least depth";
+    EXPECT_EQ(le16(52), 110) << "row 0's greatest depth";
+    EXPECT_EQ(stored.find_first_not_of('\0', 264), std::string::npos) << "264 to 507 are zeros";
+  }
+
   EXPECT_TRUE(Exchange("#x\r", "#ACK\n\r")) << Output();
   EXPECT_EQ(WaitExit(), 10) << Log();
 }

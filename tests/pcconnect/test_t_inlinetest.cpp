@@ -224,7 +224,10 @@ TEST_F(Inline, SerialLoopBack) {
     }
   EXPECT_EQ(Line("#t18\r"), "External NMEA Test Pass %TEST PASSED\n\n\r");
   EXPECT_EQ(Value("STTP") & (1u << 17), 1u << 17);
+  // Without the plug the test gives the first byte its 250 ms of unit time.
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
   EXPECT_EQ(Line("#t18\r"), "External NMEA Test Fail\n\r");
+  EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - start, 250u);
   // A plug that stops within the line does not hold the task.
   for (const char *p = "%TEST"; *p != 0; ++p) {
     const U16 c = static_cast<U8>(*p);
