@@ -99,10 +99,12 @@ void vSetStatusText(const char *pcText) {
                 pcText[0] != 0 ? pcText : WAITING_TEXT);
 }
 
-// Polls pred every period ms of unit time; gives up (logged) after the bound.
+// Polls pred every period ms of unit time; gives up (logged) after the bound,
+// read from the clock: sleeps may last longer than asked.
 bool bWaitFor(const char *pcWhat, U32 u32PeriodMs, bool (*pred)()) {
-  for (U32 waited = 0; !pred(); waited += u32PeriodMs) {
-    if (waited >= NEIGHBOUR_WAIT_MS) {
+  const U64 u64End = L_CLOCK_qwGetTimeInMillis() + NEIGHBOUR_WAIT_MS;
+  while (!pred()) {
+    if (L_CLOCK_qwGetTimeInMillis() >= u64End) {
       log_me("Inline test: no %s after %u ms, going on", pcWhat, NEIGHBOUR_WAIT_MS);
       return false;
     }

@@ -559,7 +559,14 @@ TEST_F(Inline, EntryWithSilentNeighbours) {
   inl::s_pfPutByte = Collect;
   testsupport::PublishKeyboardAndView();
   g_sent.clear();
+  // No sonar device, no sonar history task, no battery task: 10 s of unit
+  // time for each, and 1 s for each of the five neighbours' answers.
+  L_CLOCK_vSetSpeedup(100);
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
   T_INLINETEST_vHandleSemaphore(SEMA_TEST_CONNECT);
+  const U64 waited = L_CLOCK_qwGetTimeInMillis() - start;
+  EXPECT_GE(waited, 35000u);
+  EXPECT_LT(waited, 50000u) << "each wait ends by the unit's clock, however long its sleeps took";
   EXPECT_EQ(g_sent, ACK);
   EXPECT_EQ(Value("CCST"), static_cast<U32>(STATE_INLINE_TEST));
   EXPECT_EQ(Value("CVEW"), static_cast<U32>(IN_LINE_TEST_LAYER));
