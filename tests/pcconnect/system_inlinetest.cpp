@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -71,10 +72,10 @@ class LoopBack {
       while (!stop_) {
         bool moved = false;
         for (Port &p : ports_) {
-          const std::string all = systemtest::ReadFile(p.out);
-          if (all.size() <= p.at || p.in < 0) continue;
-          const std::string more = all.substr(p.at);
-          if (write(p.in, more.data(), more.size()) == static_cast<ssize_t>(more.size())) p.at = all.size();
+          if (p.in < 0) continue;
+          const std::string more = Since(p.out, p.at);
+          if (more.empty()) continue;
+          if (write(p.in, more.data(), more.size()) == static_cast<ssize_t>(more.size())) p.at += more.size();
           moved = true;
         }
         if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -89,6 +90,12 @@ class LoopBack {
   }
 
  private:
+  // What the file holds past offset at (read from there, not from its start).
+  static std::string Since(const std::string &path, size_t at) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+  }
   struct Port {
     std::string out;
     int in = -1;
