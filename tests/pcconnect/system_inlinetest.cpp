@@ -18,30 +18,13 @@
 #include <string>
 #include <thread>
 
-#include "nvr_files.h"
-#include "system_unit.h"
+#include "channel0_unit.h"
 
 namespace {
 
-class InlineSystem : public systemtest::SystemUnitTest {
+class InlineSystem : public channel0::UnitTest {
  protected:
-  InlineSystem() : SystemUnitTest(VELMAR_EXE, "inl", "inl-shots", 100) { clockControl_ = true; }
-  static bool Within(int seconds, const std::function<bool()> &done) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-  }
-  std::string Output() const { return systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out"); }
-  // Until the output after `from` bytes holds text.
-  bool WaitForOutput(const std::string &text, size_t from, int seconds = 10) {
-    return Within(seconds, [&] {
-      const std::string out = Output();
-      return out.size() > from && out.find(text, from) != std::string::npos;
-    });
-  }
-  void Send(const std::string &s) { ASSERT_EQ(write(line_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  InlineSystem() : UnitTest("inl", "inl-shots") { clockControl_ = true; }
   // One command line and its reply after what was already sent. Sent again
   // (up to three times) when the reply does not come: the NMEA task's GPS
   // search may still be resetting the port early on, and a reset port drops
@@ -54,7 +37,6 @@ class InlineSystem : public systemtest::SystemUnitTest {
     }
     return false;
   }
-  int line_ = -1;
 };
 
 // The loop-back plug on ports 2 and 3: a thread copies each byte a port
@@ -118,28 +100,17 @@ bool IsStatusView(const systemtest::Screen &s) {
 }  // namespace
 
 TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
-  speedup_ = 4;
-  StartSerialPorts();
-  line_ = OpenSerialInput("ttyS0");
-  ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS0";
-  // Ports 2 and 3 exist before the unit opens them (it opens each once, at
-  // its start), so that the loop-back test really sends on them.
-  for (const char *port : {"ttySC0", "ttySC1"}) {
-    const int fd = OpenSerialInput(port);
-    ASSERT_GE(fd, 0) << "velmar-pty did not make " << port;
-    close(fd);
-  }
-  using nvrfile::slotOf;
-  std::map<uint32_t, uint32_t> slots = {
-      {slotOf("SLNG"), 0}, {slotOf("SQCD"), 0}, {slotOf("SFEF"), 1}, {slotOf("SMDL"), 291}};
-  slots[nvrfile::kNver] = 0xFFFFFFF8u;
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
-  // The test tank: a hard bottom at 30.4 m.
-  std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nbottom 0 30.4 200 1\n";
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-  Press(KEY_ESC);
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartOnChannel0([&] {
+    // Ports 2 and 3 exist before the unit opens them (it opens each once, at
+    // its start), so that the loop-back test really sends on them.
+    for (const char *port : {"ttySC0", "ttySC1"}) {
+      const int fd = OpenSerialInput(port);
+      ASSERT_GE(fd, 0) << "velmar-pty did not make " << port;
+      close(fd);
+    }
+    // The test tank: a hard bottom at 30.4 m.
+    std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nbottom 0 30.4 200 1\n";
+  }));
 
   // Sent again each second until answered: the NMEA task may hold the
   // channel for a while; a '?' after the entry is an ordinary byte.
