@@ -123,8 +123,10 @@ int readTables(DatasetMgr *m, FILE *f) {
   if (!DatasetHeader_VersionAccepted(m->header.version)) return 0;
   const int32_t n = m->header.tileCount;
   if (n < 0 || n >= kDamMaxTiles) return 0;
-  const int32_t supers = static_cast<int32_t>(m->header.gridA) * m->header.gridB;
-  if (supers > kDamMaxSuperTiles) return 0;
+  // Two 16-bit counts: their product can pass what an int holds.
+  const int64_t gridProduct = int64_t{m->header.gridA} * m->header.gridB;
+  if (gridProduct > kDamMaxSuperTiles) return 0;
+  const int32_t supers = static_cast<int32_t>(gridProduct);
   // Tiles a closed dataset could not release are not reachable after this open.
   for (int i = 0; i < kDamMaxTiles; ++i) {
     if (m->tileObjects[i] != nullptr) destroyTile(m, i);

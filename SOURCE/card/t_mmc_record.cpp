@@ -120,6 +120,14 @@ U8 s_au8Record[SONAR_RECORD_HEAD_BYTES + SONAR_MAX_SAMPLES];
 
 bool Recording() { return !s_w.recordPath.empty(); }
 
+// The header record as it stands, over the header file's 64 bytes.
+bool WriteHeader() {
+  U8 bytes[SONAR_RECORD_THUMB_HEADER_BYTES];
+  T_MMC_vEncodeRecordHeader(&s_w.hdr, bytes);
+  return std::fseek(s_w.header, 0, SEEK_SET) == 0 && std::fwrite(bytes, 1, sizeof bytes, s_w.header) == sizeof bytes &&
+         std::fflush(s_w.header) == 0;
+}
+
 // The calling task runs 10 priority numbers more urgently while it writes.
 class PriorityRaise {
  public:
@@ -572,6 +580,14 @@ BOOLEAN T_MMC_bOpenSonarMMCFiles(void) {
   if (FetchFloat(FCID("IVLT"), &f)) h.u8BatteryVoltage = static_cast<U8>(std::min<U32>(Whole(std::round(f * 10)), 255));
   if (H_DATABASE_bFetchU32(SMDL, &u32Value, nullptr, nullptr)) h.u32ModelNumber = u32Value;
 
+  // The start is on the card at once, so a card pulled before the close still
+  // names the recording, its time and place; the close rewrites it whole.
+  if (!WriteHeader()) {
+    log_me("T_MMC: header of %s not written", s_w.recordPath.c_str());
+    T_MMC_vCloseSonarMMCFiles(TRUE);
+    return FALSE;
+  }
+
   U32 u32View = 0;
   if (H_DATABASE_bFetchU32(FCID("TVUE"), &u32View, &bValid, nullptr) && bValid) {
     auto *pMsg = static_cast<MSG_PING_VIEW_START *>(H_MEMORY_pvMalloc(sizeof(MSG_PING_VIEW_START)));
@@ -681,9 +697,7 @@ void T_MMC_vCloseSonarMMCFiles(BOOLEAN bRemove) {
       h.u32TotalTimeMs = s_w.u32CurrentTs;
       h.u32PingSizeBytes = s_w.u32LastPingSize;
       h.u32FirstPingPeriodMs = s_w.u32FirstPingPeriod;
-      U8 bytes[SONAR_RECORD_THUMB_HEADER_BYTES];
-      T_MMC_vEncodeRecordHeader(&h, bytes);
-      bHeaderWritten = std::fwrite(bytes, 1, sizeof bytes, s_w.header) == sizeof bytes;
+      bHeaderWritten = WriteHeader();
       if (!bHeaderWritten) log_me("T_MMC: header of %s not written", dir.c_str());
     }
     if (LS_fclose(s_w.header) != 0) bHeaderWritten = false;
@@ -692,6 +706,7 @@ void T_MMC_vCloseSonarMMCFiles(BOOLEAN bRemove) {
   if (bRemove) {
     RemoveRecording(dir, s_w.headerPath);
   } else if (bHeaderWritten) {
+    log_me("T_MMC: recording %s saved, %u pings", dir.c_str(), static_cast<unsigned>(s_w.u32PingIndex));
     T_MMC_vMarkThumbNailListStale();
     T_VIEW_vRecordingSaveComplete();
   }

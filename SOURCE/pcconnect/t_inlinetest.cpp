@@ -99,11 +99,13 @@ void vSetStatusText(const char *pcText) {
                 pcText[0] != 0 ? pcText : WAITING_TEXT);
 }
 
-// Polls pred every period ms of unit time; gives up (logged) after the bound.
-bool bWaitFor(const char *pcWhat, U32 u32PeriodMs, bool (*pred)()) {
-  for (U32 waited = 0; !pred(); waited += u32PeriodMs) {
-    if (waited >= NEIGHBOUR_WAIT_MS) {
-      log_me("Inline test: no %s after %u ms, going on", pcWhat, NEIGHBOUR_WAIT_MS);
+// Polls pred every period ms of unit time; gives up (logged) after the bound,
+// read from the clock: sleeps may last longer than asked.
+bool bWaitFor(const char *pcWhat, U32 u32PeriodMs, bool (*pred)(), U32 u32BoundMs = NEIGHBOUR_WAIT_MS) {
+  const U64 u64End = L_CLOCK_qwGetTimeInMillis() + u32BoundMs;
+  while (!pred()) {
+    if (L_CLOCK_qwGetTimeInMillis() >= u64End) {
+      log_me("Inline test: no %s after %u ms, going on", pcWhat, u32BoundMs);
       return false;
     }
     L_CLOCK_Sleep(static_cast<S32>(u32PeriodMs));
@@ -240,7 +242,7 @@ BOOLEAN T_INLINETEST_bExitTest(U8 *pu8Buffer) {
   pu8Buffer[0] = 0;
   // The program ends at once: the acknowledgement must have left first
   // (the serial task is given a bounded while to send it).
-  for (U32 waited = 0; L_QUEUE_Inquire(Q_TRANSMIT_UART0) > 0 && waited < EXIT_DRAIN_MS; ++waited) L_CLOCK_Sleep(1);
+  bWaitFor("empty send queue", 1, [] { return L_QUEUE_Inquire(Q_TRANSMIT_UART0) <= 0; }, EXIT_DRAIN_MS);
   L_CLOCK_Sleep(EXIT_SETTLE_MS);
   H_SHUTDOWN_vShutdown();
 }

@@ -164,7 +164,7 @@ TEST_F(CardSystem, AFullCardEndsTheRecordingWithItsMessageAndAWholeFile) {
   ASSERT_TRUE(WaitForLog("T_MMC: card full", 60)) << Log();
   const systemtest::Screen s = ShotWhen(MessageShown, "card_full", 5);
   EXPECT_TRUE(MessageShown(s)) << "white pixels " << s.Count(0xFFFF, 300, 162, 660, 180);
-  ASSERT_TRUE(WaitForFile(card_ + "/RECORD/R00001.DAT", 64, 10)) << "the header, written at the close";
+  ASSERT_TRUE(WaitForLog("T_MMC: recording /mnt/mmc0/RECORD/R00001 saved", 10)) << "the header, completed at the close";
   std::this_thread::sleep_for(std::chrono::seconds(1));
   EXPECT_TRUE(Running());
 

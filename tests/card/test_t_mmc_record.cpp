@@ -244,6 +244,30 @@ TEST_F(Recordings, ScriptedPingsMakeFilesThatThePythonReaderFindsExact) {
   EXPECT_EQ(Play(PLAYBACK_MODE_FORWARD), inTimeOrder);
 }
 
+// A card pulled before the close keeps a header naming the recording, its
+// start time and place; the close completes it in place.
+TEST_F(Recordings, TheHeaderIsOnTheCardFromTheStartAndCompletedAtTheClose) {
+  const std::string card = UseCard();
+  SetNavigation();
+  ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
+  const std::string dat = card + "/RECORD/R00001.DAT";
+  for (U32 pings : {0u, 3u}) {
+    SCOPED_TRACE(pings);
+    RecordBeamZero(pings, 10);
+    EXPECT_EQ(std::filesystem::file_size(dat), 64u);
+    const std::string out = cardoracle::Python("rec-read " + card + "/RECORD R00001");
+    EXPECT_NE(out.find("version 193 water 1 battery 121 valid 1 model 44 temp 15 pressure 1013\n"), std::string::npos)
+        << out;
+    EXPECT_NE(out.find("start time 1700000000 x -1000 y 2000 name R00001.SON\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("pings 0 total 0 size 0 first 0 mask 0\n"), std::string::npos) << "counts come at the close";
+  }
+  T_MMC_vCloseSonarMMCFiles(FALSE);
+  EXPECT_EQ(std::filesystem::file_size(dat), 64u);
+  const std::string out = cardoracle::Python("rec-read " + card + "/RECORD R00001");
+  EXPECT_NE(out.find("start time 1700000000 x -1000 y 2000 name R00001.SON\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("pings 3 total 200 size 82 first 100 mask 1\n"), std::string::npos) << out;
+}
+
 TEST_F(Recordings, ABeamThatNeverPingedHasNoFiles) {
   const std::string card = UseCard();
   ASSERT_TRUE(T_MMC_bOpenSonarMMCFiles());
@@ -483,6 +507,10 @@ TEST_F(PulledCard, ARecordingEndsWithTheWriteMessageAndItsRecordsReadBackWhole) 
   const std::vector<std::string> played = Play(PLAYBACK_MODE_FORWARD, 2000);
   EXPECT_LT(idx / 8, kBefore) << "entries were still in memory when the card went";
   EXPECT_EQ(played, written);
+  // The header written at the start names the recording.
+  const std::string out = cardoracle::Python("rec-read " + card_ + "/RECORD R00001");
+  EXPECT_NE(out.find("header bytes 64\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("name R00001.SON\n"), std::string::npos) << out;
 }
 
 // What a pulled or full card leaves: an index that stops at its last whole

@@ -13,34 +13,18 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
 
-#include "nvr_files.h"
-#include "system_unit.h"
+#include "channel0_unit.h"
 
 namespace {
 
-class InlineSystem : public systemtest::SystemUnitTest {
+class InlineSystem : public channel0::UnitTest {
  protected:
-  InlineSystem() : SystemUnitTest(VELMAR_EXE, "inl", "inl-shots", 100) { clockControl_ = true; }
-  static bool Within(int seconds, const std::function<bool()> &done) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-  }
-  std::string Output() const { return systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out"); }
-  // Until the output after `from` bytes holds text.
-  bool WaitForOutput(const std::string &text, size_t from, int seconds = 10) {
-    return Within(seconds, [&] {
-      const std::string out = Output();
-      return out.size() > from && out.find(text, from) != std::string::npos;
-    });
-  }
-  void Send(const std::string &s) { ASSERT_EQ(write(line_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  InlineSystem() : UnitTest("inl", "inl-shots") { clockControl_ = true; }
   // One command line and its reply after what was already sent. Sent again
   // (up to three times) when the reply does not come: the NMEA task's GPS
   // search may still be resetting the port early on, and a reset port drops
@@ -53,7 +37,6 @@ class InlineSystem : public systemtest::SystemUnitTest {
     }
     return false;
   }
-  int line_ = -1;
 };
 
 // The loop-back plug on ports 2 and 3: a thread copies each byte a port
@@ -71,10 +54,10 @@ class LoopBack {
       while (!stop_) {
         bool moved = false;
         for (Port &p : ports_) {
-          const std::string all = systemtest::ReadFile(p.out);
-          if (all.size() <= p.at || p.in < 0) continue;
-          const std::string more = all.substr(p.at);
-          if (write(p.in, more.data(), more.size()) == static_cast<ssize_t>(more.size())) p.at = all.size();
+          if (p.in < 0) continue;
+          const std::string more = Since(p.out, p.at);
+          if (more.empty()) continue;
+          if (write(p.in, more.data(), more.size()) == static_cast<ssize_t>(more.size())) p.at += more.size();
           moved = true;
         }
         if (!moved) std::this_thread::sleep_for(std::chrono::milliseconds(2));
@@ -89,6 +72,12 @@ class LoopBack {
   }
 
  private:
+  // What the file holds past offset at (read from there, not from its start).
+  static std::string Since(const std::string &path, size_t at) {
+    std::ifstream in(path, std::ios::binary);
+    in.seekg(static_cast<std::streamoff>(at));
+    return in ? std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()) : std::string();
+  }
   struct Port {
     std::string out;
     int in = -1;
@@ -111,28 +100,17 @@ bool IsStatusView(const systemtest::Screen &s) {
 }  // namespace
 
 TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
-  speedup_ = 4;
-  StartSerialPorts();
-  line_ = OpenSerialInput("ttyS0");
-  ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS0";
-  // Ports 2 and 3 exist before the unit opens them (it opens each once, at
-  // its start), so that the loop-back test really sends on them.
-  for (const char *port : {"ttySC0", "ttySC1"}) {
-    const int fd = OpenSerialInput(port);
-    ASSERT_GE(fd, 0) << "velmar-pty did not make " << port;
-    close(fd);
-  }
-  using nvrfile::slotOf;
-  std::map<uint32_t, uint32_t> slots = {
-      {slotOf("SLNG"), 0}, {slotOf("SQCD"), 0}, {slotOf("SFEF"), 1}, {slotOf("SMDL"), 291}};
-  slots[nvrfile::kNver] = 0xFFFFFFF8u;
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
-  // The test tank: a hard bottom at 30.4 m.
-  std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nbottom 0 30.4 200 1\n";
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-  Press(KEY_ESC);
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartOnChannel0([&] {
+    // Ports 2 and 3 exist before the unit opens them (it opens each once, at
+    // its start), so that the loop-back test really sends on them.
+    for (const char *port : {"ttySC0", "ttySC1"}) {
+      const int fd = OpenSerialInput(port);
+      ASSERT_GE(fd, 0) << "velmar-pty did not make " << port;
+      close(fd);
+    }
+    // The test tank: a hard bottom at 30.4 m.
+    std::ofstream(root_ + "/dev/sonar0.scene") << "noise 4 8\nbottom 0 30.4 200 1\n";
+  }));
 
   // Sent again each second until answered: the NMEA task may hold the
   // channel for a while; a '?' after the entry is an ordinary byte.
@@ -230,6 +208,24 @@ TEST_F(InlineSystem, StationEntersRunsCommandsAndExits) {
     EXPECT_TRUE(passed) << Output();
   }
   EXPECT_TRUE(Exchange("#rSTTP\r", "163907\n\r")) << Output();  // tests 1, 2, 7, 16 and 18 passed
+
+  // The closing test marks the run passed and stores the limits the tests
+  // were given (beam row 0 of the sonar test among them) in "sonar.dat".
+  EXPECT_TRUE(Exchange("#t31\r", "#ACK\n\r")) << Output();
+  EXPECT_TRUE(Exchange("#rSTTP\r", std::to_string(163907u | 1u << 30) + "\n\r")) << Output();
+  std::string stored;
+  const auto le16 = [&stored](size_t at) {
+    return static_cast<uint8_t>(stored[at]) | static_cast<uint8_t>(stored[at + 1]) << 8;
+  };
+  EXPECT_TRUE(Within(10, [&] {
+    stored = systemtest::ReadFile(DataFile("sonar.dat"));
+    return stored.size() == 508 && le16(40) == 200;
+  })) << stored.size();
+  if (stored.size() == 508) {
+    EXPECT_EQ(le16(50), 90) << "row 0's least depth";
+    EXPECT_EQ(le16(52), 110) << "row 0's greatest depth";
+    EXPECT_EQ(stored.find_first_not_of('\0', 264), std::string::npos) << "264 to 507 are zeros";
+  }
 
   EXPECT_TRUE(Exchange("#x\r", "#ACK\n\r")) << Output();
   EXPECT_EQ(WaitExit(), 10) << Log();

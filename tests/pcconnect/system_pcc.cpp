@@ -13,29 +13,15 @@
 #include <thread>
 #include <vector>
 
-#include "nvr_files.h"
+#include "channel0_unit.h"
 #include "screen_compare.h"
-#include "system_unit.h"
 
 namespace {
 
-class PccSystem : public systemtest::SystemUnitTest {
+class PccSystem : public channel0::UnitTest {
  protected:
-  PccSystem() : SystemUnitTest(VELMAR_EXE, "pcc", "pcc-shots", 100) {}
-  // Looks (real time, bounded) until done holds.
-  static bool Within(int seconds, const std::function<bool()> &done) {
-    for (int i = 0; i < seconds * 20; ++i) {
-      if (done()) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return done();
-  }
-  // Until the unit's output on channel 0 holds text.
-  bool WaitForOutput(const std::string &text, int seconds = 10) {
-    return Within(
-        seconds, [&] { return systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out").find(text) != std::string::npos; });
-  }
-  void Send(const std::string &s) { ASSERT_EQ(write(line_, s.data(), s.size()), static_cast<ssize_t>(s.size())); }
+  PccSystem() : UnitTest("pcc", "pcc-shots") {}
+  bool WaitForOutput(const std::string &text, int seconds = 10) { return UnitTest::WaitForOutput(text, 0, seconds); }
   // Sends the line once a second until the reply comes: until then the NMEA
   // task may hold the channel, looking for a GPS for 20 s of the unit's time.
   bool Connect(const std::string &line, const std::string &reply, int seconds = 15) {
@@ -45,7 +31,6 @@ class PccSystem : public systemtest::SystemUnitTest {
     }
     return false;
   }
-  int line_ = -1;
 };
 
 // Most of the screen in one colour with a band of another at the top: the
@@ -59,20 +44,7 @@ bool IsPcConnectView(const systemtest::Screen &s) {
 }  // namespace
 
 TEST_F(PccSystem, ConnectsAnswersQuitsAndConnectsAgain) {
-  speedup_ = 4;
-  StartSerialPorts();
-  line_ = OpenSerialInput("ttyS0");
-  ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS0";
-  // In English, the quick set-up done, so that nothing else is on the screen.
-  using nvrfile::slotOf;
-  std::map<uint32_t, uint32_t> slots = {
-      {slotOf("SLNG"), 0}, {slotOf("SQCD"), 0}, {slotOf("SFEF"), 1}, {slotOf("SMDL"), 291}};
-  slots[nvrfile::kNver] = 0xFFFFFFF8u;
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-  Press(KEY_ESC);
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  ASSERT_NO_FATAL_FAILURE(StartOnChannel0());
 
   ASSERT_TRUE(Connect("\r#T\r\n", "#1234567890\r\n")) << Log();
   Send("#RCCST\r");

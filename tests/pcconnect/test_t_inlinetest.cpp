@@ -25,13 +25,15 @@
 #include "sema_id.h"
 #include "settings/t_nvram.h"
 #include "system_state.h"
+#include "inline_lines.h"
 #include "t_inlinetest_private.h"
 #include "temp_dir.h"
+#include "test_surface.h"
 #include "test_tasks.h"
 
 namespace {
 
-constexpr QUEUE RX0 = 2;
+using inltest::RX0;
 const std::string ACK = "#ACK\n\r";
 const std::string NAK = "#NAK\n\r";
 
@@ -97,15 +99,7 @@ class Inline : public ::testing::Test {
     unsetenv("VELMAR_ROOT");
     L_PATH_vReset();
   }
-  static std::string Line(const std::string &in) {
-    g_sent.clear();
-    for (char c : in) {
-      const U16 e = static_cast<U8>(c);
-      EXPECT_EQ(L_QUEUE_Put(RX0, &e), 0);
-    }
-    T_INLINETEST_vHandleRX();
-    return g_sent;
-  }
+  static std::string Line(const std::string &in) { return inltest::RunLine(g_sent, in); }
   static void Key(U32 key, KEY_STATE state, CURSOR_POSITION cursor = CURSOR_UP) {
     MSG_KEY_CHANGE m{};
     m.header.Cmd = CMD_ID_KEY_CHANGE;
@@ -230,7 +224,10 @@ TEST_F(Inline, SerialLoopBack) {
     }
   EXPECT_EQ(Line("#t18\r"), "External NMEA Test Pass %TEST PASSED\n\n\r");
   EXPECT_EQ(Value("STTP") & (1u << 17), 1u << 17);
+  // Without the plug the test gives the first byte its 250 ms of unit time.
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
   EXPECT_EQ(Line("#t18\r"), "External NMEA Test Fail\n\r");
+  EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - start, 250u);
   // A plug that stops within the line does not hold the task.
   for (const char *p = "%TEST"; *p != 0; ++p) {
     const U16 c = static_cast<U8>(*p);
@@ -501,6 +498,60 @@ TEST_F(Inline, ScannersSplitInPlace) {
   scan_strs(buf.data());
 }
 
+// The test view for each test the station can run, drawn after the
+// station's lines as the view task would draw it, against pictures a person
+// has looked at (tests/pcconnect/expected/). A measured test that passes
+// gives the view back to the status text at once, so each is shown failed.
+TEST_F(Inline, TheTestViewOfEachTest) {
+  COLOR_vSetStandardPalette();
+  SetFloat("ISTW", 12.6f);
+  SetFloat("ITMT", 20.0f);
+  SetFloat("ITMS", 31.0f);
+  SetFloat("IVLT", 11.5f);
+  std::ofstream(root_ + "/a.bin") << "x";
+  struct Case {
+    const char *name;
+    std::vector<std::string> lines;
+    int ticks;
+  };
+  const std::vector<Case> cases = {
+      {"inline_waiting", {}, 0},
+      {"inline_message", {"#dPlace the unit in the tank\r"}, 0},
+      {"inline_keypad", {"#t1,30000\r"}, 0},
+      {"inline_display_green", {"#t2,1\r"}, 1},
+      {"inline_backlight", {"#t5,1\r"}, 0},
+      {"inline_buzzer", {"#t6\r"}, 0},
+      {"inline_sonar", {"#t7,0,200,0,1,100,255,90,110,20,3000\r"}, 1},
+      {"inline_speed_fail", {"#t8,10,5,0\r"}, 0},
+      {"inline_water_transducer_fail", {"#t9,15,10,0\r"}, 0},
+      {"inline_water_speed_port_fail", {"#t10,30,10,0\r"}, 0},
+      {"inline_accessory_pending", {"#t11,0\r"}, 0},
+      {"inline_battery_fail", {"#t12,11,10,0\r"}, 0},
+      {"inline_nand_map_fail", {"#t13,/a.bin,/missing.bin,1\r"}, 0},
+      {"inline_card_missing", {"#t16,0\r"}, 0},
+      {"inline_card_right_empty", {"#t17,1\r"}, 0},
+      {"inline_external_nmea_fail", {"#t18\r"}, 0},
+      {"inline_ethernet_fail", {"#t20,1.2.3.4;reboot\r"}, 0},
+      {"inline_finished_fail", {"#t32\r"}, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    inl::vResetState();
+    inl::s_eTestControl = PC_DRIVEN_TEST;
+    inl::s_bInInlineTest = TRUE;
+    for (const std::string &line : c.lines) Line(line);
+    for (int i = 0; i < c.ticks; ++i) Tick();
+    if (std::string(c.name) == "inline_keypad") {
+      // Two keys seen: the last one and the one before it are shown.
+      Key(KEY_BIT_MENU, KEY_DOWN);
+      Key(KEY_BIT_MENU, KEY_UP);
+    }
+    Surface screen(800, 480, 0);
+    T_INLINETEST_vDrawTestLayer(&screen.bm, nullptr);
+    CheckScreen(screen.bm, "pcconnect", c.name);
+  }
+}
+
 // '?' on the port: the unit enters the test, asks its neighbours and answers;
 // neighbours that never come up hold it back no longer than the bound.
 TEST_F(Inline, EntryWithSilentNeighbours) {
@@ -508,7 +559,14 @@ TEST_F(Inline, EntryWithSilentNeighbours) {
   inl::s_pfPutByte = Collect;
   testsupport::PublishKeyboardAndView();
   g_sent.clear();
+  // No sonar device, no sonar history task, no battery task: 10 s of unit
+  // time for each, and 1 s for each of the five neighbours' answers.
+  L_CLOCK_vSetSpeedup(100);
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
   T_INLINETEST_vHandleSemaphore(SEMA_TEST_CONNECT);
+  const U64 waited = L_CLOCK_qwGetTimeInMillis() - start;
+  EXPECT_GE(waited, 35000u);
+  EXPECT_LT(waited, 50000u) << "each wait ends by the unit's clock, however long its sleeps took";
   EXPECT_EQ(g_sent, ACK);
   EXPECT_EQ(Value("CCST"), static_cast<U32>(STATE_INLINE_TEST));
   EXPECT_EQ(Value("CVEW"), static_cast<U32>(IN_LINE_TEST_LAYER));

@@ -21,12 +21,12 @@
 #include "settings/u_shutdown.h"
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
+#include "channel0_feed.h"
 #include "t_inlinetest_private.h"
 
 namespace {
 
-constexpr QUEUE RX_QUEUE = 2;
-constexpr size_t BATCH = 1000;  // below the queue's 1,050
+using fuzzfeed::RX_QUEUE;
 
 struct Ended {};
 
@@ -66,13 +66,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   inl::s_bInInlineTest = TRUE;
   L_QUEUE_Purge(RX_QUEUE);
   try {
-    for (size_t at = 0; at < size; at += BATCH) {
-      for (size_t i = at; i < size && i < at + BATCH; ++i) {
-        const U16 e = data[i];
-        L_QUEUE_Put(RX_QUEUE, &e);
-      }
-      T_INLINETEST_vHandleRX();
-    }
+    fuzzfeed::vFeedChannel0(data, size, [] { T_INLINETEST_vHandleRX(); });
     // A timer step of whatever test the bytes left current.
     T_INLINETEST_vTimerStep();
     const U16 cr = '\r';

@@ -18,12 +18,12 @@
 #include "runtime/u_reset.h"
 #include "settings/h_nvram.h"
 #include "settings/u_shutdown.h"
+#include "channel0_feed.h"
 #include "t_pcc_private.h"
 
 namespace {
 
-constexpr QUEUE RX_QUEUE = 2;
-constexpr size_t BATCH = 1000;  // below the queue's 1,050
+using fuzzfeed::RX_QUEUE;
 
 struct Restarted {};
 
@@ -54,13 +54,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   pcc::s_pfPutByte = vDiscard;
   L_QUEUE_Purge(RX_QUEUE);
   try {
-    for (size_t at = 0; at < size; at += BATCH) {
-      for (size_t i = at; i < size && i < at + BATCH; ++i) {
-        const U16 e = data[i];
-        L_QUEUE_Put(RX_QUEUE, &e);
-      }
-      T_PCC_bHandleRX();
-    }
+    fuzzfeed::vFeedChannel0(data, size, [] { T_PCC_bHandleRX(); });
   } catch (const Restarted &) {
   }
   // A line's end always brings the receiver back to the next '#'. The line
