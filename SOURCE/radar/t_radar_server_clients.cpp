@@ -71,6 +71,20 @@ void s_vSynchronizeNewClientControls(const GMSG_ADDRESS *pAddress) {
     T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, U_RADAR_fcidGainItem(i), s.GainTable.Data[i]);
 }
 
+// The settings the master shares with its clients (those a new client is
+// sent); a client may change only these. Any other id from the network is
+// refused: written to the store, each new one would take a store block for
+// good, and a peer could empty the pool every task allocates from.
+bool s_bSharedSetting(FOURCHARID id) {
+  using namespace radar_id;
+  for (FOURCHARID shared : {CRSE, SRMC, CRXM, CRXT, SRIR, SRHA, SRPP, CRSC, SRFC, CRRG, SRRI, SRCT, SRFT, SRSB, SRSE,
+                            SRTR, SRTP, SRTD, SRMB, CRGN})
+    if (id == shared) return true;
+  for (U32 i = 0; i < RADAR_RANGE_COUNT; ++i)
+    if (id == U_RADAR_fcidSTCItem(i) || id == U_RADAR_fcidGainItem(i)) return true;
+  return false;
+}
+
 }  // namespace
 
 void radar_server::vCreateClientList(void) {
@@ -120,6 +134,10 @@ BOOLEAN T_RADAR_SERVER_bHandleNewRegisterRequest(MBOX, GMSG_INFO *pMsgInfo, void
 BOOLEAN T_RADAR_SERVER_bHandleSettingChange(MBOX, GMSG_INFO *pMsgInfo, void *, void *) {
   const auto *c = static_cast<const RADAR_SETTING_CHANGE *>(pMsgInfo->pStructMsg);
   if (c == nullptr) return TRUE;
+  if (!s_bSharedSetting(c->FourCharId)) {
+    log_me("radar server: a client's change of 0x%08X, not a radar setting, refused", static_cast<unsigned>(c->FourCharId));
+    return TRUE;
+  }
   switch (c->FourCharId) {
     case radar_id::CRRG:
     case radar_id::SRPP:

@@ -344,6 +344,20 @@ TEST_F(RadarServer, ClientSettingChanges) {
   EXPECT_FALSE(b);
 }
 
+// A client may change the radar's shared settings only: any other id is
+// refused and creates no store item (each would hold a pool block for good).
+TEST_F(RadarServer, AClientsChangeOfAnIdTheRadarDoesNotShareIsRefused) {
+  Register(0x0A000002, 0x1234);
+  radarfake::vReset();
+  for (U32 k = 0; k < 50; ++k) ClientChange(FCID("ZZ00") + k, 7);
+  DB_DATA_TYPE v{};
+  BOOLEAN valid = FALSE;
+  EXPECT_FALSE(H_DATABASE_bFetch(FCID("ZZ00"), &v, &valid, nullptr) && valid);
+  EXPECT_TRUE(radarfake::g_Settings.empty()) << "nothing echoed";
+  ClientChange(U_RADAR_fcidGainItem(3), 150);  // a shared one still goes through
+  EXPECT_EQ(Item(U_RADAR_fcidGainItem(3)), 150u);
+}
+
 TEST_F(RadarServer, HeartbeatAnswerEndsTransmissionOnlyOutsideATimedOne) {
   const auto heartbeat = Bytes({0x23, 0xAB, 0x11, 0x0D});
   Set(FCID("CRXT"), 1);  // timed transmission: set-up, then transmission on
