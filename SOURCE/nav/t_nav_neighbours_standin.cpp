@@ -1,6 +1,6 @@
 // The neighbours' answers that the cursor, the navigation keys, the marks and
 // the chart card menus need before their owners offer them, each as the idle
-// neighbour would answer: the information page takes no key, no weather
+// neighbour would answer: no weather
 // pane nor its navigation picture; a card
 // device's folder mask holds bit n for the folder of row n (the two satellite views are never folders);
 // the autopilot keeps no copy.
@@ -12,8 +12,6 @@
 namespace {
 constexpr U32 ROW_SATELLITE_LAND = 37, ROW_SATELLITE_CONTOUR = 38, FOLDER_ROWS = 32;
 }  // namespace
-
-BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE* /*pMsg*/) { return FALSE; }
 
 BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
   const LAYER_ID v = eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView;
