@@ -251,6 +251,12 @@ void T_NAV_INFO_vFill(const POINT *pptMM, const POSITION *ppos) {
   if (!bLakeCard) T_NAV_INFO_vAddChartInfo(*pptMM);
   L_MUTEX_HOLD hold(RES_NAV_INFO);
   s_Info.bRetrievingData = FALSE;
+  // What the page shows, for the log: its lines, and its graph's day.
+  log_me("information page: %u lines%s", static_cast<unsigned>(s_Info.nCount),
+         s_Info.bGraphPresent ? (s_Info.bGraphIsTideStation ? ", tide graph" : ", current graph") : "");
+  for (U32 i = 0; i < s_Info.nCount; ++i)
+    log_me("information page: %*s%s", static_cast<int>(2 * s_Info.nIndent[i]), "",
+           s_Info.sLine[i] != nullptr ? s_Info.sLine[i] : "");
 }
 
 void T_NAV_INFO_vFillVessel(ais_DeviceInfo *pAisInfo) {

@@ -63,8 +63,9 @@ POINT ptOffsetPoint(POINT pt, int sign) {
 // The search radius in nautical miles: 5/128 of the chart view's range there.
 double dSearchRadius(POINT pt) {
   static MAPCONTEXT2 s_Map;
+  RESOURCECONTEXT2 *pResources = nullptr;
   double range = DEFAULT_RANGE_NM;
-  if (T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &pt, &s_Map, nullptr) &&
+  if (T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &pt, &s_Map, &pResources) &&
       s_Map.sChartView.ulViewSizeX > 0)
     range = s_Map.sChartView.ulViewSizeX / METRES_PER_NM;
   return range * RANGE_TO_RADIUS;
@@ -318,8 +319,8 @@ ERRORCODE T_NAV_INFO_eGetPortServices(BPTABLE *pBluePagesTable, BPTABLE *pBluePa
 
 void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
   const POINT pt = ptOffsetPoint(ptMM, +1);
-  const double radius = dSearchRadius(pt);
   U_CHART_CACHE_nRecoveryPoint([&] {
+    const double radius = dSearchRadius(pt);
     for (S32 j = 0; j < static_cast<S32>(CHART_FILE_COUNT) && bOpen(); ++j) {
       const BPTABLE *pShared = T_CHART_pBluePagesTable(j);
       if (pShared == nullptr) continue;
