@@ -12,6 +12,7 @@
 #include "nav/u_nav.h"
 #include "navinfo/t_nav_info.h"
 #include "types.h"
+#include "view/u_view.h"
 
 typedef const char *(*INFO_TEXT)[NUMBER_OF_LANGUAGES];
 
