@@ -90,9 +90,9 @@ bool bOpen() {
   return s_Info.bActive != FALSE;
 }
 
-// TRUE when the page holds the text, as one line or as a line with the
-// wrapped lines after it.
-bool bPageHolds(const char *pc) {
+}  // namespace
+
+BOOLEAN T_NAV_INFO_bPageHolds(const char *pc) {
   L_MUTEX_HOLD hold(RES_NAV_INFO);
   const size_t n = std::strlen(pc);
   for (U32 i = 0; i < s_Info.nCount; ++i) {
@@ -104,10 +104,14 @@ bool bPageHolds(const char *pc) {
       at += m;
       if (k > i && s_Info.nIndent[k] != s_Info.nIndent[i] + 1) break;
     }
-    if (at == n) return true;
+    if (at == n) return TRUE;
   }
-  return false;
+  return FALSE;
 }
+
+namespace {
+
+bool bPageHolds(const char *pc) { return T_NAV_INFO_bPageHolds(pc) != FALSE; }
 
 const char *pcPrefix(SITE_QUALIFIER q) {
   switch (q) {
@@ -143,16 +147,10 @@ void vEventTime(UT_TIMEOFS hhmmss, SLONG offset, char *out) {
 bool bAddTideEvents(BPTABLE *pTable, SINT code, UT_DATE date, SLONG offset) {
   DAILY_TIDES day{};
   if (tc_DailyTidesByPortCode(pTable, code, date, &day) != TC_OK) return true;
-  static const char *const kTexts[] = {"High Tide: ",   "Low Tide: ",     "Up Tide: ",
-                                       "Down Tide: ",   "Rising Tide: ",  "Falling Tide: "};
-  const UNIT_TYPE depth = eUnits(D_DEPTH);
   for (const TIDE &t : day.Tide) {
     if (t.Type == TC_NO_TIDE) continue;
-    char time[64] = {}, line[160];
-    vEventTime(t.Time, offset, time);
-    const double h = dConvertFromInternal(dConvertToInternal(t.Intensity, D_DEPTH, U_METRES), D_DEPTH, depth);
-    std::snprintf(line, sizeof line, "%s%s %3.2f%s", t.Type < 6 ? kTexts[t.Type] : "Unknown: ", time, h,
-                  H_DATABASE_pcUnitsString(depth, nLang()));
+    char line[160];
+    T_NAV_INFO_vTideEventText(&t, offset, nLang(), line, sizeof line);
     if (!T_NAV_INFO_bAddLine(line, FALSE, 1)) return false;
   }
   return true;
@@ -169,28 +167,11 @@ double dShownDirection(double d) {
 bool bAddCurrentEvents(BPTABLE *pTable, SINT code, UT_DATE date, SLONG offset) {
   DAILY_CURRENTS day{};
   if (tc_DailyCurrentsByPortCode(pTable, code, date, &day) != TC_OK) return true;
-  static const char *const kTexts[] = {"Max Flood:",     "Max Ebb:",      "Slack Before Flood:",
-                                       "Slack Before Ebb:", "Flood Current:", "Ebb Current:",
-                                       "Indirect Current:", "Slack:"};
-  const UNIT_TYPE speed = eUnits(D_SPEED), heading = eUnits(D_HEADING);
   for (const CURRENT &c : day.Curr) {
     if (c.Type == TC_NO_CURRENT) continue;
-    char head[40];
-    std::snprintf(head, sizeof head, "%.30s", c.Type < 8 ? kTexts[c.Type] : "Unknown");
-    if (!T_NAV_INFO_bAddLine(head, FALSE, 1)) return false;
-    char line[200] = {}, time[64] = {};
-    vEventTime(c.Time, offset, time);
-    size_t n = static_cast<size_t>(std::snprintf(line, sizeof line, "%s", time));
-    if (c.Intensity > 0) {
-      const double v = dConvertFromInternal(dConvertToInternal(c.Intensity, D_SPEED, U_KNOTS), D_SPEED, speed);
-      n += static_cast<size_t>(
-          std::snprintf(line + n, sizeof line - n, " %3.2f%s", v, H_DATABASE_pcUnitsString(speed, nLang())));
-      if (c.Direction >= 0 && n < sizeof line)
-        std::snprintf(line + n, sizeof line - n, " %03.0f%s", dShownDirection(c.Direction),
-                      H_DATABASE_pcUnitsString(heading, nLang()));
-    }
-    line[43] = '\0';
-    if (!T_NAV_INFO_bAddLine(line, FALSE, 2)) return false;
+    char head[40], line[200];
+    T_NAV_INFO_vCurrentEventText(&c, offset, nLang(), head, sizeof head, line, sizeof line);
+    if (!T_NAV_INFO_bAddLine(head, FALSE, 1) || !T_NAV_INFO_bAddLine(line, FALSE, 2)) return false;
   }
   return true;
 }
@@ -276,6 +257,39 @@ bool bAddPorts(BPTABLE *pTable, BPTABLE *pTable2, POINT pt, double radius) {
 }
 
 }  // namespace
+
+void T_NAV_INFO_vTideEventText(const TIDE *pTide, SLONG s32Offset, U32 u32Lang, char *pcLine, size_t size) {
+  static const char *const kTexts[] = {"High Tide: ",  "Low Tide: ",    "Up Tide: ",
+                                       "Down Tide: ",  "Rising Tide: ", "Falling Tide: "};
+  const UNIT_TYPE depth = eUnits(D_DEPTH);
+  char time[64] = {};
+  vEventTime(pTide->Time, s32Offset, time);
+  const double h = dConvertFromInternal(dConvertToInternal(pTide->Intensity, D_DEPTH, U_METRES), D_DEPTH, depth);
+  std::snprintf(pcLine, size, "%s%s %3.2f%s", pTide->Type < 6 ? kTexts[pTide->Type] : "Unknown: ", time, h,
+                H_DATABASE_pcUnitsString(depth, u32Lang));
+}
+
+void T_NAV_INFO_vCurrentEventText(const CURRENT *pCurrent, SLONG s32Offset, U32 u32Lang, char *pcHead,
+                                  size_t headSize, char *pcLine, size_t lineSize) {
+  static const char *const kTexts[] = {"Max Flood:",        "Max Ebb:",      "Slack Before Flood:",
+                                       "Slack Before Ebb:", "Flood Current:", "Ebb Current:",
+                                       "Indirect Current:", "Slack:"};
+  std::snprintf(pcHead, headSize, "%.30s", pCurrent->Type < 8 ? kTexts[pCurrent->Type] : "Unknown");
+  const UNIT_TYPE speed = eUnits(D_SPEED), heading = eUnits(D_HEADING);
+  char line[200] = {}, time[64] = {};
+  vEventTime(pCurrent->Time, s32Offset, time);
+  size_t n = static_cast<size_t>(std::snprintf(line, sizeof line, "%s", time));
+  if (pCurrent->Intensity > 0) {
+    const double v = dConvertFromInternal(dConvertToInternal(pCurrent->Intensity, D_SPEED, U_KNOTS), D_SPEED, speed);
+    n += static_cast<size_t>(
+        std::snprintf(line + n, sizeof line - n, " %3.2f%s", v, H_DATABASE_pcUnitsString(speed, u32Lang)));
+    if (pCurrent->Direction >= 0 && n < sizeof line)
+      std::snprintf(line + n, sizeof line - n, " %03.0f%s", dShownDirection(pCurrent->Direction),
+                    H_DATABASE_pcUnitsString(heading, u32Lang));
+  }
+  line[43] = '\0';  // at most 43 characters
+  std::snprintf(pcLine, lineSize, "%s", line);
+}
 
 ERRORCODE T_NAV_INFO_eGetPortServices(BPTABLE *pBluePagesTable, BPTABLE *pBluePagesTable2, SINT nPortCode) {
   if (pBluePagesTable2 != nullptr && nPortCode >= 0) {

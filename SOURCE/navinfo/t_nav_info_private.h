@@ -84,3 +84,11 @@ void T_NAV_INFO_vRender(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSp
 S32 T_NAV_INFO_nMarkerX(SLONG s32Offset, S32 s32Time);
 void T_NAV_INFO_vDrawTidePanel(BITMAP *pBitmap, TIDE *Tides, BOOLEAN b12Hour, S32 x);
 void T_NAV_INFO_vDrawCurrentPanels(BITMAP *pBitmap, CURRENT *Currents, BOOLEAN b12Hour, S32 x);
+// TRUE when the page holds the text as one line or as a line with its
+// wrapped continuation lines.
+BOOLEAN T_NAV_INFO_bPageHolds(const char *pc);
+// A tide event's line, and a current event's two lines (its name, then its
+// time, speed and direction), in the user's units.
+void T_NAV_INFO_vTideEventText(const TIDE *pTide, SLONG s32Offset, U32 u32Lang, char *pcLine, size_t size);
+void T_NAV_INFO_vCurrentEventText(const CURRENT *pCurrent, SLONG s32Offset, U32 u32Lang, char *pcHead,
+                                  size_t headSize, char *pcLine, size_t lineSize);

@@ -376,3 +376,43 @@ TEST_F(NavInfoGraph, MarkerFollowsTheStationsLocalTime) {
   EXPECT_EQ(T_NAV_INFO_nMarkerX(0, 1781395200 + 18 * 3600), 356);
   EXPECT_EQ(T_NAV_INFO_nMarkerX(0, 1781395200 + 24 * 3600 - 1), 450);
 }
+
+TEST_F(NavInfoPage, AStationAlreadyOnThePageIsNotAddedAgain) {
+  const std::string port = "PORT: Harbour of the Northern Breakwater and the Old Fish Market";
+  ASSERT_TRUE(T_NAV_INFO_bAddLine(port.c_str(), FALSE, 0));
+  ASSERT_GE(s_Info.nCount, 2u) << "the name wraps";
+  T_NAV_INFO_bAddLine("  Latitude: N 34 12.000'", FALSE, 1);
+  EXPECT_TRUE(T_NAV_INFO_bPageHolds(port.c_str())) << "a wrapped line with its continuation";
+  EXPECT_TRUE(T_NAV_INFO_bPageHolds("  Latitude: N 34 12.000'"));
+  EXPECT_FALSE(T_NAV_INFO_bPageHolds("PORT: Harbour of the Northern Breakwater"));
+  EXPECT_FALSE(T_NAV_INFO_bPageHolds("PORT: Carrow"));
+}
+
+TEST_F(NavInfoPage, EventLinesInTheUsersUnits) {
+  H_DATABASE_bUpdateEverythingU32(FCID("SITF"), F_12HOUR, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), U_FEET, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SUSP"), U_KNOTS, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("SUHD"), U_DEG_MAGNETIC, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(FCID("IMGV"), 10.0f, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  const std::string feet = H_DATABASE_pcUnitsString(U_FEET, 0);
+  const std::string knots = H_DATABASE_pcUnitsString(U_KNOTS, 0);
+  const std::string magnetic = H_DATABASE_pcUnitsString(U_DEG_MAGNETIC, 0);
+  char line[200], head[40];
+  // Heights from metres into feet; the time of day is the event's.
+  const TIDE high{0, 103000, 1.0f};
+  T_NAV_INFO_vTideEventText(&high, 0, 0, line, sizeof line);
+  EXPECT_EQ(std::string(line), "High Tide: 10:30 AM 3.28" + feet);
+  const TIDE other{9, 10000, -0.5f};
+  T_NAV_INFO_vTideEventText(&other, 0, 0, line, sizeof line);
+  EXPECT_EQ(std::string(line), "Unknown: 1:00 AM -1.64" + feet);
+  // Direction 5 with headings magnetic and a variation of 10: 355.
+  const CURRENT flood{0, 134500, 5.0f, 1.5f};
+  T_NAV_INFO_vCurrentEventText(&flood, 0, 0, head, sizeof head, line, sizeof line);
+  EXPECT_EQ(std::string(head), "Max Flood:");
+  EXPECT_EQ(std::string(line), "1:45 PM 1.50" + knots + " 355" + magnetic);
+  // Slack: the time alone.
+  const CURRENT slack{2, 170000, 0.0f, 0.0f};
+  T_NAV_INFO_vCurrentEventText(&slack, 0, 0, head, sizeof head, line, sizeof line);
+  EXPECT_EQ(std::string(head), "Slack Before Flood:");
+  EXPECT_EQ(std::string(line), "5:00 PM");
+}
