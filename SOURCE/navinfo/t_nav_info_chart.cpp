@@ -7,9 +7,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "CHARTLIB/nv_math.h"
 #include "CHARTLIB/ut_utils.h"
+#include "CHARTLIB/xp_text.h"
 #include "LSVC/l_utils.h"
 #include "TIDELIB/tc_tides.h"
 #include "chart/t_chart_data.h"
@@ -35,6 +37,10 @@ constexpr SINT TOKEN_CHARS = 44;
 constexpr SINT SERVICES_MAX = 100;
 constexpr ERRORCODE STATUS_REFUSED = 0x1000811Fu;
 constexpr ERRORCODE BP_NO_TOKEN = 0x10010004u;
+constexpr UCHAR CLASS_LAKE = 70, CLASS_LAND = 74, CLASS_COVERAGE = 82, CLASS_SOUNDING = 136, CLASS_ANNOTATION = 201;
+constexpr double LINE_SEARCH_PIXELS = 10.0;
+constexpr size_t LAND_COMPARE = 44;
+constexpr size_t DESCRIPTION_BYTES = 1024;
 
 // Working copies of the chart task's port tables: it filters the shared ones
 // while it draws port icons. The graph keeps a copy of its station's table.
@@ -256,7 +262,78 @@ bool bAddPorts(BPTABLE *pTable, BPTABLE *pTable2, POINT pt, double radius) {
   return true;
 }
 
+// The objects of one kind near the point into the list, then into lines.
+// FALSE when the page refused a line or closed.
+bool bAddObjects(MAPCONTEXT2 *pMap, S32 kind, POINT pt, double radius, std::string *pLand) {
+  static XP_OBJSLIST_CONTEXT s_List;
+  xp_reset_objectinfo_list(&s_List);
+  s_List.sSearchCtx = SEARCHCONTEXT2{};
+  SEARCHCRITERIA2 &c = s_List.sSearchCtx.sCriteria;
+  c.ucS57Type = 0;
+  c.ulUNIQID = 0;
+  c.usVALFLAG = 2;
+  c.lLatitudeCoordinates = pt.y;
+  c.lLongitudeCoordinates = pt.x;
+  c.fMaxDistance = kind == XP_SEARCH_LINES ? LINE_SEARCH_PIXELS : radius;
+  for (SINT first = 1; bOpen(); first = 0) {
+    const ERRORCODE e =
+        kind == XP_SEARCH_POINTS  ? ch2_FindPoint(pMap, 0, &s_List.sFeatureCtx, &s_List.sSearchCtx, first, 0, 1)
+        : kind == XP_SEARCH_AREAS ? ch2_FindArea(pMap, 0, &s_List.sFeatureCtx, &s_List.sSearchCtx, first, 0, 1, 0)
+                                  : ch2_FindLine(pMap, 0, &s_List.sFeatureCtx, &s_List.sSearchCtx, first, 0, 1, 0);
+    if (e != CH2_OK) break;
+    const UCHAR cls = s_List.sFeatureCtx.sFeatureRecordInfo.ucS57Type;
+    if (kind == XP_SEARCH_POINTS && (cls == CLASS_ANNOTATION || cls == CLASS_SOUNDING)) continue;
+    if (kind == XP_SEARCH_AREAS && cls == CLASS_COVERAGE) continue;
+    xp_load_object_info(pMap, &s_List, kind);
+  }
+  return T_NAV_INFO_bConvertObjects(&s_List, pLand);
+}
+
 }  // namespace
+
+BOOLEAN T_NAV_INFO_bAddObjectText(UCHAR u8Class, const char *pcText, std::string *pLand) {
+  if (pcText == nullptr || pcText[0] == '\0') return TRUE;
+  if (u8Class == CLASS_LAND && pLand->empty()) {
+    *pLand = pcText;
+    return T_NAV_INFO_bAddLine(pcText, FALSE, 0);
+  }
+  if (u8Class == CLASS_LAKE && !pLand->empty()) {
+    // The lake lies inside the land: its text takes the land's line.
+    L_MUTEX_HOLD hold(RES_NAV_INFO);
+    for (U32 i = 0; i < s_Info.nCount && s_Info.bActive; ++i) {
+      if (s_Info.sLine[i] == nullptr || std::strncmp(s_Info.sLine[i], pLand->c_str(), LAND_COMPARE) != 0) continue;
+      auto *pBlock = static_cast<char *>(H_MEMORY_pvMalloc(NAV_INFO_LINE_BLOCK));
+      if (pBlock == nullptr) return FALSE;
+      std::snprintf(pBlock, NAV_INFO_LINE_BLOCK, "%.*s", static_cast<int>(NAV_INFO_LINE_CHARS), pcText);
+      if (s_Info.bMallocedLine[i]) H_MEMORY_vFree(const_cast<char *>(s_Info.sLine[i]));
+      s_Info.sLine[i] = pBlock;
+      s_Info.bMallocedLine[i] = TRUE;
+      return TRUE;
+    }
+    return FALSE;
+  }
+  if (T_NAV_INFO_bPageHolds(pcText)) return TRUE;
+  return T_NAV_INFO_bAddLine(pcText, FALSE, 0);
+}
+
+BOOLEAN T_NAV_INFO_bConvertObjects(XP_OBJSLIST_CONTEXT *pObjectListContext, std::string *pLand) {
+  static char s_acText[DESCRIPTION_BYTES];
+  const SINT n = std::clamp<SINT>(pObjectListContext->sObjsInfo.iMaxLines, 0, XP_MAX_OBJECTS);
+  for (SINT i = 0; i < n && bOpen(); ++i) {
+    XP_OBJ_DESCR &d = pObjectListContext->sObjsInfo.sObjDescr[i];
+    BOOL bAbbr = FALSE;
+    s_acText[0] = '\0';
+    if (xp_GetNaturalLanguageString(&d, s_acText, &bAbbr) != CH2_OK) continue;
+    s_acText[DESCRIPTION_BYTES - 1] = '\0';
+    if (!T_NAV_INFO_bAddObjectText(static_cast<UCHAR>(d.uiObjCode[0]), s_acText, pLand)) return FALSE;
+  }
+  return bOpen() ? TRUE : FALSE;
+}
+
+void T_NAV_INFO_vConvertObjectList(XP_OBJSLIST_CONTEXT *pObjectListContext) {
+  std::string land;
+  T_NAV_INFO_bConvertObjects(pObjectListContext, &land);
+}
 
 void T_NAV_INFO_vTideEventText(const TIDE *pTide, SLONG s32Offset, U32 u32Lang, char *pcLine, size_t size) {
   static const char *const kTexts[] = {"High Tide: ",  "Low Tide: ",    "Up Tide: ",
@@ -335,6 +412,24 @@ void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
   const POINT pt = ptOffsetPoint(ptMM, +1);
   U_CHART_CACHE_nRecoveryPoint([&] {
     const double radius = dSearchRadius(pt);
+    // The chart objects near the point, described by the object-text rules.
+    static MAPCONTEXT2 s_Map;
+    RESOURCECONTEXT2 *pResources = nullptr;
+    POINT at = pt;
+    if (T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &at, &s_Map, &pResources)) {
+      XP_INSPECTION inspection;
+      U32 u32Lang = 0;
+      {
+        L_MUTEX_HOLD hold(RES_NAV_INFO);
+        u32Lang = s_Info.nLang;
+      }
+      const UNIT_TYPE depth = eUnits(D_DEPTH);
+      xp_Init(xp_TextLanguageOfDisplayLanguage(u32Lang), pResources, nullptr, nullptr,
+              depth == U_FEET ? PL_FEET : depth == U_FATHOMS ? PL_FATHOMS : PL_METERS);
+      std::string land;
+      for (S32 kind : {XP_SEARCH_POINTS, XP_SEARCH_AREAS, XP_SEARCH_LINES})
+        if (!bAddObjects(&s_Map, kind, pt, radius, &land)) return;
+    }
     for (S32 j = 0; j < static_cast<S32>(CHART_FILE_COUNT) && bOpen(); ++j) {
       const BPTABLE *pShared = T_CHART_pBluePagesTable(j);
       if (pShared == nullptr) continue;

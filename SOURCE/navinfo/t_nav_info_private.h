@@ -3,8 +3,10 @@
 #pragma once
 
 #include <array>
+#include <string>
 
 #include "CHARTLIB/bp_ports.h"
+#include "CHARTLIB/xp_text.h"
 #include "TIDELIB/tc_tides.h"
 #include "LSVC/l_mutex.h"
 #include "gfx_assets/g_icondata.h"
@@ -92,3 +94,11 @@ BOOLEAN T_NAV_INFO_bPageHolds(const char *pc);
 void T_NAV_INFO_vTideEventText(const TIDE *pTide, SLONG s32Offset, U32 u32Lang, char *pcLine, size_t size);
 void T_NAV_INFO_vCurrentEventText(const CURRENT *pCurrent, SLONG s32Offset, U32 u32Lang, char *pcHead,
                                   size_t headSize, char *pcLine, size_t lineSize);
+// One chart object's description onto the page: the first land area's
+// line, a lake's text in place of that land line, any other text unless the
+// page holds it. FALSE when the page refused it (or held no land line for
+// the lake).
+BOOLEAN T_NAV_INFO_bAddObjectText(UCHAR u8Class, const char *pcText, std::string *pLand);
+// The list's objects in turn; FALSE when the conversion ended early.
+BOOLEAN T_NAV_INFO_bConvertObjects(XP_OBJSLIST_CONTEXT *pObjectListContext, std::string *pLand);
+void T_NAV_INFO_vConvertObjectList(XP_OBJSLIST_CONTEXT *pObjectListContext);

@@ -416,3 +416,19 @@ TEST_F(NavInfoPage, EventLinesInTheUsersUnits) {
   EXPECT_EQ(std::string(head), "Slack Before Flood:");
   EXPECT_EQ(std::string(line), "5:00 PM");
 }
+
+TEST_F(NavInfoPage, ALakeInsideLandTakesTheLandsLineAndKnownTextsAreSkipped) {
+  std::string land;
+  const struct {
+    UCHAR cls;
+    const char *text;
+    bool accepted;
+  } steps[] = {{74, "Land area", true},         {42, "Depth area 5 m to 10 m", true},
+               {42, "Depth area 5 m to 10 m", true},  // already on the page: skipped
+               {74, "Another land area", true},       // not the first land: an ordinary text
+               {70, "Lake Wendell", true},            // replaces the first land's line
+               {70, "Lake Moss", false}};             // no land line left to replace: the conversion ends
+  for (const auto &s : steps)
+    EXPECT_EQ(T_NAV_INFO_bAddObjectText(s.cls, s.text, &land) != FALSE, s.accepted) << s.text;
+  EXPECT_EQ(Lines(), (std::vector<std::string>{"Lake Wendell", "Depth area 5 m to 10 m", "Another land area"}));
+}
