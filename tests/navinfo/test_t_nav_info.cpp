@@ -432,3 +432,20 @@ TEST_F(NavInfoPage, ALakeInsideLandTakesTheLandsLineAndKnownTextsAreSkipped) {
     EXPECT_EQ(T_NAV_INFO_bAddObjectText(s.cls, s.text, &land) != FALSE, s.accepted) << s.text;
   EXPECT_EQ(Lines(), (std::vector<std::string>{"Lake Wendell", "Depth area 5 m to 10 m", "Another land area"}));
 }
+
+TEST_F(NavInfoPage, EastAndWestStepTheGraphByADay) {
+  const struct {
+    CURSOR_POSITION key;
+    S32 step;
+  } steps[] = {{CURSOR_EAST, 86400}, {CURSOR_WEST, -86400}};
+  for (const auto &s : steps) {
+    s_Info.bGraphPresent = TRUE;  // a graph whose station cannot be drawn again
+    s_Info.nGraphDate = 1213461000;
+    ClearSemas();
+    EXPECT_TRUE(Press(s.key));
+    EXPECT_TRUE(Signalled(SEMA_KEYCLICK_GOOD));
+    EXPECT_EQ(s_Info.nGraphDate, 1213461000 + s.step);
+    EXPECT_FALSE(s_Info.bGraphPresent) << "a redraw that fails takes the graph away";
+    EXPECT_FALSE(s_Info.bRetrievingData);
+  }
+}
