@@ -14,15 +14,15 @@
 #include "nav/u_nav_twr.h"
 #include "navinfo/t_nav_conf.h"
 #include "navinfo/t_nav_edit.h"
+#include "navinfo/t_nav_info.h"
 #include "types.h"
 #include "view/u_view.h"
 
 typedef const char *(*NAV_TEXT)[NUMBER_OF_LANGUAGES];
 
 // The navigation dialogs and the manager: TRUE when they used the key (the
-// questions' and the edit dialogs' in navinfo/t_nav_conf.h and t_nav_edit.h).
+// questions', the edit dialogs' and the information page's in navinfo/).
 BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE *pMsg);
-BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE *pMsg);
 void T_NAV_WEATHER_vHandleXMWeatherInfo(void);
 // The manager: the icon chooser before a mark, the autopilot track's
 // information, the waypoint edit dialog (FALSE: not opened), new data.

@@ -1,13 +1,11 @@
 // The neighbours' answers that the cursor, the navigation keys, the marks and
 // the chart card menus need before their owners offer them, each as the idle
-// neighbour would answer: the information page takes no key, no weather
-// pane nor its navigation picture; the autopilot keeps no copy.
+// neighbour would answer: no weather pane nor its navigation picture; the
+// autopilot keeps no copy.
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "sema_id.h"
 #include "t_nav_neighbours.h"
-
-BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE* /*pMsg*/) { return FALSE; }
 
 BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE eSplit) {
   const LAYER_ID v = eView == UNKNOWN_VIEW ? U_VIEW_eCurrentView() : eView;

@@ -1,5 +1,5 @@
-// The cursor information page while it is not built: no port or photo is
-// found at a point, no page opens, and every request goes to the log.
+// The parts of the cursor information page not built yet: no port has a
+// pilot-book page or a photo, and those requests only go to the log.
 #include "LSVC/l_utils.h"
 #include "navinfo/t_nav_info.h"
 
@@ -14,16 +14,9 @@ BOOLEAN T_NAV_INFO_bSearchForPhoto(const POINT * /*pptMM*/, MAPCONTEXT2 * /*pMap
                                    RESOURCECONTEXT2 * /*pResources*/, BOOLEAN /*bIsPortPos*/) {
   return FALSE;
 }
-void T_NAV_INFO_vSetup(BOOLEAN bPhoto, BOOLEAN bChart) {
-  log_me("information page (not built yet): set up, photo %d, chart %d", bPhoto ? 1 : 0, bChart ? 1 : 0);
-}
-void T_NAV_INFO_vFill(const POINT *pptMM, const POSITION * /*pPos*/) {
-  log_me("information page (not built yet): fill at %d %d", pptMM->x, pptMM->y);
-}
 void T_NAV_INFO_vOpenPanoramicPhoto(const POINT *pptMM, const POSITION * /*pPos*/, BOOLEAN bIsPortPos) {
   log_me("information page (not built yet): photo at %d %d, port %d", pptMM->x, pptMM->y, bIsPortPos ? 1 : 0);
 }
 void T_NAV_INFO_vOpenPilotBook(const POINT *pptMM, const POSITION * /*pPos*/) {
   log_me("information page (not built yet): pilot book at %d %d", pptMM->x, pptMM->y);
 }
-void T_NAV_INFO_vRedrawGraph(void) {}

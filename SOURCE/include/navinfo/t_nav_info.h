@@ -4,9 +4,11 @@
 // navinfo/t_nav_alarm.h.
 #pragma once
 
+#include "CHARTLIB/bp_ports.h"
 #include "CHARTLIB/ch2_chart.h"
 #include "CHARTLIB/nv_math.h"
 #include "ais/ais_pool.h"
+#include "keyboard/u_keyboard.h"
 #include "types.h"
 
 // TRUE when a port of the chart data lies close enough to the point: its
@@ -35,3 +37,10 @@ void T_NAV_INFO_vOpenPilotBook(const POINT *pptMM, const POSITION *pPos);
 void T_NAV_INFO_vRedrawGraph(void);
 // The cursor onto the AIS target (the caller holds the AIS target lock).
 void T_NAV_vCursorToAisPoint(ais_DeviceInfo *pTarget);
+// The navigation task offers keys here after the questions, the manager and
+// the edit dialogs: TRUE when the open page used the key (INFO and EXIT close
+// it, the cursor keys scroll it or step its graph's day).
+BOOLEAN T_NAV_INFO_bHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Port services of a port as lines: BP_OK, or 0x1000811F when the page
+// refused a line.
+ERRORCODE T_NAV_INFO_eGetPortServices(BPTABLE *pBluePagesTable, BPTABLE *pBluePagesTable2, SINT nPortCode);
