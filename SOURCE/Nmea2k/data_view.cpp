@@ -61,7 +61,8 @@ void s_vCopyPage(const BITMAP *pFrom, BITMAP *pTo) {
 
 }  // namespace
 
-CBirchNMEA2KDataView::CBirchNMEA2KDataView(U32 id) : CView(id), CN2kPage(id, kN2kDataSlots) {
+CBirchNMEA2KDataView::CBirchNMEA2KDataView(U32 id)
+    : CView(id), CN2kDialPage(id, kN2kDataSlots, N2K_DATA_VIEW_SLOTS) {
   m_u32DataWndCnt = N2K_DATA_VIEW_SLOTS;
   std::memset(localUnit, 0, sizeof localUnit);
   s_vFillLayout();
@@ -79,15 +80,14 @@ void CBirchNMEA2KDataView::vTakeTexts(U32 index) {
 }
 
 BOOLEAN CBirchNMEA2KDataView::SetSource(DATA_ID dataid, U32 index) {
-  if (index >= NMEA2K_SLOT_COUNT || !CN2kPage::SetSource(dataid, index)) return FALSE;
+  if (index >= NMEA2K_SLOT_COUNT || !CN2kDialPage::SetSource(dataid, index)) return FALSE;
   vTakeTexts(index);
   return TRUE;
 }
 
 void CBirchNMEA2KDataView::UpdateDataSource() {
   bNeedDrawStaticPart = TRUE;
-  vLoadSlots(FALSE);
-  m_DigitalWnd.RecalcTUVFontSizeEnable();
+  CN2kDialPage::UpdateDataSource();
 }
 
 void CBirchNMEA2KDataView::vSetRedrawStaticPart() {
@@ -95,10 +95,6 @@ void CBirchNMEA2KDataView::vSetRedrawStaticPart() {
     if (m_DataId[i] != DI_NULL) vTakeTexts(i);
   m_DigitalWnd.RecalcTUVFontSizeEnable();
   bNeedDrawStaticPart = TRUE;
-}
-
-void CBirchNMEA2KDataView::vAdjustDIRange() {
-  for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i) m_DigitalGauge.SetSourceFromCSV(m_DataId[i], i);
 }
 
 void CBirchNMEA2KDataView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {

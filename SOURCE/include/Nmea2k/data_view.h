@@ -12,20 +12,17 @@ constexpr U32 N2K_DATA_VIEW_SLOTS = 9;
 // Room for a title or unit text: longer ones (other languages') are cut.
 constexpr U32 N2K_SLOT_TEXT_SIZE = 32;
 
-class CBirchNMEA2KDataView : public CN2kPage {
+class CBirchNMEA2KDataView : public CN2kDialPage {
  public:
   explicit CBirchNMEA2KDataView(U32 u32ViewID);
   void Draw(BITMAP *pBitmap, int x, int y) override;
   BOOLEAN SetSource(DATA_ID dataid, U32 index) override;
   void UpdateDataSource() override;
   void vSetRedrawStaticPart() override;
-  void vAdjustDIRange() override;
   using CDataSource::SetSource;
 
   char s_TitleArray[NMEA2K_SLOT_COUNT][N2K_SLOT_TEXT_SIZE] = {};
   char s_UnitArray[NMEA2K_SLOT_COUNT][N2K_SLOT_TEXT_SIZE] = {};
-  CDigitalGauge m_DigitalGauge;
-  CDigitalWnd m_DigitalWnd;
   BOOLEAN bNeedDrawStaticPart = TRUE;
 
  private:
