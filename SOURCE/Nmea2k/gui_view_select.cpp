@@ -1,5 +1,7 @@
 // The view-selection hot menu of a long VIEW press: every view the unit has
 // and the user has not hidden, grouped by kind; choosing one makes it the view.
+// The menu is kept current from the instrument views' tick and at each
+// opening.
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
@@ -101,9 +103,63 @@ bool s_bOn(FOURCHARID fcid) {
 
 bool s_bOffered(const VIEW &v) { return v.bRegistered && s_bOn(v.fcid); }
 
-void s_vRegisterGroup(const MENU_TEXT_TABLE &group, MENU_PRIORITY priority) {
-  U_MENU_bRegisterHotSubMenuWithNoArrow(group, nullptr, priority, &group, &group, nullptr, 1, M_BASIC,
-                                        VIRTUAL_DISPLAY_VIEW_LAYER, SPLIT_FULL_WINDOW);
+// What the menu task holds now: the menu is kept current by sending only what
+// changed, so that the keyboard, which opens it right after asking for it,
+// finds it complete and not half withdrawn.
+bool s_bQuickpane = false;
+bool s_abGroup[5] = {};  // Sonar, Chart, Radar, System, Data
+bool s_abRow[N2K_VIEW_ROWS] = {};
+bool s_abData[4] = {};
+constexpr U32 kDataGroup = 4;
+const MENU_TEXT_TABLE kDataName = &N2K_VGrp_Data;
+
+// Brings one entry to the state wanted; the state is noted only when the
+// menu task took the message.
+void s_vSetGroup(U32 g, bool bWanted) {
+  if (s_abGroup[g] == bWanted) return;
+  const MENU_TEXT_TABLE &name = g == kDataGroup ? kDataName : kGroups[g].pName;
+  const MENU_PRIORITY prio = g == kDataGroup ? kDataGroupPriority : kGroups[g].priority;
+  const BOOLEAN bSent =
+      bWanted ? U_MENU_bRegisterHotSubMenuWithNoArrow(name, nullptr, prio, &name, &name, nullptr, 1, M_BASIC,
+                                                      VIRTUAL_DISPLAY_VIEW_LAYER, SPLIT_FULL_WINDOW)
+              : U_MENU_bUnregisterHotMenuItem(name, VIRTUAL_DISPLAY_VIEW_LAYER, SPLIT_FULL_WINDOW);
+  if (bSent) s_abGroup[g] = bWanted;
+}
+
+void s_vSetItem(bool &bHeld, bool bWanted, MENU_TEXT_TABLE name, MENU_TEXT_TABLE group, MENU_PRIORITY prio,
+                M_ACTION_FUNCTION *fun) {
+  if (bHeld == bWanted) return;
+  const BOOLEAN bSent = bWanted ? U_MENU_bRegisterHotSubMenuActionMenu(name, group, nullptr, prio, fun, FALSE, M_BASIC)
+                                : U_MENU_bUnregisterSubMenuItem(group, name);
+  if (bSent) bHeld = bWanted;
+}
+
+// The menu as the views, their settings and the NMEA 2000 data have it now.
+void s_vSync() {
+  if (!s_bQuickpane) s_bQuickpane = U_MENU_bRegisterQuickpaneMenu(VIRTUAL_DISPLAY_VIEW_LAYER, SPLIT_FULL_WINDOW);
+  bool rows[N2K_VIEW_ROWS];
+  for (U32 r = 0; r < N2K_VIEW_ROWS; ++r) rows[r] = s_bOffered(viewInfo[r]);
+  U32 snid = 0;
+  BOOLEAN bValid = FALSE;
+  const bool bData = H_DATABASE_bFetchU32(FCID("SNID"), &snid, &bValid, nullptr) && bValid && snid == 1;
+  bool data[4];
+  bool anyData = false;
+  for (U32 d = 0; d < 4; ++d) anyData = (data[d] = bData && s_bOn(kDataViews[d].fcid)) || anyData;
+  // Groups before their items, items before their groups go.
+  bool groups[5] = {};
+  for (U32 g = 0; g < 4; ++g)
+    for (U32 r = 0; r < N2K_VIEW_ROWS; ++r) groups[g] = groups[g] || (rows[r] && viewInfo[r].pParentMenuItem == kGroups[g].pName);
+  groups[kDataGroup] = anyData;
+  for (U32 g = 0; g < 5; ++g)
+    if (groups[g]) s_vSetGroup(g, true);
+  for (U32 r = 0; r < N2K_VIEW_ROWS; ++r) {
+    const VIEW &v = viewInfo[r];
+    s_vSetItem(s_abRow[r], rows[r], v.pSubMenuItem, v.pParentMenuItem, static_cast<MENU_PRIORITY>(v.pri), v.fun);
+  }
+  for (U32 d = 0; d < 4; ++d)
+    s_vSetItem(s_abData[d], data[d], kDataViews[d].pName, kDataName, kDataViews[d].priority, kDataViews[d].fun);
+  for (U32 g = 0; g < 5; ++g)
+    if (!groups[g]) s_vSetGroup(g, false);
 }
 
 }  // namespace
@@ -120,46 +176,23 @@ void CViewSelectMenu::vSetViewRegisteration(U32 LayerID, BOOLEAN bRegister) {
     if (static_cast<U32>(v.pri) == LayerID) v.bRegistered = bRegister;
 }
 
-void CViewSelectMenu::vRegisterMenuItem() {
-  U_MENU_bRegisterQuickpaneMenu(VIRTUAL_DISPLAY_VIEW_LAYER, SPLIT_FULL_WINDOW);
-  for (const auto &g : kGroups) {
-    for (const VIEW &v : viewInfo) {
-      if (v.pParentMenuItem != g.pName || !s_bOffered(v)) continue;
-      s_vRegisterGroup(g.pName, g.priority);
-      break;
-    }
-  }
-  for (const VIEW &v : viewInfo) {
-    if (!s_bOffered(v)) continue;
-    U_MENU_bRegisterHotSubMenuActionMenu(v.pSubMenuItem, v.pParentMenuItem, nullptr, static_cast<MENU_PRIORITY>(v.pri),
-                                         v.fun, FALSE, M_BASIC);
-  }
-  U32 snid = 0;
-  BOOLEAN bValid = FALSE;
-  if (!H_DATABASE_bFetchU32(FCID("SNID"), &snid, &bValid, nullptr) || !bValid || snid != 1) return;
-  bool any = false;
-  for (const auto &d : kDataViews) any = any || s_bOn(d.fcid);
-  if (!any) return;
-  static const MENU_TEXT_TABLE kData = &N2K_VGrp_Data;
-  s_vRegisterGroup(kData, kDataGroupPriority);
-  for (const auto &d : kDataViews)
-    if (s_bOn(d.fcid))
-      U_MENU_bRegisterHotSubMenuActionMenu(d.pName, &N2K_VGrp_Data, nullptr, d.priority, d.fun, FALSE, M_BASIC);
-}
+void CViewSelectMenu::vRegisterMenuItem() { s_vSync(); }
 
-void CViewSelectMenu::vUnRegisterMenuItem() {
-  for (const VIEW &v : viewInfo) U_MENU_bUnregisterSubMenuItem(v.pParentMenuItem, v.pSubMenuItem);
-  for (const auto &d : kDataViews) U_MENU_bUnregisterSubMenuItem(&N2K_VGrp_Data, d.pName);
-  for (MENU_TEXT_TABLE g : {&N2K_VGrp_Sonar, &N2K_VGrp_Chart, &N2K_VGrp_Radar, &N2K_VGrp_Data, &N2K_VGrp_System})
-    U_MENU_bUnregisterHotMenuItem(g, VIRTUAL_DISPLAY_VIEW_LAYER, SPLIT_FULL_WINDOW);
-}
+// The menu stays registered between openings (kept current instead), so that
+// an opening never meets it half withdrawn.
+void CViewSelectMenu::vUnRegisterMenuItem() {}
 
 void CViewSelectMenu::vResetForTest() {
   for (VIEW &v : viewInfo) v.bRegistered = FALSE;
+  s_bQuickpane = false;
+  for (bool &b : s_abGroup) b = false;
+  for (bool &b : s_abRow) b = false;
+  for (bool &b : s_abData) b = false;
 }
 
 void GUI_vRegisterSelectViewMenu(void) { CViewSelectMenu::pGetInstance()->vRegisterMenuItem(); }
 void GUI_vUnRegisterSelectViewMenu(void) { CViewSelectMenu::pGetInstance()->vUnRegisterMenuItem(); }
+void GUI_vSyncSelectViewMenu(void) { CViewSelectMenu::pGetInstance()->vRegisterMenuItem(); }
 void GUI_vSetViewRegisteration(LAYER_ID view, BOOLEAN bRegistered) {
   CViewSelectMenu::pGetInstance()->vSetViewRegisteration(static_cast<U32>(view), bRegistered);
 }

@@ -367,6 +367,22 @@ TEST_F(ViewSelect, OnlyRegisteredAndEnabledViewsAreOfferedByGroup) {
   EXPECT_EQ(Open(), (std::vector<std::string>{"System"}));
 }
 
+// The keyboard opens the menu right after asking for it: an unchanged menu is
+// left as the menu task holds it, so that the opening never meets it half
+// withdrawn.
+TEST_F(ViewSelect, AnUnchangedMenuIsLeftAsItIsAtTheNextOpening) {
+  GUI_vSetViewRegisteration(SONAR_VIEW_PRIORITY, TRUE);
+  Bool("SVSO", true);
+  EXPECT_EQ(Open(), (std::vector<std::string>{"Sonar"}));
+  GUI_vUnRegisterSelectViewMenu();
+  GUI_vRegisterSelectViewMenu();
+  EXPECT_EQ(L_MBOX_Receive(M_MENU), nullptr) << "nothing sent";
+  GUI_vSetViewRegisteration(SONAR_VIEW_PRIORITY, FALSE);
+  GUI_vSyncSelectViewMenu();
+  EXPECT_EQ(Hot(), std::vector<std::string>{});
+  EXPECT_TRUE(In(&N2K_VGrp_Sonar).empty());
+}
+
 TEST_F(ViewSelect, DataIsOfferedOnlyWithNmea2000Data) {
   Bool("IVNG", true);
   Bool("IVND", true);

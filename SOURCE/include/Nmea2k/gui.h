@@ -55,6 +55,8 @@ void GUI_vSourceDisplayText(const char *pcSource, U32 u32SourceBytes, char *pTex
 // view-selection hot menu opens.
 void GUI_vRegisterSelectViewMenu(void);
 void GUI_vUnRegisterSelectViewMenu(void);
+// Brings the view-selection menu up to date, sending only what changed.
+void GUI_vSyncSelectViewMenu(void);
 // The four page-visibility selectors of the "Views" tab, and the offset menu,
 // offered while NMEA 2000 data is present. bNmea2kConnected chooses the
 // water-temperature sliders the offset menu holds.
