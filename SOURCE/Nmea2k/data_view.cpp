@@ -2,6 +2,7 @@
 #include "Nmea2k/data_view.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "Nmea2k/nmea2k_data.h"
@@ -61,7 +62,8 @@ void s_vCopyPage(const BITMAP *pFrom, BITMAP *pTo) {
 
 }  // namespace
 
-CBirchNMEA2KDataView::CBirchNMEA2KDataView(U32 id) : CView(id), CN2kPage(id, kN2kDataSlots) {
+CBirchNMEA2KDataView::CBirchNMEA2KDataView(U32 id)
+    : CView(id), CN2kDialPage(id, kN2kDataSlots, N2K_DATA_VIEW_SLOTS) {
   m_u32DataWndCnt = N2K_DATA_VIEW_SLOTS;
   std::memset(localUnit, 0, sizeof localUnit);
   s_vFillLayout();
@@ -79,15 +81,14 @@ void CBirchNMEA2KDataView::vTakeTexts(U32 index) {
 }
 
 BOOLEAN CBirchNMEA2KDataView::SetSource(DATA_ID dataid, U32 index) {
-  if (index >= NMEA2K_SLOT_COUNT || !CN2kPage::SetSource(dataid, index)) return FALSE;
+  if (index >= NMEA2K_SLOT_COUNT || !CN2kDialPage::SetSource(dataid, index)) return FALSE;
   vTakeTexts(index);
   return TRUE;
 }
 
 void CBirchNMEA2KDataView::UpdateDataSource() {
   bNeedDrawStaticPart = TRUE;
-  vLoadSlots(FALSE);
-  m_DigitalWnd.RecalcTUVFontSizeEnable();
+  CN2kDialPage::UpdateDataSource();
 }
 
 void CBirchNMEA2KDataView::vSetRedrawStaticPart() {
@@ -97,8 +98,54 @@ void CBirchNMEA2KDataView::vSetRedrawStaticPart() {
   bNeedDrawStaticPart = TRUE;
 }
 
-void CBirchNMEA2KDataView::vAdjustDIRange() {
-  for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i) m_DigitalGauge.SetSourceFromCSV(m_DataId[i], i);
+CBirchNMEA2KDataView::~CBirchNMEA2KDataView() {
+  if (m_pShown != nullptr) G_BUFFERS_vFreeBitmap(m_pShown);
+}
+
+void CBirchNMEA2KDataView::vSlotText(U32 i, char *pText, U32 u32Size) {
+  const DATA_ID id = m_DataId[i];
+  if (id == DI_NULL || id >= DI_MAX) {
+    std::snprintf(pText, u32Size, "---");
+    return;
+  }
+  CNMEA2kData *cat = CNMEA2kData::pGetInstance();
+  DB_DATA_TYPE value = GetData(i);
+  U32 type = D_UNKNOWN;
+  cat->bGetDataType(id, &type);
+  const bool bPosition = id == DI_POSITION_1 && (type == D_POINTER || type == D_POSITION_LAT || type == D_POSITION_LON);
+  if (!cat->bGetValue(id, &value) && !bPosition) {
+    std::snprintf(pText, u32Size, "---");
+    return;
+  }
+  CDigitalWnd::vFormatValue(&value, static_cast<DATA_TYPE>(type), id, pText, u32Size);
+  // The unit goes with the text: a new unit is a new text.
+  const size_t n = std::strlen(pText);
+  std::snprintf(pText + n, u32Size - n, "\x01%u", static_cast<unsigned>(CNMEA2kData::m_CurrentUnit[id]));
+}
+
+void CBirchNMEA2KDataView::vDrawSlotValue(BITMAP *pBitmap, U32 i) {
+  CNMEA2kData *cat = CNMEA2kData::pGetInstance();
+  const DATA_ID id = m_DataId[i];
+  if (id == DI_NULL || id >= DI_MAX) {
+    m_DigitalWnd.DrawValue(pBitmap, "---", i);
+    return;
+  }
+  DB_DATA_TYPE value = GetData(i);
+  // The catalogue turns the value into the user's unit and notes that unit;
+  // a unit other than the one the text was taken in is shown from the next
+  // drawing on.
+  const BOOLEAN bValue = cat->bGetValue(id, &value);
+  if (CNMEA2kData::m_CurrentUnit[id] != localUnit[id]) {
+    cat->bGetUnit(id, s_UnitArray[i], N2K_SLOT_TEXT_SIZE);
+    localUnit[id] = CNMEA2kData::m_CurrentUnit[id];
+    bNeedDrawStaticPart = TRUE;
+  }
+  U32 type = D_UNKNOWN;
+  cat->bGetDataType(id, &type);
+  if (bValue || (id == DI_POSITION_1 && (type == D_POINTER || type == D_POSITION_LAT || type == D_POSITION_LON)))
+    m_DigitalWnd.DrawValue(pBitmap, &value, static_cast<DATA_TYPE>(type), i, id);
+  else
+    m_DigitalWnd.DrawValue(pBitmap, "---", i);
 }
 
 void CBirchNMEA2KDataView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {
@@ -118,31 +165,30 @@ void CBirchNMEA2KDataView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {
         m_DigitalWnd.DrawUnitSpacer(page, nullptr, &n2k_unit_spacer_image, s_UnitArray[i], i, u, 0);
     }
     bNeedDrawStaticPart = FALSE;
+    m_bShownValid = FALSE;
   }
-  s_vCopyPage(page, pBitmap);
-
-  CNMEA2kData *cat = CNMEA2kData::pGetInstance();
+  if (m_pShown == nullptr) m_pShown = G_BUFFERS_pCreateBitmap(G_SCREEN_WIDTH, G_SCREEN_HEIGHT, nullptr, nullptr);
+  if (m_pShown == nullptr) {
+    // No room for the page as shown: every value over a copy of the static part.
+    s_vCopyPage(page, pBitmap);
+    for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i) vDrawSlotValue(pBitmap, i);
+    return;
+  }
+  // The values change far less often than the page is drawn: while every
+  // slot's text is the one shown, the page as shown is copied; otherwise it is
+  // composed again.
+  bool bSame = m_bShownValid != FALSE;
   for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i) {
-    const DATA_ID id = m_DataId[i];
-    if (id == DI_NULL || id >= DI_MAX) {
-      m_DigitalWnd.DrawValue(pBitmap, "---", i);
-      continue;
-    }
-    DB_DATA_TYPE value = GetData(i);
-    // The catalogue turns the value into the user's unit and notes that unit;
-    // a unit other than the one the text was taken in is shown from the next
-    // drawing on.
-    const BOOLEAN bValue = cat->bGetValue(id, &value);
-    if (CNMEA2kData::m_CurrentUnit[id] != localUnit[id]) {
-      cat->bGetUnit(id, s_UnitArray[i], N2K_SLOT_TEXT_SIZE);
-      localUnit[id] = CNMEA2kData::m_CurrentUnit[id];
-      bNeedDrawStaticPart = TRUE;
-    }
-    U32 type = D_UNKNOWN;
-    cat->bGetDataType(id, &type);
-    if (bValue || (id == DI_POSITION_1 && (type == D_POINTER || type == D_POSITION_LAT || type == D_POSITION_LON)))
-      m_DigitalWnd.DrawValue(pBitmap, &value, static_cast<DATA_TYPE>(type), i, id);
-    else
-      m_DigitalWnd.DrawValue(pBitmap, "---", i);
+    char text[sizeof m_aShownText[0]];
+    vSlotText(i, text, sizeof text);
+    if (std::strcmp(text, m_aShownText[i]) != 0) bSame = false;
+    std::memcpy(m_aShownText[i], text, sizeof text);
   }
+  if (!bSame) {
+    s_vCopyPage(page, m_pShown);
+    for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i) vDrawSlotValue(m_pShown, i);
+    // A unit change seen now shows from the next drawing: compose again then.
+    m_bShownValid = bNeedDrawStaticPart ? FALSE : TRUE;
+  }
+  s_vCopyPage(m_pShown, pBitmap);
 }

@@ -99,6 +99,7 @@ void GUI_OnTick(void) {
   const bool usable = simulated || (ierd == 1 && (NMEA2kSource_bIsNMEA2kGatewayConnected() ||
                                                   NMEA2kSource_bIsSourceValid()));
   if ((usable ? 1u : 0u) != snid) H_DATABASE_bUpdateValueU32(FCID("SNID"), usable ? 1 : 0, P_NORMAL);
+  GUI_vSyncSelectViewMenu();
   if (simulated) {
     if (!bSimulationInited) {
       bSimulationInited = true;

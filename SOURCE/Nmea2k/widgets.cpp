@@ -272,7 +272,7 @@ void CDigitalWnd::vFormatValue(const DB_DATA_TYPE *pData, DATA_TYPE eDT, DATA_ID
       if (dataId != DI_POSITION_1) return;
       char lat[U_NAV_POSITION_TEXT_SIZE], lon[U_NAV_POSITION_TEXT_SIZE];
       if (bPositionTexts(lat, lon))
-        std::snprintf(pText, u32Size, "%s", lat);
+        std::snprintf(pText, u32Size, "%s\n%s", lat, lon);
       else
         std::snprintf(pText, u32Size, "---");
       return;

@@ -112,6 +112,17 @@ TEST_F(DataView, SpacersStandOnlyBesideUnits) {
   EXPECT_EQ(CountIn(Drawn(), band, navy), 0);
 }
 
+// Unchanged values: the page as last drawn is copied whole, whatever the
+// target held; a new value is drawn at the next drawing.
+TEST_F(DataView, ADrawingWithNothingChangedShowsTheSamePageWhateverTheTargetHeld) {
+  Feed(DI_DEPTH, "Depth gw", 3.2f);
+  const std::vector<U16> before = Drawn();
+  std::memset(page.bm.pBuffer, 0x55, sizeof(U16) * 800 * 480);
+  EXPECT_EQ(Drawn(), before);
+  Feed(DI_DEPTH, "Depth gw", 3.3f);
+  ExpectChangesOnlyIn(before, Drawn(), {0, 262, 40, 160});
+}
+
 TEST_F(DataView, APositionIsTwoLinesRightAlignedInTheCentreCell) {
   Drawn();
   Surface s(800, 480, 0xFFFF);

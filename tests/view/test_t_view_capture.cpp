@@ -224,7 +224,9 @@ class Capture : public ViewTest {
           out.push_back("+" + MenuName(p->descriptor.pMenuName) + "@" + std::to_string(p->view));
       } else if (g->Cmd == CMD_ID_UNREGISTER_MENU_ITEM) {
         auto *p = reinterpret_cast<MSG_REMOVE_MENU *>(m);
-        out.push_back("-" + MenuName(p->pMenuName) + "@" + std::to_string(p->view));
+        // The readout menus follow the view on screen; they are not this test's.
+        if (p->pSubMenuName != &INFO_Select_Readouts && p->pMenuName != &INFO_Select_Readouts)
+          out.push_back("-" + MenuName(p->pMenuName) + "@" + std::to_string(p->view));
       }
       H_MEMORY_vDumpMail(m);
     }

@@ -72,8 +72,10 @@ BOOLEAN U_MENU_bRegisterMainSelectorMenu(MENU_TEXT_TABLE pMenuName, MENU_TEXT_TA
                                          MENU_USER_LEVEL userLevel) {
   MenuCall c = Call("selector", pMenuName, pTabName, menuPriority, FourCharId);
   for (U32 i = 0; i < numSelctions; ++i) c.values.push_back(pSelectionValues[i]);
-  EXPECT_EQ(pSelectionList[0], &VIEW_Hidden);
-  EXPECT_EQ(pSelectionList[1], &VIEW_Visible);
+  if (pTabName == &Startup_Tab_Views) {  // the page selectors; other tabs hold other choices
+    EXPECT_EQ(pSelectionList[0], &VIEW_Hidden);
+    EXPECT_EQ(pSelectionList[1], &VIEW_Visible);
+  }
   EXPECT_EQ(userLevel, M_BASIC);
   s_vAdd(c);
   return TRUE;

@@ -3,6 +3,7 @@
 // view-selection menu, and the start of their data sources.
 #pragma once
 
+#include "Nmea2k/n2k_source.h"
 #include "database/h_database.h"
 #include "layer_id.h"
 #include "types.h"
@@ -34,6 +35,15 @@ void GUI_unRegisterALLReadoutSubMenuItems(U32 u32Index);
 void GUI_vResetReadoutSubMenuStatus(void);
 void GUI_pGetCurrentItemName(U32 u32Index, const char *(**pSubName)[NUMBER_OF_LANGUAGES]);
 BOOLEAN GUI_bIsSourceAvailable(U32 context);
+// The data-source check lists: rebuilt from the current source lists when
+// "NMEA2K Gateway" opens; one kind's items (FALSE when it has only "None"),
+// numbered on from *pu32IndexMenuArray; a check list's set and get calls.
+void GUI_vSetupDataSourceMenus(void);
+BOOLEAN GUI_bSetupDataSourceMenuItems(const char *(*pMenuName)[NUMBER_OF_LANGUAGES], E_SOURCE_TYPE eType,
+                                      U8 u8RequestSourceInstance, U32 *pu32IndexMenuArray);
+BOOLEAN GUI_bUserSelectDataSource(U32 context);
+BOOLEAN GUI_bIsDataSourceSelected(U32 context);
+void GUI_vResetSourceMenusForTest(void);
 // A data-source check list's text for a recorded source text of at most
 // u32SourceBytes bytes: its second line (maker code, model, instance), ", SN"
 // and the rest (the serial number); "None" stays "None". pText holds
@@ -45,6 +55,8 @@ void GUI_vSourceDisplayText(const char *pcSource, U32 u32SourceBytes, char *pTex
 // view-selection hot menu opens.
 void GUI_vRegisterSelectViewMenu(void);
 void GUI_vUnRegisterSelectViewMenu(void);
+// Brings the view-selection menu up to date, sending only what changed.
+void GUI_vSyncSelectViewMenu(void);
 // The four page-visibility selectors of the "Views" tab, and the offset menu,
 // offered while NMEA 2000 data is present. bNmea2kConnected chooses the
 // water-temperature sliders the offset menu holds.

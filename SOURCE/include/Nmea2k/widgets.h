@@ -121,7 +121,7 @@ class CDigitalWnd : public CWnd {
                       U32 u32Index, U32 u32UnitFont, U32 u32AdditionalY);
 
   // The text a typed value is shown as (what DrawValue draws, "---" included);
-  // empty when nothing is drawn. Position values give the latitude only.
+  // empty when nothing is drawn. A position gives its two lines.
   static void vFormatValue(const DB_DATA_TYPE *pData, DATA_TYPE eDT, DATA_ID dataId, char *pText, U32 u32Size);
   // The shared 800 by 480 off-screen page, null before the first Initiaze.
   static BITMAP *pScreenBitmap;

@@ -1,0 +1,74 @@
+// The whole unit fed by the gateway simulator: a long VIEW press offers the
+// data page under "Data", and choosing it shows the page.
+#include <signal.h>
+
+#include "n2k_system.h"
+
+namespace {
+
+using n2ksystem::IsDataPage;
+
+// The hot menu's column of white and pale rows at the top of the screen's middle.
+bool IsHotMenu(const systemtest::Screen &s) { return !s.empty() && s.Count(0xFFFF, 430, 360, 530, 475) > 2000; }
+
+// The hot menu's rows (59 pixels each from the top): its right edge is white
+// or pale in each.
+int HotMenuRows(const systemtest::Screen &s) {
+  int n = 0;
+  while (n < 8) {
+    const uint16_t c = s.At(531, 479 - (8 + 59 * n));
+    if (c != 0xFFFF && (c & 0x1F) < 0x1C) break;  // neither white nor the pale blue
+    ++n;
+  }
+  return n;
+}
+
+class N2kViewsSystem : public n2ksystem::N2kUnitTest {
+ protected:
+  N2kViewsSystem() : N2kUnitTest("n2kviews") {}
+  // Gateway rounds, 250 ms of the unit's time each, until the screen matches.
+  bool FeedUntilScreen(const std::function<bool(const systemtest::Screen &)> &pred, int rounds) {
+    for (int i = 0; i < rounds; ++i) {
+      if (!SendRound(5.0f) || !StepClock(250)) return false;
+      if (pred(Shot())) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+TEST_F(N2kViewsSystem, TheViewMenuOffersTheDataPageUnderDataAndShowsIt) {
+  StartInNetwork({});
+  if (HasFatalFailure()) return;
+  // NMEA 2000 data for a while: the pages become views.
+  for (int i = 0; i < 12; ++i) ASSERT_TRUE(SendRound(5.0f) && StepClock(250)) << Log();
+  ASSERT_FALSE(IsDataPage(Shot())) << "another view shows first";
+
+  // The long press's menu: its groups, then "Data" and its first item.
+  Hold(KEY_V, 1500);
+  ASSERT_TRUE(SendRound(5.0f) && StepClock(1000));
+  ASSERT_TRUE(IsHotMenu(Shot())) << Log();
+  // The groups stand in the order Sonar, Chart, Radar, Data, System, as far as
+  // this board has them: "Data" is the last but one. Down to "System" first
+  // and back up to it.
+  const int groups = HotMenuRows(Shot());
+  ASSERT_GE(groups, 2) << "\"Data\" and \"System\"";
+  for (int i = 0; i < groups - 1; ++i) {
+    Press(KEY_DOWN);
+    ASSERT_TRUE(StepClock(600));
+  }
+  Press(KEY_UP);
+  ASSERT_TRUE(StepClock(600));
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(SendRound(5.0f) && StepClock(1000));
+  const systemtest::Screen items = Shot("n2k-view-menu-data.png");
+  // The list's first row, highlighted white: "NMEA2K Data Box".
+  EXPECT_GT(items.Count(0xFFFF, 340, 400, 650, 440), 5000) << "the list of Data's pages is open";
+  Press(KEY_RIGHT);
+  EXPECT_TRUE(FeedUntilScreen(IsDataPage, 8)) << "the menu's \"NMEA2K Data Box\" brought the page\n" << Log();
+
+  ASSERT_TRUE(RunClock());
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
