@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -227,6 +228,8 @@ TEST_F(RadarSystem, ClientTransmitsThroughTheMasterAndShowsItsSweeps) {
   }
   ASSERT_TRUE(Got(kTransmitOn, before)) << b_.Log() << "\nunit A:\n" << a_.Log();
   EXPECT_NE(b_.Log().find("radar client: change of"), std::string::npos) << b_.Log();
+  // Only the master ever speaks to the scanner.
+  EXPECT_EQ(net_.Senders(), std::set<std::string>{"10.50.0.1"});
 
   // The scanner transmits: it says so and sends its sweeps of echo 5 on
   // lines 0-255, samples 100-200, to the master; B shows them (VIEW until
@@ -245,6 +248,8 @@ TEST_F(RadarSystem, ClientTransmitsThroughTheMasterAndShowsItsSweeps) {
     }
   }
   b_.Keep("radar_client_picture.png");
+  // The master's transmitting state came back to B.
+  EXPECT_NE(b_.Log().find("-> ACTIVE"), std::string::npos) << b_.Log();
   int echo[4], all[4];
   scannerpeer::EchoQuarters(s, kEcho, echo, all);
   EXPECT_TRUE(ShowsTheEchoQuarter(s)) << "echo pixels by quarter: " << echo[0] << "/" << all[0] << " " << echo[1] << "/"

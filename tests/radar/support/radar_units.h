@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -120,7 +121,9 @@ class RadarNetwork {
   // The scanner's answer to the master.
   bool Answer(const std::vector<unsigned char> &d) { return scannerpeer::Answer(scanner_, d, "10.50.0.1"); }
   // What reached the scanner since the last call (waits at most about ms).
-  std::vector<std::string> Receive(int ms) { return scannerpeer::Receive(scanner_, ms); }
+  std::vector<std::string> Receive(int ms) { return scannerpeer::Receive(scanner_, ms, SIZE_MAX, &senders_); }
+  // The addresses of everything that reached the scanner.
+  const std::set<std::string> &Senders() const { return senders_; }
 
  private:
   std::string prefix_;
@@ -128,6 +131,7 @@ class RadarNetwork {
   int scanner_ = -1;
   std::vector<std::string> joined_;
   std::vector<pid_t> agents_;
+  std::set<std::string> senders_;
 };
 
 }  // namespace radarunits

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,15 +68,23 @@ inline bool Answer(int fd, const std::vector<unsigned char> &d, const char *unit
 }
 
 // The datagrams that reach the scanner within about ms milliseconds, or
-// fewer once `until` have come.
-inline std::vector<std::string> Receive(int fd, int ms, size_t until = SIZE_MAX) {
+// fewer once `until` have come; the address of each sender is added to
+// *pSenders when given.
+inline std::vector<std::string> Receive(int fd, int ms, size_t until = SIZE_MAX,
+                                        std::set<std::string> *pSenders = nullptr) {
   std::vector<std::string> got;
   pollfd p{fd, POLLIN, 0};
   for (int i = 0; i < ms / 10 && got.size() < until; ++i) {
     while (poll(&p, 1, 10) > 0) {
       unsigned char b[2048];
-      const ssize_t n = recv(fd, b, sizeof b, 0);
-      if (n > 0) got.push_back(Hex(b, static_cast<size_t>(n)));
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = recvfrom(fd, b, sizeof b, 0, reinterpret_cast<sockaddr *>(&from), &len);
+      if (n <= 0) continue;
+      got.push_back(Hex(b, static_cast<size_t>(n)));
+      char text[INET_ADDRSTRLEN] = "";
+      if (pSenders != nullptr && inet_ntop(AF_INET, &from.sin_addr, text, sizeof text) != nullptr)
+        pSenders->insert(text);
     }
   }
   return got;
