@@ -74,18 +74,6 @@ class RadarScanner : public ::testing::Test {
 
   void Answer(const std::vector<U8> &d) { ASSERT_TRUE(scannerpeer::Answer(fd, d)); }
 
-  // 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn, from sweep first.
-  static std::vector<U8> SweepDatagram(U32 first) {
-    std::vector<U8> d(44 + 4 * 256, 0);
-    d[0] = '{';
-    d[37] = 4;
-    d[39] = 512 >> 8;
-    d[41] = 1024 >> 8;
-    d[42] = static_cast<U8>(first);
-    d[43] = static_cast<U8>(first >> 8);
-    return d;
-  }
-
   // The server's socket comes up with its run-system message: say standby
   // until it answers (bounded); the first datagrams it sent.
   std::vector<std::string> Standby() {
@@ -146,9 +134,7 @@ TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
   H_DATABASE_bUpdateEverythingFloat(FCID("CRRG"), 1.0f, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("SRRI"), 4, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingS32(CVEW, RADAR_VIEW_PRIORITY, 2, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-  std::vector<U8> d = SweepDatagram(0);
-  for (U32 i = 0; i < 4; ++i)
-    for (U32 s = 100; s <= 200; ++s) d[44 + i * 256 + s / 2] |= (s % 2 == 0) ? 0x50 : 0x05;
+  std::vector<U8> d = scannerpeer::SweepDatagram(0, true);
   BOOLEAN toggle = FALSE;
   H_DATABASE_bFetchBoolean(FCID("CRDR"), &toggle, nullptr, nullptr);
   for (U32 first = 0; first < 256; first += 4) {
@@ -171,16 +157,8 @@ TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
   w.drawWindowType = SPLIT_FULL_WINDOW;
   w.drawWindow = WINDOW_LOCATION{0, 479, 799, 0};
   T_RADAR_vDrawView(&s.bm, &w);
-  // Echo pixels in each quarter ring of radii 100-200 around (480, 240).
-  int echo[4] = {0, 0, 0, 0}, all[4] = {0, 0, 0, 0};
-  for (int y = 240 - 200; y <= 240 + 200; ++y)
-    for (int x = 480 - 200; x <= 480 + 200; ++x) {
-      const int dx = x - 480, dy = y - 240, r2 = dx * dx + dy * dy;
-      if (r2 < 100 * 100 || r2 > 200 * 200 || dx == 0 || dy == 0) continue;
-      const int q = dx > 0 ? (dy > 0 ? 0 : 1) : (dy > 0 ? 3 : 2);
-      ++all[q];
-      echo[q] += s.At(x, y) == 0xFFE2 ? 1 : 0;
-    }
+  int echo[4], all[4];
+  scannerpeer::EchoQuarters(s, 0xFFE2, echo, all);
   EXPECT_GT(echo[0] * 2, all[0]);
   for (int q = 1; q < 4; ++q) EXPECT_LT(echo[q] * 50, all[q]) << q;
   CheckScreen(s.bm, "radar", "picture_from_scanner");
@@ -222,7 +200,7 @@ TEST_F(RadarScanner, SweepsReachARegisteredClientOnTheGroup) {
   const bool registered = TEST_bWaitUntil([] { return T_RADAR_SERVER_u32ClientCount() == 1; });
   // Sweeps wait in the client's socket while it reads the current values.
   if (registered)
-    for (U32 first = 0; first < 16; first += 4) Answer(SweepDatagram(first));
+    for (U32 first = 0; first < 16; first += 4) Answer(scannerpeer::SweepDatagram(first));
   EXPECT_EQ(Line(client), "settings 54 first=CRSE last=SG16");
   EXPECT_EQ(Line(client), "multicast 1068 7b00000000000000");
   EXPECT_EQ(pclose(client), 0);

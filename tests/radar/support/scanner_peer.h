@@ -1,6 +1,7 @@
 // The scanner simulator's side of the network tests: a UDP socket on port
-// 10001 in the scanner's own network namespace, its answers to the unit at
-// 10.20.0.1 and the datagrams the master sends it, as hex text.
+// 10001 in the scanner's own network namespace, its answers to the unit (at
+// 10.20.0.1 unless another address is given) and the datagrams the master
+// sends it, as hex text.
 #pragma once
 
 #include <arpa/inet.h>
@@ -10,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,25 +58,33 @@ inline int Open(const std::string &netns) {
 }
 
 // One answer to the unit; TRUE when it went whole.
-inline bool Answer(int fd, const std::vector<unsigned char> &d) {
+inline bool Answer(int fd, const std::vector<unsigned char> &d, const char *unit = "10.20.0.1") {
   sockaddr_in to{};
   to.sin_family = AF_INET;
   to.sin_port = htons(10001);
-  inet_pton(AF_INET, "10.20.0.1", &to.sin_addr);
+  inet_pton(AF_INET, unit, &to.sin_addr);
   return sendto(fd, d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to) ==
          static_cast<ssize_t>(d.size());
 }
 
 // The datagrams that reach the scanner within about ms milliseconds, or
-// fewer once `until` have come.
-inline std::vector<std::string> Receive(int fd, int ms, size_t until = SIZE_MAX) {
+// fewer once `until` have come; the address of each sender is added to
+// *pSenders when given.
+inline std::vector<std::string> Receive(int fd, int ms, size_t until = SIZE_MAX,
+                                        std::set<std::string> *pSenders = nullptr) {
   std::vector<std::string> got;
   pollfd p{fd, POLLIN, 0};
   for (int i = 0; i < ms / 10 && got.size() < until; ++i) {
     while (poll(&p, 1, 10) > 0) {
       unsigned char b[2048];
-      const ssize_t n = recv(fd, b, sizeof b, 0);
-      if (n > 0) got.push_back(Hex(b, static_cast<size_t>(n)));
+      sockaddr_in from{};
+      socklen_t len = sizeof from;
+      const ssize_t n = recvfrom(fd, b, sizeof b, 0, reinterpret_cast<sockaddr *>(&from), &len);
+      if (n <= 0) continue;
+      got.push_back(Hex(b, static_cast<size_t>(n)));
+      char text[INET_ADDRSTRLEN] = "";
+      if (pSenders != nullptr && inet_ntop(AF_INET, &from.sin_addr, text, sizeof text) != nullptr)
+        pSenders->insert(text);
     }
   }
   return got;
@@ -86,6 +97,38 @@ inline std::vector<unsigned char> StandbyStatus() {
   status[1] = 0x9A;
   status[2] = 0x01;
   return status;
+}
+
+// 4 sweeps of 512 samples a datagram, 1,024 sweeps a turn, from sweep first;
+// with echo, each holds echo 5 on samples 100-200 (two samples a byte).
+inline std::vector<unsigned char> SweepDatagram(unsigned first, bool echo = false) {
+  std::vector<unsigned char> d(44 + 4 * 256, 0);
+  d[0] = '{';
+  d[37] = 4;
+  d[39] = 512 >> 8;
+  d[41] = 1024 >> 8;
+  d[42] = static_cast<unsigned char>(first);
+  d[43] = static_cast<unsigned char>(first >> 8);
+  for (unsigned i = 0; echo && i < 4; ++i)
+    for (unsigned s = 100; s <= 200; ++s) d[44 + i * 256 + s / 2] |= (s % 2 == 0) ? 0x50 : 0x05;
+  return d;
+}
+
+// The picture sweeps of echo on lines 0-255, samples 100-200 make: pixels
+// of the colour in each quarter ring of radii 100-200 around (480, 240)
+// (quarter 0 the upper right, then clockwise) and all pixels of each. The
+// picture's At(x, y) counts y upwards.
+template <class Picture>
+void EchoQuarters(const Picture &p, uint16_t colour, int echo[4], int all[4]) {
+  for (int q = 0; q < 4; ++q) echo[q] = all[q] = 0;
+  for (int y = 240 - 200; y <= 240 + 200; ++y)
+    for (int x = 480 - 200; x <= 480 + 200; ++x) {
+      const int dx = x - 480, dy = y - 240, r2 = dx * dx + dy * dy;
+      if (r2 < 100 * 100 || r2 > 200 * 200 || dx == 0 || dy == 0) continue;
+      const int q = dx > 0 ? (dy > 0 ? 0 : 1) : (dy > 0 ? 3 : 2);
+      ++all[q];
+      echo[q] += p.At(x, y) == colour ? 1 : 0;
+    }
 }
 
 }  // namespace scannerpeer
