@@ -14,7 +14,19 @@ constexpr i64 Add64(i64 a, i64 b) { return static_cast<i64>(static_cast<uint64_t
 // The product of two 16.16 values.
 constexpr i64 Fix(i64 a, i64 b) { return Mul64(a, b) >> 16; }
 
-// Built by the compiler: GCC evaluates the sine in constant expressions.
+// The sine by its series in long double, accurate far beyond the table's
+// needs on 0 to pi/2; the library's sine is not a constant expression for
+// every compiler.
+constexpr long double SeriesSin(long double x) {
+  long double term = x, sum = x;
+  for (int n = 1; n < 30; ++n) {
+    term *= -x * x / ((2.0L * n) * (2.0L * n + 1.0L));
+    sum += term;
+  }
+  return sum;
+}
+
+// Built by the compiler.
 constexpr std::array<i16, 1025> MakeSinTab() {
   std::array<i16, 1025> v{};
   for (int i = 0; i < 1025; ++i) {
@@ -22,8 +34,8 @@ constexpr std::array<i16, 1025> MakeSinTab() {
     // The exact values (0, one half, one) come out a hair low in floating
     // point: the tiny bias keeps them whole. No other entry lies that close to
     // a whole number.
-    const long double s = 16384.0L * __builtin_sinl(1.5707963267948966192313216916397514L * k / 1023.0L) + 1e-9L;
-    v[i] = static_cast<i16>(__builtin_truncl(s));
+    const long double s = 16384.0L * SeriesSin(1.5707963267948966192313216916397514L * k / 1023.0L) + 1e-9L;
+    v[i] = static_cast<i16>(s);  // truncated: s is positive
   }
   return v;
 }
