@@ -3,7 +3,6 @@
 // send, every setting and state change to all clients, and the sweeps to the
 // radar multicast group. All of it runs in the radar server task's thread.
 #include <cstring>
-#include <initializer_list>
 
 #include "LSVC/l_utils.h"
 #include "mbox_id.h"
@@ -56,29 +55,35 @@ void s_vRemove(const GMSG_ADDRESS *pAddress) {
   U_NETWORKDEST_bRegisterNetworkDestination(s.pNetworkDestinations, &a, FALSE, 0xFFFFFFFFu);
 }
 
-// The 54 current values a new client starts from, the state first and the
-// gain table last.
+// The settings the master shares with its clients, in the order a new client
+// is sent them: the state, kShared1, the STC table, kShared2, the gain table.
+// One list serves both the synchronisation and the check of what a client may
+// change, so the two cannot drift apart.
+constexpr FOURCHARID kShared1[] = {radar_id::SRMC, radar_id::CRXM, radar_id::CRXT, radar_id::SRIR,
+                                   radar_id::SRHA, radar_id::SRPP, radar_id::CRSC};
+constexpr FOURCHARID kShared2[] = {radar_id::SRFC, radar_id::CRRG, radar_id::SRRI, radar_id::SRCT,
+                                   radar_id::SRFT, radar_id::SRSB, radar_id::SRSE, radar_id::SRTR,
+                                   radar_id::SRTP, radar_id::SRTD, radar_id::SRMB, radar_id::CRGN};
+
+// The 54 current values a new client starts from.
 void s_vSynchronizeNewClientControls(const GMSG_ADDRESS *pAddress) {
-  using namespace radar_id;
-  T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, CRSE, s.eRadarState);
-  for (FOURCHARID id : {SRMC, CRXM, CRXT, SRIR, SRHA, SRPP, CRSC})
-    T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, id, s_u32Value(id, 0));
+  T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, radar_id::CRSE, s.eRadarState);
+  for (FOURCHARID id : kShared1) T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, id, s_u32Value(id, 0));
   for (U32 i = 0; i < RADAR_RANGE_COUNT; ++i)
     T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, U_RADAR_fcidSTCItem(i), s.STCTable.Data[i]);
-  for (FOURCHARID id : {SRFC, CRRG, SRRI, SRCT, SRFT, SRSB, SRSE, SRTR, SRTP, SRTD, SRMB, CRGN})
-    T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, id, s_u32Value(id, 0));
+  for (FOURCHARID id : kShared2) T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, id, s_u32Value(id, 0));
   for (U32 i = 0; i < RADAR_RANGE_COUNT; ++i)
     T_RADAR_SERVER_vSendSettingsToNetworkDestination(pAddress, U_RADAR_fcidGainItem(i), s.GainTable.Data[i]);
 }
 
-// The settings the master shares with its clients (those a new client is
-// sent); a client may change only these. Any other id from the network is
-// refused: written to the store, each new one would take a store block for
+// A client may change only the shared settings. Any other id from the network
+// is refused: written to the store, each new one would take a store block for
 // good, and a peer could empty the pool every task allocates from.
 bool s_bSharedSetting(FOURCHARID id) {
-  using namespace radar_id;
-  for (FOURCHARID shared : {CRSE, SRMC, CRXM, CRXT, SRIR, SRHA, SRPP, CRSC, SRFC, CRRG, SRRI, SRCT, SRFT, SRSB, SRSE,
-                            SRTR, SRTP, SRTD, SRMB, CRGN})
+  if (id == radar_id::CRSE) return true;
+  for (FOURCHARID shared : kShared1)
+    if (id == shared) return true;
+  for (FOURCHARID shared : kShared2)
     if (id == shared) return true;
   for (U32 i = 0; i < RADAR_RANGE_COUNT; ++i)
     if (id == U_RADAR_fcidSTCItem(i) || id == U_RADAR_fcidGainItem(i)) return true;
