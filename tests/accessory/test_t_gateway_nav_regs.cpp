@@ -13,6 +13,7 @@
 #include "accessory/u_accessory.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_private.h"
@@ -281,6 +282,13 @@ TEST_F(GatewayNavRegs, FreePlacesTableReadsAndGridCommand) {
   EXPECT_EQ(crc, 0xBEEF);
   U_CRC16_vCrc16(&crc, check + 9, 2, FALSE);
   EXPECT_EQ(crc, 0x31C3);
+  // The store's waypoint hash is that CRC over the record as stored.
+  const WAYPOINT w = Wpt(3);
+  U8 record[sizeof w];
+  std::memcpy(record, &w, sizeof w);
+  crc = 0;
+  U_CRC16_vCrc16(&crc, record, sizeof record, TRUE);
+  EXPECT_EQ(T_NAV_TWR_u16HashWaypoint(&w), crc);
 }
 
 TEST_F(GatewayNavRegs, RequestFrames) {
