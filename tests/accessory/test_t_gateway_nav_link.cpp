@@ -219,7 +219,8 @@ TEST_F(NavLinkSim, WaypointsSharedThroughTheLinkStore) {
 // A route of 13 points written message by message by unit 0 and read by
 // unit 1 at the sizes the reader asks: the attention comes with the status
 // message, which the link reads back with its sequence and stored counts;
-// the reader ends with the route whole.
+// the reader ends with the route whole; the route tracking list records
+// its adding and its deleting.
 TEST_F(NavLinkSim, ARouteWrittenByOneUnitIsReadWholeByTheOther) {
   ROUTE route{};
   std::memset(route.anWaypoint, 0xFF, sizeof route.anWaypoint);
@@ -227,6 +228,7 @@ TEST_F(NavLinkSim, ARouteWrittenByOneUnitIsReadWholeByTheOther) {
   route.u32DateTime = 1712345678u;
   std::memcpy(route.sName, "ROUTE TO THE REEF 12", NAV_ROUTE_NAME_LEN);
   for (U16 i = 0; i < 13; ++i) g_table[i] = Wpt(i), route.anWaypoint[i] = i;
+  ASSERT_TRUE(Write(1, 377, {NDC_START_SYNC_TRACKING}));
   s_tRouteWrite = ROUTE_MULTI_MESSAGE{};
   s_tRouteWrite.tNew_Route = route;
   s_tRouteWrite.u16Max_Messages = u16RouteMessages(route.nCount);
@@ -245,6 +247,8 @@ TEST_F(NavLinkSim, ARouteWrittenByOneUnitIsReadWholeByTheOther) {
   EXPECT_EQ(peer.NavStored(true), 1);
   EXPECT_EQ(peer.navSequence, 2u);
   EXPECT_NE(Read(1, 0x6F00, 1), std::vector<U16>{0});
+  EXPECT_EQ(Read(1, 0x5F00, 1), std::vector<U16>{1});  // added while tracking was on
+  EXPECT_EQ(Read(1, 58, 4), (std::vector<U16>{0, 1, 0, 0}));
 
   // The other unit holds none of the points yet.
   g_table.clear();
@@ -280,6 +284,8 @@ TEST_F(NavLinkSim, ARouteWrittenByOneUnitIsReadWholeByTheOther) {
   EXPECT_EQ(peer.attn[1][70], 2048);
   EXPECT_EQ(peer.NavStored(true), 0);
   EXPECT_EQ(Read(1, 0x6F00, 1), std::vector<U16>{0});
+  EXPECT_EQ(Read(1, 0x5F00, 1), std::vector<U16>{2});         // deleted while tracking was on
+  EXPECT_EQ(Read(1, 58, 4), (std::vector<U16>{0, 0, 0, 1}));  // its slot counts as deleted only
 }
 
 }  // namespace

@@ -341,7 +341,7 @@ constexpr unsigned kNavFirst = 368, kNavRoutesEnd = 560;
 constexpr unsigned kRouteAreas[] = {384, 416, 448, 496, 528};
 constexpr U16 kRouteBits[] = {256, 512, 1024, 2048, 4096};
 constexpr unsigned kSlotWaypoint = 0x1000, kTrackedWaypoint = 0x3000, kWaypointTracking = 0x5000,
-                   kWaypointHash = 0x6000, kRouteHash = 0x6F00;
+                   kRouteTracking = 0x5F00, kWaypointHash = 0x6000, kRouteHash = 0x6F00;
 
 // The storage block's registers the link fills itself (48-51, 56-61).
 U16 NavStatus(const GatewayPeer &p, unsigned r) {
@@ -359,9 +359,12 @@ U16 NavStatus(const GatewayPeer &p, unsigned r) {
     case 57:
       return static_cast<U16>(p.navRoutes.size());
     case 58:
-    case 60: {
-      const U8 want = r == 58 ? 1 : 2;
-      return static_cast<U16>(std::count(p.navWaypointTracking.begin(), p.navWaypointTracking.end(), want));
+    case 59:
+    case 60:
+    case 61: {
+      const U8 want = r < 60 ? 1 : 2;
+      const std::vector<U8> &list = r % 2 == 0 ? p.navWaypointTracking : p.navRouteTracking;
+      return static_cast<U16>(std::count(list.begin(), list.end(), want));
     }
     default:
       return 0;
@@ -430,8 +433,10 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
       if (start == 377 && w[0] != 4 && w[0] != 5) bit = 0;  // the link's own commands
       if (start == 377 && (w[0] == 1 || w[0] == 2)) {
         navTracking = w[0] == 1;
-        navWaypointTracking.assign(navWaypoints.size(), 0);
-        for (size_t i = 0; i < navWaypoints.size(); ++i) navWaypointTracking[i] = navWaypoints[i].empty() ? 0 : 8;
+        for (auto [items, list] : {std::pair{&navWaypoints, &navWaypointTracking}, std::pair{&navRoutes, &navRouteTracking}}) {
+          list->assign(items->size(), 0);
+          for (size_t i = 0; i < items->size(); ++i) (*list)[i] = (*items)[i].empty() ? 0 : 8;
+        }
       }
       auto find = [&](const std::vector<U16> &b) {
         return std::find(navWaypoints.begin(), navWaypoints.end(), b) - navWaypoints.begin();
@@ -466,7 +471,8 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
         bChanged = NavStored(false) != 0 || NavStored(true) != 0;
         for (size_t i = 0; i < navWaypoints.size(); ++i)
           if (!navWaypoints[i].empty()) navWaypoints[i].clear(), navWaypointTracking[i] = navTracking ? 2 : 0;
-        for (auto &r : navRoutes) r.clear();
+        for (size_t i = 0; i < navRoutes.size(); ++i)
+          if (!navRoutes[i].empty()) navRoutes[i].clear(), navRouteTracking[i] = navTracking ? 2 : 0;
       }
       if (area != 0 && bit != 0) {  // a route transfer complete: the header names the route
         const std::vector<U16> header = Take(navBlock[unit][area], 0, 17);
@@ -475,11 +481,19 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
         };
         if (area == 384 || area == 496) {
           auto it = std::find_if(navRoutes.begin(), navRoutes.end(), same);
-          if (area == 496 && it != navRoutes.end()) it->clear(), bChanged = true;
+          if (area == 496 && it != navRoutes.end()) {
+            it->clear();
+            if (navTracking) navRouteTracking[static_cast<size_t>(it - navRoutes.begin())] = 2;
+            bChanged = true;
+          }
           if (area == 384 && it == navRoutes.end()) {
             auto free = std::find_if(navRoutes.begin(), navRoutes.end(), [](const auto &x) { return x.empty(); });
-            if (free == navRoutes.end()) free = navRoutes.insert(navRoutes.end(), std::vector<U16>{});
+            if (free == navRoutes.end()) {
+              free = navRoutes.insert(navRoutes.end(), std::vector<U16>{});
+              navRouteTracking.push_back(0);
+            }
             *free = header;
+            if (navTracking) navRouteTracking[static_cast<size_t>(free - navRoutes.begin())] = 1;
             bChanged = true;
           }
         } else if (area != 528) {
@@ -519,9 +533,10 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
     v = navWaypoints[start - kSlotWaypoint - 1];
   } else if (start >= kTrackedWaypoint && start < kTrackedWaypoint + navWaypoints.size()) {
     v = navWaypoints[start - kTrackedWaypoint];
-  } else if (count <= 50 && start >= kWaypointTracking && start < kWaypointTracking + 0xF00) {
-    for (unsigned i = start - kWaypointTracking; i < navWaypointTracking.size(); ++i)
-      v.push_back(navWaypointTracking[i]);
+  } else if (count <= 50 && start >= kWaypointTracking && start < kWaypointHash) {
+    const bool bRoutes = start >= kRouteTracking;
+    const std::vector<U8> &list = bRoutes ? navRouteTracking : navWaypointTracking;
+    for (unsigned i = start - (bRoutes ? kRouteTracking : kWaypointTracking); i < list.size(); ++i) v.push_back(list[i]);
   } else if (count <= 50 && start >= kWaypointHash && start < kRouteHash + 0x100) {
     const bool bRoutes = start >= kRouteHash;
     const auto &items = bRoutes ? navRoutes : navWaypoints;

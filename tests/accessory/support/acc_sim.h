@@ -122,7 +122,7 @@ class AccessorySim {
 // then), the waypoint and command blocks 368-377 and the route messages
 // 384-559 (read by the other unit with the link's sequence and counts put in
 // front where the link adds them), the link's waypoints by slot (0x1000 + n,
-// 0x3000 + i), the waypoint tracking list (0x5000) and both hash tables
+// 0x3000 + i), both tracking lists (0x5000, 0x5F00) and both hash tables
 // (0x6000, 0x6F00). A block written raises its bit of the other unit's
 // navigation attention (70, with 0x000D in its word 4: routes when their
 // status message comes), and a change of the store raises 0x0201 there and
@@ -153,6 +153,7 @@ class GatewayPeer {
   std::vector<std::vector<U16>> navWaypoints;  // 15-register blocks by link slot; empty: a free slot
   std::vector<std::vector<U16>> navRoutes;     // route headers (17 registers) by link slot; empty: free
   std::vector<U8> navWaypointTracking;         // by link slot: 0, 1 added, 2 deleted, 8 untouched
+  std::vector<U8> navRouteTracking;            // the same for the route slots
   bool navTracking = false;
   U16 navMode[2] = {5, 5};                     // NAVLINK_CONNECT_UNKNOWN until a unit says
   std::map<unsigned, std::vector<U16>> navBlock[2];  // what each unit last wrote at a block's first register
