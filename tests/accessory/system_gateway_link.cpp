@@ -6,7 +6,8 @@
 // GPS and its source choice on automatic. B asks the link for A's external
 // GPS, publishes the position it reads and records it as its own current
 // track in "cr_track/track.2", on A's positions; B remembers that a link was
-// found.
+// found. On a fresh link both units are offered the navigation-data set-up
+// menu, and leaving it on one unit gives the link that unit's mode "none".
 #include <fcntl.h>
 #include <linux/input.h>
 #include <signal.h>
@@ -28,6 +29,7 @@
 #include "acc_bus_system.h"
 #include "acc_sim.h"
 #include "nvr_files.h"
+#include "screen_compare.h"
 #include "system_unit.h"
 
 namespace {
@@ -49,6 +51,8 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
   using AccBusUnitTest::DataDir;
   using AccBusUnitTest::DataFile;
   using AccBusUnitTest::Log;
+  using AccBusUnitTest::Press;
+  using AccBusUnitTest::Shot;
   using AccBusUnitTest::SetUp;
   using AccBusUnitTest::StepClock;
   using AccBusUnitTest::Stored;
@@ -171,6 +175,17 @@ class GatewayLinkSystem : public ::testing::Test {
     std::lock_guard<std::mutex> hold(mutex_);
     return peer_.store[unit][r];
   }
+  // The requests a unit made so far, as texts without CR LF.
+  std::vector<std::string> Heard(int unit) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::vector<std::string> out;
+    for (const std::string &h : peer_.heard[unit]) out.push_back(h.substr(0, h.find_first_of("\r\n")));
+    return out;
+  }
+  U16 LinkMode(int unit) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return peer_.navMode[unit];
+  }
   // The GGA and RMC sentences of the log's seconds [0, n), one text a second.
   std::vector<std::string> GpsSeconds(int n) {
     const std::string cmd = std::string(std::getenv("VELMAR_BUILD_DIR")) + "/velmar-nmealog --burst --lat " +
@@ -256,4 +271,86 @@ TEST_F(GatewayLinkSystem, TheUnitWithoutGpsRecordsTheOtherUnitsPositionsAsItsTra
   uint32_t linked = 0;
   EXPECT_TRUE(b_.Stored(slotOf("SNLF"), &linked)) << b_.Log();
   EXPECT_EQ(linked, 1u);
+}
+
+namespace {
+
+// Pixels of rows [y0, y1] (from the top) of a screen that equal the
+// expected picture's, of x0 to x1.
+int Matching(const systemtest::Screen &s, const std::vector<U16> &want, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += s.px[static_cast<size_t>(y) * 800 + x] == want[static_cast<size_t>(y) * 800 + x];
+  return n;
+}
+
+}  // namespace
+
+TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGivesModeNone) {
+  const std::string kUnitType = ":030300000001F9", kCounts = ":0310003400040", kConnection = ":030300300012B8",
+                    kPreSync = ":030300320008C0";
+  ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
+  ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
+  StartServing();
+  ASSERT_NO_FATAL_FAILURE(a_.Run());
+  ASSERT_NO_FATAL_FAILURE(b_.Run());
+  auto read = [&](int unit) {
+    const std::vector<std::string> h = Heard(unit);
+    return std::find(h.begin(), h.end(), kPreSync) != h.end();
+  };
+  for (int t = 0; t < 30000 && !(read(0) && read(1)); t += 100) {
+    ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
+    ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
+  }
+  // Each unit: its type, its counts, the connection block, the pre-sync block, in that order.
+  for (int unit : {0, 1}) {
+    SCOPED_TRACE(unit);
+    const std::vector<std::string> h = Heard(unit);
+    std::vector<size_t> at;
+    for (const std::string &want : {kUnitType, kCounts, kConnection, kPreSync}) {
+      auto it = std::find_if(h.begin(), h.end(), [&](const std::string &x) { return x.rfind(want, 0) == 0; });
+      ASSERT_NE(it, h.end()) << want;
+      at.push_back(static_cast<size_t>(it - h.begin()));
+    }
+    EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
+  }
+  for (int k = 0; k < 5; ++k) {
+    ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
+    ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
+  }
+  // "Meshlane Setup", its text and its last two items exactly as drawn
+  // alone (the first two differ only by the highlight, which starts on the
+  // first here); boxes at 288 to 667.
+  std::vector<U16> want;
+  U32 w = 0, h = 0;
+  const char *src = std::getenv("VELMAR_SOURCE_DIR");
+  ASSERT_TRUE(screentest::ReadPng565(
+      std::string(src != nullptr ? src : ".") + "/tests/accessory/expected/gateway_nav_setup.png", want, w, h));
+  ASSERT_EQ(want.size(), 800u * 480u);
+  const int kTitle = 381 * 124, kItems = 381 * 69;
+  for (LinkedUnit *u : {&a_, &b_}) {
+    const systemtest::Screen s = u->Shot(u == &a_ ? "gateway_nav_setup_a" : "gateway_nav_setup_b");
+    ASSERT_FALSE(s.empty());
+    EXPECT_EQ(Matching(s, want, 287, 667, 95, 218), kTitle) << u->Log();
+    EXPECT_EQ(Matching(s, want, 287, 667, 300, 368), kItems);
+  }
+  EXPECT_EQ(LinkMode(0), 5u);  // unknown until a unit decides
+
+  // EXIT on A: 'CNLC' 4 goes to the link in A's host status; B keeps its menu.
+  a_.Press(KEY_ESC);
+  for (int t = 0; t < 10000 && LinkMode(0) != 4; t += 100) {
+    ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
+    ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
+  }
+  EXPECT_EQ(LinkMode(0), 4u) << a_.Log();
+  EXPECT_EQ(Reg(0, 65) >> 1 & 7, 4) << Reg(0, 65);
+  EXPECT_EQ(LinkMode(1), 5u);
+  const systemtest::Screen sa = a_.Shot("gateway_nav_exit_a"), sb = b_.Shot();
+  EXPECT_LT(Matching(sa, want, 287, 667, 95, 218), kTitle / 2);
+  EXPECT_EQ(Matching(sb, want, 287, 667, 95, 218), kTitle);
+
+  serving_ = false;
+  server_.join();
+  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
+  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
 }

@@ -13,43 +13,19 @@
 #include "accessory/u_accessory.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_private.h"
+#include "gateway_nav_support.h"
 #include "util/u_crc16.h"
 
 using namespace gateway_nav;
+using namespace navtest;
 
 namespace {
 
-// The waypoint table of the unit under test: id -> record.
-std::map<U16, WAYPOINT> g_table;
-U16 g_u16NextId = 100;
-
-BOOLEAN bCopy(U16 id, WAYPOINT *p) {
-  auto it = g_table.find(id);
-  if (it == g_table.end()) return FALSE;
-  *p = it->second;
-  return TRUE;
-}
-U16 u16Local(WAYPOINT *p) {
-  for (auto &[id, w] : g_table)
-    if (std::memcmp(&w, p, sizeof w) == 0) return id;
-  g_table[g_u16NextId] = *p;
-  return g_u16NextId++;
-}
 void vCounts(S16 *a, S16 *b, S16 *c, S16 *d) { *a = 11, *b = 12, *c = 13, *d = 14; }
-
-WAYPOINT Wpt(int i) {
-  WAYPOINT w{};
-  w.u8Status = 1;
-  w.u8Icon = static_cast<U8>(i % 70);
-  w.u16Depth = static_cast<U16>(100 * i);
-  w.u32DateTime = 1700000000u + static_cast<U32>(i);
-  w.pt = POINT{-1000 * i - 7, 2000 * i + 3};
-  std::snprintf(w.sName, sizeof w.sName, "WPT%03d", i);
-  return w;
-}
 
 ROUTE Route(int nPoints) {
   ROUTE r{};
@@ -74,8 +50,7 @@ class GatewayNavRegs : public ::testing::Test {
     s_pfLocalWaypoint = u16Local;
     s_pfLocalCounts = vCounts;
     s_mboxAccTsk = M_ACC_COMM;
-    g_table.clear();
-    g_u16NextId = 100;
+    vClearTable();
     Drain();
   }
   void TearDown() override {
@@ -100,28 +75,6 @@ class GatewayNavRegs : public ::testing::Test {
     return out;
   }
 };
-
-// A read reply holding the registers of a write frame, as the other unit
-// reads what this unit wrote (the link's extra registers left aside).
-struct Reply {
-  std::vector<U8> bytes;
-  MSG_SEND_2_ACCESSORY msg{};
-  explicit Reply(const std::vector<U16> &regs) {
-    bytes = {GATEWAY_ADDRESS, ACC_READ_HOLDING_REGISTERS, static_cast<U8>(2 * regs.size())};
-    for (U16 r : regs) bytes.push_back(static_cast<U8>(r >> 8)), bytes.push_back(static_cast<U8>(r));
-    bytes.push_back(0);
-    msg.pu8Receive = bytes.data();
-    msg.u32RxCount = static_cast<U32>(bytes.size());
-    msg.error = ERROR_NO_ERROR;
-  }
-};
-
-std::vector<U16> Registers(const U8 *frame) {
-  const int n = frame[4] << 8 | frame[5];
-  std::vector<U16> out;
-  for (int i = 0; i < n; ++i) out.push_back(static_cast<U16>(frame[7 + 2 * i] << 8 | frame[8 + 2 * i]));
-  return out;
-}
 
 TEST_F(GatewayNavRegs, WaypointBlockRoundTripArrivesSharedAndShown) {
   WAYPOINT w = Wpt(5);
@@ -329,6 +282,13 @@ TEST_F(GatewayNavRegs, FreePlacesTableReadsAndGridCommand) {
   EXPECT_EQ(crc, 0xBEEF);
   U_CRC16_vCrc16(&crc, check + 9, 2, FALSE);
   EXPECT_EQ(crc, 0x31C3);
+  // The store's waypoint hash is that CRC over the record as stored.
+  const WAYPOINT w = Wpt(3);
+  U8 record[sizeof w];
+  std::memcpy(record, &w, sizeof w);
+  crc = 0;
+  U_CRC16_vCrc16(&crc, record, sizeof record, TRUE);
+  EXPECT_EQ(T_NAV_TWR_u16HashWaypoint(&w), crc);
 }
 
 TEST_F(GatewayNavRegs, RequestFrames) {

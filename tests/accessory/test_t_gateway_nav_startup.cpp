@@ -29,8 +29,11 @@
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_task.h"
 #include "test_tasks.h"
+#include "gateway_nav_support.h"
 
 using namespace gateway_nav;
+using navtest::Item;
+using navtest::Key;
 
 namespace {
 
@@ -53,15 +56,8 @@ class GatewayNavStartupTask : public ::testing::Test {
   std::map<U16, std::vector<U16>> m_written;  // the last write from each register on
 
   void SetUp() override {
-    H_DATABASE_vInit();
-    vResetState();
-    vResetTaskState();
-    s_pfLocalCounts = vCounts;
-    s_pfLocalFree = vFree;
+    navtest::vFreshTask(vCounts, vFree);
     g_s16FreeWpts = 2900, g_s16FreeRtes = 40;
-    s_mboxAccTsk = M_ACC_COMM;
-    H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
-    H_DATABASE_bUpdateValueU32(FCID("SMDL"), 700, P_NORMAL);
     m_regs[0] = 1;                             // the second unit
     m_regs[48] = 0x0001, m_regs[49] = 0x0002;  // sequence 0x10002
     m_regs[50] = 100, m_regs[51] = 5;          // stored on the link
@@ -138,19 +134,6 @@ class GatewayNavStartupTask : public ::testing::Test {
     m->dbValue.fVal = fDegrees;
     m->bValid = TRUE;
     T_GATEWAY_NAV_vHandleMessage(&m->Header);
-  }
-  static void Key(U32 key, CURSOR_POSITION dir = CURSOR_UP) {
-    auto *m = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_KEY_CHANGE)));
-    m->header.Cmd = CMD_ID_KEY_CHANGE;
-    m->key = key;
-    m->state = KEY_DOWN;
-    m->cursor = dir;
-    T_GATEWAY_NAV_vHandleMessage(&m->header);
-  }
-  static U32 Item(const char *id) {
-    U32 u = 0;
-    H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr);
-    return u;
   }
   static std::vector<std::string> MenuTexts() {
     std::vector<std::string> out;

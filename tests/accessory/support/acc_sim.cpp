@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <iterator>
 
 #include "LSVC/l_queue.h"
 #include "t_acc_comm_private.h"
+#include "util/u_crc16.h"
 
 namespace {
 
@@ -332,6 +334,223 @@ U16 u16DownriggerBit(unsigned r) {
 }
 }  // namespace
 
+namespace {
+// The command and waypoint blocks and the route messages; the link's slots
+// and tables from 0x1000.
+constexpr unsigned kNavFirst = 368, kNavRoutesEnd = 560;
+constexpr unsigned kRouteAreas[] = {384, 416, 448, 496, 528};
+constexpr U16 kRouteBits[] = {256, 512, 1024, 2048, 4096};
+constexpr unsigned kSlotWaypoint = 0x1000, kTrackedWaypoint = 0x3000, kWaypointTracking = 0x5000,
+                   kRouteTracking = 0x5F00, kWaypointHash = 0x6000, kRouteHash = 0x6F00;
+
+// The storage block's registers the link fills itself (48-51, 56-61).
+U16 NavStatus(const GatewayPeer &p, unsigned r) {
+  switch (r) {
+    case 48:
+      return static_cast<U16>(p.navSequence >> 16);
+    case 49:
+      return static_cast<U16>(p.navSequence);
+    case 50:
+      return p.NavStored(false);
+    case 51:
+      return p.NavStored(true);
+    case 56:
+      return static_cast<U16>(p.navWaypoints.size());
+    case 57:
+      return static_cast<U16>(p.navRoutes.size());
+    case 58:
+    case 59:
+    case 60:
+    case 61: {
+      const U8 want = r < 60 ? 1 : 2;
+      const std::vector<U8> &list = r % 2 == 0 ? p.navWaypointTracking : p.navRouteTracking;
+      return static_cast<U16>(std::count(list.begin(), list.end(), want));
+    }
+    default:
+      return 0;
+  }
+}
+
+std::vector<U16> Take(const std::vector<U16> &v, size_t from, size_t n) {
+  std::vector<U16> out(n, 0);
+  for (size_t i = 0; i < n && from + i < v.size(); ++i) out[i] = v[from + i];
+  return out;
+}
+std::vector<U16> Join(std::vector<U16> a, const std::vector<U16> &b) {
+  a.insert(a.end(), b.begin(), b.end());
+  return a;
+}
+// A route area's first register and its attention bit, or 0.
+unsigned RouteArea(unsigned r, U16 *pBit) {
+  for (size_t i = 0; i < std::size(kRouteAreas); ++i)
+    if (r >= kRouteAreas[i] && r < kRouteAreas[i] + 32) {
+      *pBit = kRouteBits[i];
+      return kRouteAreas[i];
+    }
+  return 0;
+}
+}  // namespace
+
+U16 GatewayPeer::NavStored(bool bRoutes) const {
+  const auto &v = bRoutes ? navRoutes : navWaypoints;
+  return static_cast<U16>(std::count_if(v.begin(), v.end(), [](const std::vector<U16> &b) { return !b.empty(); }));
+}
+
+// The link's own hash of a stored item: the CRC-16 of its registers, high
+// byte first.
+U16 GatewayPeer::u16BlockHash(const std::vector<U16> &regs) {
+  std::vector<U8> bytes;
+  for (U16 r : regs) bytes.push_back(static_cast<U8>(r >> 8)), bytes.push_back(static_cast<U8>(r));
+  U16 crc = 0;
+  U_CRC16_vCrc16(&crc, bytes.data(), static_cast<U16>(bytes.size()), TRUE);
+  return crc == 0 || crc == 0xFFFF ? 1 : crc;  // 0 and 0xFFFF mean an empty slot
+}
+
+void GatewayPeer::NavStoreChanged(int writer) {
+  ++navSequence;
+  attn[1 - writer][4] |= 0x0201;
+}
+
+std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
+  const int other = 1 - unit;
+  const unsigned start = Word(req, 2), count = Word(req, 4);
+  const std::vector<U8> refused = {req[0], static_cast<U8>(req[1] | 0x80), 2};
+  if (count == 0 || count > 125) return refused;
+  U16 bit = 0;
+  const unsigned area = RouteArea(start, &bit);
+  const bool bBlock = start <= 377 || area != 0;
+  if (req[1] == 0x10) {
+    if (req.size() < 7 + 2 * count) return {req[0], static_cast<U8>(req[1] | 0x80), 3};
+    std::vector<U16> w;
+    for (unsigned i = 0; i < count; ++i) w.push_back(static_cast<U16>(Word(req, 7 + 2 * i)));
+    if (bBlock) {
+      navBlock[unit][start] = w;
+      bit = area != 0 ? (w.size() >= 3 && w[0] == w[1] && w[0] != 0 ? bit : 0)
+                      : static_cast<U16>(start == 368   ? 0x8000
+                                         : start == 376 ? 0x2000
+                                         : start == 377 ? 0x4000
+                                                        : 1U << (start - 369));
+      if (start == 377 && w[0] != 4 && w[0] != 5) bit = 0;  // the link's own commands
+      if (start == 377 && (w[0] == 1 || w[0] == 2)) {
+        navTracking = w[0] == 1;
+        for (auto [items, list] : {std::pair{&navWaypoints, &navWaypointTracking}, std::pair{&navRoutes, &navRouteTracking}}) {
+          list->assign(items->size(), 0);
+          for (size_t i = 0; i < items->size(); ++i) (*list)[i] = (*items)[i].empty() ? 0 : 8;
+        }
+      }
+      auto find = [&](const std::vector<U16> &b) {
+        return std::find(navWaypoints.begin(), navWaypoints.end(), b) - navWaypoints.begin();
+      };
+      auto remove = [&](const std::vector<U16> &b) {
+        const size_t i = static_cast<size_t>(find(b));
+        if (i == navWaypoints.size()) return false;
+        navWaypoints[i].clear();
+        if (navTracking) navWaypointTracking[i] = 2;
+        return true;
+      };
+      auto add = [&](const std::vector<U16> &b) {
+        if (static_cast<size_t>(find(b)) != navWaypoints.size()) return false;
+        auto free = std::find_if(navWaypoints.begin(), navWaypoints.end(), [](const auto &x) { return x.empty(); });
+        const size_t i = static_cast<size_t>(free - navWaypoints.begin());
+        if (free == navWaypoints.end()) navWaypoints.emplace_back(), navWaypointTracking.push_back(0);
+        navWaypoints[i] = b;
+        if (navTracking) navWaypointTracking[i] = 1;
+        return true;
+      };
+      bool bChanged = false;
+      if ((start == 369 || start == 371 || start == 375) && w.size() >= 15) {
+        const std::vector<U16> b(w.begin(), w.begin() + 15);
+        bChanged = start == 371 ? remove(b) : add(b);
+      }
+      if (start == 370 && w.size() >= 30) {
+        remove(std::vector<U16>(w.begin(), w.begin() + 15));
+        add(std::vector<U16>(w.begin() + 15, w.begin() + 30));
+        bChanged = true;
+      }
+      if (start == 376 && w[0] == 2) {
+        bChanged = NavStored(false) != 0 || NavStored(true) != 0;
+        for (size_t i = 0; i < navWaypoints.size(); ++i)
+          if (!navWaypoints[i].empty()) navWaypoints[i].clear(), navWaypointTracking[i] = navTracking ? 2 : 0;
+        for (size_t i = 0; i < navRoutes.size(); ++i)
+          if (!navRoutes[i].empty()) navRoutes[i].clear(), navRouteTracking[i] = navTracking ? 2 : 0;
+      }
+      if (area != 0 && bit != 0) {  // a route transfer complete: the header names the route
+        const std::vector<U16> header = Take(navBlock[unit][area], 0, 17);
+        auto same = [&](const std::vector<U16> &r) {
+          return !r.empty() && std::equal(r.begin() + 7, r.end(), header.begin() + 7);
+        };
+        if (area == 384 || area == 496) {
+          auto it = std::find_if(navRoutes.begin(), navRoutes.end(), same);
+          if (area == 496 && it != navRoutes.end()) {
+            it->clear();
+            if (navTracking) navRouteTracking[static_cast<size_t>(it - navRoutes.begin())] = 2;
+            bChanged = true;
+          }
+          if (area == 384 && it == navRoutes.end()) {
+            auto free = std::find_if(navRoutes.begin(), navRoutes.end(), [](const auto &x) { return x.empty(); });
+            if (free == navRoutes.end()) {
+              free = navRoutes.insert(navRoutes.end(), std::vector<U16>{});
+              navRouteTracking.push_back(0);
+            }
+            *free = header;
+            if (navTracking) navRouteTracking[static_cast<size_t>(free - navRoutes.begin())] = 1;
+            bChanged = true;
+          }
+        } else if (area != 528) {
+          bChanged = true;
+        }
+      }
+      if (bChanged) NavStoreChanged(unit);
+      if (bit != 0) attn[other][70] |= bit, attn[other][4] |= 0x000D;
+    } else if (count == 1 && (start & 0xF000) == kSlotWaypoint && start > kSlotWaypoint &&
+               w[0] == start - kSlotWaypoint && w[0] <= navWaypoints.size() && !navWaypoints[w[0] - 1].empty()) {
+      navWaypoints[w[0] - 1].clear();
+      NavStoreChanged(unit);
+    } else if (count == 1 && (start & 0xF000) == kTrackedWaypoint && w[0] == start - kTrackedWaypoint &&
+               w[0] < navWaypoints.size() && !navWaypoints[w[0]].empty()) {
+      navWaypoints[w[0]].clear();
+      NavStoreChanged(unit);
+    } else {
+      return refused;
+    }
+    std::vector<U8> out(req.begin(), req.begin() + 6);
+    return out;
+  }
+  if (req[1] != 0x03) return {req[0], static_cast<U8>(req[1] | 0x80), 1};
+  std::vector<U16> v;
+  const std::vector<U16> seq = {static_cast<U16>(navSequence >> 16), static_cast<U16>(navSequence)};
+  if (bBlock) {
+    const std::vector<U16> &w = navBlock[other][start];
+    if (start == 369 || start == 371)
+      v = Join(Join(seq, {NavStored(false)}), Join(Take(w, 15, 2), Take(w, 0, 15)));
+    else if (start == 370)
+      v = Join(Join(seq, {NavStored(false)}), Take(w, 0, 30));
+    else if (area != 0 && w.size() >= 3 && w[0] == w[1] && w[0] != 0)  // the status message
+      v = Join(Join(Take(w, 0, 3), Join(seq, {NavStored(false), NavStored(true)})), Take(w, 3, 4));
+    else
+      v = w;
+  } else if (start > kSlotWaypoint && start <= kSlotWaypoint + navWaypoints.size()) {
+    v = navWaypoints[start - kSlotWaypoint - 1];
+  } else if (start >= kTrackedWaypoint && start < kTrackedWaypoint + navWaypoints.size()) {
+    v = navWaypoints[start - kTrackedWaypoint];
+  } else if (count <= 50 && start >= kWaypointTracking && start < kWaypointHash) {
+    const bool bRoutes = start >= kRouteTracking;
+    const std::vector<U8> &list = bRoutes ? navRouteTracking : navWaypointTracking;
+    for (unsigned i = start - (bRoutes ? kRouteTracking : kWaypointTracking); i < list.size(); ++i) v.push_back(list[i]);
+  } else if (count <= 50 && start >= kWaypointHash && start < kRouteHash + 0x100) {
+    const bool bRoutes = start >= kRouteHash;
+    const auto &items = bRoutes ? navRoutes : navWaypoints;
+    for (unsigned i = start - (bRoutes ? kRouteHash : kWaypointHash); i < items.size(); ++i)
+      v.push_back(items[i].empty() ? 0 : u16BlockHash(items[i]));
+  } else {
+    return refused;
+  }
+  v = Take(v, 0, count);
+  std::vector<U8> out = {req[0], req[1], static_cast<U8>(2 * count)};
+  for (U16 x : v) out.push_back(static_cast<U8>(x >> 8)), out.push_back(static_cast<U8>(x));
+  return out;
+}
+
 DownloadReceiver &GatewayPeer::ExpectFirmware(const std::vector<U8> &image, U16 u16New) {
   u16Version = 0xFFFF;
   u16NewVersion = u16New;
@@ -351,6 +570,7 @@ std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
   const unsigned start = (req[2] << 8) | req[3];
   const unsigned count = (req[4] << 8) | req[5];
   std::vector<U8> out = {req[0], req[1]};
+  if ((start >= kNavFirst && start < kNavRoutesEnd) || start >= kSlotWaypoint) return NavAnswer(unit, req);
   if (count == 0 || start + count > kRegisters) return {req[0], static_cast<U8>(req[1] | 0x80), 2};
   if (req[1] == 0x03) {
     out.push_back(static_cast<U8>(2 * count));
@@ -358,8 +578,10 @@ std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
       const unsigned r = start + i;
       const SensorBlock *b = pBlock(r);
       U16 v = bAttentionRegister(r) ? attn[unit][r] : store[other][b != nullptr ? uCrossed(*b, r) : r];
-      if (r == 0) v = 0;
+      if (r == 0) v = static_cast<U16>(unit);
       if (r == 2) v = u16Version;
+      if (r >= 48 && r <= 61 && (r < 52 || r > 55)) v = NavStatus(*this, r);
+      if (r == 64) v = navMode[unit];
       out.push_back(static_cast<U8>(v >> 8));
       out.push_back(static_cast<U8>(v & 0xFF));
     }
@@ -380,6 +602,7 @@ std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
       attn[unit][4] |= 0x8001;
     }
     if (r == 65) attn[other][4] |= 0x0005;
+    if (r == 65 && (v & 1) != 0 && (v >> 1 & 7) >= 1 && (v >> 1 & 7) <= 5) navMode[unit] = static_cast<U16>(v >> 1 & 7);
     if (r == 66) attn[other][4] |= 0x0009;
     if (const U16 bit = u16DownriggerBit(r); bit != 0) {
       attn[other][69] |= bit;

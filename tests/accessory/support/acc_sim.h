@@ -112,8 +112,21 @@ class AccessorySim {
 // configuration (562 + 17k), command (718) or zone alarm (719) written
 // raises the reader's downrigger attention (69); 165 written to
 // register 7 resets the accessory
-// (0x8001 raised for the unit that wrote it). Registers 0 to 2 give unit
-// type 0 and the firmware version.
+// (0x8001 raised for the unit that wrote it). Registers 0 to 2 give the
+// unit type (0 to unit 0, 1 to unit 1) and the firmware version.
+//
+// Its navigation area keeps one store of shared waypoints for both units:
+// the storage block (48-61: sequence number, stored counts, the other unit's
+// counts, hash entries, tracked changes), this unit's mode at 64 (learnt from
+// the mode bits of the host status each unit writes at 65, unknown until
+// then), the waypoint and command blocks 368-377 and the route messages
+// 384-559 (read by the other unit with the link's sequence and counts put in
+// front where the link adds them), the link's waypoints by slot (0x1000 + n,
+// 0x3000 + i), both tracking lists (0x5000, 0x5F00) and both hash tables
+// (0x6000, 0x6F00). A block written raises its bit of the other unit's
+// navigation attention (70, with 0x000D in its word 4: routes when their
+// status message comes), and a change of the store raises 0x0201 there and
+// moves the sequence number on.
 class GatewayPeer {
  public:
   static constexpr unsigned kRegisters = 1024;
@@ -135,6 +148,20 @@ class GatewayPeer {
   std::string AnswerText(int unit, const std::string &written);
   std::vector<std::string> heard[2];  // each unit's request texts
 
+  // The navigation area (above).
+  U32 navSequence = 1;
+  std::vector<std::vector<U16>> navWaypoints;  // 15-register blocks by link slot; empty: a free slot
+  std::vector<std::vector<U16>> navRoutes;     // route headers (17 registers) by link slot; empty: free
+  std::vector<U8> navWaypointTracking;         // by link slot: 0, 1 added, 2 deleted, 8 untouched
+  std::vector<U8> navRouteTracking;            // the same for the route slots
+  bool navTracking = false;
+  U16 navMode[2] = {5, 5};                     // NAVLINK_CONNECT_UNKNOWN until a unit says
+  std::map<unsigned, std::vector<U16>> navBlock[2];  // what each unit last wrote at a block's first register
+  U16 NavStored(bool bRoutes) const;
+  static U16 u16BlockHash(const std::vector<U16> &regs);
+
  private:
+  std::vector<U8> NavAnswer(int unit, const std::vector<U8> &request);
+  void NavStoreChanged(int writer);
   size_t textAt_[2] = {0, 0};
 };

@@ -1,0 +1,106 @@
+// What the tests of the navigation-data link task share: a waypoint table
+// standing in for the navigation store (found by content, added when new),
+// numbered waypoints, read replies made from register lists, the registers
+// of a write frame, and the key and data-store messages the task takes.
+#pragma once
+
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <vector>
+
+#include "accessory/t_gateway_nav.h"
+#include "accessory/u_accessory.h"
+#include "cmd_id.h"
+#include "database/h_database.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "system_state.h"
+#include "t_acc_comm_private.h"
+#include "t_gateway_nav_private.h"
+#include "t_gateway_nav_task.h"
+
+namespace navtest {
+
+// The waypoint table of the unit under test: id -> record.
+inline std::map<U16, WAYPOINT> g_table;
+inline U16 g_u16NextId = 100;
+
+inline void vClearTable() {
+  g_table.clear();
+  g_u16NextId = 100;
+}
+inline BOOLEAN bCopy(U16 id, WAYPOINT *p) {
+  auto it = g_table.find(id);
+  if (it == g_table.end()) return FALSE;
+  *p = it->second;
+  return TRUE;
+}
+inline U16 u16Local(WAYPOINT *p) {
+  for (auto &[id, w] : g_table)
+    if (std::memcmp(&w, p, sizeof w) == 0) return id;
+  g_table[g_u16NextId] = *p;
+  return g_u16NextId++;
+}
+
+inline WAYPOINT Wpt(int i) {
+  WAYPOINT w{};
+  w.u8Status = 1;
+  w.u8Icon = static_cast<U8>(i % 70);
+  w.u16Depth = static_cast<U16>(100 * i);
+  w.u32DateTime = 1700000000u + static_cast<U32>(i);
+  w.pt = POINT{-1000 * i - 7, 2000 * i + 3};
+  std::snprintf(w.sName, sizeof w.sName, "WPT%03d", i);
+  return w;
+}
+
+// A read reply holding these registers, as the bus task hands it back.
+struct Reply {
+  std::vector<U8> bytes;
+  MSG_SEND_2_ACCESSORY msg{};
+  explicit Reply(const std::vector<U16> &regs) {
+    bytes = {GATEWAY_ADDRESS, ACC_READ_HOLDING_REGISTERS, static_cast<U8>(2 * regs.size())};
+    for (U16 r : regs) bytes.push_back(static_cast<U8>(r >> 8)), bytes.push_back(static_cast<U8>(r));
+    bytes.push_back(0);
+    msg.pu8Receive = bytes.data();
+    msg.u32RxCount = static_cast<U32>(bytes.size());
+    msg.error = ERROR_NO_ERROR;
+  }
+};
+
+// The registers of a write frame.
+inline std::vector<U16> Registers(const U8 *frame) {
+  const int n = frame[4] << 8 | frame[5];
+  std::vector<U16> out;
+  for (int i = 0; i < n; ++i) out.push_back(static_cast<U16>(frame[7 + 2 * i] << 8 | frame[8 + 2 * i]));
+  return out;
+}
+
+// The task as after a fresh start of a unit in normal run, with the counts
+// and free places of its store given by these.
+inline void vFreshTask(void (*pfCounts)(S16 *, S16 *, S16 *, S16 *), void (*pfFree)(S16 *, S16 *)) {
+  H_DATABASE_vInit();
+  gateway_nav::vResetState();
+  gateway_nav::vResetTaskState();
+  gateway_nav::s_pfLocalCounts = pfCounts;
+  gateway_nav::s_pfLocalFree = pfFree;
+  gateway_nav::s_mboxAccTsk = M_ACC_COMM;
+  H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  H_DATABASE_bUpdateValueU32(FCID("SMDL"), 700, P_NORMAL);
+}
+
+inline void Key(U32 key, CURSOR_POSITION dir = CURSOR_UP) {
+  auto *m = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvCalloc(1, sizeof(MSG_KEY_CHANGE)));
+  m->header.Cmd = CMD_ID_KEY_CHANGE;
+  m->key = key;
+  m->state = KEY_DOWN;
+  m->cursor = dir;
+  T_GATEWAY_NAV_vHandleMessage(&m->header);
+}
+inline U32 Item(const char *id) {
+  U32 u = 0;
+  H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr);
+  return u;
+}
+
+}  // namespace navtest
