@@ -66,6 +66,12 @@ extern U32 s_aSharedBitmapBuffer[NAV_INFO_PHOTO_WIDTH * NAV_INFO_PHOTO_HEIGHT / 
 
 // The table's text in the language, English when it has none.
 const char *T_NAV_INFO_pcText(INFO_TEXT pTable, U32 nLang);
+// Lake-chart texts are cut to this many characters.
+constexpr size_t NAV_INFO_LAKE_TEXT_CHARS = 43;
+// The fill's lines of the open lake chart's texts at the cursor, and of the
+// cursor's waypoint (name, depth, creation, temporary).
+void T_NAV_INFO_vAddLakeChartTexts(POINT ptMM);
+void T_NAV_INFO_vAddCursorWaypoint(void);
 // The chart part of the fill: objects, ports and stations near the point.
 void T_NAV_INFO_vAddChartInfo(POINT ptMM);
 // Draws the graph of the page's station for the day of nGraphDate (the

@@ -12,6 +12,7 @@
 #include "database/u_convert.h"
 #include "gfx_assets/g_fonts.h"
 #include "key_message.h"
+#include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo_test.h"
 #include "t_nav_info_private.h"
@@ -448,4 +449,49 @@ TEST_F(NavInfoPage, EastAndWestStepTheGraphByADay) {
     EXPECT_FALSE(s_Info.bGraphPresent) << "a redraw that fails takes the graph away";
     EXPECT_FALSE(s_Info.bRetrievingData);
   }
+}
+
+TEST_F(NavInfoPage, TheCursorWaypointGivesItsNameDepthCreationAndKind) {
+  T_NAV_vInitTracksWaypointsRoutes();
+  H_DATABASE_bUpdateEverythingU32(FCID("SITF"), F_12HOUR, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), U_FEET, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  const std::string feet = H_DATABASE_pcUnitsString(U_FEET, 0);
+  const struct {
+    U8 status;
+    U16 depth;
+    const char *name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // A name filling its 12 characters has no terminator; 3.05 m is 10.0 ft.
+      {WAYPOINT_STATUS_WAYPOINT, 305, "NORTH LEDGE1", {"Waypoint: NORTH LEDGE1", "Depth: 10.0" + feet, "Created"}},
+      {WAYPOINT_STATUS_TEMPORARY, 0, "TMP", {"Waypoint: TMP", "Created", "Temporary"}},
+  };
+  for (const auto &c : cases) {
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    WAYPOINT w{};
+    w.u8Status = c.status;
+    w.u16Depth = c.depth;
+    w.u32DateTime = 1781395200 + 10 * 3600 + 30 * 60;  // 10:30 in the morning, UTC
+    w.pt = {-9000000, 5000000};
+    std::memcpy(w.sName, c.name, std::strlen(c.name));
+    const U16 id = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    ASSERT_NE(id, NAV_NO_ITEM);
+    H_DATABASE_bUpdateEverythingU32(FCID("ICWP"), id, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    T_NAV_INFO_vAddCursorWaypoint();
+    ASSERT_EQ(s_Info.nCount, c.lines.size()) << c.name;
+    for (U32 i = 0; i < s_Info.nCount; ++i) {
+      const std::string line = s_Info.sLine[i];
+      EXPECT_EQ(line.substr(0, c.lines[i].size()), c.lines[i]);
+      EXPECT_EQ(s_Info.nIndent[i], i == 0 ? 0u : 1u) << line;
+      if (c.lines[i] == "Created") {
+        EXPECT_NE(line.find(" 10:30 AM"), std::string::npos) << line;
+      }
+    }
+  }
+  // No cursor waypoint: no line.
+  T_NAV_INFO_vSetup(FALSE, TRUE);
+  H_DATABASE_bUpdateEverythingU32(FCID("ICWP"), NAV_NO_ITEM, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_NAV_INFO_vAddCursorWaypoint();
+  EXPECT_EQ(s_Info.nCount, 0u);
+  T_NAV_vInitTracksWaypointsRoutes();
 }
