@@ -14,6 +14,7 @@
 #include "CHARTLIB/xp_text.h"
 #include "LSVC/l_utils.h"
 #include "TIDELIB/tc_tides.h"
+#include "chart/t_chart.h"
 #include "chart/t_chart_data.h"
 #include "chartdata/u_chart_cache.h"
 #include "database/h_database.h"
@@ -98,7 +99,7 @@ bool bOpen() {
 
 }  // namespace
 
-BOOLEAN T_NAV_INFO_bPageHolds(const char *pc) {
+BOOLEAN T_NAV_INFO_bPageHolds(const char *pc, BOOLEAN bAnyIndent) {
   L_MUTEX_HOLD hold(RES_NAV_INFO);
   const size_t n = std::strlen(pc);
   for (U32 i = 0; i < s_Info.nCount; ++i) {
@@ -107,8 +108,8 @@ BOOLEAN T_NAV_INFO_bPageHolds(const char *pc) {
       const char *line = s_Info.sLine[k] != nullptr ? s_Info.sLine[k] : "";
       const size_t m = std::strlen(line);
       if (m == 0 || std::strncmp(pc + at, line, m) != 0) break;
+      if (k > i && !bAnyIndent && s_Info.nIndent[k] != s_Info.nIndent[i] + 1) break;
       at += m;
-      if (k > i && s_Info.nIndent[k] != s_Info.nIndent[i] + 1) break;
     }
     if (at == n) return TRUE;
   }
@@ -408,6 +409,132 @@ ERRORCODE T_NAV_INFO_eGetPortServices(BPTABLE *pBluePagesTable, BPTABLE *pBluePa
   return BP_OK;
 }
 
+namespace {
+
+constexpr UCHAR CLASS_PSG = 214;
+constexpr UCHAR LAYER_PSG = 188;
+constexpr USHORT RESOURCE_TEXT_CHARS = 256;
+
+constexpr PSG_INFO_FORMAT s_PsgInfoFormat[13] = {
+    {"-", 204, "", "-", PSG_LINE_CATSER},
+    {"--", 205, ", ", "--", PSG_LINE_CATSUB},
+    {"", 109, "", "", PSG_LINE_OBJNAM},
+    {"", 223, "", "", PSG_LINE_STRNAM},
+    {"", 224, "", ", ", PSG_LINE_CITY_STATE_ZIP},
+    {"", 226, "", " ", PSG_LINE_CITY_STATE_ZIP},
+    {"", 202, "", "", PSG_LINE_CITY_STATE_ZIP},
+    {"", 106, "", "", PSG_LINE_NATION},
+    {"tel: ", 221, "", "", PSG_LINE_TELNUM},
+    {"toll-free: ", 212, "", "", PSG_LINE_FRENUM},
+    {"fax: ", 211, "", "", PSG_LINE_FAXNUM},
+    {"email: ", 210, "", "", PSG_LINE_E_MAIL},
+    {"http://", 222, "", "", PSG_LINE_WEBSIT},
+};
+
+// A value as the page shows it: every '&' written "and".
+std::string sAnd(const char *pc, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n && pc[i] != '\0'; ++i) {
+    if (pc[i] == '&')
+      out += "and";
+    else
+      out += pc[i];
+  }
+  return out;
+}
+
+std::string sEnumText(U16 code, ULONG value) {
+  const char *pc = ch2_GetAttributeEnumText(code, value);
+  return pc != nullptr ? sAnd(pc, std::strlen(pc)) : std::string();
+}
+
+// The attribute's value as text by its kind; an attribute of another kind has none.
+std::string sPsgValue(const ATTRIBUTEINFO2 &a, const PSG_INFO_FORMAT &row, const RESOURCECONTEXT2 *pResources) {
+  const auto &v = a.uAttributeValue;
+  switch (a.ucAttributeType) {
+    case CH2_ATTR_ENUM:
+      return sEnumText(row.u16Attribute, v.ucEnum);
+    case CH2_ATTR_LIST: {
+      std::string out;
+      const SINT n = std::clamp<SINT>(v.sList.iNoInList, 0, static_cast<SINT>(sizeof v.sList.ucAttributeListValue));
+      for (SINT i = 0; i < n; ++i) {
+        const std::string text = sEnumText(row.u16Attribute, v.sList.ucAttributeListValue[i]);
+        if (text.empty()) continue;
+        if (!out.empty()) out += row.sListSep;
+        out += text;
+      }
+      return out;
+    }
+    case CH2_ATTR_STRING:
+      return sAnd(v.sString.cString,
+                  static_cast<size_t>(std::clamp<SINT>(v.sString.iNoOfCharsInString, 0, sizeof v.sString.cString)));
+    case CH2_ATTR_TEXT_ID: {
+      char text[RESOURCE_TEXT_CHARS] = {};
+      USHORT length = sizeof text;
+      if (pResources == nullptr || ch2_GetResourceText(v.ulResourceId, pResources, text, &length) != CH2_OK)
+        return std::string();
+      return sAnd(text, std::min<size_t>(length, sizeof text));
+    }
+    default:
+      return std::string();
+  }
+}
+
+// The guide objects near the point; FALSE when the page refused a line.
+bool bAddPsgObjects(POINT pt, double radius) {
+  static MAPCONTEXT2 s_Map;
+  static FEATURECONTEXT2 s_Feature;
+  static SEARCHCONTEXT2 s_Search;
+  RESOURCECONTEXT2 *pResources = nullptr;
+  POINT at = pt;
+  if (!T_CHART_bGetCurrentMapContext(CHART_FILETYPE_PSG, &at, &s_Map, &pResources)) return true;
+  s_Search = SEARCHCONTEXT2{};
+  SEARCHCRITERIA2 &c = s_Search.sCriteria;
+  c.ucS57Type = CLASS_PSG;
+  c.ulUNIQID = 0;
+  c.usVALFLAG = 2;
+  c.lLatitudeCoordinates = pt.y;
+  c.lLongitudeCoordinates = pt.x;
+  c.fMaxDistance = radius;
+  const PSG_ATTRIBUTE_READER read = [](U16 code, ATTRIBUTEINFO2 *pOut) {
+    return ch2_GetSpecificAttribute(&s_Map.sMapHeader.iChartDeviceId, &s_Feature, pOut, code) == CH2_OK;
+  };
+  for (SINT first = 1; bOpen(); first = 0) {
+    if (ch2_FindPoint(&s_Map, LAYER_PSG, &s_Feature, &s_Search, first, 0, 1) != CH2_OK) break;
+    if (!T_NAV_INFO_bAddPsgObject(T_NAV_INFO_vPsgLines(read, pResources))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> T_NAV_INFO_vPsgLines(const PSG_ATTRIBUTE_READER &read, const RESOURCECONTEXT2 *pResources) {
+  std::array<std::string, PSG_LINE_COUNT> line;
+  std::array<bool, PSG_LINE_COUNT> present{};
+  for (const PSG_INFO_FORMAT &row : s_PsgInfoFormat) {
+    static ATTRIBUTEINFO2 s_Attribute;
+    s_Attribute = ATTRIBUTEINFO2{};
+    if (!read(row.u16Attribute, &s_Attribute)) continue;
+    line[row.eLineType] += row.sPrefix + sPsgValue(s_Attribute, row, pResources) + row.sPostfix;
+    present[row.eLineType] = true;
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (present[i]) out.push_back(line[i]);
+  return out;
+}
+
+BOOLEAN T_NAV_INFO_bAddPsgObject(const std::vector<std::string> &lines) {
+  if (lines.empty()) return TRUE;
+  std::string joined;
+  for (const std::string &l : lines) joined += l;
+  if (T_NAV_INFO_bPageHolds(joined.c_str(), TRUE)) return TRUE;
+  if (!T_NAV_INFO_bAddLine("", FALSE, 0)) return FALSE;
+  for (const std::string &l : lines)
+    if (!T_NAV_INFO_bAddLine(l.c_str(), FALSE, 0)) return FALSE;
+  return TRUE;
+}
+
 void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
   const POINT pt = ptOffsetPoint(ptMM, +1);
   U_CHART_CACHE_nRecoveryPoint([&] {
@@ -424,7 +551,14 @@ void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
         u32Lang = s_Info.nLang;
       }
       const UNIT_TYPE depth = eUnits(D_DEPTH);
-      xp_Init(xp_TextLanguageOfDisplayLanguage(u32Lang), pResources, nullptr, nullptr,
+      // The guide's and the photo file's texts, for objects that name them.
+      RESOURCECONTEXT2 *pGuide = nullptr, *pPhoto = nullptr;
+      if (T_CHART_bChartsAreLoaded()) {
+        const SINT id = s_Map.sMapHeader.iChartDeviceId;
+        T_CHART_bGetResourceContext(&pGuide, U_CHART_CACHE_s32GetPSGChartId(id));
+        T_CHART_bGetResourceContext(&pPhoto, U_CHART_CACHE_s32GetPPChartId(id));
+      }
+      xp_Init(xp_TextLanguageOfDisplayLanguage(u32Lang), pResources, pGuide, pPhoto,
               depth == U_FEET ? PL_FEET : depth == U_FATHOMS ? PL_FATHOMS : PL_METERS);
       std::string land;
       for (S32 kind : {XP_SEARCH_POINTS, XP_SEARCH_AREAS, XP_SEARCH_LINES})
@@ -438,5 +572,6 @@ void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
       if (pShared2 != nullptr) s_Table2 = *pShared2;
       if (!bAddPorts(&s_Table, pShared2 != nullptr ? &s_Table2 : nullptr, pt, radius)) return;
     }
+    bAddPsgObjects(pt, radius);
   });
 }

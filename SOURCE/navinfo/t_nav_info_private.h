@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "CHARTLIB/bp_ports.h"
 #include "CHARTLIB/xp_text.h"
@@ -93,8 +95,38 @@ S32 T_NAV_INFO_nMarkerX(SLONG s32Offset, S32 s32Time);
 void T_NAV_INFO_vDrawTidePanel(BITMAP *pBitmap, TIDE *Tides, BOOLEAN b12Hour, S32 x);
 void T_NAV_INFO_vDrawCurrentPanels(BITMAP *pBitmap, CURRENT *Currents, BOOLEAN b12Hour, S32 x);
 // TRUE when the page holds the text as one line or as a line with its
-// wrapped continuation lines.
-BOOLEAN T_NAV_INFO_bPageHolds(const char *pc);
+// wrapped continuation lines; with bAnyIndent as a run of lines at any indent.
+BOOLEAN T_NAV_INFO_bPageHolds(const char *pc, BOOLEAN bAnyIndent = FALSE);
+// The lines of a port-services-guide object.
+typedef enum : U8 {
+  PSG_LINE_CATSER = 0,
+  PSG_LINE_CATSUB = 1,
+  PSG_LINE_OBJNAM = 2,
+  PSG_LINE_STRNAM = 3,
+  PSG_LINE_CITY_STATE_ZIP = 4,
+  PSG_LINE_NATION = 5,
+  PSG_LINE_TELNUM = 6,
+  PSG_LINE_FRENUM = 7,
+  PSG_LINE_FAXNUM = 8,
+  PSG_LINE_E_MAIL = 9,
+  PSG_LINE_WEBSIT = 10,
+  PSG_LINE_COUNT = 11,
+} PSG_LINE_TYPE;
+// How one attribute of a guide object goes onto its line.
+typedef struct tag_PSG_INFO_FORMAT {
+  char sPrefix[20];
+  U16 u16Attribute;
+  const char *sListSep;
+  const char *sPostfix;
+  PSG_LINE_TYPE eLineType;
+} PSG_INFO_FORMAT;
+// Reads one attribute of the object; FALSE when the object has none.
+using PSG_ATTRIBUTE_READER = std::function<bool(U16 u16Code, ATTRIBUTEINFO2 *pOut)>;
+// The guide object's present lines in line order ('&' written "and").
+std::vector<std::string> T_NAV_INFO_vPsgLines(const PSG_ATTRIBUTE_READER &read, const RESOURCECONTEXT2 *pResources);
+// A guide object's lines onto the page after an empty line, unless the page
+// holds them already; FALSE when the page refused a line.
+BOOLEAN T_NAV_INFO_bAddPsgObject(const std::vector<std::string> &lines);
 // A tide event's line, and a current event's two lines (its name, then its
 // time, speed and direction), in the user's units.
 void T_NAV_INFO_vTideEventText(const TIDE *pTide, SLONG s32Offset, U32 u32Lang, char *pcLine, size_t size);

@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,12 +43,15 @@ std::vector<std::string> Lines() {
 // indent further in).
 std::vector<std::string> Rows() {
   std::vector<std::string> out;
+  U32 rowIndent = 0;
   for (U32 i = 0; i < s_Info.nCount; ++i) {
     const std::string line = s_Info.sLine[i] != nullptr ? s_Info.sLine[i] : "";
-    if (i > 0 && s_Info.nIndent[i] > s_Info.nIndent[i - 1] && !out.empty())
+    if (i > 0 && s_Info.nIndent[i] > rowIndent && !out.empty()) {
       out.back() += line;
-    else
+    } else {
       out.push_back(line);
+      rowIndent = s_Info.nIndent[i];
+    }
   }
   return out;
 }
@@ -494,4 +498,64 @@ TEST_F(NavInfoPage, TheCursorWaypointGivesItsNameDepthCreationAndKind) {
   T_NAV_INFO_vAddCursorWaypoint();
   EXPECT_EQ(s_Info.nCount, 0u);
   T_NAV_vInitTracksWaypointsRoutes();
+}
+
+namespace {
+
+ATTRIBUTEINFO2 EnumValue(UCHAR v) {
+  ATTRIBUTEINFO2 a{};
+  a.ucAttributeType = CH2_ATTR_ENUM;
+  a.uAttributeValue.ucEnum = v;
+  return a;
+}
+ATTRIBUTEINFO2 ListValue(std::vector<UCHAR> v) {
+  ATTRIBUTEINFO2 a{};
+  a.ucAttributeType = CH2_ATTR_LIST;
+  a.uAttributeValue.sList.iNoInList = static_cast<SINT>(v.size());
+  std::copy(v.begin(), v.end(), a.uAttributeValue.sList.ucAttributeListValue);
+  return a;
+}
+ATTRIBUTEINFO2 StringValue(const std::string &s) {
+  ATTRIBUTEINFO2 a{};
+  a.ucAttributeType = CH2_ATTR_STRING;
+  a.uAttributeValue.sString.iNoOfCharsInString = static_cast<SINT>(s.size());
+  std::memcpy(a.uAttributeValue.sString.cString, s.data(), s.size());  // no terminator
+  return a;
+}
+
+}  // namespace
+
+TEST_F(NavInfoPage, GuideObjectsBecomeTheirLines) {
+  ATTRIBUTEINFO2 real{};
+  real.ucAttributeType = CH2_ATTR_REAL;
+  const struct {
+    const char *what;
+    std::map<U16, ATTRIBUTEINFO2> attributes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"category and two sub-categories, '&' in an enumerated text",
+       {{204, EnumValue(31)}, {205, ListValue({3, 5})}},
+       {"-Hotels and motels-", "--On the pier, Near--"}},
+      {"address lines in line order, the city line from three attributes",
+       {{221, StringValue("555 0134")}, {109, StringValue("Bait & Tackle")}, {224, StringValue("Carrow")},
+        {226, StringValue("ME")}, {202, StringValue("04011")}, {222, StringValue("carrow.example")}},
+       {"Bait and Tackle", "Carrow, ME 04011", "tel: 555 0134", "http://carrow.example"}},
+      {"an attribute of another kind: its prefix and postfix only", {{210, real}}, {"email: "}},
+      {"nothing known", {}, {}},
+  };
+  for (const auto &c : cases) {
+    const PSG_ATTRIBUTE_READER read = [&c](U16 code, ATTRIBUTEINFO2 *pOut) {
+      const auto it = c.attributes.find(code);
+      if (it == c.attributes.end()) return false;
+      *pOut = it->second;
+      return true;
+    };
+    EXPECT_EQ(T_NAV_INFO_vPsgLines(read, nullptr), c.lines) << c.what;
+  }
+  // Onto the page after an empty line; the same object again adds nothing.
+  const std::vector<std::string> object = {"-Marinas-", "Bait and Tackle of the Northern Breakwater Harbour",
+                                           "tel: 555 0134"};
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(T_NAV_INFO_bAddPsgObject(object));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"", "-Marinas-", "Bait and Tackle of the Northern Breakwater Harbour",
+                                              "tel: 555 0134"}));
 }
