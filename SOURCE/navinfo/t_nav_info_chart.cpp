@@ -71,26 +71,46 @@ POINT ptOffsetPoint(POINT pt, int sign) {
 double dSearchRadius(POINT pt) {
   static MAPCONTEXT2 s_Map;
   RESOURCECONTEXT2 *pResources = nullptr;
-  double range = DEFAULT_RANGE_NM;
-  if (T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &pt, &s_Map, &pResources) &&
-      s_Map.sChartView.ulViewSizeX > 0)
-    range = s_Map.sChartView.ulViewSizeX / METRES_PER_NM;
+  if (!T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &pt, &s_Map, &pResources))
+    return DEFAULT_RANGE_NM * RANGE_TO_RADIUS;
+  return T_NAV_INFO_dRadiusOfMap(s_Map);
+}
+
+bool bDistanceNm(const POINT &from, const POINT &to, double *pd) { return T_NAV_INFO_bDistanceNm(from, to, pd); }
+
+}  // namespace
+
+double T_NAV_INFO_dRadiusOfMap(const MAPCONTEXT2 &map) {
+  const double range = map.sChartView.ulViewSizeX > 0 ? map.sChartView.ulViewSizeX / METRES_PER_NM : DEFAULT_RANGE_NM;
   return range * RANGE_TO_RADIUS;
 }
 
-bool bDistanceNm(const POINT &from, const POINT &to, double *pd) {
+BOOLEAN T_NAV_INFO_bDistanceNm(const POINT &from, const POINT &to, double *pd) {
   POSITION a{}, b{};
-  if (nv_MeterToDegr(&from, &a) != NV_OK || nv_MeterToDegr(&to, &b) != NV_OK) return false;
+  if (nv_MeterToDegr(&from, &a) != NV_OK || nv_MeterToDegr(&to, &b) != NV_OK) return FALSE;
   DOUBLE course = 0.0, d = 0.0;
   const ERRORCODE e = nv_RouteAngle(&from, &to, &course);
   if (e == NV_REM_SAME_POINT) {
     *pd = 0.0;
-    return true;
+    return TRUE;
   }
-  if (e != NV_OK || nv_CalcDistance(&a, &b, course, &d) != NV_OK) return false;
+  if (e != NV_OK || nv_CalcDistance(&a, &b, course, &d) != NV_OK) return FALSE;
   *pd = d;
-  return true;
+  return TRUE;
 }
+
+void T_NAV_INFO_vSetCriteria(SEARCHCONTEXT2 *pSearch, UCHAR u8Class, POINT pt, double dMaxDistance) {
+  *pSearch = SEARCHCONTEXT2{};
+  SEARCHCRITERIA2 &c = pSearch->sCriteria;
+  c.ucS57Type = u8Class;
+  c.ulUNIQID = 0;
+  c.usVALFLAG = 2;
+  c.lLatitudeCoordinates = pt.y;
+  c.lLongitudeCoordinates = pt.x;
+  c.fMaxDistance = dMaxDistance;
+}
+
+namespace {
 
 bool bOpen() {
   L_MUTEX_HOLD hold(RES_NAV_INFO);
@@ -268,14 +288,7 @@ bool bAddPorts(BPTABLE *pTable, BPTABLE *pTable2, POINT pt, double radius) {
 bool bAddObjects(MAPCONTEXT2 *pMap, S32 kind, POINT pt, double radius, std::string *pLand) {
   static XP_OBJSLIST_CONTEXT s_List;
   xp_reset_objectinfo_list(&s_List);
-  s_List.sSearchCtx = SEARCHCONTEXT2{};
-  SEARCHCRITERIA2 &c = s_List.sSearchCtx.sCriteria;
-  c.ucS57Type = 0;
-  c.ulUNIQID = 0;
-  c.usVALFLAG = 2;
-  c.lLatitudeCoordinates = pt.y;
-  c.lLongitudeCoordinates = pt.x;
-  c.fMaxDistance = kind == XP_SEARCH_LINES ? LINE_SEARCH_PIXELS : radius;
+  T_NAV_INFO_vSetCriteria(&s_List.sSearchCtx, 0, pt, kind == XP_SEARCH_LINES ? LINE_SEARCH_PIXELS : radius);
   for (SINT first = 1; bOpen(); first = 0) {
     const ERRORCODE e =
         kind == XP_SEARCH_POINTS  ? ch2_FindPoint(pMap, 0, &s_List.sFeatureCtx, &s_List.sSearchCtx, first, 0, 1)
@@ -488,14 +501,7 @@ bool bAddPsgObjects(POINT pt, double radius) {
   RESOURCECONTEXT2 *pResources = nullptr;
   POINT at = pt;
   if (!T_CHART_bGetCurrentMapContext(CHART_FILETYPE_PSG, &at, &s_Map, &pResources)) return true;
-  s_Search = SEARCHCONTEXT2{};
-  SEARCHCRITERIA2 &c = s_Search.sCriteria;
-  c.ucS57Type = CLASS_PSG;
-  c.ulUNIQID = 0;
-  c.usVALFLAG = 2;
-  c.lLatitudeCoordinates = pt.y;
-  c.lLongitudeCoordinates = pt.x;
-  c.fMaxDistance = radius;
+  T_NAV_INFO_vSetCriteria(&s_Search, CLASS_PSG, pt, radius);
   const PSG_ATTRIBUTE_READER read = [](U16 code, ATTRIBUTEINFO2 *pOut) {
     return ch2_GetSpecificAttribute(&s_Map.sMapHeader.iChartDeviceId, &s_Feature, pOut, code) == CH2_OK;
   };

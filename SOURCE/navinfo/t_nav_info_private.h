@@ -74,6 +74,16 @@ constexpr size_t NAV_INFO_LAKE_TEXT_CHARS = 43;
 // cursor's waypoint (name, depth, creation, temporary).
 void T_NAV_INFO_vAddLakeChartTexts(POINT ptMM);
 void T_NAV_INFO_vAddCursorWaypoint(void);
+// The search radius (nautical miles) of a chart view: 5/128 of its range.
+double T_NAV_INFO_dRadiusOfMap(const MAPCONTEXT2 &map);
+// The distance in nautical miles between two Mercator points.
+BOOLEAN T_NAV_INFO_bDistanceNm(const POINT &from, const POINT &to, double *pd);
+// Search criteria of a chart search: the class (0 any), any id, the point.
+void T_NAV_INFO_vSetCriteria(SEARCHCONTEXT2 *pSearch, UCHAR u8Class, POINT pt, double dMaxDistance);
+// Loads into the photo page the first readable photo of the folder (an
+// absolute platform path ending in '/') whose name begins with the stem,
+// compared without regard to case; TRUE when one was loaded.
+BOOLEAN T_NAV_INFO_bLoadPhoto(const char *pcFolder, const char *pcStem);
 // The chart part of the fill: objects, ports and stations near the point.
 void T_NAV_INFO_vAddChartInfo(POINT ptMM);
 // Draws the graph of the page's station for the day of nGraphDate (the

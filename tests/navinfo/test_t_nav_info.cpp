@@ -2,14 +2,23 @@
 // page, scrolling and the keys, closing (every owned line given back), an
 // AIS vessel's lines, and the day graph's scale, zero line, marker and
 // labels from given series.
+#include <dirent.h>
+#include <strings.h>
+
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_mem.h"
+#include "LSVC/l_path.h"
+#include "imagery/iit_toolkit.h"
+#include "info_screen.h"
 #include "database/u_convert.h"
 #include "gfx_assets/g_fonts.h"
 #include "key_message.h"
@@ -558,4 +567,89 @@ TEST_F(NavInfoPage, GuideObjectsBecomeTheirLines) {
   for (int i = 0; i < 2; ++i) EXPECT_TRUE(T_NAV_INFO_bAddPsgObject(object));
   EXPECT_EQ(Rows(), (std::vector<std::string>{"", "-Marinas-", "Bait and Tackle of the Northern Breakwater Harbour",
                                               "tel: 555 0134"}));
+}
+
+namespace {
+
+// The photo page over a card folder under the test's board root, with the
+// imagery toolkit set up as the unit does at start.
+class NavInfoPhoto : public NavInfoPage {
+ protected:
+  static constexpr S32 kLoadBytes = 4 << 20;
+  void SetUp() override {
+    NavInfoPage::SetUp();
+    T_NAV_INFO_vReset(0);
+    T_NAV_INFO_vSetup(TRUE, TRUE);
+    Drain();
+    folder_ = L_PATH_Board("/mnt/mmc0/photos/");
+    std::filesystem::create_directories(folder_);
+    load_.resize(kLoadBytes);
+    storage_.resize(IIT_CACHE_STORAGE(64, 1));
+    const S32 sizes[1] = {64}, counts[1] = {1};
+    void *const storages[1] = {storage_.data()};
+    ASSERT_EQ(iitInitToolkit(load_.data(), kLoadBytes, 1, sizes, counts, storages), 0);
+  }
+  void TearDown() override {
+    iitShutdown();
+    std::filesystem::remove_all(L_PATH_Board("/mnt/mmc0"));
+    NavInfoPage::TearDown();
+  }
+  // A 64 x 48 JPEG of one colour, by cjpeg.
+  void Jpeg(const std::string &name, U8 r, U8 g, U8 b) {
+    const std::string ppm = folder_ + name + ".ppm";
+    {
+      std::ofstream f(ppm, std::ios::binary);
+      f << "P6\n64 48\n255\n";
+      for (int i = 0; i < 64 * 48; ++i) f << r << g << b;
+    }
+    ASSERT_EQ(std::system(("cjpeg -quality 95 -outfile " + folder_ + name + " " + ppm).c_str()), 0);
+    std::filesystem::remove(ppm);
+  }
+  // The names of the folder in the order a listing reads them.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    DIR *pDir = opendir(folder_.c_str());
+    while (const dirent *p = readdir(pDir)) names.emplace_back(p->d_name);
+    closedir(pDir);
+    return names;
+  }
+  static U16 Centre() {
+    return static_cast<const U16 *>(static_cast<const void *>(s_aSharedBitmapBuffer))[240 * 640 + 320];
+  }
+  std::string folder_;
+  std::vector<U8> load_, storage_;
+};
+
+}  // namespace
+
+TEST_F(NavInfoPhoto, APhotoThatCannotBeReadIsNotShown) {
+  std::ofstream(folder_ + "4711_front.jpg") << "not a picture";
+  std::ofstream(folder_ + "4712.jpg") << "another stem";
+  EXPECT_FALSE(T_NAV_INFO_bLoadPhoto("/mnt/mmc0/photos/", "4711"));
+  EXPECT_FALSE(s_Info.bPhotoPresent);
+  // Nothing is drawn for a photo page without its photo once the search ended.
+  s_Info.bRetrievingData = FALSE;
+  infotest::Screen s;
+  T_NAV_INFO_vRender(s.pBitmap, &s.spec);
+  EXPECT_EQ(s.Drawn(160, 0, 799, 479), 0);
+}
+
+TEST_F(NavInfoPhoto, TheFirstPhotoOfTheListingWhoseNameBeginsWithTheStemIsLoaded) {
+  Jpeg("4711a.JPG", 250, 0, 0);
+  Jpeg("4711B.jpg", 0, 0, 250);
+  Jpeg("0004711.jpg", 0, 250, 0);  // the stem inside the name, not at its start
+  std::string first;
+  for (const std::string &n : Listing())
+    if (strncasecmp(n.c_str(), "4711", 4) == 0 && first.empty()) first = n;
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(T_NAV_INFO_bLoadPhoto("/mnt/mmc0/photos/", "4711"));
+  EXPECT_TRUE(s_Info.bPhotoPresent);
+  ASSERT_NE(s_Info.pPhotoName, nullptr);
+  EXPECT_EQ(std::string(s_Info.pPhotoName), "/mnt/mmc0/photos/" + first);
+  // Scaled over the whole page: its red or blue fills the middle.
+  const U16 want = first == "4711a.JPG" ? 0xF800 : 0x001F;
+  EXPECT_LE(std::abs((Centre() >> 11) - (want >> 11)), 2) << std::hex << Centre();
+  EXPECT_LE(std::abs((Centre() & 0x1F) - (want & 0x1F)), 2) << std::hex << Centre();
+  // A photo loaded: no other is read.
+  EXPECT_FALSE(T_NAV_INFO_bLoadPhoto("/mnt/mmc0/photos/", "0004711"));
 }
