@@ -541,6 +541,13 @@ BOOLEAN T_NAV_INFO_bAddPsgObject(const std::vector<std::string> &lines) {
   return TRUE;
 }
 
+BOOLEAN T_NAV_INFO_bAddChartObjects(MAPCONTEXT2 *pMap, POINT pt, double dRadius) {
+  std::string land;
+  for (S32 kind : {XP_SEARCH_POINTS, XP_SEARCH_AREAS, XP_SEARCH_LINES})
+    if (!bAddObjects(pMap, kind, pt, dRadius, &land)) return FALSE;
+  return TRUE;
+}
+
 void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
   const POINT pt = ptOffsetPoint(ptMM, +1);
   U_CHART_CACHE_nRecoveryPoint([&] {
@@ -566,9 +573,7 @@ void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
       }
       xp_Init(xp_TextLanguageOfDisplayLanguage(u32Lang), pResources, pGuide, pPhoto,
               depth == U_FEET ? PL_FEET : depth == U_FATHOMS ? PL_FATHOMS : PL_METERS);
-      std::string land;
-      for (S32 kind : {XP_SEARCH_POINTS, XP_SEARCH_AREAS, XP_SEARCH_LINES})
-        if (!bAddObjects(&s_Map, kind, pt, radius, &land)) return;
+      if (!T_NAV_INFO_bAddChartObjects(&s_Map, pt, radius)) return;
     }
     for (S32 j = 0; j < static_cast<S32>(CHART_FILE_COUNT) && bOpen(); ++j) {
       const BPTABLE *pShared = T_CHART_pBluePagesTable(j);

@@ -84,6 +84,10 @@ void T_NAV_INFO_vSetCriteria(SEARCHCONTEXT2 *pSearch, UCHAR u8Class, POINT pt, d
 // absolute platform path ending in '/') whose name begins with the stem,
 // compared without regard to case; TRUE when one was loaded.
 BOOLEAN T_NAV_INFO_bLoadPhoto(const char *pcFolder, const char *pcStem);
+// The point, area and line objects of the map near the point onto the page
+// (the caller holds the object-text engine, set up); FALSE when the page
+// refused a line or closed.
+BOOLEAN T_NAV_INFO_bAddChartObjects(MAPCONTEXT2 *pMap, POINT pt, double dRadius);
 // The chart part of the fill: objects, ports and stations near the point.
 void T_NAV_INFO_vAddChartInfo(POINT ptMM);
 // Draws the graph of the page's station for the day of nGraphDate (the
