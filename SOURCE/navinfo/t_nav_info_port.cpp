@@ -145,7 +145,9 @@ BOOLEAN T_NAV_INFO_bPortHasPilotBookEntry(const POINT *pptPortMM, char *pcFileNa
     if (!T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &at, &s_Map, &pResources)) return;
     static EXTERNALFILENAME_INFO s_File;
     s_File = EXTERNALFILENAME_INFO{};
-    if (bp_GetExternFileName(&s_PortTable, code, TRUE, &s_File) != BP_OK) return;
+    // A port with more files than its first answers that more follow.
+    const ERRORCODE e = bp_GetExternFileName(&s_PortTable, code, TRUE, &s_File);
+    if (e != BP_OK && e != BP_REM_MORE) return;
     char name[NAME_BYTES + 1] = {};
     std::snprintf(name, sizeof name, "%.*s", static_cast<int>(std::min<size_t>(NAME_BYTES, BP_TEXT_BYTES)),
                   reinterpret_cast<const char *>(s_File.ExtFileName));
