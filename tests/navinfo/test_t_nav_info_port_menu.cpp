@@ -2,10 +2,16 @@
 // its cell holding a port table of our writer: the port at the cursor (at
 // its position, near it within the view's search radius, not beyond), and
 // its pilot-book page (the file name as stored, the chart and the port's
-// name); opening the pilot book puts the chart beside the viewer.
+// name); opening the pilot book puts the chart beside the viewer; the
+// photo file grouped with the chart names a photo point whose picture is
+// read from the card.
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <string>
+#include <vector>
 
+#include "imagery/iit_toolkit.h"
 #include "chart_board.h"
 #include "harbour.h"
 #include "layer_id.h"
@@ -30,6 +36,20 @@ class NavInfoPortMenu : public ChartBoard {
     chart.portTables.push_back(chartgen::BuildPortBlock(table));
     Insert(0);
     Write(ChartFolder(0) + "/HARBOUR.NV2", chartgen::BuildChart(chart));
+    // The photo file: the harbour's map holding one photo point.
+    chartgen::Chart photos = harbour::Chart();
+    chartgen::Feature point;
+    point.type = 40;
+    point.objectClass = chartgen::ClassCode("panpho");
+    point.x = Photo().x;
+    point.y = Photo().y;
+    point.attributes = {{chartgen::AttributeCode("imgfil"), chartgen::Value::Number(4711)}};
+    chartgen::Layer layer;
+    layer.code = 184;
+    layer.features.emplace_back(std::in_place_index<0>, point);
+    photos.maps[0].layers.clear();
+    photos.maps[0].layers.emplace_back(std::in_place_index<0>, layer);
+    Write(ChartFolder(0) + "/HARBOUR.PP", chartgen::BuildChart(photos));
     Setup();
     ASSERT_TRUE(chart::s_bChartsAvailable.load());
     H_DATABASE_bUpdateValueU32(FCID("SNCS"), kScale12, P_NORMAL);
@@ -40,6 +60,7 @@ class NavInfoPortMenu : public ChartBoard {
     ChartBoard::TearDown();
   }
   static POINT Port() { return POINT{harbour::CentreX() + 200, harbour::CentreY() + 100}; }
+  static POINT Photo() { return POINT{harbour::CentreX() - 300, harbour::CentreY() - 200}; }
   // The port the menu finds at the point, asked in the chart task's thread.
   static BOOLEAN PortAt(POINT pt, POINT *pPort, S32 *pCode) {
     BOOLEAN b = FALSE;
@@ -96,7 +117,7 @@ TEST_F(NavInfoPortMenu, APortWithAFileHasAPilotBookPageAndOneWithoutHasNone) {
   EXPECT_TRUE(bCarrow);
   EXPECT_EQ(std::string(file), "MARINAS\\CARROW.HTM");
   EXPECT_EQ(std::string(marina), "Carrow Marina");
-  EXPECT_EQ(chartId, chart::s_ChartList[0].iChartId);
+  EXPECT_EQ(U_CHART_CACHE_eGetChartFileType(chartId), CHART_FILETYPE_NV2) << "the chart cell, not its photo file";
   EXPECT_FALSE(bOuter);
 
   // Opening it with a pilot book present shows the chart beside it.
@@ -113,4 +134,37 @@ TEST_F(NavInfoPortMenu, APortWithAFileHasAPilotBookPageAndOneWithoutHasNone) {
   EXPECT_EQ(split, 2u);
   EXPECT_TRUE(bChart);
   EXPECT_FALSE(s_Info.bRetrievingData);
+}
+
+TEST_F(NavInfoPortMenu, ThePhotoPointsPictureIsReadFromTheCard) {
+  // Two files begin with the photo's number: one is no picture.
+  std::ofstream(Card(0) + "/4711.txt") << "not a picture";
+  {
+    std::ofstream f(Card(0) + "/blue.ppm", std::ios::binary);
+    f << "P6\n64 48\n255\n";
+    for (int i = 0; i < 64 * 48; ++i) f << '\0' << '\0' << '\xF0';
+  }
+  ASSERT_EQ(std::system(("cjpeg -outfile " + Card(0) + "/4711.jpg " + Card(0) + "/blue.ppm").c_str()), 0);
+  std::vector<U8> load(4 << 20), storage(IIT_CACHE_STORAGE(64, 1));
+  const S32 sizes[1] = {64}, counts[1] = {1};
+  void *const storages[1] = {storage.data()};
+  ASSERT_EQ(iitInitToolkit(load.data(), static_cast<S32>(load.size()), 1, sizes, counts, storages), 0);
+  const POINT photo = Photo(), elsewhere{Photo().x + 2000, Photo().y};
+  BOOLEAN bHere = FALSE, bElsewhere = TRUE;
+  InChartTask([&] {
+    bHere = T_NAV_INFO_bSearchForPhoto(&photo, nullptr, nullptr, nullptr, FALSE);
+    bElsewhere = T_NAV_INFO_bSearchForPhoto(&elsewhere, nullptr, nullptr, nullptr, FALSE);
+  });
+  EXPECT_TRUE(bHere);
+  EXPECT_FALSE(bElsewhere);
+  T_NAV_INFO_vSetup(TRUE, TRUE);
+  const POSITION pos{};
+  InChartTask([&] { T_NAV_INFO_vOpenPanoramicPhoto(&photo, &pos, FALSE); });
+  EXPECT_TRUE(s_Info.bPhotoPresent);
+  ASSERT_NE(s_Info.pPhotoName, nullptr);
+  EXPECT_EQ(std::string(s_Info.pPhotoName), "/mnt/mmc0/4711.jpg");
+  EXPECT_FALSE(s_Info.bRetrievingData);
+  const U16 centre = static_cast<const U16 *>(static_cast<const void *>(s_aSharedBitmapBuffer))[240 * 640 + 320];
+  EXPECT_GE(centre & 0x1F, 0x1Cu) << std::hex << centre;
+  iitShutdown();
 }
