@@ -166,14 +166,16 @@ BOOLEAN T_NAV_INFO_bPortHasPilotBookEntry(const POINT *pptPortMM, char *pcFileNa
 
 void T_NAV_INFO_vOpenPilotBook(const POINT *pptMM, const POSITION * /*pPos*/) {
   U_CHART_CACHE_nRecoveryPoint([&] {
-    char file[NAME_BYTES] = {}, marina[NAME_BYTES] = {}, path[NAME_BYTES] = {};
+    char file[NAME_BYTES] = {}, marina[NAME_BYTES] = {};
     S32 chartId = -1;
     if (pptMM != nullptr &&
         T_NAV_INFO_bPortHasPilotBookEntry(pptMM, file, sizeof file, marina, sizeof marina, &chartId)) {
       vSlashes(file);
-      std::snprintf(path, sizeof path, "roduvidi/charts/pb%s", file);
+      const std::string path = std::string("roduvidi/charts/pb") + file;
       const HTML_DEVICE eDevice = U_CHART_CACHE_s32GetChartDevice(chartId) != 0 ? HTML_DEVICE_MMC1 : HTML_DEVICE_MMC0;
-      char *pURL = T_HTML_psMakeURL("file", nullptr, eDevice, path);
+      // A path cut short would name another page: a name too long is none.
+      char *pURL = path.size() < NAME_BYTES ? T_HTML_psMakeURL("file", nullptr, eDevice, path.c_str()) : nullptr;
+      if (path.size() >= NAME_BYTES) log_me("information page: pilot-book name too long: %s", file);
       if (pURL != nullptr) {
         log_me("information page: pilot book %s", pURL);
         T_HTML_vLoadURL(PILOT_BOOK_BROWSER, pURL, eDevice, marina, FALSE);
