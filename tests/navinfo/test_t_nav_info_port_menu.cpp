@@ -4,17 +4,23 @@
 // its pilot-book page (the file name as stored, the chart and the port's
 // name); opening the pilot book puts the chart beside the viewer; the
 // photo file grouped with the chart names a photo point whose picture is
-// read from the card.
+// read from the card; the open lake-chart card's texts at the cursor.
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "imagery/iit_toolkit.h"
+#include "bowl_lake.h"
+#include "chart/u_chart_generic.h"
 #include "chart_board.h"
 #include "harbour.h"
+#include "lakechart/cl_geo.h"
+#include "lakegen.h"
 #include "layer_id.h"
+#include "nav/u_nav.h"
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo/t_nav_info.h"
 #include "port_tables.h"
@@ -167,4 +173,63 @@ TEST_F(NavInfoPortMenu, ThePhotoPointsPictureIsReadFromTheCard) {
   const U16 centre = static_cast<const U16 *>(static_cast<const void *>(s_aSharedBitmapBuffer))[240 * 640 + 320];
   EXPECT_GE(centre & 0x1F, 0x1Cu) << std::hex << centre;
   iitShutdown();
+}
+
+namespace {
+
+// The bowl lake of the lake-chart tests open as the lake-chart card, drawn
+// once at 4 ground metres a pixel round its centre.
+class NavInfoLakeCard : public ChartBoard {
+ protected:
+  void SetUp() override {
+    ChartBoard::SetUp();
+    Insert(0);
+    const std::string root = Card(0) + "/";
+    ASSERT_TRUE(lakegen::Write(root, bowl::Lake()));
+    ASSERT_TRUE(lakegen::WriteFile(root + "Shoalmap/symls2.bin", bowl::Symbols()));
+    pixels_.assign(kSide * kSide / 2, 0);
+    bitmap_.pBuffer = pixels_.data();
+    bitmap_.pixels_wide = bitmap_.pixels_high = kSide;
+    bitmap_.pixels_wide_full_screen = bitmap_.pixels_high_full_screen = kSide;
+    bitmap_.__u32PixelWidthOfBuffer = bitmap_.__u32PixelHeightOfBuffer = kSide;
+    view_.ptOffsetCenterMM = Mercator(0.0);
+    const double mercatorPerGround = U_NAV_u16ScalingMMPerKm(view_.ptOffsetCenterMM.y) / 1024.0;
+    view_.nPixelsPerMMM = static_cast<S32>(std::lround(1048576.0 / (4.0 * mercatorPerGround)));
+    view_.pBitmap = &bitmap_;
+    U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+    ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  }
+  void TearDown() override {
+    T_NAV_INFO_vReset(0);
+    U_CHART_GENERIC_vChartCardClose();
+    ChartBoard::TearDown();
+  }
+  // A point east of the bowl's centre (ground metres), in Mercator metres.
+  static POINT Mercator(double east) {
+    DPOINT at = {bowl::kCentreX + east, static_cast<double>(bowl::kCentreY)};
+    ConvertUTMtoLatLon(&at, 15, 1);
+    POSITION pos{at.y, at.x};
+    POINT pt{};
+    nv_DegrToMeter(&pos, &pt);
+    return pt;
+  }
+  static constexpr int kSide = 400;
+  std::vector<U32> pixels_;
+  BITMAP bitmap_{};
+  CHART_VIEW_INFO view_{};
+};
+
+}  // namespace
+
+TEST_F(NavInfoLakeCard, TheLakeChartsTextsAtTheCursorAreLines) {
+  H_DATABASE_bUpdateValueS32(FCID("ICPM"), 0, P_NORMAL);
+  T_NAV_INFO_vSetup(FALSE, TRUE);
+  T_NAV_INFO_vAddLakeChartTexts(Mercator(450.0));
+  ASSERT_GE(s_Info.nCount, 1u);
+  EXPECT_EQ(std::string(s_Info.sLine[0]), "10 to 15 feet ");
+  for (U32 i = 0; i < s_Info.nCount; ++i) {
+    EXPECT_EQ(s_Info.nIndent[i], 0u);
+    EXPECT_LE(std::strlen(s_Info.sLine[i]), 43u);
+  }
+  EXPECT_LT(s_Info.nCount, 20u);
 }
