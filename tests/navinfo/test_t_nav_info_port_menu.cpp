@@ -175,6 +175,23 @@ TEST_F(NavInfoPortMenu, ThePhotoPointsPictureIsReadFromTheCard) {
   iitShutdown();
 }
 
+TEST_F(NavInfoPortMenu, ABuoyAFewPixelsFromTheCursorIsDescribed) {
+  // The harbour's port-hand buoy 60 m west and 20 m north of its centre; at
+  // this scale a pixel is a Mercator metre.
+  const POINT buoy{harbour::CentreX() - 60, harbour::CentreY() + 20};
+  const struct {
+    S32 dx, dy;
+    bool described;
+  } cases[] = {{0, 0, true}, {12, -9, true}, {400, 300, false}};
+  for (const auto &c : cases) {
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    InChartTask([&] { T_NAV_INFO_vAddChartInfo(POINT{buoy.x + c.dx, buoy.y + c.dy}); });
+    std::string all;
+    for (U32 i = 0; i < s_Info.nCount; ++i) all += std::string(s_Info.sLine[i]) + "|";
+    EXPECT_EQ(all.find("buoy") != std::string::npos, c.described) << c.dx << " " << c.dy << ": " << all;
+  }
+}
+
 namespace {
 
 // The bowl lake of the lake-chart tests open as the lake-chart card, drawn
