@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -29,15 +30,18 @@
 namespace {
 
 constexpr U32 kScale12 = 12;  // a pixel a Mercator metre on the harbour's map
+constexpr uint32_t kPortPhotoId = 9001;
 
 class NavInfoPortMenu : public ChartBoard {
  protected:
   void SetUp() override {
     ChartBoard::SetUp();
     chartgen::PortTable table = port_tables::SmallTable(
-        {port_tables::Site("Carrow Marina", Port().x, Port().y, chartgen::kQualifierPort, {{7, 0, {}}}),
+        {port_tables::Site("Carrow Marina", Port().x, Port().y, chartgen::kQualifierPort, {{7, 0, {}}, {6, 0, {}}}),
          port_tables::Site("Outer Harbour", Port().x + 3000, Port().y, chartgen::kQualifierPort, {})});
     table.externalFileNames = std::vector<std::string>{"MARINAS\\CARROW.HTM"};
+    // The marina's photo: the photo file's point of that id.
+    table.xf2 = std::vector<std::vector<chartgen::Xf2Group>>{{{215, {{1, kPortPhotoId}}}}};
     chartgen::Chart chart = harbour::Chart();
     chart.portTables.push_back(chartgen::BuildPortBlock(table));
     Insert(0);
@@ -50,9 +54,15 @@ class NavInfoPortMenu : public ChartBoard {
     point.x = Photo().x;
     point.y = Photo().y;
     point.attributes = {{chartgen::AttributeCode("imgfil"), chartgen::Value::Number(4711)}};
+    chartgen::Feature marina = point;
+    marina.x = Port().x;
+    marina.y = Port().y;
+    marina.attributes = {{chartgen::AttributeCode("imgfil"), chartgen::Value::Number(4712)},
+                         {chartgen::AttributeCode("uniqid"), chartgen::Value::Number(kPortPhotoId)}};
     chartgen::Layer layer;
     layer.code = 184;
     layer.features.emplace_back(std::in_place_index<0>, point);
+    layer.features.emplace_back(std::in_place_index<0>, marina);
     photos.maps[0].layers.clear();
     photos.maps[0].layers.emplace_back(std::in_place_index<0>, layer);
     Write(ChartFolder(0) + "/HARBOUR.PP", chartgen::BuildChart(photos));
@@ -67,6 +77,23 @@ class NavInfoPortMenu : public ChartBoard {
   }
   static POINT Port() { return POINT{harbour::CentreX() + 200, harbour::CentreY() + 100}; }
   static POINT Photo() { return POINT{harbour::CentreX() - 300, harbour::CentreY() - 200}; }
+  // A 64 x 48 blue JPEG in the card's root, by cjpeg.
+  void BluePhoto(const std::string &name) {
+    const std::string ppm = Card(0) + "/blue.ppm";
+    {
+      std::ofstream f(ppm, std::ios::binary);
+      f << "P6\n64 48\n255\n";
+      for (int i = 0; i < 64 * 48; ++i) f << '\0' << '\0' << '\xF0';
+    }
+    ASSERT_EQ(std::system(("cjpeg -outfile " + Card(0) + "/" + name + " " + ppm).c_str()), 0);
+    std::filesystem::remove(ppm);
+  }
+  // The imagery toolkit set up as the unit does at start.
+  static void Toolkit(std::vector<U8> &load, std::vector<U8> &storage) {
+    const S32 sizes[1] = {64}, counts[1] = {1};
+    void *const storages[1] = {storage.data()};
+    ASSERT_EQ(iitInitToolkit(load.data(), static_cast<S32>(load.size()), 1, sizes, counts, storages), 0);
+  }
   // The port the menu finds at the point, asked in the chart task's thread.
   static BOOLEAN PortAt(POINT pt, POINT *pPort, S32 *pCode) {
     BOOLEAN b = FALSE;
@@ -145,16 +172,9 @@ TEST_F(NavInfoPortMenu, APortWithAFileHasAPilotBookPageAndOneWithoutHasNone) {
 TEST_F(NavInfoPortMenu, ThePhotoPointsPictureIsReadFromTheCard) {
   // Two files begin with the photo's number: one is no picture.
   std::ofstream(Card(0) + "/4711.txt") << "not a picture";
-  {
-    std::ofstream f(Card(0) + "/blue.ppm", std::ios::binary);
-    f << "P6\n64 48\n255\n";
-    for (int i = 0; i < 64 * 48; ++i) f << '\0' << '\0' << '\xF0';
-  }
-  ASSERT_EQ(std::system(("cjpeg -outfile " + Card(0) + "/4711.jpg " + Card(0) + "/blue.ppm").c_str()), 0);
+  ASSERT_NO_FATAL_FAILURE(BluePhoto("4711.jpg"));
   std::vector<U8> load(4 << 20), storage(IIT_CACHE_STORAGE(64, 1));
-  const S32 sizes[1] = {64}, counts[1] = {1};
-  void *const storages[1] = {storage.data()};
-  ASSERT_EQ(iitInitToolkit(load.data(), static_cast<S32>(load.size()), 1, sizes, counts, storages), 0);
+  ASSERT_NO_FATAL_FAILURE(Toolkit(load, storage));
   const POINT photo = Photo(), elsewhere{Photo().x + 2000, Photo().y};
   BOOLEAN bHere = FALSE, bElsewhere = TRUE;
   InChartTask([&] {
@@ -172,6 +192,29 @@ TEST_F(NavInfoPortMenu, ThePhotoPointsPictureIsReadFromTheCard) {
   EXPECT_FALSE(s_Info.bRetrievingData);
   const U16 centre = static_cast<const U16 *>(static_cast<const void *>(s_aSharedBitmapBuffer))[240 * 640 + 320];
   EXPECT_GE(centre & 0x1F, 0x1Cu) << std::hex << centre;
+  iitShutdown();
+}
+
+TEST_F(NavInfoPortMenu, APortsPhotoIsThePointItsServicesName) {
+  ASSERT_NO_FATAL_FAILURE(BluePhoto("4712.jpg"));
+  std::vector<U8> load(4 << 20), storage(IIT_CACHE_STORAGE(64, 1));
+  ASSERT_NO_FATAL_FAILURE(Toolkit(load, storage));
+  const POINT carrow = Port(), outer{Port().x + 3000, Port().y}, near{Port().x + 5, Port().y};
+  BOOLEAN bCarrow = FALSE, bOuter = TRUE, bNear = TRUE;
+  InChartTask([&] {
+    bCarrow = T_NAV_INFO_bSearchForPhoto(&carrow, nullptr, nullptr, nullptr, TRUE);
+    bOuter = T_NAV_INFO_bSearchForPhoto(&outer, nullptr, nullptr, nullptr, TRUE);
+    bNear = T_NAV_INFO_bSearchForPhoto(&near, nullptr, nullptr, nullptr, TRUE);
+  });
+  EXPECT_TRUE(bCarrow);
+  EXPECT_FALSE(bOuter) << "a port without photo services";
+  EXPECT_FALSE(bNear) << "only at the port's own position";
+  T_NAV_INFO_vSetup(TRUE, TRUE);
+  const POSITION pos{};
+  InChartTask([&] { T_NAV_INFO_vOpenPanoramicPhoto(&carrow, &pos, TRUE); });
+  EXPECT_TRUE(s_Info.bPhotoPresent);
+  ASSERT_NE(s_Info.pPhotoName, nullptr);
+  EXPECT_EQ(std::string(s_Info.pPhotoName), "/mnt/mmc0/4712.jpg");
   iitShutdown();
 }
 
