@@ -21,7 +21,9 @@
 #include "keyboard/u_keyboard.h"
 #include "layer_id.h"
 #include "mbox_id.h"
+#include "CHARTLIB/nv_math.h"
 #include "nav/t_nav_twr.h"
+#include "nav/u_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo/t_nav_edit.h"
 #include "runtime/h_memory.h"
@@ -114,6 +116,11 @@ void vFreeLines() {
   }
   s_Info.nCount = 0;
   s_Info.nTop = 0;
+}
+
+U32 nLang() {
+  L_MUTEX_HOLD hold(RES_NAV_INFO);
+  return s_Info.nLang;
 }
 
 // "Label: value" as a line at indent 0; FALSE when refused.
@@ -238,8 +245,10 @@ void T_NAV_INFO_vFill(const POINT *pptMM, const POSITION *ppos) {
       return;
     }
   }
+  T_NAV_INFO_vAddLakeChartTexts(*pptMM);
   BOOLEAN bCursor = FALSE;
   H_DATABASE_bFetchBoolean(FCID("ICAC"), &bCursor, nullptr, nullptr);
+  if (bCursor) T_NAV_INFO_vAddCursorWaypoint();
   const bool bLakeCard = U_CHART_GENERIC_bIsChartCardOpen() != FALSE;
   if (bCursor && !bLakeCard) {
     L_MUTEX_HOLD ais(RES_AIS_TARGETS);
@@ -257,6 +266,53 @@ void T_NAV_INFO_vFill(const POINT *pptMM, const POSITION *ppos) {
   for (U32 i = 0; i < s_Info.nCount; ++i)
     log_me("information page: %*s%s", static_cast<int>(2 * s_Info.nIndent[i]), "",
            s_Info.sLine[i] != nullptr ? s_Info.sLine[i] : "");
+}
+
+void T_NAV_INFO_vAddLakeChartTexts(POINT ptMM) {
+  // The lake chart is drawn shifted by the user's chart offset.
+  S32 dx = 0, dy = 0;
+  BOOLEAN bX = FALSE, bY = FALSE;
+  if (H_DATABASE_bFetchS32(FCID("SCON"), &dx, &bX, nullptr) && bX &&
+      H_DATABASE_bFetchS32(FCID("SCOT"), &dy, &bY, nullptr) && bY)
+    ptMM = POINT{static_cast<S32>(static_cast<S64>(ptMM.x) + dx), static_cast<S32>(static_cast<S64>(ptMM.y) + dy)};
+  POSITION pos{};
+  if (nv_MeterToDegr(&ptMM, &pos) != NV_OK) return;
+  if (!U_CHART_GENERIC_bEnumChartInfoBegin(pos.lat, pos.lon)) return;
+  for (const char *pc = U_CHART_GENERIC_pcEnumChartInfoNext(); pc != nullptr;
+       pc = U_CHART_GENERIC_pcEnumChartInfoNext()) {
+    char line[NAV_INFO_LAKE_TEXT_CHARS + 1];
+    std::snprintf(line, sizeof line, "%s", pc);
+    if (!T_NAV_INFO_bAddLine(line, FALSE, 0)) break;
+  }
+  U_CHART_GENERIC_pcEnumChartInfoEnd();
+}
+
+void T_NAV_INFO_vAddCursorWaypoint(void) {
+  U32 u32Id = NAV_NO_ITEM;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID("ICWP"), &u32Id, &bValid, nullptr) || !bValid || u32Id >= NAV_NO_ITEM) return;
+  L_MUTEX_HOLD data(RES_NAV_DATA);
+  const WAYPOINT *pWaypoint = T_NAV_pGetWaypoint(static_cast<U16>(u32Id));
+  if (pWaypoint == nullptr) return;
+  const U32 lang = nLang();
+  char name[NAV_WAYPOINT_NAME_LEN + 1] = {};
+  std::memcpy(name, pWaypoint->sName, NAV_WAYPOINT_NAME_LEN);  // the name need not end in NUL
+  if (!bLabelled(&PAGE_Waypoint, name)) return;
+  char line[160];
+  if (pWaypoint->u16Depth != 0) {
+    const UNIT_TYPE eDepth = H_DATABASE_CurrentUnits(D_DEPTH);
+    char value[64] = {};
+    T_INFO_vFormatDepth(pWaypoint->u16Depth * 0.01, eDepth, value, FALSE);
+    std::snprintf(line, sizeof line, "%s: %s%s", T_NAV_INFO_pcText(&PAGE_Depth, lang), value,
+                  H_DATABASE_pcUnitsString(eDepth, lang));
+    if (!T_NAV_INFO_bAddLine(line, FALSE, 1)) return;
+  }
+  char date[64] = {}, time[64] = {};
+  T_INFO_vFormatTime(static_cast<time_t>(pWaypoint->u32DateTime), FALSE, TRUE, time, date, nullptr);
+  std::snprintf(line, sizeof line, "%s: %s %s", T_NAV_INFO_pcText(&PAGE_Created, lang), date, time);
+  if (!T_NAV_INFO_bAddLine(line, FALSE, 1)) return;
+  if (pWaypoint->u8Status == WAYPOINT_STATUS_TEMPORARY)
+    T_NAV_INFO_bAddLine(T_NAV_INFO_pcText(&PAGE_Temporary, lang), FALSE, 1);
 }
 
 void T_NAV_INFO_vFillVessel(ais_DeviceInfo *pAisInfo) {

@@ -14,6 +14,7 @@
 #include "CHARTLIB/xp_text.h"
 #include "LSVC/l_utils.h"
 #include "TIDELIB/tc_tides.h"
+#include "chart/t_chart.h"
 #include "chart/t_chart_data.h"
 #include "chartdata/u_chart_cache.h"
 #include "database/h_database.h"
@@ -70,26 +71,46 @@ POINT ptOffsetPoint(POINT pt, int sign) {
 double dSearchRadius(POINT pt) {
   static MAPCONTEXT2 s_Map;
   RESOURCECONTEXT2 *pResources = nullptr;
-  double range = DEFAULT_RANGE_NM;
-  if (T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &pt, &s_Map, &pResources) &&
-      s_Map.sChartView.ulViewSizeX > 0)
-    range = s_Map.sChartView.ulViewSizeX / METRES_PER_NM;
+  if (!T_CHART_bGetCurrentMapContext(CHART_FILETYPE_NV2, &pt, &s_Map, &pResources))
+    return DEFAULT_RANGE_NM * RANGE_TO_RADIUS;
+  return T_NAV_INFO_dRadiusOfMap(s_Map);
+}
+
+bool bDistanceNm(const POINT &from, const POINT &to, double *pd) { return T_NAV_INFO_bDistanceNm(from, to, pd); }
+
+}  // namespace
+
+double T_NAV_INFO_dRadiusOfMap(const MAPCONTEXT2 &map) {
+  const double range = map.sChartView.ulViewSizeX > 0 ? map.sChartView.ulViewSizeX / METRES_PER_NM : DEFAULT_RANGE_NM;
   return range * RANGE_TO_RADIUS;
 }
 
-bool bDistanceNm(const POINT &from, const POINT &to, double *pd) {
+BOOLEAN T_NAV_INFO_bDistanceNm(const POINT &from, const POINT &to, double *pd) {
   POSITION a{}, b{};
-  if (nv_MeterToDegr(&from, &a) != NV_OK || nv_MeterToDegr(&to, &b) != NV_OK) return false;
+  if (nv_MeterToDegr(&from, &a) != NV_OK || nv_MeterToDegr(&to, &b) != NV_OK) return FALSE;
   DOUBLE course = 0.0, d = 0.0;
   const ERRORCODE e = nv_RouteAngle(&from, &to, &course);
   if (e == NV_REM_SAME_POINT) {
     *pd = 0.0;
-    return true;
+    return TRUE;
   }
-  if (e != NV_OK || nv_CalcDistance(&a, &b, course, &d) != NV_OK) return false;
+  if (e != NV_OK || nv_CalcDistance(&a, &b, course, &d) != NV_OK) return FALSE;
   *pd = d;
-  return true;
+  return TRUE;
 }
+
+void T_NAV_INFO_vSetCriteria(SEARCHCONTEXT2 *pSearch, UCHAR u8Class, POINT pt, double dMaxDistance) {
+  *pSearch = SEARCHCONTEXT2{};
+  SEARCHCRITERIA2 &c = pSearch->sCriteria;
+  c.ucS57Type = u8Class;
+  c.ulUNIQID = 0;
+  c.usVALFLAG = 2;
+  c.lLatitudeCoordinates = pt.y;
+  c.lLongitudeCoordinates = pt.x;
+  c.fMaxDistance = dMaxDistance;
+}
+
+namespace {
 
 bool bOpen() {
   L_MUTEX_HOLD hold(RES_NAV_INFO);
@@ -98,7 +119,7 @@ bool bOpen() {
 
 }  // namespace
 
-BOOLEAN T_NAV_INFO_bPageHolds(const char *pc) {
+BOOLEAN T_NAV_INFO_bPageHolds(const char *pc, BOOLEAN bAnyIndent) {
   L_MUTEX_HOLD hold(RES_NAV_INFO);
   const size_t n = std::strlen(pc);
   for (U32 i = 0; i < s_Info.nCount; ++i) {
@@ -107,8 +128,8 @@ BOOLEAN T_NAV_INFO_bPageHolds(const char *pc) {
       const char *line = s_Info.sLine[k] != nullptr ? s_Info.sLine[k] : "";
       const size_t m = std::strlen(line);
       if (m == 0 || std::strncmp(pc + at, line, m) != 0) break;
+      if (k > i && !bAnyIndent && s_Info.nIndent[k] != s_Info.nIndent[i] + 1) break;
       at += m;
-      if (k > i && s_Info.nIndent[k] != s_Info.nIndent[i] + 1) break;
     }
     if (at == n) return TRUE;
   }
@@ -267,14 +288,7 @@ bool bAddPorts(BPTABLE *pTable, BPTABLE *pTable2, POINT pt, double radius) {
 bool bAddObjects(MAPCONTEXT2 *pMap, S32 kind, POINT pt, double radius, std::string *pLand) {
   static XP_OBJSLIST_CONTEXT s_List;
   xp_reset_objectinfo_list(&s_List);
-  s_List.sSearchCtx = SEARCHCONTEXT2{};
-  SEARCHCRITERIA2 &c = s_List.sSearchCtx.sCriteria;
-  c.ucS57Type = 0;
-  c.ulUNIQID = 0;
-  c.usVALFLAG = 2;
-  c.lLatitudeCoordinates = pt.y;
-  c.lLongitudeCoordinates = pt.x;
-  c.fMaxDistance = kind == XP_SEARCH_LINES ? LINE_SEARCH_PIXELS : radius;
+  T_NAV_INFO_vSetCriteria(&s_List.sSearchCtx, 0, pt, kind == XP_SEARCH_LINES ? LINE_SEARCH_PIXELS : radius);
   for (SINT first = 1; bOpen(); first = 0) {
     const ERRORCODE e =
         kind == XP_SEARCH_POINTS  ? ch2_FindPoint(pMap, 0, &s_List.sFeatureCtx, &s_List.sSearchCtx, first, 0, 1)
@@ -408,6 +422,132 @@ ERRORCODE T_NAV_INFO_eGetPortServices(BPTABLE *pBluePagesTable, BPTABLE *pBluePa
   return BP_OK;
 }
 
+namespace {
+
+constexpr UCHAR CLASS_PSG = 214;
+constexpr UCHAR LAYER_PSG = 188;
+constexpr USHORT RESOURCE_TEXT_CHARS = 256;
+
+constexpr PSG_INFO_FORMAT s_PsgInfoFormat[13] = {
+    {"-", 204, "", "-", PSG_LINE_CATSER},
+    {"--", 205, ", ", "--", PSG_LINE_CATSUB},
+    {"", 109, "", "", PSG_LINE_OBJNAM},
+    {"", 223, "", "", PSG_LINE_STRNAM},
+    {"", 224, "", ", ", PSG_LINE_CITY_STATE_ZIP},
+    {"", 226, "", " ", PSG_LINE_CITY_STATE_ZIP},
+    {"", 202, "", "", PSG_LINE_CITY_STATE_ZIP},
+    {"", 106, "", "", PSG_LINE_NATION},
+    {"tel: ", 221, "", "", PSG_LINE_TELNUM},
+    {"toll-free: ", 212, "", "", PSG_LINE_FRENUM},
+    {"fax: ", 211, "", "", PSG_LINE_FAXNUM},
+    {"email: ", 210, "", "", PSG_LINE_E_MAIL},
+    {"http://", 222, "", "", PSG_LINE_WEBSIT},
+};
+
+// A value as the page shows it: every '&' written "and".
+std::string sAnd(const char *pc, size_t n) {
+  std::string out;
+  for (size_t i = 0; i < n && pc[i] != '\0'; ++i) {
+    if (pc[i] == '&')
+      out += "and";
+    else
+      out += pc[i];
+  }
+  return out;
+}
+
+std::string sEnumText(U16 code, ULONG value) {
+  const char *pc = ch2_GetAttributeEnumText(code, value);
+  return pc != nullptr ? sAnd(pc, std::strlen(pc)) : std::string();
+}
+
+// The attribute's value as text by its kind; an attribute of another kind has none.
+std::string sPsgValue(const ATTRIBUTEINFO2 &a, const PSG_INFO_FORMAT &row, const RESOURCECONTEXT2 *pResources) {
+  const auto &v = a.uAttributeValue;
+  switch (a.ucAttributeType) {
+    case CH2_ATTR_ENUM:
+      return sEnumText(row.u16Attribute, v.ucEnum);
+    case CH2_ATTR_LIST: {
+      std::string out;
+      const SINT n = std::clamp<SINT>(v.sList.iNoInList, 0, static_cast<SINT>(sizeof v.sList.ucAttributeListValue));
+      for (SINT i = 0; i < n; ++i) {
+        const std::string text = sEnumText(row.u16Attribute, v.sList.ucAttributeListValue[i]);
+        if (text.empty()) continue;
+        if (!out.empty()) out += row.sListSep;
+        out += text;
+      }
+      return out;
+    }
+    case CH2_ATTR_STRING:
+      return sAnd(v.sString.cString,
+                  static_cast<size_t>(std::clamp<SINT>(v.sString.iNoOfCharsInString, 0, sizeof v.sString.cString)));
+    case CH2_ATTR_TEXT_ID: {
+      char text[RESOURCE_TEXT_CHARS] = {};
+      USHORT length = sizeof text;
+      if (pResources == nullptr || ch2_GetResourceText(v.ulResourceId, pResources, text, &length) != CH2_OK)
+        return std::string();
+      return sAnd(text, std::min<size_t>(length, sizeof text));
+    }
+    default:
+      return std::string();
+  }
+}
+
+// The guide objects near the point; FALSE when the page refused a line.
+bool bAddPsgObjects(POINT pt, double radius) {
+  static MAPCONTEXT2 s_Map;
+  static FEATURECONTEXT2 s_Feature;
+  static SEARCHCONTEXT2 s_Search;
+  RESOURCECONTEXT2 *pResources = nullptr;
+  POINT at = pt;
+  if (!T_CHART_bGetCurrentMapContext(CHART_FILETYPE_PSG, &at, &s_Map, &pResources)) return true;
+  T_NAV_INFO_vSetCriteria(&s_Search, CLASS_PSG, pt, radius);
+  const PSG_ATTRIBUTE_READER read = [](U16 code, ATTRIBUTEINFO2 *pOut) {
+    return ch2_GetSpecificAttribute(&s_Map.sMapHeader.iChartDeviceId, &s_Feature, pOut, code) == CH2_OK;
+  };
+  for (SINT first = 1; bOpen(); first = 0) {
+    if (ch2_FindPoint(&s_Map, LAYER_PSG, &s_Feature, &s_Search, first, 0, 1) != CH2_OK) break;
+    if (!T_NAV_INFO_bAddPsgObject(T_NAV_INFO_vPsgLines(read, pResources))) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> T_NAV_INFO_vPsgLines(const PSG_ATTRIBUTE_READER &read, const RESOURCECONTEXT2 *pResources) {
+  std::array<std::string, PSG_LINE_COUNT> line;
+  std::array<bool, PSG_LINE_COUNT> present{};
+  for (const PSG_INFO_FORMAT &row : s_PsgInfoFormat) {
+    static ATTRIBUTEINFO2 s_Attribute;
+    s_Attribute = ATTRIBUTEINFO2{};
+    if (!read(row.u16Attribute, &s_Attribute)) continue;
+    line[row.eLineType] += row.sPrefix + sPsgValue(s_Attribute, row, pResources) + row.sPostfix;
+    present[row.eLineType] = true;
+  }
+  std::vector<std::string> out;
+  for (size_t i = 0; i < line.size(); ++i)
+    if (present[i]) out.push_back(line[i]);
+  return out;
+}
+
+BOOLEAN T_NAV_INFO_bAddPsgObject(const std::vector<std::string> &lines) {
+  if (lines.empty()) return TRUE;
+  std::string joined;
+  for (const std::string &l : lines) joined += l;
+  if (T_NAV_INFO_bPageHolds(joined.c_str(), TRUE)) return TRUE;
+  if (!T_NAV_INFO_bAddLine("", FALSE, 0)) return FALSE;
+  for (const std::string &l : lines)
+    if (!T_NAV_INFO_bAddLine(l.c_str(), FALSE, 0)) return FALSE;
+  return TRUE;
+}
+
+BOOLEAN T_NAV_INFO_bAddChartObjects(MAPCONTEXT2 *pMap, POINT pt, double dRadius) {
+  std::string land;
+  for (S32 kind : {XP_SEARCH_POINTS, XP_SEARCH_AREAS, XP_SEARCH_LINES})
+    if (!bAddObjects(pMap, kind, pt, dRadius, &land)) return FALSE;
+  return TRUE;
+}
+
 void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
   const POINT pt = ptOffsetPoint(ptMM, +1);
   U_CHART_CACHE_nRecoveryPoint([&] {
@@ -424,11 +564,16 @@ void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
         u32Lang = s_Info.nLang;
       }
       const UNIT_TYPE depth = eUnits(D_DEPTH);
-      xp_Init(xp_TextLanguageOfDisplayLanguage(u32Lang), pResources, nullptr, nullptr,
+      // The guide's and the photo file's texts, for objects that name them.
+      RESOURCECONTEXT2 *pGuide = nullptr, *pPhoto = nullptr;
+      if (T_CHART_bChartsAreLoaded()) {
+        const SINT id = s_Map.sMapHeader.iChartDeviceId;
+        T_CHART_bGetResourceContext(&pGuide, U_CHART_CACHE_s32GetPSGChartId(id));
+        T_CHART_bGetResourceContext(&pPhoto, U_CHART_CACHE_s32GetPPChartId(id));
+      }
+      xp_Init(xp_TextLanguageOfDisplayLanguage(u32Lang), pResources, pGuide, pPhoto,
               depth == U_FEET ? PL_FEET : depth == U_FATHOMS ? PL_FATHOMS : PL_METERS);
-      std::string land;
-      for (S32 kind : {XP_SEARCH_POINTS, XP_SEARCH_AREAS, XP_SEARCH_LINES})
-        if (!bAddObjects(&s_Map, kind, pt, radius, &land)) return;
+      if (!T_NAV_INFO_bAddChartObjects(&s_Map, pt, radius)) return;
     }
     for (S32 j = 0; j < static_cast<S32>(CHART_FILE_COUNT) && bOpen(); ++j) {
       const BPTABLE *pShared = T_CHART_pBluePagesTable(j);
@@ -438,5 +583,6 @@ void T_NAV_INFO_vAddChartInfo(POINT ptMM) {
       if (pShared2 != nullptr) s_Table2 = *pShared2;
       if (!bAddPorts(&s_Table, pShared2 != nullptr ? &s_Table2 : nullptr, pt, radius)) return;
     }
+    bAddPsgObjects(pt, radius);
   });
 }

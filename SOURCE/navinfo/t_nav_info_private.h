@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "CHARTLIB/bp_ports.h"
 #include "CHARTLIB/xp_text.h"
@@ -66,6 +68,26 @@ extern U32 s_aSharedBitmapBuffer[NAV_INFO_PHOTO_WIDTH * NAV_INFO_PHOTO_HEIGHT / 
 
 // The table's text in the language, English when it has none.
 const char *T_NAV_INFO_pcText(INFO_TEXT pTable, U32 nLang);
+// Lake-chart texts are cut to this many characters.
+constexpr size_t NAV_INFO_LAKE_TEXT_CHARS = 43;
+// The fill's lines of the open lake chart's texts at the cursor, and of the
+// cursor's waypoint (name, depth, creation, temporary).
+void T_NAV_INFO_vAddLakeChartTexts(POINT ptMM);
+void T_NAV_INFO_vAddCursorWaypoint(void);
+// The search radius (nautical miles) of a chart view: 5/128 of its range.
+double T_NAV_INFO_dRadiusOfMap(const MAPCONTEXT2 &map);
+// The distance in nautical miles between two Mercator points.
+BOOLEAN T_NAV_INFO_bDistanceNm(const POINT &from, const POINT &to, double *pd);
+// Search criteria of a chart search: the class (0 any), any id, the point.
+void T_NAV_INFO_vSetCriteria(SEARCHCONTEXT2 *pSearch, UCHAR u8Class, POINT pt, double dMaxDistance);
+// Loads into the photo page the first readable photo of the folder (an
+// absolute platform path ending in '/') whose name begins with the stem,
+// compared without regard to case; TRUE when one was loaded.
+BOOLEAN T_NAV_INFO_bLoadPhoto(const char *pcFolder, const char *pcStem);
+// The point, area and line objects of the map near the point onto the page
+// (the caller holds the object-text engine, set up); FALSE when the page
+// refused a line or closed.
+BOOLEAN T_NAV_INFO_bAddChartObjects(MAPCONTEXT2 *pMap, POINT pt, double dRadius);
 // The chart part of the fill: objects, ports and stations near the point.
 void T_NAV_INFO_vAddChartInfo(POINT ptMM);
 // Draws the graph of the page's station for the day of nGraphDate (the
@@ -87,8 +109,38 @@ S32 T_NAV_INFO_nMarkerX(SLONG s32Offset, S32 s32Time);
 void T_NAV_INFO_vDrawTidePanel(BITMAP *pBitmap, TIDE *Tides, BOOLEAN b12Hour, S32 x);
 void T_NAV_INFO_vDrawCurrentPanels(BITMAP *pBitmap, CURRENT *Currents, BOOLEAN b12Hour, S32 x);
 // TRUE when the page holds the text as one line or as a line with its
-// wrapped continuation lines.
-BOOLEAN T_NAV_INFO_bPageHolds(const char *pc);
+// wrapped continuation lines; with bAnyIndent as a run of lines at any indent.
+BOOLEAN T_NAV_INFO_bPageHolds(const char *pc, BOOLEAN bAnyIndent = FALSE);
+// The lines of a port-services-guide object.
+typedef enum : U8 {
+  PSG_LINE_CATSER = 0,
+  PSG_LINE_CATSUB = 1,
+  PSG_LINE_OBJNAM = 2,
+  PSG_LINE_STRNAM = 3,
+  PSG_LINE_CITY_STATE_ZIP = 4,
+  PSG_LINE_NATION = 5,
+  PSG_LINE_TELNUM = 6,
+  PSG_LINE_FRENUM = 7,
+  PSG_LINE_FAXNUM = 8,
+  PSG_LINE_E_MAIL = 9,
+  PSG_LINE_WEBSIT = 10,
+  PSG_LINE_COUNT = 11,
+} PSG_LINE_TYPE;
+// How one attribute of a guide object goes onto its line.
+typedef struct tag_PSG_INFO_FORMAT {
+  char sPrefix[20];
+  U16 u16Attribute;
+  const char *sListSep;
+  const char *sPostfix;
+  PSG_LINE_TYPE eLineType;
+} PSG_INFO_FORMAT;
+// Reads one attribute of the object; FALSE when the object has none.
+using PSG_ATTRIBUTE_READER = std::function<bool(U16 u16Code, ATTRIBUTEINFO2 *pOut)>;
+// The guide object's present lines in line order ('&' written "and").
+std::vector<std::string> T_NAV_INFO_vPsgLines(const PSG_ATTRIBUTE_READER &read, const RESOURCECONTEXT2 *pResources);
+// A guide object's lines onto the page after an empty line, unless the page
+// holds them already; FALSE when the page refused a line.
+BOOLEAN T_NAV_INFO_bAddPsgObject(const std::vector<std::string> &lines);
 // A tide event's line, and a current event's two lines (its name, then its
 // time, speed and direction), in the user's units.
 void T_NAV_INFO_vTideEventText(const TIDE *pTide, SLONG s32Offset, U32 u32Lang, char *pcLine, size_t size);

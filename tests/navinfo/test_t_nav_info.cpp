@@ -2,16 +2,27 @@
 // page, scrolling and the keys, closing (every owned line given back), an
 // AIS vessel's lines, and the day graph's scale, zero line, marker and
 // labels from given series.
+#include <dirent.h>
+#include <strings.h>
+
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_mem.h"
+#include "LSVC/l_path.h"
+#include "imagery/iit_toolkit.h"
+#include "info_screen.h"
 #include "database/u_convert.h"
 #include "gfx_assets/g_fonts.h"
 #include "key_message.h"
+#include "nav/t_nav_twr.h"
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo_test.h"
 #include "t_nav_info_private.h"
@@ -41,12 +52,15 @@ std::vector<std::string> Lines() {
 // indent further in).
 std::vector<std::string> Rows() {
   std::vector<std::string> out;
+  U32 rowIndent = 0;
   for (U32 i = 0; i < s_Info.nCount; ++i) {
     const std::string line = s_Info.sLine[i] != nullptr ? s_Info.sLine[i] : "";
-    if (i > 0 && s_Info.nIndent[i] > s_Info.nIndent[i - 1] && !out.empty())
+    if (i > 0 && s_Info.nIndent[i] > rowIndent && !out.empty()) {
       out.back() += line;
-    else
+    } else {
       out.push_back(line);
+      rowIndent = s_Info.nIndent[i];
+    }
   }
   return out;
 }
@@ -448,4 +462,194 @@ TEST_F(NavInfoPage, EastAndWestStepTheGraphByADay) {
     EXPECT_FALSE(s_Info.bGraphPresent) << "a redraw that fails takes the graph away";
     EXPECT_FALSE(s_Info.bRetrievingData);
   }
+}
+
+TEST_F(NavInfoPage, TheCursorWaypointGivesItsNameDepthCreationAndKind) {
+  T_NAV_vInitTracksWaypointsRoutes();
+  H_DATABASE_bUpdateEverythingU32(FCID("SITF"), F_12HOUR, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), U_FEET, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  const std::string feet = H_DATABASE_pcUnitsString(U_FEET, 0);
+  const struct {
+    U8 status;
+    U16 depth;
+    const char *name;
+    std::vector<std::string> lines;
+  } cases[] = {
+      // A name filling its 12 characters has no terminator; 3.05 m is 10.0 ft.
+      {WAYPOINT_STATUS_WAYPOINT, 305, "NORTH LEDGE1", {"Waypoint: NORTH LEDGE1", "Depth: 10.0" + feet, "Created"}},
+      {WAYPOINT_STATUS_TEMPORARY, 0, "TMP", {"Waypoint: TMP", "Created", "Temporary"}},
+  };
+  for (const auto &c : cases) {
+    T_NAV_INFO_vSetup(FALSE, TRUE);
+    WAYPOINT w{};
+    w.u8Status = c.status;
+    w.u16Depth = c.depth;
+    w.u32DateTime = 1781395200 + 10 * 3600 + 30 * 60;  // 10:30 in the morning, UTC
+    w.pt = {-9000000, 5000000};
+    std::memcpy(w.sName, c.name, std::strlen(c.name));
+    const U16 id = T_NAV_u16WaypointAdd(&w, FALSE, FALSE);
+    ASSERT_NE(id, NAV_NO_ITEM);
+    H_DATABASE_bUpdateEverythingU32(FCID("ICWP"), id, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    T_NAV_INFO_vAddCursorWaypoint();
+    ASSERT_EQ(s_Info.nCount, c.lines.size()) << c.name;
+    for (U32 i = 0; i < s_Info.nCount; ++i) {
+      const std::string line = s_Info.sLine[i];
+      EXPECT_EQ(line.substr(0, c.lines[i].size()), c.lines[i]);
+      EXPECT_EQ(s_Info.nIndent[i], i == 0 ? 0u : 1u) << line;
+      if (c.lines[i] == "Created") {
+        EXPECT_NE(line.find(" 10:30 AM"), std::string::npos) << line;
+      }
+    }
+  }
+  // No cursor waypoint: no line.
+  T_NAV_INFO_vSetup(FALSE, TRUE);
+  H_DATABASE_bUpdateEverythingU32(FCID("ICWP"), NAV_NO_ITEM, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  T_NAV_INFO_vAddCursorWaypoint();
+  EXPECT_EQ(s_Info.nCount, 0u);
+  T_NAV_vInitTracksWaypointsRoutes();
+}
+
+namespace {
+
+ATTRIBUTEINFO2 EnumValue(UCHAR v) {
+  ATTRIBUTEINFO2 a{};
+  a.ucAttributeType = CH2_ATTR_ENUM;
+  a.uAttributeValue.ucEnum = v;
+  return a;
+}
+ATTRIBUTEINFO2 ListValue(std::vector<UCHAR> v) {
+  ATTRIBUTEINFO2 a{};
+  a.ucAttributeType = CH2_ATTR_LIST;
+  a.uAttributeValue.sList.iNoInList = static_cast<SINT>(v.size());
+  std::copy(v.begin(), v.end(), a.uAttributeValue.sList.ucAttributeListValue);
+  return a;
+}
+ATTRIBUTEINFO2 StringValue(const std::string &s) {
+  ATTRIBUTEINFO2 a{};
+  a.ucAttributeType = CH2_ATTR_STRING;
+  a.uAttributeValue.sString.iNoOfCharsInString = static_cast<SINT>(s.size());
+  std::memcpy(a.uAttributeValue.sString.cString, s.data(), s.size());  // no terminator
+  return a;
+}
+
+}  // namespace
+
+TEST_F(NavInfoPage, GuideObjectsBecomeTheirLines) {
+  ATTRIBUTEINFO2 real{};
+  real.ucAttributeType = CH2_ATTR_REAL;
+  const struct {
+    const char *what;
+    std::map<U16, ATTRIBUTEINFO2> attributes;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"category and two sub-categories, '&' in an enumerated text",
+       {{204, EnumValue(31)}, {205, ListValue({3, 5})}},
+       {"-Hotels and motels-", "--On the pier, Near--"}},
+      {"address lines in line order, the city line from three attributes",
+       {{221, StringValue("555 0134")}, {109, StringValue("Bait & Tackle")}, {224, StringValue("Carrow")},
+        {226, StringValue("ME")}, {202, StringValue("04011")}, {222, StringValue("carrow.example")}},
+       {"Bait and Tackle", "Carrow, ME 04011", "tel: 555 0134", "http://carrow.example"}},
+      {"an attribute of another kind: its prefix and postfix only", {{210, real}}, {"email: "}},
+      {"nothing known", {}, {}},
+  };
+  for (const auto &c : cases) {
+    const PSG_ATTRIBUTE_READER read = [&c](U16 code, ATTRIBUTEINFO2 *pOut) {
+      const auto it = c.attributes.find(code);
+      if (it == c.attributes.end()) return false;
+      *pOut = it->second;
+      return true;
+    };
+    EXPECT_EQ(T_NAV_INFO_vPsgLines(read, nullptr), c.lines) << c.what;
+  }
+  // Onto the page after an empty line; the same object again adds nothing.
+  const std::vector<std::string> object = {"-Marinas-", "Bait and Tackle of the Northern Breakwater Harbour",
+                                           "tel: 555 0134"};
+  for (int i = 0; i < 2; ++i) EXPECT_TRUE(T_NAV_INFO_bAddPsgObject(object));
+  EXPECT_EQ(Rows(), (std::vector<std::string>{"", "-Marinas-", "Bait and Tackle of the Northern Breakwater Harbour",
+                                              "tel: 555 0134"}));
+}
+
+namespace {
+
+// The photo page over a card folder under the test's board root, with the
+// imagery toolkit set up as the unit does at start.
+class NavInfoPhoto : public NavInfoPage {
+ protected:
+  static constexpr S32 kLoadBytes = 4 << 20;
+  void SetUp() override {
+    NavInfoPage::SetUp();
+    T_NAV_INFO_vReset(0);
+    T_NAV_INFO_vSetup(TRUE, TRUE);
+    Drain();
+    folder_ = L_PATH_Board("/mnt/mmc0/photos/");
+    std::filesystem::create_directories(folder_);
+    load_.resize(kLoadBytes);
+    storage_.resize(IIT_CACHE_STORAGE(64, 1));
+    const S32 sizes[1] = {64}, counts[1] = {1};
+    void *const storages[1] = {storage_.data()};
+    ASSERT_EQ(iitInitToolkit(load_.data(), kLoadBytes, 1, sizes, counts, storages), 0);
+  }
+  void TearDown() override {
+    iitShutdown();
+    std::filesystem::remove_all(L_PATH_Board("/mnt/mmc0"));
+    NavInfoPage::TearDown();
+  }
+  // A 64 x 48 JPEG of one colour, by cjpeg.
+  void Jpeg(const std::string &name, U8 r, U8 g, U8 b) {
+    const std::string ppm = folder_ + name + ".ppm";
+    {
+      std::ofstream f(ppm, std::ios::binary);
+      f << "P6\n64 48\n255\n";
+      for (int i = 0; i < 64 * 48; ++i) f << r << g << b;
+    }
+    ASSERT_EQ(std::system(("cjpeg -quality 95 -outfile " + folder_ + name + " " + ppm).c_str()), 0);
+    std::filesystem::remove(ppm);
+  }
+  // The names of the folder in the order a listing reads them.
+  std::vector<std::string> Listing() const {
+    std::vector<std::string> names;
+    DIR *pDir = opendir(folder_.c_str());
+    while (const dirent *p = readdir(pDir)) names.emplace_back(p->d_name);
+    closedir(pDir);
+    return names;
+  }
+  static U16 Centre() {
+    return static_cast<const U16 *>(static_cast<const void *>(s_aSharedBitmapBuffer))[240 * 640 + 320];
+  }
+  std::string folder_;
+  std::vector<U8> load_, storage_;
+};
+
+}  // namespace
+
+TEST_F(NavInfoPhoto, APhotoThatCannotBeReadIsNotShown) {
+  std::ofstream(folder_ + "4711_front.jpg") << "not a picture";
+  std::ofstream(folder_ + "4712.jpg") << "another stem";
+  EXPECT_FALSE(T_NAV_INFO_bLoadPhoto("/mnt/mmc0/photos/", "4711"));
+  EXPECT_FALSE(s_Info.bPhotoPresent);
+  // Nothing is drawn for a photo page without its photo once the search ended.
+  s_Info.bRetrievingData = FALSE;
+  infotest::Screen s;
+  T_NAV_INFO_vRender(s.pBitmap, &s.spec);
+  EXPECT_EQ(s.Drawn(160, 0, 799, 479), 0);
+}
+
+TEST_F(NavInfoPhoto, TheFirstPhotoOfTheListingWhoseNameBeginsWithTheStemIsLoaded) {
+  Jpeg("4711a.JPG", 250, 0, 0);
+  Jpeg("4711B.jpg", 0, 0, 250);
+  Jpeg("0004711.jpg", 0, 250, 0);  // the stem inside the name, not at its start
+  std::string first;
+  for (const std::string &n : Listing())
+    if (strncasecmp(n.c_str(), "4711", 4) == 0 && first.empty()) first = n;
+  ASSERT_FALSE(first.empty());
+  EXPECT_TRUE(T_NAV_INFO_bLoadPhoto("/mnt/mmc0/photos/", "4711"));
+  EXPECT_TRUE(s_Info.bPhotoPresent);
+  ASSERT_NE(s_Info.pPhotoName, nullptr);
+  EXPECT_EQ(std::string(s_Info.pPhotoName), "/mnt/mmc0/photos/" + first);
+  // Scaled over the whole page: its red or blue fills the middle.
+  const U16 want = first == "4711a.JPG" ? 0xF800 : 0x001F;
+  EXPECT_LE(std::abs((Centre() >> 11) - (want >> 11)), 2) << std::hex << Centre();
+  EXPECT_LE(std::abs((Centre() & 0x1F) - (want & 0x1F)), 2) << std::hex << Centre();
+  // A photo loaded: no other is read.
+  EXPECT_FALSE(T_NAV_INFO_bLoadPhoto("/mnt/mmc0/photos/", "0004711"));
 }
