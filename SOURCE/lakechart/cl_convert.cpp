@@ -19,21 +19,9 @@ namespace {
 
 ImageTile *tileCache[kTileCacheSlots];
 S32 lastUse = 0;
-constexpr int kMaxSubFiles = 32;
 
 // The sub-file bounds of a grid: how many, and each one's bounds.
-int SubFiles(S32 gridId, MNMX *bounds) {
-  FILE *f = db_fopen((std::string(ImageLibraryIndex) + std::to_string(gridId) + "X.bin").c_str(), "rb");
-  if (f == nullptr) return 0;
-  int n = 0;
-  U8 b[16];
-  while (n < kMaxSubFiles && std::fread(b, 1, sizeof b, f) == sizeof b) {
-    for (int i = 0; i < 4; ++i) bounds[n][i] = cl_LoadS32(b + 4 * i);
-    ++n;
-  }
-  std::fclose(f);
-  return n;
-}
+int SubFiles(S32 gridId, MNMX *bounds) { return SubFileBounds((std::to_string(gridId) + "X.bin").c_str(), bounds); }
 
 // Metres of a zone, with room to spare; 64 times that still fits an S32.
 constexpr S64 kMaxMetres = 1 << 24;
@@ -48,6 +36,19 @@ bool InImageReach(S64 v, int axis) {
 bool Overlaps(const MNMX a, const MNMX b) { return a[0] < b[2] && b[0] < a[2] && a[1] < b[3] && b[1] < a[3]; }
 
 }  // namespace
+
+int SubFileBounds(const char *name, MNMX *bounds) {
+  FILE *f = db_fopen((std::string(ImageLibraryIndex) + name).c_str(), "rb");
+  if (f == nullptr) return 0;
+  int n = 0;
+  U8 b[16];
+  while (n < kMaxSubFiles && std::fread(b, 1, sizeof b, f) == sizeof b) {
+    for (int i = 0; i < 4; ++i) bounds[n][i] = cl_LoadS32(b + 4 * i);
+    ++n;
+  }
+  std::fclose(f);
+  return n;
+}
 
 size_t TileBlockBytes(S32 width, S32 height) {
   const size_t b = static_cast<size_t>(width) * static_cast<size_t>(height) + 2218;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bowl_lake.h"
+#include "lake_art.h"
 #include "chart/t_chart_orient.h"
 #include "chart/u_chart_generic.h"
 #include "chart_board.h"
@@ -404,6 +405,7 @@ TEST_F(ChartGlueRender, ObjectTextsComeFieldByField) {
                                   lakegen::PointRecord(2, 7, 2, tenth(455), tenth(0), "")})
     cell.insert(cell.end(), r.begin(), r.end());
   ASSERT_TRUE(lakegen::WriteFile(folder + "mnpnts.bin", lakegen::CellIndexFile({{3, cell}}, 5)));
+  ASSERT_TRUE(lakegen::WriteFile(folder + "mn7.bmp", lakeart::SolidBmp(6, 200, 40, 40)));  // the brush pile's symbol
   const std::string text = "Brush pile\tplaced 2019";
   ASSERT_TRUE(lakegen::WriteFile(folder + "mntext.bin",
                                  lakegen::CellIndexFile({{2, lakegen::Bytes(text.begin(), text.end())}}, 0)));

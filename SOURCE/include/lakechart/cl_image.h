@@ -95,6 +95,11 @@ struct ImageTile {
   U8 *pixels;
   U8 image[1];  // the decoded BMP, tileBlockBytes long
 };
+// The sub-file bounds table of the data set's file name (after folder and
+// prefix): 16-byte records minimum x, minimum y, maximum x, maximum y, the
+// first for sub-file "A"; how many were read (at most kMaxSubFiles).
+constexpr int kMaxSubFiles = 32;
+int SubFileBounds(const char *name, MNMX *bounds);
 // Bytes of a tile's decoded BMP image: w x h + 2,218, rounded as the files expect.
 size_t TileBlockBytes(S32 width, S32 height);
 // Counts the pixels of each index and chooses two free paint indexes;
