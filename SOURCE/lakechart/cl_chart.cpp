@@ -10,6 +10,7 @@
 
 #include "LSVC/l_utils.h"
 #include "lakechart/cl_files.h"
+#include "lakechart/cl_image.h"
 
 namespace {
 
@@ -260,7 +261,13 @@ ClError ClRenderChart(ClInstanceHandle h, ClRenderChartParams *params, ClBitmap 
   AddColour(&image.palette, 64, 64, 64);
   std::memset(image.pixels, 0, static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   int dataError = 0;
-  const int converted = ShoalmapToVellacorImage(&image, cx, cy, params->dblScale, *params, r, abort, h, user, &dataError);
+  // Unturned, only the middle of the working image reaches the target (with
+  // two pixels to spare for the copy's rounding): the rest is not drawn.
+  const ClRect middle = {image.width / 2 - target->iWidth / 2 - 2,
+                         (image.height - image.height / 2) - (target->iHeight - target->iHeight / 2) - 2,
+                         target->iWidth + 4, target->iHeight + 4};
+  const int converted = ShoalmapToVellacorImage(&image, cx, cy, params->dblScale, *params, r, abort, h, user,
+                                                &dataError, r == 0 ? &middle : nullptr);
   if (dataError != 0 || converted == 0) {
     image.palette = saved;
     in->imageValid = 0;
