@@ -61,16 +61,26 @@ void FreeTile(ImageTile *tile) {
 }
 
 int GetLeastUsedPaletteEntry(ImageTile *t) {
-  // Four tables counted side by side, so neighbouring equal pixels do not
-  // wait on one another's count.
+  // Eight pixels at a time: a run of one index (most of a lake) counts at
+  // once; otherwise four tables counted side by side, so neighbouring equal
+  // pixels do not wait on one another's count.
   std::array<std::array<U32, 256>, 4> part{};
   const size_t n = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
+  const U8 *p = t->pixels;
   size_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    ++part[0][t->pixels[i]];
-    ++part[1][t->pixels[i + 1]];
-    ++part[2][t->pixels[i + 2]];
-    ++part[3][t->pixels[i + 3]];
+  for (; i + 8 <= n; i += 8) {
+    U64 word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word == p[i] * 0x0101010101010101ull) {
+      part[0][p[i]] += 8;
+      continue;
+    }
+    for (size_t k = 0; k < 8; k += 4) {
+      ++part[0][p[i + k]];
+      ++part[1][p[i + k + 1]];
+      ++part[2][p[i + k + 2]];
+      ++part[3][p[i + k + 3]];
+    }
   }
   for (; i < n; ++i) ++part[0][t->pixels[i]];
   std::vector<U32> counts(256, 0);
