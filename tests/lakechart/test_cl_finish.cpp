@@ -274,6 +274,41 @@ TEST_F(ClFinish, LakeNamesAndChartTextsAreWrittenWhereTheyLie) {
   EXPECT_EQ(Render(16.0), clError_Success) << "a data set without a font list draws no texts";
 }
 
+// Objects of the scale's own point file carry shields: the shield bitmap is
+// drawn under the name, shield 5001 writes its name in white, and 5001, 5002,
+// 5100 and 5200 leave the name without its white outline.
+TEST_F(ClFinish, ShieldsAreDrawnUnderTheirNames) {
+  struct Case {
+    int16_t shield;
+    bool whiteText, outline;
+  } cases[] = {{5001, true, false}, {5002, false, false}, {5200, false, false}, {7, false, true}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.shield);
+    Reopen();
+    ASSERT_TRUE(lakegen::WriteFile(Folder() + "sh" + std::to_string(c.shield) + "b.bmp",
+                                   lakeart::SolidBmp(40, 0, 128, 0)));
+    const TilePos t = TileOf(bowl::kCentreX + 100, bowl::kCentreY + 100);
+    std::map<int32_t, Bytes> cells;
+    cells[t.cell] = lakegen::PointRecord(1, static_cast<int16_t>(-c.shield), 0, static_cast<int16_t>(t.x),
+                                         static_cast<int16_t>(10000 - t.y), "I-35");
+    ASSERT_TRUE(lakegen::WriteFile(Folder() + "mn5S.bin", lakegen::CellIndexFile(cells, 5)));
+    ASSERT_EQ(Render(4.0), clError_Success);
+    const Diff green = Colour(0x008000), white = Colour(0xFFFFFF);
+    // The name's four solid glyphs make a block of 28 x 10; its outline is the 76 pixels round it.
+    EXPECT_EQ(green.count, 40 * 40 - 28 * 10 - (c.outline ? 76 : 0)) << "the shield shows round its name";
+    EXPECT_NEAR(green.x, PixelX(100), 3.0);
+    EXPECT_NEAR(green.y, PixelY(100), 3.0);
+    if (c.whiteText) {
+      EXPECT_EQ(white.count, 4 * 7 * 10) << "four white characters of 7 x 10, no outline";
+    } else if (c.outline) {
+      EXPECT_EQ(white.count, 76) << "the white outline";
+    } else {
+      EXPECT_EQ(white.count, 0) << "no outline";
+    }
+    std::filesystem::remove(Folder() + "sh" + std::to_string(c.shield) + "b.bmp");
+  }
+}
+
 struct Stops {
   int calls = 0, after = 1 << 30;
 };
