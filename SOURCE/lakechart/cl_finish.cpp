@@ -113,8 +113,10 @@ void Symbols(Finish *f, S32 cx, S32 cy, double radius, double m) {
 
 // The box a text of that size claims around its position, world metres.
 void Claim(const LakeObject &o, int size, double m, S32 box[4]) {
-  const S32 across = static_cast<S32>(0.5 * size * m * (o.textLength / 2 + 1));
-  const S32 up = static_cast<S32>((size + 1) * m);
+  // Sizes come from the data set's tunables: a box stays within any zone.
+  const auto metres = [](double v) { return static_cast<S32>(std::clamp(v, 0.0, 1e8)); };
+  const S32 across = metres(0.5 * size * m * (o.textLength / 2 + 1));
+  const S32 up = metres((size + 1.0) * m);
   box[0] = o.x - across;
   box[1] = o.y - up;
   box[2] = o.x + across;
@@ -153,7 +155,7 @@ void NameLimits(S32 type, S32 cx, S32 cy, double radius, double m, int width, in
   }
   const double perTile = area / (m * m * width * height) * 2048;
   MaxNamesPerTile = perTile < 1e9 ? static_cast<S32>(perTile) + 1 : 1000000000;
-  const S32 over = std::max<S32>(0, static_cast<S32>(m - 50));
+  const S32 over = static_cast<S32>(std::clamp(m - 50, 0.0, 1e6));
   MinPopulation = static_cast<S32>(std::min<S64>(S64{over} * over / divisor, 0x7FFFFFFF));
 }
 
