@@ -2,8 +2,8 @@
 // file, the text file, the type list, the depth symbol list and the contour
 // labels of a small generated card replaced by the input or overwritten by it
 // in place; then the points and names enumerated around the lake, the cursor
-// page's texts read, the type names looked up and the contour-label cells of
-// a window walked. Every text ends inside its buffer,
+// page's texts read, the type names looked up, the contour-label cells of a
+// window walked and renders finished with what the files hold. Every text ends inside its buffer,
 // nothing resets the unit, and closing gives every heap byte back.
 #include <unistd.h>
 
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "fuzz_lake_input.h"
+#include "lakechart/cl_chart.h"
 #include "lakechart/cl_files.h"
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
@@ -127,6 +128,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
     ClearTileCache();
     SHMToVCClose();
+  }
+  // Renders finished with the labels, symbols and names around the lake, at a
+  // depth scale and at a name scale.
+  if (ClInstanceHandle h = ClCreateInstance(card.root.c_str())) {
+    double latitude = 0, longitude = 0;
+    UTMtoLL(kWgs84, card.centre.y, card.centre.x, card.sample.setup.zone, 1, &latitude, &longitude);
+    std::vector<U8> pixels(64 * 48);
+    ClBitmap target{64, 48, pixels.data()};
+    for (double scale : {1.0, 16.0}) {
+      ClRenderChartParams p{};
+      p.dblLatitude = latitude;
+      p.dblLongitude = longitude;
+      p.dblScale = scale;
+      p.bIsNorthUp = data[1] & 1;
+      p.iHeadingRotation = data[1];
+      p.iWantContourLines = 1;
+      (void)ClRenderChart(h, &p, &target, nullptr, nullptr);
+    }
+    ClearTileCache();
+    ClDestroyInstance(h);
   }
   if (ClFreeMemorySize() != card.full) std::abort();
   card.Put(which, card.originals[which]);
