@@ -224,6 +224,27 @@ char *pcNextField(char **pp) {
   return pField;
 }
 
+// The slot's digit and the folder's path id: the key images and re-pointing compare.
+void vSetChartPath(U32 u32Slot, U32 u32Folder) {
+  std::snprintf(s_ChartPath, sizeof s_ChartPath, "%u%s", static_cast<unsigned>(u32Slot),
+                u32Folder < MAX_DEPTHLOOM_DIR ? kFolders[u32Folder].pcPathId : "");
+}
+
+// The render picture of nMapX x nMapY pixels, in the kept buffer when it is
+// large enough; false (the picture left as it was) when memory is short.
+bool bPictureFor(U32 nMapX, U32 nMapY) {
+  const U32 nPicture = nMapX * nMapY;
+  if (nMapX == 0 || nMapY == 0 || nPicture / nMapX != nMapY) return false;
+  if (s_pucBitmap == nullptr || s_nBitmapBytes < nPicture) {
+    U8 *pNew = static_cast<U8 *>(T_CHART_pvMalloc(nPicture));
+    if (pNew == nullptr) return false;
+    s_pucBitmap = pNew;
+    s_nBitmapBytes = nPicture;
+  }
+  s_ChartInstance_Shoalmap.clBitmap = ClBitmap{static_cast<int>(nMapX), static_cast<int>(nMapY), s_pucBitmap};
+  return true;
+}
+
 // Opens a data set in place of the open one (TRUE when one was open).
 bool bOpenLocked(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY) {
   L_MUTEX_HOLD hold(kLibraryLock);
@@ -231,10 +252,7 @@ bool bOpenLocked(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY)
   INSTANCE &in = s_ChartInstance_Shoalmap;
   const U32 nPicture = nMapX * nMapY;
   const U32 nHeap = nPicture * 4 + nMapX * 3 * nMapY;
-  if (s_pucBitmap == nullptr || s_nBitmapBytes < nPicture) {
-    s_pucBitmap = static_cast<U8 *>(T_CHART_pvMalloc(nPicture));
-    s_nBitmapBytes = nPicture;
-  }
+  const bool bPicture = bPictureFor(nMapX, nMapY);
   if (s_pucHeap == nullptr || s_nHeapBytes < nHeap) {
     s_pucHeap = static_cast<U8 *>(T_CHART_pvMalloc(nHeap));
     s_nHeapBytes = nHeap;
@@ -242,9 +260,8 @@ bool bOpenLocked(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY)
   in.pucSHLHeap = s_pucHeap;
   in.nSHLHeapSize = nHeap;
   ClSetHeap(in.pucSHLHeap, in.nSHLHeapSize);
-  std::snprintf(s_ChartPath, sizeof s_ChartPath, "%u%s", static_cast<unsigned>(u32Slot),
-                eFolder < MAX_DEPTHLOOM_DIR ? kFolders[eFolder].pcPathId : "");
-  in.pSHLInstance = u32Slot <= 1 ? ClCreateInstance(sFolderRoot(u32Slot, eFolder).c_str()) : nullptr;
+  vSetChartPath(u32Slot, eFolder);
+  in.pSHLInstance = u32Slot <= 1 && bPicture ? ClCreateInstance(sFolderRoot(u32Slot, eFolder).c_str()) : nullptr;
   if (in.pSHLInstance == nullptr) {
     void *pBlock = nullptr;
     ClReleaseHeap(&pBlock);
@@ -254,7 +271,6 @@ bool bOpenLocked(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder, U32 nMapX, U32 nMapY)
     log_me("chart: no lake-chart data set in %s", s_ChartPath);
   } else {
     ClGetChartPalette(in.pSHLInstance, &in.pSHLPalette);
-    in.clBitmap = ClBitmap{static_cast<int>(nMapX), static_cast<int>(nMapY), s_pucBitmap};
     in.hChartInfoEnum = nullptr;
     in.pcChartInfoBufPtr = nullptr;
     in.nChartInfoBufLen = kInfoBufferLength;
@@ -295,11 +311,15 @@ void U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(U32 u32Slot, DEPTHLOOM_P
                                                         U32 nMapY) {
   L_MUTEX_HOLD hold(kImageLock);
   if (pOpen() == nullptr || u32Slot > 1) return;
-  (void)nMapX;
-  (void)nMapY;
   ClCreatePath(pOpen(), sFolderRoot(u32Slot, eFolder).c_str());
-  std::snprintf(s_ChartPath, sizeof s_ChartPath, "%u%s", static_cast<unsigned>(u32Slot),
-                eFolder < MAX_DEPTHLOOM_DIR ? kFolders[eFolder].pcPathId : "");
+  vSetChartPath(u32Slot, eFolder);
+  // The picture follows the size asked for while the open heap can hold its
+  // render; renders read it under the library lock.
+  L_MUTEX_HOLD library(kLibraryLock);
+  const U64 nHeap = static_cast<U64>(nMapX) * nMapY * 7;
+  if (nHeap > s_ChartInstance_Shoalmap.nSHLHeapSize || !bPictureFor(nMapX, nMapY))
+    log_me("chart: a %u x %u lake picture does not fit the open heap; the picture stays", static_cast<unsigned>(nMapX),
+           static_cast<unsigned>(nMapY));
 }
 
 BOOLEAN U_CHART_GENERIC_bHasLakeChartData(U32 u32Slot, DEPTHLOOM_PATH_TYPE eFolder) {

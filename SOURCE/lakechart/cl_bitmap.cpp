@@ -1,6 +1,7 @@
 // The library's 8-bit paletted images: palettes, BMP symbol files, the
 // stretch blit that maps tile colours into the image palette (shrinking so
 // that thin dark lines survive) and the rotate-copy into the caller's bitmap.
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -191,8 +192,9 @@ void PaletteCopyToRgbQuad(U8 *q, int n, const ClPalette *palette) {
 namespace {
 
 // The blit; with fillOnly it writes only pixels still of index 0 (uncovered).
+// Only the pixels inside the window (whole image when null) are written.
 void Stretch(ClImage *image, ClRect d, ClRect s, const U8 *pixels, int rows, int columns, int paletteCount,
-             const U8 *palette, int transparent, U32 key, bool fillOnly) {
+             const U8 *palette, int transparent, U32 key, bool fillOnly, const ClRect *window) {
   if (!BmIsValid(image) || pixels == nullptr || d.width <= 0 || d.height <= 0 || s.width <= 0 || s.height <= 0)
     return;
   if (d.x >= image->width || d.y >= image->height || d.x + d.width <= 0 || d.y + d.height <= 0) return;
@@ -202,8 +204,12 @@ void Stretch(ClImage *image, ClRect d, ClRect s, const U8 *pixels, int rows, int
   ClColorMap map;
   PaletteMapInit(&map);
   // The image pixel at (x, y from the top), and the source index at (x, y from the top); -1 outside.
+  const int wx0 = window != nullptr ? std::max(0, window->x) : 0;
+  const int wy0 = window != nullptr ? std::max(0, window->y) : 0;
+  const int wx1 = window != nullptr ? std::min(image->width, window->x + window->width) : image->width;
+  const int wy1 = window != nullptr ? std::min(image->height, window->y + window->height) : image->height;
   const auto at = [&](int x, int y) -> U8 * {
-    if (x < 0 || y < 0 || x >= image->width || y >= image->height) return nullptr;
+    if (x < wx0 || y < wy0 || x >= wx1 || y >= wy1) return nullptr;
     return image->pixels + static_cast<size_t>(image->height - 1 - y) * static_cast<size_t>(image->width) +
            static_cast<size_t>(x);
   };
@@ -212,21 +218,48 @@ void Stretch(ClImage *image, ClRect d, ClRect s, const U8 *pixels, int rows, int
     const int index = pixels[static_cast<size_t>(rows - 1 - y) * static_cast<size_t>(columns) + static_cast<size_t>(x)];
     return index < paletteCount ? index : -1;
   };
-  // The image index for a source index; -1 when it is skipped or does not fit.
+  // The image index of each source index, looked up the first time the
+  // index is met (so the image palette grows in the order colours are met):
+  // -2 not looked up yet, -1 skipped (transparent, outside the source
+  // palette, or no room left in the image palette).
+  int lut[256];
+  std::fill(lut, lut + 256, -2);
   const auto mapped = [&](int index) -> int {
+    int &m = lut[index];
+    if (m != -2) return m;
     const U32 colour = QuadColour(palette + index * 4);
-    if (transparent && colour == key) return -1;
     U8 out = 0;
-    return PaletteColorIndexGet(&image->palette, &map, colour, index, &out) ? out : -1;
+    m = index >= paletteCount || (transparent && colour == key) ||
+                !PaletteColorIndexGet(&image->palette, &map, colour, index, &out)
+            ? -1
+            : out;
+    return m;
   };
   if (colStep <= 256) {
-    for (int k = d.y < 0 ? -d.y : 0; k < d.height && d.y + k < image->height; ++k) {
+    // Rows and columns of the destination that land inside both images;
+    // the source column rises with the destination column.
+    const int sxEnd = std::min(columns, s.x + s.width), syEnd = std::min(rows, s.y + s.height);
+    int j0 = std::max(wx0 - d.x, 0), j1 = std::min(d.width, wx1 - d.x);
+    while (j0 < j1 && s.x + ((j0 * colStep) >> 8) < 0) ++j0;
+    while (j1 > j0 && s.x + (((j1 - 1) * colStep) >> 8) >= sxEnd) --j1;
+    const int k0 = std::max(wy0 - d.y, 0), k1 = std::min(d.height, wy1 - d.y);
+    for (int k = k0; k < k1; ++k) {
       const int sy = s.y + ((k * rowStep) >> 8);
-      for (int j = d.x < 0 ? -d.x : 0; j < d.width && d.x + j < image->width; ++j) {
-        const int index = source(s.x + ((j * colStep) >> 8), sy);
-        const int m = index < 0 ? -1 : mapped(index);
-        U8 *p = at(d.x + j, d.y + k);
-        if (m >= 0 && !(fillOnly && *p != 0)) *p = static_cast<U8>(m);
+      if (sy < 0 || sy >= syEnd) continue;
+      const U8 *in = pixels + static_cast<size_t>(rows - 1 - sy) * static_cast<size_t>(columns) + s.x;
+      U8 *out = image->pixels + static_cast<size_t>(image->height - 1 - (d.y + k)) * static_cast<size_t>(image->width) +
+                d.x;
+      if (colStep == 256 && !fillOnly) {
+        for (int j = j0; j < j1; ++j) {
+          const int m = lut[in[j]];
+          if (m >= 0) out[j] = static_cast<U8>(m);
+          else if (m == -2 && mapped(in[j]) >= 0) out[j] = static_cast<U8>(lut[in[j]]);
+        }
+        continue;
+      }
+      for (int j = j0, sx = j0 * colStep; j < j1; ++j, sx += colStep) {
+        const int m = mapped(in[sx >> 8]);
+        if (m >= 0 && !(fillOnly && out[j] != 0)) out[j] = static_cast<U8>(m);
       }
     }
     return;
@@ -265,12 +298,12 @@ void Stretch(ClImage *image, ClRect d, ClRect s, const U8 *pixels, int rows, int
 
 void TransparentStretchVCBits(ClImage *image, ClRect d, ClRect s, const U8 *pixels, int rows, int columns,
                               int paletteCount, const U8 *palette, int transparent, U32 key) {
-  Stretch(image, d, s, pixels, rows, columns, paletteCount, palette, transparent, key, false);
+  Stretch(image, d, s, pixels, rows, columns, paletteCount, palette, transparent, key, false, nullptr);
 }
 
 void StretchTile(ClImage *image, ClRect d, ClRect s, const U8 *pixels, int rows, int columns, int paletteCount,
-                 const U8 *palette, int fillOnly) {
-  Stretch(image, d, s, pixels, rows, columns, paletteCount, palette, 0, 0, fillOnly != 0);
+                 const U8 *palette, int fillOnly, const ClRect *window) {
+  Stretch(image, d, s, pixels, rows, columns, paletteCount, palette, 0, 0, fillOnly != 0, window);
 }
 
 void StretchVCBits(ClInstance *instance, ClRect d, ClRect s, const U8 *pixels, int rows, int columns,

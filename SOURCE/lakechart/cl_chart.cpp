@@ -3,6 +3,7 @@
 // pixel position of a point in the last complete render.
 #include "lakechart/cl_chart.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -10,6 +11,7 @@
 
 #include "LSVC/l_utils.h"
 #include "lakechart/cl_files.h"
+#include "lakechart/cl_image.h"
 
 namespace {
 
@@ -258,9 +260,24 @@ ClError ClRenderChart(ClInstanceHandle h, ClRenderChartParams *params, ClBitmap 
   ClImage &image = in->image;
   image.palette.nColorCount = 0;
   AddColour(&image.palette, 64, 64, 64);
-  std::memset(image.pixels, 0, static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
   int dataError = 0;
-  const int converted = ShoalmapToVellacorImage(&image, cx, cy, params->dblScale, *params, r, abort, h, user, &dataError);
+  // Unturned, only the middle of the working image reaches the target (with
+  // two pixels to spare for the copy's rounding): the rest is neither
+  // cleared nor drawn.
+  const ClRect middle = {image.width / 2 - target->iWidth / 2 - 2,
+                         (image.height - image.height / 2) - (target->iHeight - target->iHeight / 2) - 2,
+                         target->iWidth + 4, target->iHeight + 4};
+  if (r == 0) {
+    const int x0 = std::max(0, middle.x), x1 = std::min(image.width, middle.x + middle.width);
+    const int y0 = std::max(0, middle.y), y1 = std::min(image.height, middle.y + middle.height);
+    for (int y = y0; y < y1 && x1 > x0; ++y)
+      std::memset(image.pixels + static_cast<size_t>(image.height - 1 - y) * static_cast<size_t>(image.width) + x0, 0,
+                  static_cast<size_t>(x1 - x0));
+  } else {
+    std::memset(image.pixels, 0, static_cast<size_t>(image.width) * static_cast<size_t>(image.height));
+  }
+  const int converted = ShoalmapToVellacorImage(&image, cx, cy, params->dblScale, *params, r, abort, h, user,
+                                                &dataError, r == 0 ? &middle : nullptr);
   if (dataError != 0 || converted == 0) {
     image.palette = saved;
     in->imageValid = 0;

@@ -3,6 +3,7 @@
 // cell's tile, recolours its palette for the display settings and stretches
 // it into the working image. Where the chosen grid leaves part of the image
 // uncovered, coarser grids fill in only what is still uncovered.
+#include <array>
 #include <cstdint>
 #include <cmath>
 #include <cstddef>
@@ -19,21 +20,9 @@ namespace {
 
 ImageTile *tileCache[kTileCacheSlots];
 S32 lastUse = 0;
-constexpr int kMaxSubFiles = 32;
 
 // The sub-file bounds of a grid: how many, and each one's bounds.
-int SubFiles(S32 gridId, MNMX *bounds) {
-  FILE *f = db_fopen((std::string(ImageLibraryIndex) + std::to_string(gridId) + "X.bin").c_str(), "rb");
-  if (f == nullptr) return 0;
-  int n = 0;
-  U8 b[16];
-  while (n < kMaxSubFiles && std::fread(b, 1, sizeof b, f) == sizeof b) {
-    for (int i = 0; i < 4; ++i) bounds[n][i] = cl_LoadS32(b + 4 * i);
-    ++n;
-  }
-  std::fclose(f);
-  return n;
-}
+int SubFiles(S32 gridId, MNMX *bounds) { return SubFileBounds((std::to_string(gridId) + "X.bin").c_str(), bounds); }
 
 // Metres of a zone, with room to spare; 64 times that still fits an S32.
 constexpr S64 kMaxMetres = 1 << 24;
@@ -49,6 +38,19 @@ bool Overlaps(const MNMX a, const MNMX b) { return a[0] < b[2] && b[0] < a[2] &&
 
 }  // namespace
 
+int SubFileBounds(const char *name, MNMX *bounds) {
+  FILE *f = db_fopen((std::string(ImageLibraryIndex) + name).c_str(), "rb");
+  if (f == nullptr) return 0;
+  int n = 0;
+  U8 b[16];
+  while (n < kMaxSubFiles && std::fread(b, 1, sizeof b, f) == sizeof b) {
+    for (int i = 0; i < 4; ++i) bounds[n][i] = cl_LoadS32(b + 4 * i);
+    ++n;
+  }
+  std::fclose(f);
+  return n;
+}
+
 size_t TileBlockBytes(S32 width, S32 height) {
   const size_t b = static_cast<size_t>(width) * static_cast<size_t>(height) + 2218;
   return b + b % 4;
@@ -59,9 +61,30 @@ void FreeTile(ImageTile *tile) {
 }
 
 int GetLeastUsedPaletteEntry(ImageTile *t) {
-  std::vector<U32> counts(256, 0);
+  // Eight pixels at a time: a run of one index (most of a lake) counts at
+  // once; otherwise four tables counted side by side, so neighbouring equal
+  // pixels do not wait on one another's count.
+  std::array<std::array<U32, 256>, 4> part{};
   const size_t n = static_cast<size_t>(t->width) * static_cast<size_t>(t->height);
-  for (size_t i = 0; i < n; ++i) ++counts[t->pixels[i]];
+  const U8 *p = t->pixels;
+  size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    U64 word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word == p[i] * 0x0101010101010101ull) {
+      part[0][p[i]] += 8;
+      continue;
+    }
+    for (size_t k = 0; k < 8; k += 4) {
+      ++part[0][p[i + k]];
+      ++part[1][p[i + k + 1]];
+      ++part[2][p[i + k + 2]];
+      ++part[3][p[i + k + 3]];
+    }
+  }
+  for (; i < n; ++i) ++part[0][t->pixels[i]];
+  std::vector<U32> counts(256, 0);
+  for (size_t c = 0; c < 256; ++c) counts[c] = part[0][c] + part[1][c] + part[2][c] + part[3][c];
   int high = -1;
   for (int i = 254; i >= 0 && high < 0; --i)
     if (counts[static_cast<size_t>(i)] != 0) high = i;
@@ -115,7 +138,7 @@ void ClearTileCache(void) {
   }
 }
 
-ImageTile *LoadTile(FILE *f, const IMAGEHEADER &h, S32 grid, char letter, S32 cell, int *dataError) {
+ImageTile *LoadTile(FILE *f, const IMAGEHEADER &h, S32 grid, char letter, S32 cell, int *dataError, bool paintIndexes) {
   S32 offset = 0, length = 0, next = 0;
   if (!FindTileRecord(f, h, cell, &offset, &length, &next)) return nullptr;
   // Tiles are square; any other shape is read as damage, never past its pixels.
@@ -169,7 +192,12 @@ ImageTile *LoadTile(FILE *f, const IMAGEHEADER &h, S32 grid, char letter, S32 ce
   const CL_POINT se = WorldPointToImagePoint(t->bounds[2], t->bounds[1]);
   t->dest = {nw.x, nw.y, se.x - nw.x, se.y - nw.y};
   t->tilePoint = {t->bounds[0], t->bounds[1]};
-  GetLeastUsedPaletteEntry(t);
+  if (paintIndexes) {
+    GetLeastUsedPaletteEntry(t);
+  } else {
+    t->paletteEntries = 256;
+    t->paint1 = t->paint2 = 0;
+  }
   return t;
 }
 
@@ -231,7 +259,7 @@ int GetPaletteIndexForColor(U32 colour, const ImageTile *t) {
 // One pass over one grid: 1 complete, 0 aborted.
 int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 cy, double scale, int gridIndex,
                              long *covered, bool fillOnly, ClAbortCallback abort, ClInstanceHandle instance,
-                             void *user, int *dataError) {
+                             void *user, int *dataError, const ClRect *window) {
   SetImageFrame(width, height, cx, cy, scale);
   const S32 w = static_cast<S32>(width * 0.5 * scale), hh = static_cast<S32>(height * 0.5 * scale);
   VCImageBounds[0] = cx - 1 - w;
@@ -262,7 +290,8 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
         // A damaged grid file can give more cells than an id holds: such a cell is not on the card.
         const S64 cell = S64{col} + S64{row} * nGridCol;
         if (cell > INT32_MAX) break;
-        ImageTile *t = LoadTile(f, h, gridId, letter, static_cast<S32>(cell), dataError);
+        // The converter's tiles are drawn and freed at once, never painted.
+        ImageTile *t = LoadTile(f, h, gridId, letter, static_cast<S32>(cell), dataError, false);
         if (*dataError) {
           db_fclose(f);
           return 1;
@@ -273,7 +302,7 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
         const S32 x1 = t->dest.x + t->dest.width > width ? width : t->dest.x + t->dest.width;
         const S32 y1 = t->dest.y + t->dest.height > height ? height : t->dest.y + t->dest.height;
         if (x1 > x0 && y1 > y0) *covered += static_cast<long>(x1 - x0) * (y1 - y0);
-        StretchTile(image, t->dest, t->source, t->pixels, t->height, t->width, 256, t->palette, fillOnly);
+        StretchTile(image, t->dest, t->source, t->pixels, t->height, t->width, 256, t->palette, fillOnly, window);
         FreeTile(t);
         if (abort != nullptr && abort(instance, user) != 0) {
           db_fclose(f);
@@ -289,7 +318,7 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
 
 int ShoalmapToVellacorImage(ClImage *image, S32 cx, S32 cy, double scale, const ClRenderChartParams &p,
                             int /*rotation*/, ClAbortCallback abort, ClInstanceHandle instance, void *user,
-                            int *dataError) {
+                            int *dataError, const ClRect *window) {
   *dataError = 0;
   DepthOffset = p.iLakeLevelOffset;
   DepthFactor = p.iWantDepthColors < 1 ? 1 : p.iWantDepthColors;
@@ -307,11 +336,11 @@ int ShoalmapToVellacorImage(ClImage *image, S32 cx, S32 cy, double scale, const 
   const long pixels = static_cast<long>(image->width) * image->height;
   long covered = 0;
   int result = ShoalmapToVellacorImage2(image, image->width, image->height, cx, cy, scale, level, &covered, false,
-                                        abort, instance, user, dataError);
+                                        abort, instance, user, dataError, window);
   while (result != 0 && *dataError == 0 && covered < pixels && level - 1 >= 6) {
     --level;
     result = ShoalmapToVellacorImage2(image, image->width, image->height, cx, cy, scale, level, &covered, true,
-                                      abort, instance, user, dataError);
+                                      abort, instance, user, dataError, window);
   }
   return result;
 }

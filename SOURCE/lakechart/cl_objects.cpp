@@ -15,6 +15,7 @@
 #include "LSVC/l_utils.h"
 #include "lakechart/cl_files.h"
 #include "lakechart/cl_malloc.h"
+#include "lakechart/cl_text.h"
 #include "lakechart/cl_track.h"
 
 S32 Dbug = 0;
@@ -346,6 +347,12 @@ int SHMEnumNextName(ObjectEnum *e, LakeObject **out) {
   }
 }
 
+double SHMEnumCellArea(const ObjectEnum *e) {
+  if (e == nullptr) return 0;
+  const GRIDDEF &g = GridDefs[e->grid];
+  return static_cast<double>(g.cellWidth) * g.cellHeight;
+}
+
 void SHMEndEnumObjects(ObjectEnum *e) {
   if (e == nullptr) return;
   if (e->f != nullptr) db_fclose(e->f);
@@ -591,4 +598,114 @@ int ClEnumNextObjectText(ObjectTextEnum *e, char *buffer, int size) {
 void ClEndEnumObjectsText(ObjectTextEnum *e) {
   CL_ENTRY();
   SHMEndEnumObjectsText(e);
+}
+
+// ---- Contour depth labels ------------------------------------------------------------------------
+
+namespace {
+
+// The open contour-label file of one sub-file and its index.
+FILE *FidIndexCT = nullptr;
+IMAGEHEADER CTextIndex{};
+char CTextLetter = 'A';
+
+// The cell of the current grid under a world point, or -1 off the grid.
+S32 CellUnder(S32 x, S32 y) {
+  if (nGridCol <= 0 || GridWidth <= 0 || GridHeight <= 0 || x < GridMinX || y < GridMinY) return -1;
+  const S64 column = (S64{x} - GridMinX) / GridWidth, row = (S64{y} - GridMinY) / GridHeight;
+  if (column >= nGridCol || row >= nGridRow) return -1;
+  return static_cast<S32>(column + row * nGridCol);
+}
+
+// The cell under the cursor when it meets the window, else -1.
+S32 CellInWindow(S32 x, S32 y) {
+  const S32 cell = CellUnder(x, y);
+  if (cell < 0) return -1;
+  MNMX bounds;
+  GetGridBounds(cell, bounds);
+  return BoundsInBound(bounds, VCImageBounds, 1) ? cell : -1;
+}
+
+}  // namespace
+
+int GetSHMCTextInit(int width, int height, S32 cx, S32 cy, double metresPerPixel, ContourTextCursor *cursor,
+                    char letter) {
+  GetSHMCTextTerminate();
+  nTextInImage = 0;
+  if (cursor == nullptr || !(metresPerPixel > 0)) return 0;
+  SetImageFrame(width, height, cx, cy, metresPerPixel);
+  char name[24];
+  std::snprintf(name, sizeof name, "ctext%c.bin", letter);
+  FILE *f = db_fopen2(DataFile(name).c_str(), "rb");
+  if (f == nullptr) return 0;
+  S32 gridId = 0;
+  int grid = -1;
+  if (ReadTrailer(f, kImageTrailerBytes + kTrailerBytes, &CTextIndex, &gridId))
+    for (int g = 0; g < NumGrids && grid < 0; ++g)
+      if (GridDefs[g].id == gridId) grid = g;
+  if (grid >= 0) SetGridVals(grid);
+  if (grid < 0 || nGridCol <= 0 || GridWidth <= 0 || GridHeight <= 0) {
+    db_fclose(f);
+    return 0;
+  }
+  FidIndexCT = f;
+  CTextLetter = letter;
+  const S32 w = static_cast<S32>(metresPerPixel * width / 2), h = static_cast<S32>(metresPerPixel * height / 2);
+  VCImageBounds[0] = cx - w - 1;
+  VCImageBounds[1] = cy - h - 1;
+  VCImageBounds[2] = cx + w + 1;
+  VCImageBounds[3] = cy + h + 1;
+  // One cell west of the first column the window meets, so the first step lands on it.
+  cursor->x = std::max(VCImageBounds[0], GridMinX) - GridWidth;
+  cursor->y = std::max(VCImageBounds[1], GridMinY);
+  return 1;
+}
+
+ContourTextTile *GetSHMCTextTile(ContourTextCursor *cursor) {
+  if (FidIndexCT == nullptr || cursor == nullptr) return nullptr;
+  for (;;) {
+    cursor->x += GridWidth;
+    S32 cell = CellInWindow(cursor->x, cursor->y);
+    if (cell < 0) {
+      // The row is done: the first column of the next one.
+      cursor->x = std::max(GridMinX, VCImageBounds[0]);
+      cursor->y = std::max(cursor->y + GridHeight, GridMinY);
+      cell = CellInWindow(cursor->x, cursor->y);
+      if (cell < 0) return nullptr;
+    }
+    S32 length = 0;
+    U8 *records = ReadBlock(FidIndexCT, CTextIndex, cell, kMaxCellBytes, &length);
+    if (records == nullptr) continue;
+    const S32 count = length / kContourTextBytes;
+    auto *t = static_cast<ContourTextTile *>(
+        cl_malloc(offsetof(ContourTextTile, records) + static_cast<size_t>(count) * kContourTextBytes + 1));
+    if (t == nullptr) {
+      cl_free(records);
+      return nullptr;
+    }
+    t->cell = cell;
+    t->letter = static_cast<U8>(CTextLetter);
+    t->spare[0] = t->spare[1] = t->spare[2] = 0;
+    t->count = count;
+    t->cursorX = cursor->x;
+    t->cursorY = cursor->y;
+    GetGridBounds(cell, t->bounds);
+    std::memcpy(t->records, records, static_cast<size_t>(count) * kContourTextBytes);
+    cl_free(records);
+    return t;
+  }
+}
+
+void GetSHMCTextTerminate(void) {
+  if (FidIndexCT != nullptr) db_fclose(FidIndexCT);
+  FidIndexCT = nullptr;
+}
+
+void DecodeTextRec(ContourTextRecord *out, const U8 *in) {
+  out->mark = LoadS16(in);
+  out->character = in[2];
+  out->x = LoadS16(in + 4);
+  out->y = LoadS16(in + 6);
+  out->angle = LoadS16(in + 8);
+  out->size = LoadS16(in + 10);
 }

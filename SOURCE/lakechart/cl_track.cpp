@@ -1,6 +1,7 @@
 // Track-line geometry of contour following (see cl_track.h).
 #include "lakechart/cl_track.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -191,6 +192,13 @@ int RemoveKnots(int count, DPOINT **points, double offset, int window) {
     i = i + 1;
     for (int s = from; s < to; ++s) {
       if (s >= m - 1 && s <= m + 1) continue;
+      // Both segments lie along their azimuths, so a crossing lies in both
+      // their boxes: segments whose boxes (a metre to spare) are apart cannot cross.
+      if (std::max(start.x, target.x) + 1 < std::min(p[s - 1].x, p[s].x) ||
+          std::max(p[s - 1].x, p[s].x) + 1 < std::min(start.x, target.x) ||
+          std::max(start.y, target.y) + 1 < std::min(p[s - 1].y, p[s].y) ||
+          std::max(p[s - 1].y, p[s].y) + 1 < std::min(start.y, target.y))
+        continue;
       DPOINT x;
       if (IntersectLines(start, target, heading, p[s - 1], p[s], az[s - 1], &x) == 0) continue;
       const double cut = distpd(start, x);

@@ -92,8 +92,12 @@ void BM_RenderOfTheSameWindow(benchmark::State &state) {
   Card &card = TheCard();
   std::vector<U8> pixels(kWindow * kWindow);
   ClBitmap target{kWindow, kWindow, pixels.data()};
-  ClRenderChartParams p = ScreenParams(card);
-  for (auto _ : state) benchmark::DoNotOptimize(ClRenderChart(card.instance, &p, &target, nullptr, nullptr));
+  const ClRenderChartParams p = ScreenParams(card);
+  for (auto _ : state) {
+    // The render hands back the scale it drew at: every round starts from the screen's.
+    ClRenderChartParams q = p;
+    benchmark::DoNotOptimize(ClRenderChart(card.instance, &q, &target, nullptr, nullptr));
+  }
 }
 BENCHMARK(BM_RenderOfTheSameWindow)->Unit(benchmark::kMillisecond);
 
@@ -102,8 +106,12 @@ void BM_RenderOf800x480(benchmark::State &state) {
   Card &card = TheCard();
   std::vector<U8> pixels(800 * 480);
   ClBitmap target{800, 480, pixels.data()};
-  ClRenderChartParams p = ScreenParams(card);
-  for (auto _ : state) benchmark::DoNotOptimize(ClRenderChart(card.instance, &p, &target, nullptr, nullptr));
+  const ClRenderChartParams p = ScreenParams(card);
+  for (auto _ : state) {
+    // The render hands back the scale it drew at: every round starts from the screen's.
+    ClRenderChartParams q = p;
+    benchmark::DoNotOptimize(ClRenderChart(card.instance, &q, &target, nullptr, nullptr));
+  }
 }
 BENCHMARK(BM_RenderOf800x480)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 // them, opening and closing the one instance ('IPCS', the zoom step), the
 // render into a chart image with its colours, the lake list's texts, and the
 // answers without an open data set.
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -10,6 +11,7 @@
 #include <string>
 
 #include "bowl_lake.h"
+#include "lake_art.h"
 #include "chart/t_chart_orient.h"
 #include "chart/u_chart_generic.h"
 #include "chart_board.h"
@@ -285,6 +287,29 @@ TEST_F(ChartGlueRender, ALargerOpenGetsALargerPictureAndHeap) {
   EXPECT_EQ(At(kSide - 2, 1), 0xCDF2) << "land in the far corner";
 }
 
+// Re-pointing takes the picture size it is given: a data set opened for the
+// whole view and re-pointed for half of it renders the bottom-left quarter
+// of the view; a picture larger than the open heap can render is refused and
+// the picture stays. The path text names the slot and folder re-pointed to.
+TEST_F(ChartGlueRender, RePointingTakesItsPictureSize) {
+  H_DATABASE_bUpdateValueU32(FCID("SCOR"), 0, P_NORMAL);
+  U_CHART_GENERIC_vChartCardOpen(0, DEPTHLOOM_BASE, kSide, kSide);
+  U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(0, DEPTHLOOM_BASE, kSide / 2, kSide / 2);
+  char path[8] = {};
+  U_CHART_GENERIC_vGetCurrentPathName(path);
+  EXPECT_STREQ(path, "0");
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  EXPECT_EQ(At(kSide / 4 + 5, 3 * kSide / 4 - 5), 0xCE5F) << "25-30 ft at the small picture's centre";
+  EXPECT_EQ(At(kSide - 2, 1), 0) << "the top right is not drawn";
+  EXPECT_EQ(At(kSide / 2 + 2, kSide / 2 + 2), 0) << "nor the bottom right";
+
+  std::fill(pixels_.begin(), pixels_.end(), 0);
+  U_CHART_GENERIC_vChartCardOpen_ShoalmapDualMMCPath(0, DEPTHLOOM_BASE, 4 * kSide, 4 * kSide);
+  ASSERT_EQ(U_CHART_GENERIC_eRenderChart(&view_), 0x80000000u);
+  EXPECT_EQ(At(kSide / 4 + 5, 3 * kSide / 4 - 5), 0xCE5F) << "the half picture stayed";
+  EXPECT_EQ(At(kSide - 2, 1), 0);
+}
+
 // Without a usable chart scale ('ICPM' missing, 0 or negative) the cursor
 // texts search 20 m at 1 m a pixel instead of dividing by zero, and end.
 TEST_F(ChartGlueRender, ObjectTextsWithoutAChartScaleStillEnd) {
@@ -380,6 +405,7 @@ TEST_F(ChartGlueRender, ObjectTextsComeFieldByField) {
                                   lakegen::PointRecord(2, 7, 2, tenth(455), tenth(0), "")})
     cell.insert(cell.end(), r.begin(), r.end());
   ASSERT_TRUE(lakegen::WriteFile(folder + "mnpnts.bin", lakegen::CellIndexFile({{3, cell}}, 5)));
+  ASSERT_TRUE(lakegen::WriteFile(folder + "mn7.bmp", lakeart::SolidBmp(6, 200, 40, 40)));  // the brush pile's symbol
   const std::string text = "Brush pile\tplaced 2019";
   ASSERT_TRUE(lakegen::WriteFile(folder + "mntext.bin",
                                  lakegen::CellIndexFile({{2, lakegen::Bytes(text.begin(), text.end())}}, 0)));

@@ -132,9 +132,11 @@ int IsDepthloomMetric(void);
 int ClWorkingSide(int width, int height);
 
 // The converter and the finishing of a render (their own modules).
+// With a window (y from the top) only the working image's pixels inside it are drawn.
+struct ClRect;
 int ShoalmapToVellacorImage(ClImage *image, S32 cx, S32 cy, double scale, const ClRenderChartParams &params,
                             int rotation, ClAbortCallback abort, ClInstanceHandle instance, void *user,
-                            int *dataError);
+                            int *dataError, const ClRect *window = nullptr);
 void BmRotateCopy(const ClImage &image, ClBitmap *target, int rotation);
 int SHMPostRotationProcessing(ClInstance *instance, ClBitmap *target, ClPalette *palette, S32 cx, S32 cy,
                               double scale, const ClRenderChartParams &params, int rotation, ClAbortCallback abort,

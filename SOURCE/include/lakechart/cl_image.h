@@ -68,9 +68,10 @@ struct ClRect {
 };
 void TransparentStretchVCBits(ClImage *image, ClRect dest, ClRect source, const U8 *pixels, int rows, int columns,
                               int paletteCount, const U8 *palette, int transparent, U32 transparentColour);
-// A tile into the image; with fillOnly only pixels still uncovered (index 0).
+// A tile into the image; with fillOnly only pixels still uncovered (index 0);
+// with a window (y from the top) only the pixels inside it.
 void StretchTile(ClImage *image, ClRect dest, ClRect source, const U8 *pixels, int rows, int columns,
-                 int paletteCount, const U8 *palette, int fillOnly);
+                 int paletteCount, const U8 *palette, int fillOnly, const ClRect *window = nullptr);
 void StretchVCBits(ClInstance *instance, ClRect dest, ClRect source, const U8 *pixels, int rows, int columns,
                    int paletteCount, const U8 *palette);
 
@@ -95,6 +96,11 @@ struct ImageTile {
   U8 *pixels;
   U8 image[1];  // the decoded BMP, tileBlockBytes long
 };
+// The sub-file bounds table of the data set's file name (after folder and
+// prefix): 16-byte records minimum x, minimum y, maximum x, maximum y, the
+// first for sub-file "A"; how many were read (at most kMaxSubFiles).
+constexpr int kMaxSubFiles = 32;
+int SubFileBounds(const char *name, MNMX *bounds);
 // Bytes of a tile's decoded BMP image: w x h + 2,218, rounded as the files expect.
 size_t TileBlockBytes(S32 width, S32 height);
 // Counts the pixels of each index and chooses two free paint indexes;
@@ -107,7 +113,10 @@ void AddTileToBuffer(ImageTile *tile);
 void ClearTileCache(void);
 // Reads and decodes one cell's tile of the open image file; null when the
 // cell is absent, with dataError set when its data are damaged.
-ImageTile *LoadTile(FILE *f, const IMAGEHEADER &header, S32 grid, char letter, S32 cell, int *dataError);
+// Without paintIndexes the palette entry count and paint indexes are not
+// counted (a tile only drawn and freed needs neither).
+ImageTile *LoadTile(FILE *f, const IMAGEHEADER &header, S32 grid, char letter, S32 cell, int *dataError,
+                    bool paintIndexes = true);
 void FreeTile(ImageTile *tile);
 // One tile by grid index and cell id, from the cache when asked and there;
 // error 0, 1 (not found or undecodable) or 2 (no such grid). A tile not put

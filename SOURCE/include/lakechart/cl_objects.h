@@ -71,6 +71,8 @@ int SHMBeginEnumObjects(S32 x, S32 y, double radius, double resolution, S32 type
 int SHMEnumNextObject(ObjectEnum *e, LakeObject **out);
 int SHMEnumNextName(ObjectEnum *e, LakeObject **out);
 void SHMEndEnumObjects(ObjectEnum *e);
+// Square metres of one cell of the enumeration's grid.
+double SHMEnumCellArea(const ObjectEnum *e);
 // 1 with the type's name from "objlst.txt" (at most limit characters), else 0.
 int SHMGetObjectNameFromID(S32 type, char *buffer, int limit);
 // The cursor page's enumeration at a latitude and longitude (see SHMBeginEnumObjectsText).
@@ -78,3 +80,36 @@ int ClBeginEnumObjectsText(void *instance, double latitude, double longitude, do
                            ObjectTextEnum **out);
 int ClEnumNextObjectText(ObjectTextEnum *e, char *buffer, int size);
 void ClEndEnumObjectsText(ObjectTextEnum *e);
+
+// The contour depth labels of one sub-file over the rendered window, a cell
+// at a time. A cell's block comes from the library heap; the caller frees it.
+constexpr int kContourTextBytes = 12;
+struct ContourTextRecord {
+  S16 mark;  // 0: the record begins a new label
+  U8 character;
+  S16 x, y;  // 1/10,000 of the cell from its west and its north edge
+  S16 angle;  // tenths of a degree
+  S16 size;
+};
+struct ContourTextTile {
+  S32 cell;
+  U8 letter;  // the sub-file
+  U8 spare[3];
+  S32 count;
+  S32 cursorX, cursorY;
+  MNMX bounds;  // the cell's, world metres
+  U8 records[1];  // count records of kContourTextBytes
+};
+struct ContourTextCursor {
+  S32 x, y;
+};
+// Opens "ctext<letter>.bin" for a window of width x height pixels at
+// metresPerPixel around (cx, cy), restarting the placed-label list: 1 when
+// open; 0 (nothing left open) when the file is missing or names a grid the
+// data set lacks.
+int GetSHMCTextInit(int width, int height, S32 cx, S32 cy, double metresPerPixel, ContourTextCursor *cursor,
+                    char letter);
+// The next cell with labels that meets the window; null when it is done.
+ContourTextTile *GetSHMCTextTile(ContourTextCursor *cursor);
+void GetSHMCTextTerminate(void);
+void DecodeTextRec(ContourTextRecord *out, const U8 *in);
