@@ -218,8 +218,8 @@ TEST(Ch2Codes, EveryOtherClassListIsBuiltFromTheCatalogueAndTheRules) {
   const std::vector<std::string> roaedg = List(Class("roaedg"));
   EXPECT_EQ(roaedg, Words("uniqid OBJNAM catroa INFORM sourid atrb1 atrb2"));
   const std::vector<std::string> psgiio = List(Class("psgiio"));
-  EXPECT_EQ(psgiio, Words("uniqid OBJNAM catser telnum strnam citynm stanam county NATION zipcde INFORM sourid atrb1 "
-                          "atrb2"));
+  EXPECT_EQ(psgiio, Words("uniqid OBJNAM catser telnum strnam citynm stanam county NATION zipcde catsub frenum faxnum "
+                          "e_mail websit INFORM sourid atrb1 atrb2"));
   EXPECT_NE(ch2_PositionOfAttributeInList(Class("LNDMRK"), Code("CATLMK")), -1);
   EXPECT_NE(ch2_PositionOfAttributeInList(Class("OBSTRN"), Code("VALSOU")), -1);
   EXPECT_NE(ch2_PositionOfAttributeInList(Class("M_QUAL"), Code("CATZOC")), -1);

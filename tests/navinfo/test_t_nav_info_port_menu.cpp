@@ -5,12 +5,14 @@
 // name); opening the pilot book puts the chart beside the viewer; the
 // photo file grouped with the chart names a photo point whose picture is
 // read from the card; the open lake-chart card's texts at the cursor.
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "imagery/iit_toolkit.h"
@@ -46,26 +48,25 @@ class NavInfoPortMenu : public ChartBoard {
     chart.portTables.push_back(chartgen::BuildPortBlock(table));
     Insert(0);
     Write(ChartFolder(0) + "/HARBOUR.NV2", chartgen::BuildChart(chart));
-    // The photo file: the harbour's map holding one photo point.
-    chartgen::Chart photos = harbour::Chart();
-    chartgen::Feature point;
-    point.type = 40;
-    point.objectClass = chartgen::ClassCode("panpho");
-    point.x = Photo().x;
-    point.y = Photo().y;
-    point.attributes = {{chartgen::AttributeCode("imgfil"), chartgen::Value::Number(4711)}};
-    chartgen::Feature marina = point;
-    marina.x = Port().x;
-    marina.y = Port().y;
-    marina.attributes = {{chartgen::AttributeCode("imgfil"), chartgen::Value::Number(4712)},
-                         {chartgen::AttributeCode("uniqid"), chartgen::Value::Number(kPortPhotoId)}};
-    chartgen::Layer layer;
-    layer.code = 184;
-    layer.features.emplace_back(std::in_place_index<0>, point);
-    layer.features.emplace_back(std::in_place_index<0>, marina);
-    photos.maps[0].layers.clear();
-    photos.maps[0].layers.emplace_back(std::in_place_index<0>, layer);
-    Write(ChartFolder(0) + "/HARBOUR.PP", chartgen::BuildChart(photos));
+    // The photo file: the harbour's map holding a photo point and the
+    // marina's photo.
+    const auto a = [](const char *acronym) { return chartgen::AttributeCode(acronym); };
+    chartgen::Feature point = Point("panpho", Photo(), {{a("imgfil"), chartgen::Value::Number(4711)}});
+    chartgen::Feature marina =
+        Point("panpho", Port(),
+              {{a("imgfil"), chartgen::Value::Number(4712)}, {a("uniqid"), chartgen::Value::Number(kPortPhotoId)}});
+    Write(ChartFolder(0) + "/HARBOUR.PP", chartgen::BuildChart(OneLayer(184, {point, marina})));
+    // The port-services-guide file: the harbour's map holding one guide entry.
+    chartgen::Feature entry = Point("psgiio", Guide(),
+                                    {{a("catser"), chartgen::Value::Number(31)},
+                                     {a("catsub"), chartgen::Value::Bytes({3, 5})},
+                                     {a("zipcde"), chartgen::Value::Text("04011")},
+                                     {a("telnum"), chartgen::Value::Text("555 0134")},
+                                     {a("frenum"), chartgen::Value::Text("800 555 0199")},
+                                     {a("faxnum"), chartgen::Value::Text("555 0135")},
+                                     {a("e_mail"), chartgen::Value::Text("bait@carrow.uk")},
+                                     {a("websit"), chartgen::Value::Text("carrow.example")}});
+    Write(ChartFolder(0) + "/HARBOUR.PSG", chartgen::BuildChart(OneLayer(188, {entry})));
     Setup();
     ASSERT_TRUE(chart::s_bChartsAvailable.load());
     H_DATABASE_bUpdateValueU32(FCID("SNCS"), kScale12, P_NORMAL);
@@ -77,6 +78,26 @@ class NavInfoPortMenu : public ChartBoard {
   }
   static POINT Port() { return POINT{harbour::CentreX() + 200, harbour::CentreY() + 100}; }
   static POINT Photo() { return POINT{harbour::CentreX() - 300, harbour::CentreY() - 200}; }
+  static chartgen::Feature Point(const char *objectClass, POINT at, chartgen::Attributes attributes) {
+    chartgen::Feature f;
+    f.type = 40;
+    f.objectClass = chartgen::ClassCode(objectClass);
+    f.x = at.x;
+    f.y = at.y;
+    f.attributes = std::move(attributes);
+    return f;
+  }
+  // The harbour's map with one layer of point features in place of its own.
+  static chartgen::Chart OneLayer(uint8_t code, const std::vector<chartgen::Feature> &features) {
+    chartgen::Chart chart = harbour::Chart();
+    chartgen::Layer layer;
+    layer.code = code;
+    for (const chartgen::Feature &f : features) layer.features.emplace_back(std::in_place_index<0>, f);
+    chart.maps[0].layers.clear();
+    chart.maps[0].layers.emplace_back(std::in_place_index<0>, layer);
+    return chart;
+  }
+  static POINT Guide() { return POINT{harbour::CentreX() + 900, harbour::CentreY() - 700}; }
   // A 64 x 48 blue JPEG in the card's root, by cjpeg.
   void BluePhoto(const std::string &name) {
     const std::string ppm = Card(0) + "/blue.ppm";
@@ -233,6 +254,24 @@ TEST_F(NavInfoPortMenu, ABuoyAFewPixelsFromTheCursorIsDescribed) {
     for (U32 i = 0; i < s_Info.nCount; ++i) all += std::string(s_Info.sLine[i]) + "|";
     EXPECT_EQ(all.find("buoy") != std::string::npos, c.described) << c.dx << " " << c.dy << ": " << all;
   }
+}
+
+// A guide entry read from the chart set's guide file gives every row of the
+// page's port-services layout, sub-categories and contacts included.
+TEST_F(NavInfoPortMenu, AGuideEntryAtTheCursorGivesItsServiceRows) {
+  T_NAV_INFO_vSetup(FALSE, TRUE);
+  InChartTask([&] { T_NAV_INFO_vAddChartInfo(Guide()); });
+  std::vector<std::string> lines;
+  for (U32 i = 0; i < s_Info.nCount; ++i) lines.emplace_back(s_Info.sLine[i] != nullptr ? s_Info.sLine[i] : "");
+  // The names and the street are text-table entries of the chart; the page's
+  // reading of those is the object describer's, tested with it.
+  const std::vector<std::string> rows = {"-Hotels and motels-",   "--On the pier, Near--",   "04011",
+                                         "tel: 555 0134",         "toll-free: 800 555 0199", "fax: 555 0135",
+                                         "email: bait@carrow.uk", "http://carrow.example"};
+  std::string all;
+  for (const std::string &l : lines) all += l + "|";
+  const auto at = std::search(lines.begin(), lines.end(), rows.begin(), rows.end());
+  EXPECT_NE(at, lines.end()) << all;
 }
 
 namespace {
