@@ -37,3 +37,13 @@ const U32 *T_CHART_3D_pu32TilesInView(void);
 BOOLEAN T_CHART_3D_bReloadPending(void);
 // Forgets the tiles chosen (a new dataset).
 void T_CHART_3D_vResetDamView(void);
+
+// The published frame (lock 42): the view it was drawn for and its 800 x 480
+// picture, rows from the top; invalidated until the next one (a split or
+// view change). The copy of the view answers whether a frame is published.
+struct tag_NAV_VIEW_INFO;
+void T_CHART_3D_vPublishFrame(const struct tag_NAV_VIEW_INFO *pNVI, const U16 *pu16Front);
+void T_CHART_3D_vInvalidateFrame(void);
+BOOLEAN T_CHART_3D_bGetCopyOfActiveNVI(struct tag_NAV_VIEW_INFO *pNVI);
+// A dataset covers the view and tiles are ready (the task sets it).
+void T_CHART_3D_vSet3DDataAvailable(BOOLEAN bAvailable);

@@ -8,6 +8,8 @@
 #include "LSVC/l_sema.h"
 #include "sema_id.h"
 #include "chart/t_chart_highway.h"
+#include "chart3d/t_chart_3d.h"
+#include "t_chart_3d_frame.h"
 #include "chart_render_board.h"
 #include "graphics/g_bitmap.h"
 #include "t_chart_view.h"
@@ -134,4 +136,54 @@ TEST_F(HighwayView, BlankOrWithoutTheChart) {
   Draw();
   EXPECT_EQ(walks_, 0);
   EXPECT_EQ(Count(Land()), 0u);
+}
+
+// The 3-D view layer: without 3-D data the bird's-eye view; with data, the
+// waiting picture until a frame that fits the window is published, then
+// that frame; an invalidated frame (a split change) waits again.
+TEST_F(HighwayView, The3DLayerShowsTheFrameTheWaitingPictureOrTheBirdsEye) {
+  auto bp3 = [] {
+    BOOLEAN b = TRUE, bValid = FALSE;
+    H_DATABASE_bFetchBoolean(FCID("IBP3"), &b, &bValid, nullptr);
+    return b;
+  };
+  T_CHART_3D_vSet3DDataAvailable(FALSE);
+  T_CHART_3D_vInvalidateFrame();
+  ASSERT_EQ(TEST_s32StartTask(5, [this] { T_CHART_3D_vDrawPlatinum(&screen_, &spec_); }), 0);
+  ASSERT_TRUE(TEST_bWaitTaskEnded(5));
+  EXPECT_EQ(walks_, 1) << "the bird's-eye view";
+  EXPECT_GT(CountBelow(375, Land()), 500u);
+  EXPECT_FALSE(bp3());
+
+  T_CHART_3D_vSet3DDataAvailable(TRUE);
+  Paint();
+  T_CHART_3D_vDrawPlatinum(&screen_, &spec_);
+  EXPECT_TRUE(bp3());
+  const COLOR wait = 0xFFFF, text = 0x0000;  // the white-background table's 6 and 7
+  EXPECT_GT(Count(text), 100u) << "Loading Charts";
+  EXPECT_EQ(Count(wait) + Count(text), static_cast<size_t>(kWidth) * kHeight);
+  S32 xMin = kWidth, xMax = 0;
+  for (S32 y = 0; y < kHeight; ++y)
+    for (S32 x = 0; x < kWidth; ++x)
+      if (At(x, y) == text) xMin = std::min(xMin, x), xMax = std::max(xMax, x);
+  EXPECT_NEAR((xMin + xMax) / 2, 513, 3) << "centred on the view's centre column";
+
+  std::vector<COLOR> frame(static_cast<size_t>(kWidth) * kHeight);
+  for (size_t i = 0; i < frame.size(); ++i) frame[i] = static_cast<COLOR>(i * 7);
+  NAV_VIEW_INFO nvi{};
+  struct CASE {
+    S32 nFrameWidth;
+    bool bInvalidated;
+    bool bCopied;
+  };
+  for (const CASE c : {CASE{800, false, true}, CASE{400, false, false}, CASE{800, true, false}}) {
+    nvi.nWindowWidth = c.nFrameWidth;
+    T_CHART_3D_vPublishFrame(&nvi, frame.data());
+    if (c.bInvalidated) T_CHART_3D_vInvalidateFrame();
+    Paint();
+    T_CHART_3D_vDrawPlatinum(&screen_, &spec_);
+    EXPECT_EQ(pixels_ == frame, c.bCopied) << c.nFrameWidth << " " << c.bInvalidated;
+    EXPECT_EQ(Count(wait) + Count(text) == pixels_.size(), !c.bCopied);
+  }
+  T_CHART_3D_vSet3DDataAvailable(FALSE);
 }
