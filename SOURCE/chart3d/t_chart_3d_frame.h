@@ -3,6 +3,8 @@
 // by distance from the camera.
 #pragma once
 
+#include <string>
+
 #include "chart3d/t_chart_3d.h"
 #include "types.h"
 
@@ -47,3 +49,26 @@ void T_CHART_3D_vInvalidateFrame(void);
 BOOLEAN T_CHART_3D_bGetCopyOfActiveNVI(struct tag_NAV_VIEW_INFO *pNVI);
 // A dataset covers the view and tiles are ready (the task sets it).
 void T_CHART_3D_vSet3DDataAvailable(BOOLEAN bAvailable);
+
+// The directory of 3-D datasets found on the cards: bounds in Mercator
+// metres, the origin once loaded, the platform path and the card slot.
+typedef struct tag_CHART_3D_DIR_ENTRY {
+  BOX_BOUNDS sChartBounds;
+  POINT ptOrigin;
+  std::string filename;
+  S32 nDevice;
+} CHART_3D_DIR_ENTRY;
+constexpr U32 CHART_3D_MAX_DATASETS = 64;
+// Lists the "DDS" files of "RODUVIDI/CHARTS/" on the cards present ('CSD0',
+// 'CSD1'), the left card only when 'SCSL' is 0, 2 or 3, at most 64 in folder
+// order, each with the extent the terrain library reads from it.
+void T_CHART_3D_vScan3dCharts(void);
+U32 T_CHART_3D_u32Num3dCharts(void);
+const CHART_3D_DIR_ENTRY *T_CHART_3D_pDirEntry(U32 u32Index);
+// Inside the bounds and on none of their edges.
+BOOLEAN T_CHART_3D_bContainsStrictly(const BOX_BOUNDS *pBox, POINT pt);
+// The first dataset whose bounds hold the centre strictly, or -1.
+S32 T_CHART_3D_nFindDataset(POINT ptCentre);
+// The 3-D picture is drawn only at the zoom steps 16 to 21.
+constexpr S32 CHART_3D_FIRST_SCALE = 16, CHART_3D_LAST_SCALE = 21;
+BOOLEAN T_CHART_3D_bScaleShows3D(S32 nChartScale);

@@ -1,0 +1,122 @@
+// The 3-D chart task's directory of datasets over small datasets written on
+// the board's cards: which cards are read, the 64-entry limit, files that are
+// not datasets, the strict bounds and the zoom steps that show 3-D.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "LSVC/l_path.h"
+#include "database/h_database.h"
+#include "fcid.h"
+#include "t_chart_3d_frame.h"
+#include "terraingen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Chart3DDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("chart3d-dir-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    setenv("VELMAR_ROOT", root_.c_str(), 1);
+    L_PATH_vReset();
+    H_DATABASE_vInit();
+  }
+  void TearDown() override {
+    fs::remove_all(root_);
+    unsetenv("VELMAR_ROOT");
+    L_PATH_vReset();
+  }
+  // A dataset of 2 x 1 tiles of 2,048 m from (x, y) on the card in the slot.
+  void Dataset(int slot, const std::string &name, double x, double y) {
+    terraingen::Options o;
+    o.levels = 2;
+    o.originX = x;
+    o.originY = y;
+    Write(slot, name, terraingen::BuildDataset(o).file);
+  }
+  void Write(int slot, const std::string &name, const std::vector<uint8_t> &bytes) {
+    const fs::path dir = root_ / ("mnt/mmc" + std::to_string(slot)) / "RODUVIDI/CHARTS";
+    fs::create_directories(dir);
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+  }
+  static void Cards(bool b0, bool b1) {
+    if (b0) H_DATABASE_bUpdateValueU32(FCID("CSD0"), 1, P_NORMAL);
+    if (b1) H_DATABASE_bUpdateValueU32(FCID("CSD1"), 1, P_NORMAL);
+  }
+  fs::path root_;
+};
+
+}  // namespace
+
+// Both cards hold a dataset; the chart source decides whether the left
+// card's is listed (the right card's always is); a card not present is not
+// read.
+TEST_F(Chart3DDirectory, ChartSourceChoosesTheCards) {
+  Dataset(0, "LEFT.DDS", 0, 0);
+  Dataset(1, "RIGHT.DDS", 8192, 0);
+  struct CASE {
+    bool bCard0;
+    int nSource;  // -1: not set
+    U32 u32Listed;
+  };
+  for (const CASE c : {CASE{true, -1, 2}, CASE{true, 0, 2}, CASE{true, 2, 2}, CASE{true, 3, 2}, CASE{true, 1, 1},
+                       CASE{true, 4, 1}, CASE{false, 0, 1}}) {
+    H_DATABASE_vInit();
+    Cards(c.bCard0, true);
+    if (c.nSource >= 0) H_DATABASE_bUpdateValueU32(FCID("SCSL"), static_cast<U32>(c.nSource), P_NORMAL);
+    T_CHART_3D_vScan3dCharts();
+    ASSERT_EQ(T_CHART_3D_u32Num3dCharts(), c.u32Listed) << c.bCard0 << " " << c.nSource;
+    const CHART_3D_DIR_ENTRY *pLast = T_CHART_3D_pDirEntry(c.u32Listed - 1);
+    EXPECT_EQ(pLast->nDevice, 1);
+    EXPECT_EQ(pLast->filename, "/mnt/mmc1/RODUVIDI/CHARTS/RIGHT.DDS");
+    EXPECT_EQ(pLast->sChartBounds.s32West, 8192);
+    EXPECT_EQ(pLast->sChartBounds.s32East, 8192 + 4096);
+    EXPECT_EQ(pLast->sChartBounds.s32South, 0);
+    EXPECT_EQ(pLast->sChartBounds.s32North, 2048);
+  }
+}
+
+// Sixty-five datasets: the first 64 in folder order are listed. A ".DDS"
+// that is not a dataset and other files are passed over.
+TEST_F(Chart3DDirectory, AtMost64DatasetsAndOnlyDatasets) {
+  Write(0, "BROKEN.DDS", std::vector<uint8_t>(64, 0x55));
+  Dataset(0, "OTHER.D3D", 0, 0);
+  for (int i = 0; i < 65; ++i) Dataset(0, "T" + std::to_string(i) + ".DDS", 4096.0 * i, 0);
+  Cards(true, false);
+  T_CHART_3D_vScan3dCharts();
+  EXPECT_EQ(T_CHART_3D_u32Num3dCharts(), 64u);
+  EXPECT_EQ(T_CHART_3D_pDirEntry(64), nullptr);
+  for (U32 i = 0; i < 64; ++i) EXPECT_NE(T_CHART_3D_pDirEntry(i)->filename.find(".DDS"), std::string::npos);
+}
+
+// Two datasets side by side share the edge x = 4,096: a centre on it, or on
+// an outer edge, belongs to neither; one metre inside belongs to one.
+TEST_F(Chart3DDirectory, BoundsAreStrict) {
+  Dataset(0, "A.DDS", 0, 0);
+  Dataset(0, "B.DDS", 4096, 0);
+  Cards(true, false);
+  T_CHART_3D_vScan3dCharts();
+  ASSERT_EQ(T_CHART_3D_u32Num3dCharts(), 2u);
+  const S32 a = T_CHART_3D_pDirEntry(0)->sChartBounds.s32West == 0 ? 0 : 1, b = 1 - a;
+  struct CASE {
+    POINT pt;
+    S32 nFound;
+  };
+  for (const CASE c : {CASE{{4096, 1000}, -1}, CASE{{4095, 1000}, a}, CASE{{4097, 1000}, b}, CASE{{2000, 0}, -1},
+                       CASE{{2000, 2048}, -1}, CASE{{0, 1000}, -1}, CASE{{8192, 1000}, -1}, CASE{{1, 1}, a},
+                       CASE{{8191, 2047}, b}}) {
+    EXPECT_EQ(T_CHART_3D_nFindDataset(c.pt), c.nFound) << c.pt.x << "," << c.pt.y;
+  }
+}
+
+TEST(Chart3DScales, OnlyZoomSteps16To21Show3D) {
+  for (S32 s : {0, 8, 15, 22, 25}) EXPECT_FALSE(T_CHART_3D_bScaleShows3D(s)) << s;
+  for (S32 s = 16; s <= 21; ++s) EXPECT_TRUE(T_CHART_3D_bScaleShows3D(s)) << s;
+}
