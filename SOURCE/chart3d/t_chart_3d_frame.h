@@ -72,3 +72,12 @@ S32 T_CHART_3D_nFindDataset(POINT ptCentre);
 // The 3-D picture is drawn only at the zoom steps 16 to 21.
 constexpr S32 CHART_3D_FIRST_SCALE = 16, CHART_3D_LAST_SCALE = 21;
 BOOLEAN T_CHART_3D_bScaleShows3D(S32 nChartScale);
+
+// The loaded dataset's tiles (at most 16,384) and their bounds, under lock 45.
+constexpr U32 CHART_3D_MAX_TILES = 16384;
+// Opens the dataset with its texture-link file (the path ending in "D2T"),
+// takes its origin into the entry and points the library at its tiles'
+// folder "3D/"; then lists its tiles inside its bounds. On a failure both
+// files are closed and the tile list emptied.
+BOOLEAN T_CHART_3D_bLoadDataset(CHART_3D_DIR_ENTRY *pEntry);
+void T_CHART_3D_vCloseDataset(void);

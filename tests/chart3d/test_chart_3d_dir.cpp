@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "DAMLIB/damlib.h"
 #include "LSVC/l_path.h"
 #include "database/h_database.h"
 #include "fcid.h"
@@ -40,9 +44,21 @@ class Chart3DDirectory : public ::testing::Test {
     o.originY = y;
     Write(slot, name, terraingen::BuildDataset(o).file);
   }
+  // The same with its texture links and its tiles in "3D/" beside it.
+  void FullDataset(int slot, const std::string &stem, double x, double y) {
+    terraingen::Options o;
+    o.levels = 2;
+    o.originX = x;
+    o.originY = y;
+    o.linkLevels = 1;
+    const terraingen::Dataset d = terraingen::BuildDataset(o);
+    Write(slot, stem + ".DDS", d.file);
+    Write(slot, stem + ".D2T", d.links);
+    for (const auto &[file, bytes] : d.dataFiles) Write(slot, "3D/" + file, bytes);
+  }
   void Write(int slot, const std::string &name, const std::vector<uint8_t> &bytes) {
     const fs::path dir = root_ / ("mnt/mmc" + std::to_string(slot)) / "RODUVIDI/CHARTS";
-    fs::create_directories(dir);
+    fs::create_directories((dir / name).parent_path());
     std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
                                                       static_cast<std::streamsize>(bytes.size()));
   }
@@ -119,4 +135,42 @@ TEST_F(Chart3DDirectory, BoundsAreStrict) {
 TEST(Chart3DScales, OnlyZoomSteps16To21Show3D) {
   for (S32 s : {0, 8, 15, 22, 25}) EXPECT_FALSE(T_CHART_3D_bScaleShows3D(s)) << s;
   for (S32 s = 16; s <= 21; ++s) EXPECT_TRUE(T_CHART_3D_bScaleShows3D(s)) << s;
+}
+
+// A dataset with its texture links loads: its origin, its two tiles' bounds
+// in Mercator metres for the perspective view's outlines; one without its
+// link file does not, and leaves no tiles behind.
+TEST_F(Chart3DDirectory, LoadingListsTheTilesAndAFailureLeavesNone) {
+  std::vector<U8> load(1 << 20), cache(64 * 4096);
+  ASSERT_EQ(InitDamLib(static_cast<int>(load.size()), load.data(), 64, 4096, cache.data()), 1);
+  FullDataset(0, "FULL", 8192, 4096);
+  Dataset(0, "BARE.DDS", 0, 0);
+  Cards(true, false);
+  T_CHART_3D_vScan3dCharts();
+  ASSERT_EQ(T_CHART_3D_u32Num3dCharts(), 2u);
+  CHART_3D_DIR_ENTRY full = *T_CHART_3D_pDirEntry(0), bare = *T_CHART_3D_pDirEntry(1);
+  if (full.filename.find("FULL") == std::string::npos) std::swap(full, bare);
+
+  ASSERT_TRUE(T_CHART_3D_bLoadDataset(&full));
+  EXPECT_EQ(full.ptOrigin.x, 8192);
+  EXPECT_EQ(full.ptOrigin.y, 4096);
+  BOX_BOUNDS *pBoxes = nullptr;
+  int n = 0;
+  T_CHART_3D_vGetTilesInCurrentDataset(&pBoxes, &n);
+  ASSERT_EQ(n, 2);
+  std::vector<std::pair<S32, S32>> wests;
+  for (int i = 0; i < n; ++i) {
+    wests.emplace_back(pBoxes[i].s32West, pBoxes[i].s32East);
+    EXPECT_EQ(pBoxes[i].s32South, 4096);
+    EXPECT_EQ(pBoxes[i].s32North, 4096 + 2048);
+  }
+  std::sort(wests.begin(), wests.end());
+  EXPECT_EQ(wests, (std::vector<std::pair<S32, S32>>{{8192, 10240}, {10240, 12288}}));
+
+  EXPECT_FALSE(T_CHART_3D_bLoadDataset(&bare));
+  T_CHART_3D_vGetTilesInCurrentDataset(&pBoxes, &n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(pBoxes, nullptr);
+  T_CHART_3D_vCloseDataset();
+  ShutDownDamLib();
 }
