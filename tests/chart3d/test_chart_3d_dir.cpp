@@ -13,6 +13,8 @@
 
 #include "DAMLIB/damlib.h"
 #include "LSVC/l_path.h"
+#include "chart/t_chart_highway.h"
+#include "graphics/g_bitmap.h"
 #include "database/h_database.h"
 #include "fcid.h"
 #include "t_chart_3d_frame.h"
@@ -138,8 +140,9 @@ TEST(Chart3DScales, OnlyZoomSteps16To21Show3D) {
 }
 
 // A dataset with its texture links loads: its origin, its two tiles' bounds
-// in Mercator metres for the perspective view's outlines; one without its
-// link file does not, and leaves no tiles behind.
+// in Mercator metres, outlined over the perspective view when the map
+// borders are shown; one without its link file does not load, and leaves no
+// tiles behind.
 TEST_F(Chart3DDirectory, LoadingListsTheTilesAndAFailureLeavesNone) {
   std::vector<U8> load(1 << 20), cache(64 * 4096);
   ASSERT_EQ(InitDamLib(static_cast<int>(load.size()), load.data(), 64, 4096, cache.data()), 1);
@@ -166,6 +169,26 @@ TEST_F(Chart3DDirectory, LoadingListsTheTilesAndAFailureLeavesNone) {
   }
   std::sort(wests.begin(), wests.end());
   EXPECT_EQ(wests, (std::vector<std::pair<S32, S32>>{{8192, 10240}, {10240, 12288}}));
+
+  // Their outlines over the perspective view from just south of them, with
+  // the map borders shown only.
+  std::vector<COLOR> pixels(800 * 480, 0xFFFF);
+  BITMAP screen{};
+  G_BUFFERS_pCreateBitmap(800, 480, &screen, reinterpret_cast<const U32 *>(pixels.data()));
+  gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]);
+  NAV_VIEW_INFO nvi{};
+  T_NAV_vBindGrContext(&nvi, &screen);
+  gr_SetRotationAngle(&nvi.RotContext, 0.0);
+  nvi.ptOffsetCenterMM = POINT{10240, 3600};
+  nvi.CenterOffset = POINT{513, 455};
+  nvi.nEyeOffsetMM = 1024;
+  nvi.nPixelsPerMMM = 11 << 16;
+  constexpr COLOR kBorder = 0xC5F7;  // the custom colour 4 on the white palette
+  T_CHART_vDrawPlatinumIndicators(&nvi);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kBorder), 0) << "map borders hidden";
+  H_DATABASE_bUpdateValueU32(FCID("SCMB"), 1, P_NORMAL);
+  T_CHART_vDrawPlatinumIndicators(&nvi);
+  EXPECT_GT(std::count(pixels.begin(), pixels.end(), kBorder), 300);
 
   EXPECT_FALSE(T_CHART_3D_bLoadDataset(&bare));
   T_CHART_3D_vGetTilesInCurrentDataset(&pBoxes, &n);
