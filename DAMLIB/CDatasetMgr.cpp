@@ -15,13 +15,15 @@ char gDatasetFileName[kDamPathSize];
 
 using namespace dambytes;
 
-FILE *Dam_OpenFile(const char *path) {
+FILE *Dam_OpenFileMode(const char *path, const char *mode) {
   if (path == nullptr || path[0] == '\0') return nullptr;
-  if (path[0] != '/') return std::fopen(path, "rb");
+  if (path[0] != '/') return std::fopen(path, mode);
   char board[1024];
   if (!L_PATH_bBoard(path, board, sizeof board)) return nullptr;
-  return std::fopen(board, "rb");
+  return std::fopen(board, mode);
 }
+
+FILE *Dam_OpenFile(const char *path) { return Dam_OpenFileMode(path, "rb"); }
 
 void DatasetBounds_Decode(const uint8_t *p, DatasetBounds *out) {
   out->word0 = Le32(p);

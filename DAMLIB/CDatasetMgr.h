@@ -132,3 +132,5 @@ int DatasetMgr_GetContourLines(DatasetMgr *m, const double rect[4]);
 
 // A file of the card, opened through the board root for absolute paths.
 FILE *Dam_OpenFile(const char *path);
+// The same with an fopen mode ("rb+" to write in place).
+FILE *Dam_OpenFileMode(const char *path, const char *mode);

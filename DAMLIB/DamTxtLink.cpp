@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "DAMLIB/damlib.h"
+#include "CDatasetMgr.h"
 #include "DamBytes.h"
 
 using dambytes::LeS32;
@@ -61,7 +62,8 @@ int DamTxl_OpenTxlMgr(DamTxlMgr *m, const char *path, int mode) {
   m->levels = 0;
   DamTxl_CloseTxlMgr(m);
   if ((mode != 0 && mode != 1) || path == nullptr) return 0;
-  FILE *f = std::fopen(path, mode == 0 ? "rb" : "rb+");
+  // A platform path, under the board root as the dataset files are.
+  FILE *f = Dam_OpenFileMode(path, mode == 0 ? "rb" : "rb+");
   if (f == nullptr) return 0;
   uint8_t h[kDamTxlHeaderSize];
   // A short or impossible header would index past the five offsets.

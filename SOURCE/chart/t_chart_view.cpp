@@ -26,6 +26,27 @@
 
 using namespace chart;
 
+// The chart task stops at its next checkpoint until it is released: the
+// chart library is not to be used from two threads at once.
+void chart::vPauseChartTask(CHART_DRAW_STATICS &st) {
+  if (st.s_bChartTaskSleeping) return;
+  st.s_bChartTaskSleeping = TRUE;
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  L_SEMA_Signal(SEMA_CHART_SLEEP);
+}
+void chart::vFillWindow(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Entry) {
+  POINT at{w.s32ClipLeft, w.s32ClipBottom};
+  const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1, nHeight = w.s32ClipTop - w.s32ClipBottom + 1;
+  if (nWidth <= 0 || nHeight <= 0) return;
+  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[u32Entry], &at, static_cast<U32>(nWidth),
+                    static_cast<U32>(nHeight));
+}
+void chart::vResumeChartTask(CHART_DRAW_STATICS &st) {
+  if (!st.s_bChartTaskSleeping) return;
+  st.s_bChartTaskSleeping = FALSE;
+  L_SEMA_Signal(SEMA_CHART_AWAKE);
+}
+
 namespace {
 
 constexpr S32 kScreenWidth = 800, kScreenHeight = 480;
@@ -59,13 +80,7 @@ void vWriteS32(FOURCHARID id, S32 s) {
 }
 void vWriteFloat(FOURCHARID id, float f) { H_DATABASE_bUpdateValueFloat(id, f, kPriority); }
 
-void vClearWindow(BITMAP *pBitmap, const WINDOW_LOCATION &w) {
-  POINT at{w.s32ClipLeft, w.s32ClipBottom};
-  const S32 nWidth = w.s32ClipRight - w.s32ClipLeft + 1, nHeight = w.s32ClipTop - w.s32ClipBottom + 1;
-  if (nWidth <= 0 || nHeight <= 0) return;
-  G_BOX_vDrawFilled(pBitmap, gCOLOR_pcolColorTable[kBackgroundEntry], &at, static_cast<U32>(nWidth),
-                    static_cast<U32>(nHeight));
-}
+void vClearWindow(BITMAP *pBitmap, const WINDOW_LOCATION &w) { vFillWindow(pBitmap, w, kBackgroundEntry); }
 
 // How one draw function differs in the common steps.
 struct PICTURE_KIND {
@@ -87,20 +102,6 @@ struct PICTURE_OUT {
   bool bLoadingLake = false;
   bool bBlank = false;  // nothing more is drawn
 };
-
-// The chart task stops at its next checkpoint until it is released: the
-// chart library is not to be used from two threads at once.
-void vPauseChartTask(CHART_DRAW_STATICS &st) {
-  if (st.s_bChartTaskSleeping) return;
-  st.s_bChartTaskSleeping = TRUE;
-  L_SEMA_SetPending(SEMA_CHART_AWAKE);
-  L_SEMA_Signal(SEMA_CHART_SLEEP);
-}
-void vResumeChartTask(CHART_DRAW_STATICS &st) {
-  if (!st.s_bChartTaskSleeping) return;
-  st.s_bChartTaskSleeping = FALSE;
-  L_SEMA_Signal(SEMA_CHART_AWAKE);
-}
 
 // The chart task passes through its loop promptly once a fast map is done.
 void vWakeChartTask(void) {
@@ -155,18 +156,6 @@ bool bStartView(BITMAP *pBitmap, const WINDOW_LOCATION &w, bool bReady, NAV_VIEW
   pane.s32ClipBottom = w.s32ClipBottom;
   vBindView(nvi, &pane, w);
   return true;
-}
-
-// The view's centre: the cursor while the pane carries it and it is up with
-// its position and heading (idHeading), else the boat.
-void vCentre(NAV_VIEW_INFO &nvi, bool bCursorPane, FOURCHARID idHeading) {
-  bool bLat = false, bLon = false;
-  const S32 nCursorLat = s32Fetch(FCID("ICLT"), 0, &bLat), nCursorLon = s32Fetch(FCID("ICLN"), 0, &bLon);
-  float fCursorHeading = 0.0f;
-  const bool bHdg = H_DATABASE_bFetchFloat(idHeading, &fCursorHeading, nullptr, nullptr) != FALSE;
-  nvi.bCursorActive = bCursorPane && bFetchTrue(FCID("ICAC")) && bLat && bLon && bHdg ? TRUE : FALSE;
-  nvi.ptCenterMM = nvi.bCursorActive ? POINT{nCursorLon, nCursorLat} : nvi.ptBoatMM;
-  nvi.fHeading = nvi.bCursorActive ? fCursorHeading : nvi.fBoatHeading;
 }
 
 // The window drawn: a change of its width discards the saved picture.
@@ -433,11 +422,24 @@ BITMAP s_SavedBuffer;
 
 void vResetViewState(void) {
   s_drawChartView = s_drawPopup = s_drawWeather = CHART_DRAW_STATICS{};
+  vResetHighwayState();
   s_noticesChartView = s_noticesPopup = s_noticesWeather = CHART_NOTICES{};
   s_GPSState = GPS_STATE_UNKNOWN;
   G_BUFFERS_pCreateBitmap(kScreenWidth, kScreenHeight, &s_SavedBuffer, reinterpret_cast<const U32 *>(s_aSavedPixels));
 }
 }  // namespace chart
+
+// The view's centre: the cursor while the pane carries it and it is up with
+// its position and heading (idHeading), else the boat.
+void chart::vCentre(NAV_VIEW_INFO &nvi, bool bCursorPane, FOURCHARID idHeading) {
+  bool bLat = false, bLon = false;
+  const S32 nCursorLat = s32Fetch(FCID("ICLT"), 0, &bLat), nCursorLon = s32Fetch(FCID("ICLN"), 0, &bLon);
+  float fCursorHeading = 0.0f;
+  const bool bHdg = H_DATABASE_bFetchFloat(idHeading, &fCursorHeading, nullptr, nullptr) != FALSE;
+  nvi.bCursorActive = bCursorPane && bFetchTrue(FCID("ICAC")) && bLat && bLon && bHdg ? TRUE : FALSE;
+  nvi.ptCenterMM = nvi.bCursorActive ? POINT{nCursorLon, nCursorLat} : nvi.ptBoatMM;
+  nvi.fHeading = nvi.bCursorActive ? fCursorHeading : nvi.fBoatHeading;
+}
 
 void T_CHART_vUpdateAutoZoomScale(BOOLEAN bLeftPane) {
   if (!bFetchTrue(FCID("SAZM")) || !(bFetchTrue(FCID("IAZR")) || bFetchTrue(FCID("IARO")))) return;

@@ -120,8 +120,21 @@ void T_CHART_vDrawChartPane(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWind
 // at its left edge from row u32Height up.
 void T_CHART_vDrawChartOverlay(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec, U32 u32Width, U32 u32Height);
 namespace chart {
-extern CHART_DRAW_STATICS s_drawChartView, s_drawPopup, s_drawWeather;
+extern CHART_DRAW_STATICS s_drawChartView, s_drawPopup, s_drawWeather, s_drawHighway;
+// Called while the bird's-eye view uses the chart library (tests look there).
+extern void (*s_pfnHighwayChartProbe)(void);
 extern CHART_NOTICES s_noticesChartView, s_noticesPopup, s_noticesWeather;
 extern BITMAP s_SavedBuffer;
 void vResetViewState(void);
+// The bird's-eye view's saved state forgotten.
+void vResetHighwayState(void);
+// The chart task asked to stop at its next checkpoint while a draw function
+// uses the chart library, and released again.
+void vPauseChartTask(CHART_DRAW_STATICS &st);
+void vResumeChartTask(CHART_DRAW_STATICS &st);
+// The window filled with one colour-table entry.
+void vFillWindow(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Entry);
+// The view's centre: the cursor while the pane carries it and it is up with
+// its position and heading (idHeading), else the boat.
+void vCentre(NAV_VIEW_INFO &nvi, bool bCursorPane, FOURCHARID idHeading);
 }  // namespace chart

@@ -3,6 +3,8 @@
 // by distance from the camera.
 #pragma once
 
+#include <string>
+
 #include "chart3d/t_chart_3d.h"
 #include "types.h"
 
@@ -37,3 +39,45 @@ const U32 *T_CHART_3D_pu32TilesInView(void);
 BOOLEAN T_CHART_3D_bReloadPending(void);
 // Forgets the tiles chosen (a new dataset).
 void T_CHART_3D_vResetDamView(void);
+
+// The published frame (lock 42): the view it was drawn for and its 800 x 480
+// picture, rows from the top; invalidated until the next one (a split or
+// view change). The copy of the view answers whether a frame is published.
+struct tag_NAV_VIEW_INFO;
+void T_CHART_3D_vPublishFrame(const struct tag_NAV_VIEW_INFO *pNVI, const U16 *pu16Front);
+void T_CHART_3D_vInvalidateFrame(void);
+BOOLEAN T_CHART_3D_bGetCopyOfActiveNVI(struct tag_NAV_VIEW_INFO *pNVI);
+// A dataset covers the view and tiles are ready (the task sets it).
+void T_CHART_3D_vSet3DDataAvailable(BOOLEAN bAvailable);
+
+// The directory of 3-D datasets found on the cards: bounds in Mercator
+// metres, the origin once loaded, the platform path and the card slot.
+typedef struct tag_CHART_3D_DIR_ENTRY {
+  BOX_BOUNDS sChartBounds;
+  POINT ptOrigin;
+  std::string filename;
+  S32 nDevice;
+} CHART_3D_DIR_ENTRY;
+constexpr U32 CHART_3D_MAX_DATASETS = 64;
+// Lists the "DDS" files of "RODUVIDI/CHARTS/" on the cards present ('CSD0',
+// 'CSD1'), the left card only when 'SCSL' is 0, 2 or 3, at most 64 in folder
+// order, each with the extent the terrain library reads from it.
+void T_CHART_3D_vScan3dCharts(void);
+U32 T_CHART_3D_u32Num3dCharts(void);
+const CHART_3D_DIR_ENTRY *T_CHART_3D_pDirEntry(U32 u32Index);
+// Inside the bounds and on none of their edges.
+BOOLEAN T_CHART_3D_bContainsStrictly(const BOX_BOUNDS *pBox, POINT pt);
+// The first dataset whose bounds hold the centre strictly, or -1.
+S32 T_CHART_3D_nFindDataset(POINT ptCentre);
+// The 3-D picture is drawn only at the zoom steps 16 to 21.
+constexpr S32 CHART_3D_FIRST_SCALE = 16, CHART_3D_LAST_SCALE = 21;
+BOOLEAN T_CHART_3D_bScaleShows3D(S32 nChartScale);
+
+// The loaded dataset's tiles (at most 16,384) and their bounds, under lock 45.
+constexpr U32 CHART_3D_MAX_TILES = 16384;
+// Opens the dataset with its texture-link file (the path ending in "D2T"),
+// takes its origin into the entry and points the library at its tiles'
+// folder "3D/"; then lists its tiles inside its bounds. On a failure both
+// files are closed and the tile list emptied.
+BOOLEAN T_CHART_3D_bLoadDataset(CHART_3D_DIR_ENTRY *pEntry);
+void T_CHART_3D_vCloseDataset(void);

@@ -48,13 +48,6 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer) {
 
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN /*bFreeze*/) {}
 
-// No dataset is loaded yet: no tiles.
-void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS **ppBoxes, int *pnCount) {
-  L_MUTEX_HOLD lock(RES_3D_DATASET);
-  if (ppBoxes != nullptr) *ppBoxes = nullptr;
-  if (pnCount != nullptr) *pnCount = 0;
-}
-
 void T_CHART_3D_vInitImageToolkit(void) {
   void *const storages[3] = {s_aCache256, s_aCache128, s_aCache64};
   L_MUTEX_HOLD lock(RES_IMAGERY);

@@ -8,6 +8,8 @@
 #include "LSVC/l_utils.h"
 #include "chart/t_chart.h"
 #include "chart/t_chart_info.h"
+#include "chart/u_chart_generic.h"
+#include "chart3d/t_chart_3d.h"
 #include "database/u_model.h"
 #include "gfx_assets/g_icondata.h"
 #include "info/t_info.h"
@@ -242,7 +244,20 @@ const char *const *s_apStates[3] = {NAV_Playback, NAV_Simulation, NAV_Simulation
 void vRegisterChartViews(U32 nSource) {
   U_VIEW_bRegisterLayer(T_CHART_vDrawChartView, CHART_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVNA"), TRUE, s_apStates[0],
                         s_apStates[1], s_apStates[2]);
-  (void)nSource;
+  U_VIEW_bRegisterLayer(T_CHART_3D_vDrawPlatinum, BIRDS_EYE_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVHI"), TRUE,
+                        s_apStates[0], s_apStates[1], s_apStates[2]);
+  // The lake-chart source has no perspective half beside its chart.
+  if (nSource != CSM_SHOALMAP) {
+    U_VIEW_bRegisterLayerSplit(T_CHART_3D_vDrawPlatinum, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, USED_BY_NONE, 0,
+                               FCID("SVCB"), TRUE, s_apStates[0], s_apStates[1], s_apStates[2], SPLIT_LEFT_WINDOW,
+                               FCID("SZCB"));
+    U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, USED_BY_NONE, 0,
+                               FCID("SVCB"), TRUE, s_apStates[0], s_apStates[1], s_apStates[2], SPLIT_RIGHT_WINDOW,
+                               FCID("SZCB"));
+  } else {
+    U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_LEFT_WINDOW);
+    U_VIEW_bUnRegisterLayerSplit(CHART_PLUS_BIRDS_EYE_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW);
+  }
   for (SPLIT_WINDOW_TYPE e : {SPLIT_LEFT_WINDOW, SPLIT_RIGHT_WINDOW})
     U_VIEW_bRegisterLayerSplit(T_CHART_vDrawChartView, CHART_PLUS_CHART_VIEW_PRIORITY, USED_BY_NONE, 0, FCID("SVCC"),
                                TRUE, s_apStates[0], s_apStates[1], s_apStates[2], e, FCID("SZCC"));

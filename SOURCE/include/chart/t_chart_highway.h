@@ -3,11 +3,13 @@
 // wedge and the sky above the horizon.
 #pragma once
 
+#include "CHARTLIB/ch2_chart.h"
 #include "GRLIB/grlib.h"
 #include "chart3d/t_chart_3d.h"
 #include "layer_id.h"
 #include "nav/t_nav_overlay.h"
 #include "types.h"
+#include "view/u_view.h"
 
 // The horizon row of the perspective views (pixels from the bottom).
 constexpr S32 CHART_HIGHWAY_CENTER_Y = 455;
@@ -64,3 +66,17 @@ void T_CHART_vDrawPlatinumHighwayViewOverlay(NAV_VIEW_INFO *pNVI, LAYER_ID eView
 void T_CHART_vDrawPlatinumIndicators(NAV_VIEW_INFO *pNVI);
 // The same for a given list of tile bounds.
 void T_CHART_vDrawTileBorders(NAV_VIEW_INFO *pNVI, const BOX_BOUNDS *pBoxes, S32 nCount);
+
+// The bird's-eye view's draw function: the chart in perspective two zoom
+// steps coarser than 'SNBS', the grid, the sky, the compass, the navigation
+// picture and the 3-D tile borders; an unchanged view is copied back from
+// the saved picture. The chart task is paused while the chart library is
+// walked.
+void T_CHART_vDrawHighwayView(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The perspective land (area fills in colours 26, dry land 25, and points)
+// and the coastlines, lines and navaid positions (colour 27) of a chosen map
+// context. 0x80000000 when the walk ended (or a chart read failed), else the
+// chart library's failure.
+ERRORCODE T_CHART_eRenderPerspectiveLand(MAPCONTEXT2 *pMapContext, NAV_VIEW_INFO *pNVI);
+ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2 *pMapContext, NAV_VIEW_INFO *pNVI,
+                                                       BOOLEAN bLandLine, BOOLEAN bNavaids);

@@ -43,6 +43,19 @@ void T_CHART_3D_vGetTilesInCurrentDataset(BOX_BOUNDS **ppBoxes, int *pnCount);
 // the platform set-up.
 void T_CHART_3D_vInitImageToolkit(void);
 
+// Lock 42: the 3-D view's published frame.
+constexpr S32 RES_3D_FRAME = 42;
+// The 3-D view layer's draw function (the bird's-eye view 23 and the left
+// half of view 25): the last published frame when it fits the window, the
+// waiting picture while none does, and the bird's-eye perspective view while
+// no 3-D data covers the view; writes 'IBP3'.
+struct tag_BITMAP;
+struct tag_WINDOW_SPECIFICATION;
+void T_CHART_3D_vDrawPlatinum(struct tag_BITMAP *pBitmap, struct tag_WINDOW_SPECIFICATION *psWindowSpec);
+// The waiting picture: the window in the custom colour 6 and, with a scale,
+// "Loading Charts" in custom colour 7 centred on the view's centre column.
+void T_CHART_3D_vChartLoading(struct tag_BITMAP *pBitmap, struct tag_WINDOW_SPECIFICATION *psWindowSpec);
+
 // The 3-D chart task: its entry in the task table.
 void T_CHART_3D_vMain(void);
 

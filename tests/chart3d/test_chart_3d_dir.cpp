@@ -1,0 +1,199 @@
+// The 3-D chart task's directory of datasets over small datasets written on
+// the board's cards: which cards are read, the 64-entry limit, files that are
+// not datasets, the strict bounds and the zoom steps that show 3-D.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "DAMLIB/damlib.h"
+#include "LSVC/l_path.h"
+#include "chart/t_chart_highway.h"
+#include "graphics/g_bitmap.h"
+#include "database/h_database.h"
+#include "fcid.h"
+#include "t_chart_3d_frame.h"
+#include "terraingen.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+class Chart3DDirectory : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("chart3d-dir-" + std::to_string(getpid()));
+    fs::remove_all(root_);
+    setenv("VELMAR_ROOT", root_.c_str(), 1);
+    L_PATH_vReset();
+    H_DATABASE_vInit();
+  }
+  void TearDown() override {
+    fs::remove_all(root_);
+    unsetenv("VELMAR_ROOT");
+    L_PATH_vReset();
+  }
+  // A dataset of 2 x 1 tiles of 2,048 m from (x, y) on the card in the slot.
+  void Dataset(int slot, const std::string &name, double x, double y) {
+    terraingen::Options o;
+    o.levels = 2;
+    o.originX = x;
+    o.originY = y;
+    Write(slot, name, terraingen::BuildDataset(o).file);
+  }
+  // The same with its texture links and its tiles in "3D/" beside it.
+  void FullDataset(int slot, const std::string &stem, double x, double y) {
+    terraingen::Options o;
+    o.levels = 2;
+    o.originX = x;
+    o.originY = y;
+    o.linkLevels = 1;
+    const terraingen::Dataset d = terraingen::BuildDataset(o);
+    Write(slot, stem + ".DDS", d.file);
+    Write(slot, stem + ".D2T", d.links);
+    for (const auto &[file, bytes] : d.dataFiles) Write(slot, "3D/" + file, bytes);
+  }
+  void Write(int slot, const std::string &name, const std::vector<uint8_t> &bytes) {
+    const fs::path dir = root_ / ("mnt/mmc" + std::to_string(slot)) / "RODUVIDI/CHARTS";
+    fs::create_directories((dir / name).parent_path());
+    std::ofstream(dir / name, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
+                                                      static_cast<std::streamsize>(bytes.size()));
+  }
+  static void Cards(bool b0, bool b1) {
+    if (b0) H_DATABASE_bUpdateValueU32(FCID("CSD0"), 1, P_NORMAL);
+    if (b1) H_DATABASE_bUpdateValueU32(FCID("CSD1"), 1, P_NORMAL);
+  }
+  fs::path root_;
+};
+
+}  // namespace
+
+// Both cards hold a dataset; the chart source decides whether the left
+// card's is listed (the right card's always is); a card not present is not
+// read.
+TEST_F(Chart3DDirectory, ChartSourceChoosesTheCards) {
+  Dataset(0, "LEFT.DDS", 0, 0);
+  Dataset(1, "RIGHT.DDS", 8192, 0);
+  struct CASE {
+    bool bCard0;
+    int nSource;  // -1: not set
+    U32 u32Listed;
+  };
+  for (const CASE c : {CASE{true, -1, 2}, CASE{true, 0, 2}, CASE{true, 2, 2}, CASE{true, 3, 2}, CASE{true, 1, 1},
+                       CASE{true, 4, 1}, CASE{false, 0, 1}}) {
+    H_DATABASE_vInit();
+    Cards(c.bCard0, true);
+    if (c.nSource >= 0) H_DATABASE_bUpdateValueU32(FCID("SCSL"), static_cast<U32>(c.nSource), P_NORMAL);
+    T_CHART_3D_vScan3dCharts();
+    ASSERT_EQ(T_CHART_3D_u32Num3dCharts(), c.u32Listed) << c.bCard0 << " " << c.nSource;
+    const CHART_3D_DIR_ENTRY *pLast = T_CHART_3D_pDirEntry(c.u32Listed - 1);
+    EXPECT_EQ(pLast->nDevice, 1);
+    EXPECT_EQ(pLast->filename, "/mnt/mmc1/RODUVIDI/CHARTS/RIGHT.DDS");
+    EXPECT_EQ(pLast->sChartBounds.s32West, 8192);
+    EXPECT_EQ(pLast->sChartBounds.s32East, 8192 + 4096);
+    EXPECT_EQ(pLast->sChartBounds.s32South, 0);
+    EXPECT_EQ(pLast->sChartBounds.s32North, 2048);
+  }
+}
+
+// Sixty-five datasets: the first 64 in folder order are listed. A ".DDS"
+// that is not a dataset and other files are passed over.
+TEST_F(Chart3DDirectory, AtMost64DatasetsAndOnlyDatasets) {
+  Write(0, "BROKEN.DDS", std::vector<uint8_t>(64, 0x55));
+  Dataset(0, "OTHER.D3D", 0, 0);
+  for (int i = 0; i < 65; ++i) Dataset(0, "T" + std::to_string(i) + ".DDS", 4096.0 * i, 0);
+  Cards(true, false);
+  T_CHART_3D_vScan3dCharts();
+  EXPECT_EQ(T_CHART_3D_u32Num3dCharts(), 64u);
+  EXPECT_EQ(T_CHART_3D_pDirEntry(64), nullptr);
+  for (U32 i = 0; i < 64; ++i) EXPECT_NE(T_CHART_3D_pDirEntry(i)->filename.find(".DDS"), std::string::npos);
+}
+
+// Two datasets side by side share the edge x = 4,096: a centre on it, or on
+// an outer edge, belongs to neither; one metre inside belongs to one.
+TEST_F(Chart3DDirectory, BoundsAreStrict) {
+  Dataset(0, "A.DDS", 0, 0);
+  Dataset(0, "B.DDS", 4096, 0);
+  Cards(true, false);
+  T_CHART_3D_vScan3dCharts();
+  ASSERT_EQ(T_CHART_3D_u32Num3dCharts(), 2u);
+  const S32 a = T_CHART_3D_pDirEntry(0)->sChartBounds.s32West == 0 ? 0 : 1, b = 1 - a;
+  struct CASE {
+    POINT pt;
+    S32 nFound;
+  };
+  for (const CASE c : {CASE{{4096, 1000}, -1}, CASE{{4095, 1000}, a}, CASE{{4097, 1000}, b}, CASE{{2000, 0}, -1},
+                       CASE{{2000, 2048}, -1}, CASE{{0, 1000}, -1}, CASE{{8192, 1000}, -1}, CASE{{1, 1}, a},
+                       CASE{{8191, 2047}, b}}) {
+    EXPECT_EQ(T_CHART_3D_nFindDataset(c.pt), c.nFound) << c.pt.x << "," << c.pt.y;
+  }
+}
+
+TEST(Chart3DScales, OnlyZoomSteps16To21Show3D) {
+  for (S32 s : {0, 8, 15, 22, 25}) EXPECT_FALSE(T_CHART_3D_bScaleShows3D(s)) << s;
+  for (S32 s = 16; s <= 21; ++s) EXPECT_TRUE(T_CHART_3D_bScaleShows3D(s)) << s;
+}
+
+// A dataset with its texture links loads: its origin, its two tiles' bounds
+// in Mercator metres, outlined over the perspective view when the map
+// borders are shown; one without its link file does not load, and leaves no
+// tiles behind.
+TEST_F(Chart3DDirectory, LoadingListsTheTilesAndAFailureLeavesNone) {
+  std::vector<U8> load(1 << 20), cache(64 * 4096);
+  ASSERT_EQ(InitDamLib(static_cast<int>(load.size()), load.data(), 64, 4096, cache.data()), 1);
+  FullDataset(0, "FULL", 8192, 4096);
+  Dataset(0, "BARE.DDS", 0, 0);
+  Cards(true, false);
+  T_CHART_3D_vScan3dCharts();
+  ASSERT_EQ(T_CHART_3D_u32Num3dCharts(), 2u);
+  CHART_3D_DIR_ENTRY full = *T_CHART_3D_pDirEntry(0), bare = *T_CHART_3D_pDirEntry(1);
+  if (full.filename.find("FULL") == std::string::npos) std::swap(full, bare);
+
+  ASSERT_TRUE(T_CHART_3D_bLoadDataset(&full));
+  EXPECT_EQ(full.ptOrigin.x, 8192);
+  EXPECT_EQ(full.ptOrigin.y, 4096);
+  BOX_BOUNDS *pBoxes = nullptr;
+  int n = 0;
+  T_CHART_3D_vGetTilesInCurrentDataset(&pBoxes, &n);
+  ASSERT_EQ(n, 2);
+  std::vector<std::pair<S32, S32>> wests;
+  for (int i = 0; i < n; ++i) {
+    wests.emplace_back(pBoxes[i].s32West, pBoxes[i].s32East);
+    EXPECT_EQ(pBoxes[i].s32South, 4096);
+    EXPECT_EQ(pBoxes[i].s32North, 4096 + 2048);
+  }
+  std::sort(wests.begin(), wests.end());
+  EXPECT_EQ(wests, (std::vector<std::pair<S32, S32>>{{8192, 10240}, {10240, 12288}}));
+
+  // Their outlines over the perspective view from just south of them, with
+  // the map borders shown only.
+  std::vector<COLOR> pixels(800 * 480, 0xFFFF);
+  BITMAP screen{};
+  G_BUFFERS_pCreateBitmap(800, 480, &screen, reinterpret_cast<const U32 *>(pixels.data()));
+  gr_SetColorPalette(&gCOLOR_pcolColorTable[COLOR_RASTER_PALETTE]);
+  NAV_VIEW_INFO nvi{};
+  T_NAV_vBindGrContext(&nvi, &screen);
+  gr_SetRotationAngle(&nvi.RotContext, 0.0);
+  nvi.ptOffsetCenterMM = POINT{10240, 3600};
+  nvi.CenterOffset = POINT{513, 455};
+  nvi.nEyeOffsetMM = 1024;
+  nvi.nPixelsPerMMM = 11 << 16;
+  constexpr COLOR kBorder = 0xC5F7;  // the custom colour 4 on the white palette
+  T_CHART_vDrawPlatinumIndicators(&nvi);
+  EXPECT_EQ(std::count(pixels.begin(), pixels.end(), kBorder), 0) << "map borders hidden";
+  H_DATABASE_bUpdateValueU32(FCID("SCMB"), 1, P_NORMAL);
+  T_CHART_vDrawPlatinumIndicators(&nvi);
+  EXPECT_GT(std::count(pixels.begin(), pixels.end(), kBorder), 300);
+
+  EXPECT_FALSE(T_CHART_3D_bLoadDataset(&bare));
+  T_CHART_3D_vGetTilesInCurrentDataset(&pBoxes, &n);
+  EXPECT_EQ(n, 0);
+  EXPECT_EQ(pBoxes, nullptr);
+  T_CHART_3D_vCloseDataset();
+  ShutDownDamLib();
+}
