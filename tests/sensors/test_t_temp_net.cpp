@@ -259,3 +259,75 @@ TEST_F(TempNet, ALostPeerLeavesTheServersAndTheDestinations) {
 }
 
 }  // namespace
+
+namespace {
+
+// The menu task's mail as "add <priority>" / "remove".
+std::vector<std::string> Menus() {
+  std::vector<std::string> out;
+  while (RTXCMSG *p = L_MBOX_Receive(M_MENU)) {
+    const auto *g = reinterpret_cast<const GENERIC_MESSAGE *>(p);
+    out.push_back(std::to_string(g->Cmd));
+    H_MEMORY_vFree(p);
+  }
+  return out;
+}
+
+TEST_F(TempNet, ThisUnitsOwnTransducerAsSourceFeedsTheChannelWithTheLocalOffset) {
+  H_DATABASE_bUpdateEverythingU32(FCID("SMAC"), 0x00ABCDEF, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  temp::s_asSensor[SENSOR_TRANSDUCER].fCalibration = 1.0f;
+  const struct {
+    U32 source;
+    U32 local;
+    FOURCHARID offsetItem;
+  } cases[] = {{0x00ABCDEF, SENSOR_TRANSDUCER, FCID("SCAT")},
+               {0x40ABCDEF, SENSOR_TRANSDUCER, FCID("SCAT")},  // the channel bits do not matter
+               {0x01ABCDEF, SENSOR_PADDLEWHEEL, FCID("SCAT")},
+               {0x00ABCDEE, 0xFFFFFFFF, 0}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.source);
+    T_TEMP_vSetNetworkSource(SENSOR_TEMP1, c.source);
+    const TEMP_SENSOR_CONTROL &s = temp::s_asSensor[SENSOR_TEMP1];
+    EXPECT_EQ(s.u32NetworkSource, c.source);
+    EXPECT_EQ(s.u32LocalSource, c.local);
+    EXPECT_EQ(s.fcidCalibrationItem, c.offsetItem);
+    EXPECT_FLOAT_EQ(s.fCalibration, c.local == SENSOR_TRANSDUCER ? 1.0f : 0.0f);
+  }
+  // Fed from the transducer's words, with its offset, and sent to a peer of it.
+  T_TEMP_vSetNetworkSource(SENSOR_TEMP1, 0x00ABCDEF);
+  Request(PEER, 1, 0x00);
+  Reading("AD02", 0x8000);
+  float f = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("ITMT"), &f, nullptr, nullptr));
+  EXPECT_NEAR(f, 25.95f, 1e-4);
+  ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("ITMP"), &f, nullptr, nullptr));
+  EXPECT_NEAR(f, 25.95f, 1e-4);
+  ASSERT_EQ(g_sent.size(), 1u);
+  EXPECT_EQ(g_sent[0].body, (std::vector<U8>{0x01, 0, 0, 0, 0, 0, 0, 0, 0x9a, 0x99, 0xcf, 0x41}));  // 25.95
+  // No source: the channel keeps its state.
+  T_TEMP_vSetNetworkSource(SENSOR_TEMP1, 0xFFFFFFFF);
+  EXPECT_EQ(temp::s_asSensor[SENSOR_TEMP1].u32LocalSource, SENSOR_TRANSDUCER);
+}
+
+TEST_F(TempNet, FewerNetworkChannelsRemoveTheirEntriesAndReAddTheRemainingOnes) {
+  H_DATABASE_bUpdateEverythingU32(FCID("TMNU"), M_MENU, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  T_TEMP_vUpdateNetworkTempMenus(2, FALSE);
+  for (FOURCHARID box : {FCID("BTMP"), FCID("BTMX")}) {
+    U32 u = 0;
+    EXPECT_TRUE(H_DATABASE_bFetchU32(box, &u, nullptr, nullptr)) << box;
+  }
+  EXPECT_TRUE(temp::s_asSensor[SENSOR_TEMP2].bMenusUp);
+  Menus();
+  T_TEMP_vUpdateNetworkTempMenus(1, FALSE);
+  EXPECT_TRUE(temp::s_asSensor[SENSOR_TEMP1].bMenusUp);
+  EXPECT_FALSE(temp::s_asSensor[SENSOR_TEMP2].bMenusUp);
+  U32 u = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchU32(FCID("BTMP"), &u, nullptr, nullptr));
+  EXPECT_EQ(u, FCID("ITMT"));
+  EXPECT_FALSE(H_DATABASE_bFetchU32(FCID("BTMX"), &u, nullptr, nullptr));
+  // Four removals, then the two local sliders' removals and the one slider added.
+  const std::vector<std::string> m = Menus();
+  EXPECT_EQ(m.size(), 7u);
+}
+
+}  // namespace
