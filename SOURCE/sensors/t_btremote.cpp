@@ -225,6 +225,7 @@ void T_BTREMOTE_vHandleAckTimer(void) {
 void T_BTREMOTE_vHandleHeartbeatTimer(void) {
   if (s_u32LastBluetoothRemoteHB == 0) return;
   if (g_pfnNowSeconds() - s_u32LastBluetoothRemoteHB <= HB_LOSS_S) return;
+  log_me("BTR: nothing from the remote's dongle for more than %u s: dongle and remote are gone", HB_LOSS_S);
   vItem(FCID("IBTR"), 0);
   vItem(FCID("IBTD"), 0);
   s_u32LastBluetoothRemoteHB = 0;
