@@ -625,6 +625,9 @@ void T_TEMP_vInit(void) {
                                      kUnitChoices, kUnitValues, M_BASIC);
   MBOX mbox = 0;
   while (!bMailbox(FCID("TALR"), &mbox)) L_CLOCK_Sleep(1);
+  log_me("temperature: started, transducer sensor %s, auxiliary sensor %s",
+         s_asSensor[SENSOR_TRANSDUCER].bSensorFound ? "found" : "not found",
+         s_asSensor[SENSOR_PADDLEWHEEL].bSensorFound ? "found" : "not found");
   L_SEMA_Signal(SEMA_TEMP_INIT);
 }
 
