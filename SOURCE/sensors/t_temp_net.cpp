@@ -52,6 +52,7 @@ BOOLEAN bRealSend(BOOLEAN bWait, GMSG_ADDRESS *pTo, GMSG_ID_TYPE id, const G_DAT
   return U_GMSG_bSendMsgNoWait(M_WTEMP, pTo, id, pType, pData, 0, SEND_TIMEOUT_MS);
 }
 BOOLEAN bRealDisconnect(GMSG_ADDRESS *pPeer) { return U_GMSG_bDisconnect(M_WTEMP, pPeer); }
+BOOLEAN bRealAddressReady(void) { return T_ETHERNET_bIsAddressReady(); }
 
 void vToSlpClient(GENERIC_MESSAGE *pMsg) {
   if (L_MBOX_Send(M_SLPCLIENT, &pMsg->msghdr, NORMAL_PRIORITY, 0) != 0) H_MEMORY_vFree(pMsg);
@@ -145,6 +146,7 @@ namespace temp {
 BOOLEAN(*g_pfnNetSend)
 (BOOLEAN bWait, GMSG_ADDRESS *pTo, GMSG_ID_TYPE id, const G_DATA_TYPE *pType, void *pData) = bRealSend;
 BOOLEAN (*g_pfnNetDisconnect)(GMSG_ADDRESS *pPeer) = bRealDisconnect;
+BOOLEAN (*g_pfnNetAddressReady)(void) = bRealAddressReady;
 
 void vResetNetwork(void) {
   if (s_pvNetworkDestinations != nullptr) U_NETWORKDEST_pvFree(s_pvNetworkDestinations);
@@ -155,6 +157,7 @@ void vResetNetwork(void) {
   s_u32NetworkTempCount = 0;
   g_pfnNetSend = bRealSend;
   g_pfnNetDisconnect = bRealDisconnect;
+  g_pfnNetAddressReady = bRealAddressReady;
 }
 
 void vSendToLink(U32 u32Type) {
@@ -213,7 +216,7 @@ using namespace temp;
 // ---- Set-up ---------------------------------------------------------------------------------
 
 void T_TEMP_SetupNetworkInterface(void) {
-  if (s_bNetworkSetUp || !T_ETHERNET_bIsAddressReady()) return;
+  if (s_bNetworkSetUp || !g_pfnNetAddressReady()) return;
   if (!U_GMSG_bRegisterMailbox(M_WTEMP, RES_TEMP_NETWORK, SEMA_GMSG_TEMP, s_TEMP_MsgMapInfo, SERVICE_PORT_TEMP))
     log_me("T_TEMP_SetupNetworkInterface: U_GMSG_bRegisterMailbox failed");
   vSetupNetworkTables();

@@ -138,6 +138,8 @@ void vResetNetwork(void);
 extern BOOLEAN (*g_pfnNetSend)(BOOLEAN bWait, GMSG_ADDRESS *pTo, GMSG_ID_TYPE id, const G_DATA_TYPE *pType,
                                void *pData);
 extern BOOLEAN (*g_pfnNetDisconnect)(GMSG_ADDRESS *pPeer);
+// The unit has an address (the Ethernet task's answer); tests answer for it.
+extern BOOLEAN (*g_pfnNetAddressReady)(void);
 void vSetupNetworkTables(void);
 void *pvNetworkDestinations(void);
 BOOLEAN bUsingNetworkServer(U32 u32Index);

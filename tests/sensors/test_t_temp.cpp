@@ -7,6 +7,8 @@
 #include <chrono>
 #include <cmath>
 #include <thread>
+
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -348,6 +350,46 @@ TEST_F(Temp, PointOfSaleReadingsRunBetweenTwoCountsAndBack) {
   ASSERT_TRUE(Stored("ITMT", &f));
   EXPECT_GT(f, 12.0f);
   EXPECT_LT(f, 22.0f);
+}
+
+BOOLEAN NoAddress() { return FALSE; }
+
+TEST_F(Temp, StartTakesTheFirstReadingsAndTheSettingsAsStored) {
+  temp::vResetState();
+  temp::g_pfnNetAddressReady = NoAddress;
+  H_DATABASE_bUpdateEverythingU32(FCID("AD02"), 0x8000, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingU32(FCID("AD00"), 0, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);  // no sensor
+  H_DATABASE_bUpdateEverythingU32(FCID("SUTE"), U_CELSIUS, P_NORMAL, D_UNITS, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(FCID("SATM"), 15.0f, P_NORMAL, D_TEMPERATURE, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(FCID("SCAT"), 1.0f, P_NORMAL, D_FLOAT, nullptr, DB_TIMEOUT_NEVER);
+  T_TEMP_vInit();
+  U32 u = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("TTEM"), &u, nullptr, nullptr));
+  EXPECT_EQ(u, static_cast<U32>(M_WTEMP));
+  float f = 0;
+  ASSERT_TRUE(Stored("ITMT", &f));
+  EXPECT_NEAR(f, 25.95f, 1e-4);
+  ASSERT_TRUE(Stored("ITMP", &f));
+  EXPECT_NEAR(f, 25.95f, 1e-4);
+  EXPECT_FALSE(Stored("ITMS", &f));
+  EXPECT_TRUE(T_TEMP_bIsSensorPresent(0));
+  EXPECT_FALSE(T_TEMP_bIsSensorPresent(1));
+  EXPECT_TRUE(temp::s_asSensor[SENSOR_TRANSDUCER].bAlarmEnabled);  // the stored set point, not the default
+  EXPECT_FLOAT_EQ(temp::s_asSensor[SENSOR_TRANSDUCER].fAlarmSetpoint, 15.0f);
+  EXPECT_FALSE(temp::s_asSensor[SENSOR_REMOTE_TRANSDUCER].bAlarmEnabled);
+  EXPECT_EQ(Take(), std::vector<std::string>{"link 24"});
+}
+
+TEST_F(Temp, ASecondOwnerOfTheMailboxIdIsFatal) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(
+      {
+        dup2(2, 1);
+        temp::g_pfnNetAddressReady = NoAddress;
+        H_DATABASE_bUpdateEverythingU32(FCID("TTEM"), 33, P_HIGHEST, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+        T_TEMP_vInit();
+      },
+      ::testing::ExitedWithCode(10), "Somebody else registered the Water Temperature Task Maibox");
 }
 
 }  // namespace
