@@ -18,6 +18,7 @@
 #include "settings/u_shutdown.h"
 #include "t_battery_private.h"
 #include "texts/text_tables.h"
+#include "u_sensor_common.h"
 #include "tone/t_tone.h"
 
 namespace battery {
@@ -29,28 +30,15 @@ U8 u8BattVoltShutdown = 0;
 
 namespace {
 
+using sensors::bMailbox;
+using sensors::pcText;
+using sensors::vFatal;
+
 constexpr float ALARM_OFF_VOLTS = 8.0f;
 constexpr float SHUTDOWN_VOLTS = 8.0f;
 constexpr float HIGH_VOLTS = 18.0f;
 constexpr U8 LOW_READINGS_TO_SHUT_DOWN = 2;
 const MENU_LIMITS alowBattLimits[] = {{U_NONE, 8.0f, 13.5f, 0.5f}};
-
-void vFatal(const char *pcText) {
-  ERROR_error(__FILE__, __LINE__, pcText);
-  U_RESET_vReset();
-}
-
-const char *pcText(const char *const *table) {
-  const int n = nCurrentLanguage();
-  return table[n >= 0 && n < static_cast<int>(NUMBER_OF_LANGUAGES) ? n : 0];
-}
-
-bool bMailbox(FOURCHARID id, MBOX *pMbox) {
-  U32 u = 0;
-  if (!H_DATABASE_bFetchU32(id, &u, nullptr, nullptr)) return false;
-  *pMbox = static_cast<MBOX>(u);
-  return true;
-}
 
 void vSetpoint(float fVolts) {
   s_fLowVoltageAlarmSetpoint = fVolts;

@@ -24,6 +24,7 @@
 #include "system_state.h"
 #include "t_speed_private.h"
 #include "texts/text_tables.h"
+#include "u_sensor_common.h"
 
 namespace speed {
 
@@ -37,6 +38,10 @@ U32 s_nExcessTicks = 0;
 float fCurrentSpeedx10 = 4.0f;
 
 namespace {
+
+using sensors::bMailbox;
+using sensors::pcText;
+using sensors::vFatal;
 
 TIMER_INFO *s_pPollTimer = nullptr;
 constexpr U32 ISTW_TIMEOUT_S = 4;
@@ -54,11 +59,6 @@ const U32 kDistanceDomesticValues[] = {U_STAT_MILES, U_NAUT_MILES_FT};
 const MENU_TEXT_TABLE kDistanceOther[] = {&SENSOR_M_Kilometers, &SENSOR_M_Nautical_Miles, &SENSOR_Ft_Statute_Miles,
                                           &SENSOR_Ft_Nautical_Miles};
 const U32 kDistanceOtherValues[] = {U_KM, U_NAUT_MILES_M, U_STAT_MILES, U_NAUT_MILES_FT};
-
-void vFatal(const char *pcText) {
-  ERROR_error(__FILE__, __LINE__, pcText);
-  U_RESET_vReset();
-}
 
 bool bSystemState(U32 *pu32State) { return H_DATABASE_bFetchU32(FCID("CCST"), pu32State, nullptr, nullptr) != FALSE; }
 

@@ -47,7 +47,7 @@ typedef enum tag_REMOTE_STATUS_TYPE : U32 {
 typedef struct tag_MSG_BLUETOOTH_REMOTE_BUTTON {
   GENERIC_MESSAGE Header;
   REMOTE_MSG_TYPE eMsgtype;
-  REMOTE_KEY eRemoteKey;
+  REMOTE_KEY eRemoteKey;  // as the dongle numbers it: button code - 0x39, 1 (MARK, 0x3A) to 7
   REMOTE_KEY_STATE eRemoteKeyState;
   U32 u32Timestamp;  // ms
 } MSG_BLUETOOTH_REMOTE_BUTTON;
