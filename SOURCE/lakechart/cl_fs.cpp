@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <iterator>
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_utils.h"
@@ -18,7 +17,7 @@
 S32 READ_BUFFER_SIZE = 1048576;
 S32 CurrentOpenFile = -1;
 ClIoCounters ClIo;
-ClRenderCounters ClRender = {0, 0, 0, 0, 0, {}, -1, 0, 0, 0};
+ClRenderCounters ClRender = {0, 0, 0, 0, 0, -1, 0, 0, 0, {}};
 S32 FirstRenderAfterOpen = 0;
 
 U32 GetClockTicks(void) { return Dbug ? H_TICK_u32ReadFreeRunningTimerInMilliSeconds() : 0; }
@@ -27,7 +26,6 @@ void ClearTimingCounters(void) {
   ClIo = ClIoCounters{};
   ClRender.converterTime = ClRender.tilesDrawn = ClRender.tileTime = ClRender.postTime = 0;
   ClRender.decompressTime = 0;
-  std::fill(std::begin(ClRender.contourTimes), std::end(ClRender.contourTimes), 0U);
 }
 
 namespace {

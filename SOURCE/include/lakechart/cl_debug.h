@@ -25,11 +25,13 @@ extern ClIoCounters ClIo;
 struct ClRenderCounters {
   // Cleared by every render.
   U32 converterTime, tilesDrawn, tileTime, postTime, decompressTime;
-  U32 contourTimes[7];
   S32 gridInUse;  // id of the grid the last pass drew, -1 before any
-  // Kept from the library's start.
+  // Kept from the library's start: contour following runs between renders
+  // (and renders for itself), so its sums are its own.
   U32 converterCalls, converterAborts, postAborts;
+  U32 contourTimes[7];  // by ClContourTime
 };
+enum ClContourTime { kPickTime, kTraceTime, kOffsetTime, kDepthTime, kPaintTime };
 extern ClRenderCounters ClRender;
 
 // Set when a data set is opened, cleared by the first render's finishing.
@@ -37,6 +39,18 @@ extern S32 FirstRenderAfterOpen;
 
 // The millisecond tick while the debug flag is on, else 0.
 U32 GetClockTicks(void);
+// Adds the time from its making to its end to a sum.
+class ClTimed {
+ public:
+  explicit ClTimed(U32 &sum) : sum_(sum), start_(GetClockTicks()) {}
+  ~ClTimed() { sum_ += GetClockTicks() - start_; }
+  ClTimed(const ClTimed &) = delete;
+  ClTimed &operator=(const ClTimed &) = delete;
+
+ private:
+  U32 &sum_;
+  U32 start_;
+};
 // Clears what a render counts anew (the file layer's counters and the render times).
 void ClearTimingCounters(void);
 // The name of a file slot of the read cache ("" for a slot not in use).
