@@ -13,8 +13,11 @@
 #include <vector>
 
 #include "LSVC/l_utils.h"
+#include "lakechart/cl_debug.h"
+#include "lakechart/cl_files.h"
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
+#include "lakechart/cl_objects.h"
 
 namespace {
 
@@ -156,7 +159,9 @@ ImageTile *LoadTile(FILE *f, const IMAGEHEADER &h, S32 grid, char letter, S32 ce
   const bool read = db_fseek(f, offset, SEEK_SET) == 0 && db_fread(data, 3, static_cast<size_t>(length), f) ==
                                                               static_cast<size_t>(length);
   ImageTile *t = read ? static_cast<ImageTile *>(cl_malloc(offsetof(ImageTile, image) + bytes)) : nullptr;
+  const U32 t0 = GetClockTicks();
   const long out = t != nullptr ? DecodeTile(data, static_cast<size_t>(length), t->image, bytes) : -1;
+  ClRender.decompressTime += GetClockTicks() - t0;
   cl_free(data);
   const long need = 54 + 1024 + static_cast<long>(h.tileWidth) * h.tileHeight;
   if (out < need) {
@@ -225,7 +230,10 @@ ImageTile *GetSHMImageTileFromScaleAndID(int gridIndex, S32 cell, void * /*selec
     ImageTile *t = ReadImageHeader(f, &h) ? LoadTile(f, h, gridId, letter, cell, &damaged) : nullptr;
     db_fclose(f);
     if (damaged) return nullptr;
-    if (t == nullptr) continue;
+    if (t == nullptr) {
+      ++ClIo.noTileReads;
+      continue;
+    }
     *error = 0;
     if (cache) AddTileToBuffer(t);
     return t;
@@ -268,6 +276,7 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
   VCImageBounds[3] = cy + hh + 1;
   SetGridVals(gridIndex);
   const S32 gridId = GridDefs[gridIndex].id;
+  ClRender.gridInUse = gridId;
   MNMX subs[kMaxSubFiles];
   const int nSubs = SubFiles(gridId, subs);
   *covered = 0;
@@ -302,7 +311,10 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
         const S32 x1 = t->dest.x + t->dest.width > width ? width : t->dest.x + t->dest.width;
         const S32 y1 = t->dest.y + t->dest.height > height ? height : t->dest.y + t->dest.height;
         if (x1 > x0 && y1 > y0) *covered += static_cast<long>(x1 - x0) * (y1 - y0);
+        const U32 t0 = GetClockTicks();
         StretchTile(image, t->dest, t->source, t->pixels, t->height, t->width, 256, t->palette, fillOnly, window);
+        ++ClRender.tilesDrawn;
+        ClRender.tileTime += GetClockTicks() - t0;
         FreeTile(t);
         if (abort != nullptr && abort(instance, user) != 0) {
           db_fclose(f);
@@ -316,10 +328,30 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
   return 1;
 }
 
+namespace {
+int Convert(ClImage *image, S32 cx, S32 cy, double scale, const ClRenderChartParams &p, ClAbortCallback abort,
+            ClInstanceHandle instance, void *user, int *dataError, const ClRect *window);
+}  // namespace
+
 int ShoalmapToVellacorImage(ClImage *image, S32 cx, S32 cy, double scale, const ClRenderChartParams &p,
                             int /*rotation*/, ClAbortCallback abort, ClInstanceHandle instance, void *user,
                             int *dataError, const ClRect *window) {
   *dataError = 0;
+  ClearTimingCounters();
+  ++ClRender.converterCalls;
+  // A level offset of -1 asks for the debug overlay where the tunables allow it; it stays on.
+  if (p.iLakeLevelOffset == -1 && AllowDbug != 0) Dbug = 1;
+  const U32 started = GetClockTicks();
+  const int result = Convert(image, cx, cy, scale, p, abort, instance, user, dataError, window);
+  ClRender.converterTime = GetClockTicks() - started;
+  if (result == 0) ++ClRender.converterAborts;
+  return result;
+}
+
+namespace {
+
+int Convert(ClImage *image, S32 cx, S32 cy, double scale, const ClRenderChartParams &p, ClAbortCallback abort,
+            ClInstanceHandle instance, void *user, int *dataError, const ClRect *window) {
   DepthOffset = p.iLakeLevelOffset;
   DepthFactor = p.iWantDepthColors < 1 ? 1 : p.iWantDepthColors;
   ShowDepthColors = p.iWantDepthColors != 0;
@@ -344,3 +376,5 @@ int ShoalmapToVellacorImage(ClImage *image, S32 cx, S32 cy, double scale, const 
   }
   return result;
 }
+
+}  // namespace

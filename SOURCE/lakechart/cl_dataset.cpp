@@ -8,6 +8,7 @@
 #include <string>
 
 #include "LSVC/l_utils.h"
+#include "lakechart/cl_debug.h"
 #include "lakechart/cl_files.h"
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
@@ -198,6 +199,7 @@ S32 SHMToVCInit(const char *folder, char *cardNameOut) {
   ByteSwapNeeded = 0;
   ClearReadBuffer(1, -1);
   std::snprintf(SHMPath, sizeof SHMPath, "%s", folder != nullptr ? folder : "");
+  FirstRenderAfterOpen = 1;
   UTMZone = 0;
   NumGrids = 0;
   std::memset(GridDefs, 0, sizeof GridDefs);

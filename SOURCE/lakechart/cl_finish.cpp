@@ -10,6 +10,8 @@
 
 #include "LSVC/l_utils.h"
 #include "lakechart/cl_chart.h"
+#include "lakechart/cl_debug.h"
+#include "lakechart/cl_files.h"
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
 #include "lakechart/cl_objects.h"
@@ -20,12 +22,17 @@ namespace {
 constexpr int kFontSize = 18;
 constexpr int kMaxLabelCharacters = 4;
 constexpr U32 kWhite = 0xFFFFFF;
+constexpr int kDebugTextSize = 16;
+constexpr U32 kDebugRed = 164;  // palette packing: red 164, no green or blue
+constexpr int kDebugSites = 35;
+constexpr int kDebugSlots = 5;
 
 struct Finish {
   ClRenderState st;
   ClAbortCallback abort;
   void *user;
   bool aborted = false;
+  U32 started = 0;  // clock at the start, while debugging
   // Asks the callback once more; true when the render is to stop.
   bool Stop() {
     if (!aborted && abort != nullptr && abort(st.instance, user) != 0) aborted = true;
@@ -180,6 +187,57 @@ void DrawNames(Finish *f) {
   }
 }
 
+// Appends printf-style text to a line, never past its end.
+template <size_t N, typename... Args>
+void Append(char (&line)[N], const char *format, Args... args) {
+  const size_t used = std::strlen(line);
+  if (used + 1 < N) std::snprintf(line + used, N - used, format, args...);
+}
+
+// The counters of this render, in lines of text from above the centre to
+// below it, each 30 pixels apart.
+void DebugOverlay(Finish *f, int width, int height, double m) {
+  const ClRenderCounters &r = ClRender;
+  const ClIoCounters &io = ClIo;
+  char lines[8][400] = {};
+  std::snprintf(lines[0], sizeof lines[0], "PARM  X-%i  Y-%i  IW-%i  IH-%i  SCL-%f LEV-%i AB-%i IC-%i",
+                static_cast<int>(f->st.cx), static_cast<int>(f->st.cy), width, height, m,
+                static_cast<int>(r.gridInUse), f->aborted ? 1 : 0, static_cast<int>(FirstRenderAfterOpen));
+  std::snprintf(lines[1], sizeof lines[1], "DBTIMES  NC-%i  TI-%i  NS-%i  TS-%i  PR-%i RD-%i EX-%i",
+                static_cast<int>(r.converterCalls), static_cast<int>(r.converterTime),
+                static_cast<int>(r.tilesDrawn), static_cast<int>(r.tileTime),
+                static_cast<int>(GetClockTicks() - f->started), static_cast<int>(io.readTime),
+                static_cast<int>(r.decompressTime));
+  std::snprintf(lines[2], sizeof lines[2],
+                "IO  opens %i maxopentime %i seeks %i  maxtime %i  reads %i  totread %i:%i  nnread %i no %i",
+                static_cast<int>(io.opens), static_cast<int>(io.maxOpenTime), static_cast<int>(io.seeks),
+                static_cast<int>(io.maxSeekTime), static_cast<int>(io.reads), static_cast<int>(io.requestedBytes),
+                static_cast<int>(io.readTime), static_cast<int>(io.bytesFromFiles), static_cast<int>(io.noTileReads));
+  std::snprintf(lines[3], sizeof lines[3], "RDN");
+  std::snprintf(lines[4], sizeof lines[4], "RDT");
+  for (int i = 0; i < kDebugSites; ++i) {
+    Append(lines[3], " %i", static_cast<int>(io.siteReads[i]));
+    Append(lines[4], " %i", static_cast<int>(io.siteTimes[i]));
+  }
+  std::snprintf(lines[5], sizeof lines[5], "SLOTS");
+  int slots[kDebugSlots];
+  const int n = SlowestReadSlots(slots, kDebugSlots);
+  for (int i = 0; i < n; ++i)
+    Append(lines[5], "  %s %i %i", ReadSlotName(slots[i]), static_cast<int>(io.slotTimes[slots[i]]),
+           static_cast<int>(io.slotBytes[slots[i]]));
+  std::snprintf(lines[6], sizeof lines[6], "ABORTS  CV-%i PP-%i  CF %i %i %i", static_cast<int>(r.converterAborts),
+                static_cast<int>(r.postAborts), static_cast<int>(r.contourTimes[0]),
+                static_cast<int>(r.contourTimes[1]), static_cast<int>(r.contourTimes[2]));
+  std::snprintf(lines[7], sizeof lines[7], "CF %i %i %i %i", static_cast<int>(r.contourTimes[3]),
+                static_cast<int>(r.contourTimes[4]), static_cast<int>(r.contourTimes[5]),
+                static_cast<int>(r.contourTimes[6]));
+  for (int i = 0; i < 8; ++i) {
+    const S32 northing = f->st.cy + static_cast<S32>((120 - 30 * i) * m);
+    VCDisplayTextChar(&f->st, lines[i], static_cast<int>(std::strlen(lines[i])), f->st.cx, northing, 0,
+                      kDebugTextSize, kDebugRed, kWhite);
+  }
+}
+
 // Whether the data set carries a font list at all.
 bool HasFontList(const char *folder) {
   FILE *file = std::fopen((std::string(folder) + "fonts.txt").c_str(), "rb");
@@ -195,6 +253,7 @@ int SHMPostRotationProcessing(ClInstance *instance, ClBitmap *target, ClPalette 
                               void *user, int errors[2]) {
   errors[0] = errors[1] = 0;
   Finish f{};
+  f.started = GetClockTicks();
   f.abort = abort;
   f.user = user;
   ClRenderState &st = f.st;
@@ -249,10 +308,15 @@ int SHMPostRotationProcessing(ClInstance *instance, ClBitmap *target, ClPalette 
   nNamesOnScreen = 0;
   MinPopulation = 0;
   MaxNamesPerTile = 0x7FFFFFFF;
+  // 11. What this render counted, over the picture.
+  if (Dbug) DebugOverlay(&f, side, height, m);
+  ClRender.postTime = GetClockTicks() - f.started;
   // 12. An abandoned render forgets what it read.
+  FirstRenderAfterOpen = 0;
   if (f.aborted) {
     ClearReadBuffer(0, -1);
     std::memset(TileReserveUsed, 0, sizeof TileReserveUsed);
+    ++ClRender.postAborts;
   }
   BmDestroy(&st.symbol);
   TextImagesDestroy(&st.text);

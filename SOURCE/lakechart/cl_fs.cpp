@@ -2,23 +2,37 @@
 // the read cache that serves repeat reads of the same file, position and
 // length from memory (the converter and the contour tracer read the same
 // index blocks and tiles again and again across renders).
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_utils.h"
 #include "LSVC/linux_fs.h"
+#include "lakechart/cl_debug.h"
 #include "lakechart/cl_files.h"
 #include "lakechart/cl_malloc.h"
+#include "lakechart/cl_objects.h"
 
 S32 READ_BUFFER_SIZE = 1048576;
 S32 CurrentOpenFile = -1;
+ClIoCounters ClIo;
+ClRenderCounters ClRender = {0, 0, 0, 0, 0, -1, 0, 0, 0, {}};
+S32 FirstRenderAfterOpen = 0;
+
+U32 GetClockTicks(void) { return Dbug ? H_TICK_u32ReadFreeRunningTimerInMilliSeconds() : 0; }
+
+void ClearTimingCounters(void) {
+  ClIo = ClIoCounters{};
+  ClRender.converterTime = ClRender.tilesDrawn = ClRender.tileTime = ClRender.postTime = 0;
+  ClRender.decompressTime = 0;
+}
 
 namespace {
 
-constexpr int kSlots = 32;
+constexpr int kSlots = kReadSlots;
 constexpr int kSlotName = 9;
 constexpr int kEntries = 1024;
-constexpr int kSites = 36;
 
 struct Entry {
   S32 slot, position, length, got, offset;
@@ -36,8 +50,16 @@ S32 ReadBufferLength = 0;
 int nInBuffer = 0;
 bool cacheDue = true;  // allocate at the next cached open
 
-U32 requestedBytes = 0, repeatBytes = 0, bytesFromFiles = 0, opens = 0;
-U32 readsPerSite[kSites];
+U32 requestedBytes = 0, repeatBytes = 0, bytesFromFiles = 0;
+
+// A real seek of a file, counted with the longest time one took.
+int CountedSeek(FILE *f, long offset, int whence) {
+  const U32 t0 = GetClockTicks();
+  const int result = std::fseek(f, offset, whence);
+  ++ClIo.seeks;
+  ClIo.maxSeekTime = std::max(ClIo.maxSeekTime, GetClockTicks() - t0);
+  return result;
+}
 
 void SlotName(const char *path, char *name) {
   const char *base = path;
@@ -54,10 +76,11 @@ void SlotName(const char *path, char *name) {
 // Reads straight from the file at the slot's position (no cache, or a read
 // longer than the cache's buffer).
 int DirectRead(FILE *f, int slot, size_t length, void *buffer) {
-  if (slot >= 0 && std::fseek(f, FilePos[slot], SEEK_SET) != 0) return 0;
+  if (slot >= 0 && CountedSeek(f, FilePos[slot], SEEK_SET) != 0) return 0;
   const size_t got = std::fread(buffer, 1, length, f);
   if (slot >= 0) FilePos[slot] += static_cast<S32>(got);
   bytesFromFiles += static_cast<U32>(got);
+  ClIo.bytesFromFiles += static_cast<U32>(got);
   return static_cast<int>(got);
 }
 
@@ -73,15 +96,17 @@ void FreeCache() {
 }  // namespace
 
 FILE *db_fopen(const char *path, const char *mode) {
-  ++opens;
-  return std::fopen(path, mode);
+  const U32 t0 = GetClockTicks();
+  FILE *f = std::fopen(path, mode);
+  ++ClIo.opens;
+  ClIo.maxOpenTime = std::max(ClIo.maxOpenTime, GetClockTicks() - t0);
+  return f;
 }
 
 FILE *db_fopen2(const char *path, const char *mode) {
   if (cacheDue) {
     cacheDue = false;
     requestedBytes = repeatBytes = bytesFromFiles = 0;
-    std::memset(readsPerSite, 0, sizeof readsPerSite);
     nSlots = 0;
     if (READ_BUFFER_SIZE > 0) {
       Index = static_cast<Entry *>(cl_malloc(sizeof(Entry) * kEntries));
@@ -135,10 +160,25 @@ int db_fclose(FILE *f) {
 }
 
 size_t db_fread(void *buffer, int site, size_t length, FILE *f) {
-  if (site >= 0 && site < kSites) ++readsPerSite[site];
   requestedBytes += static_cast<U32>(length);
+  ++ClIo.reads;
+  ClIo.requestedBytes += static_cast<U32>(length);
   if (length == 0 || f == nullptr) return 0;
-  const int got = BufferedRead(f, CurrentOpenFile, length, buffer);
+  const int slot = CurrentOpenFile;
+  const U32 t0 = GetClockTicks();
+  const int got = BufferedRead(f, slot, length, buffer);
+  const U32 took = GetClockTicks() - t0;
+  ClIo.readTime += took;
+  if (site >= 0 && site < kReadSites) {
+    ++ClIo.siteReads[site];
+    ClIo.siteTimes[site] += took;
+  }
+  // A read that filled the cache leaves its file in slot 0.
+  const int now = CurrentOpenFile;
+  if (now >= 0 && now < kSlots) {
+    ClIo.slotBytes[now] += static_cast<U32>(got > 0 ? got : 0);
+    ClIo.slotTimes[now] += took;
+  }
   return got > 0 ? static_cast<size_t>(got) : 0;
 }
 
@@ -149,7 +189,7 @@ int db_fread2(void *buffer, int site, size_t length, FILE *f, int cached) {
 
 int db_fseek(FILE *f, long offset, int whence) {
   const int slot = CurrentOpenFile;
-  if (slot < 0) return std::fseek(f, offset, whence);
+  if (slot < 0) return CountedSeek(f, offset, whence);
   if (whence == SEEK_SET) {
     FilePos[slot] = static_cast<S32>(offset);
   } else if (whence == SEEK_END) {
@@ -188,7 +228,7 @@ int BufferedRead(FILE *f, int slot, size_t length, void *buffer) {
   }
   Entry &e = Index[nInBuffer];
   e = {slot, FilePos[slot], n, 0, ReadBufferLength};
-  if (std::fseek(f, FilePos[slot], SEEK_SET) != 0) return 0;
+  if (CountedSeek(f, FilePos[slot], SEEK_SET) != 0) return 0;
   const size_t got = std::fread(ReadBuffer + ReadBufferLength, 1, length, f);
   ++nInBuffer;
   if (got > 0) {
@@ -197,6 +237,7 @@ int BufferedRead(FILE *f, int slot, size_t length, void *buffer) {
     ReadBufferLength += e.got;
     FilePos[slot] += e.got;
     bytesFromFiles += static_cast<U32>(got);
+    ClIo.bytesFromFiles += static_cast<U32>(got);
   }
   return static_cast<int>(got);
 }
@@ -231,3 +272,14 @@ void InitReadBuffer(int release) {
 
 U32 ReadCacheBytesFromFiles(void) { return bytesFromFiles; }
 U32 ReadCacheRepeatBytes(void) { return repeatBytes; }
+
+const char *ReadSlotName(int slot) { return slot >= 0 && slot < nSlots ? OpenedFiles[slot] : ""; }
+
+int SlowestReadSlots(int *slots, int n) {
+  int order[kSlots];
+  for (int i = 0; i < nSlots; ++i) order[i] = i;
+  std::stable_sort(order, order + nSlots, [](int a, int b) { return ClIo.slotTimes[a] > ClIo.slotTimes[b]; });
+  const int count = std::min(n, nSlots);
+  std::copy(order, order + count, slots);
+  return count;
+}

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "lakechart/cl_korvel.h"
+#include "lakechart/cl_debug.h"
 #include "lakechart/cl_malloc.h"
 
 namespace {
@@ -117,6 +118,7 @@ int IntersectLines(DPOINT a0, DPOINT a1, double aAz, DPOINT b0, DPOINT b1, doubl
 }
 
 void OffsetTrackPoints(ContourSelection *sel) {
+  const ClTimed timed(ClRender.contourTimes[kOffsetTime]);
   const int n = sel->tracedCount;
   if (n <= 0 || sel->traced == nullptr) {
     sel->outputCount = 0;

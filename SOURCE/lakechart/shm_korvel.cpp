@@ -11,6 +11,7 @@
 #include "lakechart/cl_geo.h"
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_korvel.h"
+#include "lakechart/cl_debug.h"
 #include "lakechart/cl_files.h"
 #include "lakechart/cl_malloc.h"
 #include "lakechart/cl_objects.h"
@@ -292,6 +293,7 @@ int RunConverter(ContourSelection *sel, DPOINT centre, double resolution, int pi
 // The pick of a round: the contour nearest the pick position within the
 // search radius; false when there is none.
 bool Pick(ContourSelection *sel, double renderResolution) {
+  const ClTimed timed(ClRender.contourTimes[kPickTime]);
   const double r = KorvelResolution(kPickResolution);
   sel->pickPending = 1;
   sel->halfPoint = {0, 0};
@@ -380,6 +382,7 @@ int PickDirection(Walk *w, int d, int stopAt, int quarter, CL_POINT *quarterPoin
 // The trace of state 3: a point kept every spacing metres along the
 // contour until its end, the maximum points or the maximum length.
 void TraceDirection(Walk *w, double resolution) {
+  const ClTimed timed(ClRender.contourTimes[kTraceTime]);
   ContourSelection *sel = w->sel;
   const int interval = static_cast<int>(sel->spacing / resolution) / 3;
   const double maxLength = sel->maxPoints * sel->spacing;
@@ -579,6 +582,7 @@ void FixTopAndRightEdge(ContourSelection *sel, ImageTile *t, U8 colour) {
 }  // namespace
 
 void ProcessKorvelCrossingPoints(ContourSelection *sel, ImageTile *t) {
+  const ClTimed timed(ClRender.contourTimes[kPaintTime]);
   if (sel == nullptr || t == nullptr) return;
   if (sel->state == 4 && !sel->highlightArmed) return;
   std::memcpy(t->palette + t->paint1 * 4, sel->colour1, 4);
@@ -634,6 +638,7 @@ void ProcessKorvelCrossingPoints(ContourSelection *sel, ImageTile *t) {
 }
 
 double GetDepthAtPoint(DPOINT position) {
+  const ClTimed timed(ClRender.contourTimes[kDepthTime]);
   const double r = KorvelResolution(kDepthResolution);
   MNMX saved;
   std::memcpy(saved, VCImageBounds, sizeof saved);

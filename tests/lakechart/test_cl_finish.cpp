@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lake_art.h"
-#include "lake_fixture.h"
+#include "bowl_render.h"
 #include "lakechart/cl_chart.h"
 #include "lakechart/cl_objects.h"
 #include "lakechart/cl_text.h"
@@ -20,7 +19,6 @@ namespace {
 
 using lakegen::Bytes;
 
-constexpr int kW = 400, kH = 400;
 constexpr int kX0 = bowl::kCentreX - bowl::kCell, kY0 = bowl::kCentreY - bowl::kCell;
 
 void Put16(Bytes &b, int v) {
@@ -45,34 +43,8 @@ struct LabelSpec {
   double dx, dy;  // metres from the lake's centre
 };
 
-class ClFinish : public LakeCard {
+class ClFinish : public BowlRender {
  protected:
-  void SetUp() override {
-    LakeCard::SetUp();
-    Lend(24u << 20);
-    Write(bowl::Lake());
-    ASSERT_TRUE(lakegen::WriteFile(Folder() + "symls2.bin", bowl::Symbols()));
-    for (int size : {14, 16, 18}) {
-      ASSERT_TRUE(lakegen::WriteFile(Folder() + "f" + std::to_string(size) + ".bin", lakeart::SolidFont(size / 2, size - 4)));
-    }
-    WriteText("fonts.txt", "18 ,f18.bin\n14 ,f14.bin\n16 ,f16.bin\n");
-    DPOINT c = {static_cast<double>(bowl::kCentreX), static_cast<double>(bowl::kCentreY)};
-    ConvertUTMtoLatLon(&c, 15, 1);
-    lat_ = c.y;
-    lon_ = c.x;
-    ClSetLayerType(0);
-    SetOverlayInProgressSHL(0);
-  }
-  void TearDown() override {
-    if (h_ != nullptr) ClDestroyInstance(h_);
-    ClearTileCache();
-    LakeCard::TearDown();
-  }
-  // The instance opens the data set anew, so a file rewritten since is read afresh.
-  void Reopen() {
-    if (h_ != nullptr) ClDestroyInstance(h_);
-    h_ = nullptr;
-  }
   void Labels(const std::vector<LabelSpec> &labels) {
     Reopen();
     std::map<int32_t, Bytes> cells;
@@ -113,31 +85,6 @@ class ClFinish : public LakeCard {
     }
     ASSERT_TRUE(lakegen::WriteFile(Folder() + "mnpnts.bin", lakegen::CellIndexFile(cells, 5)));
   }
-  // The render's result; its pixels in pixels_ (row 0 at the top).
-  ClError Render(double scale, ClAbortCallback abort = nullptr, void *user = nullptr) {
-    if (h_ == nullptr) h_ = ClCreateInstance(root_.c_str());
-    EXPECT_NE(h_, nullptr);
-    std::vector<U8> bottomUp(kW * kH, 0);
-    ClBitmap target{kW, kH, bottomUp.data()};
-    ClRenderChartParams p{};
-    p.dblLatitude = lat_;
-    p.dblLongitude = lon_;
-    p.dblScale = scale;
-    p.bIsNorthUp = 1;
-    p.iWantDepthColors = 4;
-    p.iWantContourLines = 1;
-    const ClError e = ClRenderChart(h_, &p, &target, abort, user);
-    scale_ = p.dblScale;
-    ClPalette *palette = nullptr;
-    ClGetChartPalette(h_, &palette);
-    pixels_.assign(kW * kH, 0);
-    for (int y = 0; y < kH; ++y)
-      for (int x = 0; x < kW; ++x) {
-        const ClColor &c = palette->colors[bottomUp[static_cast<size_t>((kH - 1 - y) * kW + x)]];
-        pixels_[static_cast<size_t>(y * kW + x)] = c.ucRed | c.ucGreen << 8 | static_cast<U32>(c.ucBlue) << 16;
-      }
-    return e;
-  }
   // The pixel (from the top-left) of a point metres from the lake's centre.
   double PixelX(double dx) const { return kW / 2 + dx / scale_; }
   double PixelY(double dy) const { return kH / 2 - dy / scale_; }
@@ -171,9 +118,6 @@ class ClFinish : public LakeCard {
     return Where([&](size_t i) { return pixels_[i] == rgb; });
   }
 
-  ClInstanceHandle h_ = nullptr;
-  double lat_ = 0, lon_ = 0, scale_ = 0;
-  std::vector<U32> pixels_;
 };
 
 // Each label case against the same render without labels: what is drawn,
@@ -309,13 +253,6 @@ TEST_F(ClFinish, ShieldsAreDrawnUnderTheirNames) {
   }
 }
 
-struct Stops {
-  int calls = 0, after = 1 << 30;
-};
-int StopAfter(ClInstanceHandle, void *user) {
-  auto *s = static_cast<Stops *>(user);
-  return ++s->calls > s->after ? 1 : 0;
-}
 
 // The finishing asks the callback after every item: stopping there ends
 // the render with 13, and the next render starts afresh.
