@@ -1,11 +1,13 @@
 // The weather view task while it is not built: it publishes its mailbox and
 // the data task's mailbox as the receiver's driver, so that the accessory
 // manager's reports reach the data task, writes the start values of the
-// weather near the boat and the alert radius, and releases every message.
+// weather near the boat and the alert radius, shows the answer to a point
+// request on the information page and releases every message.
 #include <initializer_list>
 
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
+#include "cmd_id.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "mbox_id.h"
@@ -28,6 +30,11 @@ void T_XMWEATHER_vMain(void) {
   const SEMA waits[] = {SEMA_MBOX_XMWEATHER, 0};
   for (;;) {
     L_SEMA_WaitMultiple(waits);
-    while (RTXCMSG *p = L_MBOX_Receive(M_XMWEATHER)) H_MEMORY_vDumpMail(p);
+    while (RTXCMSG *p = L_MBOX_Receive(M_XMWEATHER)) {
+      auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(p);
+      if (pMsg->Cmd == CMD_ID_XMWEATHER_INFO_RESPONSE)
+        T_XMWEATHER_vHandleInfoResponse(reinterpret_cast<MSG_XMWEATHER_INFO_RESPONSE *>(pMsg));
+      H_MEMORY_vDumpMail(p);
+    }
   }
 }
