@@ -4,6 +4,7 @@
 
 #include "navinfo/t_nav_info_weather.h"
 #include "types.h"
+#include "view/u_view.h"
 #include "weather/t_xmweather_data.h"
 
 void T_XMWEATHER_vMain(void);
@@ -23,3 +24,10 @@ void T_XMWEATHER_vBuildInfoPage(const MSG_XMWEATHER_INFO_RESPONSE *pMessage, con
 // The answer to a point request (command 100): builds the page and writes it
 // into the navigation information page.
 void T_XMWEATHER_vHandleInfoResponse(MSG_XMWEATHER_INFO_RESPONSE *pMessage);
+
+// ---- The legend strips ---------------------------------------------------------
+
+// Draw functions of the legend layers: the current weather classes (from
+// x 160) or the forecast classes (from x 544) along the screen's bottom.
+void T_XMWEATHER_vDrawCurrentLegend(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vDrawForecastLegend(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
