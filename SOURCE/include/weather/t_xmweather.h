@@ -25,6 +25,10 @@ void T_XMWEATHER_vBuildInfoPage(const MSG_XMWEATHER_INFO_RESPONSE *pMessage, con
 // into the navigation information page.
 void T_XMWEATHER_vHandleInfoResponse(MSG_XMWEATHER_INFO_RESPONSE *pMessage);
 
+// Draw function of the weather alert banner's layer: "Weather Alert: " and
+// the name of the advisory shown.
+void T_XMWEATHER_vDrawWarningAlert(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+
 // ---- The legend strips ---------------------------------------------------------
 
 // Draw functions of the legend layers: the current weather classes (from
