@@ -72,6 +72,7 @@ void xmweather::vQueueWarningAlert(U8 u8AlertType) {
     s_Ring.bBannerInUse = true;
   }
   if (bOpen) {
+    log_me("xmweather: alert banner open, advisory %u", static_cast<unsigned>(u8AlertType));
     U_KEYBOARD_bRegisterKeys(M_XMWEATHER, DIALOG_KEYS, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY, REGISTER_DIALOG_BOX);
     U_VIEW_bRegisterLayer(T_XMWEATHER_vDrawWarningAlert, XMWEATHER_ALERT_BANNER_LAYER, USED_BY_ALL, 0, 0, TRUE,
                           nullptr, nullptr, nullptr);
@@ -90,6 +91,7 @@ bool xmweather::bHandleBannerKey(const MSG_KEY_CHANGE *pKey) {
     if (bClose) s_Ring.bBannerInUse = false;
   }
   if (bClose) {
+    log_me("xmweather: alert banner closed");
     U_KEYBOARD_bUnregisterKeys(M_XMWEATHER, KEYS_RELEASED);
     U_VIEW_bUnRegisterLayer(XMWEATHER_ALERT_BANNER_LAYER);
   }
