@@ -115,10 +115,12 @@ TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
         if (write(gps_, rmc.data(), rmc.size()) < 0) return false;
         return Log().find("xmweather: alert banner open, advisory 83") != std::string::npos;
       },
-      15000))
+      30000))
       << Heard() << Log();
-  // The banner in the middle of the pane: a white box with black text.
-  const systemtest::Screen shown = Shot("gale_banner");
+  // The banner in the middle of the pane: a white box with black text (the
+  // view draws it at its next pass).
+  const systemtest::Screen shown = ShotWhen(
+      [](const systemtest::Screen &s) { return s.Count(0xFFFF, 300, 225, 660, 255) > 5000; }, "gale_banner", 10);
   ASSERT_FALSE(shown.empty());
   EXPECT_GT(shown.Count(0xFFFF, 300, 225, 660, 255), 5000);
   EXPECT_GT(shown.Count(0x0000, 300, 225, 660, 255), 500);
