@@ -81,12 +81,13 @@ void BM_WeatherGrid32Tiles(benchmark::State &state) {
   const WINDOW_LOCATION window{0, 479, 799, 0};
   for (auto _ : state) {
     T_XMWEATHER_vDrawWeatherGrid(&bm, &window, POINT{400, 240}, POINT{0, 0}, kScale, xmweather::LIVE_SOURCE,
-                                 XMWEATHER_CURRENT_DATA, 0x56);
+                                 XMWEATHER_CURRENT_DATA, static_cast<U8>(state.range(0)));
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
 }
-BENCHMARK(BM_WeatherGrid32Tiles)->Unit(benchmark::kMicrosecond);
+// Blended as over a chart (0x56), and written unchanged (0).
+BENCHMARK(BM_WeatherGrid32Tiles)->Arg(0x56)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // The baseline: 32 copies of a 128 x 128 block of pixels.
 void BM_Copy32Blocks(benchmark::State &state) {
