@@ -109,6 +109,9 @@ TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
   setup.advisoryWord = 83 << 8;  // "Gale" in every cell
   StartWithReceiver(setup);
   if (HasFatalFailure()) return;
+  // The boat's position once the receiver is polled: its first fix then
+  // starts the loading of the boat's tile.
+  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 15000)) << Heard() << Log();
   const std::string rmc = systemtest::NmeaSentence("GPRMC,120000,A,4518.000,N,08718.000,W,0.0,0.0,131226,,");
   ASSERT_TRUE(ServeUntil(
       [&] {
@@ -116,6 +119,7 @@ TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
         return Log().find("xmweather: alert banner open, advisory 83") != std::string::npos;
       },
       30000))
+      << "block loads asked: " << (HeardAt(":051000A0") != std::string::npos) << "\n"
       << Heard() << Log();
   // The banner in the middle of the pane: a white box with black text (the
   // view draws it at its next pass).
