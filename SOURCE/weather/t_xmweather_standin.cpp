@@ -1,20 +1,36 @@
 // The weather view task while it is not built: it publishes its mailbox and
 // the data task's mailbox as the receiver's driver, so that the accessory
 // manager's reports reach the data task, writes the start values of the
-// weather near the boat and the alert radius, and releases every message.
+// weather near the boat and the alert radius, shows the answer to a point
+// request on the information page and weather alerts on their banner, and
+// releases every message.
 #include <initializer_list>
 
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
+#include "cmd_id.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
+#include "system_state.h"
+#include "t_xmweather_alert_private.h"
 #include "texts/text_tables.h"
 #include "weather/t_xmweather.h"
 
+namespace {
+
+// A unit in the shop shows no weather alerts.
+bool bPointOfSale() {
+  U32 u32State = 0;
+  return H_DATABASE_bFetchU32(FCID("CCST"), &u32State, nullptr, nullptr) && u32State == STATE_POINT_OF_SALE;
+}
+
+}  // namespace
+
 void T_XMWEATHER_vMain(void) {
+  xmweather::vResetAlertRing();
   H_DATABASE_bUpdateEverythingU32(FCID("TX05"), M_XMWEATHER, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
   H_DATABASE_bUpdateEverythingU32(FCID("XX05"), M_XMWEATHER_DATA, P_NORMAL, D_MAILBOX, XMWeather_Name,
                                   DB_TIMEOUT_NEVER);
@@ -28,6 +44,15 @@ void T_XMWEATHER_vMain(void) {
   const SEMA waits[] = {SEMA_MBOX_XMWEATHER, 0};
   for (;;) {
     L_SEMA_WaitMultiple(waits);
-    while (RTXCMSG *p = L_MBOX_Receive(M_XMWEATHER)) H_MEMORY_vDumpMail(p);
+    while (RTXCMSG *p = L_MBOX_Receive(M_XMWEATHER)) {
+      auto *pMsg = reinterpret_cast<GENERIC_MESSAGE *>(p);
+      if (pMsg->Cmd == CMD_ID_XMWEATHER_INFO_RESPONSE)
+        T_XMWEATHER_vHandleInfoResponse(reinterpret_cast<MSG_XMWEATHER_INFO_RESPONSE *>(pMsg));
+      else if (pMsg->Cmd == CMD_ID_XMWEATHER_WARNING_ALERT && !bPointOfSale())
+        xmweather::vQueueWarningAlert(reinterpret_cast<MSG_XMWEATHER_WARNING_ALERT *>(pMsg)->u8AlertType);
+      else if (pMsg->Cmd == CMD_ID_KEY_CHANGE)
+        xmweather::bHandleBannerKey(reinterpret_cast<MSG_KEY_CHANGE *>(pMsg));
+      H_MEMORY_vDumpMail(p);
+    }
   }
 }

@@ -227,6 +227,14 @@ void T_XMWEATHER_DATA_vGetPixelWeatherArray(S32 nX, S32 nY, U8 *pu8Weather, XMWE
               eSelection == XMWEATHER_FORECAST_DATA ? XMWEATHER_FORECAST_CLASSES : XMWEATHER_CURRENT_CLASSES);
 }
 
+void T_XMWEATHER_DATA_vReadPixelColumn(S32 nX, S32 nY0, S32 nY1, DATA_DETAIL *pDetails) {
+  for (S32 y = nY0; y < nY1; ++y) pDetails[y - nY0] = DATA_DETAIL{};
+  if (!bInside(nX, 0)) return;
+  const S32 y0 = std::max<S32>(nY0, 0), y1 = std::min<S32>(nY1, XMWEATHER_SCREEN_TILE);
+  L_MUTEX_HOLD hold(RES_XMWEATHER_DATA);
+  for (S32 y = y0; y < y1; ++y) pDetails[y - nY0] = s_XMWeatherTile.aDetail[nX][y];
+}
+
 BOOLEAN T_XMWEATHER_DATA_bGetPixelLightning(S32 nX, S32 nY) { return sPixel(nX, nY).bLightning; }
 BOOLEAN T_XMWEATHER_DATA_bGetPixelHailNow(S32 nX, S32 nY) { return sPixel(nX, nY).bHailNow; }
 BOOLEAN T_XMWEATHER_DATA_bGetPixelHail(S32 nX, S32 nY) { return sPixel(nX, nY).bHail; }

@@ -19,16 +19,21 @@ bool bForecast(XMWEATHER_DATA_SELECTION e) { return e == XMWEATHER_FORECAST_DATA
 
 }  // namespace
 
+// A class beyond its selection's table (the no-data hatch asks for class 7
+// of the forecast too) takes the no-data colour of the current classes.
 U32 U_XMWEATHER_u32GetWeatherColor(U8 u8Weather, XMWEATHER_DATA_SELECTION eSelection) {
-  return U_XMWEATHER_pGetWeatherPalette(eSelection)[u8Weather];
+  const U32 n = bForecast(eSelection) ? XMWEATHER_FORECAST_CLASSES : XMWEATHER_CURRENT_CLASSES;
+  return u8Weather < n ? U_XMWEATHER_pGetWeatherPalette(eSelection)[u8Weather] : s_aWeatherCurrentColor[7];
 }
 
 const U16 *U_XMWEATHER_pGetWeatherPalette(XMWEATHER_DATA_SELECTION eSelection) {
   return bForecast(eSelection) ? s_aWeatherForecastColor.data() : s_aWeatherCurrentColor.data();
 }
 
+// A class beyond its table ranks lowest.
 U8 U_XMWEATHER_u8GetWeatherSeverity(U8 u8Weather, XMWEATHER_DATA_SELECTION eSelection) {
-  return bForecast(eSelection) ? s_aWeatherForecastSeverity[u8Weather] : s_aWeatherCurrentSeverity[u8Weather];
+  if (bForecast(eSelection)) return u8Weather < XMWEATHER_FORECAST_CLASSES ? s_aWeatherForecastSeverity[u8Weather] : 0;
+  return u8Weather < XMWEATHER_CURRENT_CLASSES ? s_aWeatherCurrentSeverity[u8Weather] : 0;
 }
 
 U8 U_XMWEATHER_u8ProcessWeatherBlock(const U8 *au8Weather, XMWEATHER_DATA_SELECTION eSelection) {

@@ -132,6 +132,9 @@ typedef struct tag_MSG_XMWEATHER_OVERLAY_TILE_RESPONSE {
 
 void T_XMWEATHER_DATA_vReadOverlayTileHeader(XMWEATHER_DATA_HEADER *pHeader);
 void T_XMWEATHER_DATA_vGetPixelWeatherArray(S32 nX, S32 nY, U8 *pu8Weather, XMWEATHER_DATA_SELECTION eSelection);
+// The composed pixels of column nX, rows nY0 to nY1 - 1, in one reading
+// (pixels outside the tile read as empty).
+void T_XMWEATHER_DATA_vReadPixelColumn(S32 nX, S32 nY0, S32 nY1, DATA_DETAIL *pDetails);
 BOOLEAN T_XMWEATHER_DATA_bGetPixelLightning(S32 nX, S32 nY);
 BOOLEAN T_XMWEATHER_DATA_bGetPixelHailNow(S32 nX, S32 nY);
 BOOLEAN T_XMWEATHER_DATA_bGetPixelHail(S32 nX, S32 nY);
