@@ -40,26 +40,6 @@ void s_vFillLayout() {
   }
 }
 
-// The prepared page into the target: one block when both have the same rows,
-// else row by row over the part both have.
-void s_vCopyPage(const BITMAP *pFrom, BITMAP *pTo) {
-  if (pFrom == nullptr || pTo == nullptr || pTo->pBuffer == nullptr) return;
-  const COLOR *src = reinterpret_cast<const COLOR *>(pFrom->pBuffer);
-  COLOR *dst = reinterpret_cast<COLOR *>(pTo->pBuffer);
-  if (pFrom->__u32PixelWidthOfBuffer == pTo->__u32PixelWidthOfBuffer &&
-      pFrom->__u32PixelHeightOfBuffer == pTo->__u32PixelHeightOfBuffer &&
-      pFrom->pixels_high_full_screen == pTo->pixels_high_full_screen) {
-    std::memcpy(dst, src, sizeof(COLOR) * pFrom->__u32PixelWidthOfBuffer * pFrom->__u32PixelHeightOfBuffer);
-    return;
-  }
-  const S32 w = std::min(pFrom->pixels_wide, pTo->pixels_wide), h = std::min(pFrom->pixels_high, pTo->pixels_high);
-  for (S32 y = 0; y < h; ++y) {
-    const COLOR *s = src + static_cast<size_t>(pFrom->pixels_high_full_screen - 1 - y) * pFrom->__u32PixelWidthOfBuffer;
-    COLOR *d = dst + static_cast<size_t>(pTo->pixels_high_full_screen - 1 - y) * pTo->__u32PixelWidthOfBuffer;
-    std::memcpy(d, s, sizeof(COLOR) * static_cast<size_t>(w));
-  }
-}
-
 }  // namespace
 
 CBirchNMEA2KDataView::CBirchNMEA2KDataView(U32 id)
@@ -170,7 +150,7 @@ void CBirchNMEA2KDataView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {
   if (m_pShown == nullptr) m_pShown = G_BUFFERS_pCreateBitmap(G_SCREEN_WIDTH, G_SCREEN_HEIGHT, nullptr, nullptr);
   if (m_pShown == nullptr) {
     // No room for the page as shown: every value over a copy of the static part.
-    s_vCopyPage(page, pBitmap);
+    N2K_vCopyPage(page, pBitmap);
     for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i) vDrawSlotValue(pBitmap, i);
     return;
   }
@@ -185,10 +165,10 @@ void CBirchNMEA2KDataView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {
     std::memcpy(m_aShownText[i], text, sizeof text);
   }
   if (!bSame) {
-    s_vCopyPage(page, m_pShown);
+    N2K_vCopyPage(page, m_pShown);
     for (U32 i = 0; i < N2K_DATA_VIEW_SLOTS; ++i) vDrawSlotValue(m_pShown, i);
     // A unit change seen now shows from the next drawing: compose again then.
     m_bShownValid = bNeedDrawStaticPart ? FALSE : TRUE;
   }
-  s_vCopyPage(m_pShown, pBitmap);
+  N2K_vCopyPage(m_pShown, pBitmap);
 }

@@ -70,6 +70,38 @@ CBirchNMEA2KGaugeView::CBirchNMEA2KGaugeView(U32 id)
   bNeedDrawStaticPart = TRUE;
 }
 
+CBirchNMEA2KGaugeView::~CBirchNMEA2KGaugeView() {
+  if (m_pBackground != nullptr) G_BUFFERS_vFreeBitmap(m_pBackground);
+}
+
+// Whole pages whose clip is their whole area take the decoded copy; any other
+// target (a clipped or smaller one) the image itself.
+void CBirchNMEA2KGaugeView::vPutBackground(BITMAP *pBitmap) {
+  const POINT origin = {0, 0};
+  const auto whole = [](const BITMAP *b) {
+    return b->pixels_wide == static_cast<S32>(G_SCREEN_WIDTH) && b->pixels_high == static_cast<S32>(G_SCREEN_HEIGHT) &&
+           b->pixels_wide_full_screen == b->pixels_wide && b->pixels_high_full_screen == b->pixels_high &&
+           b->s32ClipLeft == 0 && b->s32ClipTop == 0 && b->s32ClipRight == b->pixels_wide - 1 &&
+           b->s32ClipBottom == b->pixels_high - 1;
+  };
+  const IMAGE &bg = n2k_gauge_background_image;
+  if (m_pBackground == nullptr && bg.s32Width == static_cast<S32>(G_SCREEN_WIDTH) &&
+      bg.s32Height == static_cast<S32>(G_SCREEN_HEIGHT)) {
+    m_pBackground = G_BUFFERS_pCreateBitmap(G_SCREEN_WIDTH, G_SCREEN_HEIGHT, nullptr, nullptr);
+    if (m_pBackground != nullptr && whole(m_pBackground)) {
+      G_IMAGE_vPut(m_pBackground, &bg, &origin);
+    } else if (m_pBackground != nullptr) {
+      G_BUFFERS_vFreeBitmap(m_pBackground);
+      m_pBackground = nullptr;
+    }
+  }
+  if (m_pBackground != nullptr && whole(pBitmap)) {
+    N2K_vCopyPage(m_pBackground, pBitmap);
+  } else {
+    G_IMAGE_vPut(pBitmap, &bg, &origin);
+  }
+}
+
 BOOLEAN CBirchNMEA2KGaugeView::SetSource(DATA_ID dataid, U32 index) {
   if (index >= N2K_GAUGE_VIEW_SLOTS) return FALSE;
   m_DigitalGauge.SetSourceFromCSV(dataid, index);
@@ -84,8 +116,7 @@ void CBirchNMEA2KGaugeView::vSetRedrawStaticPart() {
 void CBirchNMEA2KGaugeView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {
   if (pBitmap == nullptr) return;
   if (!m_DigitalWnd.CreateFlag()) m_DigitalWnd.Initiaze(sCBirchGaugeViewTextLayout, N2K_GAUGE_VIEW_SLOTS, nullptr, 0);
-  const POINT origin = {0, 0};
-  G_IMAGE_vPut(pBitmap, &n2k_gauge_background_image, &origin);
+  vPutBackground(pBitmap);
   for (U32 i = 4; i < N2K_GAUGE_VIEW_SLOTS; ++i) {
     vDrawTitleAndUnit(pBitmap, i, FALSE);
     vDrawValue(pBitmap, i);
@@ -100,6 +131,7 @@ void CBirchNMEA2KGaugeView::Draw(BITMAP *pBitmap, int /*x*/, int /*y*/) {
     if (bReading(i, &f)) m_DigitalGauge.DrawDynamicFill(pBitmap, &n2k_gauge_fill_image, i, f);
   }
   for (U32 i = 4; i < 8; ++i) m_DigitalGauge.DrawText(pBitmap, i);
+  const POINT origin = {0, 0};
   G_IMAGE32_vPut(pBitmap, &n2k_gauge_overlay_image, &origin);
   for (U32 i = 0; i < 4; ++i) {
     vDrawTitleAndUnit(pBitmap, i, TRUE);

@@ -1,4 +1,5 @@
 // The instrument pages' text and dial widgets.
+#include <algorithm>
 #include "Nmea2k/widgets.h"
 
 #include <cmath>
@@ -496,6 +497,26 @@ void CDigitalGauge::DrawFixedPointer(BITMAP *pBitmap, U32 u32Index, float fValue
   if (const IMAGE32 *img = p->pointer.Image32Pointer) {
     POINT pt = {p->radius.CirclePoint.x - img->s32Width / 2, top};
     G_IMAGE32_vPut(pBitmap, img, &pt);
+  }
+}
+
+// The prepared page into the target: one block when both have the same rows,
+// else row by row over the part both have.
+void N2K_vCopyPage(const BITMAP *pFrom, BITMAP *pTo) {
+  if (pFrom == nullptr || pTo == nullptr || pTo->pBuffer == nullptr) return;
+  const COLOR *src = reinterpret_cast<const COLOR *>(pFrom->pBuffer);
+  COLOR *dst = reinterpret_cast<COLOR *>(pTo->pBuffer);
+  if (pFrom->__u32PixelWidthOfBuffer == pTo->__u32PixelWidthOfBuffer &&
+      pFrom->__u32PixelHeightOfBuffer == pTo->__u32PixelHeightOfBuffer &&
+      pFrom->pixels_high_full_screen == pTo->pixels_high_full_screen) {
+    std::memcpy(dst, src, sizeof(COLOR) * pFrom->__u32PixelWidthOfBuffer * pFrom->__u32PixelHeightOfBuffer);
+    return;
+  }
+  const S32 w = std::min(pFrom->pixels_wide, pTo->pixels_wide), h = std::min(pFrom->pixels_high, pTo->pixels_high);
+  for (S32 y = 0; y < h; ++y) {
+    const COLOR *s = src + static_cast<size_t>(pFrom->pixels_high_full_screen - 1 - y) * pFrom->__u32PixelWidthOfBuffer;
+    COLOR *d = dst + static_cast<size_t>(pTo->pixels_high_full_screen - 1 - y) * pTo->__u32PixelWidthOfBuffer;
+    std::memcpy(d, s, sizeof(COLOR) * static_cast<size_t>(w));
   }
 }
 

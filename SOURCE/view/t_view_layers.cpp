@@ -173,6 +173,21 @@ bool s_bRemoveLayer(LAYER_ID layer, SPLIT_WINDOW_TYPE eLocation) {
   return true;
 }
 
+// A view that has just become selectable (registered, or shown by its
+// display item): while a stand-in shows, the view asked for may be there now,
+// or a better stand-in.
+void s_vStandInReconsidered(const LAYER_ITEM *pItem) {
+  if (!T_VIEW_bSelectable(pItem)) return;
+  const S32 s32Now = s_s32ViewNow();
+  if (s32Now == s_s32WantedView || s_bViewAskedForOnTheWay(s32Now)) return;
+  const LAYER_ID eBest = T_VIEW_eStandInView();
+  if (eBest == s_s32WantedView) log_me("T_VIEW: view %d is in the list now and shown", static_cast<int>(eBest));
+  if (eBest != s32Now) {
+    T_VIEW_vViewSwitched();
+    T_VIEW_vWriteStandInView(eBest);
+  }
+}
+
 }  // namespace
 
 // The runs of the layer numbering; 0 is the where-used mark of a view, not a layer.
@@ -211,18 +226,7 @@ void T_VIEW_vHandleRegisterLayer(MSG_REGISTER_LAYER *pMsg) {
   pNew->fcidSplitControl = pMsg->fcidSplitControl;
   if (s_bInsertLayer(pNew)) {
     pMsg->flag = TRUE;
-    if (T_VIEW_bSelectable(pNew)) {
-      const S32 s32Now = s_s32ViewNow();
-      if (s32Now != s_s32WantedView && !s_bViewAskedForOnTheWay(s32Now)) {
-        const LAYER_ID eBest = T_VIEW_eStandInView();
-        if (eBest == s_s32WantedView)
-          log_me("T_VIEW: view %d is in the list now and shown", static_cast<int>(eBest));
-        if (eBest != s32Now) {
-          T_VIEW_vViewSwitched();
-          T_VIEW_vWriteStandInView(eBest);
-        }
-      }
-    }
+    s_vStandInReconsidered(pNew);
   } else {
     H_MEMORY_vFree(pNew);
   }
@@ -298,6 +302,10 @@ BOOLEAN T_VIEW_bHandleLayerSettingData(FOURCHARID id, DB_DATA_TYPE dbValue) {
     if (pItem->fcidDisplay == id) {
       for (LAYER_ITEM *pSide = pItem; pSide != nullptr; pSide = pSide->pSplit)
         pSide->bCurrentDisplayMode = static_cast<BOOLEAN>(dbValue.u32Val & 0xFFu);
+      // A saved view hidden at start-up (a page waiting for its data) is
+      // shown once its item turns it on; any other view turned on leaves the
+      // stand-in the user may be looking at.
+      if (pItem->layer == s_s32WantedView) s_vStandInReconsidered(pItem);
       return TRUE;
     }
     if (pItem->fcidSplitControl == id) {

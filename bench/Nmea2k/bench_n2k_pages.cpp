@@ -72,7 +72,8 @@ void BM_DataViewDrawings(benchmark::State &state) {
   G_BUFFERS_vFreeBitmap(page);
 }
 
-// The gauge page draws everything every time (its goal: within 40 times the copies).
+// The gauge page draws everything but its background, decoded once, every time
+// (its goal: within 40 times the copies).
 void BM_GaugeViewDrawings(benchmark::State &state) {
   Boat();
   std::unique_ptr<CBirchNMEA2KGaugeView> view(new CBirchNMEA2KGaugeView(NMEA2K_GAGUE_VIEW));

@@ -16,41 +16,19 @@
 #include <string>
 #include <map>
 
-#include "nvr_files.h"
-#include "system_unit.h"
+#include "n2k_system.h"
 
 namespace {
 
-constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291, kMetres = 10, kAlertHz = 2070;
+using n2ksystem::IsDataPage;
+constexpr uint32_t kMetres = 10, kAlertHz = 2070;
 constexpr const char *kShallowRaised = "raised: NMEA2K Shallow Water Alarm";
 constexpr const char *kShallowCleared = "cleared: NMEA2K Shallow Water Alarm";
 
-class N2kGatewaySystem : public systemtest::SystemUnitTest {
+class N2kGatewaySystem : public n2ksystem::N2kUnitTest {
  protected:
-  N2kGatewaySystem() : SystemUnitTest(VELMAR_EXE, "n2kgateway", "n2k-shots", 100) { clockControl_ = true; }
+  N2kGatewaySystem() : N2kUnitTest("n2kgateway") {}
 
-  // One round of the gateway's datagrams (heartbeat, depth, both engines, wind,
-  // GPS) with this depth.
-  bool SendRound(float depth, const std::string &extra = "") const {
-    return InUnitsNetwork(std::string(N2K_GATEWAY_EXE) + " --host 10.20.0.1 --rounds 1 --depth " +
-                          std::to_string(depth) + extra + " >/dev/null") == 0;
-  }
-  // The unit's clock held: a round, then 250 ms of the unit's time, until the
-  // predicate holds or unitMs have passed (the data stays fresh throughout).
-  bool FeedUntil(float depth, const std::function<bool()> &done, int unitMs) {
-    for (int t = 0; t < unitMs; t += 250) {
-      if (!SendRound(depth)) {
-        ADD_FAILURE() << "the gateway simulator failed";
-        return false;
-      }
-      if (!StepClock(250)) {
-        ADD_FAILURE() << "the unit's clock did not answer";
-        return false;
-      }
-      if (done()) return true;
-    }
-    return done();
-  }
   size_t Count(const std::string &text) const {
     const std::string log = Log();
     size_t n = 0;
@@ -65,22 +43,7 @@ class N2kGatewaySystem : public systemtest::SystemUnitTest {
   bool Stored(const char (&id)[5], uint32_t *pValue) const {
     return nvrfile::stored(DataDir(), nvrfile::slotOf(id), pValue);
   }
-  // Started in the normal state with "eth0" in the unit's network.
-  void StartInNetwork(std::map<uint32_t, uint32_t> settings) {
-    using nvrfile::slotOf;
-    settings.insert({{nvrfile::kNver, kLayout}, {slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}, {slotOf("SQCD"), 1}});
-    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), settings));
-    // The clock is held from the start and stepped, so that what the unit does
-    // between the gateway's rounds does not follow the machine's pace.
-    StartHeldToNormalState({"nodisclaimer"});
-    if (HasFatalFailure()) return;
-    ASSERT_TRUE(AddUnitsEth0("10.20.0.1/24"));
-  }
 };
-
-// The data page's navy grid: the line between its first two columns.
-constexpr uint16_t kGridNavy = 0x198A;
-bool IsDataPage(const systemtest::Screen &s) { return !s.empty() && s.Count(kGridNavy, 266, 0, 267, 479) > 700; }
 
 }  // namespace
 

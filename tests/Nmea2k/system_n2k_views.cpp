@@ -1,5 +1,6 @@
 // The whole unit fed by the gateway simulator: a long VIEW press offers the
-// data page under "Data", and choosing it shows the page.
+// data page under "Data", and choosing it shows the page; the data page saved
+// as the last run's view shows once NMEA 2000 data arrives.
 #include <signal.h>
 
 #include "n2k_system.h"
@@ -7,6 +8,8 @@
 namespace {
 
 using n2ksystem::IsDataPage;
+
+constexpr uint32_t kDataView = 67;  // the data page's view number
 
 // The hot menu's column of white and pale rows at the top of the screen's middle.
 bool IsHotMenu(const systemtest::Screen &s) { return !s.empty() && s.Count(0xFFFF, 430, 360, 530, 475) > 2000; }
@@ -26,13 +29,8 @@ int HotMenuRows(const systemtest::Screen &s) {
 class N2kViewsSystem : public n2ksystem::N2kUnitTest {
  protected:
   N2kViewsSystem() : N2kUnitTest("n2kviews") {}
-  // Gateway rounds, 250 ms of the unit's time each, until the screen matches.
-  bool FeedUntilScreen(const std::function<bool(const systemtest::Screen &)> &pred, int rounds) {
-    for (int i = 0; i < rounds; ++i) {
-      if (!SendRound(5.0f) || !StepClock(250)) return false;
-      if (pred(Shot())) return true;
-    }
-    return false;
+  bool FeedUntilDataPage(int unitMs) {
+    return FeedUntil(5.0f, [this] { return IsDataPage(Shot()); }, unitMs);
   }
 };
 
@@ -66,7 +64,21 @@ TEST_F(N2kViewsSystem, TheViewMenuOffersTheDataPageUnderDataAndShowsIt) {
   // The list's first row, highlighted white: "NMEA2K Data Box".
   EXPECT_GT(items.Count(0xFFFF, 340, 400, 650, 440), 5000) << "the list of Data's pages is open";
   Press(KEY_RIGHT);
-  EXPECT_TRUE(FeedUntilScreen(IsDataPage, 8)) << "the menu's \"NMEA2K Data Box\" brought the page\n" << Log();
+  EXPECT_TRUE(FeedUntilDataPage(2000)) << "the menu's \"NMEA2K Data Box\" brought the page\n" << Log();
+
+  ASSERT_TRUE(RunClock());
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
+
+// The data page saved as the view of the last run: at start the page still
+// waits for NMEA 2000 data and another view stands in; once the data arrives
+// the page shows without a key.
+TEST_F(N2kViewsSystem, TheSavedDataPageShowsOnceNmea2000DataArrives) {
+  StartInNetwork({{nvrfile::slotOf("SVEW"), kDataView}});
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(IsDataPage(Shot())) << "no data yet";
+  EXPECT_TRUE(FeedUntilDataPage(6000)) << Log();
 
   ASSERT_TRUE(RunClock());
   kill(pid_, SIGTERM);

@@ -2,6 +2,7 @@
 // gauges filled no further than full, and the page with a fixed feed.
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Nmea2k/gauge_view.h"
 #include "Nmea2k/nmea2k_data.h"
@@ -94,6 +95,20 @@ TEST_F(GaugeView, TheScreenWithAFixedFeed) {
   Surface page(800, 480, 0);
   view->Draw(&page.bm, 0, 0);
   CheckScreen(page.bm, "Nmea2k", "gauge_view");
+
+  // Drawn again from the kept background, and into a page clipped to its left
+  // half (which takes the image itself): the same pixels.
+  const std::vector<U16> first = page.TopDown();
+  view->Draw(&page.bm, 0, 0);
+  EXPECT_EQ(page.TopDown(), first);
+  Surface half(800, 480, 0);
+  half.bm.s32ClipRight = 399;
+  view->Draw(&half.bm, 0, 0);
+  const std::vector<U16> left = half.TopDown();
+  ASSERT_EQ(left.size(), first.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < first.size(); ++i) differing += i % 800 < 400 && left[i] != first[i];
+  EXPECT_EQ(differing, 0u);
 }
 
 }  // namespace

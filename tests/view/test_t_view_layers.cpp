@@ -215,6 +215,34 @@ TEST_F(ViewTest, TheViewAskedForComesBackWhenItIsRegistered) {
   EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY);
 }
 
+// The saved view is asked for at start-up while its display item still hides
+// it (a page waiting for its data): a stand-in shows meanwhile, and the view
+// itself once the item shows it. Another page turned on leaves the stand-in
+// alone, and so does the page itself once a view was chosen since.
+TEST_F(ViewTest, TheViewAskedForComesBackWhenItsDisplayItemShowsIt) {
+  H_DATABASE_bUpdateValueBoolean(kShowA, FALSE, P_NORMAL);
+  H_DATABASE_bUpdateValueBoolean(kShowB, FALSE, P_NORMAL);
+  Register(SONAR_VIEW_PRIORITY, USED_BY_NONE, kBlue);
+  Register(NMEA2K_DATA_VIEW, USED_BY_NONE, kRed, kShowA);
+  Register(NMEA2K_GAGUE_VIEW, USED_BY_NONE, kGreen, kShowB);
+  Settle();
+  SetView(NMEA2K_DATA_VIEW);
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY) << "a stand-in meanwhile";
+  H_DATABASE_bUpdateValueBoolean(kShowB, TRUE, P_NORMAL);
+  Settle();
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY) << "another page turned on";
+  H_DATABASE_bUpdateValueBoolean(kShowA, TRUE, P_NORMAL);
+  Settle();
+  EXPECT_EQ(CurrentView(), NMEA2K_DATA_VIEW) << "shown once its item turns it on";
+
+  SetView(SONAR_VIEW_PRIORITY);
+  H_DATABASE_bUpdateValueBoolean(kShowA, FALSE, P_NORMAL);
+  Settle();
+  H_DATABASE_bUpdateValueBoolean(kShowA, TRUE, P_NORMAL);
+  Settle();
+  EXPECT_EQ(CurrentView(), SONAR_VIEW_PRIORITY) << "the view chosen since stays";
+}
+
 // A task that registers its view and asks for it at once: the view task may
 // take the registration while the data store already holds the new view and
 // its new data is still on the way. That view is asked for, not a stand-in to

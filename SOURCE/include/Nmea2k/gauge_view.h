@@ -11,12 +11,21 @@ constexpr U32 N2K_GAUGE_VIEW_SLOTS = 10;
 class CBirchNMEA2KGaugeView : public CN2kDialPage {
  public:
   explicit CBirchNMEA2KGaugeView(U32 u32ViewID);
+  ~CBirchNMEA2KGaugeView() override;
+  CBirchNMEA2KGaugeView(const CBirchNMEA2KGaugeView &) = delete;
+  CBirchNMEA2KGaugeView &operator=(const CBirchNMEA2KGaugeView &) = delete;
   void Draw(BITMAP *pBitmap, int x, int y) override;
   BOOLEAN SetSource(DATA_ID dataid, U32 index) override;
   void vSetRedrawStaticPart() override;
   using CDataSource::SetSource;
 
   BOOLEAN bNeedDrawStaticPart = TRUE;
+
+ private:
+  // The background as a whole page in the screen's colours, decoded once:
+  // decoding it at every drawing was half of the page's time.
+  BITMAP *m_pBackground = nullptr;
+  void vPutBackground(BITMAP *pBitmap);
 };
 
 extern template class DisplayView<CBirchNMEA2KGaugeView>;

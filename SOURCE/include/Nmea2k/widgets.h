@@ -169,6 +169,10 @@ class CDigitalGauge : public CWnd {
   }
 };
 
+// A prepared page into the target: one block when both have the same rows,
+// else row by row over the part both have (clips are not consulted).
+void N2K_vCopyPage(const BITMAP *pFrom, BITMAP *pTo);
+
 // A page of readouts and dials: its widgets, and the catalogue ranges of its
 // first u32RangedSlots slots kept on its dials.
 class CN2kDialPage : public CN2kPage {

@@ -27,44 +27,38 @@ class N2kUnitTest : public systemtest::SystemUnitTest {
     clockControl_ = true;
   }
 
-  // A command run inside the unit's network.
-  int InUnitsNetwork(const std::string &command) const {
-    return std::system(("nsenter --net=/proc/" + std::to_string(pid_) + "/ns/net " + command).c_str());
-  }
-  // One round of the gateway's datagrams with this depth and the extra options.
+  // One round of the gateway's datagrams (heartbeat, depth, both engines, wind,
+  // GPS) with this depth and the extra options.
   bool SendRound(float depth, const std::string &extra = "") const {
     return InUnitsNetwork(std::string(N2K_GATEWAY_EXE) + " --host 10.20.0.1 --rounds 1 --depth " +
                           std::to_string(depth) + extra + " >/dev/null") == 0;
   }
-  // The unit's clock held: stepped 100 ms at a time until the log holds text.
-  bool StepUntilLog(const std::string &text, int unitMs) {
-    for (int t = 0; t < unitMs && Log().find(text) == std::string::npos; t += 100)
-      if (!StepClock(100)) return false;
-    return Log().find(text) != std::string::npos;
+  // The unit's clock held: a round, then 250 ms of the unit's time, until the
+  // predicate holds or unitMs have passed (the data stays fresh throughout).
+  bool FeedUntil(float depth, const std::function<bool()> &done, int unitMs) {
+    for (int t = 0; t < unitMs; t += 250) {
+      if (!SendRound(depth)) {
+        ADD_FAILURE() << "the gateway simulator failed";
+        return false;
+      }
+      if (!StepClock(250)) {
+        ADD_FAILURE() << "the unit's clock did not answer";
+        return false;
+      }
+      if (done()) return true;
+    }
+    return done();
   }
-  // Started in the normal state with "eth0" in the unit's network, made while
-  // the splash shows; beforeRun (when given) runs then too, before the unit
-  // leaves the splash, as a gateway already on the network at power-on would.
-  void StartInNetwork(std::map<uint32_t, uint32_t> settings, const std::function<void()> &beforeRun = {}) {
+  // Started in the normal state, its clock held from the start and stepped so
+  // that what the unit does between the gateway's rounds does not follow the
+  // machine's pace; then "eth0" in the unit's network.
+  void StartInNetwork(std::map<uint32_t, uint32_t> settings) {
     using nvrfile::slotOf;
     settings.insert({{nvrfile::kNver, kLayout}, {slotOf("SLNG"), 0}, {slotOf("SMDL"), kDefaultModel}, {slotOf("SQCD"), 1}});
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), settings));
-    Start({"nodisclaimer"});
-    // The clock is held from the start and stepped, so that what the unit does
-    // between the gateway's rounds does not follow the machine's pace.
-    ASSERT_TRUE(HoldClock()) << Log();
-    bool bSplash = false;
-    for (int t = 0; t < 60000 && !bSplash; t += 100) {
-      ASSERT_TRUE(StepClock(100)) << Log();
-      bSplash = systemtest::IsSplash(Shot());
-    }
-    ASSERT_TRUE(bSplash) << Log();
-    ASSERT_EQ(InUnitsNetwork("sh -c 'ip link add eth0 type veth peer name eth0p && ip addr add 10.20.0.1/24 dev eth0 "
-                             "&& ip link set eth0p up && ip link set eth0 up'"),
-              0);
-    if (beforeRun) beforeRun();
-    Press(KEY_ESC);
-    ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
+    StartHeldToNormalState({"nodisclaimer"});
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(AddUnitsEth0("10.20.0.1/24"));
   }
 };
 
