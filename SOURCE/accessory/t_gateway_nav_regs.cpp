@@ -225,6 +225,13 @@ BOOLEAN bReadPreSync(const MSG_SEND_2_ACCESSORY *pMsg, PRESYNC_BLOCK *pOut) {
   pOut->s16OtherWyptLocked = s16Reg(r, 4), pOut->s16OtherRteLocked = s16Reg(r, 5);
   pOut->u16WaypointEntries = U_ACCESSORY_vExtractRegister(r, 6);
   pOut->u16RouteEntries = U_ACCESSORY_vExtractRegister(r, 7);
+  // The tracking lists and hash tables are sized by these counts: a link
+  // claiming more than it can hold is not believed.
+  if (pOut->u16WaypointEntries > LINK_MAX_WAYPOINTS || pOut->u16RouteEntries > LINK_MAX_ROUTES) {
+    log_me("gateway: the link claims %u waypoint and %u route entries, more than it holds; not used",
+           static_cast<unsigned>(pOut->u16WaypointEntries), static_cast<unsigned>(pOut->u16RouteEntries));
+    return FALSE;
+  }
   return TRUE;
 }
 

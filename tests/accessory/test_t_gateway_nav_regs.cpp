@@ -258,6 +258,17 @@ TEST_F(GatewayNavRegs, StorageStatusReaders) {
   ASSERT_TRUE(bReadPreSync(&pre.msg, &p));
   EXPECT_EQ(p.s16WaypointsStored, 10);
   EXPECT_EQ(p.u16RouteEntries, 25);
+  // Entry counts size the tracking lists and hash tables: more than the link
+  // holds refuses the block.
+  const struct {
+    U16 u16Waypoints, u16Routes;
+    bool bTaken;
+  } limits[] = {{2950, 50, true}, {2951, 50, false}, {2950, 51, false}, {0xFFFF, 0xFFFF, false}};
+  for (const auto &c : limits) {
+    SCOPED_TRACE(c.u16Waypoints);
+    Reply big({10, 3, 4, 5, 6, 7, c.u16Waypoints, c.u16Routes});
+    EXPECT_EQ(bReadPreSync(&big.msg, &p) != FALSE, c.bTaken);
+  }
 }
 
 TEST_F(GatewayNavRegs, FreePlacesTableReadsAndGridCommand) {

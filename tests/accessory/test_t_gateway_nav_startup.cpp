@@ -790,6 +790,22 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsRoutes) {
   }
   EXPECT_EQ(s_u32MeshlaneSequenceNumber, 0x10010u);
   EXPECT_EQ(s_MlinkStatus.mLnkRteFull, 3);
+  // A waypoint the other unit deleted that a saved route here uses stays
+  // with the route, locked: no longer shared, not removed.
+  PutRoute(m_blocks, 384, LinkRoute{"KEEP", {21, 22}, 2}, nullptr, false);
+  Exchanges(0x0100);
+  ASSERT_EQ(RouteHere("KEEP"), Names({21, 22}));
+  m_regs[371] = 1, m_regs[372] = 9, m_regs[373] = 120, m_regs[374] = 7, m_regs[375] = 1;
+  PutWaypointBlock(m_regs, 376, "P21", 2100);
+  EXPECT_EQ(Exchanges(0x0004), (std::vector<std::string>{"R371/20", "W70=4"}));
+  EXPECT_EQ(RouteHere("KEEP"), Names({21, 22}));
+  const WAYPOINT *pUsed = nullptr;
+  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i)
+    if (const ROUTE *r = T_NAV_pGetRoute(i); r != nullptr && r->nCount > 0 && strncmp(r->sName, "KEEP", 4) == 0)
+      pUsed = T_NAV_pGetWaypoint(r->anWaypoint[0]);
+  ASSERT_NE(pUsed, nullptr);
+  EXPECT_TRUE(pUsed->bWpNotShared);
+  EXPECT_EQ(pUsed->u8Status, WAYPOINT_STATUS_WAYPOINT);
   // Routes to travel: read before a new route; bit 16 of the count asks for
   // the reverse and is not part of the route.
   for (const U32 u32Reverse : {0u, 0x10000u}) {
