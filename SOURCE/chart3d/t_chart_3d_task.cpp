@@ -38,6 +38,8 @@ constexpr S32 kRenderMs = 1000, kCursorMs = 500, kNoDataWaitMs = 1000;
 // Cursor activity runs the task this many steps more urgent (a smaller number).
 constexpr S32 kCursorPriorityBoost = 2;
 constexpr S32 kSplitView = 25;
+// The terrain library's work buffer and block cache.
+constexpr S32 kDamWorkBytes = 1 << 20, kDamBlocks = 4096, kDamBlockBytes = 4096;
 
 CHART_3D_TASK_STATE s_State{};
 TIMER_INFO *s_pRenderTimer = nullptr;
@@ -214,6 +216,12 @@ void T_CHART_3D_vStart(void) {
   if (s_pRenderTimer == nullptr) s_pRenderTimer = L_TIMER_Allocate();
   if (s_pCursorTimer == nullptr) s_pCursorTimer = L_TIMER_Allocate();
   T_CHART_3D_pBaseView()->bPlatinumRender = TRUE;
+  if (gDamLibInitialized == 0) {
+    static std::vector<U8> s_aWork(kDamWorkBytes), s_aCache(static_cast<size_t>(kDamBlocks) * kDamBlockBytes);
+    if (InitDamLib(kDamWorkBytes, s_aWork.data(), kDamBlocks, kDamBlockBytes, s_aCache.data()) != 1) {
+      log_me("3-D chart: the terrain library was not set up, no 3-D picture is drawn");
+    }
+  }
   T_CHART_3D_pu16ColorMap();
 }
 

@@ -19,6 +19,14 @@
 #include "fcid.h"
 #include "t_chart_3d_frame.h"
 #include "terraingen.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "cmd_id.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "sema_id.h"
+#include "t_chart_3d_task.h"
+#include "test_tasks.h"
 
 namespace {
 
@@ -196,4 +204,59 @@ TEST_F(Chart3DDirectory, LoadingListsTheTilesAndAFailureLeavesNone) {
   EXPECT_EQ(pBoxes, nullptr);
   T_CHART_3D_vCloseDataset();
   ShutDownDamLib();
+}
+
+// One pass of the 3-D chart task over a card dataset under the boat in the
+// bird's-eye view: zoom steps 16 to 21 render and publish a frame, others
+// leave the view without 3-D data (the highway view is drawn instead).
+TEST_F(Chart3DDirectory, ThePassRendersOnlyAtZoomSteps16To21) {
+  FullDataset(0, "FULL", 0, 0);
+  Cards(true, false);
+  H_DATABASE_bUpdateValueBoolean(FCID("SP3E"), TRUE, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("ILAT"), 1024, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("ILON"), 1024, P_NORMAL);
+  H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 0.0f, P_NORMAL);
+  L_MBOX_DefineSema(M_CHART3D, SEMA_MBOX_CHART3D);
+  struct Case {
+    S32 scale;
+    bool shows;
+  };
+  for (const Case c : {Case{15, false}, Case{16, true}, Case{21, true}, Case{22, false}}) {
+    H_DATABASE_bUpdateValueS32(FCID("SNBS"), c.scale, P_NORMAL);
+    H_DATABASE_bUpdateValueS32(FCID("CVEW"), 1, P_NORMAL);
+    T_CHART_3D_vInvalidateFrame();
+    static CHART_3D_TASK_STATE s_state;
+    static bool s_published, s_gui;
+    ASSERT_EQ(TEST_s32StartTask(39,
+                                [] {
+                                  T_CHART_3D_vStart();
+                                  // The chart task's set-up is done.
+                                  L_SEMA_Signal(SEMA_CHART3D_SETUP);
+                                  T_CHART_3D_vSetup3dCharts();
+                                  // The bird's-eye view, its change already seen.
+                                  T_CHART_3D_vHandleMail();
+                                  H_DATABASE_bUpdateValueS32(FCID("CVEW"), 23, P_NORMAL);
+                                  T_CHART_3D_vHandleMail();
+                                  // A message, so that a pass without data does not wait.
+                                  GENERIC_MESSAGE m{};
+                                  m.Cmd = CMD_ID_FREEZE_3D_LAYER;
+                                  auto *p = static_cast<MSG_FREEZE_3D_LAYER *>(
+                                      H_MEMORY_pvMalloc(sizeof(MSG_FREEZE_3D_LAYER)));
+                                  *p = MSG_FREEZE_3D_LAYER{m, FALSE};
+                                  L_MBOX_Send(M_CHART3D, &p->header.msghdr, NORMAL_PRIORITY, 0);
+                                  T_CHART_3D_vPass();
+                                  s_gui = T_CHART_3D_rTaskState().bGuiActivity;
+                                  s_state = T_CHART_3D_rTaskState();
+                                  NAV_VIEW_INFO nvi{};
+                                  s_published = T_CHART_3D_bGetCopyOfActiveNVI(&nvi) != FALSE;
+                                  T_CHART_3D_vHandleMail();
+                                  T_CHART_3D_vCloseDataset();
+                                }),
+              0);
+    ASSERT_TRUE(TEST_bWaitTaskEnded(39));
+    EXPECT_EQ(s_state.b3DDataAvailable, c.shows) << c.scale;
+    EXPECT_EQ(s_published, c.shows) << c.scale;
+    EXPECT_FALSE(s_gui) << "no cursor activity, so no wait for the cursor timer";
+    EXPECT_EQ(s_state.nFramesPublished, c.shows ? 1 : 0) << c.scale;
+  }
 }
