@@ -349,6 +349,11 @@ void T_CHART_3D_vMain(void) {
 }
 
 void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN bFreeze) {
+  // Without the task nothing renders, so there is nothing to freeze and
+  // nobody would ever answer.
+  U32 u32Mbox = 0;
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchU32(FCID("TC3D"), &u32Mbox, &bValid, nullptr) || !bValid) return;
   void *pv = H_MEMORY_pvMalloc(sizeof(MSG_FREEZE_3D_LAYER));
   if (pv == nullptr) return;
   auto *pMsg = new (pv) MSG_FREEZE_3D_LAYER{};

@@ -244,3 +244,11 @@ TEST_F(Chart3DTask, ViewCentre) {
   EXPECT_EQ(pt.y, -2000 + 20000000 > 15433198 ? 15433198 : -2000 + 20000000);
   EXPECT_FLOAT_EQ(heading, 180.0f);
 }
+
+// Before the task has registered its mailbox the freeze returns at once:
+// nobody renders and nobody would answer.
+TEST_F(Chart3DTask, FreezeWithoutTheTaskReturnsAtOnce) {
+  T_CHART_3D_vToggleDisplayUpdateFreeze(TRUE);
+  T_CHART_3D_vToggleDisplayUpdateFreeze(FALSE);
+  EXPECT_EQ(L_MBOX_Receive(M_CHART3D), nullptr) << "no request was left in the mailbox";
+}
