@@ -28,6 +28,7 @@
 #include "sema_id.h"
 #include "t_chart_3d_frame.h"
 #include "t_chart_3d_view.h"
+#include "view/t_view.h"
 #include "view/u_view.h"
 
 namespace {
@@ -174,10 +175,12 @@ bool bPrepareView(NAV_VIEW_INFO *pNVI) {
   if (!bFetchS32(FCID("SNBS"), &nScale) || !T_CHART_3D_bScaleShows3D(nScale)) return false;
   S32 nExaggeration = 1;
   if (!bFetchS32(FCID("SPVT"), &nExaggeration) || nExaggeration <= 0) nExaggeration = 1;
+  // In the chart and 3-D split view the picture fills the split's left part.
   S32 nClipLeft = 0, nClipRight = kScreenWidth - 1;
   S32 nSplit = 0;
   if (U_VIEW_eCurrentView() == kSplitView && bFetchS32(FCID("SZCB"), &nSplit)) {
-    nClipRight = std::clamp<S32>(kScreenWidth * nSplit / 100, 1, kScreenWidth) - 1;
+    nClipLeft = T_VIEW_s32SplitViewClipLeft(kScreenWidth, nSplit, SPLIT_LEFT_WINDOW);
+    nClipRight = T_VIEW_s32SplitViewClipRight(kScreenWidth, nSplit, SPLIT_LEFT_WINDOW);
   }
   pNVI->bPlatinumRender = TRUE;
   pNVI->nChartScale = nScale;
