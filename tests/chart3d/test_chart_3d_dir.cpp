@@ -292,3 +292,33 @@ TEST_F(Chart3DDirectory, TheSplitViewsFrameFillsItsLeftPart) {
   EXPECT_EQ(r.frame.nWindowWidth, T_VIEW_s32SplitViewLeftWidth(800, 50));
   EXPECT_LT(r.frame.nWindowWidth, 800);
 }
+
+// A card coming or going makes the published frame stale and lists the
+// datasets again, once the chart task's own set-up is done.
+TEST_F(Chart3DDirectory, ACardChangeListsTheDatasetsAgain) {
+  static std::vector<U16> picture(800 * 480, 0x1234);
+  NAV_VIEW_INFO nvi{};
+  nvi.nWindowWidth = 800;
+  T_CHART_3D_vPublishFrame(&nvi, picture.data());
+  Dataset(1, "RIGHT.DDS", 0, 0);
+  Cards(false, true);
+  L_MBOX_DefineSema(M_CHART3D, SEMA_MBOX_CHART3D);
+  static U32 s_count;
+  static bool s_published;
+  ASSERT_EQ(TEST_s32StartTask(39,
+                              [] {
+                                T_CHART_3D_vStart();
+                                L_SEMA_Signal(SEMA_CHART3D_SETUP);
+                                MESSAGE_NEW_DATA m{};
+                                m.Header.Cmd = CMD_ID_NEW_DATA;
+                                m.FourCharId = FCID("CSD1");
+                                T_CHART_3D_vHandleMessage(&m.Header);
+                                s_count = T_CHART_3D_u32Num3dCharts();
+                                NAV_VIEW_INFO copy{};
+                                s_published = T_CHART_3D_bGetCopyOfActiveNVI(&copy) != FALSE;
+                              }),
+            0);
+  ASSERT_TRUE(TEST_bWaitTaskEnded(39));
+  EXPECT_EQ(s_count, 1u);
+  EXPECT_FALSE(s_published);
+}
