@@ -252,3 +252,45 @@ TEST_F(Chart3DTask, FreezeWithoutTheTaskReturnsAtOnce) {
   T_CHART_3D_vToggleDisplayUpdateFreeze(FALSE);
   EXPECT_EQ(L_MBOX_Receive(M_CHART3D), nullptr) << "no request was left in the mailbox";
 }
+
+// While the layer is frozen no frame step runs: the task waits for its mail,
+// and the step that publishes comes only after the freeze is lifted.
+TEST_F(Chart3DTask, NoFrameStepWhileFrozen) {
+  static CHART_3D_TASK_STATE s_state;
+  static bool s_frozen;
+  RunInTask([] {
+    T_CHART_3D_vStart();
+    MSG_FREEZE_3D_LAYER freeze{};
+    freeze.header.Cmd = CMD_ID_FREEZE_3D_LAYER;
+    freeze.bFreeze = TRUE;
+    T_CHART_3D_vHandleMessage(&freeze.header);
+    s_frozen = T_CHART_3D_rTaskState().bFreezeLayer;
+    auto *p = static_cast<MSG_FREEZE_3D_LAYER *>(H_MEMORY_pvMalloc(sizeof(MSG_FREEZE_3D_LAYER)));
+    *p = MSG_FREEZE_3D_LAYER{};
+    p->header.Cmd = CMD_ID_FREEZE_3D_LAYER;
+    L_MBOX_Send(M_CHART3D, &p->header.msghdr, NORMAL_PRIORITY, 0);
+    NAV_VIEW_INFO nvi{};
+    nvi.nNumTiles = 1;
+    T_CHART_3D_vRenderBurst(&nvi);
+    s_state = T_CHART_3D_rTaskState();
+  });
+  EXPECT_TRUE(s_frozen);
+  EXPECT_FALSE(s_state.bFreezeLayer);
+  EXPECT_EQ(s_state.nFrameSteps, 1);
+  EXPECT_EQ(s_state.nFramesPublished, 1);
+}
+
+// A zoom change in the cursor-following view ends the rendering, rebuilds
+// every mesh and counts as cursor activity.
+TEST_F(Chart3DTask, ZoomChangeInTheCursorViewReloads) {
+  H_DATABASE_bUpdateValueS32(FCID("CVEW"), 23, P_NORMAL);
+  static CHART_3D_TASK_STATE s_state;
+  RunInTask([] {
+    T_CHART_3D_vStart();
+    Handle(NewData("SNBS"));
+    s_state = T_CHART_3D_rTaskState();
+  });
+  EXPECT_TRUE(s_state.bReload);
+  EXPECT_TRUE(s_state.bGuiActivity);
+  EXPECT_FALSE(s_state.bRenderInProgress);
+}
