@@ -19,6 +19,15 @@
 #include "fcid.h"
 #include "t_chart_3d_frame.h"
 #include "terraingen.h"
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_sema.h"
+#include "cmd_id.h"
+#include "mbox_id.h"
+#include "runtime/h_memory.h"
+#include "sema_id.h"
+#include "t_chart_3d_task.h"
+#include "view/t_view.h"
+#include "test_tasks.h"
 
 namespace {
 
@@ -67,6 +76,55 @@ class Chart3DDirectory : public ::testing::Test {
   static void Cards(bool b0, bool b1) {
     if (b0) H_DATABASE_bUpdateValueU32(FCID("CSD0"), 1, P_NORMAL);
     if (b1) H_DATABASE_bUpdateValueU32(FCID("CSD1"), 1, P_NORMAL);
+  }
+  // A card dataset under the boat, the 3-D view on.
+  void BoatOverADataset() {
+    FullDataset(0, "FULL", 0, 0);
+    Cards(true, false);
+    H_DATABASE_bUpdateValueBoolean(FCID("SP3E"), TRUE, P_NORMAL);
+    H_DATABASE_bUpdateValueS32(FCID("ILAT"), 1024, P_NORMAL);
+    H_DATABASE_bUpdateValueS32(FCID("ILON"), 1024, P_NORMAL);
+    H_DATABASE_bUpdateValueFloat(FCID("IHDG"), 0.0f, P_NORMAL);
+    L_MBOX_DefineSema(M_CHART3D, SEMA_MBOX_CHART3D);
+  }
+  struct PassResult {
+    CHART_3D_TASK_STATE state;
+    bool published;
+    bool gui;
+    NAV_VIEW_INFO frame;
+  };
+  // The task started, its directory set up, then one pass of its loop in
+  // view s_view (its change already seen), in the task's thread.
+  static inline S32 s_view = 23;
+  static PassResult PassOnce() {
+    static PassResult s_r;
+    s_r = PassResult{};
+    H_DATABASE_bUpdateValueS32(FCID("CVEW"), 1, P_NORMAL);
+    EXPECT_EQ(TEST_s32StartTask(39,
+                                [] {
+                                  T_CHART_3D_vStart();
+                                  // The chart task's set-up is done.
+                                  L_SEMA_Signal(SEMA_CHART3D_SETUP);
+                                  T_CHART_3D_vSetup3dCharts();
+                                  T_CHART_3D_vHandleMail();
+                                  H_DATABASE_bUpdateValueS32(FCID("CVEW"), s_view, P_NORMAL);
+                                  T_CHART_3D_vHandleMail();
+                                  // A message, so that a pass without data does not wait.
+                                  auto *p = static_cast<MSG_FREEZE_3D_LAYER *>(
+                                      H_MEMORY_pvMalloc(sizeof(MSG_FREEZE_3D_LAYER)));
+                                  *p = MSG_FREEZE_3D_LAYER{};
+                                  p->header.Cmd = CMD_ID_FREEZE_3D_LAYER;
+                                  L_MBOX_Send(M_CHART3D, &p->header.msghdr, NORMAL_PRIORITY, 0);
+                                  T_CHART_3D_vPass();
+                                  s_r.gui = T_CHART_3D_rTaskState().bGuiActivity;
+                                  s_r.state = T_CHART_3D_rTaskState();
+                                  s_r.published = T_CHART_3D_bGetCopyOfActiveNVI(&s_r.frame) != FALSE;
+                                  T_CHART_3D_vHandleMail();
+                                  T_CHART_3D_vCloseDataset();
+                                }),
+              0);
+    EXPECT_TRUE(TEST_bWaitTaskEnded(39));
+    return s_r;
   }
   fs::path root_;
 };
@@ -196,4 +254,71 @@ TEST_F(Chart3DDirectory, LoadingListsTheTilesAndAFailureLeavesNone) {
   EXPECT_EQ(pBoxes, nullptr);
   T_CHART_3D_vCloseDataset();
   ShutDownDamLib();
+}
+
+// One pass of the 3-D chart task over a card dataset under the boat in the
+// bird's-eye view: zoom steps 16 to 21 render and publish a frame, others
+// leave the view without 3-D data (the highway view is drawn instead).
+TEST_F(Chart3DDirectory, ThePassRendersOnlyAtZoomSteps16To21) {
+  BoatOverADataset();
+  struct Case {
+    S32 scale;
+    bool shows;
+  };
+  for (const Case c : {Case{15, false}, Case{16, true}, Case{21, true}, Case{22, false}}) {
+    H_DATABASE_bUpdateValueS32(FCID("SNBS"), c.scale, P_NORMAL);
+    T_CHART_3D_vInvalidateFrame();
+    const PassResult r = PassOnce();
+    EXPECT_EQ(r.state.b3DDataAvailable, c.shows) << c.scale;
+    EXPECT_EQ(r.published, c.shows) << c.scale;
+    EXPECT_FALSE(r.gui) << "no cursor activity, so no wait for the cursor timer";
+    EXPECT_EQ(r.state.nFramesPublished, c.shows ? 1 : 0) << c.scale;
+    if (c.shows) {
+      EXPECT_EQ(r.frame.nWindowWidth, 800) << c.scale;
+    }
+  }
+}
+
+// In the chart and 3-D split view the frame fills the split's left part,
+// and a change of the split makes the published frame stale.
+TEST_F(Chart3DDirectory, TheSplitViewsFrameFillsItsLeftPart) {
+  BoatOverADataset();
+  H_DATABASE_bUpdateValueS32(FCID("SNBS"), 17, P_NORMAL);
+  H_DATABASE_bUpdateValueS32(FCID("SZCB"), 50, P_NORMAL);
+  s_view = 25;
+  const PassResult r = PassOnce();
+  s_view = 23;
+  ASSERT_TRUE(r.published);
+  EXPECT_EQ(r.frame.nWindowWidth, T_VIEW_s32SplitViewLeftWidth(800, 50));
+  EXPECT_LT(r.frame.nWindowWidth, 800);
+}
+
+// A card coming or going makes the published frame stale and lists the
+// datasets again, once the chart task's own set-up is done.
+TEST_F(Chart3DDirectory, ACardChangeListsTheDatasetsAgain) {
+  static std::vector<U16> picture(800 * 480, 0x1234);
+  NAV_VIEW_INFO nvi{};
+  nvi.nWindowWidth = 800;
+  T_CHART_3D_vPublishFrame(&nvi, picture.data());
+  Dataset(1, "RIGHT.DDS", 0, 0);
+  Cards(false, true);
+  L_MBOX_DefineSema(M_CHART3D, SEMA_MBOX_CHART3D);
+  static U32 s_count;
+  static bool s_published;
+  ASSERT_EQ(TEST_s32StartTask(39,
+                              [] {
+                                T_CHART_3D_vStart();
+                                L_SEMA_Signal(SEMA_CHART3D_SETUP);
+                                MESSAGE_NEW_DATA m{};
+                                m.Header.Cmd = CMD_ID_NEW_DATA;
+                                m.FourCharId = FCID("CSD1");
+                                T_CHART_3D_vHandleMessage(&m.Header);
+                                s_count = T_CHART_3D_u32Num3dCharts();
+                                NAV_VIEW_INFO copy{};
+                                s_published = T_CHART_3D_bGetCopyOfActiveNVI(&copy) != FALSE;
+                              }),
+            0);
+  ASSERT_TRUE(TEST_bWaitTaskEnded(39));
+  EXPECT_EQ(s_count, 1u);
+  EXPECT_FALSE(s_published);
 }

@@ -1,5 +1,5 @@
-// The 3-D chart task while it is not built: the graphics plane is read as it
-// stands, there are no display updates to freeze and no view to draw over.
+// The 3-D chart task's calls beneath the chart: the read of the graphics
+// plane as it stands and the imagery toolkit's set-up.
 #include <errno.h>
 #include <fcntl.h>
 #include <unistd.h>
@@ -11,7 +11,6 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_utils.h"
-#include "LSVC/l_task.h"
 
 namespace {
 
@@ -46,8 +45,6 @@ void T_CHART_3D_vDumpActiveDisplayBuffer(U8 *pu32Buffer) {
   close(fd);
 }
 
-void T_CHART_3D_vToggleDisplayUpdateFreeze(BOOLEAN /*bFreeze*/) {}
-
 void T_CHART_3D_vInitImageToolkit(void) {
   void *const storages[3] = {s_aCache256, s_aCache128, s_aCache64};
   L_MUTEX_HOLD lock(RES_IMAGERY);
@@ -55,6 +52,3 @@ void T_CHART_3D_vInitImageToolkit(void) {
     log_me("3-D chart: the imagery toolkit was not set up, no photos are drawn");
   }
 }
-
-// Its task: nothing to run yet, so it ends at once.
-void T_CHART_3D_vMain(void) { L_TASK_Terminate(0); }
