@@ -38,26 +38,17 @@ function(velmar_test)
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
-  # A system test runs the whole unit, some fifty threads drawing and pinging
-  # against the clock, but they mostly wait: a release unit uses about a
-  # tenth of a core, and counts as two of ctest's jobs, so that four run side
-  # by side on eight cores. Under the sanitizers it counts as four: with four
-  # units side by side there the zoom view's still picture came out of step.
-  set(processors 1)
-  if("system" IN_LIST T_LABELS)
-    if(VELMAR_SANITIZE)
-      set(processors 4)
-    else()
-      set(processors 2)
-    endif()
-  endif()
+  # A system test runs the whole unit, some fifty threads that mostly wait on
+  # its clock. scripts/test runs the system tests in a pass of their own, a
+  # fixed number side by side (four release units even on two cores), so here
+  # each counts as one job like any test.
   list(GET T_LABELS 0 first_label)
   # Listing the tests of a large sanitizer build takes seconds on a busy
   # machine: the default five would lose every test of the executable.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${first_label} TIMEOUT ${T_TIMEOUT} PROCESSORS ${processors}
+    PROPERTIES LABELS ${first_label} TIMEOUT ${T_TIMEOUT}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
   # Known long tests start first (see tests/test_costs.txt), so that a clean

@@ -20,6 +20,7 @@
 #include "card/u_file.h"
 #include "card/u_mmc.h"
 #include "database/h_database.h"
+#include "database/h_database_position.h"
 #include "fcid.h"
 #include "history/t_n_history.h"
 #include "keyboard/u_keyboard.h"
@@ -461,10 +462,8 @@ bool Decode(PlaybackBeam &b, U32 u32Beam, PLAYBACK_MODE_TYPE eMode, PING_DESCRIP
 void PublishPlaybackPing(const PING_DESCRIPTOR *pPing, const Decoded &d) {
   T_MMC_vSetPlaybackTransducer(pPing, FALSE);
   if (pPing->Location.bPositionValid) {
-    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), pPing->Location.s32LatitudeMM, P_NORMAL, D_POSITION_LAT_MM, nullptr,
-                                    DB_TIMEOUT_NEVER);
-    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), pPing->Location.s32LongitudeMM, P_NORMAL, D_POSITION_LON_MM, nullptr,
-                                    DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdatePosition(pPing->Location.s32LatitudeMM, pPing->Location.s32LongitudeMM, P_NORMAL,
+                               DB_TIMEOUT_NEVER);
     const POINT pt{pPing->Location.s32LongitudeMM, pPing->Location.s32LatitudeMM};
     POSITION pos{};
     nv_MeterToDegr(&pt, &pos);

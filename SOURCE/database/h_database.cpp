@@ -6,6 +6,7 @@
 // and a notification that finds no memory is dropped instead of waited for.
 // Every task reads the store, so a wait under its resource stops the unit.
 #include "database/h_database.h"
+#include "database/h_database_position.h"
 
 #include <atomic>
 #include <new>
@@ -205,11 +206,10 @@ void vFreeSubscriptions(MAILBOX_LIST_NODE *pSub) {
   }
 }
 
-// The common write. pAttributes is null for the value-only forms.
-BOOLEAN bWrite(FOURCHARID Id, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pAttributes,
-               MBOX exceptThisOne) {
-  StoreLock lock;
-  DATABASE_ELEMENT &e = pFindOrCreate(lock, Id, pAttributes)->Element;
+// The common write, the store's resource held. pAttributes is null for the
+// value-only forms. TRUE when the item now holds another value than dbValue.
+BOOLEAN bWriteHeld(DATABASE_ELEMENT &e, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pAttributes,
+                   MBOX exceptThisOne) {
   const time_t tNowSeconds = tNow();
 
   const BOOLEAN bAccept = (e.u32Priority >= u32Priority || bExpired(e, tNowSeconds) || !e.bCreated) ? TRUE : FALSE;
@@ -241,6 +241,34 @@ BOOLEAN bWrite(FOURCHARID Id, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_AT
 
   vNotify(e, exceptThisOne);
   return bSameValue(e.dbValue, dbValue, e.ExtraData.DataType) ? FALSE : TRUE;
+}
+
+BOOLEAN bWrite(FOURCHARID Id, DB_DATA_TYPE dbValue, U32 u32Priority, const DB_ATTRIBUTES *pAttributes,
+               MBOX exceptThisOne) {
+  StoreLock lock;
+  return bWriteHeld(pFindOrCreate(lock, Id, pAttributes)->Element, dbValue, u32Priority, pAttributes, exceptThisOne);
+}
+
+// One item's value under the store's resource (see H_DATABASE_bFetch).
+BOOLEAN bFetchHeld(FOURCHARID FourCharId, DB_DATA_TYPE *pdbDestination, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra) {
+  const DATABASE_LIST_NODE *pNode = pFind(FourCharId);
+  if (pNode == nullptr || !pNode->Element.bCreated) {
+    if (pbValid != nullptr) {
+      *pbValid = FALSE;
+    }
+    return FALSE;
+  }
+  const DATABASE_ELEMENT &e = pNode->Element;
+  if (pdbDestination != nullptr) {
+    *pdbDestination = e.dbValue;
+  }
+  if (pbValid != nullptr) {
+    *pbValid = bIsValid(e);
+  }
+  if (pExtra != nullptr) {
+    *pExtra = e.ExtraData;
+  }
+  return TRUE;
 }
 
 DB_DATA_TYPE dbFromU32(U32 u32Value) {
@@ -294,6 +322,19 @@ BOOLEAN H_DATABASE_bUpdateEverything(FOURCHARID FourCharId, DB_DATA_TYPE dbValue
                                      const char *const *pString, U32 u32TimeOut) {
   const DB_ATTRIBUTES attributes = {DataType, pString, u32TimeOut};
   return bWrite(FourCharId, dbValue, u32Priority, &attributes, 0);
+}
+
+BOOLEAN H_DATABASE_bUpdatePosition(S32 s32LatMM, S32 s32LonMM, U32 u32Priority, U32 u32TimeOut) {
+  const DB_ATTRIBUTES latAttributes = {D_POSITION_LAT_MM, nullptr, u32TimeOut};
+  const DB_ATTRIBUTES lonAttributes = {D_POSITION_LON_MM, nullptr, u32TimeOut};
+  StoreLock lock;
+  // Both items found (or made, which may let the resource go) before either
+  // is written, so that the two writes share one hold.
+  DATABASE_ELEMENT &lat = pFindOrCreate(lock, FCID("ILAT"), &latAttributes)->Element;
+  DATABASE_ELEMENT &lon = pFindOrCreate(lock, FCID("ILON"), &lonAttributes)->Element;
+  const BOOLEAN bLatOther = bWriteHeld(lat, dbFromS32(s32LatMM), u32Priority, &latAttributes, 0);
+  const BOOLEAN bLonOther = bWriteHeld(lon, dbFromS32(s32LonMM), u32Priority, &lonAttributes, 0);
+  return (!bLatOther && !bLonOther) ? TRUE : FALSE;
 }
 
 BOOLEAN H_DATABASE_bUpdateValueU32Except(FOURCHARID FourCharId, U32 Value, U32 u32Priority, MBOX exceptThisOne) {
@@ -404,24 +445,23 @@ void H_DATABASE_vInit(void) {
 BOOLEAN H_DATABASE_bFetch(FOURCHARID FourCharId, DB_DATA_TYPE *pdbDestination, BOOLEAN *pbValid,
                           DB_ATTRIBUTES *pExtra) {
   StoreLock lock;
-  const DATABASE_LIST_NODE *pNode = pFind(FourCharId);
-  if (pNode == nullptr || !pNode->Element.bCreated) {
-    if (pbValid != nullptr) {
-      *pbValid = FALSE;
-    }
-    return FALSE;
+  return bFetchHeld(FourCharId, pdbDestination, pbValid, pExtra);
+}
+
+BOOLEAN H_DATABASE_bFetchPosition(S32 *ps32LatMM, S32 *ps32LonMM, BOOLEAN *pbValid) {
+  DB_DATA_TYPE lat{}, lon{};
+  BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
+  BOOLEAN bBoth = FALSE;
+  {
+    StoreLock lock;
+    bBoth = (bFetchHeld(FCID("ILAT"), &lat, &bLatValid, nullptr) && bFetchHeld(FCID("ILON"), &lon, &bLonValid, nullptr))
+                ? TRUE
+                : FALSE;
   }
-  const DATABASE_ELEMENT &e = pNode->Element;
-  if (pdbDestination != nullptr) {
-    *pdbDestination = e.dbValue;
-  }
-  if (pbValid != nullptr) {
-    *pbValid = bIsValid(e);
-  }
-  if (pExtra != nullptr) {
-    *pExtra = e.ExtraData;
-  }
-  return TRUE;
+  if (ps32LatMM != nullptr) *ps32LatMM = lat.s32Val;
+  if (ps32LonMM != nullptr) *ps32LonMM = lon.s32Val;
+  if (pbValid != nullptr) *pbValid = (bBoth && bLatValid && bLonValid) ? TRUE : FALSE;
+  return bBoth;
 }
 
 BOOLEAN H_DATABASE_bFetchU32(FOURCHARID FourCharId, U32 *pu32Value, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra) {

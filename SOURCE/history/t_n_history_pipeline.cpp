@@ -13,6 +13,7 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "card/t_mmc.h"
+#include "database/h_database_position.h"
 #include "database/u_convert.h"
 #include "fcid.h"
 #include "graphics/g_bmp.h"
@@ -235,10 +236,8 @@ BOOLEAN bGetAccumulatorAndResample(BEAM Beam, COLOR *pColorColumnMain, COLOR *pC
     const U32 rc = (store->u32NextFreeColumn + TSU_COLUMNS - 1) % TSU_COLUMNS;
     const TSU_STORE_COLUMN &rcol = store->aTsuStore[rc];
     if (rcol.Location.bPositionValid) {
-      H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), rcol.Location.s32LatitudeMM, P_NORMAL, D_POSITION_LAT_MM, nullptr,
-                                      DB_TIMEOUT_NEVER);
-      H_DATABASE_bUpdateEverythingS32(FCID("ILON"), rcol.Location.s32LongitudeMM, P_NORMAL, D_POSITION_LON_MM, nullptr,
-                                      DB_TIMEOUT_NEVER);
+      H_DATABASE_bUpdatePosition(rcol.Location.s32LatitudeMM, rcol.Location.s32LongitudeMM, P_NORMAL,
+                                 DB_TIMEOUT_NEVER);
       H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), rcol.fHeadingTrueDegrees, P_NORMAL, D_HEADING, nullptr,
                                         DB_TIMEOUT_NEVER);
       const LAYER_ID v = U_VIEW_eCurrentView();

@@ -11,6 +11,7 @@
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
+#include "database/h_database_position.h"
 #include "nav/t_nav_mark.h"
 #include "nav/t_nav_twr.h"
 #include "nav/u_datum.h"
@@ -168,8 +169,7 @@ BOOLEAN bSimulationStep(POINT *pB, double dDt, U32 u32NowMs, U32 u32FirstIDTM) {
 
   // The output wraps at the date line; the double position runs on.
   *pB = POINT{U_NAV_TWR_nWrapX(std::llrint(dX)), U_NAV_TWR_nClampY(std::llrint(dY))};
-  H_DATABASE_bUpdateValueS32(FCID("ILAT"), pB->y, P_NORMAL);
-  H_DATABASE_bUpdateValueS32(FCID("ILON"), pB->x, P_NORMAL);
+  H_DATABASE_bUpdatePosition(pB->y, pB->x, P_NORMAL, 0);
 
   POSITION pos{};
   nv_MeterToDegr(pB, &pos);
@@ -231,8 +231,7 @@ void T_NAV_vInitSimulation(void) {
   vWriteFloat(FCID("IHDP"), 1.0, D_FLOAT);
   vWriteFloat(FCID("IEPE"), 5.3, D_DISTANCE);
   vWriteFloat(FCID("IALT"), 330.0, D_DEPTH);
-  vWriteS32(FCID("ILAT"), ptStart.y, D_POSITION_LAT_MM);
-  vWriteS32(FCID("ILON"), ptStart.x, D_POSITION_LON_MM);
+  H_DATABASE_bUpdatePosition(ptStart.y, ptStart.x, P_NORMAL, DB_TIMEOUT_NEVER);
   vWriteU32(FCID("CGPS"), 6, D_UNSIGNED32);
   vWriteFloat(FCID("ILTD"), dLat, D_POSITION_LAT);
   vWriteFloat(FCID("ILND"), dLon, D_POSITION_LON);

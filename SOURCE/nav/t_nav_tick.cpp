@@ -13,6 +13,7 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "database/h_database.h"
+#include "database/h_database_position.h"
 #include "database/u_convert.h"
 #include "korvel/t_korvel.h"
 #include "nav/t_nav_twr.h"
@@ -342,12 +343,10 @@ void vTick(U32 u32NowMs) {
 
   // A position of 0 is a real one (the equator, the prime meridian): only a
   // missing or expired position stops the tick.
+  // Both read as one, as the position sources write them.
   S32 s32Lat = 0, s32Lon = 0;
-  BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
-  if (!bFetch(FCID("ILAT"), &s32Lat, &bLatValid) || !bLatValid || !bFetch(FCID("ILON"), &s32Lon, &bLonValid) ||
-      !bLonValid) {
-    return;
-  }
+  BOOLEAN bValid = FALSE;
+  if (!H_DATABASE_bFetchPosition(&s32Lat, &s32Lon, &bValid) || !bValid) return;
   POINT B{s32Lon, s32Lat};
 
   U32 u32State = 0;
@@ -441,12 +440,12 @@ void T_NAV_vResetXTE(void) {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     U32 u32Target = 0;
     S32 s32Lat = 0, s32Lon = 0;
-    BOOLEAN bLatValid = FALSE, bLonValid = FALSE;
+    BOOLEAN bValid = FALSE;
     POINT ptTarget{};
     // Without a navigation and a position there is no leg to restart, and
     // nothing goes into the leg list.
-    if (bFetch(FCID("INIP"), &u32Target) && u32Target != 0 && bFetch(FCID("ILON"), &s32Lon, &bLonValid) && bLonValid &&
-        bFetch(FCID("ILAT"), &s32Lat, &bLatValid) && bLatValid && bRoutePointPosition(u32Target, &ptTarget)) {
+    if (bFetch(FCID("INIP"), &u32Target) && u32Target != 0 && H_DATABASE_bFetchPosition(&s32Lat, &s32Lon, &bValid) &&
+        bValid && bRoutePointPosition(u32Target, &ptTarget)) {
       const POINT B{s32Lon, s32Lat};
       s_ptRecalculateOrigin = B;
       s_bRecalculate = TRUE;

@@ -11,6 +11,7 @@
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
+#include "database/h_database_position.h"
 #include "database/u_convert.h"
 #include "layer_id.h"
 #include "nav/t_nav_mark.h"
@@ -317,8 +318,8 @@ void T_NMEA_vResetParser(void) {
 BOOLEAN T_NMEA_bUpdateLatLon(POSITION *NewPos, U32 TimeOfPos, U32 DBWritePriority) {
   POINT pt = {0, 0};
   if (nv_DegrToMeter(NewPos, &pt) != 0x80000000u) return FALSE;
-  nmea::vWriteS32(FCID("ILAT"), pt.y, DBWritePriority, D_POSITION_LAT_MM);
-  nmea::vWriteS32(FCID("ILON"), pt.x, DBWritePriority, D_POSITION_LON_MM);
+  // As one, so that the navigation tick never takes this fix's latitude with the last one's longitude.
+  H_DATABASE_bUpdatePosition(pt.y, pt.x, DBWritePriority, nmea::ITEM_TIMEOUT_S);
   s_fMagVar = static_cast<float>(dVariation(NewPos->lat, NewPos->lon, TimeOfPos));
   nmea::vWriteFloat(FCID("IMGV"), s_fMagVar, DBWritePriority, D_UNKNOWN);
   U32 u32Datum = 0;

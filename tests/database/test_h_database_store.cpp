@@ -1,8 +1,10 @@
 // Items, writes and reads: priority arbitration, time-outs, validity,
 // deletion, attributes and iteration order.
 #include <algorithm>
+#include <atomic>
 #include <thread>
 
+#include "database/h_database_position.h"
 #include "db_test_support.h"
 
 using dbtest::g_tNow;
@@ -314,4 +316,53 @@ TEST_F(DatabaseStore, ConcurrentWritersLoseNothing) {
   size_t count = 0;
   while (H_DATABASE_bFetchNextBeginningWith(&control)) ++count;
   EXPECT_EQ(count, kThreads * kItems + 1);
+}
+
+TEST_F(DatabaseStore, ThePositionIsWrittenAndReadAsOne) {
+  // Described and arbitrated as two typed writes would be.
+  EXPECT_TRUE(H_DATABASE_bUpdatePosition(6094667, 1282080, P_EXTERNAL_GPS, 4));
+  DB_ATTRIBUTES extra{};
+  S32 s32Value = 0;
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ILAT"), &s32Value, nullptr, &extra));
+  EXPECT_EQ(s32Value, 6094667);
+  EXPECT_EQ(extra.DataType, D_POSITION_LAT_MM);
+  EXPECT_EQ(extra.u32TimeOut, 4u);
+  ASSERT_TRUE(H_DATABASE_bFetchS32(FCID("ILON"), &s32Value, nullptr, &extra));
+  EXPECT_EQ(s32Value, 1282080);
+  EXPECT_EQ(extra.DataType, D_POSITION_LON_MM);
+  // A worse source is refused for both while the position is fresh.
+  EXPECT_FALSE(H_DATABASE_bUpdatePosition(1, 2, P_INTERNAL_GPS, 4));
+  S32 s32Lat = 0, s32Lon = 0;
+  BOOLEAN bValid = FALSE;
+  ASSERT_TRUE(H_DATABASE_bFetchPosition(&s32Lat, &s32Lon, &bValid));
+  EXPECT_EQ(s32Lat, 6094667);
+  EXPECT_EQ(s32Lon, 1282080);
+  EXPECT_TRUE(bValid);
+  // Expired, it is read as invalid.
+  dbtest::g_tNow += 10;
+  ASSERT_TRUE(H_DATABASE_bFetchPosition(&s32Lat, &s32Lon, &bValid));
+  EXPECT_FALSE(bValid);
+}
+
+TEST_F(DatabaseStore, APositionWithoutLongitudeIsNone) {
+  H_DATABASE_bUpdateValueS32(FCID("ILAT"), 5, P_NORMAL);
+  BOOLEAN bValid = TRUE;
+  EXPECT_FALSE(H_DATABASE_bFetchPosition(nullptr, nullptr, &bValid));
+  EXPECT_FALSE(bValid);
+}
+
+TEST_F(DatabaseStore, AReaderNeverGetsOneWritesLatitudeWithAnothersLongitude) {
+  constexpr S32 kWrites = 20000;
+  std::atomic<bool> bDone{false};
+  std::thread writer([&] {
+    for (S32 i = 1; i <= kWrites; ++i) H_DATABASE_bUpdatePosition(i, -i, P_NORMAL, DB_TIMEOUT_NEVER);
+    bDone = true;
+  });
+  int torn = 0;
+  while (!bDone) {
+    S32 s32Lat = 0, s32Lon = 0;
+    if (H_DATABASE_bFetchPosition(&s32Lat, &s32Lon, nullptr) && s32Lat != -s32Lon) ++torn;
+  }
+  writer.join();
+  EXPECT_EQ(torn, 0);
 }

@@ -2,10 +2,13 @@
 // time-outs; the position only with a fix; the RMC speed and heading rules;
 // the HDG filter; sentences that only keep a port alive.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <ctime>
+#include <thread>
 
+#include "database/h_database_position.h"
 #include "nmea_test_support.h"
 
 namespace {
@@ -346,4 +349,30 @@ TEST_F(Parse, AisSentencesAnywhereLeaveTheBoatsPositionToTheGpsPorts) {
       EXPECT_EQ(Port(source)->bChannelIsAIS != FALSE, bMarked) << "source " << source;
     }
   }
+}
+
+// The navigation tick reads the position while fixes come in: it gets one
+// fix's latitude and longitude, never one's latitude with the last one's
+// longitude (a position the boat never had on its track).
+TEST_F(Parse, AFixIsNeverReadWithTheLastFixsLongitude) {
+  POSITION fixes[2] = {{48.1173, 11.5167}, {48.2173, 11.6167}};
+  POINT pts[2] = {};
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(nv_DegrToMeter(&fixes[i], &pts[i]), 0x80000000u);
+  constexpr int kFixes = 4000;
+  std::atomic<bool> bDone{false};
+  std::thread gps([&] {
+    for (int i = 0; i < kFixes; ++i) T_NMEA_bUpdateLatLon(&fixes[i % 2], 0, P_EXTERNAL_GPS);
+    bDone = true;
+  });
+  int reads = 0, torn = 0;
+  while (!bDone) {
+    S32 s32Lat = 0, s32Lon = 0;
+    if (!H_DATABASE_bFetchPosition(&s32Lat, &s32Lon, nullptr)) continue;
+    ++reads;
+    const bool bOne = (s32Lat == pts[0].y && s32Lon == pts[0].x) || (s32Lat == pts[1].y && s32Lon == pts[1].x);
+    torn += bOne ? 0 : 1;
+  }
+  gps.join();
+  EXPECT_GT(reads, 0);
+  EXPECT_EQ(torn, 0) << "of " << reads << " reads";
 }

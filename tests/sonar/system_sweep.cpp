@@ -53,8 +53,7 @@ class SweepSystem : public systemtest::SystemUnitTest {
     systemtest::Screen s;
     for (int i = 0; i < 16 && !IsSweepView(s); ++i) {
       ASSERT_EQ(KeyTool({"VIEW"}), 0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
-      s = Shot();
+      s = ShotWhen(IsSweepView, "", 2);
     }
     ASSERT_TRUE(IsSweepView(s)) << "no sweep view among the views";
   }
@@ -94,6 +93,17 @@ class SweepSystem : public systemtest::SystemUnitTest {
   // The key help of a setting being made: a white box at the pane's top left.
   static bool HelpShown(const systemtest::Screen &s) { return !s.empty() && s.Count(0xFFFF, 162, 440, 200, 470) > 800; }
   static constexpr uint16_t kRed = 0xF800;
+  // The highlighted row of the hot menu over the picture, counted from the
+  // top: the one of its seven 59-pixel rows that is mostly white (the others
+  // are light blue); -1 without one.
+  static int HotRow(const systemtest::Screen &s) {
+    if (s.empty()) return -1;
+    for (int row = 0; row < 7; ++row) {
+      const int top = 4 + 59 * row;  // from the top of the screen
+      if (s.Count(0xFFFF, 340, 479 - top - 54, 620, 479 - top) > 281 * 55 / 2) return row;
+    }
+    return -1;
+  }
   // Pixels of the ring that are neither black nor white: echoes drawn.
   static int Echoes(const systemtest::Screen &s) {
     int n = 0;
@@ -112,13 +122,13 @@ class SweepSystem : public systemtest::SystemUnitTest {
 // following; the check key confirms it and the key help goes.
 TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
   StartSimulated();
-  Press(KEY_M);
-  std::this_thread::sleep_for(std::chrono::milliseconds(800));
-  for (int i = 0; i < 3; ++i) {
-    Press(KEY_DOWN);
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  }
-  Press(KEY_RIGHT);  // "Isolate Sweep Area": 222 steps clockwise over 444
+  // Each key once the screen shows the one before it taken: the hot menu
+  // open on its first row, then the highlight one row lower for each DOWN.
+  ASSERT_EQ(HotRow(PressUntil(KEY_M, [](const systemtest::Screen &n) { return HotRow(n) == 0; })), 0) << "no hot menu";
+  for (int row = 1; row <= 3; ++row)
+    ASSERT_EQ(HotRow(PressUntil(KEY_DOWN, [row](const systemtest::Screen &n) { return HotRow(n) == row; })), row);
+  // "Isolate Sweep Area": 222 steps clockwise over 444, its key help shown.
+  ASSERT_TRUE(HelpShown(PressUntil(KEY_RIGHT, HelpShown))) << Log();
   auto near = [](const std::vector<double> &a, double want) {
     for (double x : a)
       if (std::fabs(x - want) < 1.5) return true;
@@ -180,8 +190,8 @@ TEST_F(SweepSystem, TheCursorPadTurnsTheHeadingOffset) {
                "heading_offset_turned", 10);
   EXPECT_TRUE(lineAt(s, 20, grey));
   EXPECT_NE(s.At(479, 385), grey) << "the reference shows again straight up";
-  Press(KEY_I);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_TRUE(PressUntilDone(KEY_I, [this] { return Log().find("heading offset 20 stored") != std::string::npos; }))
+      << Log();
   EXPECT_TRUE(HelpShown(Shot())) << "the mode stays after the angle is stored";
   ASSERT_EQ(KeyTool({"EXIT"}), 0);
   s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "heading_offset_left", 10);

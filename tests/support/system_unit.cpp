@@ -240,12 +240,16 @@ std::vector<uint32_t> SystemUnitTest::BuzzerTones() const {
 }
 
 bool SystemUnitTest::WaitForLog(const std::string &text, int seconds) {
+  return WaitUntil([&] { return Log().find(text) != std::string::npos; }, seconds);
+}
+
+bool SystemUnitTest::WaitUntil(const std::function<bool()> &done, int seconds) {
   const auto end = Clock::now() + std::chrono::seconds(seconds);
   while (Clock::now() < end) {
-    if (Log().find(text) != std::string::npos) return true;
+    if (done()) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
-  return false;
+  return done();
 }
 
 Screen SystemUnitTest::Shot(const std::string &keepAs) {
@@ -291,6 +295,21 @@ Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Scree
     if (!s.empty() && pred(s)) return s;
   }
   return s;
+}
+
+bool SystemUnitTest::PressUntilChanged(U16 code, int seconds, int attempts) {
+  const Screen before = Shot();
+  const Screen after =
+      PressUntil(code, [&before](const Screen &x) { return !x.empty() && x.px != before.px; }, seconds, attempts);
+  return !after.empty() && after.px != before.px;
+}
+
+bool SystemUnitTest::PressUntilDone(U16 code, const std::function<bool()> &done, int seconds, int attempts) {
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    Press(code);
+    if (WaitUntil(done, seconds)) return true;
+  }
+  return false;
 }
 
 void SystemUnitTest::SplashToSimulator(const Screen &splash) {

@@ -73,6 +73,9 @@ class SystemUnitTest : public ::testing::Test {
   // each, in their order.
   std::vector<uint32_t> BuzzerTones() const;
   bool WaitForLog(const std::string &text, int seconds = 20);
+  // Looks until done holds or the wait (real time, an upper bound on a loaded
+  // machine) is over; done's last answer.
+  static bool WaitUntil(const std::function<bool()> &done, int seconds = 20);
   // The screen now (empty when the screenshot fails); kept as keepAs when named.
   Screen Shot(const std::string &keepAs = "");
   // Screenshots until the screen matches or the wait is over; the last one.
@@ -84,6 +87,13 @@ class SystemUnitTest : public ::testing::Test {
   // (up to attempts in all) when it does not within the wait, as a press the
   // poll missed on a loaded machine is lost. The last screenshot.
   Screen PressUntil(U16 code, const std::function<bool(const Screen &)> &pred, int seconds = 5, int attempts = 3);
+  // The key pressed until the screen is another than before it (a screen
+  // that changes by itself, a moving chart, ends the wait at once); TRUE when
+  // it changed.
+  bool PressUntilChanged(U16 code, int seconds = 5, int attempts = 3);
+  // The same for what the unit does besides its screen (a log line, a file):
+  // the key pressed until done holds, at most attempts times; done's last answer.
+  bool PressUntilDone(U16 code, const std::function<bool()> &done, int seconds = 5, int attempts = 3);
   // From the splash (the screen given) through the start-up menu to
   // "Simulator" chosen in it: each key waits for the screen it changes, as a
   // key pressed too early is lost. The unit then logs its state.

@@ -11,14 +11,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
@@ -119,11 +117,28 @@ class NmeaSystem : public systemtest::SystemUnitTest {
     return out;
   }
 
+  // Each set, then its share of a second of the unit's time: with the clock
+  // held (BootHeld), the log's pace is the unit's on any machine.
   void Feed(const std::vector<std::string> &sets) {
     for (const std::string &s : sets) {
       ASSERT_EQ(write(feed_, s.data(), s.size()), static_cast<ssize_t>(s.size()));
-      std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kSetsPerSecond));
+      UnitSleep(1000 / kSetsPerSecond);
     }
+  }
+
+  // The normal state reached with the unit's clock held; the test steps it,
+  // four times as fast as real time (a set reaches the unit within a step).
+  void BootHeld() {
+    clockControl_ = true;
+    speedup_ = 4;
+    StartHeldToNormalState({"nodisclaimer"});
+  }
+
+  // SIGTERM with the clock running again (the way out waits on it); the exit status.
+  int Stop() {
+    EXPECT_TRUE(RunClock()) << Log();
+    kill(pid_, SIGTERM);
+    return WaitExit();
   }
 
   void BootToNormalState() {
@@ -154,9 +169,9 @@ TEST_F(NmeaSystem, ReplayedGpsLogIsRecordedAsTheCurrentTrackAndGoesOnAfterAResta
   const std::vector<POINT> logged2 = Positions(second);
   logged.insert(logged.end(), logged2.begin(), logged2.end());
 
-  BootToNormalState();
+  ASSERT_NO_FATAL_FAILURE(BootHeld());
   Feed(first);
-  ASSERT_TRUE(WaitForLog("NMEA: GPS detected on source 6")) << Log();
+  ASSERT_TRUE(StepUntilLog("NMEA: GPS detected on source 6", 5000)) << Log();
   const std::string ring = DataFile("cr_track/track.2");
   const std::vector<TRACK_POINT> before = DecodeRing(ReadBytes(ring));
   ASSERT_GE(before.size(), 5u) << "track.2 holds too few points; log:\n" << Log();
@@ -164,10 +179,9 @@ TEST_F(NmeaSystem, ReplayedGpsLogIsRecordedAsTheCurrentTrackAndGoesOnAfterAResta
   kill(pid_, SIGKILL);
   waitpid(pid_, nullptr, 0);
   pid_ = -1;
-  BootToNormalState();
+  ASSERT_NO_FATAL_FAILURE(BootHeld());
   Feed(second);
-  kill(pid_, SIGTERM);
-  EXPECT_EQ(WaitExit(), 2) << Log();
+  EXPECT_EQ(Stop(), 2) << Log();
 
   const std::vector<TRACK_POINT> track = DecodeRing(ReadBytes(ring));
   ASSERT_GT(track.size(), before.size());
@@ -215,14 +229,14 @@ TEST_F(NmeaSystem, AisOnTheGpsPortAndOnTwoAisPortsLeavesTheTrackToTheGps) {
   const std::string farther = Sentence("$GPGGA,120000,3000.000,N,00500.000,E,1,08,0.9,10.0,M,46.9,M,,") +
                               Sentence("$GPRMC,120000,A,3000.000,N,00500.000,E,005.0,270.0,140626,003.1,W");
 
-  BootToNormalState();
+  ASSERT_NO_FATAL_FAILURE(BootHeld());
   // The GPS first, until the unit has found it: on a loaded machine the AIS
   // receivers' own fixes could otherwise reach the unit before any of the
   // GPS's, and a unit with no GPS yet takes the first port that gives one.
   size_t next = 0;
   for (; next < sets.size() && Log().find("NMEA: GPS detected on source 6") == std::string::npos; ++next) {
     ASSERT_EQ(write(feed_, sets[next].data(), sets[next].size()), static_cast<ssize_t>(sets[next].size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kSetsPerSecond));
+    UnitSleep(1000 / kSetsPerSecond);
   }
   ASSERT_LT(next, sets.size() / 2) << "the GPS was not found within half the log; log:\n" << Log();
   for (; next < sets.size(); ++next) {
@@ -234,17 +248,16 @@ TEST_F(NmeaSystem, AisOnTheGpsPortAndOnTwoAisPortsLeavesTheTrackToTheGps) {
     const std::string a = vdm + there + vdm, b = vdm + farther;
     ASSERT_EQ(write(ais, a.data(), a.size()), static_cast<ssize_t>(a.size()));
     ASSERT_EQ(write(ais2, b.data(), b.size()), static_cast<ssize_t>(b.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(1000 / kSetsPerSecond));
+    UnitSleep(1000 / kSetsPerSecond);
   }
   close(ais);
   close(ais2);
-  EXPECT_TRUE(WaitForLog("NMEA: GPS detected on source 6")) << Log();
-  EXPECT_TRUE(WaitForLog("NMEA: AIS heard on source 11")) << Log();
-  EXPECT_TRUE(WaitForLog("NMEA: AIS heard on source 12")) << Log();
-  EXPECT_TRUE(WaitForLog("NMEA: first AIS sentence, AIS menu set up")) << Log();
+  EXPECT_TRUE(StepUntilLog("NMEA: GPS detected on source 6", 5000)) << Log();
+  EXPECT_TRUE(StepUntilLog("NMEA: AIS heard on source 11", 5000)) << Log();
+  EXPECT_TRUE(StepUntilLog("NMEA: AIS heard on source 12", 5000)) << Log();
+  EXPECT_TRUE(StepUntilLog("NMEA: first AIS sentence, AIS menu set up", 5000)) << Log();
   EXPECT_EQ(Log().find("AIS heard on source 6"), std::string::npos) << Log();
-  kill(pid_, SIGTERM);
-  EXPECT_EQ(WaitExit(), 2) << Log();
+  EXPECT_EQ(Stop(), 2) << Log();
 
   const std::vector<TRACK_POINT> track = DecodeRing(ReadBytes(DataFile("cr_track/track.2")));
   // The GPS's positions kept coming: the track grew all along.

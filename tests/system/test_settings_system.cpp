@@ -6,14 +6,12 @@
 #include <signal.h>
 #include <sys/stat.h>
 
-#include <chrono>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
 #include <random>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "nvr_files.h"
@@ -211,13 +209,13 @@ TEST_F(SettingsSystem, UnreadableSettingsFilesAreKeptAsideAndSavingGoesOn) {
     EXPECT_EQ(CountInLog("running on defaults"), 0) << Log();
     EXPECT_EQ(ReadBytes(DataFile("nvr_entries.dat.unreadable")), entries);
     EXPECT_EQ(ReadBytes(DataFile("nvr_statbit.dat.unreadable")), statbit);
-    // On defaults the quick set-up menu opens on the language (English).
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    Press(KEY_RIGHT);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // On defaults the quick set-up menu opens on the language (English);
+    // RIGHT chooses another, which is written at once. A RIGHT before the
+    // menu is open is lost, so it is pressed again until the files show it.
+    uint32_t v = 0;
+    EXPECT_TRUE(PressUntilDone(KEY_RIGHT, [&] { return Stored(slotOf("SLNG"), &v) && v != 0; })) << Log();
     kill(pid_, SIGTERM);
     EXPECT_EQ(WaitExit(), 2) << Log();
-    uint32_t v = 0;
     ASSERT_TRUE(Stored(slotOf("SLNG"), &v)) << Log();
     EXPECT_NE(v, 0u) << Log();
     const uint32_t chosen = v;

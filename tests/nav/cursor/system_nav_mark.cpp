@@ -33,10 +33,7 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
  protected:
   NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {}
   void PressUntilTheScreenChanges(U16 code) {
-    const systemtest::Screen before = Shot();
-    const systemtest::Screen after =
-        PressUntil(code, [&before](const systemtest::Screen &x) { return !x.empty() && x.px != before.px; });
-    if (after.empty() || after.px == before.px) ADD_FAILURE() << "key " << code << " changed nothing on the screen";
+    if (!PressUntilChanged(code)) ADD_FAILURE() << "key " << code << " changed nothing on the screen";
   }
   // The start-up menu's "Simulator"; EXIT leaves the Quick Setup of a fresh
   // board, which would take the keys; VIEW then chooses the chart view.
@@ -49,8 +46,8 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
     Press(KEY_RIGHT);
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
     ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
-    Press(KEY_ESC);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    // The Quick Setup closing (or the chart moving) is the sign that EXIT was taken.
+    PressUntilChanged(KEY_ESC, 2, 1);
     Screen s = Shot();
     for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
       Press(KEY_V);

@@ -72,8 +72,7 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
   ASSERT_NO_FATAL_FAILURE(SplashToSimulator(splash));
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
-  Press(KEY_ESC);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressUntilChanged(KEY_ESC, 2, 1);
   systemtest::Screen s = Shot();
   for (int i = 0; i < 16 && !systemtest::IsFullChartView(s); ++i) {
     Press(KEY_V);
