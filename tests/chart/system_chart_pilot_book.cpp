@@ -103,7 +103,7 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("pilot book: the card in slot 0 has one", 30)) << Log();
     ASSERT_TRUE(Shows("index.pbp")) << Log();
     Screen s = ShotWhen(IsPilotBook, "", 3);
-    for (int i = 0; i < 16 && !IsPilotBook(s); ++i) {
+    for (int i = 0; i < systemtest::kViewPresses && !IsPilotBook(s); ++i) {
       Press(KEY_V);
       s = ShotWhen(IsPilotBook, "", 2);
     }

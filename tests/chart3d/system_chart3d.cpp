@@ -54,7 +54,7 @@ TEST_F(Chart3DSystem, TheBirdsEyeViewShowsTheCardsChartInPerspective) {
   Press(KEY_ESC);
   UnitSleep(500);
   Screen s = Shot();
-  for (int i = 0; i < 16 && !IsBirdsEye(s); ++i) {
+  for (int i = 0; i < systemtest::kViewPresses && !IsBirdsEye(s); ++i) {
     Press(KEY_V);
     s = ShotWhen(IsBirdsEye, "", 2);
   }

@@ -224,7 +224,7 @@ class LakeChartSystem : public systemtest::SystemUnitTest {
     Press(KEY_ESC);
     UnitSleep(500);
     Screen s = Shot();
-    for (int i = 0; i < 16 && !LakeChartShown(s); ++i) s = PressStepping(KEY_V, LakeChartShown, 1500);
+    for (int i = 0; i < systemtest::kViewPresses && !LakeChartShown(s); ++i) s = PressStepping(KEY_V, LakeChartShown, 1500);
     return s;
   }
 };

@@ -183,7 +183,7 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     Press(KEY_ESC);
     UnitSleep(500);
     Screen s = Shot(shot + "-first.png");
-    for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+    for (int i = 0; i < systemtest::kViewPresses && !IsFullChart(s); ++i) {
       Press(KEY_V);
       s = ShotWhen(IsFullChart, "", 2);
     }

@@ -245,7 +245,7 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
   // VIEW until the full chart view is on the screen.
   Screen ChartView() {
     Screen s = Shot();
-    for (int i = 0; i < 16 && !systemtest::IsFullChartView(s); ++i) {
+    for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(s); ++i) {
       Press(KEY_V);
       s = ShotWhen(systemtest::IsFullChartView, "", 2);
     }

@@ -62,7 +62,7 @@ class SimChartUnitTest : public systemtest::SystemUnitTest {
     Press(KEY_ESC);
     UnitSleep(500);
     systemtest::Screen s = Shot();
-    for (int i = 0; i < 16 && !systemtest::IsFullChartView(s); ++i)
+    for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(s); ++i)
       s = PressStepping(KEY_V, systemtest::IsFullChartView, 1500);
     ASSERT_TRUE(systemtest::IsFullChartView(s)) << "VIEW never chose the chart view; log:\n" << Log();
   }

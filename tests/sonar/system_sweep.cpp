@@ -51,7 +51,7 @@ class SweepSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
     ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
     systemtest::Screen s;
-    for (int i = 0; i < 16 && !IsSweepView(s); ++i) {
+    for (int i = 0; i < systemtest::kViewPresses && !IsSweepView(s); ++i) {
       ASSERT_EQ(KeyTool({"VIEW"}), 0);
       s = ShotWhen(IsSweepView, "", 2);
     }

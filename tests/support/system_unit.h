@@ -196,5 +196,8 @@ int ChartScaleBarX(const Screen &s);
 bool IsFullChartView(const Screen &s);
 // The pane's centre in the full chart view, right of the data column.
 constexpr int kChartCentreX = 480, kChartCentreY = 240;
+// How many VIEW presses a test makes at most to reach a view: the unit's whole
+// view cycle twice, so that a press a loaded unit misses does not end the search.
+constexpr int kViewPresses = 40;
 
 }  // namespace systemtest

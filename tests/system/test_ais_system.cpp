@@ -223,7 +223,7 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
   Press(KEY_ESC);
   Pause(500);
   Screen s = Shot();
-  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+  for (int i = 0; i < systemtest::kViewPresses && !IsFullChart(s); ++i) {
     Press(KEY_V);
     Pause(800);
     s = Shot();
@@ -310,7 +310,7 @@ TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
   Press(KEY_ESC);
   Pause(500);
   Screen s = Shot();
-  for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+  for (int i = 0; i < systemtest::kViewPresses && !IsFullChart(s); ++i) {
     Press(KEY_V);
     Pause(800);
     s = Shot();

@@ -49,7 +49,7 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
     // The Quick Setup closing (or the chart moving) is the sign that EXIT was taken.
     PressUntilChanged(KEY_ESC, 2, 1);
     Screen s = Shot();
-    for (int i = 0; i < 16 && !IsFullChart(s); ++i) {
+    for (int i = 0; i < systemtest::kViewPresses && !IsFullChart(s); ++i) {
       Press(KEY_V);
       s = ShotWhen(IsFullChart, "", 2);
     }

@@ -74,7 +74,7 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
   PressUntilChanged(KEY_ESC, 2, 1);
   systemtest::Screen s = Shot();
-  for (int i = 0; i < 16 && !systemtest::IsFullChartView(s); ++i) {
+  for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(s); ++i) {
     Press(KEY_V);
     s = ShotWhen(systemtest::IsFullChartView, "", 2);
   }
