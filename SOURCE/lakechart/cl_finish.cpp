@@ -130,11 +130,25 @@ void Claim(const LakeObject &o, int size, double m, S32 box[4]) {
   box[3] = o.y + up;
 }
 
+// Limits for names of a kind, from the cells of the open enumeration: how many
+// a cell may give and the least population.
+struct NameLimits {
+  int width, height, divisor;
+  void Set(const ObjectEnum *e, double m) const {
+    const double perTile = SHMEnumCellArea(e) / (m * m * width * height) * 2048;
+    MaxNamesPerTile = perTile < 1e9 ? static_cast<S32>(perTile) + 1 : 1000000000;
+    const S32 over = static_cast<S32>(std::clamp(m - 50, 0.0, 1e6));
+    MinPopulation = static_cast<S32>(std::min<S64>(S64{over} * over / divisor, 0x7FFFFFFF));
+  }
+};
+
 // Enumerates one kind of text and claims room for each: points (kinds 4 and
-// 13) or names (11 and 12).
-void ClaimTexts(Finish *f, S32 type, S32 cx, S32 cy, double radius, double m, int size, U32 colour) {
+// 13) or names (11 and 12, with their limits set from the same enumeration).
+void ClaimTexts(Finish *f, S32 type, S32 cx, S32 cy, double radius, double m, int size, U32 colour,
+                const NameLimits *pLimits = nullptr) {
   ObjectEnum *e = nullptr;
   if (!SHMBeginEnumObjects(cx, cy, radius, m, type, &e)) return;
+  if (pLimits != nullptr) pLimits->Set(e, m);
   const bool names = type == 11 || type == 12;
   LakeObject *o = nullptr;
   while (!f->aborted && (names ? SHMEnumNextName(e, &o) : SHMEnumNextObject(e, &o))) {
@@ -150,20 +164,6 @@ void ClaimTexts(Finish *f, S32 type, S32 cx, S32 cy, double radius, double m, in
     f->Stop();
   }
   SHMEndEnumObjects(e);
-}
-
-// Limits for names of a kind: how many a cell may give and the least population.
-void NameLimits(S32 type, S32 cx, S32 cy, double radius, double m, int width, int height, int divisor) {
-  ObjectEnum *e = nullptr;
-  double area = 0;
-  if (SHMBeginEnumObjects(cx, cy, radius, m, type, &e)) {
-    area = SHMEnumCellArea(e);
-    SHMEndEnumObjects(e);
-  }
-  const double perTile = area / (m * m * width * height) * 2048;
-  MaxNamesPerTile = perTile < 1e9 ? static_cast<S32>(perTile) + 1 : 1000000000;
-  const S32 over = static_cast<S32>(std::clamp(m - 50, 0.0, 1e6));
-  MinPopulation = static_cast<S32>(std::min<S64>(S64{over} * over / divisor, 0x7FFFFFFF));
 }
 
 int SizeOfKind(S32 kind) { return kind == 11 ? CityTextSize : kind == 12 ? LakeTextSize : ChartTextSize; }
@@ -292,12 +292,12 @@ int SHMPostRotationProcessing(ClInstance *instance, ClBitmap *target, ClPalette 
     // 5-8. Chart texts, lake names, town names and other object names claim their boxes.
     if (!f.aborted && m < MAX_CHARTTEXT_SCALE) ClaimTexts(&f, 4, cx, cy, radius, m, ChartTextSize, ChartTextColor);
     if (!f.aborted && m > MIN_LAKENAME_TEXT_SCALE) {
-      NameLimits(12, cx, cy, radius, m, side, height, 7);
-      ClaimTexts(&f, 12, cx, cy, radius, m, LakeTextSize, LakeTextColor);
+      const NameLimits lakes{side, height, 7};
+      ClaimTexts(&f, 12, cx, cy, radius, m, LakeTextSize, LakeTextColor, &lakes);
     }
     if (!f.aborted && m > MIN_CITY_TEXT_SCALE) {
-      NameLimits(11, cx, cy, radius, m, side, height, 50);
-      ClaimTexts(&f, 11, cx, cy, radius, m, CityTextSize, CityTextColor);
+      const NameLimits towns{side, height, 50};
+      ClaimTexts(&f, 11, cx, cy, radius, m, CityTextSize, CityTextColor, &towns);
     }
     if (!f.aborted) ClaimTexts(&f, 13, cx, cy, radius, m, ChartTextSize, ChartTextColor);
     // 9. Every claimed name, with its shield first.
