@@ -15,11 +15,6 @@ void vFormat(BYTE (&field)[N], const char *pcFormat, auto... args) {
   std::snprintf(reinterpret_cast<char *>(field), N, pcFormat, args...);
 }
 
-BOOLEAN bFetchValid(FOURCHARID Id, U32 *pu32Value) {
-  BOOLEAN bValid = FALSE;
-  return (H_DATABASE_bFetchU32(Id, pu32Value, &bValid, nullptr) && bValid) ? TRUE : FALSE;
-}
-
 }  // namespace
 
 const VERSION_INFO *VERSION_pversion_infoGetCurrentVersion(void) {
@@ -37,14 +32,14 @@ const VERSION_INFO *VERSION_pversion_infoGetCurrentVersion(void) {
 
 BOOLEAN VERSION_bDetectVersionChange(void) {
   U32 u32Stored = 0;
-  const BOOLEAN bHaveVersion = bFetchValid(FCID("SFVR"), &u32Stored);
+  const BOOLEAN bHaveVersion = H_DATABASE_bFetchValid(FCID("SFVR"), &u32Stored);
   const BOOLEAN bChanged = (bHaveVersion && u32Stored == VERSION_NUMBER) ? FALSE : TRUE;
 
   U32 u32Start = 0;
   U32 u32End = 0;
   BOOLEAN bUpgrading = TRUE;
-  if (bHaveVersion && bFetchValid(FCID("SAGS"), &u32Start) && bFetchValid(FCID("SAGE"), &u32End) &&
-      u32Start == u32End) {
+  if (bHaveVersion && H_DATABASE_bFetchValid(FCID("SAGS"), &u32Start) &&
+      H_DATABASE_bFetchValid(FCID("SAGE"), &u32End) && u32Start == u32End) {
     bUpgrading = FALSE;
   }
 

@@ -53,11 +53,6 @@ MENU_TEXT_TABLE VideoOutModeSelectList[M_VIDEO_MODE_COUNT] = {};
 U32 au32VideoOutModeValues[M_VIDEO_MODE_COUNT] = {};
 U32 s_u32VideoOutModeCount = 0;
 
-BOOLEAN s_bFetchU32(FOURCHARID id, U32 *pu32Value) {
-  BOOLEAN bValid = FALSE;
-  return (H_DATABASE_bFetchU32(id, pu32Value, &bValid, nullptr) && bValid) ? TRUE : FALSE;
-}
-
 // A stored mode the output cannot take is shown as no TV output at all.
 VIDEO_MODE s_eVideoMode(U32 u32Value) {
   if (u32Value >= M_VIDEO_MODE_COUNT) {
@@ -104,7 +99,7 @@ BOOLEAN T_DISPLAY_bRegister4Keys(void) {
 BOOLEAN T_DISPLAY_bRegister4OperatingMode(void) {
   if (!H_DATABASE_bRegisterForDataWithConditions(CCST, M_DISPLAY, TRUE, FALSE, FALSE)) return FALSE;
   U32 u32State = 0;
-  if (s_bFetchU32(CCST, &u32State)) T_DISPLAY_vHandleOperatingMode(static_cast<SYSTEM_STATE>(u32State));
+  if (H_DATABASE_bFetchValid(CCST, &u32State)) T_DISPLAY_vHandleOperatingMode(static_cast<SYSTEM_STATE>(u32State));
   return TRUE;
 }
 
@@ -187,7 +182,7 @@ void T_DISPLAY_vHandleNewData(const MESSAGE_NEW_DATA *pMsg) {
 
 void T_DISPLAY_vHandlePOSReset(void) {
   U32 u32State = 0;
-  if (s_bFetchU32(CCST, &u32State) && u32State == STATE_POINT_OF_SALE)
+  if (H_DATABASE_bFetchValid(CCST, &u32State) && u32State == STATE_POINT_OF_SALE)
     T_DISPLAY_vSetBacklightLevel(BACKLIGHT_MAX_LEVEL);
   if (s_menu.bContrastMenuDisplayed) T_DISPLAY_vRemoveContrastMenu();
   T_DISPLAY_vSetDefaultPalette();
@@ -336,7 +331,7 @@ void T_DISPLAY_vStopVideoOutCheck(void) {
 
 void T_DISPLAY_vHandleCheckVideoOutPort(void) {
   U32 u32Mode = 0;
-  const VIDEO_MODE eMode = s_bFetchU32(SVOM, &u32Mode) ? s_eVideoMode(u32Mode) : M_VIDEO_MODE_LCD;
+  const VIDEO_MODE eMode = H_DATABASE_bFetchValid(SVOM, &u32Mode) ? s_eVideoMode(u32Mode) : M_VIDEO_MODE_LCD;
   if (eMode != M_VIDEO_MODE_LCD) {
     if (!s_bVideoOutConnected) {
       if (H_DISPLAY_bCheckVideoOutPort()) {

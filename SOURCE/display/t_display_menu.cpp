@@ -135,14 +135,9 @@ POWER_MENU_ROWS s_built;  // the display task's thread only
 std::mutex s_rowsMutex;
 POWER_MENU_ROWS s_shared;  // under s_rowsMutex: the copy the draw function draws
 
-BOOLEAN s_bFetchU32(FOURCHARID id, U32 *pu32) {
-  BOOLEAN bValid = FALSE;
-  return (H_DATABASE_bFetchU32(id, pu32, &bValid, nullptr) && bValid) ? TRUE : FALSE;
-}
-
 U32 s_u32FetchOr0(FOURCHARID id) {
   U32 u32 = 0;
-  return s_bFetchU32(id, &u32) ? u32 : 0;
+  return H_DATABASE_bFetchValid(id, &u32) ? u32 : 0;
 }
 
 // Which rows the current state shows.
@@ -165,7 +160,7 @@ void s_vComputeShown(bool abShown[ROW_COUNT]) {
 // The position of the stored value among the choices (the first when none matches).
 bool s_bRefreshSelector(M_SELECTION_BOX_PARAMETERS *pParams) {
   U32 u32Value = 0;
-  if (!s_bFetchU32(pParams->FourCharId, &u32Value)) {
+  if (!H_DATABASE_bFetchValid(pParams->FourCharId, &u32Value)) {
     pParams->CurSelection = 0;
     return false;
   }
@@ -178,7 +173,7 @@ bool s_bRefreshSelector(M_SELECTION_BOX_PARAMETERS *pParams) {
 // An on/off item holding a value it cannot take is set back to a sound one.
 void s_vRepair(FOURCHARID id, U32 u32Repaired) {
   U32 u32Value = 0;
-  if (s_bFetchU32(id, &u32Value) && u32Value >= 2) {
+  if (H_DATABASE_bFetchValid(id, &u32Value) && u32Value >= 2) {
     log_me("T_DISPLAY: %c%c%c%c holds %u, set to %u", static_cast<char>(id & 0xFF), static_cast<char>((id >> 8) & 0xFF),
            static_cast<char>((id >> 16) & 0xFF), static_cast<char>(id >> 24), static_cast<unsigned>(u32Value),
            static_cast<unsigned>(u32Repaired));

@@ -70,14 +70,9 @@ TIMER_INFO *s_pEthernetTickTimer = nullptr;
 U32 s_u32LocalPingMask = 0;
 U32 s_u32NetworkPingMask = 0;
 
-BOOLEAN s_bFetchU32(FOURCHARID id, U32 *pu32) {
-  BOOLEAN valid = FALSE;
-  return (H_DATABASE_bFetchU32(id, pu32, &valid, nullptr) && valid) ? TRUE : FALSE;
-}
-
 BOOLEAN s_bTrue(FOURCHARID id) {
   U32 v = 0;
-  return (s_bFetchU32(id, &v) && (v & 0xFF) != 0) ? TRUE : FALSE;
+  return (H_DATABASE_bFetchValid(id, &v) && (v & 0xFF) != 0) ? TRUE : FALSE;
 }
 
 void s_vWriteBoolean(FOURCHARID id, BOOLEAN b, U32 u32Priority) {
@@ -123,7 +118,7 @@ void s_vHandleEvent(ETHERNET_EVENT eEvent) {
     case ETHERNET_EVENT_DHCP_DOWN: {
       T_ETHERNET_vRemoveInterface();
       U32 dynamic = 1;
-      if (!s_bFetchU32(SIPD, &dynamic)) dynamic = 1;
+      if (!H_DATABASE_bFetchValid(SIPD, &dynamic)) dynamic = 1;
       // A fixed address keeps the interface configured.
       if ((dynamic & 0xFF) == 0) s_vInterfaceUp(TRUE);
       break;
@@ -173,7 +168,7 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *m) {
     if (s_bEthernetLinkFound) {
       T_ETHERNET_vSetupLocalGPSSources();
       U32 saved = ALL_ONES;
-      if (!s_bFetchU32(SNGP, &saved) || saved == ALL_ONES) T_ETHERNET_vSetDefaultGPS();
+      if (!H_DATABASE_bFetchValid(SNGP, &saved) || saved == ALL_ONES) T_ETHERNET_vSetDefaultGPS();
     }
   } else if (id == IFTS || id == IFTA) {
     if (s_bEthernetLinkFound) {
@@ -200,7 +195,7 @@ void s_vHandleNewData(const MESSAGE_NEW_DATA *m) {
 // during it.
 void s_vPersistLinkFound(BOOLEAN bStateMustBeValid) {
   U32 state = 0;
-  const BOOLEAN valid = s_bFetchU32(CCST, &state);
+  const BOOLEAN valid = H_DATABASE_bFetchValid(CCST, &state);
   if (s_bTrue(SITP) && (valid || !bStateMustBeValid) && state != STATE_INLINE_TEST)
     s_vWriteBoolean(SFEF, TRUE, P_NORMAL);
 }
@@ -325,14 +320,14 @@ void T_ETHERNET_vAlarm(S32 ePriority) {
 
 void T_ETHERNET_vHackInitialMACAddress(void) {
   U32 mac = 0;
-  if (!s_bFetchU32(SMAC, &mac)) {
+  if (!H_DATABASE_bFetchValid(SMAC, &mac)) {
     s_vWriteU32(SMAC, 0, P_DEFAULT_SETTING);
     return;
   }
   if (mac != 1) return;
   U32 serial = 0, date = 0;
-  if (s_bFetchU32(SENU, &serial) && s_bFetchU32(SEDU, &date) && serial != 0 && serial != 1 && serial != ALL_ONES &&
-      date != 0 && date != ALL_ONES) {
+  if (H_DATABASE_bFetchValid(SENU, &serial) && H_DATABASE_bFetchValid(SEDU, &date) && serial != 0 && serial != 1 &&
+      serial != ALL_ONES && date != 0 && date != ALL_ONES) {
     s_vWriteU32(SMAC, (serial & 0xFFFF) | ((date & 0xFF) << 16), P_NORMAL);
   } else {
     s_vWriteU32(SMAC, 0, P_DEFAULT_SETTING);

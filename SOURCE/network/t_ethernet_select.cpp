@@ -53,14 +53,9 @@ U32 s_u32LocalUniqueID = ALL_ONES;
 BOOLEAN s_bAssignedTransTemp = FALSE;
 BOOLEAN s_bAssignedAuxTemp = FALSE;
 
-bool s_bFetch(FOURCHARID id, U32 *pu32) {
-  BOOLEAN valid = FALSE;
-  return H_DATABASE_bFetchU32(id, pu32, &valid, nullptr) && valid;
-}
-
 bool s_bTrue(FOURCHARID id) {
   U32 v = 0;
-  return s_bFetch(id, &v) && (v & 0xFF) != 0;
+  return H_DATABASE_bFetchValid(id, &v) && (v & 0xFF) != 0;
 }
 
 void s_vWriteBoolean(FOURCHARID id, BOOLEAN b) {
@@ -283,8 +278,8 @@ void T_ETHERNET_vSetupLocalSonarSources(void) {
   const U32 model = T_SLP_CLIENT_u32GetDeviceModelNameEnum();
   U32 own = 0, detected = 0, transducer = 0;
   const bool hasOwn = T_ETHERNET_bOwnId(&own) != FALSE;
-  const bool hasTransducer = s_bFetch(SSTS, &transducer);
-  if (s_bTrue(SSEN) && s_bFetch(ITXD, &detected) && detected == 1 && hasTransducer && hasOwn) {
+  const bool hasTransducer = H_DATABASE_bFetchValid(SSTS, &transducer);
+  if (s_bTrue(SSEN) && H_DATABASE_bFetchValid(ITXD, &detected) && detected == 1 && hasTransducer && hasOwn) {
     const U32 sources = S_TRANSDUCER_u32GetSonarSources(transducer & 0xFF);
     if (sources & 0x1) T_ETHERNET_vAddNetSource(name, model, transducer, transducer, own, SONAR_SOURCE_2D, FALSE);
     if (sources & 0x4) T_ETHERNET_vAddNetSource(name, model, transducer, transducer, own, SONAR_SOURCE_FV, FALSE);
@@ -300,7 +295,7 @@ void T_ETHERNET_vSetupLocalSonarSources(void) {
 void T_ETHERNET_vSetupLocalGPSSources(void) {
   U32 own = 0, external = 0;
   if (!T_ETHERNET_bOwnId(&own)) return;
-  if (s_bFetch(GPSE, &external) && external != 0) {
+  if (H_DATABASE_bFetchValid(GPSE, &external) && external != 0) {
     char name[NETSOURCE_NAME_CHARS + 1];
     T_ETHERNET_vGetUnitName(name, THIS_UNIT_NAME);
     // The fix column holds a fix type, as other units announce theirs.
@@ -332,7 +327,7 @@ void T_ETHERNET_vSetupLocalTempSources(void) {
 
 void T_ETHERNET_vSetDefaultGPS(void) {
   U32 own = 0, external = 0;
-  if (!T_ETHERNET_bOwnId(&own) || !s_bFetch(GPSE, &external) || external == 0) return;
+  if (!T_ETHERNET_bOwnId(&own) || !H_DATABASE_bFetchValid(GPSE, &external) || external == 0) return;
   L_MUTEX_HOLD hold(RES_NET_DIALOG);
   NETSOURCE_ITEM *p = T_ETHERNET_psFindItem(GPS_TAB, own, 0);
   if (p != nullptr) T_ETHERNET_bSelectNetSource(GPS_TAB, p, FALSE);

@@ -60,18 +60,13 @@ S32 s_s32KeyIndex(U32 u32Key) {
   return -1;
 }
 
-bool s_bFetch(FOURCHARID id, U32 *pu32) {
-  BOOLEAN valid = FALSE;
-  return H_DATABASE_bFetchU32(id, pu32, &valid, nullptr) && valid;
-}
-
 void s_vWrite(FOURCHARID id, U32 v) {
   H_DATABASE_bUpdateEverythingU32(id, v, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
 }
 
 U32 s_u32Yst3(void) {
   U32 v = 0;
-  return s_bFetch(YST[2], &v) ? v : 0;
+  return H_DATABASE_bFetchValid(YST[2], &v) ? v : 0;
 }
 
 // The transducer and element selection of this unit, when one was detected.
@@ -289,7 +284,7 @@ BOOLEAN T_NET_PING_RECEIVE_bHandleServerConnection(const NETWORK_REGISTER_4DATA_
   T_NET_PING_RECEIVE_vSetSonarViewEnable();
   const S32 idx = s_s32KeyIndex(pMsg->userData);
   U32 value = ALL_ONES;
-  if (!s_bFetch(pMsg->userData, &value)) value = ALL_ONES;
+  if (!H_DATABASE_bFetchValid(pMsg->userData, &value)) value = ALL_ONES;
   if (idx != SONAR_SOURCE_360) {
     T_NET_PING_RECEIVE_vUpdateSonarSource(value, static_cast<U16>(idx));
     return ok;
@@ -321,7 +316,7 @@ BOOLEAN T_NET_PING_RECEIVE_bHandleServerConnection(const NETWORK_REGISTER_4DATA_
 
 void T_NET_PING_RECEIVE_vUpdateSonarSource(U32 u32SonarSource, U16 u16SourceType) {
   U32 own = 0;
-  if (u16SourceType >= 4 || !s_bFetch(SMAC, &own)) return;
+  if (u16SourceType >= 4 || !H_DATABASE_bFetchValid(SMAC, &own)) return;
   const bool bOwn = (u32SonarSource & 0xFFFFFFu) == (own & 0xFFFFFFu);
   const bool detected = T_STARTUP_bIsSonarTransducerDetected() != FALSE;
   const U32 bit = 1u << u16SourceType;
@@ -364,9 +359,9 @@ void T_NET_PING_RECEIVE_vUpdateSonarSource(U32 u32SonarSource, U16 u16SourceType
 void T_NET_PING_RECEIVE_vSetSonarViewEnable(void) {
   U32 found = 0, featureFlag = 0, sonarOn = 0;
   const bool detected = H_DATABASE_bFetchU32(ITXD, &found, nullptr, nullptr) && found != ALL_ONES && found != 0 &&
-                        s_bFetch(SSEN, &sonarOn) && (sonarOn & 0xFF) != 0;
-  const bool enabled = U_PING_bGetPlayback() || !s_bFetch(SFEF, &featureFlag) || (featureFlag & 0xFF) == 0 ||
-                       detected ||
+                        H_DATABASE_bFetchValid(SSEN, &sonarOn) && (sonarOn & 0xFF) != 0;
+  const bool enabled = U_PING_bGetPlayback() || !H_DATABASE_bFetchValid(SFEF, &featureFlag) ||
+                       (featureFlag & 0xFF) == 0 || detected ||
                        (U_PING_eGetNetworkClientState(SONAR_SOURCE_2D) != NETWORK_CLIENT_STATE_LOCAL &&
                         U_PING_eGetNetworkClientState(SONAR_SOURCE_FV) != NETWORK_CLIENT_STATE_LOCAL);
   H_DATABASE_bUpdateEverythingBoolean(ISEN, enabled ? TRUE : FALSE, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);

@@ -106,11 +106,6 @@ TIMER_INFO *s_pNetworkDownTimer = nullptr;
 const char *const kSonarFunction[4] = {"T_SLP_CLIENT_registerSonar2DService", "T_SLP_CLIENT_registerSonarPVService",
                                        "T_SLP_CLIENT_registerSonarFVService", "T_SLP_CLIENT_registerSonar360Service"};
 
-BOOLEAN s_bFetch(FOURCHARID id, U32 *pu32) {
-  BOOLEAN valid = FALSE;
-  return (H_DATABASE_bFetchU32(id, pu32, &valid, nullptr) && valid) ? TRUE : FALSE;
-}
-
 BOOLEAN s_bOwnAddress(U32 *pu32) {
   return GSOCKET_bGetLocalAddress(pu32, "eth0") || GSOCKET_bGetLocalAddress(pu32, "eth0:avahi");
 }
@@ -176,9 +171,9 @@ BOOLEAN s_bFollow(BOOLEAN bCondition, BOOLEAN *pbFlag, MyServiceTypes t, const c
 
 BOOLEAN s_bRegisterSonar(U32 source, const char *pcMac, const char *pcName, const char *pcGroup) {
   U32 enabled = 0, detected = 0, transducer = 0;
-  const BOOLEAN on = s_bFetch(SSEN, &enabled) && (enabled & 0xFF) != 0;
-  const BOOLEAN found = s_bFetch(ITXD, &detected) && detected != 0 && detected != ALL_ONES;
-  if (!s_bFetch(SSTS, &transducer)) {
+  const BOOLEAN on = H_DATABASE_bFetchValid(SSEN, &enabled) && (enabled & 0xFF) != 0;
+  const BOOLEAN found = H_DATABASE_bFetchValid(ITXD, &detected) && detected != 0 && detected != ALL_ONES;
+  if (!H_DATABASE_bFetchValid(SSTS, &transducer)) {
     log_me("%s: H_DATABASE_bFetchU32 for SSTS failed!\n", kSonarFunction[source]);
     transducer = 0;
   }
@@ -195,8 +190,8 @@ BOOLEAN s_bRegisterSonar(U32 source, const char *pcMac, const char *pcName, cons
 
 BOOLEAN s_bRegisterGps(const char *pcMac, const char *pcName) {
   U32 external = 0, internal = 0;
-  const BOOLEAN hasExternal = s_bFetch(GPSE, &external) && external != 0;
-  const BOOLEAN hasInternal = s_bFetch(GPSI, &internal) && internal != 0;
+  const BOOLEAN hasExternal = H_DATABASE_bFetchValid(GPSE, &external) && external != 0;
+  const BOOLEAN hasInternal = H_DATABASE_bFetchValid(GPSI, &internal) && internal != 0;
   s_bFollow(hasExternal && selectorServiceMap[SERVICE_SEL_GPS].bLocalSourceIsAvailable, &bExternalRegistered,
             SERVICE_GPS, "base",
             s_Format("(unitname=%s),(unitmodel=%d),(macaddress=%s),(type=%d),(fix=%d)", pcName,
@@ -208,8 +203,8 @@ BOOLEAN s_bRegisterGps(const char *pcMac, const char *pcName) {
                      static_cast<int>(T_SLP_CLIENT_u32FixTypeFromIndicator(T_NMEA_u32GetInternalIPFI()))));
   // This unit's external receiver was chosen and is gone: its internal one takes over.
   U32 chosen = 0, own = 0;
-  if (s_bFetch(SNGP, &chosen) && s_bFetch(SMAC, &own) && (chosen & 0xFFFFFF) == (own & 0xFFFFFF) &&
-      (chosen >> 24) == 0 && hasInternal && !hasExternal) {
+  if (H_DATABASE_bFetchValid(SNGP, &chosen) && H_DATABASE_bFetchValid(SMAC, &own) &&
+      (chosen & 0xFFFFFF) == (own & 0xFFFFFF) && (chosen >> 24) == 0 && hasInternal && !hasExternal) {
     log_me("T_SLP_CLIENT_registerGPSService: Switching to INTERNAL GPS\n");
     T_ETHERNET_bSetNetSource(GPS_SOURCE, 0, chosen, 1);
   }
@@ -246,7 +241,7 @@ BOOLEAN s_bRegisterRadarMaster(const char *pcMac, const char *pcName) {
   if (!networkIsUp || !s_bHasServAddress()) return FALSE;
   U32 st = 0;
   const char *unitState;
-  if (!s_bFetch(CCST, &st)) {
+  if (!H_DATABASE_bFetchValid(CCST, &st)) {
     unitState = "Unknown";
   } else if (st == STATE_NORMAL_RUN) {
     unitState = "Normal";
@@ -770,7 +765,7 @@ void T_SLP_CLIENT_vInit(void) {
     U_RESET_vReset();
   }
   U32 share = 0;
-  s_bNavigationSharingEnabled = (s_bFetch(SEND, &share) && (share & 0xFF) != 0) ? TRUE : FALSE;
+  s_bNavigationSharingEnabled = (H_DATABASE_bFetchValid(SEND, &share) && (share & 0xFF) != 0) ? TRUE : FALSE;
   for (const selectorServiceMapType &row : selectorServiceMap) {
     H_DATABASE_bRegisterForDataWithConditions(row.u32Fcid, M_SLPCLIENT, TRUE, FALSE, FALSE);
   }

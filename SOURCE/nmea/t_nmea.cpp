@@ -74,11 +74,6 @@ bool bSerial(const NMEA_PORT_INFO *p) {
   return p != nullptr && p->ePortType == NMEA_PORT_TYPE_SERIAL && p->pSerialInfo != nullptr;
 }
 
-BOOLEAN bFetchBool(FOURCHARID id, BOOLEAN *pb) {
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchBoolean(id, pb, &bValid, nullptr) && bValid;
-}
-
 template <class MSG>
 BOOLEAN bPostToSelf(CMD_ID cmd, const MSG &fill) {
   return nmeapost::bPost(M_NMEA, cmd, fill);
@@ -364,7 +359,7 @@ void vHandlePortStateMachine(NMEA_PORT_INFO *p) {
     case NMEA_STATE_BAUDRATE:
       if (p->bSentenceReceived) {
         BOOLEAN bKeepIgnoring = FALSE;
-        if (bFetchBool(FCID("SITP"), &bKeepIgnoring) && !bKeepIgnoring) s_bIgnoreInput = FALSE;
+        if (H_DATABASE_bFetchValid(FCID("SITP"), &bKeepIgnoring) && !bKeepIgnoring) s_bIgnoreInput = FALSE;
         if (s != nullptr) s->nBaudRate = s->nNewBaudRate;
         p->eState = NMEA_STATE_ONLINE;
       } else if (p->nStateTimeout > 10) {
@@ -470,7 +465,7 @@ NMEA_PORT_INFO *T_NMEA_pInitPortInfo(U32 eSourceID) {
   p->GPSWritePriority = d.GPSWritePriority;
   p->fcidGPSStatus = d.fcidGPSStatus;
   BOOLEAN bCalc = FALSE;
-  p->bCalculateCOG = bFetchBool(FCID("SCCG"), &bCalc) ? bCalc : FALSE;
+  p->bCalculateCOG = H_DATABASE_bFetchValid(FCID("SCCG"), &bCalc) ? bCalc : FALSE;
   p->eState = NMEA_STATE_OFFLINE;
   p->eGPSType = GPS_TYPE_DISCONNECTED;
   if (pSerial != nullptr) {
@@ -498,7 +493,7 @@ void T_NMEA_vSetDefaultSettings(BOOLEAN bForceFactoryDefaults) {
   vDefaultBool(FCID("SNHL"), FALSE, prio);
   H_DATABASE_bUpdateEverythingU32(FCID("GPSC"), 6, prio, D_UNSIGNED32, nullptr, DB_TIMEOUT_NEVER);
   BOOLEAN bOut = FALSE;
-  s_sbNmeaOutOn = bFetchBool(FCID("SNOE"), &bOut) ? bOut : FALSE;
+  s_sbNmeaOutOn = H_DATABASE_bFetchValid(FCID("SNOE"), &bOut) ? bOut : FALSE;
   s_balready_disconnected = TRUE;
   s_bcompassIdentified = FALSE;
 }
@@ -631,7 +626,7 @@ void T_NMEA_vHandleRunSystem(void) {
   if (st == STATE_DIAGNOSTIC) {
     bDiagnosticMode = TRUE;
     BOOLEAN b = FALSE;
-    bInitialState = bFetchBool(FCID("SVGD"), &b) ? b : FALSE;
+    bInitialState = H_DATABASE_bFetchValid(FCID("SVGD"), &b) ? b : FALSE;
     H_DATABASE_bUpdateValueBoolean(FCID("SVGD"), TRUE, P_NORMAL);
   }
 }

@@ -92,14 +92,10 @@ void vSendText(const NMEA_SERIAL_INFO *s, const char *text, U32 u32AfterMs) {
   nmea::g_pfnSleepMs(u32AfterMs);
 }
 
-bool bFetchBoolValid(FOURCHARID id, BOOLEAN *pb) {
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchBoolean(id, pb, &bValid, nullptr) && bValid;
-}
-
 bool bSnoeOnChannel0(const NMEA_PORT_INFO *p) {
   BOOLEAN bOut = FALSE;
-  return p->pSerialInfo != nullptr && p->pSerialInfo->u8Port == 0 && bFetchBoolValid(FCID("SNOE"), &bOut) && bOut;
+  return p->pSerialInfo != nullptr && p->pSerialInfo->u8Port == 0 && H_DATABASE_bFetchValid(FCID("SNOE"), &bOut) &&
+         bOut;
 }
 
 U32 u32State(void) { return nmea::s_u32SystemState; }
@@ -363,7 +359,7 @@ void T_NMEA_vRegenerateGPSSourcePriorityMenu(void) {
   }
   U_MENU_bUnregisterMainMenuItem(&NMEA_GPS_Receiver_Override, &NAV_Tab_Nav);
   BOOLEAN bLink = FALSE;
-  const bool bOnNetwork = (bFetchBoolValid(FCID("SFEF"), &bLink) && bLink) || T_ETHERNET_bIsAddressReady();
+  const bool bOnNetwork = (H_DATABASE_bFetchValid(FCID("SFEF"), &bLink) && bLink) || T_ETHERNET_bIsAddressReady();
   if (!bOnNetwork)
     U_MENU_bRegisterMainSelectorMenu(&NMEA_GPS_Receiver_Override, &NAV_Tab_Nav, MENU_GPS_RECEIVER_OVERRIDE,
                                      FCID("SGPP"), n, aGPSReceiverOverrideChoices, aGPSReceiverOverrideValues,

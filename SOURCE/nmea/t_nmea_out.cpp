@@ -23,11 +23,6 @@ int s_nState = 0;
 constexpr U8 NMEA_OUT_CHANNEL = 0;
 constexpr size_t SENTENCE_BUFFER = 100;
 
-bool bValid(FOURCHARID id, DB_DATA_TYPE *pValue) {
-  BOOLEAN b = FALSE;
-  return H_DATABASE_bFetch(id, pValue, &b, nullptr) && b;
-}
-
 bool bReadable(FOURCHARID id, DB_DATA_TYPE *pValue) { return H_DATABASE_bFetch(id, pValue, nullptr, nullptr) != 0; }
 
 bool bBool(FOURCHARID id) {
@@ -140,13 +135,15 @@ void T_NMEA_vFetchData(NMEA_OUT_DATA *pData) {
   if (pData->bGPSOutEnabled || bNavWanted) {
     DB_DATA_TYPE dst{}, ltz{}, pfi{}, lat{}, lon{}, dtm{}, hdg{}, spd{};
     POSITION pos{};
-    bool ok = bReadable(FCID("SDST"), &dst) && bReadable(FCID("SLTZ"), &ltz) && bValid(FCID("IPFI"), &pfi) &&
-              pfi.u32Val != 0 && bValid(FCID("ILAT"), &lat) && bValid(FCID("ILON"), &lon);
+    bool ok = bReadable(FCID("SDST"), &dst) && bReadable(FCID("SLTZ"), &ltz) &&
+              H_DATABASE_bFetchValid(FCID("IPFI"), &pfi) && pfi.u32Val != 0 &&
+              H_DATABASE_bFetchValid(FCID("ILAT"), &lat) && H_DATABASE_bFetchValid(FCID("ILON"), &lon);
     if (ok) {
       const POINT pt{lon.s32Val, lat.s32Val};
       ok = nv_MeterToDegr(&pt, &pos) == 0x80000000u;
     }
-    ok = ok && bValid(FCID("IDTM"), &dtm) && bValid(FCID("IHDG"), &hdg) && bValid(FCID("ISPD"), &spd);
+    ok = ok && H_DATABASE_bFetchValid(FCID("IDTM"), &dtm) && H_DATABASE_bFetchValid(FCID("IHDG"), &hdg) &&
+         H_DATABASE_bFetchValid(FCID("ISPD"), &spd);
     if (ok) {
       pData->bGPSValid = TRUE;
       pData->nFixIndicator = pfi.u32Val;
@@ -196,10 +193,10 @@ void T_NMEA_vFetchData(NMEA_OUT_DATA *pData) {
   }
 
   DB_DATA_TYPE dep{}, dpo{}, tmp{};
-  pData->bDepthValid = bValid(FCID("IDEP"), &dep) && bReadable(FCID("YDPO"), &dpo) ? TRUE : FALSE;
+  pData->bDepthValid = H_DATABASE_bFetchValid(FCID("IDEP"), &dep) && bReadable(FCID("YDPO"), &dpo) ? TRUE : FALSE;
   pData->fDepth = dep.fVal;
   pData->fDepthOffset = dpo.fVal;
-  pData->bTempValid = bValid(FCID("ITMP"), &tmp) ? TRUE : FALSE;
+  pData->bTempValid = H_DATABASE_bFetchValid(FCID("ITMP"), &tmp) ? TRUE : FALSE;
   pData->fTemp = tmp.fVal;
 }
 
@@ -259,11 +256,12 @@ void T_NMEA_vTransmitGGA(NMEA_OUT_DATA *p) {
   };
   char sats[3] = "", hdop[5] = "", alt[8] = "", age[8] = "", station[5] = "";
   DB_DATA_TYPE v{};
-  if (bValid(FCID("ISAN"), &v) && v.u32Val < 100) std::snprintf(sats, sizeof sats, "%02u", v.u32Val);
-  if (bValid(FCID("IHDP"), &v)) field(hdop, sizeof hdop, "%3.1f", static_cast<double>(v.fVal));
-  if (bValid(FCID("IALT"), &v)) field(alt, sizeof alt, "%3.1f", static_cast<double>(v.fVal));
+  if (H_DATABASE_bFetchValid(FCID("ISAN"), &v) && v.u32Val < 100) std::snprintf(sats, sizeof sats, "%02u", v.u32Val);
+  if (H_DATABASE_bFetchValid(FCID("IHDP"), &v)) field(hdop, sizeof hdop, "%3.1f", static_cast<double>(v.fVal));
+  if (H_DATABASE_bFetchValid(FCID("IALT"), &v)) field(alt, sizeof alt, "%3.1f", static_cast<double>(v.fVal));
   DB_DATA_TYPE a{}, s{};
-  if (p->nFixIndicator == 2 && bValid(FCID("IDGA"), &a) && bValid(FCID("IDGS"), &s) && s.u32Val < 10000) {
+  if (p->nFixIndicator == 2 && H_DATABASE_bFetchValid(FCID("IDGA"), &a) && H_DATABASE_bFetchValid(FCID("IDGS"), &s) &&
+      s.u32Val < 10000) {
     field(age, sizeof age, "%3.1f", static_cast<double>(a.fVal));
     std::snprintf(station, sizeof station, "%04u", s.u32Val);
   }

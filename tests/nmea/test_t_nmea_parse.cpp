@@ -358,17 +358,21 @@ TEST_F(Parse, AFixIsNeverReadWithTheLastFixsLongitude) {
   POSITION fixes[2] = {{48.1173, 11.5167}, {48.2173, 11.6167}};
   POINT pts[2] = {};
   for (int i = 0; i < 2; ++i) ASSERT_EQ(nv_DegrToMeter(&fixes[i], &pts[i]), 0x80000000u);
-  constexpr int kFixes = 4000;
+  // The writer goes on until the reader has had its share of reads, so a
+  // loaded machine that runs one thread at a time still interleaves them.
+  constexpr int kMinFixes = 4000, kMaxFixes = 2000000, kWantedReads = 500;
   std::atomic<bool> bDone{false};
+  std::atomic<int> nReads{0};
   std::thread gps([&] {
-    for (int i = 0; i < kFixes; ++i) T_NMEA_bUpdateLatLon(&fixes[i % 2], 0, P_EXTERNAL_GPS);
+    for (int i = 0; i < kMaxFixes && (i < kMinFixes || nReads < kWantedReads); ++i)
+      T_NMEA_bUpdateLatLon(&fixes[i % 2], 0, P_EXTERNAL_GPS);
     bDone = true;
   });
   int reads = 0, torn = 0;
   while (!bDone) {
     S32 s32Lat = 0, s32Lon = 0;
     if (!H_DATABASE_bFetchPosition(&s32Lat, &s32Lon, nullptr)) continue;
-    ++reads;
+    nReads = ++reads;
     const bool bOne = (s32Lat == pts[0].y && s32Lon == pts[0].x) || (s32Lat == pts[1].y && s32Lon == pts[1].x);
     torn += bOne ? 0 : 1;
   }

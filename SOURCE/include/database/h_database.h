@@ -260,6 +260,29 @@ BOOLEAN H_DATABASE_bFetchFloat(FOURCHARID FourCharId, float *pfValue, BOOLEAN *p
 BOOLEAN H_DATABASE_bFetchBoolean(FOURCHARID FourCharId, BOOLEAN *pbValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
 BOOLEAN H_DATABASE_bFetchVoidPointer(FOURCHARID FourCharId, void **ppvValue, BOOLEAN *pbValid, DB_ATTRIBUTES *pExtra);
 
+// TRUE only when the item holds a value that is also valid: most readers
+// treat a stale or never-set item alike, as nothing to show or act on.
+inline bool H_DATABASE_bFetchValid(FOURCHARID FourCharId, DB_DATA_TYPE *pdbValue) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetch(FourCharId, pdbValue, &bValid, nullptr) && bValid;
+}
+inline bool H_DATABASE_bFetchValid(FOURCHARID FourCharId, U32 *pu32Value) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchU32(FourCharId, pu32Value, &bValid, nullptr) && bValid;
+}
+inline bool H_DATABASE_bFetchValid(FOURCHARID FourCharId, S32 *ps32Value) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchS32(FourCharId, ps32Value, &bValid, nullptr) && bValid;
+}
+inline bool H_DATABASE_bFetchValid(FOURCHARID FourCharId, float *pfValue) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchFloat(FourCharId, pfValue, &bValid, nullptr) && bValid;
+}
+inline bool H_DATABASE_bFetchValid(FOURCHARID FourCharId, BOOLEAN *pbValue) {
+  BOOLEAN bValid = FALSE;
+  return H_DATABASE_bFetchBoolean(FourCharId, pbValue, &bValid, nullptr) && bValid;
+}
+
 // The next item holding a value whose id begins with pControl->cMatch (an
 // upper-case letter), in the store's order; FALSE when none is left.
 BOOLEAN H_DATABASE_bFetchNextBeginningWith(MULTI_FETCH_CONTROL_STRUCTURE *pControl);
