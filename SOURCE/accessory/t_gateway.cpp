@@ -7,6 +7,7 @@
 // for, fetches what this unit asked for and polls the accessory's attention
 // word (the sensors and devices of the cycle are in t_gateway_share*.cpp). Every exchange is one request to
 // the bus task; its reply comes back here and starts the next step.
+#include <atomic>
 #include <cstdio>
 #include <cstring>
 
@@ -155,7 +156,7 @@ BOOLEAN T_GATEWAY_bCourseValid(float fCourse) { return fCourse == GW_NO_COURSE ?
 
 namespace gateway {
 
-ACCESSORY_STATUS s_eAccesoryStatus = ACCESSORY_NOT_FOUND;
+std::atomic<ACCESSORY_STATUS> s_eAccesoryStatus{ACCESSORY_NOT_FOUND};  // the view task reads it
 BOOLEAN s_bUnitFound = FALSE;
 BOOLEAN s_bRunSystemFlag = FALSE;
 BOOLEAN s_bFirstReset = TRUE;
@@ -1028,13 +1029,34 @@ constexpr U32 MESSAGE_HOLD_STEPS = 15000;
 constexpr int MESSAGE_MARGIN_PIXELS = 190;
 ACCESSORY_STATUS s_eDrawnStatus = ACCESSORY_NOT_FOUND;
 U32 s_u32DrawnSince = 0;
+bool s_bShownPosted = false;
+
+// The view task only draws the message: once it has been shown its time, the
+// link task is told so and changes the link itself, as only it may.
+void vPostMessageShown(ACCESSORY_STATUS eShown) {
+  auto *p = static_cast<MSG_GATEWAY_MESSAGE_SHOWN *>(H_MEMORY_pvCalloc(1, sizeof(MSG_GATEWAY_MESSAGE_SHOWN)));
+  p->Header.Cmd = CMD_ID_GATEWAY_MESSAGE_SHOWN;
+  p->eShown = eShown;
+  L_MBOX_Send(M_GATEWAY, &p->Header.msghdr, NORMAL_PRIORITY, 0);
+}
 }  // namespace
+
+void T_GATEWAY_vMessageShown(ACCESSORY_STATUS eShown) {
+  if (s_eAccesoryStatus != eShown) return;  // the link has moved on since
+  if (eShown == ACCESSORY_FATAL_ERROR_REPROGRAMMING) {
+    s_eAccesoryStatus = ACCESSORY_FOUND;
+  } else if (eShown == ACCESSORY_PROGRAMMING_SUCCESSFUL || eShown == ACCESSORY_FATAL_ERROR_RESETING) {
+    s_eAccesoryStatus = ACCESSORY_READY;
+    T_GATEWAY_vRestartAfterReset(0);
+  }
+}
 
 void T_GATEWAY_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
   const U32 u32Now = H_TICK_u32ReadFreeRunningTimer();
   if (s_eAccesoryStatus != s_eDrawnStatus) {
     s_eDrawnStatus = s_eAccesoryStatus;
     s_u32DrawnSince = u32Now;
+    s_bShownPosted = false;
   }
   const bool bHeld = u32Now - s_u32DrawnSince > MESSAGE_HOLD_STEPS;
   const char *const *ppcText = nullptr;
@@ -1044,19 +1066,18 @@ void T_GATEWAY_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
       break;
     case ACCESSORY_FATAL_ERROR_REPROGRAMMING:
       ppcText = Reprogramming_Gateway_Failure;
-      if (bHeld) s_eAccesoryStatus = ACCESSORY_FOUND;
       break;
     case ACCESSORY_PROGRAMMING_SUCCESSFUL:
     case ACCESSORY_FATAL_ERROR_RESETING:
       ppcText = Reprogramming_Gateway_Success;
-      if (bHeld) {
-        s_eAccesoryStatus = ACCESSORY_READY;
-        T_GATEWAY_vRestartAfterReset(0);
-      }
       break;
     default:
       U_VIEW_bUnRegisterLayer(GATEWAY_MESSAGE_LAYER);
       return;
+  }
+  if (bHeld && !s_bShownPosted && s_eDrawnStatus != ACCESSORY_PROGRAMMING) {
+    s_bShownPosted = true;
+    vPostMessageShown(s_eDrawnStatus);
   }
   if (pBitmap == nullptr) return;
   const int nWidth = pBitmap->pixels_wide - MESSAGE_MARGIN_PIXELS;
@@ -1299,6 +1320,9 @@ void T_GATEWAY_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       break;
     case CMD_ID_UNIT_FOUND:
       T_GATEWAY_vHandleUnitFound(reinterpret_cast<const MSG_UNIT_FOUND *>(pMsg));
+      break;
+    case CMD_ID_GATEWAY_MESSAGE_SHOWN:
+      T_GATEWAY_vMessageShown(reinterpret_cast<const MSG_GATEWAY_MESSAGE_SHOWN *>(pMsg)->eShown);
       break;
     case CMD_ID_GATEWAY_DATA:
       T_GATEWAY_vHandleNewGWData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(pMsg));

@@ -2,6 +2,8 @@
 // tests and its fuzz target.
 #pragma once
 
+#include <atomic>
+
 #include "u_depth_average.h"
 #include "LSVC/l_svc.h"
 #include "accessory/t_acc.h"
@@ -287,7 +289,7 @@ extern U32 s_u32GPS_Override;
 extern GATEWAY_GPS_POSITION_DATA s_sRemoteGpsPosition;  // this unit's GPS for the other unit
 extern GATEWAY_SATELLITE_DATA s_sRemoteGpsSatellite;
 
-extern ACCESSORY_STATUS s_eAccesoryStatus;
+extern std::atomic<ACCESSORY_STATUS> s_eAccesoryStatus;
 extern BOOLEAN s_bUnitFound;
 extern BOOLEAN s_bRunSystemFlag;
 extern BOOLEAN s_bFirstReset;
@@ -350,6 +352,13 @@ void T_GATEWAY_vRestartAfterReset(U32 u32Unused);
 // The reprogramming message over every view (layer 270): the status it
 // shows moves on 3 s after a failure or a success.
 void T_GATEWAY_vDrawMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The link task's side of the message: the status shown has had its time.
+void T_GATEWAY_vMessageShown(ACCESSORY_STATUS eShown);
+
+struct MSG_GATEWAY_MESSAGE_SHOWN {
+  GENERIC_MESSAGE Header;  // command CMD_ID_GATEWAY_MESSAGE_SHOWN
+  ACCESSORY_STATUS eShown;
+};
 // Which GPS this unit requests from the link; the data request written when
 // bSendRemoteReq (else the caller writes it).
 void T_GATEWAY_vCheckGpsOverride(BOOLEAN bSendRemoteReq);

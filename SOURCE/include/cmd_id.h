@@ -146,7 +146,8 @@ enum CMD_ID : U32 {
   CMD_ID_KORVEL_SCREENSHOT = 137,
   CMD_ID_BLUETOOTH_REMOTE_RX = 138,
   CMD_ID_BLUETOOTH_REMOTE_TX = 139,
-  CMD_ID_NAV_NETWORK_SEND = 140  // a waypoint change for the navigation data service to send
+  CMD_ID_NAV_NETWORK_SEND = 140,      // a waypoint change for the navigation data service to send
+  CMD_ID_GATEWAY_MESSAGE_SHOWN = 141  // the link's reprogramming message has been shown its time
 };
 
 static_assert(sizeof(CMD_ID) == 4, "the command word is 32 bits in every message");

@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LSVC/l_clock.h"
@@ -454,6 +455,64 @@ TEST_F(Gateway, FirmwareDownloadedToAnAccessoryThatAsksForIt) {
   const std::vector<std::string> next = Pump(&peer, 1);
   ASSERT_EQ(next.size(), 1u);
   EXPECT_EQ(next[0].substr(0, 13), ":03100020000D");  // the identification, 13 registers from 32
+}
+
+}  // namespace
+
+namespace {
+
+// Unit time passes a thousand times faster than real time, each step run to
+// its end before the test goes on.
+void vStepUnitMs(U64 u64Ms) {
+  L_CLOCK_vStep(u64Ms * 1000 * 1000);
+  for (int i = 0; i < 100000 && !L_CLOCK_bHeld(); ++i) std::this_thread::yield();
+  ASSERT_TRUE(L_CLOCK_bHeld());
+}
+
+// The reprogramming message is drawn by the view task, which must not change
+// the link: once a message has been shown its three seconds the view tells
+// the link task, once, and the link task moves on only if the link still
+// stands where the message showed it.
+TEST_F(Gateway, AShownReprogrammingMessageIsHandedToTheLinkTask) {
+  struct Row {
+    ACCESSORY_STATUS eShown;
+    bool bMovedOnMeanwhile;
+    ACCESSORY_STATUS eAfter;
+    bool bReset;
+  };
+  const Row rows[] = {
+      {ACCESSORY_FATAL_ERROR_REPROGRAMMING, false, ACCESSORY_FOUND, false},
+      {ACCESSORY_PROGRAMMING_SUCCESSFUL, false, ACCESSORY_NOT_FOUND, true},  // reset and looked for again
+      {ACCESSORY_FATAL_ERROR_RESETING, false, ACCESSORY_NOT_FOUND, true},
+      {ACCESSORY_PROGRAMMING_SUCCESSFUL, true, ACCESSORY_PROGRAMMING, false},
+  };
+  L_CLOCK_vSetSpeedup(1000);
+  L_CLOCK_vHold();
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.eShown);
+    Drain();
+    gateway::s_eAccesoryStatus = ACCESSORY_NOT_FOUND;
+    T_GATEWAY_vDrawMessage(nullptr, nullptr);  // a frame without the message
+    gateway::s_eAccesoryStatus = r.eShown;
+    T_GATEWAY_vDrawMessage(nullptr, nullptr);
+    vStepUnitMs(2900);
+    T_GATEWAY_vDrawMessage(nullptr, nullptr);
+    EXPECT_EQ(L_MBOX_Receive(M_GATEWAY), nullptr) << "shown under three seconds";
+    vStepUnitMs(200);
+    for (int frame = 0; frame < 3; ++frame) T_GATEWAY_vDrawMessage(nullptr, nullptr);
+    EXPECT_EQ(gateway::s_eAccesoryStatus, r.eShown) << "the view task changed the link";
+    RTXCMSG *p = L_MBOX_Receive(M_GATEWAY);
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(L_MBOX_Receive(M_GATEWAY), nullptr) << "told more than once";
+    if (r.bMovedOnMeanwhile) gateway::s_eAccesoryStatus = ACCESSORY_PROGRAMMING;
+    T_GATEWAY_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+    EXPECT_EQ(gateway::s_eAccesoryStatus, r.eAfter);
+    RTXCMSG *reset = L_MBOX_Receive(M_ACCESSORY);
+    EXPECT_EQ(reset != nullptr, r.bReset);
+    if (reset != nullptr) H_MEMORY_vFree(reset);
+  }
+  L_CLOCK_vRun();
+  L_CLOCK_vSetSpeedup(1);
 }
 
 }  // namespace
