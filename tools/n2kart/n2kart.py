@@ -488,7 +488,7 @@ def slot_picture(name, page_pixel, palette, inside, number, shift=0):
         colours[lit[k]] = mix(palette[k], AMBER, 0.45)
         colours[dim[k]] = mix(palette[k], (0x20, 0x28, 0x34), 0.25)
     colours['0'] = FRAME
-    colours['1'] = (0x1B, 0x33, 0x52)  # the readout number
+    colours['1'] = (0x1B, 0x33, 0x52)  # the readout number and the picture's edge
 
     def screen(tx, ty):
         return int((tx + 0.5) * 800 / SLOT_W), int((ty + 0.5) * 480 / SLOT_H)
@@ -509,8 +509,8 @@ def slot_picture(name, page_pixel, palette, inside, number, shift=0):
     for ty in range(SLOT_H):
         line = []
         for tx in range(SLOT_W):
-            if (tx, ty) in figures:
-                line.append('1')
+            if (tx, ty) in figures or tx in (0, SLOT_W - 1) or ty in (0, SLOT_H - 1):
+                line.append('1')  # the number, and a navy edge setting the picture off the page behind
             elif mask[ty][tx]:
                 edge = any(not (0 <= ty + dy < SLOT_H and 0 <= tx + dx < SLOT_W and mask[ty + dy][tx + dx])
                            for dy in (-2, -1, 0, 1, 2) for dx in (-2, -1, 0, 1, 2))
