@@ -498,7 +498,7 @@ def slot_picture(name, page_pixel, palette, inside, number, shift=0):
         # keeps the line whole, else the commonest colour.
         keys = [page_pixel(int((tx + fx) * 800 / SLOT_W), int((ty + fy) * 480 / SLOT_H))
                 for fy in (1 / 6, 0.5, 5 / 6) for fx in (1 / 6, 0.5, 5 / 6)]
-        return 'N' if 'N' in keys else max(set(keys), key=keys.count)
+        return 'N' if 'N' in keys else max(sorted(set(keys)), key=keys.count)
 
     mask = [[inside(*screen(tx, ty)) for tx in range(SLOT_W)] for ty in range(SLOT_H)]
     # The readout number, centred on the slot's pixels.
