@@ -81,12 +81,14 @@ void CBirchNMEA2KGaugeView::vPutBackground(BITMAP *pBitmap) {
   const auto whole = [](const BITMAP *b) {
     return b->pixels_wide == static_cast<S32>(G_SCREEN_WIDTH) && b->pixels_high == static_cast<S32>(G_SCREEN_HEIGHT) &&
            b->pixels_wide_full_screen == b->pixels_wide && b->pixels_high_full_screen == b->pixels_high &&
-           b->s32ClipLeft == 0 && b->s32ClipTop == 0 && b->s32ClipRight == b->pixels_wide - 1 &&
-           b->s32ClipBottom == b->pixels_high - 1;
+           b->s32ClipLeft == 0 && b->s32ClipBottom == 0 && b->s32ClipRight == b->pixels_wide - 1 &&
+           b->s32ClipTop == b->pixels_high - 1;
   };
   const IMAGE &bg = n2k_gauge_background_image;
+  // The picture may reach above the screen (its rows past the top are clipped
+  // away in the copy as on the page).
   if (m_pBackground == nullptr && bg.s32Width == static_cast<S32>(G_SCREEN_WIDTH) &&
-      bg.s32Height == static_cast<S32>(G_SCREEN_HEIGHT)) {
+      bg.s32Height >= static_cast<S32>(G_SCREEN_HEIGHT)) {
     m_pBackground = G_BUFFERS_pCreateBitmap(G_SCREEN_WIDTH, G_SCREEN_HEIGHT, nullptr, nullptr);
     if (m_pBackground != nullptr && whole(m_pBackground)) {
       G_IMAGE_vPut(m_pBackground, &bg, &origin);

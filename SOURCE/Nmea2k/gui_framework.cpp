@@ -300,24 +300,33 @@ CView *s_pPageOfSlotSetting(FOURCHARID fcid) {
   return nullptr;
 }
 
+// A page's visibility setting that has no value yet gets the remembered one,
+// so that its selector in "Views" shows it (and it is saved).
+void s_vCreateMissingSetting(Visibility &vis, BOOLEAN bDefault) {
+  BOOLEAN b = FALSE, valid = FALSE;
+  if (H_DATABASE_bFetchBoolean(vis.setting, &b, &valid, nullptr) && valid) {
+    vis.bRemembered = b;
+    return;
+  }
+  vis.bRemembered = bDefault;
+  H_DATABASE_bUpdateValueBoolean(vis.setting, vis.bRemembered, P_NORMAL);
+}
+
 // A change of 'SNID': the pages hidden as a group while no data is present,
 // restored as the user left them when it returns.
 void s_vPresenceChanged(U32 v, U32 state) {
   if (v != 0) {
     if (bIsAllN2KViewSetInvisible) {
-      for (const Visibility &vis : s_aVisibility) s_vWriteMirror(vis, vis.bRemembered);
+      // Restored as remembered; a page never set yet keeps its default.
+      for (Visibility &vis : s_aVisibility) {
+        s_vCreateMissingSetting(vis, vis.bRemembered);
+        s_vWriteMirror(vis, vis.bRemembered);
+      }
       bIsAllN2KViewSetInvisible = FALSE;
       bN2KViewRestored = TRUE;
     } else if (!bN2KViewRestored) {
-      for (Visibility &vis : s_aVisibility) {
-        BOOLEAN b = FALSE, valid = FALSE;
-        if (H_DATABASE_bFetchBoolean(vis.setting, &b, &valid, nullptr) && valid) {
-          vis.bRemembered = b;
-        } else {
-          vis.bRemembered = vis.setting == FCID("SVNE") ? (s_bSimulated(state) ? TRUE : FALSE) : TRUE;
-          H_DATABASE_bUpdateValueBoolean(vis.setting, vis.bRemembered, P_NORMAL);
-        }
-      }
+      for (Visibility &vis : s_aVisibility)
+        s_vCreateMissingSetting(vis, vis.setting == FCID("SVNE") ? (s_bSimulated(state) ? TRUE : FALSE) : TRUE);
     }
     if (!s_bViewSelectionRegistered) {
       GUI_vRegisterN2KViewSelectors(TRUE);

@@ -6,6 +6,7 @@
 #include "Nmea2k/gui.h"
 #include "Nmea2k/nmea2k_data.h"
 #include "Nmea2k/readout_menu.h"
+#include "gfx_assets/g_icondata.h"
 #include "menu/u_menu.h"
 #include "sema_id.h"
 #include "texts/text_tables.h"
@@ -31,20 +32,25 @@ constexpr READOUTFCID CONEENGINEVIEWEFICD[7] = {
     {FCID("SR43"), FCID("SR44")}, {FCID("SR45"), FCID("SR46")}, {FCID("SR47"), FCID("SR48")},
     {FCID("SR49"), FCID("SR50")}};
 
-// The slots each page offers in the menu.
-U32 s_u32SlotsOf(U32 u32View) {
+// The slots each page offers in the menu, and their pictures.
+struct SlotPage {
+  U32 slots;
+  const ICON *const *pictures;
+};
+SlotPage s_Page(U32 u32View) {
   switch (u32View) {
     case NMEA2K_DATA_VIEW:
-      return 9;
+      return {9, aNMEA2KReadoutsDataIcons};
     case NMEA2K_GAGUE_VIEW:
-      return 10;
+      return {10, aNMEA2KReadoutsGaugeIcons};
     case NMEA2K_ENGINE_VIEW:
     case NMEA2K_ONEENGINE_VIEW:
-      return 6;
+      return {6, aNMEA2KReadoutsEngineIcons};
     default:
-      return 0;
+      return {0, nullptr};
   }
 }
+U32 s_u32SlotsOf(U32 u32View) { return s_Page(u32View).slots; }
 
 bool s_bIsN2kView(U32 u32View) { return s_u32SlotsOf(u32View) != 0; }
 
@@ -75,6 +81,16 @@ U32 s_u32Read(FOURCHARID fcid, BOOLEAN *pbRead) {
 }
 
 }  // namespace
+
+const ICON *const aNMEA2KReadoutsGaugeIcons[10] = {
+    &n2k_readout_gauge_0, &n2k_readout_gauge_1, &n2k_readout_gauge_2, &n2k_readout_gauge_3, &n2k_readout_gauge_4,
+    &n2k_readout_gauge_5, &n2k_readout_gauge_6, &n2k_readout_gauge_7, &n2k_readout_gauge_8, &n2k_readout_gauge_9};
+const ICON *const aNMEA2KReadoutsDataIcons[9] = {
+    &n2k_readout_data_0, &n2k_readout_data_1, &n2k_readout_data_2, &n2k_readout_data_3, &n2k_readout_data_4,
+    &n2k_readout_data_5, &n2k_readout_data_6, &n2k_readout_data_7, &n2k_readout_data_8};
+const ICON *const aNMEA2KReadoutsEngineIcons[6] = {&n2k_readout_engine_0, &n2k_readout_engine_1,
+                                                   &n2k_readout_engine_2, &n2k_readout_engine_3,
+                                                   &n2k_readout_engine_4, &n2k_readout_engine_5};
 
 const READITEMINFO ReadItemInfoArray[N2K_READOUT_ITEMS] = {
     {146, &N2K_Grp_System, &N2K_Item_Time, 2},
@@ -179,6 +195,7 @@ void CReadout::UpdateMenuItems() {
   m_u32PreviousView = view;
   m_Fcid = GetReadoutFcid(view);
   m_u32SlotCount = s_u32SlotsOf(view);
+  m_pIcon = s_Page(view).pictures;
   if (m_u32SlotCount == 0) {
     m_Fcid = nullptr;
     for (U32 j = 0; j < 6; ++j) m_ItemMap[j] = kSlotNames[j];
@@ -187,9 +204,9 @@ void CReadout::UpdateMenuItems() {
   }
   for (U32 j = 0; j < m_u32SlotCount; ++j) m_ItemMap[j] = kSlotNames[j];
   U_MENU_bRegisterMainSubMenu(&INFO_Select_Readouts, &Startup_Tab_Setup, MENU_DIGITAL_READOUTS, kSelectReadouts,
-                              kSelectReadouts, nullptr, 1, M_ADVANCED);
+                              kSelectReadouts, m_pIcon, 1, M_ADVANCED);
   for (U32 j = 0; j < m_u32SlotCount; ++j)
-    U_MENU_bRegisterSubMenuSelectorMenu(kSlotNames[j], &INFO_Select_Readouts, nullptr,
+    U_MENU_bRegisterSubMenuSelectorMenu(kSlotNames[j], &INFO_Select_Readouts, m_pIcon[j],
                                         static_cast<MENU_PRIORITY>(MENU_PRIORITY_0 + static_cast<S32>(j)),
                                         m_Fcid[j].IndexFCID, m_u32ChoicesB, m_BoxBChoices, m_u32BoxBValues, M_BASIC);
   vRegisterReadoutItems(0);

@@ -1,6 +1,7 @@
 // Upright and partial drawing of 16-bit and 32-bit images.
 #include "gfx_assets/g_image.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -43,6 +44,26 @@ void vPutClipped(const BITMAP *pDest, S64 x, S64 y, const G_IMAGE32_ENTRY &e) {
 void vPutDirect(const BITMAP *pDest, S64 x, S64 y, const G_IMAGE32_ENTRY &e, bool bExact) {
   if (e.a == 0 || !G_SURFACE_bInBuffer(pDest, x, y)) return;
   vBlendInto(G_SURFACE_pAt(pDest, x, y), e, bExact);
+}
+
+// n equal pixels from (x, y) rightwards, held to the buffer, shift blend: a
+// clear span (most of an overlay) costs nothing, an opaque one is a fill.
+void vPutSpanDirect(const BITMAP *pDest, S64 x, S64 y, S32 n, const G_IMAGE32_ENTRY &e) {
+  if (e.a == 0 || n <= 0) return;
+  // The part of the span inside the buffer's row.
+  const S64 first = x < 0 ? 0 : x;
+  if (!G_SURFACE_bInBuffer(pDest, first, y)) return;
+  const S64 right = std::min<S64>(pDest->pixels_wide_full_screen, pDest->__u32PixelWidthOfBuffer) - 1;
+  const S64 last = std::min<S64>(x + n - 1, right);
+  if (last < first) return;
+  COLOR *p = G_SURFACE_pAt(pDest, first, y);
+  const COLOR c = G_IMAGE32_colorOf(e);
+  const S64 count = last - first + 1;
+  if (e.a == 255) {
+    std::fill(p, p + count, c);
+    return;
+  }
+  for (S64 k = 0; k < count; ++k) p[k] = G_COLOR_colorBlendSourceShift(c, p[k], e.a);
 }
 
 }  // namespace
@@ -105,9 +126,10 @@ void G_IMAGE32_vPut(BITMAP *pDest, const IMAGE32 *pImage32, const POINT *pptLowe
     return;
   }
   const S64 ax = pptLowerLeft->x, ay = pptLowerLeft->y;
-  if (!G_IMAGE32_bDecode(
-          pImage32->data, pImage32->u32DataBytes, pImage32->s32Width, pImage32->s32Height,
-          [&](S32 x, S32 y, const G_IMAGE32_ENTRY &e, bool) { vPutDirect(pDest, ax + x, ay + y, e, false); })) {
+  if (!G_IMAGE32_bDecodeSpans(pImage32->data, pImage32->u32DataBytes, pImage32->s32Width, pImage32->s32Height,
+                              [&](S32 x, S32 y, S32 n, const G_IMAGE32_ENTRY &e, bool) {
+                                vPutSpanDirect(pDest, ax + x, ay + y, n, e);
+                              })) {
     G_IMAGE_vReportShortStream("G_IMAGE32_vPut");
   }
 }

@@ -45,10 +45,11 @@ bool G_IMAGE_bDecode16(const IMAGE *pImage, S32 nRows, F &&fn) {
   return true;
 }
 
-// Decodes an IMAGE32 stream; fn(x, y, entry, bRun) for each pixel, bRun TRUE for
-// the pixels of a run. Stops after nRows rows. Returns FALSE when the data end first.
+// Decodes an IMAGE32 stream span by span: fn(x, y, n, entry, bRun) for n equal
+// pixels from (x, y) rightwards, bRun TRUE for a run (never past the row's
+// end). Stops after nRows rows. Returns FALSE when the data end first.
 template <class F>
-bool G_IMAGE32_bDecode(const void *pvData, U32 u32Bytes, S32 nWidth, S32 nRows, F &&fn) {
+bool G_IMAGE32_bDecodeSpans(const void *pvData, U32 u32Bytes, S32 nWidth, S32 nRows, F &&fn) {
   const U8 *pData = static_cast<const U8 *>(pvData);
   const size_t nEntries = pData ? u32Bytes / 4u : 0;
   size_t i = 0;
@@ -60,15 +61,27 @@ bool G_IMAGE32_bDecode(const void *pvData, U32 u32Bytes, S32 nWidth, S32 nRows, 
       const U8 *p = pData + 4 * i++;
       const G_IMAGE32_ENTRY e{p[0], p[1], p[2], p[3]};
       if (e.r == G_IMAGE32_RUN_RED && e.a == 0) {
-        const U32 n = e.g + 256u * e.b;
-        for (U32 k = 0; k < n && x < nWidth; ++k) fn(x++, y, prev, true);
+        const S32 n = static_cast<S32>(e.g + 256u * e.b);
+        const S32 m = n < nWidth - x ? n : nWidth - x;
+        if (m > 0) fn(x, y, m, prev, true);
+        x += m;
         continue;
       }
-      fn(x++, y, e, false);
+      fn(x++, y, 1, e, false);
       prev = e;
     }
   }
   return true;
+}
+
+// Decodes an IMAGE32 stream; fn(x, y, entry, bRun) for each pixel, bRun TRUE for
+// the pixels of a run. Stops after nRows rows. Returns FALSE when the data end first.
+template <class F>
+bool G_IMAGE32_bDecode(const void *pvData, U32 u32Bytes, S32 nWidth, S32 nRows, F &&fn) {
+  return G_IMAGE32_bDecodeSpans(pvData, u32Bytes, nWidth, nRows,
+                                [&](S32 x, S32 y, S32 n, const G_IMAGE32_ENTRY &e, bool bRun) {
+                                  for (S32 k = 0; k < n; ++k) fn(x + k, y, e, bRun);
+                                });
 }
 
 // The colour of an entry.

@@ -99,16 +99,9 @@ TEST_F(N2kGatewaySystem, TheDataPageChangesOnlyTheDepthsCellAndShowsDashesWhenTh
   ASSERT_TRUE(StepClock(1000));
   const systemtest::Screen after = Shot("n2k-data-page.png");
   ASSERT_TRUE(IsDataPage(before) && IsDataPage(after));
-  int changed = 0, outside = 0;
-  for (int row = 0; row < 480; ++row)
-    for (int x = 0; x < 800; ++x) {
-      const size_t i = static_cast<size_t>(row) * 800 + static_cast<size_t>(x);
-      if (before.px[i] == after.px[i]) continue;
-      ++changed;
-      if (x > 262 || row < 40 || row > 160) ++outside;
-    }
-  EXPECT_GT(changed, 100) << "the depth's value changed";
-  EXPECT_EQ(outside, 0) << "only the depth's cell (x 0-262, rows 40-160 from the top) changed";
+  const n2ksystem::Changes c = n2ksystem::ChangedPixels(before, after, 0, 262, 40, 160);
+  EXPECT_GT(c.changed, 100) << "the depth's value changed";
+  EXPECT_EQ(c.outside, 0) << "only the depth's cell (x 0-262, rows 40-160 from the top) changed";
 
   // 11 s with no depth from the chosen device (another depth device talks, so
   // the gateway stays): dashes, one thin band of black in the depth's value.

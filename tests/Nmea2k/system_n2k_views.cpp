@@ -1,6 +1,7 @@
 // The whole unit fed by the gateway simulator: a long VIEW press offers the
 // data page under "Data", and choosing it shows the page; the data page saved
-// as the last run's view shows once NMEA 2000 data arrives.
+// as the last run's view shows once NMEA 2000 data arrives, and a change of
+// the speed through water alone changes only that speed's cell.
 #include <signal.h>
 
 #include "n2k_system.h"
@@ -29,8 +30,8 @@ int HotMenuRows(const systemtest::Screen &s) {
 class N2kViewsSystem : public n2ksystem::N2kUnitTest {
  protected:
   N2kViewsSystem() : N2kUnitTest("n2kviews") {}
-  bool FeedUntilDataPage(int unitMs) {
-    return FeedUntil(5.0f, [this] { return IsDataPage(Shot()); }, unitMs);
+  bool FeedUntilDataPage(int unitMs, const std::string &extra = "") {
+    return FeedUntil(5.0f, [this] { return IsDataPage(Shot()); }, unitMs, extra);
   }
 };
 
@@ -79,6 +80,31 @@ TEST_F(N2kViewsSystem, TheSavedDataPageShowsOnceNmea2000DataArrives) {
   if (HasFatalFailure()) return;
   EXPECT_FALSE(IsDataPage(Shot())) << "no data yet";
   EXPECT_TRUE(FeedUntilDataPage(6000)) << Log();
+
+  ASSERT_TRUE(RunClock());
+  kill(pid_, SIGTERM);
+  EXPECT_EQ(WaitExit(), 2) << Log();
+}
+
+// The data page's middle right cell shows the speed through water: a round
+// with only that speed changed redraws only pixels of that cell (x 538-799,
+// rows 200-318 from the top).
+TEST_F(N2kViewsSystem, OnlyTheSpeedThroughWatersCellChangesWithThatSpeed) {
+  StartInNetwork({{nvrfile::slotOf("SVEW"), kDataView}});
+  if (HasFatalFailure()) return;
+  const std::string slow = " --stw 7.5", fast = " --stw 18.5";
+  ASSERT_TRUE(FeedUntilDataPage(6000, slow)) << Log();
+
+  ASSERT_TRUE(SendRound(5.0f, slow) && StepClock(1000));
+  const systemtest::Screen before = Shot();
+  ASSERT_TRUE(SendRound(5.0f, fast) && StepClock(1000));
+  const systemtest::Screen after = Shot("n2k-data-page-stw.png");
+  ASSERT_TRUE(IsDataPage(before) && IsDataPage(after));
+  // Figures, not dashes, in the cell's value line before the change.
+  EXPECT_GT(before.Count(0x0000, 538, 480 - 312, 799, 480 - 262), 50) << "the speed shows before";
+  const n2ksystem::Changes c = n2ksystem::ChangedPixels(before, after, 538, 799, 200, 318);
+  EXPECT_GT(c.changed, 100) << "the speed's value changed";
+  EXPECT_EQ(c.outside, 0) << "only the speed's cell changed";
 
   ASSERT_TRUE(RunClock());
   kill(pid_, SIGTERM);

@@ -98,6 +98,7 @@ TEST_F(GaugeView, TheScreenWithAFixedFeed) {
 
   // Drawn again from the kept background, and into a page clipped to its left
   // half (which takes the image itself): the same pixels.
+  EXPECT_TRUE(view->bBackgroundKept()) << "a whole page keeps the decoded background";
   const std::vector<U16> first = page.TopDown();
   view->Draw(&page.bm, 0, 0);
   EXPECT_EQ(page.TopDown(), first);

@@ -162,6 +162,8 @@ TEST_F(Framework, TheManagerHoldsSixtyPages) {
 TEST_F(Framework, PresenceHidesAndRestoresThePages) {
   ASSERT_TRUE(GUI_bRunStart());
   NewData("SNID", 1);  // first data: missing visibility settings are created
+  EXPECT_EQ(Get("SVND"), 1u);
+  EXPECT_EQ(Get("SVNG"), 1u);
   EXPECT_EQ(Get("SVNE"), 0u);
   EXPECT_EQ(Get("SVN1"), 1u);
   NewData("SVND", 0);  // the user hides the data page while data is present
@@ -175,6 +177,20 @@ TEST_F(Framework, PresenceHidesAndRestoresThePages) {
   EXPECT_EQ(Get("IVNG"), 0u);
   NewData("SNID", 1);
   EXPECT_EQ(Mirrors(), "0111");
+}
+
+// A unit that starts without NMEA 2000 data hides the pages; when data comes
+// the pages whose visibility was never set get their default setting, so that
+// "Views" shows them as visible.
+TEST_F(Framework, PagesNeverSetGetTheirSettingWhenDataFirstComes) {
+  ASSERT_TRUE(GUI_bRunStart());
+  NewData("SNID", 0);
+  NewData("SNID", 1);
+  EXPECT_EQ(Get("SVND"), 1u);
+  EXPECT_EQ(Get("SVNG"), 1u);
+  EXPECT_EQ(Get("SVN1"), 1u);
+  EXPECT_EQ(Get("SVNE"), 0u);
+  EXPECT_EQ(Mirrors(), "1101");
 }
 
 // The selectors and the offset menu come with data and go with it, once each,

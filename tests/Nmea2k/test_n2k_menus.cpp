@@ -15,6 +15,7 @@
 #include "n2k_test.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
+#include "test_surface.h"
 #include "texts/text_tables.h"
 
 namespace {
@@ -27,6 +28,7 @@ struct Entry {
   S32 priority = 0;
   MENU_CONTROL control{};
   CONTROL_PARAMETERS params;
+  const ICON *icon = nullptr;
   std::string text() const { return name != nullptr ? (*name)[0] : ""; }
 };
 
@@ -61,6 +63,7 @@ class Menus : public N2kTest {
           e.priority = m->descriptor.menuPriority;
           e.control = m->descriptor.control;
           e.params = m->descriptor.parameters;
+          e.icon = m->pMenuIcon;
           Remove(e.container, e.name);
           m_entries.push_back(e);
           break;
@@ -256,6 +259,40 @@ TEST_F(Readouts, EachPageOffersOneSelectorPerSlotWithTheEightGroups) {
   OnView(CHART_VIEW_PRIORITY);
   EXPECT_TRUE(In(&INFO_Select_Readouts).empty());
   EXPECT_EQ(Find(&Startup_Tab_Setup, "Select Readouts"), nullptr);
+}
+
+// Each selector carries its slot's picture: the page in small (246 x 151)
+// with that slot lit in amber and framed in orange; the two engine pages share
+// theirs.
+TEST_F(Readouts, EachSlotSelectorShowsItsSlotsPicture) {
+  constexpr COLOR kFrame = 0xE300;  // the orange frame, RGB565
+  struct Case {
+    LAYER_ID view;
+    U32 slots;
+    const ICON *const *pictures;
+  } cases[] = {{NMEA2K_GAGUE_VIEW, 10, aNMEA2KReadoutsGaugeIcons},
+               {NMEA2K_ENGINE_VIEW, 6, aNMEA2KReadoutsEngineIcons},
+               {NMEA2K_ONEENGINE_VIEW, 6, aNMEA2KReadoutsEngineIcons},
+               {NMEA2K_DATA_VIEW, 9, aNMEA2KReadoutsDataIcons}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.view);
+    OnView(c.view);
+    std::vector<std::vector<U16>> seen;
+    for (U32 j = 0; j < c.slots; ++j) {
+      const Entry *e = Find(&INFO_Select_Readouts, "Readout " + std::to_string(j + 1));
+      ASSERT_NE(e, nullptr);
+      ASSERT_EQ(e->icon, c.pictures[j]);
+      EXPECT_EQ(G_ICON_u32GetWidth(e->icon), 246u);
+      EXPECT_EQ(G_ICON_u32GetHeight(e->icon), 151u);
+      Surface surface(246, 151);
+      POINT origin{0, 0};
+      G_ICON_vPut(&surface.bm, e->icon, &origin);
+      const std::vector<U16> px = BitmapTopDown(surface.bm);
+      EXPECT_GT(std::count(px.begin(), px.end(), kFrame), 60) << "the slot's frame";
+      EXPECT_EQ(std::find(seen.begin(), seen.end(), px), seen.end()) << "a picture of its own";
+      seen.push_back(px);
+    }
+  }
 }
 
 TEST_F(Readouts, ASlotListsOnlyTheItemsTheCatalogueAllowsThere) {

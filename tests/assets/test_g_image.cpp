@@ -138,6 +138,23 @@ TEST(Image32, EveryPathIsHeldToTheTargetsRealSize) {
   }
 }
 
+// Runs hanging over both edges of the target: the part inside is filled or
+// blended, nothing outside is written (the sanitizer watches the buffer).
+TEST(Image32, RunsOverBothEdgesAreCutToTheTarget) {
+  // Row 0: opaque green and a run of 29; row 1: translucent white and a run of 29.
+  const std::vector<U8> data = {0, 255, 0, 255, 90, 29, 0, 0, 255, 255, 255, 128, 90, 29, 0, 0};
+  const IMAGE32 img = Image32(data, 30, 2);
+  for (const POINT &a : {POINT{-5, 0}, POINT{-40, 0}, POINT{20, 0}, POINT{0, -1}, POINT{0, 1}}) {
+    Surface s(24, 2, 0);
+    G_IMAGE32_vPut(&s.bm, &img, &a);
+    const S32 from = std::max<S32>(a.x, 0), to = std::min<S32>(a.x + 30, 24);
+    const S32 cols = std::max<S32>(to - from, 0);
+    const bool green = a.y >= 0 && a.y < 2, white = a.y + 1 >= 0 && a.y + 1 < 2;
+    EXPECT_EQ(s.Count(0x07E0), green ? cols : 0) << a.x << "," << a.y;
+    EXPECT_EQ(s.Count(G_COLOR_colorFromChannels(15, 31, 15)), white ? cols : 0) << a.x << "," << a.y;
+  }
+}
+
 TEST(Image32, FullScreenTargetDrawsOnlyTheColumnsOnScreen) {
   std::vector<U8> data;
   for (int i = 0; i < 20; ++i) data.insert(data.end(), {255, 255, 255, 255});

@@ -8,6 +8,10 @@ band behind its title and unit, and a hairline under the band; black text
 reads on every part of it. The unit spacer is a 2-pixel navy rule with a light
 edge.
 
+The slot pictures of the readout menu are the pages in small (246 x 151):
+the page's own faces, the chosen slot lit in amber with an orange frame and
+its readout number, the other slots a shade darker.
+
 Run: tools/n2kart/n2kart.py > assets/images/n2k_pages.txt
 """
 
@@ -223,6 +227,7 @@ DIGITS = {
     '4': ['#.#', '#.#', '###', '..#', '..#'], '5': ['###', '#..', '###', '..#', '###'],
     '6': ['###', '#..', '###', '#.#', '###'], '7': ['###', '..#', '.#.', '.#.', '.#.'],
     'x': ['...', '#.#', '.#.', '#.#', '...'], 'R': ['##.', '#.#', '##.', '#.#', '#.#'],
+    '8': ['###', '#.#', '###', '#.#', '###'], '9': ['###', '#.#', '###', '..#', '###'],
     'P': ['##.', '#.#', '##.', '#..', '#..'], 'M': ['#.#', '###', '###', '#.#', '#.#'],
     ' ': ['...', '...', '...', '...', '...'],
 }
@@ -426,6 +431,133 @@ def engine_art():
     return out
 
 
+# ---- The slot pictures -----------------------------------------------------
+SLOT_W, SLOT_H = 246, 151
+
+
+def data_slot(i):
+    (x0, x1), (y0, y1) = COLS[i % 3], ROWS[i // 3]
+    return lambda x, sy: x0 <= x <= x1 and y0 <= sy <= y1
+
+
+def dial_slot(cx, cy, upper):
+    # A half-circle gauge's face above its foot line; a compass window's upper part.
+    if upper:
+        return lambda x, sy: math.hypot(x - cx, sy - cy) <= 128 and sy <= cy + 45
+    return lambda x, sy: math.hypot(x - cx, sy - cy) <= 128 and sy >= cy - 119
+
+
+def gauge_slot(i):
+    if i < 4:
+        y0, y1 = PANEL_ROWS[i]
+        return lambda x, sy: x <= 190 and y0 <= sy <= y1
+    if i < 8:
+        return dial_slot(*DIALS[i - 4], True)
+    return dial_slot(*CARDS[i - 8], False)
+
+
+def engine_slot(i):
+    if i in (0, 1):
+        points, side = (BAR_LEFT, -1) if i == 0 else (BAR_RIGHT, 1)
+
+        def bar(x, sy):
+            if not BAR_TOP - 2 <= sy <= BAR_BOTTOM + 2:
+                return False
+            lx = bar_x(points, sy)
+            a = lx - 44 if side < 0 else lx + 20
+            return a - 6 <= x <= a + BAR_W + 6
+        return bar
+    if i in (2, 5):
+        return dial_slot(*ENG_HALF[0 if i == 2 else 1], True)
+    x0, y0, x1, y1 = ENG_PANELS[0 if i == 3 else 1]
+    return lambda x, sy: x0 <= x <= x1 and y0 <= sy <= y1
+
+
+AMBER = (0xFF, 0xB0, 0x30)
+FRAME = (0xE0, 0x60, 0x00)
+
+
+def slot_picture(name, page_pixel, palette, inside, number, shift=0):
+    """One page in small with one slot lit; page_pixel(x, screen row) gives a palette key.
+    The readout number stands on the slot's middle, moved `shift` pixels across (beside a thin bar)."""
+    keys = sorted(palette)
+    lit = {k: chr(ord('a') + n) for n, k in enumerate(keys)}
+    dim = {k: chr(ord('A') + n) for n, k in enumerate(keys)}
+    colours = {}
+    for k in keys:
+        colours[lit[k]] = mix(palette[k], AMBER, 0.45)
+        colours[dim[k]] = mix(palette[k], (0x20, 0x28, 0x34), 0.25)
+    colours['0'] = FRAME
+    colours['1'] = (0x1B, 0x33, 0x52)  # the readout number and the picture's edge
+
+    def screen(tx, ty):
+        return int((tx + 0.5) * 800 / SLOT_W), int((ty + 0.5) * 480 / SLOT_H)
+
+    def key(tx, ty):
+        # Nine points of the page under one small pixel: a rim or line among them
+        # keeps the line whole, else the commonest colour.
+        keys = [page_pixel(int((tx + fx) * 800 / SLOT_W), int((ty + fy) * 480 / SLOT_H))
+                for fy in (1 / 6, 0.5, 5 / 6) for fx in (1 / 6, 0.5, 5 / 6)]
+        return 'N' if 'N' in keys else max(sorted(set(keys)), key=keys.count)
+
+    mask = [[inside(*screen(tx, ty)) for tx in range(SLOT_W)] for ty in range(SLOT_H)]
+    # The readout number, centred on the slot's pixels.
+    xs = [tx for ty in range(SLOT_H) for tx in range(SLOT_W) if mask[ty][tx]]
+    ys = [ty for ty in range(SLOT_H) for tx in range(SLOT_W) if mask[ty][tx]]
+    figures = glyph_cells(str(number), (min(xs) + max(xs)) // 2 + shift, (min(ys) + max(ys)) // 2, 3)
+    rows = []
+    for ty in range(SLOT_H):
+        line = []
+        for tx in range(SLOT_W):
+            if (tx, ty) in figures or tx in (0, SLOT_W - 1) or ty in (0, SLOT_H - 1):
+                line.append('1')  # the number, and a navy edge setting the picture off the page behind
+            elif mask[ty][tx]:
+                edge = any(not (0 <= ty + dy < SLOT_H and 0 <= tx + dx < SLOT_W and mask[ty + dy][tx + dx])
+                           for dy in (-2, -1, 0, 1, 2) for dx in (-2, -1, 0, 1, 2))
+                if edge:
+                    line.append('0')
+                else:
+                    line.append(lit[key(tx, ty)])
+            else:
+                line.append(dim[key(tx, ty)])
+        rows.append(''.join(line))
+    out = ['# Readout %d of the page, lit.' % number, 'icon32 ' + name]
+    out += ['color %s %s' % (k, hexrgb(v)) for k, v in sorted(colours.items())]
+    return out + rows + ['end', '']
+
+
+def slot_pictures():
+    data_palette = {
+        'N': (0x1B, 0x33, 0x52), 'M': (0x4A, 0x6C, 0x92), 'L': (0xFF, 0xFF, 0xFF), 'H': (0x6E, 0x8F, 0xB3),
+        'q': BAND_TOP, 'a': TOP_RGB, 'p': BOTTOM_RGB,
+    }
+
+    def data_pixel(x, sy):
+        k = pixel(x, sy)
+        # The small picture keeps the band and the body as one shade each.
+        if 'q' <= k <= 'x':
+            return 'q'
+        if 'a' <= k <= 'h':
+            return 'a'
+        if 'i' <= k <= 'p':
+            return 'p'
+        return k
+    gauge_palette = {
+        'N': (0x1B, 0x33, 0x52), 'F': (0xE8, 0xEE, 0xF4), 'T': (0xC9, 0xD6, 0xE4), 'B': (0x9D, 0xB3, 0xCB),
+        'W': (0xF4, 0xF8, 0xFC), 'H': (0xC4, 0xD6, 0xE8),
+    }
+    out = []
+    for i in range(9):
+        out += slot_picture('n2k_readout_data_%d' % i, data_pixel, data_palette, data_slot(i), i + 1)
+    for i in range(10):
+        out += slot_picture('n2k_readout_gauge_%d' % i, gauge_pixel, gauge_palette, gauge_slot(i), i + 1)
+    for i in range(6):
+        # The dial's figures would only be specks this small.
+        out += slot_picture('n2k_readout_engine_%d' % i, lambda x, sy: engine_pixel(x, sy, set()), ENG_COLOURS,
+                            engine_slot(i), i + 1, {0: 16, 1: -16}.get(i, 0))
+    return out
+
+
 if __name__ == '__main__':
     print('# The instrument pages\' artwork. Drawn by tools/n2kart/n2kart.py.')
     print()
@@ -436,3 +568,4 @@ if __name__ == '__main__':
     print('\n'.join(gauge_overlay()))
     print('\n'.join(ticks()))
     print('\n'.join(engine_art()))
+    print('\n'.join(slot_pictures()))

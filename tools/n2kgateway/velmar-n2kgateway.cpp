@@ -1,12 +1,14 @@
 // A network NMEA 2000 gateway for tests and demonstrations: sends the
-// heartbeat and a boat's depth, two engines, wind and GPS as gateway
-// datagrams to UDP port 60000, a bounded number of rounds.
+// heartbeat and a boat's depth, two engines, wind and GPS (and, when asked,
+// speed through water) as gateway datagrams to UDP port 60000, a bounded
+// number of rounds.
 //
 //   velmar-n2kgateway [--host A] [--port N] [--rounds N] [--period-ms N]
 //                     [--depth M] [--rpm R] [--wind-speed KPH] [--wind-angle DEG]
 //                     [--position LAT,LON] [--gateway TEXT] [--depth-source TEXT]
 //                     [--engine-source TEXT]... (two: instances 0 and 1)
 //                     [--wind-source TEXT] [--gps-source TEXT]
+//                     [--stw KPH] [--stw-source TEXT]
 // Source texts take "\n" for their line breaks.
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -55,6 +57,10 @@ struct Options {
   std::vector<std::string> engines;
   std::string windSource = "Wind\nRXN,WIND,Instance 0\n0000000103";
   std::string gpsSource = "GPS\nRXN,GPS,Instance 0\n0000000104";
+  // Speed through water is sent only when given: a log is not on every boat.
+  bool bStw = false;
+  float stw = 0.0f;
+  std::string stwSource = "Log\nRXN,STW,Instance 0\n0000000105";
 };
 
 bool Parse(int argc, char **argv, Options *o) {
@@ -77,6 +83,12 @@ bool Parse(int argc, char **argv, Options *o) {
     else if (a == "--engine-source") o->engines.push_back(Unescape(v));
     else if (a == "--wind-source") o->windSource = Unescape(v);
     else if (a == "--gps-source") o->gpsSource = Unescape(v);
+    else if (a == "--stw") {
+      char *end = nullptr;
+      o->stw = std::strtof(v.c_str(), &end);
+      if (end == v.c_str() || *end != '\0') return false;
+      o->bStw = true;
+    } else if (a == "--stw-source") o->stwSource = Unescape(v);
     else return false;
   }
   if (o->engines.empty()) {
@@ -93,7 +105,8 @@ int main(int argc, char **argv) {
   if (!Parse(argc, argv, &o)) {
     std::fprintf(stderr, "usage: velmar-n2kgateway [--host A] [--port N] [--rounds N] [--period-ms N] [--depth M] "
                          "[--rpm R] [--wind-speed KPH] [--wind-angle DEG] [--position LAT,LON] [--gateway TEXT] "
-                         "[--depth-source TEXT] [--engine-source TEXT]... [--wind-source TEXT] [--gps-source TEXT]\n");
+                         "[--depth-source TEXT] [--engine-source TEXT]... [--wind-source TEXT] [--gps-source TEXT] "
+                         "[--stw KPH] [--stw-source TEXT]\n");
     return 2;
   }
   const int s = socket(AF_INET, SOCK_DGRAM, 0);
@@ -120,6 +133,7 @@ int main(int argc, char **argv) {
   round.push_back(N2KGW_EncodeFloat(DI_APPARENT_WIND_ANGLE, D_FLOAT, o.windAngle, o.windSource));
   round.push_back(N2KGW_EncodeFloat(DI_POSITION_1, D_POSITION_LAT, o.lat, o.gpsSource));
   round.push_back(N2KGW_EncodeFloat(DI_POSITION_2, D_POSITION_LAT, o.lon, o.gpsSource));
+  if (o.bStw) round.push_back(N2KGW_EncodeFloat(DI_SPEED_THROUGH_WATER, D_FLOAT, o.stw, o.stwSource));
   int failures = 0;
   for (long r = 0; r < o.rounds; ++r) {
     for (const auto &d : round) {

@@ -20,6 +20,8 @@ class CBirchNMEA2KGaugeView : public CN2kDialPage {
   using CDataSource::SetSource;
 
   BOOLEAN bNeedDrawStaticPart = TRUE;
+  // TRUE once the background is kept decoded for whole pages.
+  BOOLEAN bBackgroundKept() const { return m_pBackground != nullptr ? TRUE : FALSE; }
 
  private:
   // The background as a whole page in the screen's colours, decoded once:

@@ -5,6 +5,7 @@
 
 #include "Nmea2k/cmap.h"
 #include "database/h_database.h"
+#include "gfx_assets/g_icon.h"
 #include "layer_id.h"
 #include "types.h"
 
@@ -30,6 +31,12 @@ extern const READITEMINFO ReadItemInfoArray[N2K_READOUT_ITEMS];
 // The group (0..7) a data id belongs to; 0 for an id of no group.
 U32 GUI_u32ReadoutGroupOf(U32 u32DataId);
 
+// The slot pictures (246 x 151, the page in small with its slot lit), one per
+// slot: the gauge page's ten, the data page's nine, the engine pages' six.
+extern const ICON *const aNMEA2KReadoutsGaugeIcons[10];
+extern const ICON *const aNMEA2KReadoutsDataIcons[9];
+extern const ICON *const aNMEA2KReadoutsEngineIcons[6];
+
 class CReadout {
  public:
   static CReadout *pGetInstance();
@@ -52,7 +59,7 @@ class CReadout {
   void InitReadout(U32 u32View) { m_Fcid = GetReadoutFcid(u32View); }
 
   U32 m_u32SlotCount = 0;
-  const void *m_pIcon = nullptr;
+  const ICON *const *m_pIcon = nullptr;  // the current page's slot pictures
   const READOUTFCID *m_Fcid = nullptr;
   U32 m_CurrentSlotIndex = 0;
   const char *m_CurrentString = nullptr;

@@ -21,6 +21,24 @@ constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 constexpr uint16_t kGridNavy = 0x198A;
 inline bool IsDataPage(const systemtest::Screen &s) { return !s.empty() && s.Count(kGridNavy, 266, 0, 267, 479) > 700; }
 
+// Pixels that differ between two screens, and how many of them lie outside a
+// cell (x0..x1, rows top..bottom counted from the top of the screen).
+struct Changes {
+  int changed = 0, outside = 0;
+};
+inline Changes ChangedPixels(const systemtest::Screen &before, const systemtest::Screen &after, int x0, int x1,
+                             int top, int bottom) {
+  Changes c;
+  for (int row = 0; row < 480; ++row)
+    for (int x = 0; x < 800; ++x) {
+      const size_t i = static_cast<size_t>(row) * 800 + static_cast<size_t>(x);
+      if (before.px[i] == after.px[i]) continue;
+      ++c.changed;
+      if (x < x0 || x > x1 || row < top || row > bottom) ++c.outside;
+    }
+  return c;
+}
+
 class N2kUnitTest : public systemtest::SystemUnitTest {
  protected:
   explicit N2kUnitTest(const char *rootName) : SystemUnitTest(VELMAR_EXE, rootName, "n2k-shots", 100) {
@@ -35,9 +53,9 @@ class N2kUnitTest : public systemtest::SystemUnitTest {
   }
   // The unit's clock held: a round, then 250 ms of the unit's time, until the
   // predicate holds or unitMs have passed (the data stays fresh throughout).
-  bool FeedUntil(float depth, const std::function<bool()> &done, int unitMs) {
+  bool FeedUntil(float depth, const std::function<bool()> &done, int unitMs, const std::string &extra = "") {
     for (int t = 0; t < unitMs; t += 250) {
-      if (!SendRound(depth)) {
+      if (!SendRound(depth, extra)) {
         ADD_FAILURE() << "the gateway simulator failed";
         return false;
       }
