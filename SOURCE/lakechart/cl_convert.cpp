@@ -2,7 +2,9 @@
 // a grid, walks the cells the image covers in file order, decodes each
 // cell's tile, recolours its palette for the display settings and stretches
 // it into the working image. Where the chosen grid leaves part of the image
-// uncovered, coarser grids fill in only what is still uncovered.
+// uncovered, coarser grids fill in only what is still uncovered. A contour
+// selection armed for drawing (its two-colour picture, or the highlight of
+// the contour being followed) is painted into every tile before it is drawn.
 #include <array>
 #include <cstdint>
 #include <cmath>
@@ -16,6 +18,7 @@
 #include "lakechart/cl_debug.h"
 #include "lakechart/cl_files.h"
 #include "lakechart/cl_image.h"
+#include "lakechart/cl_korvel.h"
 #include "lakechart/cl_malloc.h"
 #include "lakechart/cl_objects.h"
 
@@ -266,14 +269,20 @@ int GetPaletteIndexForColor(U32 colour, const ImageTile *t) {
 
 // One pass over one grid: 1 complete, 0 aborted.
 int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 cy, double scale, int gridIndex,
-                             long *covered, bool fillOnly, ClAbortCallback abort, ClInstanceHandle instance,
-                             void *user, int *dataError, const ClRect *window) {
+                             long *covered, bool fillOnly, ContourSelection *selection, ClAbortCallback abort,
+                             ClInstanceHandle instance, void *user, int *dataError, const ClRect *window) {
   SetImageFrame(width, height, cx, cy, scale);
   const S32 w = static_cast<S32>(width * 0.5 * scale), hh = static_cast<S32>(height * 0.5 * scale);
-  VCImageBounds[0] = cx - 1 - w;
-  VCImageBounds[1] = cy - 1 - hh;
-  VCImageBounds[2] = cx + w + 1;
-  VCImageBounds[3] = cy + hh + 1;
+  const auto frame = [&] {
+    VCImageBounds[0] = cx - 1 - w;
+    VCImageBounds[1] = cy - 1 - hh;
+    VCImageBounds[2] = cx + w + 1;
+    VCImageBounds[3] = cy + hh + 1;
+  };
+  frame();
+  // A command the selection carries runs first; one that did work leaves the
+  // window to be set again.
+  if (selection != nullptr && ProcessKorvelCommand(selection, scale) != 0) frame();
   SetGridVals(gridIndex);
   const S32 gridId = GridDefs[gridIndex].id;
   ClRender.gridInUse = gridId;
@@ -299,13 +308,15 @@ int ShoalmapToVellacorImage2(ClImage *image, int width, int height, S32 cx, S32 
         // A damaged grid file can give more cells than an id holds: such a cell is not on the card.
         const S64 cell = S64{col} + S64{row} * nGridCol;
         if (cell > INT32_MAX) break;
-        // The converter's tiles are drawn and freed at once, never painted.
-        ImageTile *t = LoadTile(f, h, gridId, letter, static_cast<S32>(cell), dataError, false);
+        // The converter's tiles are drawn and freed at once; only a selection
+        // paints into them, with the two indexes no pixel uses.
+        ImageTile *t = LoadTile(f, h, gridId, letter, static_cast<S32>(cell), dataError, selection != nullptr);
         if (*dataError) {
           db_fclose(f);
           return 1;
         }
         if (t == nullptr) continue;
+        if (selection != nullptr) ProcessKorvelCrossingPoints(selection, t);
         ConvertVellacorColors(256, t->palette);
         const S32 x0 = t->dest.x < 0 ? 0 : t->dest.x, y0 = t->dest.y < 0 ? 0 : t->dest.y;
         const S32 x1 = t->dest.x + t->dest.width > width ? width : t->dest.x + t->dest.width;
@@ -368,11 +379,11 @@ int Convert(ClImage *image, S32 cx, S32 cy, double scale, const ClRenderChartPar
   const long pixels = static_cast<long>(image->width) * image->height;
   long covered = 0;
   int result = ShoalmapToVellacorImage2(image, image->width, image->height, cx, cy, scale, level, &covered, false,
-                                        abort, instance, user, dataError, window);
+                                        KorvelCreateSelectionImage, abort, instance, user, dataError, window);
   while (result != 0 && *dataError == 0 && covered < pixels && level - 1 >= 6) {
     --level;
     result = ShoalmapToVellacorImage2(image, image->width, image->height, cx, cy, scale, level, &covered, true,
-                                      abort, instance, user, dataError, window);
+                                      KorvelCreateSelectionImage, abort, instance, user, dataError, window);
   }
   return result;
 }

@@ -512,10 +512,13 @@ int ProcessKorvelCommand(ContourSelection *sel, double metresPerPixel) {
     const CL_POINT home = PixelOf(w.tile, sel->contourStart);
     const bool loop = steps >= 2 && std::abs(w.pixel.x - home.x) + std::abs(w.pixel.y - home.y) <= 9;
     if (loop) {
-      // A loop closed within the window: half of it each way.
+      // A loop closed within the window: half of it each way. The pick stays
+      // the first crossing point, as for an open contour, so that the
+      // picture splits its two colours there.
       sel->crossingCount = 0;
       ClearTileCache();
       if (!StartWalk(&w)) break;
+      sel->crossingCount = 1;
       PickDirection(&w, 0, steps / 2, steps / 4, &quarter1, &haveQuarter1);
     }
     if (haveQuarter1) AddCrossing(sel, quarter1);

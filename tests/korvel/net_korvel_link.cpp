@@ -34,7 +34,7 @@
 #include "runtime/h_memory.h"
 #include "LSVC/l_utils.h"
 #include "system_state.h"
-#include "korvel_oracle.h"
+#include "korvel_wire.h"
 #include "korvel_sent.h"
 #include "net_namespace.h"
 #include "net_slp.h"
@@ -45,87 +45,27 @@
 
 namespace {
 
-using korvel_oracle::Bytes;
-using korvel_oracle::hex;
-constexpr U16 kPilotPort = 50945;
+using korvelwire::Bytes;
+using korvelwire::cbc;
+using korvelwire::get32;
+using korvelwire::hex;
+using korvelwire::hexOf;
+using korvelwire::kPilotIp;
+using korvelwire::kPilotPort;
+using korvelwire::kUnitIp;
+using korvelwire::message;
+using korvelwire::opened;
+using korvelwire::put32;
+using korvelwire::python;
+using korvelwire::record;
 constexpr TASK kKorvelTask = 68;
-// Both addresses are local to the test's namespace: its "eth0" carries the
-// unit's and the autopilot's second address.
-const char *const kUnitIp = "10.20.0.1";
-const char *const kPilotIp = "10.20.0.2";
 
-// The Python side of the autopilot (korvel_oracle.py, Debian's python3 where
-// pycryptodome lives): its printed answer, or "" when it refused the input.
-std::string python(const std::string &args) {
-  std::string out;
-  FILE *p = popen(("/usr/bin/python3 " KORVEL_ORACLE_PY " " + args).c_str(), "r");
-  if (p == nullptr) return out;
-  char buf[4096];
-  size_t n = 0;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  if (pclose(p) != 0) {
-    ADD_FAILURE() << "korvel_oracle.py " << args.substr(0, 80) << " failed";
-    return "";
-  }
-  while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-  return out;
-}
-std::string hexOf(const Bytes &b) {
-  static const char *const kDigits = "0123456789abcdef";
-  std::string s;
-  for (U8 c : b) s += {kDigits[c >> 4], kDigits[c & 15]};
-  return s;
-}
-// AES-CBC from a zero block without padding, as the autopilot computes it.
-Bytes cbc(const Bytes &key, const Bytes &in, bool bEncrypt) {
-  return hex(python(std::string("cbc ") + (bEncrypt ? "enc " : "dec ") + hexOf(key) + " " + hexOf(in)));
-}
-// An encrypted body the unit sent, decrypted and its envelope checked: the
-// record inside it.
-Bytes opened(const Bytes &key, const Bytes &body) { return hex(python("envelope " + hexOf(key) + " " + hexOf(body))); }
 // A position in 1/6,000,000 degree as Mercator metres.
 POINT mercatorOf(S32 x, S32 y) {
   POINT p{};
   EXPECT_EQ(std::sscanf(python("mercator " + std::to_string(x) + " " + std::to_string(y)).c_str(), "%d %d", &p.x, &p.y),
             2);
   return p;
-}
-
-void put32(Bytes &b, U32 v) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<U8>(v >> (8 * i)));
-}
-U32 get32(const U8 *p) { return U32(p[0]) | U32(p[1]) << 8 | U32(p[2]) << 16 | U32(p[3]) << 24; }
-
-void putAddress(Bytes &b, const char *ip, U32 port) {
-  put32(b, 0);
-  in_addr a{};
-  inet_pton(AF_INET, ip, &a);
-  const U8 *p = reinterpret_cast<const U8 *>(&a.s_addr);
-  b.insert(b.end(), p, p + 4);
-  put32(b, port);
-  put32(b, 0);
-  put32(b, 0);
-}
-
-Bytes message(U32 id, const Bytes &body) {
-  Bytes m;
-  put32(m, 0x47534D47);
-  put32(m, id);
-  put32(m, 0);
-  put32(m, static_cast<U32>(body.size()));
-  putAddress(m, kPilotIp, kPilotPort);
-  putAddress(m, kUnitIp, 50944);
-  for (int i = 0; i < 16; ++i) m.push_back(i == 0 ? 9 : 0);  // token 9, no reply token
-  m.insert(m.end(), body.begin(), body.end());
-  return m;
-}
-
-// A structure's body: its version word 1, then the words given.
-Bytes record(std::initializer_list<U32> words) {
-  Bytes b;
-  put32(b, 1);
-  for (U32 w : words) put32(b, w);
-  return b;
 }
 
 // TEST_bWaitUntil sleeps on the unit's clock, which stands while the test
@@ -282,7 +222,7 @@ class KorvelLink : public CardTask {
     for (size_t i = 1; i < fds.size(); ++i) {
       if ((fds[i].revents & (POLLIN | POLLHUP)) == 0) continue;
       U8 h[72];
-      if (!ReadAll(fds[i].fd, h, 72)) {
+      if (!korvelwire::readAll(fds[i].fd, h, 72)) {
         ++closed_;
         if (i >= 2) in_.erase(in_.begin() + static_cast<long>(i - 2));
         if (i == 1) out_ = -1;
@@ -290,7 +230,7 @@ class KorvelLink : public CardTask {
         return;
       }
       RECEIVED r{get32(h + 4), Bytes(get32(h + 12))};
-      if (!r.body.empty() && !ReadAll(fds[i].fd, r.body.data(), r.body.size())) continue;
+      if (!r.body.empty() && !korvelwire::readAll(fds[i].fd, r.body.data(), r.body.size())) continue;
       got_.push_back(r);
     }
   }
@@ -310,15 +250,6 @@ class KorvelLink : public CardTask {
     return {0, Bytes(64)};
   }
 
-  static bool ReadAll(int fd, U8 *p, size_t n) {
-    while (n > 0) {
-      const ssize_t r = read(fd, p, n);
-      if (r <= 0) return false;
-      p += r;
-      n -= static_cast<size_t>(r);
-    }
-    return true;
-  }
 
   std::vector<std::string> Screenshots() const {
     std::vector<std::string> names;
@@ -354,15 +285,9 @@ class KorvelLink : public CardTask {
     EXPECT_TRUE(T_KORVEL_bIsUnitFound());
 
     // Authentication under the shared key 00 01 ... 1F.
-    Bytes authKey;
-    for (int i = 0; i < 32; ++i) authKey.push_back(static_cast<U8>(i));
-    const Bytes dataKey = hex("2b7e151628aed2a6abf7158809cf4f3c");
-    Bytes plain = hex("0700000000000000000000000000aabb");
-    plain.insert(plain.end(), dataKey.begin(), dataKey.end());
-    const Bytes chal = hex("6bc1bee22e409f96e93d7e117393172a");
-    plain.insert(plain.end(), chal.begin(), chal.end());
-    Send(GMSG_ID_KORVEL_AUTH, cbc(authKey, plain, true));
-    const Bytes answer = cbc(authKey, Expect(GMSG_ID_KORVEL_AUTH).body, false);
+    const Bytes dataKey = korvelwire::dataKey();
+    Send(GMSG_ID_KORVEL_AUTH, korvelwire::authRequest());
+    const Bytes answer = cbc(korvelwire::authKey(), Expect(GMSG_ID_KORVEL_AUTH).body, false);
     EXPECT_EQ(answer.size(), 48u);
     if (answer.size() != 48u) return {};
     EXPECT_EQ(get32(answer.data()), 8u);
