@@ -135,6 +135,9 @@ void vStartChoice(int nChoice) {
   {
     L_MUTEX_HOLD contour(RES_LAKE_CONTOUR);
     bDone = T_NAV_KORVEL_bFollowContour(s_pContourAddr, nChoice, static_cast<float>(nSign) * fOffset);
+    // The selection was freed with the track's making: forgotten under the
+    // same hold, so that a menu's exit cannot free it a second time.
+    if (bDone) s_pContourAddr = nullptr;
   }
   if (!bDone) {
     vClick(false);
