@@ -1,7 +1,7 @@
 // What the cursor, the navigation keys, the marks and the chart card menus ask
 // of neighbours that do not offer it yet: the navigation dialogs' key
-// handlers, the weather pane, the manager's icon chooser and edit dialog, the
-// chart's information and card questions,
+// handlers, the manager's icon chooser and edit dialog, the chart's
+// information and card questions,
 // the autopilot's waypoint deletion and the navigation menus' own items. Each
 // answers as the idle neighbour would (t_nav_neighbours_standin.cpp).
 #pragma once
@@ -15,6 +15,7 @@
 #include "navinfo/t_nav_conf.h"
 #include "navinfo/t_nav_edit.h"
 #include "navinfo/t_nav_info.h"
+#include "navinfo/t_nav_weather.h"
 #include "types.h"
 #include "view/u_view.h"
 
@@ -23,7 +24,6 @@ typedef const char *(*NAV_TEXT)[NUMBER_OF_LANGUAGES];
 // The navigation dialogs and the manager: TRUE when they used the key (the
 // questions', the edit dialogs' and the information page's in navinfo/).
 BOOLEAN T_NAV_GROUP_bHandleKeys(MSG_KEY_CHANGE *pMsg);
-void T_NAV_WEATHER_vHandleXMWeatherInfo(void);
 // The manager: the icon chooser before a mark, the autopilot track's
 // information, the waypoint edit dialog (FALSE: not opened), new data.
 void T_NAV_GROUP_vSelectWaypointIconForMark(void);

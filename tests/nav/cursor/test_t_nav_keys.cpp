@@ -2,7 +2,11 @@
 // the zoom keys with their limits and the long press, the chart cursor's
 // accelerated steps, snapping, turning with the chart and its limits, the
 // bird's-eye cursor, INFO, and the refusals of each key.
+#include "LSVC/l_mbox.h"
+#include "accessory/u_accessory.h"
+#include "mbox_id.h"
 #include "nav/t_nav_twr.h"
+#include "navinfo/t_nav_alarm.h"
 #include "nav_cursor_support.h"
 #include "texts/text_tables.h"
 
@@ -244,6 +248,35 @@ TEST_F(NavKeys, InfoWithTheCursorOnAsksTheChartAtTheCursor) {
   Key(KEY_BIT_INFO);
   EXPECT_TRUE(Accepted());
   EXPECT_EQ(CUR_tLast("port info").b, static_cast<U32>(kBoat.y + 1));
+}
+
+// Of the chart-and-weather view only the right side is the weather pane: INFO
+// with the cursor on asks the chart on the left side and the weather receiver
+// (a point request to the accessory bus) on the right.
+TEST_F(NavKeys, InfoOnTheWeatherSplitAsksTheChartOnItsChartSide) {
+  CursorKey(CURSOR_NORTH, 1);
+  Accepted();
+  CUR_tWorld().eView = CHART_PLUS_XMWEATHER_VIEW_PRIORITY;
+  const auto requests = [] {
+    int n = 0;
+    while (RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM)) {
+      ++n;
+      U_ACCESSORY_vFreeMessage(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
+    }
+    return n;
+  };
+  requests();
+  CUR_tWorld().eSplit = SPLIT_LEFT_WINDOW;
+  Key(KEY_BIT_INFO);
+  EXPECT_TRUE(Accepted());
+  EXPECT_EQ(CUR_nCount("port info"), 1);
+  EXPECT_EQ(requests(), 0);
+  CUR_tWorld().eSplit = SPLIT_RIGHT_WINDOW;
+  Key(KEY_BIT_INFO);
+  EXPECT_TRUE(Accepted());
+  EXPECT_EQ(CUR_nCount("port info"), 1) << "no chart request";
+  EXPECT_EQ(requests(), 1);
+  T_NAV_INFO_vReset(0);
 }
 
 TEST_F(NavKeys, MarkAndGotoGoToTheirHandlers) {
