@@ -117,6 +117,8 @@ const DISPATCH kDispatch[] = {
     {RESPONSE_NAVDATA_DELETE_COMMAND, vRetryDelete, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
     {REQUEST_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDDeleteCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataDeleteCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_NAVDATA_SYNC_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDSyncCommand>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessNavDataSyncCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_NEW_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestNewWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessAddWaypoint>, false,

@@ -372,9 +372,12 @@ void T_GATEWAY_NAV_vResetEverythingRemote(void) {
     s_bSyncCompletionPending = TRUE;
     return;
   }
-  // A tracked synchronisation on this unit after the other unit's ends with
-  // the synchronisations themselves.
+  // The other unit went during its own synchronisation: this unit takes over
+  // what the link recorded of it.
+  const bool bTakeOver = s_bIsParticipating && s_bRemoteSyncInProgress && s_bGatewayFound &&
+                         s_ptMlinkSync == nullptr && !s_bLocalSyncInProgress;
   s_bRemoteSyncInProgress = FALSE;
+  if (bTakeOver) T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_TRACKED_SYNC);
 }
 
 void T_GATEWAY_NAV_vResetEverythingGateway(void) {

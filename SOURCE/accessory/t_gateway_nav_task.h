@@ -295,6 +295,7 @@ void T_GATEWAY_NAV_vClearNDAttnSuccess(void);
 void T_GATEWAY_NAV_vClearNDAttnFailed(U16 u16Bits);
 void T_GATEWAY_NAV_vWaypointRequestFailed(void);
 void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessNavDataSyncCmd(const MSG_SEND_2_ACCESSORY *pReply);
 // The other unit's waypoint blocks (registers 369-375), applied to the store
 // here; a store held by another task leaves the block for the next attention.
 void T_GATEWAY_NAV_vProcessAddWaypoint(const MSG_SEND_2_ACCESSORY *pReply);

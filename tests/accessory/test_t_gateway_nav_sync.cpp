@@ -384,4 +384,47 @@ TEST_F(NavSyncSim, TheHashComparisonCountsWhatIsOnOneSideOnly) {
   EXPECT_EQ(s_mLnkUniqueWypts, 1);
 }
 
+// After its own synchronisation the other unit asks this one to take over
+// what the link recorded meanwhile: a waypoint and a route added, a waypoint
+// deleted. This unit reads the recorded slots, applies them, stays FULL and
+// asks nothing back of the other unit.
+TEST_F(NavSyncSim, TheOtherUnitsRecordedChangesAreTakenOverOnItsCommand) {
+  const WAYPOINT a = Wpt("OLD", 10), b = Wpt("NEW", 20), c = Wpt("RTEPT", 30);
+  OtherShares(a);
+  AddHere("OLD", 10);
+  T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL);
+  ASSERT_TRUE(Write(kOther, GWN_REG_ND_SYNC_COMMAND, {NDC_START_SYNC_TRACKING}));
+  OtherShares(b);
+  std::vector<U16> del = Block(a);
+  del.push_back(1), del.push_back(0);
+  ASSERT_TRUE(Write(kOther, GWN_REG_DELETED_WAYPOINT, del));
+  OtherSharesRoute("TRACKED", {b, c});
+  ASSERT_TRUE(Write(kOther, GWN_REG_ND_SYNC_COMMAND, {NDC_START_REMOTE_TRACKED_SYNC}));
+  ASSERT_NE(peer.attn[kHere][70] & NDA_SYNC_COMMAND, 0);
+  T_GATEWAY_NAV_vHandleNDAttn(peer.attn[kHere][70]);
+  Run();
+  EXPECT_EQ(m_log.front(), "R377/1");
+  EXPECT_TRUE(Logged("R12289/15"));  // the added waypoint's tracked slot
+  EXPECT_TRUE(Logged("R12288/15"));  // the deleted one, still readable there
+  EXPECT_TRUE(Logged("R16384/17"));  // the added route, message 0
+  EXPECT_EQ(Find("OLD", 10), Here::ABSENT);
+  EXPECT_EQ(Find("NEW", 20), Here::SHARED);
+  EXPECT_EQ(RouteHere("TRACKED"), (std::vector<std::string>{"NEW", "RTEPT"}));
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+  EXPECT_EQ(Count("W377=4"), 0);
+  EXPECT_EQ(m_log.back(), "W377=3");
+  ASSERT_NE(s_ptSyncResults, nullptr);
+  EXPECT_FALSE(s_ptSyncResults->bLocallyInitiated);
+  EXPECT_EQ(s_ptSyncResults->u16UnitWayptAdds, 1);
+  EXPECT_EQ(s_ptSyncResults->u16UnitWayptDels, 1);
+  EXPECT_EQ(s_ptSyncResults->u16UnitRouteAdds, 1);
+  EXPECT_EQ(Item("SGNC"), 3u);  // changes made here are not the other unit's to count
+  // The other unit closing its screen closes this one.
+  ASSERT_TRUE(Write(kOther, GWN_REG_ND_SYNC_COMMAND, {NDC_CANCEL_SYNC_VIEW}));
+  T_GATEWAY_NAV_vHandleNDAttn(NDA_SYNC_COMMAND);
+  Serve();
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_NO_VIEW);
+  EXPECT_EQ(s_ptSyncResults, nullptr);
+}
+
 }  // namespace
