@@ -815,8 +815,6 @@ void vHashFailed(const MSG_SEND_2_ACCESSORY *, U32) {
   s_bHashCompare = FALSE;
   T_GATEWAY_NAV_vRemoveNavDataView();
 }
-void vHashWaypoints(const MSG_SEND_2_ACCESSORY *p) { vHashPiece(p, false); }
-void vHashRoutes(const MSG_SEND_2_ACCESSORY *p) { vHashPiece(p, true); }
 
 struct SYNC_DISPATCH {
   U32 u32Code;
@@ -857,8 +855,8 @@ const SYNC_DISPATCH kSyncDispatch[] = {
     {RESPONSE_RECV_TRACKED_DEL_ROUTE, vStepRetry, vReply<vRecvTrackedDelRouteMsg>, vStepFailed, true},
     {RESPONSE_RECV_WAYPOINT_TRACKING, vTableRetry, vReply<T_GATEWAY_NAV_vReceiveWayptTracking>, vStepFailed, true},
     {RESPONSE_RECV_ROUTE_TRACKING, vTableRetry, vReply<T_GATEWAY_NAV_vReceiveRouteTracking>, vStepFailed, true},
-    {RESPONSE_RECV_WAYPOINT_HASH, vTableRetry, vReply<vHashWaypoints>, vHashFailed, false},
-    {RESPONSE_RECV_ROUTE_HASH, vTableRetry, vReply<vHashRoutes>, vHashFailed, false},
+    {RESPONSE_RECV_WAYPOINT_HASH, vTableRetry, vReply<T_GATEWAY_NAV_vRecvWayptHashTable>, vHashFailed, true},
+    {RESPONSE_RECV_ROUTE_HASH, vTableRetry, vReply<T_GATEWAY_NAV_vRecvRouteHashTable>, vHashFailed, true},
 };
 
 }  // namespace
@@ -1100,6 +1098,14 @@ void T_GATEWAY_NAV_vFollowUpRecvdTracking(void) {
 void T_GATEWAY_NAV_vRecvMLTrackedAdd(void) { vGoTo(RECV_TRACKED_ADD_WAYPOINT, NO_ITEM, true); }
 
 void T_GATEWAY_NAV_vSignalNextSync(void) { s_bNextSyncReady = TRUE; }
+
+// C: one piece of the link's waypoint or route hash table.
+void T_GATEWAY_NAV_vRecvWayptHashTable(const MSG_SEND_2_ACCESSORY *pReply) {
+  if (s_ptMlinkSync != nullptr) vHashPiece(pReply, false);
+}
+void T_GATEWAY_NAV_vRecvRouteHashTable(const MSG_SEND_2_ACCESSORY *pReply) {
+  if (s_ptMlinkSync != nullptr) vHashPiece(pReply, true);
+}
 
 // G1
 void T_GATEWAY_NAV_vSyncSuccessful(void) {
