@@ -131,7 +131,14 @@ void (*s_pfLocalFree)(S16 *ps16Waypoints, S16 *ps16Routes) = vStoreFree;
 void vRemoteSyncStarted(void) {
   s_bRemoteSyncInProgress = TRUE;
   s_bSyncCompletionPending = FALSE;
-  if (s_bIsParticipating) vStartTimer(GWN_REMOTE_SYNC_MS, GWN_REMOTE_SYNC_MS);
+  if (!s_bIsParticipating) return;
+  // A participant follows the other unit's synchronisation on its own screen.
+  vStartTimer(GWN_REMOTE_SYNC_MS, GWN_REMOTE_SYNC_MS);
+  vScreenShotsOff();
+  if (s_eNavDataViewState != GWNAVDATA_SYNC_COMPLETE) {
+    T_GATEWAY_NAV_vStartSyncView(GWNAVDATA_SYNC_VIEW);
+    s_bSyncInitiatedLocal = FALSE;
+  }
 }
 
 void vSetLocalParticipating(BOOLEAN b) {

@@ -65,17 +65,6 @@ void vSendLocalSyncStatus(U8 u8Syncing) {
   L_MBOX_Send(M_GATEWAY, &m->Header.msghdr, NORMAL_PRIORITY, 0);
 }
 
-// Screen captures are off while the link screens are up; the value is given
-// back when the screen goes.
-void vScreenShotsOff() {
-  if (s_bScreenShotSaved) return;
-  U32 u = 0;
-  H_DATABASE_bFetchU32(FCID("SCSC"), &u, nullptr, nullptr);
-  s_u32ScreenShotStatus = u;
-  s_bScreenShotSaved = TRUE;
-  H_DATABASE_bUpdateValueU32(FCID("SCSC"), 0, P_NORMAL);
-}
-
 // ---- What qualifies ----------------------------------------------------------
 
 const WAYPOINT *pWaypointAt(U16 i) { return i < NAV_WAYPOINT_SLOTS ? T_NAV_pGetWaypoint(i) : nullptr; }
@@ -860,6 +849,17 @@ const SYNC_DISPATCH kSyncDispatch[] = {
 };
 
 }  // namespace
+
+// Screen captures are off while the link screens are up; the value is given
+// back when the screen goes.
+void vScreenShotsOff(void) {
+  if (s_bScreenShotSaved) return;
+  U32 u = 0;
+  H_DATABASE_bFetchU32(FCID("SCSC"), &u, nullptr, nullptr);
+  s_u32ScreenShotStatus = u;
+  s_bScreenShotSaved = TRUE;
+  H_DATABASE_bUpdateValueU32(FCID("SCSC"), 0, P_NORMAL);
+}
 
 void vNewSyncRecords(GATEWAY_PARTICIPATION_MODE eMode) {
   vFreeSyncData();

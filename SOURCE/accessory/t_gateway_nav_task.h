@@ -229,6 +229,8 @@ constexpr int SYNC_DELETES_PER_TICK = 10;
 void vNewSyncRecords(GATEWAY_PARTICIPATION_MODE eMode);
 // The control record and its lists back to the allocator.
 void vFreeSyncData(void);
+// Screen captures off while a link screen is up (the value kept once).
+void vScreenShotsOff(void);
 // One tick of the 70 ms timer while this unit synchronises.
 void vLocalSyncTick(void);
 // The replies of the synchronisation's requests; FALSE for a code of another kind.

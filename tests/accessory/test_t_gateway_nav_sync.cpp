@@ -427,4 +427,39 @@ TEST_F(NavSyncSim, TheOtherUnitsRecordedChangesAreTakenOverOnItsCommand) {
   EXPECT_EQ(s_ptSyncResults, nullptr);
 }
 
+// While the other unit synchronises, a participant shows the synchronisation
+// screen with screen captures off; after its end is reported it leaves that
+// state on the third 150 ms tick, with no storage-status read on the ticks
+// before, and then reads the link's counts once.
+TEST_F(NavSyncSim, TheOtherUnitsSynchronisationEndsOnTheThirdTickAfterItsFlagClears) {
+  T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL);
+  H_DATABASE_bUpdateValueU32(FCID("SCSC"), 1, P_NORMAL);
+  auto Flag = [](U8 u8) {
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = GW_ND_Remote_SyncStatus;
+    m->gwdata = H_MEMORY_pvCalloc(1, 1);
+    *static_cast<U8 *>(m->gwdata) = u8;
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  };
+  Flag(1);
+  EXPECT_TRUE(T_GATEWAY_NAV_bIsSyncInProgress());
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SYNC_VIEW);
+  EXPECT_EQ(Item("SCSC"), 0u);
+  for (int i = 0; i < 4; ++i) T_GATEWAY_NAV_vTimerTick();
+  Serve();
+  Flag(0);
+  m_log.clear();
+  for (int i = 0; i < 2; ++i) {
+    T_GATEWAY_NAV_vTimerTick();
+    Serve();
+    EXPECT_TRUE(T_GATEWAY_NAV_bIsSyncInProgress()) << i;
+  }
+  EXPECT_TRUE(m_log.empty());
+  T_GATEWAY_NAV_vTimerTick();
+  Serve();
+  EXPECT_FALSE(T_GATEWAY_NAV_bIsSyncInProgress());
+  EXPECT_EQ(Count("R48/8"), 1);
+}
+
 }  // namespace
