@@ -462,4 +462,36 @@ TEST_F(NavSyncSim, TheOtherUnitsSynchronisationEndsOnTheThirdTickAfterItsFlagCle
   EXPECT_EQ(Count("R48/8"), 1);
 }
 
+// The share dialog's changes: a waypoint locked here leaves the link as a
+// deleted waypoint, one now shared is sent; the others stay as they are.
+TEST_F(NavSyncSim, ABulkShareRemovesWhatIsNoLongerSharedAndSendsWhatNowIs) {
+  OtherShares(Wpt("A", 1)), OtherShares(Wpt("B", 2));
+  const U16 a = AddHere("A", 1, true), c = AddHere("C", 3, true);
+  AddHere("B", 2);
+  {
+    // The dialog has made C shared here.
+    WAYPOINT w = *T_NAV_pGetWaypoint(c);
+    w.bWpNotShared = 0;
+    T_NAV_vSaveWaypoint(c, &w, TRUE, TRUE);
+  }
+  const U16 n = static_cast<U16>(std::max(a, c) + 1);
+  auto *list = static_cast<BOOLEAN *>(H_MEMORY_pvCalloc(1, n));
+  list[a] = 2, list[c] = 1;
+  T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL);
+  T_GATEWAY_NAV_vStartBulkWayptShare(n, list);
+  RTXCMSG *p = L_MBOX_Receive(M_GATEWAY_NAV);
+  ASSERT_NE(p, nullptr);
+  T_GATEWAY_NAV_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
+  Run();
+  EXPECT_EQ(LinkNames(peer), (std::vector<std::string>{"B", "C"}));
+  EXPECT_EQ(Count("W371="), 1);
+  EXPECT_EQ(Count("W369="), 1);
+  EXPECT_EQ(m_log.front(), "W377=1");  // no pre-synchronisation read: the link records at once
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+  // A unit that does not take part gives the lists back at once.
+  T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_NONE);
+  T_GATEWAY_NAV_vStartBulkWayptShare(n, static_cast<BOOLEAN *>(H_MEMORY_pvCalloc(1, n)));
+  EXPECT_EQ(L_MBOX_Receive(M_GATEWAY_NAV), nullptr);
+}
+
 }  // namespace
