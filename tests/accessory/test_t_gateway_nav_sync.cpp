@@ -494,4 +494,35 @@ TEST_F(NavSyncSim, ABulkShareRemovesWhatIsNoLongerSharedAndSendsWhatNowIs) {
   EXPECT_EQ(L_MBOX_Receive(M_GATEWAY_NAV), nullptr);
 }
 
+// Deletions here at the end of a full receive go at most ten a tick.
+TEST_F(NavSyncSim, DeletionsHereGoTenATick) {
+  for (int i = 0; i < 25; ++i) AddHere(("HERE" + std::to_string(i)).c_str(), 10 + i);
+  T_GATEWAY_NAV_vSelKeepMeshlaneData();
+  Run();
+  ASSERT_NE(s_ptSyncResults, nullptr);
+  EXPECT_EQ(s_ptSyncResults->u16UnitWayptDels, 25);
+  EXPECT_EQ(m_nTicks, 2);  // 10 at once, 10 on the next tick, 5 on the one after
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(Find(("HERE" + std::to_string(i)).c_str(), 10 + i), Here::ABSENT) << i;
+}
+
+// A shared route with points is locked here instead of sent when the other
+// unit, on line, has no room for another route.
+TEST_F(NavSyncSim, ARouteTheOtherUnitHasNoRoomForIsLockedHere) {
+  const U16 a = AddHere("A", 1), b = AddHere("B", 2);
+  SaveRouteHere("FULLUP", {a, b});
+  ASSERT_TRUE(Write(kOther, GWN_REG_LOCAL_COUNTS, {0, 50, 0, 0}));  // its 50 shared routes
+  s_bRemoteOnLine = TRUE;
+  T_GATEWAY_NAV_vSelKeepUnitData();
+  Run();
+  EXPECT_EQ(Count("W384="), 0);
+  EXPECT_EQ(Count("W369="), 2);
+  ASSERT_NE(s_ptSyncResults, nullptr);
+  EXPECT_EQ(s_ptSyncResults->u16UnitRouteLocks, 1);
+  bool bLocked = false;
+  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i)
+    if (const ROUTE *r = T_NAV_pGetRoute(i); r != nullptr && strncmp(r->sName, "FULLUP", 6) == 0) bLocked = r->bRtNotShared;
+  EXPECT_TRUE(bLocked);
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+}
+
 }  // namespace
