@@ -2,6 +2,7 @@
 // sequence, which set-up menu a first start offers, which sync menu a
 // participant whose data changed while it was away is offered, the menu
 // actions and the resets when the other unit or the link goes.
+#include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "accessory/t_gateway_nav.h"
@@ -162,7 +163,9 @@ BOOLEAN bDataChanged(void) {
   return s_bNetworkChanged || s_bUnitChanged;
 }
 
+// The screen's draw function reads the results under lock 46.
 void vFreeSyncResults(void) {
+  L_MUTEX_HOLD hold(LOCK_GATEWAY_SCREENS);
   H_MEMORY_vFree(s_ptSyncResults);
   s_ptSyncResults = nullptr;
 }

@@ -865,7 +865,9 @@ void vNewSyncRecords(GATEWAY_PARTICIPATION_MODE eMode) {
   vFreeSyncData();
   vFreeSyncResults();
   s_ptMlinkSync = static_cast<MESHLANE_SYNC_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESHLANE_SYNC_DATA)));
-  s_ptSyncResults = static_cast<MESHLANE_SYNC_RESULTS *>(H_MEMORY_pvCalloc(1, sizeof(MESHLANE_SYNC_RESULTS)));
+  auto *pResults = static_cast<MESHLANE_SYNC_RESULTS *>(H_MEMORY_pvCalloc(1, sizeof(MESHLANE_SYNC_RESULTS)));
+  L_MUTEX_HOLD hold(LOCK_GATEWAY_SCREENS);
+  s_ptSyncResults = pResults;
   s_ptMlinkSync->eSyncMode = eMode;
 }
 
