@@ -31,6 +31,7 @@
 using namespace gateway_nav;
 using navtest::Item;
 using navtest::Key;
+using navtest::RouteHere;
 
 namespace {
 
@@ -83,20 +84,6 @@ Here Find(const char *name, S32 x) {
   return Here::ABSENT;
 }
 
-// The route of that name here with its points' names; empty when none.
-std::vector<std::string> RouteHere(const char *name) {
-  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
-    const ROUTE *r = T_NAV_pGetRoute(i);
-    if (r == nullptr || r->nCount == 0 || strncmp(r->sName, name, NAV_ROUTE_NAME_LEN) != 0) continue;
-    std::vector<std::string> out;
-    for (U32 j = 0; j < r->nCount; ++j) {
-      const WAYPOINT *w = T_NAV_pGetWaypoint(r->anWaypoint[j]);
-      out.emplace_back(w == nullptr ? "?" : std::string(w->sName, strnlen(w->sName, NAV_WAYPOINT_NAME_LEN)));
-    }
-    return out;
-  }
-  return {};
-}
 
 U16 SaveRouteHere(const char *name, const std::vector<U16> &ids, bool bLocked = false) {
   ROUTE r{};
@@ -182,19 +169,9 @@ class NavSyncSim : public ::testing::Test {
   }
   // Answers every waiting request as this unit's.
   void Serve() {
-    for (int n = 0; n < 400; ++n) {
-      RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM);
-      if (p == nullptr) return;
-      auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
-      const U8 *t = m->pu8Transmit;
-      const int reg = t[2] << 8 | t[3];
-      m_log.push_back(t[1] == ACC_READ_HOLDING_REGISTERS
-                          ? "R" + std::to_string(reg) + "/" + std::to_string(t[4] << 8 | t[5])
-                          : "W" + std::to_string(reg) + "=" + std::to_string(t[7] << 8 | t[8]));
-      gatewaysim::bFillReply(m, peer.Answer(kHere, std::vector<U8>(t, t + m->u32TxCount)));
-      T_GATEWAY_NAV_vHandleMessage(&m->header);
-    }
+    navtest::vServe([this](const std::vector<U8> &r) { return peer.Answer(kHere, r); }, &m_log);
   }
+
   // Serves and ticks until the operation has ended (bounded).
   void Run(int nMaxTicks = 400) {
     Serve();
