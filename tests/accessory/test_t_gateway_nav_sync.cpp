@@ -167,6 +167,16 @@ class NavSyncSim : public ::testing::Test {
     }
     ASSERT_TRUE(Write(kOther, static_cast<U16>(GWN_REG_NEW_ROUTE + m), {m, m, 0, 1, 0, 1, 0}));
   }
+  // The link task tells this one that the other unit starts (1) or ends (0)
+  // a synchronisation.
+  static void Flag(U8 u8) {
+    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+    m->datatype = GW_ND_Remote_SyncStatus;
+    m->gwdata = H_MEMORY_pvCalloc(1, 1);
+    *static_cast<U8 *>(m->gwdata) = u8;
+    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  }
   // Answers every waiting request as this unit's.
   void Serve() {
     navtest::vServe([this](const std::vector<U8> &r) { return peer.Answer(kHere, r); }, &m_log);
@@ -411,14 +421,6 @@ TEST_F(NavSyncSim, TheOtherUnitsRecordedChangesAreTakenOverOnItsCommand) {
 TEST_F(NavSyncSim, TheOtherUnitsSynchronisationEndsOnTheThirdTickAfterItsFlagClears) {
   T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL);
   H_DATABASE_bUpdateValueU32(FCID("SCSC"), 1, P_NORMAL);
-  auto Flag = [](U8 u8) {
-    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
-    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
-    m->datatype = GW_ND_Remote_SyncStatus;
-    m->gwdata = H_MEMORY_pvCalloc(1, 1);
-    *static_cast<U8 *>(m->gwdata) = u8;
-    T_GATEWAY_NAV_vHandleMessage(&m->Header);
-  };
   Flag(1);
   EXPECT_TRUE(T_GATEWAY_NAV_bIsSyncInProgress());
   EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SYNC_VIEW);
@@ -500,6 +502,30 @@ TEST_F(NavSyncSim, ARouteTheOtherUnitHasNoRoomForIsLockedHere) {
     if (const ROUTE *r = T_NAV_pGetRoute(i); r != nullptr && strncmp(r->sName, "FULLUP", 6) == 0) bLocked = r->bRtNotShared;
   EXPECT_TRUE(bLocked);
   EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+}
+
+// When the other unit goes during its own synchronisation, this unit takes
+// over what the link recorded of it.
+TEST_F(NavSyncSim, WhenTheOtherUnitGoesDuringItsSynchronisationThisUnitTakesOverTheRecord) {
+  T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL);
+  s_bRemoteOnLine = TRUE;
+  Flag(1);
+  ASSERT_TRUE(Write(kOther, GWN_REG_ND_SYNC_COMMAND, {NDC_START_SYNC_TRACKING}));
+  OtherShares(Wpt("LEFTBEHIND", 40));
+  auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
+  m->Header.Cmd = CMD_ID_NEW_DATA;
+  m->FourCharId = FCID("RONL");
+  m->dbValue.u32Val = 0;
+  m->bValid = TRUE;
+  T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  EXPECT_TRUE(s_bLocalSyncInProgress);
+  Run();
+  EXPECT_EQ(m_log.front(), "R50/8");
+  EXPECT_TRUE(Logged("R20480/1"));
+  EXPECT_EQ(Find("LEFTBEHIND", 40), Here::SHARED);
+  EXPECT_EQ(m_log.back(), "W377=3");  // nobody to hand the record on to
+  EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+  EXPECT_FALSE(T_GATEWAY_NAV_bIsSyncInProgress());
 }
 
 }  // namespace
