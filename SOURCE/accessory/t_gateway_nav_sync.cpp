@@ -347,7 +347,7 @@ void vGoTo(SYNCHRONIZATION_MODES e, U16 u16Count, bool bAtOnce) {
   }
 }
 
-// E1: this unit's shared waypoints to 369.
+// This unit's shared waypoints to 369.
 void vNextSyncSendWaypoint(BOOLEAN bRepeat) {
   if (!bRepeat) {
     U16 i = u16From();
@@ -367,7 +367,7 @@ void vNextSyncSendWaypoint(BOOLEAN bRepeat) {
   vWriteCurrentWaypoint(GWN_REG_NEW_WAYPOINT, RESPONSE_SYNC_SEND_WAYPOINT);
 }
 
-// E2: this unit's shared routes in use, as new-route transfers.
+// This unit's shared routes in use, as new-route transfers.
 void vNextSyncSendRoute(BOOLEAN bRepeat) {
   if (bRepeat) return vSendRouteWriteMessage();
   for (U16 i = u16From(); i < d().u16MaxRouteUsed; ++i) {
@@ -382,7 +382,7 @@ void vNextSyncSendRoute(BOOLEAN bRepeat) {
     T_GATEWAY_NAV_vSyncSuccessful();
 }
 
-// E3: the link's synchronisation waypoints 1 to its count.
+// The link's synchronisation waypoints 1 to its count.
 void vNextSyncRecvWaypoint(BOOLEAN bRepeat) {
   if (!bRepeat) s_u16SyncCount = static_cast<U16>(s_u16SyncCount + 1);
   if (s_u16SyncCount == 0 || s_u16SyncCount > d().u16WaypointCount) {
@@ -414,7 +414,7 @@ void vEndOfReceive() {
   T_GATEWAY_NAV_vSyncSuccessful();
 }
 
-// E4: the link's synchronisation routes 1 to its count.
+// The link's synchronisation routes 1 to its count.
 void vNextSyncRecvRoute(BOOLEAN bRepeat) {
   if (bRepeat) return vRequestRouteMessage();
   s_u16SyncCount = static_cast<U16>(s_u16SyncCount + 1);
@@ -422,7 +422,7 @@ void vNextSyncRecvRoute(BOOLEAN bRepeat) {
   vStartRouteRead(static_cast<U16>(GWN_REG_SYNC_ROUTE + 32 * s_u16SyncCount), RESPONSE_SYNC_RECV_ROUTE);
 }
 
-// E5: local routes to delete here, at most ten a tick.
+// Local routes to delete here, at most ten a tick.
 void vNextDeleteRouteUnitTrackedDel(BOOLEAN) {
   int nDeleted = 0;
   {
@@ -448,7 +448,7 @@ void vNextDeleteRouteUnitTrackedDel(BOOLEAN) {
   T_GATEWAY_NAV_vSyncSuccessful();
 }
 
-// E6: local waypoints to remove here (locked instead while a saved route
+// Local waypoints to remove here (locked instead while a saved route
 // uses them), at most ten removals a tick.
 void vNextDeleteWayptUnitTrackedDel(BOOLEAN) {
   int nRemoved = 0;
@@ -476,7 +476,7 @@ void vNextDeleteWayptUnitTrackedDel(BOOLEAN) {
   T_GATEWAY_NAV_vSyncSuccessful();
 }
 
-// E8: local waypoints flagged to send.
+// Local waypoints flagged to send.
 void vNextSendUnitTrackedAddWaypt(BOOLEAN bRepeat) {
   if (!bRepeat) {
     U16 i = u16From();
@@ -494,7 +494,7 @@ void vNextSendUnitTrackedAddWaypt(BOOLEAN bRepeat) {
   vWriteCurrentWaypoint(GWN_REG_NEW_WAYPOINT, RESPONSE_SYNC_SEND_WAYPOINT);
 }
 
-// E9: local routes flagged to send, still shared and not empty.
+// Local routes flagged to send, still shared and not empty.
 void vNextSendUnitTrackedAddRoute(BOOLEAN bRepeat) {
   if (bRepeat) return vSendRouteWriteMessage();
   for (U16 i = u16From(); i < d().u16MaxRouteUsed; ++i) {
@@ -516,7 +516,7 @@ void vUnitTrackedAdds() {
   T_GATEWAY_NAV_vSyncSuccessful();
 }
 
-// E10: routes no longer shared leave the link as deleted routes.
+// Routes no longer shared leave the link as deleted routes.
 void vNextBulkDeleteMLRoute(BOOLEAN bRepeat) {
   if (bRepeat) return vSendRouteWriteMessage();
   const U16 i = u16NextFlagged(d().pRouteFlags, d().u16MaxRouteUsed, SYNC_FLAG_DELETE);
@@ -534,7 +534,7 @@ void vNextBulkDeleteMLRoute(BOOLEAN bRepeat) {
   vStartRouteTransfer(r, true, GWN_REG_DELETED_ROUTE, RESPONSE_BULK_DELETE_ROUTE);
 }
 
-// E11: waypoints no longer shared leave the link as deleted waypoints.
+// Waypoints no longer shared leave the link as deleted waypoints.
 void vNextBulkDeleteMLWaypt(BOOLEAN bRepeat) {
   if (!bRepeat) {
     const U16 i = u16NextFlagged(d().pWayptFlags, d().u16MaxWayptUsed, SYNC_FLAG_DELETE);
@@ -548,7 +548,7 @@ void vNextBulkDeleteMLWaypt(BOOLEAN bRepeat) {
   vWriteCurrentWaypoint(GWN_REG_DELETED_WAYPOINT, RESPONSE_BULK_DELETE_WAYPOINT);
 }
 
-// E12: every route of the link removed, from the last.
+// Every route of the link removed, from the last.
 void vNextSyncRemoveRoute(BOOLEAN bRepeat) {
   if (!bRepeat && s_u16SyncCount != 0) s_u16SyncCount = static_cast<U16>(s_u16SyncCount - 1);
   if (s_u16SyncCount >= 1) {
@@ -562,7 +562,7 @@ void vNextSyncRemoveRoute(BOOLEAN bRepeat) {
   T_GATEWAY_NAV_vSyncSuccessful();
 }
 
-// E13: every waypoint of the link removed, from the last.
+// Every waypoint of the link removed, from the last.
 void vNextSyncRemoveWaypoint(BOOLEAN bRepeat) {
   if (!bRepeat && s_u16SyncCount != 0) s_u16SyncCount = static_cast<U16>(s_u16SyncCount - 1);
   if (s_u16SyncCount >= 1) {
@@ -574,7 +574,7 @@ void vNextSyncRemoveWaypoint(BOOLEAN bRepeat) {
   T_GATEWAY_NAV_vSyncSuccessful();
 }
 
-// E14: the link's items flagged for removal, routes first.
+// The link's items flagged for removal, routes first.
 void vNextDeleteMLTrackedDelRoute(BOOLEAN bRepeat) {
   if (!bRepeat) {
     const U16 i = u16NextFlagged(d().pRouteFlags, d().u16MaxRouteHash, SYNC_FLAG_DELETE);
@@ -597,7 +597,7 @@ void vNextDeleteMLTrackedDelWaypt(BOOLEAN bRepeat) {
             RESPONSE_DELETE_ML_TRACKED_DEL_WAYPOINT, 0);
 }
 
-// E7: the link's recorded changes taken over here, in four phases.
+// The link's recorded changes taken over here, in four phases.
 void vNextRecvTrackedAddWaypoint(BOOLEAN bRepeat) {
   if (!bRepeat) {
     const U16 i = u16NextFlagged(d().pWayptFlags, d().u16MaxWayptHash, SYNC_FLAG_ADD);
@@ -716,7 +716,7 @@ U16 u16Count(const U8 *p, U16 n) {
 
 void vHashCompareRoutes();
 
-// C: the link's hash table against this unit's kept hashes; entries found on
+// The link's hash table against this unit's kept hashes; entries found on
 // both sides leave both lists.
 void vStartHashTable(bool bRoutes) {
   const U16 u16Used = bRoutes ? d().u16MaxRouteUsed : d().u16MaxWayptUsed;
@@ -922,7 +922,7 @@ bool bHandleSyncReply(MSG_SEND_2_ACCESSORY *pReply) {
 
 using namespace gateway_nav;
 
-// A: an operation starts; bulk adds and shares come with their records made.
+// An operation starts; bulk adds and shares come with their records made.
 void T_GATEWAY_NAV_vSendStartSync(BOOLEAN bInitiatedLocal, BOOLEAN bFull, GATEWAY_PARTICIPATION_MODE eMode) {
   s_bLocalSyncInProgress = TRUE;
   s_bAbortLocalSync = FALSE;
@@ -942,7 +942,7 @@ void T_GATEWAY_NAV_vSendStartSync(BOOLEAN bInitiatedLocal, BOOLEAN bFull, GATEWA
   }
 }
 
-// B: the link's counts before a synchronisation or a comparison. Counts the
+// The link's counts before a synchronisation or a comparison. Counts the
 // lists could not hold fail it.
 void T_GATEWAY_NAV_vProcessPreSyncStorage(const MSG_SEND_2_ACCESSORY *pReply) {
   if (s_ptMlinkSync == nullptr) return;
@@ -998,7 +998,7 @@ void T_GATEWAY_NAV_vProcessPreSyncStorage(const MSG_SEND_2_ACCESSORY *pReply) {
   T_GATEWAY_NAV_vStartMLSyncTracking(RESPONSE_STARTTRACKING_START_LOCALSYNC);
 }
 
-// D: the link records changes from now; the steps of the operation begin.
+// The link records changes from now; the steps of the operation begin.
 void T_GATEWAY_NAV_vStartLocalSync(void) {
   if (s_ptMlinkSync == nullptr) return;
   T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
@@ -1034,7 +1034,7 @@ void T_GATEWAY_NAV_vStartLocalSync(void) {
   }
 }
 
-// F: the link's tracking lists replace the flag lists.
+// The link's tracking lists replace the flag lists.
 void T_GATEWAY_NAV_vStartTrackingReceive(void) {
   s_u16SyncCount = 0;
   vFreeLists();
@@ -1101,7 +1101,7 @@ void T_GATEWAY_NAV_vRecvMLTrackedAdd(void) { vGoTo(RECV_TRACKED_ADD_WAYPOINT, NO
 
 void T_GATEWAY_NAV_vSignalNextSync(void) { s_bNextSyncReady = TRUE; }
 
-// C: one piece of the link's waypoint or route hash table.
+// One piece of the link's waypoint or route hash table.
 void T_GATEWAY_NAV_vRecvWayptHashTable(const MSG_SEND_2_ACCESSORY *pReply) {
   if (s_ptMlinkSync != nullptr) vHashPiece(pReply, false);
 }
@@ -1109,7 +1109,7 @@ void T_GATEWAY_NAV_vRecvRouteHashTable(const MSG_SEND_2_ACCESSORY *pReply) {
   if (s_ptMlinkSync != nullptr) vHashPiece(pReply, true);
 }
 
-// G1
+// The end of an operation, successful or failed.
 void T_GATEWAY_NAV_vSyncSuccessful(void) {
   d().bSyncFailed = FALSE;
   T_GATEWAY_NAV_vLocalSyncComplete();
@@ -1120,7 +1120,7 @@ void T_GATEWAY_NAV_vSyncFailed(void) {
   T_GATEWAY_NAV_vLocalSyncComplete();
 }
 
-// G2: the store leaves its bulk mode, this unit's counts go to the link, the
+// The store leaves its bulk mode, this unit's counts go to the link, the
 // link stops recording, and its counts after the operation are read.
 void T_GATEWAY_NAV_vLocalSyncComplete(void) {
   s_tSyncMode = SYNC_UNTIMED_OPERATION;
@@ -1140,7 +1140,7 @@ void T_GATEWAY_NAV_vLocalSyncComplete(void) {
   T_NAV_vActivateUpdateHideStatus();
 }
 
-// G3: the link's counts after the operation.
+// The link's counts after the operation.
 void T_GATEWAY_NAV_vSyncComplete(const MSG_SEND_2_ACCESSORY *pReply) {
   s_tSyncMode = SYNC_NOT_RUNNING;
   if (s_ptMlinkSync == nullptr) return;
@@ -1166,7 +1166,7 @@ void T_GATEWAY_NAV_vEndSyncFailed(void) {
   T_GATEWAY_NAV_vFinishSync();
 }
 
-// G4: the outcome reported, the participation kept or dropped, the other
+// The outcome reported, the participation kept or dropped, the other
 // unit asked to take over what the link recorded.
 void T_GATEWAY_NAV_vFinishSync(void) {
   const bool bFailed = d().bSyncFailed;
