@@ -174,6 +174,7 @@ void vResetConnectionState(void) {
   vFreeSyncData();
   vFreeSyncResults();
   s_tSyncMode = SYNC_NOT_RUNNING;
+  s_eNavDataStatus = GWNAVDATA_NO_STATUS;
   s_u16SyncCount = 0;
   s_bNextSyncReady = FALSE;
   s_eNavDataViewState = GWNAVDATA_NO_VIEW;

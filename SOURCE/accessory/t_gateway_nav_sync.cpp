@@ -27,6 +27,7 @@
 
 namespace gateway_nav {
 
+GWNAVDATA_STATUS s_eNavDataStatus = GWNAVDATA_NO_STATUS;
 MESHLANE_SYNC_DATA *s_ptMlinkSync = nullptr;
 SYNCHRONIZATION_MODES s_tSyncMode = SYNC_NOT_RUNNING;
 U16 s_u16SyncCount = 0;
@@ -1185,8 +1186,10 @@ void T_GATEWAY_NAV_vFinishSync(void) {
   else
     T_GATEWAY_NAV_vUpdateConnectionMode(NAVLINK_CONNECT_FULL);
   if (d().eSyncMode != GATEWAY_RECEIVE) {
-    if (s_bSyncInitiatedLocal && s_bRemoteOnLine && s_bRemoteParticipating)
+    if (s_bSyncInitiatedLocal && s_bRemoteOnLine && s_bRemoteParticipating) {
+      s_eNavDataStatus = GWNAVDATA_REMOTE_SYNC_IN_PROGRESS;
       T_GATEWAY_NAV_vSendRemoteStartTrackedSync();
+    }
     else
       T_GATEWAY_NAV_vSendMLBulkDeleteTracked();
   }

@@ -217,6 +217,13 @@ struct BULK_REQUEST {
 };
 void vStartBulk(BULK_REQUEST *pRequest);
 
+enum GWNAVDATA_STATUS : U32 {
+  GWNAVDATA_NO_STATUS = 0,
+  GWNAVDATA_LOCAL_SYNC_IN_PROGRESS = 1,
+  GWNAVDATA_REMOTE_SYNC_IN_PROGRESS = 2,  // handed over to the other unit's taking over
+};
+extern GWNAVDATA_STATUS s_eNavDataStatus;
+
 extern MESHLANE_SYNC_DATA *s_ptMlinkSync;  // null while none runs
 extern SYNCHRONIZATION_MODES s_tSyncMode;
 extern U16 s_u16SyncCount;

@@ -491,6 +491,7 @@ TEST_F(NavSyncSim, ARouteTheOtherUnitHasNoRoomForIsLockedHere) {
   SaveRouteHere("FULLUP", {a, b});
   ASSERT_TRUE(Write(kOther, GWN_REG_LOCAL_COUNTS, {0, 50, 0, 0}));  // its 50 shared routes
   s_bRemoteOnLine = TRUE;
+  s_bRemoteParticipating = TRUE;
   T_GATEWAY_NAV_vSelKeepUnitData();
   Run();
   EXPECT_EQ(Count("W384="), 0);
@@ -502,6 +503,9 @@ TEST_F(NavSyncSim, ARouteTheOtherUnitHasNoRoomForIsLockedHere) {
     if (const ROUTE *r = T_NAV_pGetRoute(i); r != nullptr && strncmp(r->sName, "FULLUP", 6) == 0) bLocked = r->bRtNotShared;
   EXPECT_TRUE(bLocked);
   EXPECT_EQ(Item("CNLC"), static_cast<U32>(NAVLINK_CONNECT_FULL));
+  // The other unit, there and taking part, is asked to take over the record.
+  EXPECT_EQ(m_log.back(), "W377=4");
+  EXPECT_EQ(s_eNavDataStatus, GWNAVDATA_REMOTE_SYNC_IN_PROGRESS);
 }
 
 // When the other unit goes during its own synchronisation, this unit takes
