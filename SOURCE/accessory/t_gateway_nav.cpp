@@ -144,7 +144,10 @@ void T_GATEWAY_NAV_vTimerTick(void) {
     vRemoteSyncTick();
     return;
   }
-  if (s_bLocalSyncInProgress) return;
+  if (s_bLocalSyncInProgress) {
+    vLocalSyncTick();
+    return;
+  }
   if (s_bNavDataInProgress) return;
   if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) T_GATEWAY_NAV_vHandleNewNavData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p));
 }

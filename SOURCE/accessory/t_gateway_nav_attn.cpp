@@ -25,6 +25,7 @@ struct ATTENTION_READ {
 
 // In the order they are read when several are pending.
 const ATTENTION_READ kReads[] = {
+    {NDA_SYNC_COMMAND, T_GATEWAY_NAV_vRequestNDSyncCommand},
     {NDA_NAV_COMMAND, T_GATEWAY_NAV_vRequestNDCommand},
     {NDA_DELETE_COMMAND, T_GATEWAY_NAV_vRequestNDDeleteCommand},
     {NDA_MOB_WAYPOINT, T_GATEWAY_NAV_vRequestMOBWaypoint},
@@ -40,7 +41,7 @@ const ATTENTION_READ kReads[] = {
 constexpr U16 kRouteBits[] = {NDA_TRAVEL_ROUTE, NDA_NEW_ROUTE, NDA_EDITTED_ROUTE, NDA_MODIFIED_ROUTE,
                               NDA_DELETED_ROUTE};
 
-// Every bit that names a block of the link, read now or once its reader is built.
+// Every bit that names a block of the link.
 constexpr U16 KNOWN_BITS = 0xE000 | 0x1F00 | 0x007F;
 
 }  // namespace
@@ -71,7 +72,7 @@ void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags) {
     return;
   }
   const U16 u16Unknown = static_cast<U16>(u16Flags & ~KNOWN_BITS);
-  if (u16Unknown == 0) return;  // the synchronisation command, whose reader is not built, stays on the link
+  if (u16Unknown == 0) return;
   s_bNavDataInProgress = TRUE;
   vClearAttention(u16Unknown);
 }
@@ -131,4 +132,22 @@ void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply) {
     }
   }
   vClearAttention(NDA_NAV_COMMAND);
+}
+
+// The other unit's synchronisation command: take over what the link recorded
+// during its synchronisation (not initiated here, so nothing is asked back),
+// or close the synchronisation screen it closed.
+void T_GATEWAY_NAV_vProcessNavDataSyncCmd(const MSG_SEND_2_ACCESSORY *pReply) {
+  const U16 u16Value = bReplyHolds(pReply, 1) ? U_ACCESSORY_vExtractRegister(pReply->pu8Receive, 0) : 0;
+  vClearAttention(NDA_SYNC_COMMAND);
+  if (u16Value == NDC_START_REMOTE_TRACKED_SYNC && s_bIsParticipating && s_ptMlinkSync == nullptr &&
+      !s_bLocalSyncInProgress) {
+    T_GATEWAY_NAV_vStartSyncView(GWNAVDATA_SYNC_VIEW);
+    T_GATEWAY_NAV_vSendStartSync(FALSE, TRUE, GATEWAY_TRACKED_SYNC);
+  } else if (u16Value == NDC_CANCEL_SYNC_VIEW && (s_eNavDataViewState == GWNAVDATA_SYNC_VIEW ||
+                                                  s_eNavDataViewState == GWNAVDATA_SYNC_COMPLETE) &&
+             !s_bLocalSyncInProgress) {
+    vFreeSyncResults();
+    T_GATEWAY_NAV_vRemoveNavDataView();
+  }
 }

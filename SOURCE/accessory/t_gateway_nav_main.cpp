@@ -60,7 +60,13 @@ void vIdentification(U32 a) { T_GATEWAY_NAV_vRequestIdentification(a); }
 
 // A comparison that cannot read the link's counts gives the screen back: the
 // unit stays as it was until the user starts again.
+// A synchronisation that cannot read them fails.
 void vPreSyncFailed(const MSG_SEND_2_ACCESSORY *, U32) {
+  if (s_ptMlinkSync != nullptr && s_ptMlinkSync->eSyncMode != GATEWAY_HASH_COMPARE) {
+    T_GATEWAY_NAV_vSyncFailed();
+    return;
+  }
+  vFreeSyncData();
   s_bHashCompare = FALSE;
   T_GATEWAY_NAV_vRemoveNavDataView();
 }
@@ -111,6 +117,8 @@ const DISPATCH kDispatch[] = {
     {RESPONSE_NAVDATA_DELETE_COMMAND, vRetryDelete, true, vWithArg<T_GATEWAY_NAV_vNewNavDataClean>, true, vChangeFailed},
     {REQUEST_NAVDATA_DELETE_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDDeleteCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataDeleteCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
+    {REQUEST_NAVDATA_SYNC_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDSyncCommand>, false,
+     vWithReply<T_GATEWAY_NAV_vProcessNavDataSyncCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_NAVDATA_COMMAND, vNoArg<T_GATEWAY_NAV_vRequestNDCommand>, false,
      vWithReply<T_GATEWAY_NAV_vProcessNavDataCmd>, false, vNoArg<T_GATEWAY_NAV_vWaypointRequestFailed>},
     {REQUEST_NEW_WAYPOINT, vNoArg<T_GATEWAY_NAV_vRequestNewWaypoint>, false, vWithReply<T_GATEWAY_NAV_vProcessAddWaypoint>, false,
@@ -141,6 +149,8 @@ const DISPATCH kDispatch[] = {
 };
 
 void vHandleLinkEvent(GATEWAY_DATA_MESSAGE *pMsg) {
+  if (static_cast<U32>(pMsg->datatype) == GW_ND_BULK_REQUEST && pMsg->gwdata != nullptr)
+    vStartBulk(static_cast<BULK_REQUEST *>(pMsg->gwdata));
   switch (pMsg->datatype) {
     case GW_GN_StorageStatus_Attn:
       T_GATEWAY_NAV_vRequestStorageDBSeqStatus();
@@ -198,8 +208,8 @@ void T_GATEWAY_NAV_vHandleReply(MSG_SEND_2_ACCESSORY *pReply) {
                                   d.bFollowPrivate2 ? u32Private2 : 0, d.pfError, u32Private2);
     return;
   }
-  // Codes whose exchanges are not this build's (real-time sharing and the
-  // synchronisations) and codes without an operation are released.
+  if (bHandleSyncReply(pReply)) return;
+  // Codes without an operation are released.
   U_ACCESSORY_vFreeMessage(pReply);
 }
 

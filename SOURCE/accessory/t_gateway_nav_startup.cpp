@@ -2,6 +2,7 @@
 // sequence, which set-up menu a first start offers, which sync menu a
 // participant whose data changed while it was away is offered, the menu
 // actions and the resets when the other unit or the link goes.
+#include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
 #include "accessory/t_gateway_nav.h"
@@ -118,6 +119,7 @@ void vSetRemoteParticipating(BOOLEAN b) {
 void vStartHashCompare(void) {
   vRefreshLocalCounts();
   s_bHashCompare = TRUE;
+  vNewSyncRecords(GATEWAY_HASH_COMPARE);
   s_mLnkUniqueWypts = s_mLnkUniqueRtes = s_UnitUniqueWypts = s_UnitUniqueRtes = 0;
   vTakeKeys();
   T_GATEWAY_NAV_vRequestPreSyncStorage();
@@ -130,7 +132,14 @@ void (*s_pfLocalFree)(S16 *ps16Waypoints, S16 *ps16Routes) = vStoreFree;
 void vRemoteSyncStarted(void) {
   s_bRemoteSyncInProgress = TRUE;
   s_bSyncCompletionPending = FALSE;
-  if (s_bIsParticipating) vStartTimer(GWN_REMOTE_SYNC_MS, GWN_REMOTE_SYNC_MS);
+  if (!s_bIsParticipating) return;
+  // A participant follows the other unit's synchronisation on its own screen.
+  vStartTimer(GWN_REMOTE_SYNC_MS, GWN_REMOTE_SYNC_MS);
+  vScreenShotsOff();
+  if (s_eNavDataViewState != GWNAVDATA_SYNC_COMPLETE) {
+    T_GATEWAY_NAV_vStartSyncView(GWNAVDATA_SYNC_VIEW);
+    s_bSyncInitiatedLocal = FALSE;
+  }
 }
 
 void vSetLocalParticipating(BOOLEAN b) {
@@ -154,13 +163,20 @@ BOOLEAN bDataChanged(void) {
   return s_bNetworkChanged || s_bUnitChanged;
 }
 
+// The screen's draw function reads the results under lock 46.
 void vFreeSyncResults(void) {
+  L_MUTEX_HOLD hold(LOCK_GATEWAY_SCREENS);
   H_MEMORY_vFree(s_ptSyncResults);
   s_ptSyncResults = nullptr;
 }
 
 void vResetConnectionState(void) {
+  vFreeSyncData();
   vFreeSyncResults();
+  s_tSyncMode = SYNC_NOT_RUNNING;
+  s_eNavDataStatus = GWNAVDATA_NO_STATUS;
+  s_u16SyncCount = 0;
+  s_bNextSyncReady = FALSE;
   s_eNavDataViewState = GWNAVDATA_NO_VIEW;
   s_bRemoteOnLine = FALSE;
   s_CurMenuCtrl = GATEWAY_MENU_CTRL{};
@@ -287,20 +303,9 @@ void T_GATEWAY_NAV_vStartupMeshlaneConnection(void) {
   }
 }
 
-void T_GATEWAY_NAV_vProcessPreSyncStorage(const MSG_SEND_2_ACCESSORY *pReply) {
-  PRESYNC_BLOCK b;
-  if (!s_bHashCompare) return;
-  if (bReadPreSync(pReply, &b)) {
-    vApplyStoredCounts(b.s16WaypointsStored, b.s16RoutesStored);
-    vApplyOtherCounts(b.s16OtherWyptShared, b.s16OtherWyptLocked, b.s16OtherRteShared, b.s16OtherRteLocked);
-  }
-  // The comparison of the hash tables comes with the synchronisations; until
-  // then it ends here with the counts read so far.
-  T_GATEWAY_NAV_vStartupSetupMenu();
-}
-
 void T_GATEWAY_NAV_vStartupSetupMenu(void) {
   s_bHashCompare = FALSE;
+  vFreeSyncData();
   vFreeSyncResults();
   const GATEWAY_MENU_COUNTS c = tMenuCounts();
   s_eMenuMode = T_GATEWAY_NAV_eCalcSetupMenuMode(&c);
@@ -337,22 +342,22 @@ void T_GATEWAY_NAV_vSelFullParticipation(void) {
   vShowMenu(s_syncMenuItems, T_GATEWAY_NAV_eCalcSyncMenuMode(&c), GWNAVDATA_SYNC_MENU);
 }
 
-// The one-time and full synchronisations come with the next issue: until
-// then a choice that needs one takes the mode and gives the screen back, so
-// the unit is never left waiting on a screen that cannot finish.
+// The set-up menu's once-only choices and the sync menu's full ones start a
+// synchronisation; whether the unit stays in FULL is decided at its end.
 namespace {
-void vChooseWithoutSync(NAVLINK_CONNECTION_MODE eMode) {
-  log_me("gateway nav: synchronisation for mode %u not available, mode kept", static_cast<unsigned>(eMode));
-  T_GATEWAY_NAV_vUpdateConnectionMode(eMode);
-  T_GATEWAY_NAV_vRemoveNavDataView();
+void vChooseAndSync(NAVLINK_CONNECTION_MODE eMode, GATEWAY_PARTICIPATION_MODE eSync) {
+  L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
+  s_tLocalConnection = eMode;
+  T_GATEWAY_NAV_vSetupMenuItems(FALSE);
+  T_GATEWAY_NAV_vSendStartSync(TRUE, eMode == NAVLINK_CONNECT_FULL ? TRUE : FALSE, eSync);
 }
 }  // namespace
 
-void T_GATEWAY_NAV_vSelSendParticipation(void) { vChooseWithoutSync(NAVLINK_CONNECT_SEND); }
-void T_GATEWAY_NAV_vSelReceiveParticipation(void) { vChooseWithoutSync(NAVLINK_CONNECT_RECEIVE); }
-void T_GATEWAY_NAV_vSelKeepMergedData(void) { vChooseWithoutSync(NAVLINK_CONNECT_NONE); }
-void T_GATEWAY_NAV_vSelKeepUnitData(void) { vChooseWithoutSync(NAVLINK_CONNECT_NONE); }
-void T_GATEWAY_NAV_vSelKeepMeshlaneData(void) { vChooseWithoutSync(NAVLINK_CONNECT_NONE); }
+void T_GATEWAY_NAV_vSelSendParticipation(void) { vChooseAndSync(NAVLINK_CONNECT_SEND, GATEWAY_SEND); }
+void T_GATEWAY_NAV_vSelReceiveParticipation(void) { vChooseAndSync(NAVLINK_CONNECT_RECEIVE, GATEWAY_RECEIVE); }
+void T_GATEWAY_NAV_vSelKeepMergedData(void) { vChooseAndSync(NAVLINK_CONNECT_FULL, GATEWAY_BOTH); }
+void T_GATEWAY_NAV_vSelKeepUnitData(void) { vChooseAndSync(NAVLINK_CONNECT_FULL, GATEWAY_SEND); }
+void T_GATEWAY_NAV_vSelKeepMeshlaneData(void) { vChooseAndSync(NAVLINK_CONNECT_FULL, GATEWAY_RECEIVE); }
 
 void T_GATEWAY_NAV_vHandleStorageStatus(const MSG_SEND_2_ACCESSORY *pReply, BOOLEAN bStoreSequence) {
   STORAGE_STATUS_BLOCK b;
@@ -378,9 +383,12 @@ void T_GATEWAY_NAV_vResetEverythingRemote(void) {
     s_bSyncCompletionPending = TRUE;
     return;
   }
-  // A tracked synchronisation on this unit after the other unit's ends with
-  // the synchronisations themselves.
+  // The other unit went during its own synchronisation: this unit takes over
+  // what the link recorded of it.
+  const bool bTakeOver = s_bIsParticipating && s_bRemoteSyncInProgress && s_bGatewayFound &&
+                         s_ptMlinkSync == nullptr && !s_bLocalSyncInProgress;
   s_bRemoteSyncInProgress = FALSE;
+  if (bTakeOver) T_GATEWAY_NAV_vSendStartSync(TRUE, TRUE, GATEWAY_TRACKED_SYNC);
 }
 
 void T_GATEWAY_NAV_vResetEverythingGateway(void) {

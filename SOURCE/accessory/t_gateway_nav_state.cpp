@@ -9,6 +9,8 @@
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
 #include "t_gateway_nav_task.h"
+#include "mbox_id.h"
+#include "nav/t_nav_twr.h"
 #include "tone/t_tone.h"
 
 namespace gateway_nav {
@@ -73,14 +75,43 @@ BOOLEAN T_GATEWAY_NAV_bIsParticipating(void) { return s_bIsParticipating; }
 BOOLEAN T_GATEWAY_NAV_bIsSyncInProgress(void) {
   return s_bLocalSyncInProgress || s_bRemoteSyncInProgress ? TRUE : FALSE;
 }
-// The bulk delete runs only while this unit takes part, which it does not
-// until the start-up decision is built.
-void T_GATEWAY_NAV_vStartBulkDeleteAll(void) {}
-// Likewise the bulk share: the lists are ours and go back to the allocator.
-void T_GATEWAY_NAV_vStartBulkShare(U16 /*u16MaxinListRt*/, BOOLEAN *pShareChangesRt, U16 /*u16MaxinListWpt*/,
+// The bulk operations are asked for from other tasks: the request goes to the
+// link task's mailbox, which alone runs synchronisations. Lists of a unit
+// that does not take part go back to the allocator at once.
+namespace {
+void vPostBulk(GATEWAY_PARTICIPATION_MODE eMode, U16 u16Wpt, U8 *pWpt, U16 u16Rte, U8 *pRte) {
+  auto *b = static_cast<BULK_REQUEST *>(H_MEMORY_pvCalloc(1, sizeof(BULK_REQUEST)));
+  *b = BULK_REQUEST{eMode, u16Wpt, pWpt, u16Rte, pRte};
+  auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+  m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+  m->datatype = static_cast<GATEWAY_DATA_IDS>(GW_ND_BULK_REQUEST);
+  m->gwdata = b;
+  L_MBOX_Send(M_GATEWAY_NAV, &m->Header.msghdr, NORMAL_PRIORITY, 0);
+}
+}  // namespace
+
+void T_GATEWAY_NAV_vStartBulkDeleteAll(void) {
+  if (s_bIsParticipating) vPostBulk(GATEWAY_BULK_DELETE, 0, nullptr, 0, nullptr);
+}
+void T_GATEWAY_NAV_vStartBulkShare(U16 u16MaxinListRt, BOOLEAN *pShareChangesRt, U16 u16MaxinListWpt,
                                    BOOLEAN *pShareChangesWpt) {
-  H_MEMORY_vFree(pShareChangesRt);
-  H_MEMORY_vFree(pShareChangesWpt);
+  if (!s_bIsParticipating || (pShareChangesRt == nullptr && pShareChangesWpt == nullptr)) {
+    H_MEMORY_vFree(pShareChangesRt);
+    H_MEMORY_vFree(pShareChangesWpt);
+    return;
+  }
+  vPostBulk(GATEWAY_BULK_SHARE, u16MaxinListWpt, pShareChangesWpt, u16MaxinListRt, pShareChangesRt);
+}
+void T_GATEWAY_NAV_vStartBulkAdd(U16 u16WaypointCount, U8 **ppWaypointFlags, U16 u16RouteCount, U8 **ppRouteFlags) {
+  U8 *pWpt = *ppWaypointFlags, *pRte = *ppRouteFlags;
+  *ppWaypointFlags = *ppRouteFlags = nullptr;
+  if (!s_bIsParticipating || (u16WaypointCount == 0 && u16RouteCount == 0)) {
+    H_MEMORY_vFree(pWpt);
+    H_MEMORY_vFree(pRte);
+    return;
+  }
+  // The lists cover this unit's slots up to its highest used ones.
+  vPostBulk(GATEWAY_BULK_ADD, u16WaypointCount, pWpt, u16RouteCount, pRte);
 }
 void T_GATEWAY_NAV_vStartBulkRouteShare(U16 u16MaxinList, BOOLEAN *pShareChanges) {
   T_GATEWAY_NAV_vStartBulkShare(u16MaxinList, pShareChanges, 0, nullptr);

@@ -147,6 +147,105 @@ extern U16 s_u16SyncIconCnt;                     // frame of the synchronisation
 extern const GATEWAY_MENU_ITEM s_setupMenuItems[4];
 extern const GATEWAY_MENU_ITEM s_syncMenuItems[4];
 
+// ---- Synchronisations and bulk operations ----------------------------------------
+
+enum GATEWAY_PARTICIPATION_MODE : U32 {
+  GATEWAY_SEND = 1,
+  GATEWAY_RECEIVE = 2,
+  GATEWAY_BOTH = 3,
+  GATEWAY_TRACKED_SYNC = 4,
+  GATEWAY_BULK_ADD = 5,
+  GATEWAY_BULK_SHARE = 6,
+  GATEWAY_BULK_DELETE = 7,
+  GATEWAY_HASH_COMPARE = 8,
+};
+
+enum SYNCHRONIZATION_MODES : U32 {
+  SYNC_NOT_RUNNING = 0,
+  SYNC_UNTIMED_OPERATION = 1,
+  SYNC_SEND_WAYPOINT = 2,
+  SYNC_RECEIVE_WAYPOINT = 3,
+  SYNC_REMOVE_WAYPOINT = 4,
+  SYNC_SEND_ROUTE = 5,
+  SYNC_RECEIVE_ROUTE = 6,
+  SYNC_REMOVE_ROUTE = 7,
+  SYNC_TRACKPLOTTER_BRUTAL_REMOVE_ROUTE = 8,
+  SYNC_DELETE_ML_TRACKED_DEL_WAYPOINT = 9,
+  SYNC_DELETE_ML_TRACKED_DEL_ROUTE = 10,
+  SYNC_DELETE_UNIT_TRACKED_DEL_WAYPOINT = 11,
+  SYNC_DELETE_UNIT_TRACKED_DEL_ROUTE = 12,
+  SYNC_SEND_UNIT_TRACKED_ADD_WAYPOINT = 13,
+  SYNC_SEND_UNIT_TRACKED_ADD_ROUTE = 14,
+  SYNC_DELETE_ML_BULK_WAYPOINT = 15,
+  SYNC_DELETE_ML_BULK_ROUTE = 16,
+  RECV_TRACKED_ADD_WAYPOINT = 17,
+  RECV_TRACKED_DEL_WAYPOINT = 18,
+  RECV_TRACKED_ADD_ROUTE = 19,
+  RECV_TRACKED_DEL_ROUTE = 20,
+};
+
+// Values of the flag lists: for local slots, to send, to remove, seen or
+// handled, shared here and not yet seen on the link; for link slots, added,
+// deleted, handled, present and untouched.
+enum : U8 { SYNC_FLAG_NONE = 0, SYNC_FLAG_ADD = 1, SYNC_FLAG_DELETE = 2, SYNC_FLAG_DONE = 4, SYNC_FLAG_UNSEEN = 8 };
+
+// The control record of one synchronisation or bulk operation.
+typedef struct tag_MESHLANE_SYNC_DATA {
+  BOOLEAN bSyncFailed;
+  GATEWAY_PARTICIPATION_MODE eSyncMode;
+  BOOLEAN bFullDataSync;
+  U16 u16WaypointCount, u16RouteCount;  // stored on the link, or the items of a bulk add
+  U16 u16WaypointsSent, u16RoutesSent, u16WaypointsRecvd, u16RoutesRecvd;
+  U16 u16MaxWayptUsed, u16MaxRouteUsed;  // this unit's slot bounds, or a bulk share's list lengths
+  U16 u16MaxWayptHash, u16MaxRouteHash;  // entries of the link's tables and tracking lists
+  int nRegs;                             // registers of the current table read
+  BOOLEAN bMLinkTracking;
+  BOOLEAN bUnitTracking;
+  U8 *pWayptFlags;
+  U8 *pRouteFlags;
+} MESHLANE_SYNC_DATA;
+
+// A bulk operation asked for by another task, sent to mailbox 44 (the lists
+// are handed over with it).
+constexpr U32 GW_ND_BULK_REQUEST = 0x7F01;
+struct BULK_REQUEST {
+  GATEWAY_PARTICIPATION_MODE eMode;
+  U16 u16Waypoints;
+  U8 *pWaypoints;
+  U16 u16Routes;
+  U8 *pRoutes;
+};
+void vStartBulk(BULK_REQUEST *pRequest);
+
+enum GWNAVDATA_STATUS : U32 {
+  GWNAVDATA_NO_STATUS = 0,
+  GWNAVDATA_LOCAL_SYNC_IN_PROGRESS = 1,
+  GWNAVDATA_REMOTE_SYNC_IN_PROGRESS = 2,  // handed over to the other unit's taking over
+};
+extern GWNAVDATA_STATUS s_eNavDataStatus;
+
+extern MESHLANE_SYNC_DATA *s_ptMlinkSync;  // null while none runs
+extern SYNCHRONIZATION_MODES s_tSyncMode;
+extern U16 s_u16SyncCount;
+extern BOOLEAN s_bNextSyncReady;
+constexpr S32 GWN_SYNC_MS = 70;
+constexpr S32 GWN_SYNC_PAUSE_MS = 500;
+constexpr int SYNC_DELETES_PER_TICK = 10;
+
+// A cleared control record and results for an operation of this mode.
+void vNewSyncRecords(GATEWAY_PARTICIPATION_MODE eMode);
+// The control record and its lists back to the allocator.
+void vFreeSyncData(void);
+// Screen captures off while a link screen is up (the value kept once).
+void vScreenShotsOff(void);
+// One tick of the 70 ms timer while this unit synchronises.
+void vLocalSyncTick(void);
+// The replies of the synchronisation's requests; FALSE for a code of another kind.
+bool bHandleSyncReply(MSG_SEND_2_ACCESSORY *pReply);
+// Copies the low bytes of a table read (tracking list) into list[u16Done..];
+// the entries taken, 0 when the reply does not hold them.
+int nTakeTableEntries(const MSG_SEND_2_ACCESSORY *pReply, int nRegs, U8 *pList, U16 u16Done, U16 u16Total);
+
 // The timer: first expiry and period.
 void vStartTimer(S32 s32FirstMs, S32 s32PeriodMs);
 void vStopTimer(void);
@@ -205,6 +304,7 @@ void T_GATEWAY_NAV_vClearNDAttnSuccess(void);
 void T_GATEWAY_NAV_vClearNDAttnFailed(U16 u16Bits);
 void T_GATEWAY_NAV_vWaypointRequestFailed(void);
 void T_GATEWAY_NAV_vProcessNavDataCmd(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vProcessNavDataSyncCmd(const MSG_SEND_2_ACCESSORY *pReply);
 // The other unit's waypoint blocks (registers 369-375), applied to the store
 // here; a store held by another task leaves the block for the next attention.
 void T_GATEWAY_NAV_vProcessAddWaypoint(const MSG_SEND_2_ACCESSORY *pReply);
@@ -286,6 +386,24 @@ void T_GATEWAY_NAV_vResetEverythingGateway(void);
 void T_GATEWAY_NAV_vResetEverythingRemote(void);
 void T_GATEWAY_NAV_vSyncRuntimeSettings(void);
 void T_GATEWAY_NAV_vRemoteSyncComplete(void);
+
+// Synchronisations (the phases of an operation, its steps and its end).
+void T_GATEWAY_NAV_vSendStartSync(BOOLEAN bInitiatedLocal, BOOLEAN bFull, gateway_nav::GATEWAY_PARTICIPATION_MODE eMode);
+void T_GATEWAY_NAV_vStartLocalSync(void);
+void T_GATEWAY_NAV_vStartTrackingReceive(void);
+void T_GATEWAY_NAV_vFollowUpRecvdTracking(void);
+void T_GATEWAY_NAV_vRecvMLTrackedAdd(void);
+void T_GATEWAY_NAV_vSignalNextSync(void);
+void T_GATEWAY_NAV_vSyncSuccessful(void);
+void T_GATEWAY_NAV_vSyncFailed(void);
+void T_GATEWAY_NAV_vEndSyncFailed(void);
+void T_GATEWAY_NAV_vLocalSyncComplete(void);
+void T_GATEWAY_NAV_vSyncComplete(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vFinishSync(void);
+void T_GATEWAY_NAV_vReceiveWayptTracking(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vReceiveRouteTracking(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vRecvWayptHashTable(const MSG_SEND_2_ACCESSORY *pReply);
+void T_GATEWAY_NAV_vRecvRouteHashTable(const MSG_SEND_2_ACCESSORY *pReply);
 
 // ---- Start-up decision -----------------------------------------------------------
 

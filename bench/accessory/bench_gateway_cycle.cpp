@@ -31,18 +31,6 @@ U32 g_u32NowMs = 0;
 void vSleep(U32 ms) { g_u32NowMs += ms; }
 U32 u32Now() { return g_u32NowMs; }
 
-// Whatever the task left for other tasks, freed as they would.
-void vDrainOthers() {
-  for (MBOX b = 1; b <= nmboxes; ++b) {
-    if (b == M_ACC_COMM) continue;
-    while (RTXCMSG *p = L_MBOX_Receive(b)) {
-      auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
-      if (g->Header.Cmd == CMD_ID_GATEWAY_DATA) H_MEMORY_vFree(g->gwdata);
-      H_MEMORY_vFree(p);
-    }
-  }
-}
-
 // The link task ready, found and running, both units asking for the
 // sensors, with a depth and temperatures of its own to send.
 void vReady(GatewayPeer *pPeer) {
@@ -54,7 +42,7 @@ void vReady(GatewayPeer *pPeer) {
   g_u32NowMs = 1000;
   for (unsigned r = 800; r < 904; ++r) pPeer->store[1][r] = static_cast<U16>(r * 3);
   while (RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM)) U_ACCESSORY_vFreeMessage(reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p));
-  vDrainOthers();
+  gatewaysim::vDrainOthers();
 }
 
 // One tick of the task and every request of its cycle answered; how many
@@ -82,7 +70,7 @@ void BM_LinkCycles(benchmark::State &state) {
     for (int i = 0; i < kCycles; ++i) {
       exchanges += nCycle(&peer, nullptr);
       // The other tasks take their messages now and then, not after every tick.
-      if (i % 100 == 99) vDrainOthers();
+      if (i % 100 == 99) gatewaysim::vDrainOthers();
     }
     if (gateway::s_bCycleInFlight) state.SkipWithError("a cycle never ended");
   }
@@ -97,7 +85,7 @@ void BM_BareRegisterExchanges(benchmark::State &state) {
   vReady(&peer);
   std::vector<std::vector<U8>> requests;
   for (int i = 0; i < kCycles; ++i) nCycle(&peer, &requests);
-  vDrainOthers();
+  gatewaysim::vDrainOthers();
   std::vector<U8> rx(ACC_COMM_TEXT_SIZE);
   MSG_SEND_2_ACCESSORY m{};
   m.pu8Receive = rx.data();

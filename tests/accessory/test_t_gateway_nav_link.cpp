@@ -66,19 +66,9 @@ class NavLinkSim : public ::testing::Test {
   }
   // Every request of the task answered by the simulated link as this unit.
   void Serve(int unit) {
-    for (int n = 0; n < 40; ++n) {
-      RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM);
-      if (p == nullptr) return;
-      auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
-      const U8 *t = m->pu8Transmit;
-      const int reg = t[2] << 8 | t[3];
-      m_log.push_back(t[1] == ACC_READ_HOLDING_REGISTERS
-                          ? "R" + std::to_string(reg) + "/" + std::to_string(t[4] << 8 | t[5])
-                          : "W" + std::to_string(reg) + "=" + std::to_string(t[7] << 8 | t[8]));
-      gatewaysim::bFillReply(m, peer.Answer(unit, std::vector<U8>(t, t + m->u32TxCount)));
-      T_GATEWAY_NAV_vHandleMessage(&m->header);
-    }
+    vServe([this, unit](const std::vector<U8> &r) { return peer.Answer(unit, r); }, &m_log, 40);
   }
+
   void Start(int unit) {
     auto *m = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
     m->Header.Cmd = CMD_ID_NEW_DATA;

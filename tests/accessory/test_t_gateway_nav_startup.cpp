@@ -34,6 +34,7 @@
 using namespace gateway_nav;
 using navtest::Item;
 using navtest::Key;
+using navtest::RouteHere;
 
 namespace {
 
@@ -705,20 +706,6 @@ void PutRoute(std::map<U16, std::vector<U16>> &blocks, U16 base, const LinkRoute
   blocks[static_cast<U16>(base + m)] = {m, m, 0, 1, 0x10, 130, 3, 9, 0, 1, 0};
 }
 
-// The points of the route of that name here, by their names; empty when none.
-std::vector<std::string> RouteHere(const char *name) {
-  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
-    const ROUTE *r = T_NAV_pGetRoute(i);
-    if (r == nullptr || r->nCount == 0 || strncmp(r->sName, name, NAV_ROUTE_NAME_LEN) != 0) continue;
-    std::vector<std::string> out;
-    for (U32 j = 0; j < r->nCount; ++j) {
-      const WAYPOINT *w = T_NAV_pGetWaypoint(r->anWaypoint[j]);
-      out.emplace_back(w == nullptr ? "?" : std::string(w->sName, strnlen(w->sName, NAV_WAYPOINT_NAME_LEN)));
-    }
-    return out;
-  }
-  return {};
-}
 std::vector<std::string> Names(const std::vector<int> &points) {
   std::vector<std::string> out;
   for (int n : points) out.push_back(PointName(n));

@@ -34,6 +34,9 @@ void T_GATEWAY_NAV_vStartBulkDeleteAll(void);
 // lists are given back to the allocator when it does not.
 void T_GATEWAY_NAV_vStartBulkShare(U16 u16MaxinListRt, BOOLEAN *pShareChangesRt, U16 u16MaxinListWpt,
                                    BOOLEAN *pShareChangesWpt);
+// After an import: per-slot lists of this unit's waypoints and routes (1 = to
+// send); the caller's two pointers are cleared, the lists taken over.
+void T_GATEWAY_NAV_vStartBulkAdd(U16 u16WaypointCount, U8 **ppWaypointFlags, U16 u16RouteCount, U8 **ppRouteFlags);
 void T_GATEWAY_NAV_vStartBulkRouteShare(U16 u16MaxinList, BOOLEAN *pShareChanges);
 void T_GATEWAY_NAV_vStartBulkWayptShare(U16 u16MaxinList, BOOLEAN *pShareChanges);
 // Whether the linked unit keeps group data of its own (then waypoint edits

@@ -2,11 +2,13 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iterator>
 
 #include "LSVC/l_queue.h"
 #include "t_acc_comm_private.h"
+#include "nav/u_nav_twr.h"
 #include "util/u_crc16.h"
 
 namespace {
@@ -340,7 +342,8 @@ namespace {
 constexpr unsigned kNavFirst = 368, kNavRoutesEnd = 560;
 constexpr unsigned kRouteAreas[] = {384, 416, 448, 496, 528};
 constexpr U16 kRouteBits[] = {256, 512, 1024, 2048, 4096};
-constexpr unsigned kSlotWaypoint = 0x1000, kTrackedWaypoint = 0x3000, kWaypointTracking = 0x5000,
+constexpr unsigned kSlotWaypoint = 0x1000, kSlotRoute = 0x2000, kTrackedWaypoint = 0x3000, kTrackedRoute = 0x4000,
+                   kWaypointTracking = 0x5000,
                    kRouteTracking = 0x5F00, kWaypointHash = 0x6000, kRouteHash = 0x6F00;
 
 // The storage block's registers the link fills itself (48-51, 56-61).
@@ -396,14 +399,40 @@ U16 GatewayPeer::NavStored(bool bRoutes) const {
   return static_cast<U16>(std::count_if(v.begin(), v.end(), [](const std::vector<U16> &b) { return !b.empty(); }));
 }
 
-// The link's own hash of a stored item: the CRC-16 of its registers, high
-// byte first.
+// The link's hash of a stored item, the one each unit keeps for its own: for
+// a waypoint the CRC-16 of the record the block decodes into (a shared, shown
+// waypoint, as a unit stores it), for a route the CRC-16 of its registers.
 U16 GatewayPeer::u16BlockHash(const std::vector<U16> &regs) {
   std::vector<U8> bytes;
-  for (U16 r : regs) bytes.push_back(static_cast<U8>(r >> 8)), bytes.push_back(static_cast<U8>(r));
+  if (regs.size() == 15) {
+    WAYPOINT w{};
+    w.u8Status = static_cast<U8>(regs[0] & 0x3F);
+    w.u8Icon = static_cast<U8>(regs[1]);
+    w.u16Depth = regs[2];
+    w.u32DateTime = static_cast<U32>(regs[3]) << 16 | regs[4];
+    w.pt.x = static_cast<S32>(static_cast<U32>(regs[5]) << 16 | regs[6]);
+    w.pt.y = static_cast<S32>(static_cast<U32>(regs[7]) << 16 | regs[8]);
+    for (size_t i = 0; i < 6; ++i) w.sName[2 * i] = static_cast<char>(regs[9 + i] >> 8), w.sName[2 * i + 1] = static_cast<char>(regs[9 + i]);
+    bytes.resize(sizeof w);
+    std::memcpy(bytes.data(), &w, sizeof w);
+  } else {
+    for (U16 r : regs) bytes.push_back(static_cast<U8>(r >> 8)), bytes.push_back(static_cast<U8>(r));
+  }
   U16 crc = 0;
   U_CRC16_vCrc16(&crc, bytes.data(), static_cast<U16>(bytes.size()), TRUE);
   return crc == 0 || crc == 0xFFFF ? 1 : crc;  // 0 and 0xFFFF mean an empty slot
+}
+
+void GatewayPeer::RemoveWaypointSlot(size_t i) {
+  if (navTracking) navWaypointsGone[i] = navWaypoints[i], navWaypointTracking[i] = 2;
+  navWaypoints[i].clear();
+}
+
+void GatewayPeer::RemoveRouteSlot(size_t i) {
+  navRouteMessages.resize(navRoutes.size());
+  if (navTracking) navRoutesGone[i] = navRouteMessages[i], navRouteTracking[i] = 2;
+  navRoutes[i].clear();
+  navRouteMessages[i].clear();
 }
 
 void GatewayPeer::NavStoreChanged(int writer) {
@@ -432,10 +461,14 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
                                                         : 1U << (start - 369));
       if (start == 377 && w[0] != 4 && w[0] != 5) bit = 0;  // the link's own commands
       if (start == 377 && (w[0] == 1 || w[0] == 2)) {
+        // Starting records afresh; stopping keeps the record for reading.
         navTracking = w[0] == 1;
-        for (auto [items, list] : {std::pair{&navWaypoints, &navWaypointTracking}, std::pair{&navRoutes, &navRouteTracking}}) {
-          list->assign(items->size(), 0);
-          for (size_t i = 0; i < items->size(); ++i) (*list)[i] = (*items)[i].empty() ? 0 : 8;
+        if (navTracking) {
+          navWaypointsGone.clear(), navRoutesGone.clear();
+          for (auto [items, list] : {std::pair{&navWaypoints, &navWaypointTracking}, std::pair{&navRoutes, &navRouteTracking}}) {
+            list->assign(items->size(), 0);
+            for (size_t i = 0; i < items->size(); ++i) (*list)[i] = (*items)[i].empty() ? 0 : 8;
+          }
         }
       }
       auto find = [&](const std::vector<U16> &b) {
@@ -444,8 +477,7 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
       auto remove = [&](const std::vector<U16> &b) {
         const size_t i = static_cast<size_t>(find(b));
         if (i == navWaypoints.size()) return false;
-        navWaypoints[i].clear();
-        if (navTracking) navWaypointTracking[i] = 2;
+        RemoveWaypointSlot(i);
         return true;
       };
       auto add = [&](const std::vector<U16> &b) {
@@ -454,6 +486,7 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
         const size_t i = static_cast<size_t>(free - navWaypoints.begin());
         if (free == navWaypoints.end()) navWaypoints.emplace_back(), navWaypointTracking.push_back(0);
         navWaypoints[i] = b;
+        navWaypointsGone.erase(i);
         if (navTracking) navWaypointTracking[i] = 1;
         return true;
       };
@@ -470,9 +503,9 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
       if (start == 376 && w[0] == 2) {
         bChanged = NavStored(false) != 0 || NavStored(true) != 0;
         for (size_t i = 0; i < navWaypoints.size(); ++i)
-          if (!navWaypoints[i].empty()) navWaypoints[i].clear(), navWaypointTracking[i] = navTracking ? 2 : 0;
+          if (!navWaypoints[i].empty()) RemoveWaypointSlot(i);
         for (size_t i = 0; i < navRoutes.size(); ++i)
-          if (!navRoutes[i].empty()) navRoutes[i].clear(), navRouteTracking[i] = navTracking ? 2 : 0;
+          if (!navRoutes[i].empty()) RemoveRouteSlot(i);
       }
       if (area != 0 && bit != 0) {  // a route transfer complete: the header names the route
         const std::vector<U16> header = Take(navBlock[unit][area], 0, 17);
@@ -482,8 +515,7 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
         if (area == 384 || area == 496) {
           auto it = std::find_if(navRoutes.begin(), navRoutes.end(), same);
           if (area == 496 && it != navRoutes.end()) {
-            it->clear();
-            if (navTracking) navRouteTracking[static_cast<size_t>(it - navRoutes.begin())] = 2;
+            RemoveRouteSlot(static_cast<size_t>(it - navRoutes.begin()));
             bChanged = true;
           }
           if (area == 384 && it == navRoutes.end()) {
@@ -492,8 +524,13 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
               free = navRoutes.insert(navRoutes.end(), std::vector<U16>{});
               navRouteTracking.push_back(0);
             }
+            const size_t i = static_cast<size_t>(free - navRoutes.begin());
             *free = header;
-            if (navTracking) navRouteTracking[static_cast<size_t>(free - navRoutes.begin())] = 1;
+            navRouteMessages.resize(navRoutes.size());
+            navRouteMessages[i].clear();
+            for (unsigned k = 0; k <= w[1]; ++k) navRouteMessages[i].push_back(navBlock[unit][area + k]);
+            navRoutesGone.erase(i);
+            if (navTracking) navRouteTracking[i] = 1;
             bChanged = true;
           }
         } else if (area != 528) {
@@ -504,11 +541,19 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
       if (bit != 0) attn[other][70] |= bit, attn[other][4] |= 0x000D;
     } else if (count == 1 && (start & 0xF000) == kSlotWaypoint && start > kSlotWaypoint &&
                w[0] == start - kSlotWaypoint && w[0] <= navWaypoints.size() && !navWaypoints[w[0] - 1].empty()) {
-      navWaypoints[w[0] - 1].clear();
+      RemoveWaypointSlot(w[0] - 1u);
       NavStoreChanged(unit);
     } else if (count == 1 && (start & 0xF000) == kTrackedWaypoint && w[0] == start - kTrackedWaypoint &&
                w[0] < navWaypoints.size() && !navWaypoints[w[0]].empty()) {
-      navWaypoints[w[0]].clear();
+      RemoveWaypointSlot(w[0]);
+      NavStoreChanged(unit);
+    } else if (count == 1 && (start & 0xF000) == kSlotRoute && w[0] >= 1 && start == kSlotRoute + 32u * w[0] &&
+               w[0] <= navRoutes.size() && !navRoutes[w[0] - 1].empty()) {
+      RemoveRouteSlot(w[0] - 1u);
+      NavStoreChanged(unit);
+    } else if (count == 1 && (start & 0xF000) == kTrackedRoute && start == kTrackedRoute + 32u * w[0] &&
+               w[0] < navRoutes.size() && !navRoutes[w[0]].empty()) {
+      RemoveRouteSlot(w[0]);
       NavStoreChanged(unit);
     } else {
       return refused;
@@ -529,6 +574,22 @@ std::vector<U8> GatewayPeer::NavAnswer(int unit, const std::vector<U8> &req) {
       v = Join(Join(Take(w, 0, 3), Join(seq, {NavStored(false), NavStored(true)})), Take(w, 3, 4));
     else
       v = w;
+  } else if ((start & 0xF000) == kSlotRoute || (start & 0xF000) == kTrackedRoute) {
+    // A stored route read by message: by its number from 1, or its slot from 0.
+    const bool bTracked = (start & 0xF000) == kTrackedRoute;
+    const size_t n = (start & 0xFFF) / 32, k = (start & 0xFFF) % 32;
+    const size_t i = bTracked ? n : n - 1;
+    if (!bTracked && n == 0) return refused;
+    const std::vector<std::vector<U16>> *msgs = nullptr;
+    if (i < navRoutes.size() && !navRoutes[i].empty() && i < navRouteMessages.size()) msgs = &navRouteMessages[i];
+    if (msgs == nullptr && bTracked && navRoutesGone.count(i) != 0) msgs = &navRoutesGone[i];
+    if (msgs == nullptr || k >= msgs->size()) return refused;
+    const std::vector<U16> &w = (*msgs)[k];
+    v = k + 1 == msgs->size() ? Join(Join(Take(w, 0, 3), Join(seq, {NavStored(false), NavStored(true)})), Take(w, 3, 4))
+                              : w;
+  } else if (start >= kTrackedWaypoint && start < kTrackedWaypoint + navWaypoints.size() &&
+             navWaypoints[start - kTrackedWaypoint].empty() && navWaypointsGone.count(start - kTrackedWaypoint) != 0) {
+    v = navWaypointsGone[start - kTrackedWaypoint];
   } else if (start > kSlotWaypoint && start <= kSlotWaypoint + navWaypoints.size()) {
     v = navWaypoints[start - kSlotWaypoint - 1];
   } else if (start >= kTrackedWaypoint && start < kTrackedWaypoint + navWaypoints.size()) {

@@ -152,6 +152,13 @@ class GatewayPeer {
   U32 navSequence = 1;
   std::vector<std::vector<U16>> navWaypoints;  // 15-register blocks by link slot; empty: a free slot
   std::vector<std::vector<U16>> navRoutes;     // route headers (17 registers) by link slot; empty: free
+  // The messages of each stored route as its writer sent them (header, point
+  // messages, status message), read back by slot at 0x2000 + 32n + k (n from
+  // 1) and 0x4000 + 32i + k (i from 0).
+  std::vector<std::vector<std::vector<U16>>> navRouteMessages;
+  // Items deleted while tracking was on stay readable at their tracked slot.
+  std::map<size_t, std::vector<U16>> navWaypointsGone;
+  std::map<size_t, std::vector<std::vector<U16>>> navRoutesGone;
   std::vector<U8> navWaypointTracking;         // by link slot: 0, 1 added, 2 deleted, 8 untouched
   std::vector<U8> navRouteTracking;            // the same for the route slots
   bool navTracking = false;
@@ -163,5 +170,7 @@ class GatewayPeer {
  private:
   std::vector<U8> NavAnswer(int unit, const std::vector<U8> &request);
   void NavStoreChanged(int writer);
+  void RemoveWaypointSlot(size_t i);
+  void RemoveRouteSlot(size_t i);
   size_t textAt_[2] = {0, 0};
 };

@@ -8,9 +8,12 @@
 #include <vector>
 
 #include "accessory/t_gateway.h"
+#include "LSVC/l_mbox.h"
 #include "accessory/u_accessory.h"
+#include "cmd_id.h"
 #include "database/h_database.h"
 #include "mbox_id.h"
+#include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
 #include "t_gateway_private.h"
 
@@ -25,6 +28,19 @@ inline void vStartLinkTask(void (*pfSleepMs)(U32), U32 (*pfNowMs)(void)) {
   gateway::s_pfNowMs = pfNowMs;
   gateway::s_bRunSystemFlag = TRUE;
   gateway::s_mboxAccTsk = M_ACC_COMM;
+}
+
+// Whatever the task under test left for other tasks (but the bus task's
+// requests), freed as those tasks would, payloads too.
+inline void vDrainOthers() {
+  for (MBOX b = 1; b <= nmboxes; ++b) {
+    if (b == M_ACC_COMM) continue;
+    while (RTXCMSG *p = L_MBOX_Receive(b)) {
+      auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+      if (g->Header.Cmd == CMD_ID_GATEWAY_DATA) H_MEMORY_vFree(g->gwdata);
+      H_MEMORY_vFree(p);
+    }
+  }
 }
 
 // The reply bytes and their check byte into the request's receive buffer

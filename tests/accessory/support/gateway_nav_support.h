@@ -7,13 +7,16 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "accessory/t_gateway_nav.h"
 #include "accessory/u_accessory.h"
 #include "cmd_id.h"
 #include "database/h_database.h"
+#include "gateway_link_setup.h"
 #include "mbox_id.h"
+#include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
 #include "t_acc_comm_private.h"
@@ -101,6 +104,40 @@ inline U32 Item(const char *id) {
   U32 u = 0;
   H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr);
   return u;
+}
+
+// The points of the route of that name in this unit's store, by their
+// names; empty when there is none.
+inline std::vector<std::string> RouteHere(const char *name) {
+  for (U16 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
+    const ROUTE *r = T_NAV_pGetRoute(i);
+    if (r == nullptr || r->nCount == 0 || strncmp(r->sName, name, NAV_ROUTE_NAME_LEN) != 0) continue;
+    std::vector<std::string> out;
+    for (U32 j = 0; j < r->nCount; ++j) {
+      const WAYPOINT *w = T_NAV_pGetWaypoint(r->anWaypoint[j]);
+      out.emplace_back(w == nullptr ? "?" : std::string(w->sName, strnlen(w->sName, NAV_WAYPOINT_NAME_LEN)));
+    }
+    return out;
+  }
+  return {};
+}
+
+// Every request waiting at the bus task answered with answer(request bytes)
+// and handed back to the task, at most nMax; each logged as "R<reg>/<n>" or
+// "W<reg>=<first value>".
+template <class ANSWER>
+void vServe(ANSWER answer, std::vector<std::string> *pLog, int nMax = 400) {
+  for (int n = 0; n < nMax; ++n) {
+    RTXCMSG *p = L_MBOX_Receive(M_ACC_COMM);
+    if (p == nullptr) return;
+    auto *m = reinterpret_cast<MSG_SEND_2_ACCESSORY *>(p);
+    const U8 *t = m->pu8Transmit;
+    const int reg = t[2] << 8 | t[3];
+    pLog->push_back(t[1] == ACC_READ_HOLDING_REGISTERS ? "R" + std::to_string(reg) + "/" + std::to_string(t[4] << 8 | t[5])
+                                                       : "W" + std::to_string(reg) + "=" + std::to_string(t[7] << 8 | t[8]));
+    gatewaysim::bFillReply(m, answer(std::vector<U8>(t, t + m->u32TxCount)));
+    T_GATEWAY_NAV_vHandleMessage(&m->header);
+  }
 }
 
 }  // namespace navtest
