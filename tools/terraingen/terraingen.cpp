@@ -303,6 +303,10 @@ std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty) {
   float lo, hi;
   HeightMapRange(o, tx, ty, &lo, &hi);
   return image(o, tx, ty, 1, [&](double x, double y, uint8_t *p) {
+    if (o.heightClass) {
+      *p = o.heightClass(x, y);
+      return;
+    }
     const double h = std::clamp(o.height(x, y), static_cast<double>(lo), static_cast<double>(hi));
     *p = byteOf(h >= 0 ? 128 + h * 127 / hi : (h - lo) * 127 / -lo);
   });
@@ -311,6 +315,10 @@ std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty) {
 std::vector<uint8_t> ShadingImage(const Options &o, int tx, int ty) {
   const double d = o.tileSize / std::max(1, o.imageSize);
   return image(o, tx, ty, 1, [&](double x, double y, uint8_t *p) {
+    if (o.shadeLevel) {
+      *p = o.shadeLevel(x, y);
+      return;
+    }
     // Slopes exaggerated ten times, as hill shading does, so gentle relief shows.
     const double gx = 10 * (o.height(x + d, y) - o.height(x - d, y)) / (2 * d);
     const double gy = 10 * (o.height(x, y + d) - o.height(x, y - d)) / (2 * d);

@@ -43,6 +43,9 @@ struct Options {
   // at level k tile (tx, ty) links to photo "AREA_L<k>", a square of
   // 64 << k pixels a tile, north up.
   int linkLevels = 0;
+  // When set, the height-map class and the shading level at a dataset
+  // position, in place of those worked out from the heights.
+  std::function<uint8_t(double, double)> heightClass, shadeLevel;
   // Height in metres at a dataset position.
   std::function<double(double, double)> height = [](double, double) { return 0.0; };
 };
