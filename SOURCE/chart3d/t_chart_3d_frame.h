@@ -37,6 +37,9 @@ S32 T_CHART_3D_nOrderTiles(const U32 *pu32Tiles, const BOX_BOUNDS *pBoxes, S32 n
 // mesh (a new centre tile).
 const U32 *T_CHART_3D_pu32TilesInView(void);
 BOOLEAN T_CHART_3D_bReloadPending(void);
+// Takes the first nCount tiles in view out of the renderer's caches (their
+// textures change when photos are turned on or off).
+void T_CHART_3D_vKickTilesInView(S32 nCount);
 // Forgets the tiles chosen (a new dataset).
 void T_CHART_3D_vResetDamView(void);
 

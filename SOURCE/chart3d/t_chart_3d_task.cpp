@@ -112,7 +112,9 @@ void vNewData(FOURCHARID id) {
     vCursorActivity();
   } else if (id == FCID("SP3O")) {
     vEndRendering();
+    T_CHART_3D_vKickTilesInView(T_CHART_3D_pBaseView()->nNumTiles);
     T_CHART_3D_vResetDamView();
+    vRestartFrame(false);
   } else if (id == FCID("SPVT")) {
     vEndRendering();
     vRestartFrame(true);

@@ -11,11 +11,13 @@
 
 #include "chart/t_chart_highway.h"
 #include "chart3d/t_chart_3d.h"
+#include "cmd_id.h"
 #include "damlib_fixture.h"
 #include "database/h_database.h"
 #include "fcid.h"
 #include "nav/t_nav_overlay.h"
 #include "t_chart_3d_frame.h"
+#include "t_chart_3d_task.h"
 #include "t_chart_3d_view.h"
 #include "tsdisplay/tsDisplay.h"
 
@@ -55,6 +57,7 @@ class Chart3DRender : public ::testing::Test {
     T_CHART_3D_vInvalidateFrame();
 
     // The boat in the first tile, looking north, zoom step 17.
+    nvi_ = NAV_VIEW_INFO{};
     nvi_.bPlatinumRender = TRUE;
     nvi_.nChartScale = 17;
     nvi_.nWindowWidth = 800;
@@ -87,7 +90,8 @@ class Chart3DRender : public ::testing::Test {
   }
   std::vector<uint8_t> load_ = std::vector<uint8_t>(1 << 20);
   std::vector<uint8_t> cache_ = std::vector<uint8_t>(256 * 4096);
-  NAV_VIEW_INFO nvi_{};
+  // The task's own view, as its mail handling sees it.
+  NAV_VIEW_INFO &nvi_ = *T_CHART_3D_pBaseView();
 };
 
 }  // namespace
@@ -148,4 +152,21 @@ TEST_F(Chart3DRender, TheSeaShowsThroughTheColourKeyBelowTheSky) {
 TEST_F(Chart3DRender, TheWaterHeightIsTheHeightUnderTheCamera) {
   EXPECT_EQ(nvi_.nWaterHeightFixed, 5 * 8);
   EXPECT_EQ(nvi_.nCenterTile, 0);
+}
+
+// Turning photos on or off takes the tiles in view out of the renderer's
+// caches, so the next frame loads them again with the other texture.
+TEST_F(Chart3DRender, PhotosOnOrOffReloadTheTilesInView) {
+  BOOLEAN complete = FALSE;
+  EXPECT_EQ(Step(Step(0, false, true, &complete), false, true, &complete), 2);
+  ASSERT_NE(tsDisplay_CheckCache(0), nullptr);
+  MESSAGE_NEW_DATA m{};
+  m.Header.Cmd = CMD_ID_NEW_DATA;
+  m.FourCharId = FCID("SP3O");
+  T_CHART_3D_vHandleMessage(&m.Header);
+  EXPECT_EQ(tsDisplay_CheckCache(0), nullptr);
+  EXPECT_EQ(tsDisplay_CheckCache(1), nullptr);
+  T_CHART_3D_vUpdateDamView(&nvi_);
+  EXPECT_EQ(Step(0, false, false, &complete), 1) << "tile 0 is loaded anew";
+  EXPECT_NE(tsDisplay_CheckCache(0), nullptr);
 }
