@@ -12,6 +12,7 @@
 #include "chart/t_chart_highway.h"
 #include "chart3d/t_chart_3d.h"
 #include "cmd_id.h"
+#include "chart3d_scene.h"
 #include "damlib_fixture.h"
 #include "database/h_database.h"
 #include "fcid.h"
@@ -51,23 +52,10 @@ class Chart3DRender : public ::testing::Test {
     for (const auto &[file, bytes] : d.dataFiles) damtest::WriteBytes(board + "/ds/" + file, bytes);
     ASSERT_EQ(OpenDataset("/ds/sea.D3D"), 1);
     T_CHART_3D_vResetDamView();
-    tsDisplay *disp = T_CHART_3D_pDisplay();
-    tsDisplay_Init(disp, 800, 480, disp->FrontBuffer, disp->BackBuffer, nullptr);
     for (tsTileCache &e : g_TileCache) e.active = 0;
     T_CHART_3D_vInvalidateFrame();
-
     // The boat in the first tile, looking north, zoom step 17.
-    nvi_ = NAV_VIEW_INFO{};
-    nvi_.bPlatinumRender = TRUE;
-    nvi_.nChartScale = 17;
-    nvi_.nWindowWidth = 800;
-    nvi_.nWindowHeight = 480;
-    nvi_.ptCenterMM = nvi_.ptOffsetCenterMM = POINT{1024, 1024};
-    nvi_.u32VerticalExaggeration = 1;
-    T_CHART_vCalculateHighwayParameters(&nvi_, 0, 799, static_cast<LAYER_ID>(23));
-    T_CHART_3D_vUpdate3DView(&nvi_);
-    T_CHART_3D_vUpdateDamView(&nvi_);
-    BeginNewRefinement();
+    Chart3DViewAt(17, POINT{1024, 1024});
   }
   void TearDown() override {
     for (tsTileCache &e : g_TileCache) e.active = 0;
