@@ -133,21 +133,6 @@ bool bLoadAndDraw(tsDisplay *d, int nTile, const NAV_VIEW_INFO *pNVI) {
   return true;
 }
 
-// The back buffer as the overlay's 800 x 480 target.
-BITMAP tBackBitmap(tsDisplay *d) {
-  BITMAP b{};
-  b.pBuffer = d->BackBuffer;
-  b.pixels_wide = b.pixels_wide_full_screen = TS_FRAME_WIDTH;
-  b.pixels_high = b.pixels_high_full_screen = TS_FRAME_HEIGHT;
-  b.s32ClipLeft = b.s32ClipLeft_full_screen = 0;
-  b.s32ClipBottom = b.s32ClipBottom_full_screen = 0;
-  b.s32ClipRight = b.s32ClipRight_full_screen = TS_FRAME_WIDTH - 1;
-  b.s32ClipTop = b.s32ClipTop_full_screen = TS_FRAME_HEIGHT - 1;
-  b.__u32PixelWidthOfBuffer = TS_FRAME_WIDTH;
-  b.__u32PixelHeightOfBuffer = TS_FRAME_HEIGHT;
-  return b;
-}
-
 }  // namespace
 
 S32 T_CHART_3D_nRenderFrameStep(NAV_VIEW_INFO *pNVI, const CHART_3D_FRAME_STEP *pStep, BOOLEAN *pbComplete) {
@@ -185,7 +170,9 @@ S32 T_CHART_3D_nRenderFrameStep(NAV_VIEW_INFO *pNVI, const CHART_3D_FRAME_STEP *
   tsDisplay_DrawColorKey(d);
   tsDisplay_EndScene(d);
   DD_EGL_bPresent();
-  BITMAP bitmap = tBackBitmap(d);
+  // The back buffer as the overlay's 800 x 480 target.
+  BITMAP bitmap{};
+  G_BUFFERS_pCreateBitmap(TS_FRAME_WIDTH, TS_FRAME_HEIGHT, &bitmap, d->BackBuffer);
   BITMAP *pOld = pNVI->pBitmap;
   pNVI->pBitmap = &bitmap;
   T_CHART_vDrawPlatinumHighwayViewOverlay(pNVI, static_cast<LAYER_ID>(23));
