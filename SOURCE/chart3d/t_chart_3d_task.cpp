@@ -203,6 +203,8 @@ bool bPrepareView(NAV_VIEW_INFO *pNVI) {
   float fHeading = 0.0f;
   if (!T_CHART_3D_bViewCentre(&ptCentre, &fHeading)) return false;
   if (!bDatasetUnder(ptCentre)) return false;
+  // Before the view's matrices are set: the set-up clears the renderer.
+  vRendererReady();
   S32 nScale = 0;
   if (!bFetchS32(FCID("SNBS"), &nScale) || !T_CHART_3D_bScaleShows3D(nScale)) return false;
   S32 nExaggeration = 1;
@@ -328,7 +330,6 @@ BOOLEAN T_CHART_3D_bViewCentre(POINT *pptCentre, float *pfHeading) {
 
 void T_CHART_3D_vRenderBurst(NAV_VIEW_INFO *pNVI) {
   if (pNVI == nullptr || s_State.bShutdown) return;
-  vRendererReady();
   BeginNewRefinement();
   s_State.bRenderInProgress = true;
   L_SEMA_SetPending(SEMA_TIMER_CHART3D_RENDER);
