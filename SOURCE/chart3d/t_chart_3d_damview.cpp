@@ -52,6 +52,7 @@ void T_CHART_3D_vKickTilesInView(S32 nCount) {
   if (n > 0) tsDisplay_KickTiles(T_CHART_3D_pDisplay(), aKick.data(), n);
 }
 void T_CHART_3D_vResetDamView(void) {
+  T_CHART_3D_vForgetFailedTiles();
   s_nLastNumTiles = 0;
   g_LastCenterTile = -1;
   s_bReload = FALSE;

@@ -55,6 +55,10 @@ typedef struct tag_CHART_3D_FRAME_STEP {
 S32 T_CHART_3D_nRenderFrameStep(struct tag_NAV_VIEW_INFO *pNVI, const CHART_3D_FRAME_STEP *pStep,
                                 BOOLEAN *pbComplete);
 
+// Tiles that failed to load are left out of later frames until this (a new
+// choice of tiles or dataset) gives them another try.
+void T_CHART_3D_vForgetFailedTiles(void);
+
 // The published frame (lock 42): the view it was drawn for and its 800 x 480
 // picture, rows from the top; invalidated until the next one (a split or
 // view change). The copy of the view answers whether a frame is published.

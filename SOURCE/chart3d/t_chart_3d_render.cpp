@@ -36,6 +36,23 @@ std::array<U16, kTexture * kTexture> fakeTexture{};
 std::array<int32_t, 16384 * 3> tmpFixedVerts{};
 std::array<int32_t, 32768> tmpTexCoords{};
 
+// Tiles of the dataset that did not load: skipped, not tried again every
+// frame, until the tiles are chosen anew.
+std::array<int, 64> s_aFailedTiles{};
+size_t s_nFailedTiles = 0;
+
+bool bFailedBefore(int nTile) {
+  return std::find(s_aFailedTiles.begin(), s_aFailedTiles.begin() + static_cast<std::ptrdiff_t>(s_nFailedTiles),
+                   nTile) != s_aFailedTiles.begin() + static_cast<std::ptrdiff_t>(s_nFailedTiles);
+}
+
+// Only a tile of the open dataset: a tile the library does not know has
+// nothing to be left out of.
+void vRememberFailure(int nTile) {
+  if (nTile < 0 || nTile >= GetTileNum()) return;
+  if (s_nFailedTiles < s_aFailedTiles.size()) s_aFailedTiles[s_nFailedTiles++] = nTile;
+}
+
 bool bPhotosOn(void) {
   BOOLEAN b = FALSE, bValid = FALSE;
   return H_DATABASE_bFetchBoolean(FCID("SP3O"), &b, &bValid, nullptr) && bValid && b;
@@ -111,13 +128,15 @@ S32 nRefine(int nTile, const NAV_VIEW_INFO *pNVI) {
 // not be loaded (nothing drawn).
 bool bLoadAndDraw(tsDisplay *d, int nTile, const NAV_VIEW_INFO *pNVI) {
   if (LoadTile(nTile) != 1) {
-    log_me("3-D chart: tile %d was not loaded", nTile);
+    log_me("3-D chart: tile %d was not loaded, it is left out", nTile);
+    vRememberFailure(nTile);
     return false;
   }
   if (!bReadMap(nTile, kDamTextureShading, s_ShadeMap.data()) ||
       !bReadMap(nTile, kDamTextureHeightMap, s_HeightMap.data())) {
-    log_me("3-D chart: tile %d has no shading or height map", nTile);
+    log_me("3-D chart: tile %d has no shading or height map, it is left out", nTile);
     ReleaseTile(nTile);
+    vRememberFailure(nTile);
     return false;
   }
   const U16 *pMap = T_CHART_3D_pu16ColorMap();
@@ -135,6 +154,8 @@ bool bLoadAndDraw(tsDisplay *d, int nTile, const NAV_VIEW_INFO *pNVI) {
 
 }  // namespace
 
+void T_CHART_3D_vForgetFailedTiles(void) { s_nFailedTiles = 0; }
+
 S32 T_CHART_3D_nRenderFrameStep(NAV_VIEW_INFO *pNVI, const CHART_3D_FRAME_STEP *pStep, BOOLEAN *pbComplete) {
   if (pbComplete != nullptr) *pbComplete = FALSE;
   if (pNVI == nullptr || pStep == nullptr) return 0;
@@ -150,6 +171,11 @@ S32 T_CHART_3D_nRenderFrameStep(NAV_VIEW_INFO *pNVI, const CHART_3D_FRAME_STEP *
   bool bLastDrawn = nTiles == 0;
   while (nNext < nTiles) {
     const int nTile = static_cast<int>(pu32Tiles[nNext]);
+    if (bFailedBefore(nTile)) {
+      ++nNext;
+      bLastDrawn = nNext == nTiles;
+      continue;
+    }
     if (tsDisplay_CheckCache(nTile) == nullptr) {
       if (pStep->bGuiActivity) break;
       bLoadAndDraw(d, nTile, pNVI);

@@ -158,3 +158,17 @@ TEST_F(Chart3DRender, PhotosOnOrOffReloadTheTilesInView) {
   EXPECT_EQ(Step(0, false, false, &complete), 1) << "tile 0 is loaded anew";
   EXPECT_NE(tsDisplay_CheckCache(0), nullptr);
 }
+
+// A tile whose data is missing is left out: the frame completes without it,
+// and later frames skip it rather than trying it again at every step, even
+// while the cursor moves.
+TEST_F(Chart3DRender, ATileThatDoesNotLoadIsLeftOut) {
+  std::filesystem::remove(damtest::Scratch() + "/board/ds/" + terraingen::TileName(1, 0) + ".dam");
+  BOOLEAN complete = FALSE;
+  EXPECT_EQ(Step(0, false, true, &complete), 1);
+  EXPECT_EQ(Step(1, false, true, &complete), 2);
+  EXPECT_TRUE(complete);
+  EXPECT_EQ(tsDisplay_CheckCache(1), nullptr);
+  EXPECT_EQ(Step(0, true, false, &complete), 2) << "tile 0 from the cache, tile 1 skipped";
+  EXPECT_TRUE(complete);
+}
