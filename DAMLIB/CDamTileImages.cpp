@@ -41,7 +41,7 @@ struct TileFile {
   explicit TileFile(const DamTile *t) {
     char path[kDamPathSize];
     DatasetMgr_GetTileFileInfo(&gDatasetMgr, t->index, path, &start);
-    if (path[0] != '\0') f = std::fopen(path, "rb");
+    f = Dam_OpenFile(path);
   }
   ~TileFile() {
     if (f != nullptr) std::fclose(f);

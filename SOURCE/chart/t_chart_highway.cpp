@@ -131,12 +131,16 @@ void T_CHART_vCalculateHighwayParameters(NAV_VIEW_INFO *pNVI, S32 s32ClipLeft, S
   H_DATABASE_bUpdateValueU32(FCID("IBCR"), static_cast<U32>(s32ClipRight), P_NORMAL);
 }
 
-void T_CHART_vSetPlatinumHighwayViewCustomColor(U32 u32ColorIndex) {
-  if (u32ColorIndex >= kCustomDark.size()) return;
+COLOR T_CHART_colHighwayCustomColor(U32 u32ColorIndex) {
+  if (u32ColorIndex >= kCustomDark.size()) return gCOLOR_pcolColorTable[CHART_HIGHWAY_CUSTOM_COLOR_ENTRY];
   const U32 u32Palette = u32Fetch("SPAL", 1);
   const bool bDark = u32Palette == 2 || u32Palette == 3;
-  gCOLOR_pcolColorTable[CHART_HIGHWAY_CUSTOM_COLOR_ENTRY] =
-      bDark ? kCustomDark[u32ColorIndex] : kCustomWhite[u32ColorIndex];
+  return bDark ? kCustomDark[u32ColorIndex] : kCustomWhite[u32ColorIndex];
+}
+
+void T_CHART_vSetPlatinumHighwayViewCustomColor(U32 u32ColorIndex) {
+  if (u32ColorIndex >= kCustomDark.size()) return;
+  gCOLOR_pcolColorTable[CHART_HIGHWAY_CUSTOM_COLOR_ENTRY] = T_CHART_colHighwayCustomColor(u32ColorIndex);
 }
 
 BOOLEAN T_CHART_bPerspectiveLimitsY(S32 nX, S32 *nMinY, S32 *nMaxY, GP_ROTCONTEXT *pRotContext, S32 nEyeOffsetMM) {

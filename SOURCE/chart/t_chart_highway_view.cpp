@@ -7,8 +7,10 @@
 // two never use the library at once.
 #include <algorithm>
 #include <array>
+#include <memory>
 #include <vector>
 
+#include "CHARTLIB/plt_pres.h"
 #include "chart/t_chart_data.h"
 #include "chart/t_chart_highway.h"
 #include "chartdata/u_chart_cache.h"
@@ -37,6 +39,8 @@ constexpr UCHAR kPointLayer = 0, kLineLayer = 1, kAreaLayer = 2;
 constexpr UCHAR kLandLayers[] = {62, 60, 58};
 constexpr UCHAR kLineLayers[] = {61, 60, 58};
 constexpr UCHAR kNavaidLayer = 88;
+// The symbols' colour index that lets the picture beneath show.
+constexpr GL_COLOUR kSymbolTransparent = 7;
 constexpr UCHAR kDryLandLayer = 58;
 constexpr S32 kLandColour = 26, kDryLandColour = 25, kLineColour = 27;
 constexpr ERRORCODE kPerspectiveDone = 0x80000000u;
@@ -151,6 +155,42 @@ void vPointPixel(NAV_VIEW_INFO *pNVI, const MAP_TO_METRES &metres, const FEATURE
   gr_SetPixel(&pNVI->GrContext, px.x, px.y);
 }
 
+// The grouping of lights and navaids at one position, for one walk.
+struct NAVAID_WORK {
+  NAVAID_GROUPDATA navaids{};
+  LIGHT_GROUPDATA lights{};
+  NAVAID_WORK() {
+    pl_ClearNavaidGroupData(&navaids);
+    pl_ClearLightGroupData(&lights);
+  }
+};
+
+// A navaid or light at its place in perspective: grouped by the chart
+// library, which chooses its symbol (no light sectors: they are flat
+// figures), printed with its pivot at the projected point.
+void vNavaidSymbol(MAPCONTEXT2 *pMapContext, NAV_VIEW_INFO *pNVI, const MAP_TO_METRES &metres,
+                   FEATURECONTEXT2 &feature, NAVAID_WORK &work) {
+  const POINT rel = metres(feature.sFeatureRecordInfo.lxViewCoordinates, feature.sFeatureRecordInfo.lyViewCoordinates);
+  if (!bVisible(pNVI, rel)) return;
+  const POINT px = ptProject(pNVI, rel, &pNVI->RotContext);
+  GBITMAPID symbol{};
+  symbol.ndx = PL_NO_SYMBOL;
+  PIXELPOS pivot{};
+  char acText[64] = {};
+  if (CH2_CLASS(pl_DrawNavaids(pMapContext, &feature, nullptr, &symbol, &pivot, px.x, px.y, 0.0, acText,
+                               PL_TOGGLE_OFF, PL_TOGGLE_US, &work.navaids, &work.lights, FALSE)) == 0) {
+    return;
+  }
+  if (symbol.ndx == PL_NO_SYMBOL) {
+    gr_SetPixel(&pNVI->GrContext, px.x, px.y);
+    return;
+  }
+  gr_SetTranspAttr(&pNVI->GrContext, 1, kSymbolTransparent);
+  gr_SetBitmapZoom(&pNVI->GrContext, symbol.zx, symbol.zy);
+  gr_SetAbsPenPos(&pNVI->GrContext, px.x - pivot.px, px.y - pivot.py);
+  gr_PrintBitmapWithType(&pNVI->GrContext, symbol.type, symbol.ndx);
+}
+
 BOOLEAN bCancelled(void) { return T_VIEW_bViewUpdateCancelled(); }
 
 }  // namespace
@@ -227,9 +267,15 @@ ERRORCODE T_CHART_eRenderPerspectiveLandLineAndNavaids(MAPCONTEXT2 *pMapContext,
     if (bNavaids) ch2_SetLayerOn(pMapContext, kNavaidLayer);
     gr_SetColor(&pNVI->GrContext, kLineColour);
     const MAP_TO_METRES metres = tMetresOf(pMapContext, pNVI);
-    eResult = eWalk(pMapContext, [&](LAYERCONTEXT2 &layer, FEATURECONTEXT2 &feature, UCHAR, UCHAR type) {
+    auto pWork = bNavaids ? std::make_unique<NAVAID_WORK>() : nullptr;
+    eResult = eWalk(pMapContext, [&](LAYERCONTEXT2 &layer, FEATURECONTEXT2 &feature, UCHAR code, UCHAR type) {
       if (type == kPointLayer) {
-        vPointPixel(pNVI, metres, feature);
+        if (code == kNavaidLayer && pWork != nullptr) {
+          vNavaidSymbol(pMapContext, pNVI, metres, feature, *pWork);
+          gr_SetColor(&pNVI->GrContext, kLineColour);
+        } else {
+          vPointPixel(pNVI, metres, feature);
+        }
         return ERRORCODE{CH2_OK};
       }
       if (type != kLineLayer) return ERRORCODE{CH2_OK};

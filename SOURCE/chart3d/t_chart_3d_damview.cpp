@@ -45,7 +45,14 @@ BOX_BOUNDS tBox(int32_t nTile) {
 
 const U32 *T_CHART_3D_pu32TilesInView(void) { return s_u32TileIdxArray.data(); }
 BOOLEAN T_CHART_3D_bReloadPending(void) { return s_bReload; }
+void T_CHART_3D_vKickTilesInView(S32 nCount) {
+  std::array<int32_t, kMaxTiles> aKick{};
+  const S32 n = std::clamp<S32>(nCount, 0, kMaxTiles);
+  for (S32 i = 0; i < n; ++i) aKick[static_cast<size_t>(i)] = static_cast<int32_t>(s_u32TileIdxArray[static_cast<size_t>(i)]);
+  if (n > 0) tsDisplay_KickTiles(T_CHART_3D_pDisplay(), aKick.data(), n);
+}
 void T_CHART_3D_vResetDamView(void) {
+  T_CHART_3D_vForgetFailedTiles();
   s_nLastNumTiles = 0;
   g_LastCenterTile = -1;
   s_bReload = FALSE;

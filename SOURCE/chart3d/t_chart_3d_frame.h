@@ -37,8 +37,27 @@ S32 T_CHART_3D_nOrderTiles(const U32 *pu32Tiles, const BOX_BOUNDS *pBoxes, S32 n
 // mesh (a new centre tile).
 const U32 *T_CHART_3D_pu32TilesInView(void);
 BOOLEAN T_CHART_3D_bReloadPending(void);
+// Takes the first nCount tiles in view out of the renderer's caches (their
+// textures change when photos are turned on or off).
+void T_CHART_3D_vKickTilesInView(S32 nCount);
 // Forgets the tiles chosen (a new dataset).
 void T_CHART_3D_vResetDamView(void);
+
+// One step of the frame being built: the next tile of the view's list, whether
+// the cursor moves (no new tile is loaded then) and whether every mesh is
+// built anew. Draws the tiles from there, publishes the picture and returns
+// the next tile; *pbComplete tells whether the list's last tile was drawn.
+typedef struct tag_CHART_3D_FRAME_STEP {
+  S32 nNextTile;
+  bool bGuiActivity;
+  bool bReload;
+} CHART_3D_FRAME_STEP;
+S32 T_CHART_3D_nRenderFrameStep(struct tag_NAV_VIEW_INFO *pNVI, const CHART_3D_FRAME_STEP *pStep,
+                                BOOLEAN *pbComplete);
+
+// Tiles that failed to load are left out of later frames until this (a new
+// choice of tiles or dataset) gives them another try.
+void T_CHART_3D_vForgetFailedTiles(void);
 
 // The published frame (lock 42): the view it was drawn for and its 800 x 480
 // picture, rows from the top; invalidated until the next one (a split or

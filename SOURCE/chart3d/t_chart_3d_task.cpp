@@ -28,6 +28,7 @@
 #include "sema_id.h"
 #include "t_chart_3d_frame.h"
 #include "t_chart_3d_view.h"
+#include "tsdisplay/tsDisplay.h"
 #include "view/t_view.h"
 #include "view/u_view.h"
 
@@ -41,6 +42,7 @@ constexpr S32 kCursorPriorityBoost = 2;
 constexpr S32 kSplitView = 25;
 // The terrain library's work buffer and block cache.
 constexpr S32 kDamWorkBytes = 1 << 20, kDamBlocks = 4096, kDamBlockBytes = 4096;
+constexpr float kFieldOfView = 35.0f, kNear = 0.1f, kFar = 10000.0f;
 
 CHART_3D_TASK_STATE s_State{};
 TIMER_INFO *s_pRenderTimer = nullptr;
@@ -110,27 +112,57 @@ void vNewData(FOURCHARID id) {
     vCursorActivity();
   } else if (id == FCID("SP3O")) {
     vEndRendering();
+    T_CHART_3D_vKickTilesInView(T_CHART_3D_pBaseView()->nNumTiles);
     T_CHART_3D_vResetDamView();
+    vRestartFrame(false);
   } else if (id == FCID("SPVT")) {
     vEndRendering();
     vRestartFrame(true);
   }
 }
 
-// A frame step: loads the next tile of the view (one new tile per step, none
-// while the cursor moves) and, once every tile is in, publishes the frame.
-// The picture itself is the sea colour of the height map's lowest entry.
+// A frame step (one new tile at most, none while the cursor moves); the
+// rendering ends with the step that drew the list's last tile.
 void vRenderFrameStep(NAV_VIEW_INFO *pNVI) {
   ++s_State.nFrameSteps;
-  const S32 nTiles = std::max<S32>(pNVI->nNumTiles, 0);
-  if (!s_State.bGuiActivity && s_State.nTilesLoaded < nTiles) ++s_State.nTilesLoaded;
-  if (s_State.nTilesLoaded < nTiles) return;
-  const U16 *pMap = T_CHART_3D_pu16ColorMap();
-  std::fill(s_aBackBuffer.begin(), s_aBackBuffer.end(), pMap[255]);
-  T_CHART_3D_vPublishFrame(pNVI, s_aBackBuffer.data());
+  const CHART_3D_FRAME_STEP step{s_State.nTilesLoaded, s_State.bGuiActivity, s_State.bReload};
+  BOOLEAN bComplete = FALSE;
+  s_State.nTilesLoaded = T_CHART_3D_nRenderFrameStep(pNVI, &step, &bComplete);
+  if (!bComplete) return;
   ++s_State.nFramesPublished;
   s_State.bReload = false;
   vEndRendering();
+}
+
+// The terrain library's work buffer and 16 MiB block cache, and the
+// renderer, are set up when a dataset is first needed: a unit without 3-D
+// data never holds them.
+bool bTerrainReady(void) {
+  if (gDamLibInitialized != 0) return true;
+  static std::vector<U8> s_aWork, s_aCache;
+  s_aWork.assign(kDamWorkBytes, 0);
+  s_aCache.assign(static_cast<size_t>(kDamBlocks) * kDamBlockBytes, 0);
+  if (InitDamLib(kDamWorkBytes, s_aWork.data(), kDamBlocks, kDamBlockBytes, s_aCache.data()) != 1) {
+    log_me("3-D chart: the terrain library was not set up, no 3-D picture is drawn");
+    std::vector<U8>().swap(s_aWork);
+    std::vector<U8>().swap(s_aCache);
+    return false;
+  }
+  return true;
+}
+
+void vRendererReady(void) {
+  static bool s_bReady = false;
+  if (s_bReady) return;
+  s_bReady = true;
+  tsDisplay *d = T_CHART_3D_pDisplay();
+  tsDisplay_Init(d, kScreenWidth, kScreenHeight, d->FrontBuffer, d->BackBuffer, nullptr);
+  tsDisplay_MatrixMode(d, TS_PROJECTION);
+  tsDisplay_LoadIdentity(d);
+  tsDisplay_Perspective(d, kFieldOfView, static_cast<float>(kScreenWidth) / kScreenHeight, kNear, kFar);
+  tsDisplay_MatrixMode(d, TS_MODELVIEW);
+  tsDisplay_LoadIdentity(d);
+  tsDisplay_CombineMatrices(d);
 }
 
 void vLoseDataset(void) {
@@ -151,7 +183,7 @@ bool bDatasetUnder(POINT ptCentre) {
   }
   if (n == s_nCurrentDataset) return true;
   auto *pEntry = const_cast<CHART_3D_DIR_ENTRY *>(T_CHART_3D_pDirEntry(static_cast<U32>(n)));
-  if (!T_CHART_3D_bLoadDataset(pEntry)) {
+  if (!bTerrainReady() || !T_CHART_3D_bLoadDataset(pEntry)) {
     s_nCurrentDataset = -1;
     T_CHART_3D_vResetDamView();
     return false;
@@ -171,6 +203,8 @@ bool bPrepareView(NAV_VIEW_INFO *pNVI) {
   float fHeading = 0.0f;
   if (!T_CHART_3D_bViewCentre(&ptCentre, &fHeading)) return false;
   if (!bDatasetUnder(ptCentre)) return false;
+  // Before the view's matrices are set: the set-up clears the renderer.
+  vRendererReady();
   S32 nScale = 0;
   if (!bFetchS32(FCID("SNBS"), &nScale) || !T_CHART_3D_bScaleShows3D(nScale)) return false;
   S32 nExaggeration = 1;
@@ -219,12 +253,6 @@ void T_CHART_3D_vStart(void) {
   if (s_pRenderTimer == nullptr) s_pRenderTimer = L_TIMER_Allocate();
   if (s_pCursorTimer == nullptr) s_pCursorTimer = L_TIMER_Allocate();
   T_CHART_3D_pBaseView()->bPlatinumRender = TRUE;
-  if (gDamLibInitialized == 0) {
-    static std::vector<U8> s_aWork(kDamWorkBytes), s_aCache(static_cast<size_t>(kDamBlocks) * kDamBlockBytes);
-    if (InitDamLib(kDamWorkBytes, s_aWork.data(), kDamBlocks, kDamBlockBytes, s_aCache.data()) != 1) {
-      log_me("3-D chart: the terrain library was not set up, no 3-D picture is drawn");
-    }
-  }
   T_CHART_3D_pu16ColorMap();
 }
 
@@ -232,7 +260,7 @@ void T_CHART_3D_vHandleMessage(GENERIC_MESSAGE *pMsg) {
   if (pMsg == nullptr) return;
   switch (pMsg->Cmd) {
     case CMD_ID_SHUTDOWN:
-      ShutDownDamLib();
+      if (gDamLibInitialized != 0) ShutDownDamLib();
       {
         L_MUTEX_HOLD lock(RES_IMAGERY);
         iitShutdown();
@@ -302,6 +330,7 @@ BOOLEAN T_CHART_3D_bViewCentre(POINT *pptCentre, float *pfHeading) {
 
 void T_CHART_3D_vRenderBurst(NAV_VIEW_INFO *pNVI) {
   if (pNVI == nullptr || s_State.bShutdown) return;
+  BeginNewRefinement();
   s_State.bRenderInProgress = true;
   L_SEMA_SetPending(SEMA_TIMER_CHART3D_RENDER);
   if (s_pRenderTimer != nullptr) L_TIMER_Start(s_pRenderTimer, kRenderMs, 0, SEMA_TIMER_CHART3D_RENDER);

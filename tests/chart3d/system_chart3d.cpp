@@ -1,10 +1,16 @@
 // The unit with the demonstration chart card in the simulator state: VIEW
 // brings up the bird's-eye view at zoom step 16, which shows the card's
 // chart in perspective (the harbour's islands ahead filled in the land's
-// colour on the sea) under the sky; the card has no 3-D dataset.
+// colour on the sea) under the sky; the card has no 3-D dataset. With the
+// card's 3-D datasets the view saved at zoom step 17 shows the terrain: the
+// sea from its height and shading, the island under the boat in its photo's
+// colour and the sky above; zoomed out to step 14 it is the bird's-eye view
+// of the card's chart again.
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -31,33 +37,54 @@ bool IsBirdsEye(const Screen &s) {
   return s.Count(sky, kLeft, 0, 799, 300) < 5000;
 }
 
+constexpr uint32_t k3DStep = 17;
+// Shade 200 of the sea's height class, and the magenta photo at shade 200.
+constexpr uint16_t kSea = 0x2B6F, kIslandPhoto = 0xD01A;
+
+bool Is3D(const Screen &s) {
+  return !s.empty() && s.Count(kSea, 0, 0, 799, 300) > 20000 && s.Count(kIslandPhoto, 300, 0, 799, 300) > 200;
+}
+
 class Chart3DSystem : public SystemUnitTest {
  protected:
   Chart3DSystem() : SystemUnitTest(VELMAR_EXE, "chart3d", "chart3d-shots", 100) { speedup_ = 2; }
+  // The unit at the zoom step with the demonstration card (and its 3-D
+  // datasets when asked) in the simulator state, then VIEW pressed until the
+  // screen shows what the view should; the last screenshot (kept as keepAs).
+  Screen ViewInSimulator(uint32_t step, bool terrain, const std::function<bool(const Screen &)> &shown,
+                         const std::string &keepAs) {
+    EXPECT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
+                                                {nvrfile::slotOf("SLNG"), 0},
+                                                {nvrfile::slotOf("SMDL"), kDefaultModel},
+                                                {nvrfile::slotOf("SNBS"), step},
+                                                {nvrfile::slotOf("SQCD"), 1}}));
+    EXPECT_TRUE(InsertDemoCard());
+    if (terrain) {
+      EXPECT_EQ(std::system((build_ + "/tools/terraingen/velmar-terraingen --demo " + root_ +
+                             "/cards/demo >/dev/null").c_str()),
+                0);
+    }
+    Start({"nodisclaimer"});
+    const Screen splash = ShotWhen(IsSplash, "");
+    if (!IsSplash(splash)) return splash;
+    SplashToSimulator(splash);
+    EXPECT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+    UnitSleep(500);
+    Press(KEY_ESC);
+    UnitSleep(500);
+    Screen s = Shot();
+    for (int i = 0; i < systemtest::kViewPresses && !shown(s); ++i) {
+      Press(KEY_V);
+      s = ShotWhen(shown, keepAs, 3);
+    }
+    return s;
+  }
 };
 
 }  // namespace
 
 TEST_F(Chart3DSystem, TheBirdsEyeViewShowsTheCardsChartInPerspective) {
-  ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                              {nvrfile::slotOf("SLNG"), 0},
-                                              {nvrfile::slotOf("SMDL"), kDefaultModel},
-                                              {nvrfile::slotOf("SNBS"), kBirdsEyeStep},
-                                              {nvrfile::slotOf("SQCD"), 1}}));
-  ASSERT_TRUE(InsertDemoCard());
-  Start({"nodisclaimer"});
-  const Screen splash = ShotWhen(IsSplash, "");
-  ASSERT_TRUE(IsSplash(splash)) << Log();
-  ASSERT_NO_FATAL_FAILURE(SplashToSimulator(splash));
-  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
-  UnitSleep(500);
-  Press(KEY_ESC);
-  UnitSleep(500);
-  Screen s = Shot();
-  for (int i = 0; i < systemtest::kViewPresses && !IsBirdsEye(s); ++i) {
-    Press(KEY_V);
-    s = ShotWhen(IsBirdsEye, "", 2);
-  }
+  Screen s = ViewInSimulator(kBirdsEyeStep, false, IsBirdsEye, "");
   ASSERT_TRUE(IsBirdsEye(s)) << "VIEW never chose the bird's-eye view; log:\n" << Log();
   // Below the horizon: the ground (the sea, white by day), and, once the
   // card's charts are loaded, the harbour's islands ahead in the land's
@@ -68,4 +95,28 @@ TEST_F(Chart3DSystem, TheBirdsEyeViewShowsTheCardsChartInPerspective) {
   ASSERT_TRUE(IsBirdsEye(s));
   EXPECT_GT(s.Count(kGround, kLeft, 0, 799, 300), (800 - kLeft) * 301 / 2);
   EXPECT_GT(s.Count(kLand, kLeft, 0, 799, 300), 150) << "the land in perspective";
+}
+
+TEST_F(Chart3DSystem, TheSavedThreeDViewShowsTheIslandUnderTheBoatInItsPhoto) {
+  // VIEW to the bird's-eye view, which shows the terrain at this zoom step.
+  Screen s = ViewInSimulator(k3DStep, true, Is3D, "chart3d.png");
+  ASSERT_TRUE(Is3D(s)) << "no 3-D picture; log:\n" << Log();
+  // The ground beside the boat (its track line starts at the view's centre
+  // column, 191 rows up) is the island.
+  EXPECT_EQ(s.At(490, 191), kIslandPhoto);
+  EXPECT_EQ(s.At(513, 200), kIslandPhoto);
+  // The sky's box over the whole width at the top (the compass's ticks and
+  // labels on it), and none of the sea above the horizon.
+  const uint16_t sky = s.At(400, 470);
+  EXPECT_NE(sky, kSea);
+  EXPECT_GT(s.Count(sky, 0, 420, 799, 479), 800 * 60 * 9 / 10);
+  EXPECT_EQ(s.Count(kSea, 0, 420, 799, 479), 0);
+
+  // Zoomed out to step 14 the 3-D picture gives way to the bird's-eye view
+  // of the card's chart.
+  for (int i = 0; i < 3; ++i) Press(KEY_EQUAL);
+  s = ShotWhen([](const Screen &x) { return IsBirdsEye(x) && x.Count(kSea, 0, 0, 799, 479) == 0; },
+               "chart3d-step14.png", 20);
+  EXPECT_TRUE(IsBirdsEye(s)) << Log();
+  EXPECT_EQ(s.Count(kSea, 0, 0, 799, 479), 0);
 }

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -18,6 +19,8 @@
 #include "database/h_database.h"
 #include "fcid.h"
 #include "t_chart_3d_frame.h"
+#include "t_chart_3d_view.h"
+#include "tsdisplay/tsDisplay.h"
 #include "terraingen.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
@@ -321,4 +324,18 @@ TEST_F(Chart3DDirectory, ACardChangeListsTheDatasetsAgain) {
   ASSERT_TRUE(TEST_bWaitTaskEnded(39));
   EXPECT_EQ(s_count, 1u);
   EXPECT_FALSE(s_published);
+}
+
+// The renderer is set up on the first pass over a dataset before the view's
+// camera is set, so that the first frame is already drawn from the camera.
+TEST_F(Chart3DDirectory, TheFirstFrameIsDrawnFromTheViewsCamera) {
+  BoatOverADataset();
+  H_DATABASE_bUpdateValueS32(FCID("SNBS"), 17, P_NORMAL);
+  const PassResult r = PassOnce();
+  ASSERT_TRUE(r.published);
+  const tsDisplay *d = T_CHART_3D_pDisplay();
+  tsMatrix identity;
+  tsMatrix_Identity(&identity);
+  EXPECT_NE(std::memcmp(&d->ModelView[d->MVStackPtr], &identity, sizeof identity), 0) << "the camera is in place";
+  EXPECT_EQ(std::memcmp(&d->OpenGlMatrix, &d->Combine, sizeof d->Combine), 0) << "the frame drew with it";
 }

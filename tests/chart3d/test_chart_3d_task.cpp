@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "DAMLIB/damlib.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "chart3d/t_chart_3d.h"
@@ -293,4 +294,11 @@ TEST_F(Chart3DTask, ZoomChangeInTheCursorViewReloads) {
   EXPECT_TRUE(s_state.bReload);
   EXPECT_TRUE(s_state.bGuiActivity);
   EXPECT_FALSE(s_state.bRenderInProgress);
+}
+
+// A unit without 3-D data never sets the terrain library up: its 16 MiB
+// cache is taken when a dataset is first loaded.
+TEST_F(Chart3DTask, TheTerrainCacheWaitsForTheFirstDataset) {
+  RunInTask([] { T_CHART_3D_vStart(); });
+  EXPECT_EQ(gDamLibInitialized, 0);
 }

@@ -187,3 +187,17 @@ TEST_F(HighwayView, The3DLayerShowsTheFrameTheWaitingPictureOrTheBirdsEye) {
   }
   T_CHART_3D_vSet3DDataAvailable(FALSE);
 }
+
+// With navaids on, the buoys and lights ahead stand as the chart's symbols
+// in perspective, not only as points.
+TEST_F(HighwayView, NavaidsStandAsTheirSymbols) {
+  H_DATABASE_bUpdateValueU32(FCID("SCSN"), 0, P_NORMAL);
+  Draw();
+  const std::vector<COLOR> without = pixels_;
+  H_DATABASE_bUpdateValueU32(FCID("SCSN"), 1, P_NORMAL);
+  chart::vResetViewState();
+  Draw();
+  size_t changed = 0;
+  for (size_t i = 0; i < pixels_.size(); ++i) changed += pixels_[i] != without[i] ? 1 : 0;
+  EXPECT_GT(changed, 60u) << "symbols, not single points";
+}

@@ -281,14 +281,23 @@ int32_t CentreY() { return Centre().y; }
 
 chartgen::Chart Chart() { return ChartOf({MapAt(Centre(), 1)}); }
 
-chartgen::Chart DemoChart() {
+std::vector<std::pair<int32_t, int32_t>> SimulatorStarts() {
   // The simulator's starts of the international and the domestic unit, and
   // its start without settings.
-  const auto harbourOf = [](POINT start) {
-    return POINT{start.x - static_cast<int32_t>(kStartX), start.y - static_cast<int32_t>(kStartY)};
-  };
-  return ChartOf({MapAt(harbourOf(CentreOf(50.68093, -1.05296)), 1, true),
-                  MapAt(harbourOf(CentreOf(25.70792, -80.22242)), 2, true), MapAt(harbourOf(Centre()), 3, true)});
+  std::vector<std::pair<int32_t, int32_t>> starts;
+  for (const POINT p : {CentreOf(50.68093, -1.05296), CentreOf(25.70792, -80.22242), Centre()}) {
+    starts.emplace_back(p.x, p.y);
+  }
+  return starts;
+}
+
+chartgen::Chart DemoChart() {
+  std::vector<chartgen::Map> maps;
+  for (const auto &[x, y] : SimulatorStarts()) {
+    const POINT harbour{x - static_cast<int32_t>(kStartX), y - static_cast<int32_t>(kStartY)};
+    maps.push_back(MapAt(harbour, static_cast<uint16_t>(maps.size() + 1), true));
+  }
+  return ChartOf(maps);
 }
 
 std::vector<uint8_t> Cell() { return chartgen::BuildChart(Chart()); }

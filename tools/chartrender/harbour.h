@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "chartgen.h"
@@ -16,6 +17,8 @@ namespace harbour {
 int32_t CentreX();
 int32_t CentreY();
 chartgen::Chart Chart();
+// The boat simulator's start positions in Mercator metres (x, y).
+std::vector<std::pair<int32_t, int32_t>> SimulatorStarts();
 // The demonstration card's chart: the same harbour round each of the boat
 // simulator's start positions.
 chartgen::Chart DemoChart();

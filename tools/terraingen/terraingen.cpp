@@ -280,15 +280,17 @@ void HeightMapRange(const Options &o, int tx, int ty, float *lowest, float *high
 
 namespace {
 
-// The dataset position of pixel (px, py) of a tile image: row 0 is north.
+// The dataset position of pixel (px, py) of a tile image: row 0 is north,
+// or south for the images stored bottom-up (the height map and shading,
+// which the 3-D view turns over when it fuses them).
 template <class F>
-std::vector<uint8_t> image(const Options &o, int tx, int ty, int components, F pixel) {
+std::vector<uint8_t> image(const Options &o, int tx, int ty, int components, bool bottomUp, F pixel) {
   const int s = o.imageSize;
   std::vector<uint8_t> out(static_cast<size_t>(s) * s * components);
   for (int py = 0; py < s; ++py) {
     for (int px = 0; px < s; ++px) {
       const double x = tx * o.tileSize + (px + 0.5) * o.tileSize / s;
-      const double y = ty * o.tileSize + (s - py - 0.5) * o.tileSize / s;
+      const double y = ty * o.tileSize + ((bottomUp ? py : s - py - 1) + 0.5) * o.tileSize / s;
       pixel(x, y, &out[(static_cast<size_t>(py) * s + px) * components]);
     }
   }
@@ -302,7 +304,11 @@ uint8_t byteOf(double v) { return static_cast<uint8_t>(std::clamp(std::lround(v)
 std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty) {
   float lo, hi;
   HeightMapRange(o, tx, ty, &lo, &hi);
-  return image(o, tx, ty, 1, [&](double x, double y, uint8_t *p) {
+  return image(o, tx, ty, 1, true, [&](double x, double y, uint8_t *p) {
+    if (o.heightClass) {
+      *p = o.heightClass(x, y);
+      return;
+    }
     const double h = std::clamp(o.height(x, y), static_cast<double>(lo), static_cast<double>(hi));
     *p = byteOf(h >= 0 ? 128 + h * 127 / hi : (h - lo) * 127 / -lo);
   });
@@ -310,7 +316,11 @@ std::vector<uint8_t> HeightMapImage(const Options &o, int tx, int ty) {
 
 std::vector<uint8_t> ShadingImage(const Options &o, int tx, int ty) {
   const double d = o.tileSize / std::max(1, o.imageSize);
-  return image(o, tx, ty, 1, [&](double x, double y, uint8_t *p) {
+  return image(o, tx, ty, 1, true, [&](double x, double y, uint8_t *p) {
+    if (o.shadeLevel) {
+      *p = o.shadeLevel(x, y);
+      return;
+    }
     // Slopes exaggerated ten times, as hill shading does, so gentle relief shows.
     const double gx = 10 * (o.height(x + d, y) - o.height(x - d, y)) / (2 * d);
     const double gy = 10 * (o.height(x, y + d) - o.height(x, y - d)) / (2 * d);
@@ -321,7 +331,7 @@ std::vector<uint8_t> ShadingImage(const Options &o, int tx, int ty) {
 }
 
 std::vector<uint8_t> ColourImage(const Options &o, int tx, int ty) {
-  return image(o, tx, ty, 3, [&](double x, double y, uint8_t *p) {
+  return image(o, tx, ty, 3, false, [&](double x, double y, uint8_t *p) {
     const double h = o.height(x, y);
     if (h < 0) {
       p[0] = 20, p[1] = byteOf(90 + h), p[2] = byteOf(200 + h);
@@ -403,6 +413,8 @@ std::string TileName(int tx, int ty) {
   std::snprintf(name, sizeof name, "T%02d%02d", tx, ty);
   return name;
 }
+
+std::string LinkName(const Options &o, int level) { return o.linkStem + std::to_string(level); }
 
 std::string SuperTileName(int j) {
   char name[32];
@@ -634,7 +646,7 @@ Dataset BuildDataset(const Options &o) {
   }
   for (int i = 0; i < n; ++i) {
     const double x0 = order[i].tx * o.tileSize, y0 = order[i].ty * o.tileSize;
-    w.text(TileName(order[i].tx, order[i].ty), 16);
+    w.text(o.tilePrefix + TileName(order[i].tx, order[i].ty), 16);
     w.bounds(x0, y0, x0 + o.tileSize, y0 + o.tileSize);
     w.f32(static_cast<float>(tileLo[i]));
     w.f32(static_cast<float>(tileHi[i]));
@@ -676,7 +688,7 @@ Dataset BuildDataset(const Options &o) {
       auto &f = d.dataFiles[SuperTileName(order[i].super) + ".tdm"];
       f.insert(f.end(), tiles[i].begin(), tiles[i].end());
     } else {
-      d.dataFiles[TileName(order[i].tx, order[i].ty) + ".dam"] = tiles[i];
+      d.dataFiles[o.tilePrefix + TileName(order[i].tx, order[i].ty) + ".dam"] = tiles[i];
     }
   }
   if (o.linkLevels > 0) {
@@ -700,7 +712,7 @@ std::vector<uint8_t> buildLinks(const Options &o, const std::vector<std::pair<in
   for (int k = 1; k <= levels; ++k) {
     const int side = 64 << k;
     for (const auto &[tx, ty] : tiles) {
-      w.text("AREA_L" + std::to_string(k), 16);
+      w.text(LinkName(o, k), 16);
       w.u32(static_cast<uint32_t>(tx * side));
       w.u32(static_cast<uint32_t>((o.tilesY - 1 - ty) * side));
       w.u32(static_cast<uint32_t>(side));
@@ -727,6 +739,68 @@ bool WriteDataset(const Options &o, const std::string &dir, const std::string &n
     if (!write(dir + "/3D/" + file, bytes)) return false;
   }
   return d.links.empty() || write(dir + "/" + name + ".D2T", d.links);
+}
+
+}  // namespace terraingen
+
+namespace terraingen {
+
+namespace {
+
+constexpr int kDemoTiles = 6;
+constexpr double kDemoIsland = 400.0;
+constexpr int kDemoPhotoLevel = 2;
+
+}  // namespace
+
+Options DemoOptions(double x, double y, int k) {
+  Options o;
+  o.tilesX = o.tilesY = kDemoTiles;
+  o.tileSize = 2048.0;
+  o.originX = x - kDemoTiles / 2 * o.tileSize;
+  o.originY = y - kDemoTiles / 2 * o.tileSize;
+  o.imageSize = 512;
+  o.heightMap = o.shading = Codec::Jpeg;
+  o.linkLevels = kDemoPhotoLevel;
+  o.tilePrefix = "D" + std::to_string(k);
+  o.linkStem = o.tilePrefix + "_L";
+  // The start lies in the middle of the square, in dataset metres.
+  const double cx = kDemoTiles / 2 * o.tileSize, cy = cx;
+  const auto island = [cx, cy](double px, double py) { return std::hypot(px - cx, py - cy) < kDemoIsland; };
+  o.height = [island](double px, double py) { return island(px, py) ? 3.0 : -4.0; };
+  o.heightClass = [island](double px, double py) { return island(px, py) ? uint8_t{200} : uint8_t{60}; };
+  o.shadeLevel = [](double, double) { return uint8_t{200}; };
+  return o;
+}
+
+std::vector<uint8_t> DemoPhoto(const Options &o, int *side) {
+  *side = std::max(o.tilesX, o.tilesY) * (64 << kDemoPhotoLevel);
+  std::vector<uint8_t> rgb(static_cast<size_t>(*side) * *side * 3);
+  for (size_t i = 0; i < rgb.size(); i += 3) rgb[i] = 255, rgb[i + 1] = 0, rgb[i + 2] = 255;
+  return rgb;
+}
+
+bool WriteDemo(const std::string &dir, const std::vector<std::pair<double, double>> &starts,
+               const PhotoWriter &writePhoto) {
+  std::error_code ec;
+  std::filesystem::create_directories(dir + "/TopDown", ec);
+  if (ec) return false;
+  int k = 0;
+  for (const auto &[x, y] : starts) {
+    const Options o = DemoOptions(x, y, ++k);
+    const std::string name = "DEMO" + std::to_string(k);
+    if (!WriteDataset(o, dir, name)) return false;
+    std::filesystem::rename(dir + "/" + name + ".D3D", dir + "/" + name + ".DDS", ec);
+    if (ec) return false;
+    int side = 0;
+    const std::vector<uint8_t> rgb = DemoPhoto(o, &side);
+    for (int level = 1; level <= o.linkLevels; ++level) {
+      if (level == kDemoPhotoLevel && !writePhoto(rgb, side, dir + "/TopDown/" + LinkName(o, level) + ".tpg")) {
+        return false;
+      }
+    }
+  }
+  return true;
 }
 
 }  // namespace terraingen

@@ -32,7 +32,8 @@ struct Options {
   double originX = 0.0, originY = 0.0;
   std::string version = "DNV260a0";
   // Tile images of imageSize pixels a side (0: none): a colour texture, a
-  // height map and a shading, each by its codec; north is the first row.
+  // height map and a shading, each by its codec; north is the colour
+  // texture's first row, south the height map's and the shading's.
   int imageSize = 0;
   Codec colour = Codec::None, heightMap = Codec::None, shading = Codec::None;
   int jpegQuality = 90;
@@ -43,6 +44,12 @@ struct Options {
   // at level k tile (tx, ty) links to photo "AREA_L<k>", a square of
   // 64 << k pixels a tile, north up.
   int linkLevels = 0;
+  std::string linkStem = "AREA_L";
+  // Put before every tile's name, so that datasets can share a "3D/" folder.
+  std::string tilePrefix;
+  // When set, the height-map class and the shading level at a dataset
+  // position, in place of those worked out from the heights.
+  std::function<uint8_t(double, double)> heightClass, shadeLevel;
   // Height in metres at a dataset position.
   std::function<double(double, double)> height = [](double, double) { return 0.0; };
 };
@@ -82,8 +89,28 @@ Dataset BuildDataset(const Options &o);
 // DIR/NAME.D3D and its data files in DIR/3D/; false when a file cannot be written.
 bool WriteDataset(const Options &o, const std::string &dir, const std::string &name);
 
+// The photo a tile links to at a level: the link stem and the level.
+std::string LinkName(const Options &o, int level);
 // The stem of tile (tx, ty) and of super-tile j.
 std::string TileName(int tx, int ty);
 std::string SuperTileName(int j);
+
+}  // namespace terraingen
+
+namespace terraingen {
+
+// The demonstration datasets: round each start position (Mercator metres) a
+// square of 6 x 6 tiles of 2,048 m, sea of height class 60 with an island of
+// class 200 and 400 m radius under the start, evenly shaded (level 200), the
+// tiles linking at level 2 to a magenta top-down photo of 256 pixels a tile.
+Options DemoOptions(double x, double y, int k);
+// The photo's pixels (RGB, side x side) for a demonstration dataset.
+std::vector<uint8_t> DemoPhoto(const Options &o, int *side);
+// Writes DIR/DEMO<k>.DDS (k from 1), its links DEMO<k>.D2T and tiles in
+// DIR/3D/, and hands each photo to writePhoto with its path DIR/TopDown/
+// NAME.tpg; false when anything could not be written.
+using PhotoWriter = std::function<bool(const std::vector<uint8_t> &rgb, int side, const std::string &tpg)>;
+bool WriteDemo(const std::string &dir, const std::vector<std::pair<double, double>> &starts,
+               const PhotoWriter &writePhoto);
 
 }  // namespace terraingen

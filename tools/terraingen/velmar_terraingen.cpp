@@ -1,17 +1,25 @@
 // velmar-terraingen DIR NAME [options]: writes a 3-D terrain dataset of the
 // sample hills, DIR/NAME.D3D with its data files in DIR/3D/.
+// velmar-terraingen --demo CARD: the demonstration card's 3-D datasets, one
+// round each of the boat simulator's start positions, in CARD's
+// "RODUVIDI/CHARTS/" with their top-down photos (written by velmar-tpg,
+// beside this tool or where the build put it).
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
+#include "harbour.h"
 #include "terraingen.h"
 
 namespace {
 
 int usage() {
   std::fprintf(stderr,
-               "usage: velmar-terraingen DIR NAME [--tiles XxY] [--size METRES] [--levels EVEN]\n"
+               "usage: velmar-terraingen --demo CARD\n"
+               "       velmar-terraingen DIR NAME [--tiles XxY] [--size METRES] [--levels EVEN]\n"
                "         [--block-size BYTES] [--blocks fixed|indexed|zlib] [--stages N] [--normals]\n"
                "         [--water] [--super TILES] [--origin X,Y]\n"
                "         [--images PIXELS] [--colour C] [--heightmap C] [--shading C]  (C: jpeg|jp2|none)\n"
@@ -27,9 +35,40 @@ bool codec(const std::string &name, terraingen::Codec *out) {
   return true;
 }
 
+// The photo as a PPM handed to velmar-tpg (tiles of 256 pixels).
+bool writeTpg(const std::string &tool, const std::vector<uint8_t> &rgb, int side, const std::string &tpg) {
+  const std::string ppm = tpg + ".ppm";
+  {
+    std::ofstream f(ppm, std::ios::binary);
+    f << "P6\n" << side << " " << side << "\n255\n";
+    f.write(reinterpret_cast<const char *>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+    if (!f) return false;
+  }
+  const int rc = std::system(("'" + tool + "' '" + ppm + "' '" + tpg + "' 256 >/dev/null").c_str());
+  std::filesystem::remove(ppm);
+  return rc == 0;
+}
+
+int demo(const char *self, const std::string &card) {
+  std::string tool = (std::filesystem::path(self).parent_path() / "velmar-tpg").string();
+  if (!std::filesystem::exists(tool)) tool = VELMAR_TPG_TOOL;
+  std::vector<std::pair<double, double>> starts;
+  for (const auto &[x, y] : harbour::SimulatorStarts()) starts.emplace_back(x, y);
+  const std::string dir = card + "/RODUVIDI/CHARTS";
+  if (!terraingen::WriteDemo(dir, starts, [&](const std::vector<uint8_t> &rgb, int side, const std::string &tpg) {
+        return writeTpg(tool, rgb, side, tpg);
+      })) {
+    std::fprintf(stderr, "velmar-terraingen: cannot write the demonstration datasets in %s\n", dir.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu demonstration datasets\n", dir.c_str(), starts.size());
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--demo") == 0) return demo(argv[0], argv[2]);
   if (argc < 3) return usage();
   terraingen::Options o;
   o.height = terraingen::SampleHeight;

@@ -57,3 +57,5 @@ BOOLEAN HOST_EGL_bPresent() {
   close(fd);
   return n == static_cast<ssize_t>(pixels * 2) ? TRUE : FALSE;
 }
+
+BOOLEAN DD_EGL_bPresent() { return HOST_EGL_bPresent(); }

@@ -9,3 +9,6 @@ EGLSurface DD_EGL_CreateWindowSurface(EGLDisplay display, EGLConfig config) {
   // Native window 0: the whole frame buffer.
   return eglCreateWindowSurface(display, config, static_cast<EGLNativeWindowType>(0), nullptr);
 }
+
+// The swap itself put the picture on the plane.
+BOOLEAN DD_EGL_bPresent() { return TRUE; }

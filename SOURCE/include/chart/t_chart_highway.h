@@ -22,6 +22,9 @@ constexpr U32 CHART_HIGHWAY_CUSTOM_COLOR_ENTRY = 179;
 // 513; a split pane centres between max(left, 160) and its right edge.
 void T_CHART_vCalculateHighwayParameters(NAV_VIEW_INFO *pNVI, S32 s32ClipLeft, S32 s32ClipRight, LAYER_ID eView);
 
+// The custom colour of that index in the palette in use, without setting it
+// (the 3-D task's clear colour); an unknown index gives entry 179 as it is.
+COLOR T_CHART_colHighwayCustomColor(U32 u32ColorIndex);
 // Colour-table entry 179 = entry u32ColorIndex (0..7) of the custom table
 // that suits the palette 'SPAL' (dark tables for palettes 2 and 3).
 void T_CHART_vSetPlatinumHighwayViewCustomColor(U32 u32ColorIndex);
