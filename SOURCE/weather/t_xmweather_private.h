@@ -1,0 +1,56 @@
+// The weather view task's state and its plain steps, shared by the task's
+// loop, the weather view's drawing and their tests.
+#pragma once
+
+#include <array>
+
+#include "LSVC/l_timer.h"
+#include "weather/t_xmweather.h"
+
+namespace xmweather {
+
+constexpr U8 LOOP_LIVE = 3;
+
+struct VIEW_STATE {
+  BOOLEAN bUnitFound;
+  BOOLEAN bRunSystem;
+  BOOLEAN bPointOfSale;
+  BOOLEAN bSimViewRegistered;
+  BOOLEAN bLegendShown;
+  BOOLEAN bCurrentData;
+  U32 u32DetailLevel;
+  BOOLEAN bLoopPlayback;
+  S32 s32WeatherScale;  // 'IWPM'
+  S32 s32ZoomScale;     // the scale "Retrieving Data" waits for; 0 = none
+  U32 eXMAlert;         // last 'SXMA'
+  BOOLEAN bXMAlertShown;
+  U32 u32DiagnosticItem;  // 0 = page closed
+  U8 u8TopLine;
+  TIMER_INFO *pInfoTimer;
+  TIMER_INFO *pLoopTimer;
+  U8 u8NextCapture;
+  U8 u8LoopIndex, u8LoopCount, u8RepeatCount;
+  std::array<U32, XMWEATHER_LOOP_FRAMES> au32FrameTime;
+  BITMAP *pWeatherPicture;
+  BOOLEAN bSavedPictureValid;
+  BOOLEAN bRetrievingShown;
+  BOOLEAN bInfoPageOpen;  // the status page ("XM Info") uses layer 285 too
+};
+
+extern VIEW_STATE s_View;
+
+// The state as the task starts (tests).
+void vResetViewState(void);
+// Start steps 1-8: mailboxes, settings, subscriptions, start values, legend.
+void vStart(void);
+// One message of the task's mailbox (released by the caller).
+void vHandleMessage(GENERIC_MESSAGE *pMsg);
+// Semaphore 191: one loop frame captured from the live overlay.
+void vCaptureLoopFrame(void);
+// After a tile response: "Retrieving Data" goes once a tile of the new
+// scale is in, and the saved picture is stale.
+void vTileArrived(void);
+// The selection every request carries.
+XMWEATHER_DATA_SELECTION eSelection(void);
+
+}  // namespace xmweather
