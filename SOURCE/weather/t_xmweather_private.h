@@ -50,6 +50,13 @@ void vCaptureLoopFrame(void);
 // After a tile response: "Retrieving Data" goes once a tile of the new
 // scale is in, and the saved picture is stale.
 void vTileArrived(void);
+// After a drawing with loop playback on: each captured frame shows for two
+// drawings, the live picture for three, frames without a capture skipped.
+void vLoopStep(void);
+// A captured loop frame is being shown (not the live picture).
+bool bShowingFrame(void);
+// The status page's text for the receiver's connection status.
+const char *pcStatusText(CONNECTION_STATUS eStatus);
 // The selection every request carries.
 XMWEATHER_DATA_SELECTION eSelection(void);
 

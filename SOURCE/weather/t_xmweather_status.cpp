@@ -52,7 +52,7 @@ void Text(BITMAP *b, int c, const FONT_DEF *f, S32 x, S32 y, const char *p) {
   G_STRING_vPut(b, Col(c), &pt, f, Bytes(p));
 }
 
-TEXT pStatusText(CONNECTION_STATUS e) {
+TEXT pStatusTable(CONNECTION_STATUS e) {
   switch (e) {
     case CONNECTION_STATUS_CONNECTED:
       return &WXV_Authorized;
@@ -87,6 +87,8 @@ void vDataBox(BITMAP *b, const POINT *ppt, INFO_BOX_STYLE eStyle, TEXT title, co
 }
 
 }  // namespace
+
+const char *xmweather::pcStatusText(CONNECTION_STATUS eStatus) { return pcText(pStatusTable(eStatus)); }
 
 void T_XMWEATHER_vDrawTitleBox(BITMAP *pBitmap, const BYTE *sTitle) {
   const S32 W = pBitmap->pixels_wide;
@@ -139,7 +141,7 @@ void T_XMWEATHER_vRadioID(void) {
 }
 
 void T_XMWEATHER_vDrawRadioID(BITMAP *pBitmap, WINDOW_SPECIFICATION * /*psWindowSpec*/) {
-  const char *pcStatus = pcText(pStatusText(T_XMWEATHER_DATA_eFetchConnectionStatus()));
+  const char *pcStatus = xmweather::pcStatusText(T_XMWEATHER_DATA_eFetchConnectionStatus());
   char acId[9] = "        ";
   T_XMWEATHER_DATA_vReadXMStatus_HWid(acId);
   acId[8] = '\0';

@@ -162,37 +162,13 @@ BITMAP *pSavedBitmap(void) {
   return &s_Saved.bitmap;
 }
 
-// One step of the loop playback after a drawing: each captured frame shows
-// for two drawings, the live picture for three.
-void vLoopStep(void) {
-  VIEW_STATE &v = s_View;
-  if (v.u8RepeatCount != 0) {
-    --v.u8RepeatCount;
-    return;
-  }
-  if (v.u8LoopCount >= LOOP_LIVE) {
-    v.u8LoopCount = 0;
-    v.u8LoopIndex = v.u8NextCapture % XMWEATHER_LOOP_FRAMES;
-  } else {
-    ++v.u8LoopCount;
-    v.u8LoopIndex = static_cast<U8>((v.u8LoopIndex + 1) % XMWEATHER_LOOP_FRAMES);
-    if (v.u8LoopCount == LOOP_LIVE) {
-      v.u8RepeatCount = 2;
-      v.bSavedPictureValid = FALSE;
-      return;
-    }
-  }
-  while (v.u8LoopCount < LOOP_LIVE && v.au32FrameTime[v.u8LoopIndex] == 0) {
-    v.u8LoopIndex = static_cast<U8>((v.u8LoopIndex + 1) % XMWEATHER_LOOP_FRAMES);
-    ++v.u8LoopCount;
-  }
-  v.u8RepeatCount = v.u8LoopCount == LOOP_LIVE ? 2 : 1;
-  v.bSavedPictureValid = FALSE;
-}
+}  // namespace
 
-bool bShowingFrame(void) {
+bool xmweather::bShowingFrame(void) {
   return s_View.bLoopPlayback && s_View.u8LoopCount < LOOP_LIVE && s_View.u8LoopIndex < XMWEATHER_LOOP_FRAMES;
 }
+
+namespace {
 
 const char *pcText(const char *const *table) {
   const int n = nCurrentLanguage();
@@ -320,6 +296,34 @@ void xmweather::vCaptureLoopFrame(void) {
   s_aLoopFrames[i] = s_aOverlay;
   T_XMWEATHER_DATA_vCaptureLoopPlaybackData(i);
   s_View.u8NextCapture = static_cast<U8>((i + 1) % XMWEATHER_LOOP_FRAMES);
+}
+
+// One step of the loop playback after a drawing: each captured frame shows
+// for two drawings, the live picture for three.
+void xmweather::vLoopStep(void) {
+  VIEW_STATE &v = s_View;
+  if (v.u8RepeatCount != 0) {
+    --v.u8RepeatCount;
+    return;
+  }
+  if (v.u8LoopCount >= LOOP_LIVE) {
+    v.u8LoopCount = 0;
+    v.u8LoopIndex = v.u8NextCapture % XMWEATHER_LOOP_FRAMES;
+  } else {
+    ++v.u8LoopCount;
+    v.u8LoopIndex = static_cast<U8>((v.u8LoopIndex + 1) % XMWEATHER_LOOP_FRAMES);
+    if (v.u8LoopCount == LOOP_LIVE) {
+      v.u8RepeatCount = 2;
+      v.bSavedPictureValid = FALSE;
+      return;
+    }
+  }
+  while (v.u8LoopCount < LOOP_LIVE && v.au32FrameTime[v.u8LoopIndex] == 0) {
+    v.u8LoopIndex = static_cast<U8>((v.u8LoopIndex + 1) % XMWEATHER_LOOP_FRAMES);
+    ++v.u8LoopCount;
+  }
+  v.u8RepeatCount = v.u8LoopCount == LOOP_LIVE ? 2 : 1;
+  v.bSavedPictureValid = FALSE;
 }
 
 // ---- Drawing ---------------------------------------------------------------------------
