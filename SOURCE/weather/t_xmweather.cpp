@@ -94,7 +94,7 @@ struct QUICK_SIDE {
 };
 constexpr QUICK_SIDE kQuickSides[] = {{XMWEATHER_VIEW_PRIORITY, SPLIT_FULL_WINDOW},
                                       {CHART_PLUS_XMWEATHER_VIEW_PRIORITY, SPLIT_RIGHT_WINDOW}};
-const MENU_TEXT_TABLE kSubMenuItems[] = {&WXV_Legend, &WXV_Alert_Radius, &WXV_XM_Info};
+const MENU_TEXT_TABLE kSubMenuItems[] = {&WXV_Legend, &WXV_Alert_Radius, &WXV_XM_Info, &WXV_XM_Diagnostic};
 const MENU_TEXT_TABLE kQuickItems[] = {&WXV_Weather_Display, &WXV_Detail_Level, &WXV_Loop_Playback};
 
 void vWriteBool(FOURCHARID id, const char *const *ppcName) {
@@ -271,6 +271,10 @@ void vInfoMenuResponse(const MSG_XMWEATHER_INFO_MENU_RESPONSE *m) {
 }
 
 void vKey(const MSG_KEY_CHANGE *k) {
+  if (xmweather::bConfirmationPending() && (k->key == KEY_BIT_EXIT || k->key == KEY_BIT_CURSOR)) {
+    xmweather::vConfirmationKey(k);
+    return;
+  }
   if (xmweather::bHandleBannerKey(k)) return;
   if (s_View.bXMAlertShown && k->key == KEY_BIT_EXIT) {
     U_KEYBOARD_bUnregisterKeys(M_XMWEATHER, KEYS_RELEASED);
@@ -288,7 +292,10 @@ void vKey(const MSG_KEY_CHANGE *k) {
     L_SEMA_Signal(SEMA_KEYCLICK_GOOD);
     return;
   }
-  if (s_View.u32DiagnosticItem != 0) L_SEMA_Signal(SEMA_KEYCLICK_BAD);
+  if (s_View.u32DiagnosticItem != 0 && k->key == KEY_BIT_CURSOR)
+    xmweather::vDiagnosticKey(k);
+  else if (s_View.u32DiagnosticItem != 0)
+    L_SEMA_Signal(SEMA_KEYCLICK_BAD);
 }
 
 void vSendInfoMenu(XMWEATHER_INFO_MENU_SELECTION e) {
@@ -359,6 +366,8 @@ void T_XMWEATHER_vSetupMenuItems(BOOLEAN bEnable) {
   U_MENU_bRegisterSubMenuSliderMenu(&WXV_Alert_Radius, sub, nullptr, MENU_PRIORITY_1, FCID("SWLA"), kRadiusLimits,
                                     nullptr, nullptr, nullptr, M_BASIC);
   U_MENU_bRegisterSubMenuActionMenu(&WXV_XM_Info, sub, nullptr, MENU_PRIORITY_3, T_XMWEATHER_vRadioID, FALSE, M_BASIC);
+  U_MENU_bRegisterSubMenuActionMenu(&WXV_XM_Diagnostic, sub, nullptr, MENU_PRIORITY_4, T_XMWEATHER_vDiagnostics, FALSE,
+                                    M_ADVANCED);
   for (const QUICK_SIDE &q : kQuickSides) {
     U_MENU_bRegisterQuickpaneMenu(q.view, q.split);
     U_MENU_bRegisterHotSelectorMenu(&WXV_Weather_Display, nullptr, MENU_XMWEATHER_DISPLAY, FCID("SWLC"),

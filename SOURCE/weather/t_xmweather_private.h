@@ -3,13 +3,23 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 
 #include "LSVC/l_timer.h"
+#include "keyboard/u_keyboard.h"
 #include "weather/t_xmweather.h"
 
 namespace xmweather {
 
 constexpr U8 LOOP_LIVE = 3;
+
+// The highlighted item of the diagnostic page; 0 when the page is closed.
+enum : U32 {
+  XMD_NONE = 0, XMD_SIGNAL_STRENGTH, XMD_TUNER_STATUS, XMD_LOCK_STATUS, XMD_CN, XMD_BER, XMD_RS_ERRORS, XMD_NCO,
+  XMD_AGC, XMD_SYNC, XMD_AUD, XMD_SDEC_VER, XMD_XMSTK_VER, XMD_CBMSTK_VER, XMD_SW_VER, XMD_HW_VER, XMD_MMI_VER,
+  XMD_CLEAR_NVM, XMD_DEBUG_VALUE
+};
+constexpr U32 DIAG_LINES = 30;
 
 struct VIEW_STATE {
   BOOLEAN bUnitFound;
@@ -57,6 +67,18 @@ void vLoopStep(void);
 bool bShowingFrame(void);
 // The status page's text for the receiver's connection status.
 const char *pcStatusText(CONNECTION_STATUS eStatus);
+// The diagnostic page's lines: a line's label ("" for a value-only line),
+// its value as the receiver's status gives it, and the item it highlights.
+const char *pcDiagnosticLabel(U32 u32Line);
+void vDiagnosticValue(U32 u32Line, char *pcOut, size_t n);
+U32 u32DiagnosticItem(U32 u32Line);
+// A decimal-coded word: 0x1234 reads 123.4.
+double dDecimalWord(U16 u16Word);
+// The cursor key on the open diagnostic page.
+void vDiagnosticKey(const MSG_KEY_CHANGE *pKey);
+// A confirmation waits, and a key for its dialog (EXIT or the cursor).
+bool bConfirmationPending(void);
+void vConfirmationKey(const MSG_KEY_CHANGE *pKey);
 // The selection every request carries.
 XMWEATHER_DATA_SELECTION eSelection(void);
 

@@ -14,6 +14,7 @@
 #include "mbox_id.h"
 #include "menu/u_menu.h"
 #include "sema_id.h"
+#include "t_xmweather_draw_private.h"
 #include "t_xmweather_private.h"
 #include "texts/text_tables.h"
 #include "weather/t_xmweather.h"
@@ -21,36 +22,11 @@
 namespace {
 
 using xmweather::s_View;
-using TEXT = const char *const (*)[NUMBER_OF_LANGUAGES];
+using namespace xmweather::draw;
 
 constexpr U32 DIALOG_KEYS = 0xFFEF;
 constexpr int COL_WHITE = 128, COL_LIGHT_GREY = 129, COL_BLACK = 131, COL_TEXT = 32;
 constexpr S32 DATA_COLUMN = 160;
-
-COLOR Col(int i) { return gCOLOR_pcolColorTable[i]; }
-const BYTE *Bytes(const char *p) { return reinterpret_cast<const BYTE *>(p); }
-S32 Width(const FONT_DEF *f, const char *p) { return static_cast<S32>(G_STRING_u32GetWidth(f, Bytes(p))); }
-S32 Height(const FONT_DEF *f) { return static_cast<S32>(G_FONTS_u32GetHeight(f)); }
-
-const char *pcText(TEXT t) {
-  if (t == nullptr) return "--";
-  const int n = nCurrentLanguage();
-  const char *p = n >= 0 && n < static_cast<int>(NUMBER_OF_LANGUAGES) ? (*t)[n] : nullptr;
-  return p != nullptr ? p : (*t)[0];
-}
-
-void Rounded(BITMAP *b, int c, S32 x, S32 y, S32 w, S32 h, U32 r, bool bFilled) {
-  POINT p{x, y};
-  if (bFilled)
-    G_BOX_vDrawRoundedFilled(b, Col(c), &p, static_cast<U32>(w), static_cast<U32>(h), r);
-  else
-    G_BOX_vDrawRounded(b, Col(c), &p, static_cast<U32>(w), static_cast<U32>(h), r);
-}
-
-void Text(BITMAP *b, int c, const FONT_DEF *f, S32 x, S32 y, const char *p) {
-  POINT pt{x, y};
-  G_STRING_vPut(b, Col(c), &pt, f, Bytes(p));
-}
 
 TEXT pStatusTable(CONNECTION_STATUS e) {
   switch (e) {

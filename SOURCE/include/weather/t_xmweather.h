@@ -103,6 +103,15 @@ void T_XMWEATHER_vRadioID(void);
 void T_XMWEATHER_vDrawRadioID(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_XMWEATHER_vDrawXMAlert(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_XMWEATHER_vDrawTitleBox(BITMAP *pBitmap, const BYTE *sTitle);
+// The diagnostic page "XM Diagnostic", its actions and the confirmation
+// dialog of clearing the receiver's memory.
+void T_XMWEATHER_vDiagnostics(void);
+void T_XMWEATHER_vDrawDiagnostics(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vRenderConf(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+BOOLEAN T_XMWEATHER_bConfirmClearNVM(void);
+void T_XMWEATHER_vClearNVM(void);
+void T_XMWEATHER_vCancelConf(void);
+BOOLEAN T_XMWEATHER_bToggleDebug(void);
 // The shop unit's stored weather picture, and the data boxes over view 105.
 void T_XMWEATHER_vDrawWeatherSimView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
 void T_XMWEATHER_vDrawWeatherInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
