@@ -79,6 +79,8 @@ void vDiagnosticKey(const MSG_KEY_CHANGE *pKey);
 // A confirmation waits, and a key for its dialog (EXIT or the cursor).
 bool bConfirmationPending(void);
 void vConfirmationKey(const MSG_KEY_CHANGE *pKey);
+// The live tiles' weather icons, each tile placed as the colour grid places it.
+void vDrawIcons(BITMAP *pBitmap, const WINDOW_LOCATION &w, POINT ptPixel, POINT ptCentre, S32 m, S32 s32Scale);
 // The selection every request carries.
 XMWEATHER_DATA_SELECTION eSelection(void);
 

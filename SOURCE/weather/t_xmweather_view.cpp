@@ -5,6 +5,8 @@
 // signal box, reusing the last picture while nothing moved; with loop
 // playback it steps through the captured frames.
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstring>
 #include <vector>
 
@@ -153,6 +155,64 @@ void vDrawAlertOutlines(BITMAP *b, const WINDOW_LOCATION &w, POINT ptPixel, POIN
     for (int k = 0; k < 4; ++k) G_LINE_vDraw(b, ALERT_OUTLINE, &c[k], &c[(k + 1) % 4]);
   }
 }
+
+// An icon with its half size, measured once.
+struct OVERLAY_ICON {
+  const ICON *pIcon;
+  S32 halfW, halfH;
+};
+OVERLAY_ICON sIcon(const ICON *p) {
+  return OVERLAY_ICON{p, static_cast<S32>(G_ICON_u32GetWidth(p)) / 2, static_cast<S32>(G_ICON_u32GetHeight(p)) / 2};
+}
+void vPutCentred(BITMAP *b, const OVERLAY_ICON &i, S32 x, S32 y) {
+  POINT p{x - i.halfW, y - i.halfH};
+  G_ICON_vPut(b, i.pIcon, &p);
+}
+
+// The weather icons of the live tiles at their pixels: with current data a
+// row of lightning, hail and shear icons from the pixel rightwards, and the
+// wind's icon where the row ends; with forecast data a storm icon.
+}  // namespace
+
+void xmweather::vDrawIcons(BITMAP *b, const WINDOW_LOCATION &w, POINT ptPixel, POINT ptCentre, S32 m, S32 s32Scale) {
+  static const std::array<std::pair<U8, OVERLAY_ICON>, 5> kRow = {{{0x01, sIcon(&XMov_Lightning_icon)},
+                                                                   {0x08, sIcon(&XMov_Hail5_icon)},
+                                                                   {0x10, sIcon(&XMov_Storm5_icon)},
+                                                                   {0x02, sIcon(&XMov_Hail15_icon)},
+                                                                   {0x04, sIcon(&XMov_Storm15_icon)}}};
+  static const OVERLAY_ICON kWindM = sIcon(&XMov_WindM_icon), kWindD = sIcon(&XMov_WindD_icon),
+                            kStorm = sIcon(&XMov_Storm20_icon);
+  const bool bForecast = eSelection() == XMWEATHER_FORECAST_DATA;
+  for (const XMWEATHER_OVERLAY_TILE &tile : s_aOverlay) {
+    if (!tile.Header.bValid || tile.Header.s32PixelsPerMM != s32Scale) continue;
+    const S64 dx = s32WrapX(static_cast<S64>(tile.Header.ptULMM.x) - ptCentre.x);
+    const S64 x0 = ptPixel.x + (dx >= 0 ? dx / m : -((-dx + m - 1) / m));
+    const S64 dy = static_cast<S64>(tile.Header.ptLRMM.y) - ptCentre.y;
+    const S64 y0 = ptPixel.y + (dy >= 0 ? dy / m : -((-dy + m - 1) / m));
+    const S64 xa = std::max<S64>(x0, w.s32ClipLeft), xb = std::min<S64>(x0 + TILE - 1, w.s32ClipRight);
+    const S64 ya = std::max<S64>(y0, 0), yb = std::min<S64>(y0 + TILE - 1, w.s32ClipTop);
+    for (S64 x = xa; x <= xb; ++x)
+      for (S64 y = ya; y <= yb; ++y) {
+        const U8 f = tile.aIcons[x - x0][y - y0];
+        if ((f & 0x7F) == 0) continue;
+        S32 px = static_cast<S32>(x);
+        const S32 py = static_cast<S32>(y);
+        if (bForecast) {
+          if (f & 1) vPutCentred(b, kStorm, px, py);
+          continue;
+        }
+        for (const auto &[bit, icon] : kRow)
+          if (f & bit) {
+            vPutCentred(b, icon, px, py);
+            px += icon.halfW;
+          }
+        const U8 wind = (f >> 5) & 3;
+        if (wind == 1 || wind == 2) vPutCentred(b, wind == 1 ? kWindM : kWindD, px, py);
+      }
+  }
+}
+
+namespace {
 
 BITMAP *pSavedBitmap(void) {
   if (s_Saved.buffer.empty()) {
@@ -432,7 +492,10 @@ void T_XMWEATHER_vDrawSkyrelayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
                                  T_INFO_u8ConvertAlphaVector(ALPHA_VECTOR));
   }
   if (bLive) {
-    if (s_View.u32DetailLevel == 0 || s_View.u32DetailLevel == 2) vMoveTilesOutside(e, m, s32Scale);
+    if (s_View.u32DetailLevel == 0 || s_View.u32DetailLevel == 2) {
+      vMoveTilesOutside(e, m, s32Scale);
+      vDrawIcons(pBitmap, w, px, c, m, s32Scale);
+    }
     vDrawAlertOutlines(pBitmap, w, px, c, s32Scale);
     T_XMWEATHER_vCopyBitmap(pSavedBitmap(), pBitmap, psWindowSpec);
     s_View.bSavedPictureValid = TRUE;

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "database/h_database.h"
 #include "info_screen.h"
 #include "t_xmweather_data_private.h"
+#include "t_xmweather_overlay_private.h"
 #include "t_xmweather_private.h"
 #include "weather/t_xmweather.h"
 
@@ -124,4 +127,51 @@ TEST_F(WeatherPages, LoopPlaybackShowsEachCapturedFrameTwiceAndTheLiveThreeTimes
     vLoopStep();
   }
   EXPECT_EQ(shown, "L0011LLL0011");
+}
+
+TEST_F(WeatherPages, IconsStandAtTheirPixelsInARowWithTheWindLast) {
+  constexpr S32 kM = 100, kScale = (1 << 20) / kM;
+  for (auto &t : s_aOverlay) t.Header = XMWEATHER_DATA_HEADER{};
+  // Tile 0's south-west corner at the centre pixel (400, 240).
+  vInitTile(&s_aOverlay[0], POINT{0, 128 * kM}, POINT{128 * kM, 0}, kScale);
+  s_aOverlay[0].aIcons[50][40] = 0x01 | (1 << 5);  // lightning, moderate wind
+  const WINDOW_LOCATION w{0, 479, 799, 0};
+  infotest::Screen s;
+  s.Fill(0x07E0);
+  vDrawIcons(s.pBitmap, w, POINT{400, 240}, POINT{0, 0}, kM, kScale);
+  const Extent bolt = Bounds(s, 0xFF04);  // the bolt's yellow
+  ASSERT_FALSE(bolt.Empty());
+  EXPECT_LE(bolt.left, 450);
+  EXPECT_GE(bolt.right, 450);
+  EXPECT_LE(bolt.bottom, 280);
+  EXPECT_GE(bolt.top, 280);
+  const Extent wind = Bounds(s, 0xFC80);  // the moderate wind's orange
+  ASSERT_FALSE(wind.Empty());
+  EXPECT_GT(wind.left, bolt.left);  // right of the bolt, half an icon on
+  // Forecast data: the storm icon alone.
+  s_View.bCurrentData = FALSE;
+  s_aOverlay[0].aIcons[50][40] = 1;
+  infotest::Screen f;
+  f.Fill(0x07E0);
+  vDrawIcons(f.pBitmap, w, POINT{400, 240}, POINT{0, 0}, kM, kScale);
+  EXPECT_TRUE(Bounds(f, 0xFF04).Empty());
+  EXPECT_FALSE(Bounds(f, 0xFA08).Empty());  // the storm's red
+}
+
+TEST_F(WeatherPages, EveryIconAsDrawn) {
+  constexpr S32 kM = 100, kScale = (1 << 20) / kM;
+  for (auto &t : s_aOverlay) t.Header = XMWEATHER_DATA_HEADER{};
+  vInitTile(&s_aOverlay[0], POINT{0, 128 * kM}, POINT{128 * kM, 0}, kScale);
+  std::memset(s_aOverlay[0].aWeather, 0, sizeof s_aOverlay[0].aWeather);
+  // Row by row: each flag alone, then all of them with dangerous wind.
+  const U8 flags[] = {0x01, 0x08, 0x10, 0x02, 0x04, 1 << 5, 2 << 5, 0x1F | (2 << 5)};
+  for (U32 i = 0; i < std::size(flags); ++i) s_aOverlay[0].aIcons[20][120 - 16 * i] = flags[i];
+  infotest::Screen s;
+  s.Fill(0xFFFF);
+  vDrawIcons(s.pBitmap, WINDOW_LOCATION{0, 479, 799, 0}, POINT{400, 200}, POINT{0, 0}, kM, kScale);
+  s_View.bCurrentData = FALSE;
+  std::memset(s_aOverlay[0].aIcons, 0, sizeof s_aOverlay[0].aIcons);
+  s_aOverlay[0].aIcons[80][60] = 1;
+  vDrawIcons(s.pBitmap, WINDOW_LOCATION{0, 479, 799, 0}, POINT{400, 200}, POINT{0, 0}, kM, kScale);
+  ::CheckScreen(*s.pBitmap, "weather", "overlay_icons");
 }
