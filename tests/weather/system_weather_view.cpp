@@ -50,7 +50,12 @@ int RainPixels(const systemtest::Screen &s) {
   return n;
 }
 
-bool IsRainyWeatherView(const systemtest::Screen &s) { return HasLegend(s) && RainPixels(s) > 100 * 100; }
+// Heavy rain blended into the white water: the whole pane above the signal
+// box once every tile is in (the chart's grid lines and notes aside).
+constexpr uint16_t kRainOverWater = 0xFAAA;
+bool IsRainyWeatherView(const systemtest::Screen &s) {
+  return HasLegend(s) && RainPixels(s) > 100 * 100 && s.Count(kRainOverWater, 161, 60, 799, 479) > 639 * 420 * 95 / 100;
+}
 
 // The receiver's alert title box near the top, right of the data column.
 int TitleBoxWhite(const systemtest::Screen &s) { return s.empty() ? 0 : s.Count(kWhite, 300, 375, 660, 415); }
