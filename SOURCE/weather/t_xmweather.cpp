@@ -145,9 +145,8 @@ void vPointOfSaleView(LAYER_ID eView) {
     U32 u32Card = 0;
     if (!H_DATABASE_bFetchU32(FCID("TMMC"), &u32Card, nullptr, nullptr)) return;
     L_MUTEX_HOLD hold(RES_POS_PICTURE);
-    if (s_View.pWeatherPicture == nullptr) {
-      s_View.pWeatherPicture = T_VIEW_pCreateXMWeatherImageBitmap();
-    } else {
+    if (s_View.pWeatherPicture == nullptr) s_View.pWeatherPicture = T_VIEW_pCreateXMWeatherImageBitmap();
+    if (s_View.pWeatherPicture != nullptr) {
       auto *p = pNew<MSG_LOAD_XMWEATHER_IMAGE>(CMD_ID_LOAD_XMWEATHER_IMAGE);
       p->ppBitmap = &s_View.pWeatherPicture;
       vSendTo(static_cast<MBOX>(u32Card), &p->header);

@@ -338,3 +338,51 @@ TEST_F(WeatherTask, RetrievingDataShowsOnAZoomAndGoesWithTheFirstTileOfTheNewSca
   EXPECT_FALSE(s_View.bRetrievingShown);
   EXPECT_TRUE(Has(Layers(), -XMWEATHER_INFO_LAYER));
 }
+
+TEST_F(WeatherTask, AScaleFinerThanAMetreAPixelAsksForNothing) {
+  StartedAndFound();
+  H_DATABASE_bUpdateEverythingS32(FCID("IWPM"), (1 << 20) + 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  EXPECT_FALSE(T_XMWEATHER_bInitWeatherData());
+  EXPECT_TRUE(Requests().empty());
+}
+
+TEST_F(WeatherTask, AFoundItemBecomesTheCursorAndNoneGivesTheNote) {
+  StartedAndFound();
+  MSG_XMWEATHER_INFO_MENU_RESPONSE r{};
+  r.header.Cmd = CMD_ID_XMWEATHER_INFO_MENU_RESPONSE;
+  r.bResultFound = TRUE;
+  r.posWeatherLocation = POSITION{45.5, -87.25};
+  Send(r.header);
+  float lat = 0, lon = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("ICTD"), &lat, nullptr, nullptr));
+  EXPECT_TRUE(H_DATABASE_bFetchFloat(FCID("ICND"), &lon, nullptr, nullptr));
+  EXPECT_FLOAT_EQ(lat, 45.5f);
+  EXPECT_FLOAT_EQ(lon, -87.25f);
+  POINT mm{};
+  POSITION pos = r.posWeatherLocation;
+  nv_DegrToMeter(&pos, &mm);
+  S32 y = 0;
+  EXPECT_TRUE(H_DATABASE_bFetchS32(FCID("ICLT"), &y, nullptr, nullptr));
+  EXPECT_EQ(y, mm.y);
+  // Without a boat position the answer is ignored.
+  H_DATABASE_vDeleteEntry(FCID("ILAT"));
+  r.posWeatherLocation = POSITION{10, 10};
+  Send(r.header);
+  H_DATABASE_bFetchFloat(FCID("ICTD"), &lat, nullptr, nullptr);
+  EXPECT_FLOAT_EQ(lat, 45.5f);
+}
+
+TEST_F(WeatherTask, TheShopUnitAsksForNoPictureWithoutADisplayPageForIt) {
+  Put("CCST", STATE_POINT_OF_SALE);
+  constexpr MBOX kCard = 33;
+  Put("TMMC", kCard);
+  vStart();
+  Command(CMD_ID_RUN_SYSTEM);
+  DrainAll();
+  // A test process has no display pages: no picture, so nothing to load into.
+  NewData("CVEW", XMWEATHER_VIEW_PRIORITY);
+  EXPECT_EQ(s_View.pWeatherPicture, nullptr);
+  EXPECT_EQ(L_MBOX_Receive(kCard), nullptr);
+  NewData("CVEW", CHART_VIEW_PRIORITY);
+  EXPECT_EQ(s_View.pWeatherPicture, nullptr);
+}
