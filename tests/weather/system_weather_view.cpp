@@ -4,7 +4,8 @@
 // the bus answered on a thread of its own): VIEW reaches the weather view,
 // whose legend strip runs along the bottom and whose pixels around the boat
 // are the rain's red blended into the chart; the receiver losing its signal
-// shows "NO SIGNAL" until EXIT.
+// shows "NO SIGNAL" until EXIT; and the legend switched off in the "XM
+// Weather" menu takes the strip away.
 #include <fcntl.h>
 #include <linux/input.h>
 #include <signal.h>
@@ -55,6 +56,14 @@ int RainPixels(const systemtest::Screen &s) {
 constexpr uint16_t kRainOverWater = 0xFAAA;
 bool IsRainyWeatherView(const systemtest::Screen &s) {
   return HasLegend(s) && RainPixels(s) > 100 * 100 && s.Count(kRainOverWater, 161, 60, 799, 479) > 639 * 420 * 95 / 100;
+}
+
+// The main menu on its Accessories tab: that tab drawn wide and white at the
+// end of the tab row.
+bool IsAccessoriesTab(const systemtest::Screen &s) { return !s.empty() && s.Count(kWhite, 420, 456, 520, 470) > 900; }
+// The "XM Weather" sub-menu over the data column: its rows' light fill.
+bool IsWeatherSubMenu(const systemtest::Screen &s) {
+  return !s.empty() && s.Count(0xD6DF, 5, 215, 235, 260) > 150 * 30;
 }
 
 // The receiver's alert title box near the top, right of the data column.
@@ -196,6 +205,36 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
     s = StepUntilShot([](const systemtest::Screen &x) { return TitleBoxWhite(x) < 300 * 30; }, 2000);
   }
   EXPECT_LT(TitleBoxWhite(s), 300 * 30);
+
+  // The legend switched off in the "XM Weather" sub-menu (the main menu's
+  // Accessories tab, its second row): the strip goes.
+  Press(KEY_M);
+  ASSERT_TRUE(StepClock(600));
+  Press(KEY_M);
+  s = StepUntilShot(IsAccessoriesTab, 700);
+  for (int i = 0; i < 6 && !IsAccessoriesTab(s); ++i) {
+    Press(KEY_LEFT);
+    s = StepUntilShot(IsAccessoriesTab, 700);
+  }
+  ASSERT_TRUE(IsAccessoriesTab(s)) << "no Accessories tab";
+  for (U16 key : {KEY_DOWN, KEY_DOWN}) {
+    Press(key);
+    ASSERT_TRUE(StepClock(300));
+  }
+  Press(KEY_RIGHT);
+  s = StepUntilShot(IsWeatherSubMenu, 1500);
+  ASSERT_TRUE(IsWeatherSubMenu(s)) << "the XM Weather sub-menu did not open";
+  Keep("weather-menu.png");
+  Press(KEY_LEFT);  // "Legend": On to Off
+  ASSERT_TRUE(StepClock(600));
+  for (int i = 0; i < 4 && IsWeatherSubMenu(s); ++i) {
+    Press(KEY_ESC);
+    s = StepUntilShot([](const systemtest::Screen &x) { return !IsWeatherSubMenu(x); }, 1000);
+  }
+  s = StepUntilShot([](const systemtest::Screen &x) { return !HasLegend(x) && RainPixels(x) > 100 * 100; }, 5000);
+  Keep("weather-no-legend.png");
+  EXPECT_FALSE(HasLegend(s)) << "the legend strip stayed";
+  EXPECT_GT(s.Count(kRainOverWater, 300, 0, 600, 20), 250 * 18) << "the rain where the strip was";
 
   StopServing();
   ASSERT_TRUE(RunClock());
