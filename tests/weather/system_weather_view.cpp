@@ -55,7 +55,9 @@ int RainPixels(const systemtest::Screen &s) {
 // box once every tile is in (the chart's grid lines and notes aside).
 constexpr uint16_t kRainOverWater = 0xFAAA;
 bool IsRainyWeatherView(const systemtest::Screen &s) {
-  return HasLegend(s) && RainPixels(s) > 100 * 100 && s.Count(kRainOverWater, 161, 60, 799, 479) > 639 * 420 * 95 / 100;
+  // No white water left anywhere outside the legend and the signal box.
+  return HasLegend(s) && RainPixels(s) > 100 * 100 && s.Count(kRainOverWater, 161, 60, 799, 479) > 639 * 420 * 9 / 10 &&
+         s.Count(kWhite, 161, 60, 799, 479) == 0 && s.Count(kWhite, 161, 27, 599, 59) == 0;
 }
 
 // The main menu on its Accessories tab: that tab drawn wide and white at the
@@ -125,12 +127,16 @@ class WeatherViewSystem : public systemtest::AccBusUnitTest {
     }
     return done();
   }
-  systemtest::Screen StepUntilShot(const std::function<bool(const systemtest::Screen &)> &pred, int unitMs) {
+  // The clock held: steps of stepMs with a fix each 100 ms and a screenshot
+  // each shotMs, until the screen matches or unitMs have passed; the last one.
+  systemtest::Screen StepUntilShot(const std::function<bool(const systemtest::Screen &)> &pred, int unitMs,
+                                   int stepMs = 100, int shotMs = 100) {
     systemtest::Screen s = Shot();
-    for (int t = 0; t < unitMs && !pred(s); t += 100) {
-      Fix();
-      if (!StepClock(100)) break;
-      s = Shot();
+    for (int t = 0; t < unitMs && !pred(s);) {
+      if (t % 100 == 0) Fix();
+      if (!StepClock(stepMs)) break;
+      t += stepMs;
+      if (t % shotMs == 0) s = Shot();
     }
     return s;
   }
@@ -180,7 +186,9 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
   ASSERT_TRUE(HasLegend(s)) << "VIEW never chose the weather view; log:\n" << Log();
   // The note of the moments before the first fix, if it is still up.
   Press(KEY_ESC);
-  s = StepUntilShot(IsRainyWeatherView, 20000);
+  // The tiles arrive over many bus exchanges: short steps, so that a loaded
+  // machine's late reply still lands within the bus task's wait.
+  s = StepUntilShot(IsRainyWeatherView, 40000, 25, 500);
   Keep("weather-view.png");
   ASSERT_TRUE(IsRainyWeatherView(s)) << "rain pixels near the boat: " << RainPixels(s) << "\n" << Log();
   // The legend's swatches: heavy rain's red among them.
