@@ -496,7 +496,9 @@ void T_XMWEATHER_DATA_vHandleMessage(GENERIC_MESSAGE *pMsg) {
     }
     case CMD_ID_XMWEATHER_OVERLAY_DATA_REQUEST: {
       const auto *r = reinterpret_cast<const MSG_XMWEATHER_OVERLAY_DATA_REQUEST *>(pMsg);
-      if (s_s32PixelsPerMM == 0 || r->u8NumberOfTiles == 0) break;
+      // A request sent before this task has heard of the weather chart's
+      // scale carries its own: it is served rather than lost for good.
+      if ((s_s32PixelsPerMM == 0 && r->s32PixelsPerMM <= 0) || r->u8NumberOfTiles == 0) break;
       {
         const bool bLoop = r->u32DataSource < XMWEATHER_LOOP_FRAMES;
         for (U32 i = 0; i <= 8; ++i) {

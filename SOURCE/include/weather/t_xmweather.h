@@ -2,6 +2,7 @@
 // by the task table, and the weather view's information page.
 #pragma once
 
+#include "info/t_info.h"
 #include "navinfo/t_nav_info_weather.h"
 #include "types.h"
 #include "view/u_view.h"
@@ -64,3 +65,77 @@ void T_XMWEATHER_vHandleTileResponse(const MSG_XMWEATHER_OVERLAY_TILE_RESPONSE *
 void T_XMWEATHER_vDrawWeatherGrid(BITMAP *pBitmap, const WINDOW_LOCATION *pWindow, POINT ptCentrePixel,
                                   POINT ptCentreMM, S32 s32PixelsPerMM, U32 u32Source,
                                   XMWEATHER_DATA_SELECTION eSelection, U8 u8Transparency);
+
+// ---- The weather view task ---------------------------------------------------------
+
+// Command 96, to the task's own mailbox: a nearest search of the info menu.
+typedef struct tag_MSG_XMWEATHER_INFO_MENU {
+  GENERIC_MESSAGE header;  // CMD_ID_XMWEATHER_INFO_MENU
+  XMWEATHER_INFO_MENU_SELECTION selection;
+} MSG_XMWEATHER_INFO_MENU;
+
+// Command 109 to the data task: the receiver clears its memory.
+typedef struct tag_MSG_XMWEATHER_CLEAR_NVM {
+  GENERIC_MESSAGE header;  // CMD_ID_XMWEATHER_DIAGNOSTIC_CLEAR_NVM
+} MSG_XMWEATHER_CLEAR_NVM;
+
+// The eight weather settings: with factory defaults (a reset) they replace
+// the stored values, else they are written only where none is stored.
+void T_XMWEATHER_vSetDefaults(BOOLEAN bSetFactoryDefaults);
+// The legend layers of both weather views as the legend and data settings say.
+void T_XMWEATHER_vSetLegend(void);
+// The receiver reported found or lost (acted on only after run system).
+void T_XMWEATHER_vHandleUnitFound(BOOLEAN bUnitFound);
+// The weather views, data boxes, info menu and menus appear or go.
+void T_XMWEATHER_vUnitFound(BOOLEAN bOnOffLine);
+void T_XMWEATHER_vSetupMenuItems(BOOLEAN bEnable);
+// Weather information at a chart position, asked for in the caller's thread;
+// the answer comes back to the task as command 100 and fills the
+// information page.
+void T_XMWEATHER_vRequestInfo(const POINT *pptMM, const POSITION *ppos, S32 s32MaxDiffMM);
+// Actions of the "Weather Info" menu (the menu task's thread).
+void T_XMWEATHER_vWeatherInfoNearestCity(void);
+void T_XMWEATHER_vWeatherInfoNearestLightning(void);
+void T_XMWEATHER_vWeatherInfoNearestStorm(void);
+void T_XMWEATHER_vWeatherInfoNearestStrongWeather(void);
+// The receiver's status page ("XM Info") and its alert banner ('SXMA').
+void T_XMWEATHER_vRadioID(void);
+void T_XMWEATHER_vDrawRadioID(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vDrawXMAlert(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vDrawTitleBox(BITMAP *pBitmap, const BYTE *sTitle);
+// The diagnostic page "XM Diagnostic", its actions and the confirmation
+// dialog of clearing the receiver's memory.
+void T_XMWEATHER_vDiagnostics(void);
+void T_XMWEATHER_vDrawDiagnostics(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vRenderConf(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+BOOLEAN T_XMWEATHER_bConfirmClearNVM(void);
+void T_XMWEATHER_vClearNVM(void);
+void T_XMWEATHER_vCancelConf(void);
+BOOLEAN T_XMWEATHER_bToggleDebug(void);
+// The shop unit's stored weather picture, and the data boxes over view 105.
+void T_XMWEATHER_vDrawWeatherSimView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vDrawWeatherInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+// The 'BWLC' and 'BWLF' data boxes.
+void T_XMWEATHER_vRenderXMWeatherCurrentInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+void T_XMWEATHER_vRenderXMWeatherForecastInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
+
+// ---- The weather view's map, requests and drawing -------------------------------------
+
+// Centres the map on the boat (or the weather cursor) and asks for all live
+// tiles; FALSE without a chart zoom of 8 or more or without a boat position.
+BOOLEAN T_XMWEATHER_bInitWeatherData(void);
+// Clears and asks for all 32 tiles of the live overlay (3 or more) or of a
+// loop frame (0-2) for the current map.
+void T_XMWEATHER_vUpdateAllPixelTiles(U32 u32DataSourceIdx, S32 s32PixelsPerMM);
+// Moves one live tile that has left the map to its other side and asks for it.
+void T_XMWEATHER_vUpdateTileData(U8 u8TileIdx, S32 s32MMPerPixel, S32 s32PixelsPerMM);
+// Asks again for every captured loop frame.
+void T_XMWEATHER_vReDrawLoopPlaybackTiles(void);
+// Command 101: the live tiles the new data covers are asked for again.
+void T_XMWEATHER_vHandleNewData(const MSG_XMWEATHER_OVERLAY_NEW_DATA *pMessage);
+// Draw function of view 105 and of view 106's right side.
+void T_XMWEATHER_vDrawSkyrelayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vCopyBitmap(BITMAP *pBitmapDestination, BITMAP *pBitmapSource, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vDrawSignalStrengthandLabel(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
+void T_XMWEATHER_vDisplayRetrievingDataMsg(BOOLEAN bOn);
+void T_XMWEATHER_vDrawRetrievingData(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWindowSpec);
