@@ -16,6 +16,7 @@
 #include "sema_id.h"
 #include "texts/text_tables.h"
 #include "view/u_view.h"
+#include "weather/t_xmweather.h"
 #include "weather/t_xmweather_data.h"
 
 namespace {
@@ -96,5 +97,5 @@ void T_NAV_WEATHER_vHandleXMWeatherInfo(void) {
   T_NAV_INFO_vSetup(FALSE, FALSE);
   // The request only starts the receiver's point read (the caller's thread
   // never waits); the answer reaches the page through the weather task.
-  T_XMWEATHER_DATA_vRequestInfoData(&ptMM, &pos, s32SearchMM);
+  T_XMWEATHER_vRequestInfo(&ptMM, &pos, s32SearchMM);
 }

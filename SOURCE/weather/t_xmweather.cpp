@@ -394,14 +394,14 @@ void T_XMWEATHER_vUnitFound(BOOLEAN bOnOffLine) {
                                FCID("SZCW"));
     U_VIEW_bRegisterLayer(T_INFO_vDrawInfoLayer_Instrumentation_TrackChartView, INFO_CHART_XMWEATHER_LAYER,
                           CHART_PLUS_XMWEATHER_VIEW_PRIORITY, 0, 0, TRUE, nullptr, nullptr, nullptr);
-    U_MENU_bRegisterInfoMenu(&WXV_Weather_Info);
-    U_MENU_bRegisterInfoActionMenu(&WXV_Nearest_City, &WXV_Weather_Info, MENU_NEAREST_CITY,
+    U_MENU_bRegisterInfoMenu(&Weather_Info);
+    U_MENU_bRegisterInfoActionMenu(&Nearest_City, &Weather_Info, MENU_NEAREST_CITY,
                                    T_XMWEATHER_vWeatherInfoNearestCity, FALSE, M_BASIC);
-    U_MENU_bRegisterInfoActionMenu(&WXV_Nearest_Lightning, &WXV_Weather_Info, MENU_NEAREST_LIGHTNING,
+    U_MENU_bRegisterInfoActionMenu(&Nearest_Lightning, &Weather_Info, MENU_NEAREST_LIGHTNING,
                                    T_XMWEATHER_vWeatherInfoNearestLightning, FALSE, M_BASIC);
-    U_MENU_bRegisterInfoActionMenu(&WXV_Nearest_Storm, &WXV_Weather_Info, MENU_NEAREST_STORM,
+    U_MENU_bRegisterInfoActionMenu(&Nearest_Storm, &Weather_Info, MENU_NEAREST_STORM,
                                    T_XMWEATHER_vWeatherInfoNearestStorm, FALSE, M_BASIC);
-    U_MENU_bRegisterInfoActionMenu(&WXV_Nearest_Strong, &WXV_Weather_Info, MENU_NEAREST_WEATHER,
+    U_MENU_bRegisterInfoActionMenu(&Nearest_Weather, &Weather_Info, MENU_NEAREST_WEATHER,
                                    T_XMWEATHER_vWeatherInfoNearestStrongWeather, FALSE, M_BASIC);
     H_DATABASE_bUpdateEverythingVoidPointer(FCID("BWLF"),
                                             reinterpret_cast<void *>(&T_XMWEATHER_vRenderXMWeatherForecastInfoBox),
