@@ -91,6 +91,12 @@ class SystemUnitTest : public ::testing::Test {
   // that changes by itself, a moving chart, ends the wait at once); TRUE when
   // it changed.
   bool PressUntilChanged(U16 code, int seconds = 5, int attempts = 3);
+  // The screen once what a key brought stands still: screenshots a step of
+  // the unit's time apart (stepped while the test holds the clock) until one
+  // differs from before and the next is the same, or unitMs have passed (a
+  // key that changes nothing); the last screenshot. An empty before asks only
+  // for two equal screens in a row.
+  Screen Settled(const Screen &before, int unitMs = 2000);
   // The same for what the unit does besides its screen (a log line, a file):
   // the key pressed until done holds, at most attempts times; done's last answer.
   bool PressUntilDone(U16 code, const std::function<bool()> &done, int seconds = 5, int attempts = 3);
