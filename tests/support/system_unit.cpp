@@ -304,6 +304,19 @@ bool SystemUnitTest::PressUntilChanged(U16 code, int seconds, int attempts) {
   return !after.empty() && after.px != before.px;
 }
 
+Screen SystemUnitTest::StepShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
+                                    int unitMs) {
+  Screen s;
+  StepUntil(
+      [&] {
+        s = Shot();
+        return !s.empty() && pred(s);
+      },
+      unitMs);
+  if (!s.empty() && pred(s)) Keep(keepAs);
+  return s;
+}
+
 Screen SystemUnitTest::Settled(const Screen &before, int unitMs) {
   constexpr int kLookMs = 100;
   Screen last;

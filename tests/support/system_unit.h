@@ -91,6 +91,10 @@ class SystemUnitTest : public ::testing::Test {
   // that changes by itself, a moving chart, ends the wait at once); TRUE when
   // it changed.
   bool PressUntilChanged(U16 code, int seconds = 5, int attempts = 3);
+  // The clock held: screenshots a step of 100 ms of the unit's time apart until
+  // the screen matches or unitMs have passed; the last one, kept as keepAs
+  // when it matched.
+  Screen StepShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int unitMs);
   // The screen once what a key brought stands still: screenshots a step of
   // the unit's time apart (stepped while the test holds the clock) until one
   // differs from before and the next is the same, or unitMs have passed (a
