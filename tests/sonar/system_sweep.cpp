@@ -123,13 +123,20 @@ class SweepSystem : public systemtest::SystemUnitTest {
 // turns it (east: clockwise) and widens it (down), its two red boundary lines
 // following; the check key confirms it and the key help goes.
 TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
+  // From the sweep view on the test holds the unit's clock (four times as
+  // fast while stepped), so each key takes the same unit time on any machine.
+  speedup_ = 4;
+  clockControl_ = true;
   StartSimulated();
+  ASSERT_TRUE(HoldClock()) << Log();
   // Each key once the screen shows the one before it taken: the hot menu
   // open on its first row, then the highlight one row lower for each DOWN.
   ASSERT_EQ(HotRow(PressUntil(KEY_M, [](const systemtest::Screen &n) { return HotRow(n) == 0; })), 0) << "no hot menu";
   for (int row = 1; row <= 3; ++row)
     ASSERT_EQ(HotRow(PressUntil(KEY_DOWN, [row](const systemtest::Screen &n) { return HotRow(n) == row; })), row);
   // "Isolate Sweep Area": 222 steps clockwise over 444, its key help shown.
+  // A menu takes east and west only half a second after its highlight moves.
+  UnitSleep(500);
   ASSERT_TRUE(HelpShown(PressUntil(KEY_RIGHT, HelpShown))) << Log();
   auto near = [](const std::vector<double> &a, double want) {
     for (double x : a)
@@ -143,16 +150,16 @@ TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
     };
   };
   // The boundary lines at steps 222 and 222 - 444 + 1, 0.225 degrees a step.
-  systemtest::Screen s = ShotWhen(lines(222 * 0.225, -221 * 0.225), "isolate_set", 10);
+  systemtest::Screen s = StepShotWhen(lines(222 * 0.225, -221 * 0.225), "isolate_set", 10000);
   ASSERT_TRUE(lines(222 * 0.225, -221 * 0.225)(s)) << Angles(s);
   for (int i = 0; i < 40; ++i) Press(KEY_RIGHT);
-  s = ShotWhen(lines(262 * 0.225, -181 * 0.225), "isolate_turned", 10);
+  s = StepShotWhen(lines(262 * 0.225, -181 * 0.225), "isolate_turned", 10000);
   EXPECT_TRUE(lines(262 * 0.225, -181 * 0.225)(s)) << Angles(s);
   for (int i = 0; i < 20; ++i) Press(KEY_DOWN);  // 40 steps wider about its middle
-  s = ShotWhen(lines(282 * 0.225, -201 * 0.225), "isolate_widened", 10);
+  s = StepShotWhen(lines(282 * 0.225, -201 * 0.225), "isolate_widened", 10000);
   EXPECT_TRUE(lines(282 * 0.225, -201 * 0.225)(s)) << Angles(s);
   Press(KEY_I);
-  s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "isolate_confirmed", 10);
+  s = StepShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "isolate_confirmed", 10000);
   EXPECT_FALSE(HelpShown(s));
 }
 
