@@ -10,14 +10,12 @@
 #include <linux/input.h>
 
 #include <cctype>
-#include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 
 #include "nvr_files.h"
 #include "screen_compare.h"
@@ -65,7 +63,13 @@ const char *const kPages[][2] = {
 
 class PilotBookSystem : public systemtest::SystemUnitTest {
  protected:
-  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) {}
+  // The unit's clock in the test's hands, four times as fast while stepped:
+  // its start, the key holds and the looks after each key are unit time, so
+  // a loaded machine only makes the test slower.
+  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) {
+    speedup_ = 4;
+    clockControl_ = true;
+  }
 
   // The pilot book on a card in slot 0, before the unit starts: in the
   // charts' own folder, with the upper-case names of a FAT card.
@@ -100,21 +104,20 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
                                                 {nvrfile::slotOf("SVCH"), 1}}));
     InsertPilotBookCard();
     Start({"nodisclaimer"});
-    ASSERT_TRUE(WaitForLog("pilot book: the card in slot 0 has one", 30)) << Log();
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(StepUntilLog("pilot book: the card in slot 0 has one", 30000)) << Log();
     ASSERT_TRUE(Shows("index.pbp")) << Log();
-    Screen s = ShotWhen(IsPilotBook, "", 3);
-    for (int i = 0; i < systemtest::kViewPresses && !IsPilotBook(s); ++i) {
-      Press(KEY_V);
-      s = ShotWhen(IsPilotBook, "", 2);
-    }
+    Screen s = Settled(Screen{});
+    for (int i = 0; i < systemtest::kViewPresses && !IsPilotBook(s); ++i) s = Key(KEY_V);
     ASSERT_TRUE(IsPilotBook(s)) << "VIEW never chose the chart + pilot-book view; log:\n" << Log();
     // The chart half has no GPS: its "No GPS Receiver Connected" note stands
     // on the alarm layer, over the book, and takes the keys until a key
     // dismisses it (one of the VIEW presses may already have).
-    ASSERT_TRUE(WaitForLog("navigation error: No GPS Receiver Connected", 10)) << Log();
-    for (int i = 0; i < 5 && NoteShown(ShotWhen(NoteShown, "", 1)); ++i) Key(KEY_ESC);
+    ASSERT_TRUE(StepUntilLog("navigation error: No GPS Receiver Connected", 10000)) << Log();
+    for (int i = 0; i < 5 && StepUntil([this] { return NoteShown(Shot()); }, 1000); ++i) Key(KEY_ESC);
     ASSERT_FALSE(NoteShown(Shot())) << "the no-GPS note stays over the book";
-    std::this_thread::sleep_for(std::chrono::milliseconds(800));
+    UnitSleep(800);
+    Settled(Screen{});
   }
 
   // A note box across the page: its frame over the white row between the
@@ -153,21 +156,24 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
     return n;
   }
 
-  // A key, then a pause for the viewer to draw.
-  void Key(U16 code) {
+  // A key, half a second of the unit's time (a menu takes east and west only
+  // that long after it opens or its highlight moves), and the screen once
+  // what the key brought stands still.
+  Screen Key(U16 code) {
+    const Screen before = Shot();
     Hold(code, 100);
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    UnitSleep(500);
+    return Settled(before);
   }
 
-  // The key, and within 5 s one more of what count counts.
+  // The key, and within 5 s of the unit's time one more of what count
+  // counts; the screen then left to stand still.
   bool KeyAdds(U16 code, const std::function<size_t()> &count) {
     const size_t before = count();
-    Key(code);
-    for (int i = 0; i < 50; ++i) {
-      if (count() > before) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    Hold(code, 100);
+    const bool added = StepUntil([&] { return count() > before; }, 5000);
+    Settled(Screen{});
+    return added;
   }
   // The key's refused click is heard.
   bool Refused(U16 code) {
@@ -175,7 +181,7 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
   }
 
   bool Shows(const std::string &path) {
-    return WaitForLog("pilot book: showing file:////mnt/mmc0/roduvidi/charts/pb/" + path, 10);
+    return StepUntilLog("pilot book: showing file:////mnt/mmc0/roduvidi/charts/pb/" + path, 10000);
   }
 
   // Lines of the log naming a page shown (the log's lines end in "\r\n").

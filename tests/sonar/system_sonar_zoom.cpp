@@ -4,6 +4,7 @@
 // the band; the cursor pad switches the cursor on and EXIT ends it; and the
 // band locked to the bottom.
 #include <gtest/gtest.h>
+#include <linux/input.h>
 
 #include <cstring>
 #include <fstream>
@@ -27,13 +28,19 @@ uint32_t FloatBits(float f) {
 
 class ZoomSystem : public systemtest::SystemUnitTest {
  protected:
-  ZoomSystem() : SystemUnitTest(VELMAR_EXE, "sonarzoom", "sonar-shots", 100) {}
+  // The sonar tests' faster clock until the scene stops; from the stop the
+  // clock stands still and the test steps it by the unit time its keys and
+  // looks take, so the picture follows the ping count, not the machine's pace.
+  ZoomSystem() : SystemUnitTest(VELMAR_EXE, "sonarzoom", "sonar-shots", 100) {
+    speedup_ = sonartest::kSonarSpeedup;
+    clockControl_ = true;
+  }
 
   // A bottom at 20 m with the fish of the 2-D view's test, ended after 460
   // pings, and transducer 1 in the zoom view with a fixed range of 0-80 ft.
   void StartZoomView(std::map<uint32_t, uint32_t> slots) {
     std::ofstream(root_ + "/dev/sonar0.scene")
-        << "noise 4 8\nstop 460\nclutter 2 70\nsecond 0.45\n"
+        << "noise 4 8\nstop 460" << sonartest::kStopAndHold << "\nclutter 2 70\nsecond 0.45\n"
            "bottom 0 20 210 2\nbottom 460 20 210 2\n"
            "fish 140 5 160 0.15\nfish 300 8 170 0.12\nfish 360 13 180 0.1\nfish 420 5 150 0.2\n";
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
@@ -58,17 +65,16 @@ class ZoomSystem : public systemtest::SystemUnitTest {
       for (int i = 0; i < 20 && !ZoomLayout(ShotWhen(ZoomLayout, "", 2)); ++i) ASSERT_EQ(KeyTool({"VIEW"}), 0);
     }
     ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
+    // The last ping's processing is given its unit time.
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(StepClock(kSettleMs)) << Log();
   }
-  // The screen once it stands still: two equal screens in a row.
+  static constexpr int kSettleMs = 1000;
+  // The screen once it stands still: two equal screens a step apart.
   systemtest::Screen Still(const std::string &keepAs) {
-    systemtest::Screen last;
-    return ShotWhen(
-        [&](const systemtest::Screen &now) {
-          const bool same = !last.empty() && now.px == last.px;
-          last = now;
-          return same;
-        },
-        keepAs, 20);
+    const systemtest::Screen s = Settled(systemtest::Screen{});
+    Keep(keepAs);
+    return s;
   }
   // The zoom view's divider: the dark middle line of the three at x 477-479.
   static bool ZoomLayout(const systemtest::Screen &s) {
@@ -98,9 +104,9 @@ TEST_F(ZoomSystem, TheBandFollowsTheBottomAndTheKeysZoomAndMoveTheCursor) {
 
   // ZOOM IN: 4x, a 20 ft band, the bottom beyond 90 % of it: to 65 %, 52-72
   // ft, and the label says so.
-  ASSERT_EQ(KeyTool({"ZOOMIN"}), 0);
-  const systemtest::Screen z4 = ShotWhen(
-      [&](const systemtest::Screen &now) { return !SameArea(now, s, 160, 450, 200, 479); }, "zoom_view_4x.png", 10);
+  Press(KEY_EQUAL);
+  const systemtest::Screen z4 = StepShotWhen(
+      [&](const systemtest::Screen &now) { return !SameArea(now, s, 160, 450, 200, 479); }, "zoom_view_4x.png", 10000);
   EXPECT_FALSE(SameArea(z4, s, 160, 450, 200, 479)) << Log();
   const systemtest::Screen z4still = Still("");
   const int band4x = z4still.Count(frame, 480, 0, 480, 479);
@@ -110,20 +116,21 @@ TEST_F(ZoomSystem, TheBandFollowsTheBottomAndTheKeysZoomAndMoveTheCursor) {
 
   // ZOOM OUT: 2x again, the bottom now at a third of the band: to 85 %,
   // 31-71 ft. The whole zoom pane is drawn again from the stored pings.
-  ASSERT_EQ(KeyTool({"ZOOMOUT"}), 0);
-  ShotWhen([&](const systemtest::Screen &now) { return SameArea(now, s, 160, 450, 200, 479); }, "", 10);
+  Press(KEY_MINUS);
+  StepShotWhen([&](const systemtest::Screen &now) { return SameArea(now, s, 160, 450, 200, 479); }, "", 10000);
   const systemtest::Screen z2 = Still("zoom_view.png");
   EXPECT_EQ(z2.Count(frame, 480, 60, 480, 285), 226) << "31-71 ft: y 55-292";
   EXPECT_NE(z2.At(480, 300), frame);
   sonartest::CheckSonarScreen(z2, "zoom_view");
 
   // The cursor pad: the cursor and its readouts appear, the picture stands; EXIT ends it.
-  ASSERT_EQ(KeyTool({"RIGHT"}), 0);
+  Press(KEY_RIGHT);
   const systemtest::Screen on =
-      ShotWhen([&](const systemtest::Screen &now) { return now.px != z2.px; }, "zoom_view_cursor.png", 10);
+      StepShotWhen([&](const systemtest::Screen &now) { return now.px != z2.px; }, "zoom_view_cursor.png", 10000);
   EXPECT_NE(on.px, z2.px) << Log();
-  ASSERT_EQ(KeyTool({"EXIT"}), 0);
-  const systemtest::Screen off = ShotWhen([&](const systemtest::Screen &now) { return now.px == z2.px; }, "", 10);
+  Press(KEY_ESC);
+  const systemtest::Screen off =
+      StepShotWhen([&](const systemtest::Screen &now) { return now.px == z2.px; }, "", 10000);
   EXPECT_EQ(off.px, z2.px) << "EXIT takes the cursor away";
 }
 

@@ -6,14 +6,12 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
 #include <vector>
-#include <thread>
 #include <utility>
 
 #include "nvr_files.h"
@@ -52,8 +50,12 @@ class SweepSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
     systemtest::Screen s;
     for (int i = 0; i < systemtest::kViewPresses && !IsSweepView(s); ++i) {
+      const systemtest::Screen before = Shot();
       ASSERT_EQ(KeyTool({"VIEW"}), 0);
-      s = ShotWhen(IsSweepView, "", 2);
+      // The next view once the screen changes, looked at a little longer as a
+      // view may take a few frames to draw.
+      ShotWhen([&](const systemtest::Screen &n) { return n.px != before.px; }, "", 2);
+      s = ShotWhen(IsSweepView, "", 1);
     }
     ASSERT_TRUE(IsSweepView(s)) << "no sweep view among the views";
   }
@@ -121,13 +123,20 @@ class SweepSystem : public systemtest::SystemUnitTest {
 // turns it (east: clockwise) and widens it (down), its two red boundary lines
 // following; the check key confirms it and the key help goes.
 TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
+  // From the sweep view on the test holds the unit's clock (four times as
+  // fast while stepped), so each key takes the same unit time on any machine.
+  speedup_ = 4;
+  clockControl_ = true;
   StartSimulated();
+  ASSERT_TRUE(HoldClock()) << Log();
   // Each key once the screen shows the one before it taken: the hot menu
   // open on its first row, then the highlight one row lower for each DOWN.
   ASSERT_EQ(HotRow(PressUntil(KEY_M, [](const systemtest::Screen &n) { return HotRow(n) == 0; })), 0) << "no hot menu";
   for (int row = 1; row <= 3; ++row)
     ASSERT_EQ(HotRow(PressUntil(KEY_DOWN, [row](const systemtest::Screen &n) { return HotRow(n) == row; })), row);
   // "Isolate Sweep Area": 222 steps clockwise over 444, its key help shown.
+  // A menu takes east and west only half a second after its highlight moves.
+  UnitSleep(500);
   ASSERT_TRUE(HelpShown(PressUntil(KEY_RIGHT, HelpShown))) << Log();
   auto near = [](const std::vector<double> &a, double want) {
     for (double x : a)
@@ -141,16 +150,16 @@ TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
     };
   };
   // The boundary lines at steps 222 and 222 - 444 + 1, 0.225 degrees a step.
-  systemtest::Screen s = ShotWhen(lines(222 * 0.225, -221 * 0.225), "isolate_set", 10);
+  systemtest::Screen s = StepShotWhen(lines(222 * 0.225, -221 * 0.225), "isolate_set", 10000);
   ASSERT_TRUE(lines(222 * 0.225, -221 * 0.225)(s)) << Angles(s);
   for (int i = 0; i < 40; ++i) Press(KEY_RIGHT);
-  s = ShotWhen(lines(262 * 0.225, -181 * 0.225), "isolate_turned", 10);
+  s = StepShotWhen(lines(262 * 0.225, -181 * 0.225), "isolate_turned", 10000);
   EXPECT_TRUE(lines(262 * 0.225, -181 * 0.225)(s)) << Angles(s);
   for (int i = 0; i < 20; ++i) Press(KEY_DOWN);  // 40 steps wider about its middle
-  s = ShotWhen(lines(282 * 0.225, -201 * 0.225), "isolate_widened", 10);
+  s = StepShotWhen(lines(282 * 0.225, -201 * 0.225), "isolate_widened", 10000);
   EXPECT_TRUE(lines(282 * 0.225, -201 * 0.225)(s)) << Angles(s);
   Press(KEY_I);
-  s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "isolate_confirmed", 10);
+  s = StepShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "isolate_confirmed", 10000);
   EXPECT_FALSE(HelpShown(s));
 }
 
@@ -159,13 +168,20 @@ TEST_F(SweepSystem, TheCursorPadTurnsAndWidensTheIsolateSectorBeingSet) {
 // clockwise, a degree a press), the check key stores the angle and EXIT
 // leaves the mode, its help and lines gone.
 TEST_F(SweepSystem, TheCursorPadTurnsTheHeadingOffset) {
+  // From the sweep view on the test holds the unit's clock (four times as
+  // fast while stepped): each menu key and the half second after it (a menu
+  // takes east and west only that long after it opens or its highlight
+  // moves) are the unit's time, whatever the machine's pace.
+  speedup_ = 4;
+  clockControl_ = true;
   StartSimulated();
+  ASSERT_TRUE(HoldClock()) << Log();
   const std::vector<std::pair<U16, int>> toItem = {{KEY_M, 1},     {KEY_M, 1},    {KEY_RIGHT, 6}, {KEY_DOWN, 1},
                                                    {KEY_RIGHT, 1}, {KEY_DOWN, 3}, {KEY_RIGHT, 1}};
   for (const auto &[key, times] : toItem)
     for (int i = 0; i < times; ++i) {
       Press(key);
-      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      UnitSleep(500);
     }
   // Pixel (x, y) 145 pixels out at an angle clockwise from straight up.
   auto at = [](double deg) {
@@ -179,22 +195,22 @@ TEST_F(SweepSystem, TheCursorPadTurnsTheHeadingOffset) {
       if (s.At(x + dx, y) == colour) return true;
     return false;
   };
-  systemtest::Screen s = ShotWhen(HelpShown, "heading_offset_set", 10);
+  systemtest::Screen s = StepShotWhen(HelpShown, "heading_offset_set", 10000);
   ASSERT_TRUE(HelpShown(s)) << Log();
   // Straight up the offset line covers the reference: its colour, not white or black.
   const uint16_t grey = s.At(479, 385);
   EXPECT_NE(grey, 0xFFFF);
   EXPECT_NE(grey, 0);
   for (int i = 0; i < 20; ++i) Press(KEY_RIGHT);
-  s = ShotWhen([&](const systemtest::Screen &n) { return lineAt(n, 20, grey) && n.At(479, 385) != grey; },
-               "heading_offset_turned", 10);
+  s = StepShotWhen([&](const systemtest::Screen &n) { return lineAt(n, 20, grey) && n.At(479, 385) != grey; },
+                   "heading_offset_turned", 10000);
   EXPECT_TRUE(lineAt(s, 20, grey));
   EXPECT_NE(s.At(479, 385), grey) << "the reference shows again straight up";
   EXPECT_TRUE(PressUntilDone(KEY_I, [this] { return Log().find("heading offset 20 stored") != std::string::npos; }))
       << Log();
   EXPECT_TRUE(HelpShown(Shot())) << "the mode stays after the angle is stored";
-  ASSERT_EQ(KeyTool({"EXIT"}), 0);
-  s = ShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "heading_offset_left", 10);
+  Press(KEY_ESC);
+  s = StepShotWhen([](const systemtest::Screen &n) { return !HelpShown(n); }, "heading_offset_left", 10000);
   EXPECT_FALSE(HelpShown(s));
 }
 

@@ -304,6 +304,33 @@ bool SystemUnitTest::PressUntilChanged(U16 code, int seconds, int attempts) {
   return !after.empty() && after.px != before.px;
 }
 
+Screen SystemUnitTest::StepShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
+                                    int unitMs) {
+  Screen s;
+  StepUntil(
+      [&] {
+        s = Shot();
+        return !s.empty() && pred(s);
+      },
+      unitMs);
+  if (!s.empty() && pred(s)) Keep(keepAs);
+  return s;
+}
+
+Screen SystemUnitTest::Settled(const Screen &before, int unitMs) {
+  constexpr int kLookMs = 100;
+  Screen last;
+  bool changed = false;
+  for (int t = 0;; t += kLookMs) {
+    Screen now = Shot();
+    changed = changed || (!now.empty() && now.px != before.px);
+    if (changed && !last.empty() && now.px == last.px) return now;
+    last = std::move(now);
+    if (t >= unitMs) return last;
+    UnitSleep(kLookMs);
+  }
+}
+
 bool SystemUnitTest::PressUntilDone(U16 code, const std::function<bool()> &done, int seconds, int attempts) {
   for (int attempt = 0; attempt < attempts; ++attempt) {
     Press(code);

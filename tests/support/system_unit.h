@@ -91,6 +91,16 @@ class SystemUnitTest : public ::testing::Test {
   // that changes by itself, a moving chart, ends the wait at once); TRUE when
   // it changed.
   bool PressUntilChanged(U16 code, int seconds = 5, int attempts = 3);
+  // The clock held: screenshots a step of 100 ms of the unit's time apart until
+  // the screen matches or unitMs have passed; the last one, kept as keepAs
+  // when it matched.
+  Screen StepShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int unitMs);
+  // The screen once what a key brought stands still: screenshots a step of
+  // the unit's time apart (stepped while the test holds the clock) until one
+  // differs from before and the next is the same, or unitMs have passed (a
+  // key that changes nothing); the last screenshot. An empty before asks only
+  // for two equal screens in a row.
+  Screen Settled(const Screen &before, int unitMs = 2000);
   // The same for what the unit does besides its screen (a log line, a file):
   // the key pressed until done holds, at most attempts times; done's last answer.
   bool PressUntilDone(U16 code, const std::function<bool()> &done, int seconds = 5, int attempts = 3);

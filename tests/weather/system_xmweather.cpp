@@ -9,11 +9,9 @@
 #include <signal.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstring>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "acc_bus_system.h"
@@ -24,12 +22,19 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 
 class WeatherSystem : public systemtest::AccBusUnitTest {
  protected:
-  WeatherSystem() : AccBusUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 100) { speedup_ = 2; }
+  // The test holds the unit's clock and serves the receiver's bus between
+  // steps of it, so the bus sees the same unit time on any machine. Twice as
+  // fast only: a step does not wait for the bus task to run, and its 40 ms
+  // reply window must stay long in real time on a loaded machine (at four
+  // times, 1 run in 9 side by side lost the gale's tile).
+  WeatherSystem() : AccBusUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 100) {
+    speedup_ = 2;
+    clockControl_ = true;
+  }
 
   size_t HeardAt(const std::string &prefix, size_t from = 0) const {
     for (size_t i = from; i < sim_.heard.size(); ++i)
@@ -49,10 +54,31 @@ class WeatherSystem : public systemtest::AccBusUnitTest {
     gps_ = OpenSerialInput("ttyS0");
     ASSERT_GE(line_, 0);
     ASSERT_GE(gps_, 0);
-    Start({"nodisclaimer"});
-    ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-    Press(KEY_ESC);
-    ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+    ASSERT_NO_FATAL_FAILURE(StartHeldToNormalState({"nodisclaimer"}));
+  }
+  // The bus answered, then the clock stepped by kStepMs, until done holds or
+  // unitMs of the unit's time have passed: the bus task waits 40 ms of its
+  // time for a reply to begin, and a reply written while the clock stands
+  // reaches it within that.
+  bool ServeStepping(const std::function<bool()> &done, int unitMs) {
+    constexpr int kStepMs = 10;
+    for (int t = 0; t < unitMs; t += kStepMs) {
+      Serve();
+      if (done()) return true;
+      if (!StepClock(kStepMs)) {
+        ADD_FAILURE() << "the unit's clock did not answer";
+        return false;
+      }
+    }
+    Serve();
+    return done();
+  }
+  // The clock let run, so that the shut-down's own waits end, and the unit
+  // told to stop; its exit status.
+  int Stop() {
+    EXPECT_TRUE(RunClock()) << Log();
+    kill(pid_, SIGTERM);
+    return WaitExit();
   }
   void CloseAll() {
     for (int fd : {line_, out_, gps_})
@@ -69,22 +95,22 @@ TEST_F(WeatherSystem, FoundPolledTilesLoadedAlertsAndConnectionKept) {
   if (HasFatalFailure()) return;
 
   // Found and polled; the cities are read two records at a time.
-  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 8000)) << Heard() << Log();
-  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":0503011C001CBF") != std::string::npos; }, 8000)) << Heard();
+  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 16000)) << Heard() << Log();
+  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":0503011C001CBF") != std::string::npos; }, 16000)) << Heard();
   EXPECT_LT(HeardAt(":05030100001CDB"), HeardAt(":0503011C001CBF"));
 
   // The boat at 45.3 N 87.3 W: tile 0 at (46, -88), then tile 1 at (48, -90).
   const std::string rmc = systemtest::NmeaSentence("GPRMC,120000,A,4518.000,N,08718.000,W,0.0,0.0,131226,,");
   size_t load0 = std::string::npos;
-  ASSERT_TRUE(ServeUntil(
+  ASSERT_TRUE(ServeStepping(
       [&] {
         if (write(gps_, rmc.data(), rmc.size()) < 0) return false;
         load0 = HeardAt(":051000A0000306FFA8002E00026B");
         return load0 != std::string::npos;
       },
-      8000))
+      16000))
       << Heard() << Log();
-  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":051000A0000306FFA60030", load0) != std::string::npos; }, 10000))
+  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":051000A0000306FFA60030", load0) != std::string::npos; }, 20000))
       << Heard();
   const size_t load1 = HeardAt(":051000A0000306FFA60030", load0);
   EXPECT_NE(HeardAt(":0503200000", load0), std::string::npos);  // segment 0
@@ -93,11 +119,10 @@ TEST_F(WeatherSystem, FoundPolledTilesLoadedAlertsAndConnectionKept) {
   // No signal and the antenna alert: 'SXMA' 2, the general alert's tones.
   const int before = Tones(2070);
   SetWeatherStatus(sim_, 4, 2, 0);
-  ServeUntil([&] { return Tones(2070) - before >= 3; }, 6000);
+  ServeStepping([&] { return Tones(2070) - before >= 3; }, 12000);
   EXPECT_GE(Tones(2070) - before, 3) << Log();
 
-  kill(pid_, SIGTERM);
-  EXPECT_EQ(WaitExit(), 2) << Log();
+  EXPECT_EQ(Stop(), 2) << Log();
   uint32_t sxma = 0;
   EXPECT_TRUE(Stored(slotOf("SXMA"), &sxma)) << Log();
   EXPECT_EQ(sxma, 2u);
@@ -111,30 +136,29 @@ TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
   if (HasFatalFailure()) return;
   // The boat's position once the receiver is polled: its first fix then
   // starts the loading of the boat's tile.
-  ASSERT_TRUE(ServeUntil([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 15000)) << Heard() << Log();
+  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 30000)) << Heard() << Log();
   const std::string rmc = systemtest::NmeaSentence("GPRMC,120000,A,4518.000,N,08718.000,W,0.0,0.0,131226,,");
-  ASSERT_TRUE(ServeUntil(
+  ASSERT_TRUE(ServeStepping(
       [&] {
         if (write(gps_, rmc.data(), rmc.size()) < 0) return false;
         return Log().find("xmweather: alert banner open, advisory 83") != std::string::npos;
       },
-      30000))
+      60000))
       << "block loads asked: " << (HeardAt(":051000A0") != std::string::npos) << "\n"
       << Heard() << Log();
   // The banner in the middle of the pane: a white box with black text (the
   // view draws it at its next pass).
-  const systemtest::Screen shown = ShotWhen(
-      [](const systemtest::Screen &s) { return s.Count(0xFFFF, 300, 225, 660, 255) > 5000; }, "gale_banner", 10);
+  const systemtest::Screen shown = StepShotWhen(
+      [](const systemtest::Screen &s) { return s.Count(0xFFFF, 300, 225, 660, 255) > 5000; }, "gale_banner", 20000);
   ASSERT_FALSE(shown.empty());
   EXPECT_GT(shown.Count(0xFFFF, 300, 225, 660, 255), 5000);
   EXPECT_GT(shown.Count(0x0000, 300, 225, 660, 255), 500);
   Press(KEY_ESC);
-  ASSERT_TRUE(ServeUntil([&] { return Log().find("xmweather: alert banner closed") != std::string::npos; }, 8000))
+  ASSERT_TRUE(ServeStepping([&] { return Log().find("xmweather: alert banner closed") != std::string::npos; }, 16000))
       << Log();
-  const systemtest::Screen closed = ShotWhen(
-      [](const systemtest::Screen &s) { return s.Count(0xFFFF, 300, 225, 660, 255) < 5000; }, "gale_closed", 10);
+  const systemtest::Screen closed = StepShotWhen(
+      [](const systemtest::Screen &s) { return s.Count(0xFFFF, 300, 225, 660, 255) < 5000; }, "gale_closed", 20000);
   EXPECT_LT(closed.Count(0xFFFF, 300, 225, 660, 255), 5000);
-  kill(pid_, SIGTERM);
-  EXPECT_EQ(WaitExit(), 2) << Log();
+  EXPECT_EQ(Stop(), 2) << Log();
   CloseAll();
 }
