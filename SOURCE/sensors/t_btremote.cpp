@@ -85,6 +85,7 @@ void vResetState(void) {
   s_bDoublePress = FALSE;
   g_pfnNowSeconds = u32UnitSeconds;
   keys::vResetState();
+  menus::vResetState();
 }
 
 }  // namespace btremote
@@ -146,14 +147,17 @@ BOOLEAN T_BTREMOTE_bRemoteKey(U32 u32DongleKey, REMOTE_KEY *peKey) {
 
 void T_BTREMOTE_vHandleDongleConnected(REMOTE_DONGLE_OP_MODE eDongleMode) {
   log_me("BTR T_BTREMOTE_vHandleDongleConnected eDongleMode=%d\n", static_cast<int>(eDongleMode));
-  if (eDongleMode == DONGLE_OP_MODE_NORMAL)
+  if (eDongleMode == DONGLE_OP_MODE_NORMAL) {
     vItem(FCID("IBTR"), 1);
+    T_BTREMOTE_vPairingDone();
+  }
   else if ((eDongleMode >= DONGLE_OP_MODE_FACTORY && eDongleMode <= DONGLE_OP_MODE_SCANNING) ||
            eDongleMode == DONGLE_OP_MODE_IDLE)
     vItem(FCID("IBTR"), 0);
   vItem(FCID("IBTD"), 1);
   if (!bTimerRunning(SEMA_TIMER_BT_HB)) {
     T_BTREMOTE_vStartTimer(SEMA_TIMER_BT_HB);
+    T_BTREMOTE_vSetupAccessoryMenu(TRUE);
     T_BTREMOTE_vStatusRequest(REMOTE_STATUS_TYPE_OP_MODE);
   }
   s_bDoublePress = FALSE;
@@ -201,6 +205,7 @@ void T_BTREMOTE_vHandleRxMessage(const GENERIC_MESSAGE *pMsg) {
       log_me("BTR BTR T_BTREMOTE_vHandleRxMessage BLUETOOTH_TYPE_HELLO\n");
       if (!bTimerRunning(SEMA_TIMER_BT_HB)) {
         T_BTREMOTE_vStartTimer(SEMA_TIMER_BT_HB);
+        T_BTREMOTE_vSetupAccessoryMenu(TRUE);
         T_BTREMOTE_vStatusRequest(REMOTE_STATUS_TYPE_OP_MODE);
       }
       break;
@@ -249,7 +254,11 @@ void T_BTREMOTE_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       T_BTREMOTE_vSetDefaults(TRUE);
       break;
     case CMD_ID_NEW_DATA:
+      T_BTREMOTE_bMenusNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
       T_BTREMOTE_bKeysNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+      break;
+    case CMD_ID_KEY_CHANGE:
+      T_BTREMOTE_vHandleKeys(pMsg);
       break;
     case CMD_ID_BLUETOOTH_REMOTE_RX:
       T_BTREMOTE_vHandleRxMessage(pMsg);
@@ -266,6 +275,7 @@ void T_BTREMOTE_vInit(void) {
   T_BTREMOTE_vSetDefaults(FALSE);
   // After the defaults: the task has just read what it wrote itself.
   T_BTREMOTE_vSubscribeKeyItems();
+  T_BTREMOTE_vSubscribeMenuItems();
 }
 
 void T_BTREMOTE_vMain(void) {

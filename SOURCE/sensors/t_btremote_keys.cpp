@@ -23,6 +23,7 @@
 #include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "t_btremote_private.h"
+#include "texts/text_tables.h"
 #include "view/t_view.h"
 
 namespace btremote::keys {
@@ -89,92 +90,92 @@ constexpr VISUAL_CONFIRMATION_TYPE MNU = VISUAL_CONF_MENU, BOX = VISUAL_CONF_MES
 #define ACT(fn, id, conf, text, loc, add) {TRUE, fn, id, conf, text, loc, add}
 
 const REMOTE_KEY_ACTION kSonar2D_PlusMinus[] = {
-    SET("SSS2", MNU, "Sensitivity", nullptr, MENU_CHOICES_NONE),
-    SET("SSSP", MNU, "Chart Speed", nullptr, MENU_CHOICES_CHART_SPEED),
-    SET("SSCL", MNU, "Surface Clutter", "Sonar", MENU_CHOICES_NONE),
-    SET("SSMD", MNU, "Lower Range", nullptr, MENU_CHOICES_NONE),
-    SET("YSNF", MNU, "Noise Filter", "Sonar", MENU_CHOICES_NOISEFILTER)};
+    SET("SSS2", MNU, &BTR_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("SSSP", MNU, &BTR_Chart_Speed, nullptr, MENU_CHOICES_CHART_SPEED),
+    SET("SSCL", MNU, &BTR_Surface_Clutter, "Sonar", MENU_CHOICES_NONE),
+    SET("SSMD", MNU, &BTR_Lower_Range, nullptr, MENU_CHOICES_NONE),
+    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER)};
 const REMOTE_KEY_ACTION kSonar2D_Menu[] = {
-    SET("SSSV", BOX, "Beam Select", "Sonar", MENU_CHOICES_NONE),
-    ACT(vRecording, FCID("CSRE"), BOX, "Sonar Recording", nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SSRW", BOX, "RTS Window", "Sonar", MENU_CHOICES_NONE),
-    SET("STVG", BOX, "Pingflux", "Sonar", MENU_CHOICES_NONE),
-    SET("SSEN", BOX, "Sonar", nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SSPL", BOX, "Sonar Colors", "Sonar", MENU_CHOICES_NONE),
-    SET("SSFI", BOX, "Finscan +", "Sonar", MENU_CHOICES_NONE)};
+    SET("SSSV", BOX, &BTR_Beam_Select, "Sonar", MENU_CHOICES_NONE),
+    ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN),
+    SET("SSRW", BOX, &BTR_RTS_Window, "Sonar", MENU_CHOICES_NONE),
+    SET("STVG", BOX, &BTR_Pingflux, "Sonar", MENU_CHOICES_NONE),
+    SET("SSEN", BOX, &BTR_Sonar, nullptr, MENU_CHOICES_BOOLEAN),
+    SET("SSPL", BOX, &BTR_Sonar_Colors, "Sonar", MENU_CHOICES_NONE),
+    SET("SSFI", BOX, &BTR_Finscan_Plus, "Sonar", MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kSonarPV_PlusMinus[] = {
-    SET("SDSS", MNU, "Down Sensitivity", nullptr, MENU_CHOICES_NONE),
-    SET("SSSP", MNU, "Chart Speed", nullptr, MENU_CHOICES_CHART_SPEED),
-    SET("SDSN", MNU, "Contrast", nullptr, MENU_CHOICES_CONTRAST),
-    SET("SDSL", MNU, "Sharpness", nullptr, MENU_CHOICES_SHARPNESS),
-    SET("SSMD", MNU, "Lower Range", nullptr, MENU_CHOICES_NONE),
-    SET("YSNF", MNU, "Noise Filter", "Sonar", MENU_CHOICES_NOISEFILTER)};
+    SET("SDSS", MNU, &BTR_Down_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("SSSP", MNU, &BTR_Chart_Speed, nullptr, MENU_CHOICES_CHART_SPEED),
+    SET("SDSN", MNU, &BTR_Contrast, nullptr, MENU_CHOICES_CONTRAST),
+    SET("SDSL", MNU, &BTR_Sharpness, nullptr, MENU_CHOICES_SHARPNESS),
+    SET("SSMD", MNU, &BTR_Lower_Range, nullptr, MENU_CHOICES_NONE),
+    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER)};
 const REMOTE_KEY_ACTION kSonarPV_Menu[] = {
-    SET("YSSF", BOX, "Imaging Frequency", "Sonar", MENU_CHOICES_PVFREQ),
-    SET("SDSC", BOX, "Imaging Colors", nullptr, MENU_CHOICES_PVCOLOR),
-    ACT(vRecording, FCID("CSRE"), BOX, "Sonar Recording", nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SSEN", BOX, "Sonar", nullptr, MENU_CHOICES_BOOLEAN)};
+    SET("YSSF", BOX, &BTR_Imaging_Frequency, "Sonar", MENU_CHOICES_PVFREQ),
+    SET("SDSC", BOX, &BTR_Imaging_Colors, nullptr, MENU_CHOICES_PVCOLOR),
+    ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN),
+    SET("SSEN", BOX, &BTR_Sonar, nullptr, MENU_CHOICES_BOOLEAN)};
 const REMOTE_KEY_ACTION kSonarFV_PlusMinus[] = {
-    SET("SSSS", MNU, "FV Sensitivity", nullptr, MENU_CHOICES_NONE),
-    SET("SSSP", MNU, "Chart Speed", nullptr, MENU_CHOICES_CHART_SPEED),
-    SET("SSSN", MNU, "Contrast", nullptr, MENU_CHOICES_CONTRAST),
-    SET("SSSL", MNU, "Sharpness", nullptr, MENU_CHOICES_SHARPNESS),
-    SET("SSSR", MNU, "FV Range", nullptr, MENU_CHOICES_NONE),
-    SET("YSNF", MNU, "Noise Filter", "Sonar", MENU_CHOICES_NOISEFILTER)};
+    SET("SSSS", MNU, &BTR_FV_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("SSSP", MNU, &BTR_Chart_Speed, nullptr, MENU_CHOICES_CHART_SPEED),
+    SET("SSSN", MNU, &BTR_Contrast, nullptr, MENU_CHOICES_CONTRAST),
+    SET("SSSL", MNU, &BTR_Sharpness, nullptr, MENU_CHOICES_SHARPNESS),
+    SET("SSSR", MNU, &BTR_FV_Range, nullptr, MENU_CHOICES_NONE),
+    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER)};
 const REMOTE_KEY_ACTION kSonarFV_Menu[] = {
-    SET("SITM", BOX, "Contour Mode", nullptr, MENU_CHOICES_CONTOUR),
-    SET("SSWV", BOX, "FV Side", nullptr, MENU_CHOICES_FVSIDE),
-    SET("SSSC", BOX, "FV Colors", nullptr, MENU_CHOICES_NONE),
-    ACT(vRecording, FCID("CSRE"), BOX, "Sonar Recording", nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SSEN", BOX, "Sonar", nullptr, MENU_CHOICES_BOOLEAN)};
+    SET("SITM", BOX, &BTR_Contour_Mode, nullptr, MENU_CHOICES_CONTOUR),
+    SET("SSWV", BOX, &BTR_FV_Side, nullptr, MENU_CHOICES_FVSIDE),
+    SET("SSSC", BOX, &BTR_FV_Colors, nullptr, MENU_CHOICES_NONE),
+    ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN),
+    SET("SSEN", BOX, &BTR_Sonar, nullptr, MENU_CHOICES_BOOLEAN)};
 const REMOTE_KEY_ACTION kSonar360_PlusMinus[] = {
-    SET("SMSS", MNU, "360 Sensitivity", nullptr, MENU_CHOICES_NONE),
-    SET("YSPS", MNU, "360 Speed", nullptr, MENU_CHOICES_NONE),
-    SET("SMSN", MNU, "Contrast", nullptr, MENU_CHOICES_CONTRAST),
-    SET("YASR", MNU, "Range", nullptr, MENU_CHOICES_360RANGE),
-    SET("YSNF", MNU, "Noise Filter", "Sonar", MENU_CHOICES_NOISEFILTER),
-    ACT(vSonarZoom, 0, NON, "Zoom", nullptr, MENU_CHOICES_NONE)};
+    SET("SMSS", MNU, &BTR_360_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("YSPS", MNU, &BTR_360_Speed, nullptr, MENU_CHOICES_NONE),
+    SET("SMSN", MNU, &BTR_Contrast, nullptr, MENU_CHOICES_CONTRAST),
+    SET("YASR", MNU, &BTR_Range, nullptr, MENU_CHOICES_360RANGE),
+    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER),
+    ACT(vSonarZoom, 0, NON, &BTR_Zoom, nullptr, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kSonar360_Menu[] = {
-    ACT(v360DeployRetract, FCID("YMSS"), BOX, "Deploy/Retract", nullptr, MENU_CHOICES_360DEPLOY),
-    SET("SMTM", BOX, "Contour Mode", nullptr, MENU_CHOICES_CONTOUR),
-    SET("SSPO", BOX, "Display", nullptr, MENU_CHOICES_360DISPLAY),
-    SET("SMSC", BOX, "360 Color", "360 Sonar Settings", MENU_CHOICES_NONE),
-    ACT(vRecording, FCID("CSRE"), BOX, "Sonar Recording", nullptr, MENU_CHOICES_BOOLEAN)};
+    ACT(v360DeployRetract, FCID("YMSS"), BOX, &BTR_Deploy_Retract, nullptr, MENU_CHOICES_360DEPLOY),
+    SET("SMTM", BOX, &BTR_Contour_Mode, nullptr, MENU_CHOICES_CONTOUR),
+    SET("SSPO", BOX, &BTR_Display, nullptr, MENU_CHOICES_360DISPLAY),
+    SET("SMSC", BOX, &BTR_360_Color, "360 Sonar Settings", MENU_CHOICES_NONE),
+    ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN)};
 const REMOTE_KEY_ACTION kChartVqx_PlusMinus[] = {
-    ACT(vChartZoom, 0, NON, "Zoom", "Chart", MENU_CHOICES_NONE),
-    SET("SNCR", MNU, "Casting Rings", "Nav", MENU_CHOICES_NONE),
-    SET("SCDC", MNU, "Depth Colors", "Chart", MENU_CHOICES_NONE),
-    SET("SCHZ", MNU, "Shallow Water Highlight", "Chart", MENU_CHOICES_NONE),
-    SET("SCHD", MNU, "Depth Highlight", "Chart", MENU_CHOICES_NONE)};
+    ACT(vChartZoom, 0, NON, &BTR_Zoom, "Chart", MENU_CHOICES_NONE),
+    SET("SNCR", MNU, &BTR_Casting_Rings, "Nav", MENU_CHOICES_NONE),
+    SET("SCDC", MNU, &BTR_Depth_Colors, "Chart", MENU_CHOICES_NONE),
+    SET("SCHZ", MNU, &BTR_Shallow_Water_Highlight, "Chart", MENU_CHOICES_NONE),
+    SET("SCHD", MNU, &BTR_Depth_Highlight, "Chart", MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kChartVqx_Menu[] = {
-    SET("SVOS", BOX, "Vessel Offset", "Chart", MENU_CHOICES_BOOLEAN),
-    SET("SCOR", BOX, "Chart Orientation", "Nav", MENU_CHOICES_NONE),
-    SET("SNWP", BOX, "Waypoint Proximity Flags", "Nav", MENU_CHOICES_WPT_PROXIMITY_FLAG)};
+    SET("SVOS", BOX, &BTR_Vessel_Offset, "Chart", MENU_CHOICES_BOOLEAN),
+    SET("SCOR", BOX, &BTR_Chart_Orientation, "Nav", MENU_CHOICES_NONE),
+    SET("SNWP", BOX, &BTR_Waypoint_Proximity_Flags, "Nav", MENU_CHOICES_WPT_PROXIMITY_FLAG)};
 const REMOTE_KEY_ACTION kChartNav_PlusMinus[] = {
-    ACT(vChartZoom, 0, NON, "Zoom", "Chart", MENU_CHOICES_NONE),
-    SET("SNCR", MNU, "Casting Rings", "Nav", MENU_CHOICES_NONE),
-    SET("SCSD", MNU, "Shaded Depth", "Chart", MENU_CHOICES_NONE)};
+    ACT(vChartZoom, 0, NON, &BTR_Zoom, "Chart", MENU_CHOICES_NONE),
+    SET("SNCR", MNU, &BTR_Casting_Rings, "Nav", MENU_CHOICES_NONE),
+    SET("SCSD", MNU, &BTR_Shaded_Depth, "Chart", MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kChartNav_Menu[] = {
-    SET("SCDL", BOX, "Chart Detail Level", "Chart", MENU_CHOICES_NONE),
-    ACT(vDeclutter, 0, BOX, "Chart Declutter", nullptr, MENU_CHOICES_NONE),
-    SET("SCOR", BOX, "Chart Orientation", "Nav", MENU_CHOICES_NONE),
-    SET("SPCO", BOX, "Chart Aerial Overlay", "Divozode", MENU_CHOICES_CHART_PLATINUM),
-    SET("SNWP", BOX, "Waypoint Proximity Flags", "Nav", MENU_CHOICES_WPT_PROXIMITY_FLAG)};
+    SET("SCDL", BOX, &BTR_Chart_Detail_Level, "Chart", MENU_CHOICES_NONE),
+    ACT(vDeclutter, 0, BOX, &BTR_Chart_Declutter, nullptr, MENU_CHOICES_NONE),
+    SET("SCOR", BOX, &BTR_Chart_Orientation, "Nav", MENU_CHOICES_NONE),
+    SET("SPCO", BOX, &BTR_Chart_Aerial_Overlay, "Divozode", MENU_CHOICES_CHART_PLATINUM),
+    SET("SNWP", BOX, &BTR_Waypoint_Proximity_Flags, "Nav", MENU_CHOICES_WPT_PROXIMITY_FLAG)};
 const REMOTE_KEY_ACTION kRadar_PlusMinus[] = {
-    SET("CRRG", BOX, "Range", nullptr, MENU_CHOICES_NONE), SET("CRGN", MNU, "Gain", nullptr, MENU_CHOICES_NONE),
-    SET("CRSC", MNU, "STC", nullptr, MENU_CHOICES_NONE), SET("SRFC", MNU, "FTC", nullptr, MENU_CHOICES_NONE)};
+    SET("CRRG", BOX, &BTR_Range, nullptr, MENU_CHOICES_NONE), SET("CRGN", MNU, &BTR_Gain, nullptr, MENU_CHOICES_NONE),
+    SET("CRSC", MNU, &BTR_STC, nullptr, MENU_CHOICES_NONE), SET("SRFC", MNU, &BTR_FTC, nullptr, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kRadar_Menu[] = {
-    ACT(vRadarTransmission, FCID("CRXM"), BOX, "Transmit", nullptr, MENU_CHOICES_BOOLEAN),
-    ACT(vRadarTimedTransmission, FCID("CRXT"), BOX, "Timed Transmit", nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SRIR", BOX, "Interference Rejection", "Radar", MENU_CHOICES_NONE),
-    SET("SRRC", BOX, "Radar Colors", "Radar", MENU_CHOICES_NONE),
-    SET("SRRR", BOX, "Range Rings", "Radar", MENU_CHOICES_NONE)};
+    ACT(vRadarTransmission, FCID("CRXM"), BOX, &BTR_Transmit, nullptr, MENU_CHOICES_BOOLEAN),
+    ACT(vRadarTimedTransmission, FCID("CRXT"), BOX, &BTR_Timed_Transmit, nullptr, MENU_CHOICES_BOOLEAN),
+    SET("SRIR", BOX, &BTR_Interference_Rejection, "Radar", MENU_CHOICES_NONE),
+    SET("SRRC", BOX, &BTR_Radar_Colors, "Radar", MENU_CHOICES_NONE),
+    SET("SRRR", BOX, &BTR_Range_Rings, "Radar", MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kMarkHold[] = {
-    ACT(T_BTREMOTE_vPowerOff, 0, NON, "Power Off", nullptr, MENU_CHOICES_NONE),
-    ACT(vMOB, 0, NON, "MOB", nullptr, MENU_CHOICES_NONE),
-    ACT(v360DeployRetract, FCID("YMSS"), BOX, "360 Deploy/Retract", nullptr, MENU_CHOICES_360DEPLOY),
-    ACT(vHoldfix, 0, NON, "Holdfix", nullptr, MENU_CHOICES_NONE),
-    SET("SSEN", BOX, "Sonar", nullptr, MENU_CHOICES_BOOLEAN)};
+    ACT(T_BTREMOTE_vPowerOff, 0, NON, &BTR_Power_Off, nullptr, MENU_CHOICES_NONE),
+    ACT(vMOB, 0, NON, &BTR_MOB, nullptr, MENU_CHOICES_NONE),
+    ACT(v360DeployRetract, FCID("YMSS"), BOX, &BTR_360_Deploy_Retract, nullptr, MENU_CHOICES_360DEPLOY),
+    ACT(vHoldfix, 0, NON, &BTR_Holdfix, nullptr, MENU_CHOICES_NONE),
+    SET("SSEN", BOX, &BTR_Sonar, nullptr, MENU_CHOICES_BOOLEAN)};
 #undef SET
 #undef ACT
 
@@ -245,24 +246,9 @@ void vWrite(FOURCHARID id, U32 u32Value, U32 u32Priority) {
 // Opens the confirmation of an option: its single-centred menu or message box.
 void vOpenConfirmation(const REMOTE_KEY_ACTION &a, BOOLEAN bDisplay) {
   ++s_u32ConfirmationsOpened;
-  log_me("BTR confirmation \"%s\" opened (%s)", a.pString, bDisplay ? "shown" : "hidden");
+  log_me("BTR confirmation \"%s\" opened (%s)", (*a.pString)[0], bDisplay ? "shown" : "hidden");
 }
 
-// The data boxes: the unit's keys go to the remote task while they are shown.
-void vKeyRegister(BOOLEAN bRegister) {
-  if (!bRegister) {
-    U_KEYBOARD_bUnregisterKeys(M_BT_REMOTE, 0xFFFE);
-    return;
-  }
-  U_KEYBOARD_bRegisterKeys(M_BT_REMOTE, 0xFFFE & ~KEY_BIT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
-                           REGISTER_EXCLUSIVE);
-  U_KEYBOARD_bRegisterKeys(M_BT_REMOTE, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_EXCLUSIVE);
-}
-void vClearDataBar(void) {
-  if (!s_bDataBarDisplayOn) return;
-  s_bDataBarDisplayOn = FALSE;
-  vKeyRegister(FALSE);
-}
 void vToggleDataBar(void) {
   s_bDataBarDisplayOn = s_bDataBarDisplayOn ? FALSE : TRUE;
   vKeyRegister(s_bDataBarDisplayOn);
@@ -423,9 +409,9 @@ LAYER_ID s_eCurrentView{};
 U32 s_u32ChartSelect = 0;
 U32 s_u32ViewKeyDefs[REMOTE_VIEW_COUNT][14] = {};
 REMOTE_MENU_MAP s_RemoteMenuMap[BT_MENU_COUNT] = {};
-const char *s_pMenuString = nullptr;
+MENU_TEXT_TABLE s_pMenuString = nullptr;
 BOOLEAN s_bMenuActive = FALSE;
-const char *s_pMessageBoxString = nullptr;
+MENU_TEXT_TABLE s_pMessageBoxString = nullptr;
 BOOLEAN s_bMessageBox = FALSE;
 BOOLEAN s_bDataBarDisplayOn = FALSE;
 U32 s_u32DataBarPage = 1;
@@ -438,6 +424,31 @@ const REMOTE_KEY_ACTION *pAction(REMOTE_KEY_VIEW eView, BOOLEAN bMenu, U32 u32Op
   if (eView < 0 || eView >= REMOTE_VIEW_COUNT) return nullptr;
   const Table &t = bMenu ? kMenu[eView] : kPlusMinus[eView];
   return &t.p[u32Option < t.n ? u32Option : 0];
+}
+
+// The data boxes: the unit's keys go to the remote task while they are shown.
+void vKeyRegister(BOOLEAN bRegister) {
+  if (!bRegister) {
+    U_KEYBOARD_bUnregisterKeys(M_BT_REMOTE, 0xFFFE);
+    return;
+  }
+  U_KEYBOARD_bRegisterKeys(M_BT_REMOTE, 0xFFFE & ~KEY_BIT_CURSOR, KEY_DOWN, FALSE, FALSE, NOT_CURSOR_KEY,
+                           REGISTER_EXCLUSIVE);
+  U_KEYBOARD_bRegisterKeys(M_BT_REMOTE, KEY_BIT_CURSOR, KEY_DOWN, TRUE, TRUE, CURSOR_4, REGISTER_EXCLUSIVE);
+}
+void vClearDataBar(void) {
+  if (!s_bDataBarDisplayOn) return;
+  s_bDataBarDisplayOn = FALSE;
+  vKeyRegister(FALSE);
+}
+U32 u32Options(REMOTE_KEY_VIEW eView, BOOLEAN bMenu) {
+  if (eView < 0 || eView >= REMOTE_VIEW_COUNT) return 0;
+  return bMenu ? kMenu[eView].n : kPlusMinus[eView].n;
+}
+U32 u32MarkOptions(void) { return kMark.n; }
+U32 u32GroupFirst(FOURCHARID fcid) {
+  const Group *g = pGroup(fcid);
+  return g != nullptr ? g->u32First : BT_MENU_COUNT;
 }
 
 const REMOTE_KEY_ACTION *pMarkAction(U32 u32Option) { return &kMark.p[u32Option < kMark.n ? u32Option : 0]; }

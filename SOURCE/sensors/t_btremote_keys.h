@@ -4,6 +4,7 @@
 
 #include "LSVC/l_svc.h"
 #include "database/h_database.h"
+#include "menu/u_menu.h"
 #include "nmea/t_nmea_remote.h"
 #include "types.h"
 #include "view/u_view.h"
@@ -50,7 +51,7 @@ typedef struct tag_REMOTE_KEY_ACTION {
   void (*pfn)(void);
   FOURCHARID fcid;  // the setting the option changes; 0: none
   VISUAL_CONFIRMATION_TYPE eConf;
-  const char *pString;              // English name, also the confirmation's title
+  MENU_TEXT_TABLE pString;          // name of the option, also the confirmation's title
   const char *pLocationMenuString;  // the menu the setting lives in; null: none
   MENU_CHOICES u32AddMenuIndex;
 } REMOTE_KEY_ACTION;
@@ -86,6 +87,18 @@ void T_BTREMOTE_vKeyMenu(REMOTE_KEY_VIEW eView, U32 u32Option);
 void T_BTREMOTE_vKeyMark(U32 u32Option);
 void T_BTREMOTE_vClearVisualConfirmation(void);
 void T_BTREMOTE_vPowerOff(void);
+// The "Wireless Remote" menu tree in the "Accessories" tab: TRUE registers
+// it once, FALSE removes it.
+void T_BTREMOTE_vSetupAccessoryMenu(BOOLEAN bEnable);
+void T_BTREMOTE_vSyncNewRemote(void);
+// The dongle reports a paired remote: the pairing is over.
+void T_BTREMOTE_vPairingDone(void);
+// A key of the unit, delivered while the remote task holds the keys.
+void T_BTREMOTE_vHandleKeys(const GENERIC_MESSAGE *pMsg);
+void T_BTREMOTE_vSubscribeMenuItems(void);
+// A new-data message for the items the menus follow ('YMSS', 'SIUF', 'IPEN'
+// and the card slots); TRUE when it named one.
+BOOLEAN T_BTREMOTE_bMenusNewData(const MESSAGE_NEW_DATA *pMsg);
 // Subscriptions of the remote's mailbox to the items the keys follow.
 void T_BTREMOTE_vSubscribeKeyItems(void);
 // A new-data message: TRUE when it named an item the keys follow.
@@ -104,9 +117,9 @@ extern LAYER_ID s_eCurrentView;
 extern U32 s_u32ChartSelect;
 extern U32 s_u32ViewKeyDefs[REMOTE_VIEW_COUNT][14];
 extern REMOTE_MENU_MAP s_RemoteMenuMap[BT_MENU_COUNT];
-extern const char *s_pMenuString;
+extern MENU_TEXT_TABLE s_pMenuString;
 extern BOOLEAN s_bMenuActive;
-extern const char *s_pMessageBoxString;
+extern MENU_TEXT_TABLE s_pMessageBoxString;
 extern BOOLEAN s_bMessageBox;
 extern BOOLEAN s_bDataBarDisplayOn;
 extern U32 s_u32DataBarPage;
@@ -123,6 +136,25 @@ extern U32 s_u32ConfirmationsOpened;
 // for an invalid view. The option is bounded to the table.
 const REMOTE_KEY_ACTION *pAction(REMOTE_KEY_VIEW eView, BOOLEAN bMenu, U32 u32Option);
 const REMOTE_KEY_ACTION *pMarkAction(U32 u32Option);
+// How many options a view's plus/minus or menu table holds; the held MARK's.
+U32 u32Options(REMOTE_KEY_VIEW eView, BOOLEAN bMenu);
+U32 u32MarkOptions(void);
+// The selection-table entry of a key-map setting's first option.
+U32 u32GroupFirst(FOURCHARID fcid);
+// Takes the unit's keys for the remote task, or gives them back.
+void vKeyRegister(BOOLEAN bRegister);
+// Hides the data boxes if they are shown.
+void vClearDataBar(void);
 void vResetState(void);
 
 }  // namespace btremote::keys
+
+namespace btremote::menus {
+
+extern BOOLEAN s_bDongleConnectedMenuSetup;
+extern BOOLEAN s_bSyncMessage;
+extern U32 s_u32SonarHeadState;
+extern BOOLEAN s_bAutopilotSeen, s_bAerialCard, s_bLakeChartMenus;
+void vResetState(void);
+
+}  // namespace btremote::menus

@@ -47,6 +47,9 @@ void Drain(MBOX mbox) {
 
 FOURCHARID Id(const char *p) { return FCID(p[0], p[1], p[2], p[3]); }
 
+// The English text of a menu name; null for none.
+const char *En(MENU_TEXT_TABLE p) { return p != nullptr ? (*p)[0] : nullptr; }
+
 U32 Stored(FOURCHARID id) {
   U32 u = 99;
   H_DATABASE_bFetchU32(id, &u, nullptr, nullptr);
@@ -107,11 +110,11 @@ TEST_F(RemoteKeys, TheDefaultKeyMapIsTheFirstOptionOfEveryTable) {
   for (const auto &r : rows) {
     SCOPED_TRACE(r.plusMinus);
     const U32 *defs = s_u32ViewKeyDefs[r.view];
-    EXPECT_STREQ(pAction(r.view, FALSE, defs[REMOTE_KEY_PLUS])->pString, r.plusMinus);
-    EXPECT_STREQ(pAction(r.view, FALSE, defs[REMOTE_KEY_MINUS])->pString, r.plusMinus);
-    EXPECT_STREQ(pAction(r.view, TRUE, defs[REMOTE_KEY_MENU])->pString, r.menu);
-    EXPECT_STREQ(pAction(r.view, TRUE, defs[REMOTE_KEY_MENU + 7])->pString, r.menu);
-    EXPECT_STREQ(pMarkAction(defs[REMOTE_KEY_MARK + 7])->pString, "Power Off");
+    EXPECT_STREQ(En(pAction(r.view, FALSE, defs[REMOTE_KEY_PLUS])->pString), r.plusMinus);
+    EXPECT_STREQ(En(pAction(r.view, FALSE, defs[REMOTE_KEY_MINUS])->pString), r.plusMinus);
+    EXPECT_STREQ(En(pAction(r.view, TRUE, defs[REMOTE_KEY_MENU])->pString), r.menu);
+    EXPECT_STREQ(En(pAction(r.view, TRUE, defs[REMOTE_KEY_MENU + 7])->pString), r.menu);
+    EXPECT_STREQ(En(pMarkAction(defs[REMOTE_KEY_MARK + 7])->pString), "Power Off");
   }
   EXPECT_EQ(pAction(REMOTE_VIEW_INVALID, TRUE, 0), nullptr);
 }
@@ -247,13 +250,13 @@ TEST_F(RemoteKeys, AMenuReleaseAfter1000msIsShortAndAfter1001msHeld) {
     EXPECT_EQ(s_pMessageBoxString, nullptr);
     if (c.timerFired) {
       T_BTREMOTE_vHandleButtonTimer();
-      EXPECT_STREQ(s_pMessageBoxString, c.expected);
+      EXPECT_STREQ(En(s_pMessageBoxString), c.expected);
       EXPECT_EQ(s_eKey, KEY_WAITING_FOR_RELEASE);
       EXPECT_EQ(Keys(M_MENU), (std::vector<std::string>{kCursorDown + kEast, kCursorUp + kEast}));
     }
     Key(MENU, REMOTE_KEY_RELEASE, t + c.releaseAfter);
     EXPECT_FALSE(btremote::bTimerRunning(SEMA_TIMER_BT_BUTTON));
-    EXPECT_STREQ(s_pMessageBoxString, c.expected);
+    EXPECT_STREQ(En(s_pMessageBoxString), c.expected);
     EXPECT_EQ(s_eKey, KEY_NONE);
     // One step of the open menu, and only one: a release after the held
     // action is ignored.
@@ -268,7 +271,7 @@ TEST_F(RemoteKeys, AMenuReleaseAfter1000msIsShortAndAfter1001msHeld) {
   T_BTREMOTE_vClearVisualConfirmation();
   Key(MENU, REMOTE_KEY_PRESS, 0xFFFFFF00u);
   Key(MENU, REMOTE_KEY_RELEASE, 0x000002E8u);  // 1000 ms later
-  EXPECT_STREQ(s_pMessageBoxString, "RTS Window");
+  EXPECT_STREQ(En(s_pMessageBoxString), "RTS Window");
 }
 
 TEST_F(RemoteKeys, PlusPlusPlusStepsOneOpenMenuThreeTimes) {
@@ -277,7 +280,7 @@ TEST_F(RemoteKeys, PlusPlusPlusStepsOneOpenMenuThreeTimes) {
     Key(PLUS, REMOTE_KEY_RELEASE, 1100 + 300 * i);
   }
   EXPECT_EQ(s_u32ConfirmationsOpened, 1u);
-  EXPECT_STREQ(s_pMenuString, "Sensitivity");
+  EXPECT_STREQ(En(s_pMenuString), "Sensitivity");
   const std::vector<std::string> step{kCursorDown + kEast, kCursorUp + kEast};
   std::vector<std::string> three;
   for (int i = 0; i < 3; ++i) three.insert(three.end(), step.begin(), step.end());
@@ -337,7 +340,7 @@ TEST_F(RemoteKeys, APressWhileAnotherKeyIsHeldIsIgnoredAndItsReleaseEndsTheHeldK
   Key(PLUS, REMOTE_KEY_PRESS, 1100);  // ignored
   EXPECT_TRUE(Keys(M_MENU).empty());
   Key(PLUS, REMOTE_KEY_RELEASE, 1200);  // counts as MENU's release: short
-  EXPECT_STREQ(s_pMessageBoxString, "RTS Window");
+  EXPECT_STREQ(En(s_pMessageBoxString), "RTS Window");
   EXPECT_EQ(Keys(M_MENU).size(), 2u);
   Key(MENU, REMOTE_KEY_RELEASE, 1300);  // ignored
   EXPECT_TRUE(Keys(M_MENU).empty());
