@@ -4,6 +4,7 @@
 
 #include "LSVC/l_svc.h"
 #include "database/h_database.h"
+#include "graphics/g_bitmap.h"
 #include "menu/u_menu.h"
 #include "nmea/t_nmea_remote.h"
 #include "types.h"
@@ -99,6 +100,8 @@ void T_BTREMOTE_vSubscribeMenuItems(void);
 // A new-data message for the items the menus follow ('YMSS', 'SIUF', 'IPEN'
 // and the card slots); TRUE when it named one.
 BOOLEAN T_BTREMOTE_bMenusNewData(const MESSAGE_NEW_DATA *pMsg);
+// The remote's battery gauge of the data boxes, from the last heartbeat.
+void T_BTREMOTE_vDrawBatteryLife(BITMAP *pBitmap);
 // Subscriptions of the remote's mailbox to the items the keys follow.
 void T_BTREMOTE_vSubscribeKeyItems(void);
 // A new-data message: TRUE when it named an item the keys follow.
