@@ -251,6 +251,7 @@ void vOpenConfirmation(const REMOTE_KEY_ACTION &a, BOOLEAN bDisplay) {
 
 void vToggleDataBar(void) {
   s_bDataBarDisplayOn = s_bDataBarDisplayOn ? FALSE : TRUE;
+  T_BTREMOTE_vDisplayDataBoxes(s_bDataBarDisplayOn);
   vKeyRegister(s_bDataBarDisplayOn);
 }
 
@@ -439,6 +440,7 @@ void vKeyRegister(BOOLEAN bRegister) {
 void vClearDataBar(void) {
   if (!s_bDataBarDisplayOn) return;
   s_bDataBarDisplayOn = FALSE;
+  T_BTREMOTE_vDisplayDataBoxes(FALSE);
   vKeyRegister(FALSE);
 }
 U32 u32Options(REMOTE_KEY_VIEW eView, BOOLEAN bMenu) {

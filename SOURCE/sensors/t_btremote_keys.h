@@ -102,6 +102,10 @@ void T_BTREMOTE_vSubscribeMenuItems(void);
 BOOLEAN T_BTREMOTE_bMenusNewData(const MESSAGE_NEW_DATA *pMsg);
 // The remote's battery gauge of the data boxes, from the last heartbeat.
 void T_BTREMOTE_vDrawBatteryLife(BITMAP *pBitmap);
+// Shows (registers layer 262) or hides the data boxes.
+void T_BTREMOTE_vDisplayDataBoxes(BOOLEAN bDisplayOn);
+// The data boxes' layer (262).
+void T_BTREMOTE_vDrawRemoteInfoLayer(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // Subscriptions of the remote's mailbox to the items the keys follow.
 void T_BTREMOTE_vSubscribeKeyItems(void);
 // A new-data message: TRUE when it named an item the keys follow.
@@ -127,6 +131,7 @@ extern BOOLEAN s_bMessageBox;
 extern BOOLEAN s_bDataBarDisplayOn;
 extern U32 s_u32DataBarPage;
 extern BOOLEAN s_bRadarTransmit, s_bRadarTimedTransmit;
+extern BOOLEAN s_bDataFlashOn;  // flips at every drawing of the data boxes
 
 // The split side of the current view, and whether a card slot holds a lake
 // chart; tests set their own.

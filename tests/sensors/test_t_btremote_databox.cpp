@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "db_test_support.h"
+#include "gfx_assets/g_ttf.h"
 #include "info_screen.h"
 #include "t_btremote_keys.h"
 #include "t_btremote_private.h"
@@ -33,3 +35,66 @@ TEST(RemoteBatteryGauge, SegmentsFollowTheCharge) {
   T_BTREMOTE_vDrawBatteryLife(s.pBitmap);
   EXPECT_EQ(s.DrawnAll(), 0);
 }
+
+namespace {
+
+void Indirect(const char (&box)[5], FOURCHARID shown) {
+  H_DATABASE_bUpdateEverythingU32(FCID(box), shown, P_NORMAL, D_FCID, nullptr, DB_TIMEOUT_NEVER);
+}
+
+class RemoteDataBoxes : public dbtest::StoreTest {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(G_TRUETYPE_bInit()); }
+  void SetUp() override {
+    dbtest::StoreTest::SetUp();
+    btremote::keys::vResetState();
+    btremote::s_u32BatteryStatus = 100;
+    Indirect("BDEP", FCID("IDEP"));
+    Indirect("BSPD", FCID("ISPD"));
+    Indirect("BHDG", FCID("IHDG"));
+    Indirect("BVLT", FCID("IVLT"));
+    Indirect("BXTE", FCID("IXTE"));
+    Indirect("BBRG", FCID("IBRG"));
+    // The units a person chose: feet and miles per hour.
+    H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), U_FEET, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingU32(FCID("SUSP"), U_MPH, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), 23.4f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("ISPD"), 4.5f, P_NORMAL, D_SPEED, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingFloat(FCID("IVLT"), 12.6f, P_NORMAL, D_VOLTAGE, nullptr, DB_TIMEOUT_NEVER);
+  }
+  void TearDown() override {
+    btremote::keys::vResetState();
+    dbtest::StoreTest::TearDown();
+  }
+};
+
+TEST_F(RemoteDataBoxes, PageOneShowsDepthSpeedAndVoltageWithTheGauge) {
+  infotest::Screen s;
+  T_BTREMOTE_vDrawRemoteInfoLayer(s.pBitmap, &s.spec);
+  EXPECT_GT(s.Count(0x07E0, 766, 431, 799, 479), 0) << "the battery gauge";
+  EXPECT_EQ(s.Count(0, 0, 238, 799, 241), 800 * 4) << "the line across";
+  // The course has no reading: its box stays white.
+  EXPECT_EQ(s.Count(0xFFFF, 402, 0, 799, 237), 398 * 238);
+  EXPECT_LT(s.Count(0xFFFF, 0, 0, 397, 237), 398 * 238) << "the voltage box";
+  ::CheckScreen(*s.pBitmap, "sensors", "remote_data_boxes");
+}
+
+TEST_F(RemoteDataBoxes, PageTwoTitlesAndAnInvalidReadingBlinks) {
+  btremote::keys::s_u32DataBarPage = 2;
+  H_DATABASE_bUpdateEverythingFloat(FCID("IHDG"), 123.0f, P_NORMAL, D_HEADING, nullptr, 2);
+  dbtest::g_tNow += 100'000;  // the heading is stale
+  H_DATABASE_vSendAllInvalidData();
+  BOOLEAN bValid = TRUE;
+  H_DATABASE_bFetchU32(FCID("IHDG"), nullptr, &bValid, nullptr);
+  ASSERT_FALSE(bValid);
+  int drawn[2] = {};
+  for (int &d : drawn) {
+    infotest::Screen s;
+    T_BTREMOTE_vDrawRemoteInfoLayer(s.pBitmap, &s.spec);
+    d = 398 * 238 - s.Count(0xFFFF, 402, 0, 799, 237);
+  }
+  EXPECT_GT(drawn[0], 0) << "shown on the first drawing";
+  EXPECT_EQ(drawn[1], 0) << "hidden on the next";
+}
+
+}  // namespace
