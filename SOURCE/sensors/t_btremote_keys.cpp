@@ -244,9 +244,10 @@ void vWrite(FOURCHARID id, U32 u32Value, U32 u32Priority) {
 // ---- Confirmations --------------------------------------------------------------------------
 
 // Opens the confirmation of an option: its single-centred menu or message box.
-void vOpenConfirmation(const REMOTE_KEY_ACTION &a, BOOLEAN bDisplay) {
+void vOpenConfirmation(const REMOTE_KEY_ACTION &a, BOOLEAN bDisplay, BOOLEAN bLoop) {
   ++s_u32ConfirmationsOpened;
   log_me("BTR confirmation \"%s\" opened (%s)", (*a.pString)[0], bDisplay ? "shown" : "hidden");
+  T_BTREMOTE_vAddUnhandledMenu(&a, bDisplay, bLoop);
 }
 
 void vToggleDataBar(void) {
@@ -383,12 +384,15 @@ void vStepMenu(void) {
 void vRunMenuOption(const REMOTE_KEY_ACTION &a, BOOLEAN bMark) {
   if (a.eConf == VISUAL_CONF_MENU) s_pMenuString = a.pString;
   if (a.eConf == VISUAL_CONF_MESSAGEBOX) s_pMessageBoxString = a.pString;
+  // Held MARK options stop at the ends of their values, but for the sonar's
+  // on and off.
+  const BOOLEAN bLoop = !bMark || a.fcid == FCID("SSEN") ? TRUE : FALSE;
   if (s_pMenuString != nullptr && !s_bMenuActive) {
-    vOpenConfirmation(a, TRUE);
+    vOpenConfirmation(a, TRUE, bLoop);
     s_bMenuActive = TRUE;
   } else if (s_pMessageBoxString != nullptr && !s_bMessageBox) {
     log_me("BTR T_BTREMOTE_vKeyMenu 2  s_pMessageBoxString=%d s_pMessageBox=%d\n", 1, 0);
-    vOpenConfirmation(a, FALSE);
+    vOpenConfirmation(a, FALSE, bLoop);
     s_bMessageBox = TRUE;
   }
   if (a.bAction) {
@@ -631,12 +635,12 @@ void T_BTREMOTE_vKeyPlusMinus(REMOTE_KEY_STATE eKeyState) {
   }
   if (a->eConf == VISUAL_CONF_MENU && s_pMenuString == nullptr) {
     s_pMenuString = a->pString;
-    if (!s_bMenuActive) vOpenConfirmation(*a, TRUE);
+    if (!s_bMenuActive) vOpenConfirmation(*a, TRUE, FALSE);
     s_bMenuActive = TRUE;
   } else if (a->eConf == VISUAL_CONF_MESSAGEBOX && s_pMenuString == nullptr) {
     s_pMessageBoxString = a->pString;
     if (!s_bMessageBox) {
-      vOpenConfirmation(*a, FALSE);
+      vOpenConfirmation(*a, FALSE, FALSE);
       s_bMessageBox = TRUE;
     }
   }
@@ -666,6 +670,8 @@ void T_BTREMOTE_vKeyMenu(REMOTE_KEY_VIEW eView, U32 u32Option) {
 void T_BTREMOTE_vKeyMark(U32 u32Option) { vRunMenuOption(*pMarkAction(u32Option), TRUE); }
 
 void T_BTREMOTE_vClearVisualConfirmation(void) {
+  if (s_pMenuString != nullptr) U_MENU_bUnregisterSingleCenteredMenu(s_pMenuString);
+  if (s_bMessageBox && s_pMessageBoxString != nullptr) U_MENU_bUnregisterSingleCenteredMenu(s_pMessageBoxString);
   s_pMenuString = nullptr;
   s_bMenuActive = FALSE;
   s_pMessageBoxString = nullptr;

@@ -87,6 +87,9 @@ void T_BTREMOTE_vKeyPlusMinus(REMOTE_KEY_STATE eKeyState);
 void T_BTREMOTE_vKeyMenu(REMOTE_KEY_VIEW eView, U32 u32Option);
 void T_BTREMOTE_vKeyMark(U32 u32Option);
 void T_BTREMOTE_vClearVisualConfirmation(void);
+// Registers (and with bDisplayMenu shows) the single-centred menu of an
+// option whose owner offers none; nothing for the other options.
+void T_BTREMOTE_vAddUnhandledMenu(const REMOTE_KEY_ACTION *pAction, BOOLEAN bDisplayMenu, BOOLEAN bLoopValues);
 void T_BTREMOTE_vPowerOff(void);
 // The "Wireless Remote" menu tree in the "Accessories" tab: TRUE registers
 // it once, FALSE removes it.

@@ -14,6 +14,7 @@
 #include "fcid.h"
 #include "keyboard/t_keyboard.h"
 #include "keyboard/u_keyboard.h"
+#include "menu/u_menu.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
@@ -29,13 +30,27 @@ SPLIT_WINDOW_TYPE Split() { return g_split; }
 bool g_slot[2] = {false, false};
 BOOLEAN Slot(U32 u) { return u < 2 && g_slot[u] ? TRUE : FALSE; }
 
+// Single-centred menus the remote registered ("+name shown loop") and
+// removed ("-name"), kept from the menu task's mailbox by Keys().
+std::vector<std::string> g_menus;
+
 // Key changes a mailbox received, as "key,state,direction".
 std::vector<std::string> Keys(MBOX mbox) {
   std::vector<std::string> out;
   while (RTXCMSG *p = L_MBOX_Receive(mbox)) {
-    const auto *k = reinterpret_cast<const MSG_KEY_CHANGE *>(p);
-    EXPECT_EQ(k->header.Cmd, CMD_ID_KEY_CHANGE);
-    out.push_back(std::to_string(k->key) + (k->state == KEY_DOWN ? ",down," : ",up,") + std::to_string(k->cursor));
+    const auto *g = reinterpret_cast<const GENERIC_MESSAGE *>(p);
+    if (g->Cmd == CMD_ID_KEY_CHANGE) {
+      const auto *k = reinterpret_cast<const MSG_KEY_CHANGE *>(p);
+      out.push_back(std::to_string(k->key) + (k->state == KEY_DOWN ? ",down," : ",up,") + std::to_string(k->cursor));
+    } else if (g->Cmd == CMD_ID_REGISTER_SINGLE_CENTERED_MENU_ITEM) {
+      const auto *m = reinterpret_cast<const MSG_ADD_SINGLE_CENTERED_MENU_ITEM *>(p);
+      g_menus.push_back(std::string("+") + (*m->descriptor.pMenuName)[0] + (m->bDisplayMenu ? " shown" : " hidden") +
+                        (m->bLoopSelection ? " loop" : ""));
+    } else if (g->Cmd == CMD_ID_UNREGISTER_SINGLE_CENTERED_MENU) {
+      g_menus.push_back(std::string("-") + (*reinterpret_cast<const MSG_REMOVE_SINGLE_CENTERED_MENU *>(p)->pSingleCenteredMenuName)[0]);
+    } else {
+      ADD_FAILURE() << "command " << g->Cmd;
+    }
     H_MEMORY_vFree(p);
   }
   return out;
@@ -74,6 +89,7 @@ class RemoteKeys : public dbtest::StoreTest {
     Register("TMNU", M_MENU);
     Register("TVUE", M_VIEW);
     Drain(M_NMEA);
+    g_menus.clear();
   }
   void TearDown() override {
     for (MBOX m : {M_NMEA, M_MENU, M_VIEWKEY, M_NAV, M_HISTORY, M_KEYB, M_BT_REMOTE}) Drain(m);
@@ -388,6 +404,33 @@ TEST_F(RemoteKeys, ZoomGoesToTheChartOrSonarTaskAsAZoomKey) {
   NewData(FCID("SK42"), 5);
   Key(PLUS, REMOTE_KEY_PRESS, 3000);
   EXPECT_EQ(Keys(M_HISTORY), (std::vector<std::string>{in + ",down,0", in + ",up,0"}));
+}
+
+TEST_F(RemoteKeys, AnOptionWithoutItsOwnersMenuGetsTheRemotesForTheConfirmation) {
+  NewData(FCID("SK12"), 1);  // "Chart Speed": a slider of the remote's own
+  for (int i = 0; i < 2; ++i) {
+    Key(PLUS, REMOTE_KEY_PRESS, 1000 + 300 * i);
+    Key(PLUS, REMOTE_KEY_RELEASE, 1100 + 300 * i);
+  }
+  EXPECT_EQ(Keys(M_MENU).size(), 4u);
+  EXPECT_EQ(g_menus, std::vector<std::string>{"+Chart Speed shown"});
+  T_BTREMOTE_vClearVisualConfirmation();  // the confirmation timer ran out
+  Keys(M_MENU);
+  EXPECT_EQ(g_menus, (std::vector<std::string>{"+Chart Speed shown", "-Chart Speed"}));
+  // A MENU option with a message box: its menu hidden, its values looping.
+  g_menus.clear();
+  NewData(FCID("SK13"), 4);  // "Sonar": off and on
+  Key(MENU, REMOTE_KEY_PRESS, 5000);
+  Key(MENU, REMOTE_KEY_RELEASE, 5100);
+  Keys(M_MENU);
+  EXPECT_EQ(g_menus, std::vector<std::string>{"+Sonar hidden loop"});
+  // The held MARK's options stop at their ends, but for the sonar's.
+  g_menus.clear();
+  T_BTREMOTE_vClearVisualConfirmation();
+  NewData(FCID("SK01"), 2);
+  T_BTREMOTE_vKeyMark(2);
+  Keys(M_MENU);
+  EXPECT_EQ(g_menus, (std::vector<std::string>{"-Sonar", "+360 Deploy/Retract hidden"}));
 }
 
 }  // namespace
