@@ -1,7 +1,19 @@
-// The single-centred menus the remote registers itself for the options whose
-// owners offer none: they show the setting's new value while the remote's
-// keys step it.
+// The remote's visual confirmations: the single-centred menus it registers
+// itself for the options whose owners offer none (they show the setting's
+// new value while the remote's keys step it), and the message box that shows
+// a changed setting's new value.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "dialog/u_dialog.h"
+#include "gfx_assets/g_fonts.h"
+#include "gfx_assets/g_icon.h"
 #include "gfx_assets/g_icondata.h"
+#include "graphics/g_box.h"
+#include "graphics/g_line.h"
+#include "menu/t_menu.h"
 #include "t_btremote_keys.h"
 #include "texts/text_tables.h"
 
@@ -97,4 +109,103 @@ void T_BTREMOTE_vAddUnhandledMenu(const REMOTE_KEY_ACTION *pAction, BOOLEAN bDis
   }
   U_MENU_bRegisterSingleCenteredMenuSelectorMenu(pAction->pString, pAction->fcid, s.n, s.pTexts, s.pValues,
                                                  bDisplayMenu, bLoopValues);
+}
+
+// ---- The message box of a changed setting (layer 263) -------------------------------------------
+
+namespace {
+
+// One box at a time. The view task draws it while the remote task opens and
+// closes it: the record is never freed, only emptied under its lock, so a
+// drawing that overlaps a close sees a whole box or none.
+struct ConfMsgBox {
+  MENU_TEXT_TABLE pTitle = nullptr;
+  char cStatement[48] = {};
+  const ICON *pTitleIcon = nullptr;
+};
+std::mutex s_boxLock;
+ConfMsgBox s_box;
+
+constexpr U32 FRAME_ENTRY = 67, TEXT_ENTRY = 68, FILL_ENTRY = 71;
+constexpr U16 LINE_WIDTH = 533;
+
+const char *pcText(MENU_TEXT_TABLE p, U32 nLang) {
+  return (*p)[nLang < NUMBER_OF_LANGUAGES && (*p)[nLang] != nullptr ? nLang : 0];
+}
+
+}  // namespace
+
+void T_BTREMOTE_vShowMessageBox(MENU_TEXT_TABLE pTitle) {
+  {
+    std::lock_guard<std::mutex> hold(s_boxLock);
+    if (s_box.pTitle != nullptr) return;
+    s_box = ConfMsgBox{};
+    s_box.pTitle = pTitle;
+    s_box.pTitleIcon = &confirm_icon;
+  }
+  U_VIEW_bRegisterLayer(T_BTREMOTE_vRenderMessageBox, INFO_BT_CONF_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
+                        nullptr);
+}
+
+void T_BTREMOTE_vCloseMessageBox(void) {
+  U_VIEW_bUnRegisterLayer(INFO_BT_CONF_LAYER);
+  std::lock_guard<std::mutex> hold(s_boxLock);
+  s_box = ConfMsgBox{};
+}
+
+void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
+  std::lock_guard<std::mutex> hold(s_boxLock);
+  if (s_box.pTitle == nullptr) return;
+  const FONT_DEF *pBig = atwentfourfourthreegreek_font_def_ptr, *pSmall = std_16x17_font_def_ptr;
+  const U32 nLang = static_cast<U32>(nCurrentLanguage());
+  const S32 h = static_cast<S32>(G_FONTS_u32GetHeight(pBig));
+  char acTitle[128] = {};
+  std::snprintf(acTitle, sizeof acTitle, " %s:  ", pcText(s_box.pTitle, nLang));
+  if (s_box.pTitle == &BTR_Chart_Declutter)
+    std::snprintf(s_box.cStatement, sizeof s_box.cStatement, "%s", pcText(&BTR_On, nLang));
+  else
+    T_MENU_vGetSelection(s_box.pTitle, s_box.cStatement);
+  s_box.cStatement[sizeof s_box.cStatement - 1] = '\0';
+  LINEOFTEXT lines[U_DIALOG_MAX_LINES] = {};
+  const S32 nLines = U_DIALOG_u16ExtractTextIntoLines(s_box.cStatement, lines, pBig, LINE_WIDTH);
+  const bool bBand = s_box.pTitle != nullptr || s_box.pTitleIcon != nullptr;
+  const S32 band = bBand ? 36 : 0;
+  const S32 H = nLines * h + (bBand ? 78 : 42);
+  const S32 titleW =
+      bBand ? static_cast<S32>(G_STRING_u32GetWidth(pSmall, reinterpret_cast<const BYTE *>(acTitle))) + 60 : 0;
+  const S32 iconW =
+      bBand && s_box.pTitleIcon != nullptr ? static_cast<S32>(G_ICON_u32GetWidth(s_box.pTitleIcon)) + 60 : 0;
+  S32 widest = 0;
+  for (S32 j = 0; j < nLines; ++j) widest = std::max<S32>(widest, lines[j].u16WidthOfLine);
+  const S32 linesW = widest + 40;
+  const S32 statementW =
+      static_cast<S32>(G_STRING_u32GetWidth(pBig, reinterpret_cast<const BYTE *>(s_box.cStatement))) + 15;
+  const S32 W = std::max({statementW, titleW + iconW, linesW});
+  // Centred in the part of the screen right of the menus' column.
+  const S32 x = (pBitmap->pixels_wide - W - 160) / 2 + 160, y = (pBitmap->pixels_high - H) / 2;
+  const COLOR frame = gCOLOR_pcolColorTable[FRAME_ENTRY], text = gCOLOR_pcolColorTable[TEXT_ENTRY];
+  POINT pt{x, y};
+  G_BOX_vDrawRounded(pBitmap, frame, &pt, static_cast<U32>(W), static_cast<U32>(H), 5);
+  pt = {x + 1, y + 1};
+  G_BOX_vDrawRounded(pBitmap, frame, &pt, static_cast<U32>(W - 2), static_cast<U32>(H - 2), 3);
+  pt = {x + 2, y + 2};
+  G_BOX_vDrawRoundedFilled(pBitmap, gCOLOR_pcolColorTable[FILL_ENTRY], &pt, static_cast<U32>(W - 4),
+                           static_cast<U32>(H - 4), 3);
+  const S32 top = y + H;
+  if (bBand) {
+    POINT a{x, top - 36}, b{x + W - 1, top - 36};
+    G_LINE_vDraw(pBitmap, frame, &a, &b);
+    if (s_box.pTitleIcon != nullptr) {
+      POINT icon{x + 30, top - 29};
+      G_ICON_vPut(pBitmap, s_box.pTitleIcon, &icon);
+    }
+    POINT t{x + iconW, top - 28};
+    G_STRING_vPut(pBitmap, text, &t, pSmall, reinterpret_cast<const BYTE *>(acTitle));
+  }
+  for (S32 j = 0; j < nLines; ++j) {
+    char acLine[101] = {};
+    std::memcpy(acLine, lines[j].pcStartOfText, std::min<size_t>(lines[j].u8NumberOfCharsInLine, 100));
+    POINT l{x + (W - lines[j].u16WidthOfLine) / 2, top - h * (j + 1) - band};
+    G_STRING_vPut(pBitmap, text, &l, pBig, reinterpret_cast<const BYTE *>(acLine));
+  }
 }

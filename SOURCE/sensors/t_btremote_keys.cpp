@@ -393,6 +393,7 @@ void vRunMenuOption(const REMOTE_KEY_ACTION &a, BOOLEAN bMark) {
   } else if (s_pMessageBoxString != nullptr && !s_bMessageBox) {
     log_me("BTR T_BTREMOTE_vKeyMenu 2  s_pMessageBoxString=%d s_pMessageBox=%d\n", 1, 0);
     vOpenConfirmation(a, FALSE, bLoop);
+    T_BTREMOTE_vShowMessageBox(a.pString);
     s_bMessageBox = TRUE;
   }
   if (a.bAction) {
@@ -641,6 +642,7 @@ void T_BTREMOTE_vKeyPlusMinus(REMOTE_KEY_STATE eKeyState) {
     s_pMessageBoxString = a->pString;
     if (!s_bMessageBox) {
       vOpenConfirmation(*a, FALSE, FALSE);
+      T_BTREMOTE_vShowMessageBox(a->pString);
       s_bMessageBox = TRUE;
     }
   }
@@ -676,6 +678,8 @@ void T_BTREMOTE_vClearVisualConfirmation(void) {
   s_bMenuActive = FALSE;
   s_pMessageBoxString = nullptr;
   s_bMessageBox = FALSE;
+  // Layer 263 goes whatever it shows: a message box or the pairing message.
+  T_BTREMOTE_vCloseMessageBox();
   T_BTREMOTE_vCancelTimer(SEMA_TIMER_BT_CONF);
   s_eLastKey = KEY_NONE;
 }

@@ -105,6 +105,10 @@ void T_BTREMOTE_vSubscribeMenuItems(void);
 BOOLEAN T_BTREMOTE_bMenusNewData(const MESSAGE_NEW_DATA *pMsg);
 // The remote's battery gauge of the data boxes, from the last heartbeat.
 void T_BTREMOTE_vDrawBatteryLife(BITMAP *pBitmap);
+// The message box of a changed setting (layer 263), titled by the option.
+void T_BTREMOTE_vShowMessageBox(MENU_TEXT_TABLE pTitle);
+void T_BTREMOTE_vCloseMessageBox(void);
+void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // Shows (registers layer 262) or hides the data boxes.
 void T_BTREMOTE_vDisplayDataBoxes(BOOLEAN bDisplayOn);
 // The data boxes' layer (262).

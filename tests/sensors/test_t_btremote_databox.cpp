@@ -10,6 +10,7 @@
 #include "info_screen.h"
 #include "t_btremote_keys.h"
 #include "t_btremote_private.h"
+#include "texts/text_tables.h"
 
 TEST(RemoteBatteryGauge, SegmentsFollowTheCharge) {
   constexpr COLOR kGreen = 0x07E0, kRed = 0xF800, kGrey = 0xAD55;
@@ -95,6 +96,33 @@ TEST_F(RemoteDataBoxes, PageTwoTitlesAndAnInvalidReadingBlinks) {
   }
   EXPECT_GT(drawn[0], 0) << "shown on the first drawing";
   EXPECT_EQ(drawn[1], 0) << "hidden on the next";
+}
+
+}  // namespace
+
+namespace {
+
+class RemoteMessageBox : public dbtest::StoreTest {
+ protected:
+  void TearDown() override {
+    T_BTREMOTE_vCloseMessageBox();
+    dbtest::StoreTest::TearDown();
+  }
+};
+
+TEST_F(RemoteMessageBox, TheDeclutterConfirmationShowsOnCentredRightOfTheMenus) {
+  infotest::Screen s;
+  T_BTREMOTE_vRenderMessageBox(s.pBitmap, &s.spec);
+  EXPECT_EQ(s.DrawnAll(), 0) << "no box, nothing drawn";
+  T_BTREMOTE_vShowMessageBox(&BTR_Chart_Declutter);
+  T_BTREMOTE_vRenderMessageBox(s.pBitmap, &s.spec);
+  EXPECT_EQ(s.Drawn(0, 0, 159, 479), 0) << "the menus' column stays clear";
+  EXPECT_GT(s.DrawnAll(), 0);
+  ::CheckScreen(*s.pBitmap, "sensors", "remote_message_box");
+  T_BTREMOTE_vCloseMessageBox();
+  infotest::Screen after;
+  T_BTREMOTE_vRenderMessageBox(after.pBitmap, &after.spec);
+  EXPECT_EQ(after.DrawnAll(), 0);
 }
 
 }  // namespace
