@@ -133,6 +133,21 @@ const char *pcText(MENU_TEXT_TABLE p, U32 nLang) {
   return (*p)[nLang < NUMBER_OF_LANGUAGES && (*p)[nLang] != nullptr ? nLang : 0];
 }
 
+// The framed box of W by H pixels, centred in the part of the screen right
+// of the menus' column; its lower-left corner.
+POINT ptFrame(BITMAP *pBitmap, S32 W, S32 H) {
+  const S32 x = (pBitmap->pixels_wide - W - 160) / 2 + 160, y = (pBitmap->pixels_high - H) / 2;
+  const COLOR frame = gCOLOR_pcolColorTable[FRAME_ENTRY];
+  POINT pt{x, y};
+  G_BOX_vDrawRounded(pBitmap, frame, &pt, static_cast<U32>(W), static_cast<U32>(H), 5);
+  pt = {x + 1, y + 1};
+  G_BOX_vDrawRounded(pBitmap, frame, &pt, static_cast<U32>(W - 2), static_cast<U32>(H - 2), 3);
+  pt = {x + 2, y + 2};
+  G_BOX_vDrawRoundedFilled(pBitmap, gCOLOR_pcolColorTable[FILL_ENTRY], &pt, static_cast<U32>(W - 4),
+                           static_cast<U32>(H - 4), 3);
+  return {x, y};
+}
+
 }  // namespace
 
 void T_BTREMOTE_vShowMessageBox(MENU_TEXT_TABLE pTitle) {
@@ -181,16 +196,9 @@ void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER)
   const S32 statementW =
       static_cast<S32>(G_STRING_u32GetWidth(pBig, reinterpret_cast<const BYTE *>(s_box.cStatement))) + 15;
   const S32 W = std::max({statementW, titleW + iconW, linesW});
-  // Centred in the part of the screen right of the menus' column.
-  const S32 x = (pBitmap->pixels_wide - W - 160) / 2 + 160, y = (pBitmap->pixels_high - H) / 2;
+  const POINT at = ptFrame(pBitmap, W, H);
+  const S32 x = at.x, y = at.y;
   const COLOR frame = gCOLOR_pcolColorTable[FRAME_ENTRY], text = gCOLOR_pcolColorTable[TEXT_ENTRY];
-  POINT pt{x, y};
-  G_BOX_vDrawRounded(pBitmap, frame, &pt, static_cast<U32>(W), static_cast<U32>(H), 5);
-  pt = {x + 1, y + 1};
-  G_BOX_vDrawRounded(pBitmap, frame, &pt, static_cast<U32>(W - 2), static_cast<U32>(H - 2), 3);
-  pt = {x + 2, y + 2};
-  G_BOX_vDrawRoundedFilled(pBitmap, gCOLOR_pcolColorTable[FILL_ENTRY], &pt, static_cast<U32>(W - 4),
-                           static_cast<U32>(H - 4), 3);
   const S32 top = y + H;
   if (bBand) {
     POINT a{x, top - 36}, b{x + W - 1, top - 36};
@@ -207,5 +215,23 @@ void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER)
     std::memcpy(acLine, lines[j].pcStartOfText, std::min<size_t>(lines[j].u8NumberOfCharsInLine, 100));
     POINT l{x + (W - lines[j].u16WidthOfLine) / 2, top - h * (j + 1) - band};
     G_STRING_vPut(pBitmap, text, &l, pBig, reinterpret_cast<const BYTE *>(acLine));
+  }
+}
+
+void T_BTREMOTE_vRenderSyncMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER) {
+  const FONT_DEF *pFont = std_16x17_font_def_ptr;
+  LINEOFTEXT lines[U_DIALOG_MAX_LINES] = {};
+  S32 nLines = U_DIALOG_u16ExtractTextIntoLines(pcText(&BTR_Pairing_Message, static_cast<U32>(nCurrentLanguage())),
+                                                lines, pFont, LINE_WIDTH);
+  nLines = std::min<S32>(nLines, 10);
+  S32 widest = 0;
+  for (S32 j = 0; j < nLines; ++j) widest = std::max<S32>(widest, lines[j].u16WidthOfLine);
+  const S32 W = widest + 20, H = nLines * 24 + 42;
+  const POINT at = ptFrame(pBitmap, W, H);
+  for (S32 j = 0; j < nLines; ++j) {
+    char acLine[101] = {};
+    std::memcpy(acLine, lines[j].pcStartOfText, std::min<size_t>(lines[j].u8NumberOfCharsInLine, 100));
+    POINT l{at.x + 10, at.y + H - 24 * (j + 1)};
+    G_STRING_vPut(pBitmap, gCOLOR_pcolColorTable[TEXT_ENTRY], &l, pFont, reinterpret_cast<const BYTE *>(acLine));
   }
 }

@@ -109,6 +109,8 @@ void T_BTREMOTE_vDrawBatteryLife(BITMAP *pBitmap);
 void T_BTREMOTE_vShowMessageBox(MENU_TEXT_TABLE pTitle);
 void T_BTREMOTE_vCloseMessageBox(void);
 void T_BTREMOTE_vRenderMessageBox(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
+// The pairing message, on layer 263 while a new remote is paired.
+void T_BTREMOTE_vRenderSyncMessage(BITMAP *pBitmap, WINDOW_SPECIFICATION_POINTER psWindowSpec);
 // Shows (registers layer 262) or hides the data boxes.
 void T_BTREMOTE_vDisplayDataBoxes(BOOLEAN bDisplayOn);
 // The data boxes' layer (262).

@@ -193,11 +193,14 @@ void T_BTREMOTE_vSyncNewRemote(void) {
   U_MENU_vClearMenus();
   keys::vKeyRegister(TRUE);
   s_bSyncMessage = TRUE;
+  U_VIEW_bRegisterLayer(T_BTREMOTE_vRenderSyncMessage, INFO_BT_CONF_LAYER, USED_BY_ALL, 0, 0, TRUE, nullptr, nullptr,
+                        nullptr);
   T_BTREMOTE_vSendGenericMessage();
 }
 
 void T_BTREMOTE_vPairingDone(void) {
   if (!s_bSyncMessage) return;
+  U_VIEW_bUnRegisterLayer(INFO_BT_CONF_LAYER);
   keys::vKeyRegister(FALSE);
   s_bSyncMessage = FALSE;
 }
@@ -208,6 +211,7 @@ void T_BTREMOTE_vHandleKeys(const GENERIC_MESSAGE *pMsg) {
   keys::vClearDataBar();
   if (k->key == KEY_BIT_EXIT && s_bSyncMessage) {
     // The user gives up waiting for the pairing.
+    U_VIEW_bUnRegisterLayer(INFO_BT_CONF_LAYER);
     if (!bDataBoxes) keys::vKeyRegister(FALSE);
     s_bSyncMessage = FALSE;
   }

@@ -126,3 +126,11 @@ TEST_F(RemoteMessageBox, TheDeclutterConfirmationShowsOnCentredRightOfTheMenus) 
 }
 
 }  // namespace
+
+TEST(RemotePairingMessage, TellsHowToPairInABoxRightOfTheMenus) {
+  infotest::Screen s;
+  T_BTREMOTE_vRenderSyncMessage(s.pBitmap, &s.spec);
+  EXPECT_EQ(s.Drawn(0, 0, 159, 479), 0);
+  EXPECT_GT(s.DrawnAll(), 0);
+  ::CheckScreen(*s.pBitmap, "sensors", "remote_pairing_message");
+}
