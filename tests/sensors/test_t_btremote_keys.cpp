@@ -406,6 +406,41 @@ TEST_F(RemoteKeys, ZoomGoesToTheChartOrSonarTaskAsAZoomKey) {
   EXPECT_EQ(Keys(M_HISTORY), (std::vector<std::string>{in + ",down,0", in + ",up,0"}));
 }
 
+TEST_F(RemoteKeys, DataBoxPressesShowHideAndTurnTheirPage) {
+  constexpr U32 DATA_BOX = 5;
+  Key(DATA_BOX, REMOTE_KEY_PRESS, 1000);
+  Key(DATA_BOX, REMOTE_KEY_RELEASE, 1200);
+  EXPECT_TRUE(s_bDataBarDisplayOn);
+  Key(DATA_BOX, REMOTE_KEY_PRESS, 2000);
+  T_BTREMOTE_vHandleButtonTimer();  // held: the other page
+  Key(DATA_BOX, REMOTE_KEY_RELEASE, 3500);
+  EXPECT_TRUE(s_bDataBarDisplayOn);
+  EXPECT_EQ(s_u32DataBarPage, 2u);
+  // A unit key hides them; the page stays for the next time.
+  MSG_KEY_CHANGE k{};
+  k.header.Cmd = CMD_ID_KEY_CHANGE;
+  k.key = KEY_BIT_MENU;
+  T_BTREMOTE_vHandleKeys(&k.header);
+  EXPECT_FALSE(s_bDataBarDisplayOn);
+  EXPECT_EQ(s_u32DataBarPage, 2u);
+  // So does PLUS, and a change of view, which also closes a confirmation.
+  for (U32 key : {PLUS, 0u}) {
+    Key(DATA_BOX, REMOTE_KEY_PRESS, 4000);
+    Key(DATA_BOX, REMOTE_KEY_RELEASE, 4100);
+    ASSERT_TRUE(s_bDataBarDisplayOn);
+    if (key == PLUS) {
+      Key(PLUS, REMOTE_KEY_PRESS, 4200);
+      Key(PLUS, REMOTE_KEY_RELEASE, 4300);
+      EXPECT_STREQ(En(s_pMenuString), "Sensitivity");
+    } else {
+      NewData(FCID("CVEW"), 28);
+      EXPECT_EQ(s_pMenuString, nullptr);
+      EXPECT_EQ(s_eCurrentView, static_cast<LAYER_ID>(28));
+    }
+    EXPECT_FALSE(s_bDataBarDisplayOn);
+  }
+}
+
 TEST_F(RemoteKeys, AnOptionWithoutItsOwnersMenuGetsTheRemotesForTheConfirmation) {
   NewData(FCID("SK12"), 1);  // "Chart Speed": a slider of the remote's own
   for (int i = 0; i < 2; ++i) {
