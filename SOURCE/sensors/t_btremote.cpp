@@ -2,9 +2,8 @@
 // through the messages the NMEA task relays (mailbox 71), publishes whether a
 // dongle and a paired remote are there ('IBTD', 'IBTR'), sends its requests
 // one at a time and repeats each every second until the dongle acknowledges
-// it, and watches the remote's heartbeat. The remote's keys are taken by
-// their number; their actions, the key maps and the remote's menus are not
-// built yet: a key event is logged and otherwise left alone.
+// it, and watches the remote's heartbeat. The remote's key events go to the
+// key maps and their actions (t_btremote_keys.cpp).
 #include <ctime>
 
 #include "LSVC/l_clock.h"
@@ -20,6 +19,7 @@
 #include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "sensors/t_sensors.h"
+#include "t_btremote_keys.h"
 #include "t_btremote_private.h"
 #include "u_sensor_common.h"
 
@@ -84,6 +84,8 @@ void vResetState(void) {
   s_u8LastMessageChecksum = 0;
   s_bDoublePress = FALSE;
   g_pfnNowSeconds = u32UnitSeconds;
+  keys::vResetState();
+  menus::vResetState();
 }
 
 }  // namespace btremote
@@ -145,14 +147,17 @@ BOOLEAN T_BTREMOTE_bRemoteKey(U32 u32DongleKey, REMOTE_KEY *peKey) {
 
 void T_BTREMOTE_vHandleDongleConnected(REMOTE_DONGLE_OP_MODE eDongleMode) {
   log_me("BTR T_BTREMOTE_vHandleDongleConnected eDongleMode=%d\n", static_cast<int>(eDongleMode));
-  if (eDongleMode == DONGLE_OP_MODE_NORMAL)
+  if (eDongleMode == DONGLE_OP_MODE_NORMAL) {
     vItem(FCID("IBTR"), 1);
+    T_BTREMOTE_vPairingDone();
+  }
   else if ((eDongleMode >= DONGLE_OP_MODE_FACTORY && eDongleMode <= DONGLE_OP_MODE_SCANNING) ||
            eDongleMode == DONGLE_OP_MODE_IDLE)
     vItem(FCID("IBTR"), 0);
   vItem(FCID("IBTD"), 1);
   if (!bTimerRunning(SEMA_TIMER_BT_HB)) {
     T_BTREMOTE_vStartTimer(SEMA_TIMER_BT_HB);
+    T_BTREMOTE_vSetupAccessoryMenu(TRUE);
     T_BTREMOTE_vStatusRequest(REMOTE_STATUS_TYPE_OP_MODE);
   }
   s_bDoublePress = FALSE;
@@ -170,8 +175,7 @@ void T_BTREMOTE_vHandleRxMessage(const GENERIC_MESSAGE *pMsg) {
       const auto *b = reinterpret_cast<const MSG_BLUETOOTH_REMOTE_BUTTON *>(pMsg);
       log_me("BTR T_BTREMOTE_vHandleRxMessage  BLUETOOTH_TYPE_BUTTON Key=%d  press=%d \n",
              static_cast<int>(b->eRemoteKey), static_cast<int>(b->eRemoteKeyState));
-      REMOTE_KEY key{};
-      if (!T_BTREMOTE_bRemoteKey(b->eRemoteKey, &key)) log_me("BTR: key number %u is no key of the remote, ignored", b->eRemoteKey);
+      T_BTREMOTE_vHandleKeyEvent(b->eRemoteKey, b->eRemoteKeyState, b->u32Timestamp);
       break;
     }
     case BLUETOOTH_TYPE_STATUS: {
@@ -201,6 +205,7 @@ void T_BTREMOTE_vHandleRxMessage(const GENERIC_MESSAGE *pMsg) {
       log_me("BTR BTR T_BTREMOTE_vHandleRxMessage BLUETOOTH_TYPE_HELLO\n");
       if (!bTimerRunning(SEMA_TIMER_BT_HB)) {
         T_BTREMOTE_vStartTimer(SEMA_TIMER_BT_HB);
+        T_BTREMOTE_vSetupAccessoryMenu(TRUE);
         T_BTREMOTE_vStatusRequest(REMOTE_STATUS_TYPE_OP_MODE);
       }
       break;
@@ -233,6 +238,8 @@ void T_BTREMOTE_vHandleHeartbeatTimer(void) {
 
 void T_BTREMOTE_vSetDefaults(BOOLEAN bSetFactoryDefaults) {
   const U32 p = bSetFactoryDefaults ? P_NORMAL : P_DEFAULT_SETTING;
+  T_BTREMOTE_vWriteKeyMapDefaults(p);
+  T_BTREMOTE_vLoadSettings();
   vItem(FCID("IBTR"), 0, p);
   vItem(FCID("IBTD"), 0, p);
   log_me("BTR T_BTREMOTE_vSetDefaults\n");
@@ -245,6 +252,13 @@ void T_BTREMOTE_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       break;
     case CMD_ID_RESET_POS:
       T_BTREMOTE_vSetDefaults(TRUE);
+      break;
+    case CMD_ID_NEW_DATA:
+      T_BTREMOTE_bMenusNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+      T_BTREMOTE_bKeysNewData(reinterpret_cast<const MESSAGE_NEW_DATA *>(pMsg));
+      break;
+    case CMD_ID_KEY_CHANGE:
+      T_BTREMOTE_vHandleKeys(pMsg);
       break;
     case CMD_ID_BLUETOOTH_REMOTE_RX:
       T_BTREMOTE_vHandleRxMessage(pMsg);
@@ -259,6 +273,9 @@ void T_BTREMOTE_vInit(void) {
   if (H_DATABASE_bUpdateEverythingU32(FCID("TBTR"), M_BT_REMOTE, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER))
     sensors::vFatal("Somebody else registered the Bluetooth Remote Task Maibox");
   T_BTREMOTE_vSetDefaults(FALSE);
+  // After the defaults: the task has just read what it wrote itself.
+  T_BTREMOTE_vSubscribeKeyItems();
+  T_BTREMOTE_vSubscribeMenuItems();
 }
 
 void T_BTREMOTE_vMain(void) {
@@ -276,10 +293,10 @@ void T_BTREMOTE_vMain(void) {
         T_BTREMOTE_vHandleHeartbeatTimer();
         break;
       case SEMA_TIMER_BT_CONF:
-        T_BTREMOTE_vCancelTimer(SEMA_TIMER_BT_CONF);
+        T_BTREMOTE_vClearVisualConfirmation();
         break;
       case SEMA_TIMER_BT_BUTTON:
-        T_BTREMOTE_vCancelTimer(SEMA_TIMER_BT_BUTTON);
+        T_BTREMOTE_vHandleButtonTimer();
         break;
       default:
         break;
