@@ -159,6 +159,7 @@ void T_NAV_vFreeGroupSlot(U16 id) {
   if (slot < 0 || !bIsGroupStatus(s_Waypoint[0][slot].u8Status)) return;
   std::memset(&s_Waypoint[0][slot], 0, sizeof(WAYPOINT));
   s_WaypointHashTable[slot] = 0;
+  vForgetFreeSlots();
   if (s_nMaxUsedWaypointIndex[0] == slot + 1) s_nMaxUsedWaypointIndex[0] = slot;
   T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), FALSE);
 }

@@ -105,6 +105,9 @@ bool bLinkHasRouteRoom(void);
 // and publishes it as the last created waypoint when that is asked for.
 void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale);
 void vHashSlot(U32 u32Slot);
+// Tells the free-slot search that slots may have been freed other than by
+// clearing a waypoint hash (group records, the whole table).
+void vForgetFreeSlots(void);
 // The declutter and duplicate bookkeeping of a newly stored waypoint.
 void vEnterNewWaypoint(U16 id);
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_utils.h"
@@ -43,6 +44,131 @@ U16 u16Crc(const WAYPOINT &w) {
   U_CRC16_vCrc16(&u16Crc, au8, sizeof au8, TRUE);
   return u16Crc;
 }
+
+// The own slots chained by their hash, so that finding a waypoint by its
+// content does not walk the whole table. vHashSlot keeps the chains in step;
+// a hash put into the table any other way (a scan, a test) is caught by
+// comparing the table with the hashes the chains hold before each look-up,
+// which costs far less than the walk. Hash 0 (the cleared slots' value) is
+// not chained and is looked up by a walk.
+constexpr U32 HASH_BUCKETS = 4096;
+constexpr U16 NO_SLOT = 0xFFFF;
+
+class HashIndex {
+ public:
+  void vEnter(U16 u16Slot, U16 u16Hash) {
+    vReady();
+    if (m_au16Hash[u16Slot] == u16Hash) return;
+    if (m_au16Hash[u16Slot] != 0) vUnlink(u16Slot);
+    m_au16Hash[u16Slot] = u16Hash;
+    if (u16Hash == 0) return;
+    U16 &head = m_au16Head[u16Hash % HASH_BUCKETS];
+    m_au16Next[u16Slot] = head;
+    head = u16Slot;
+  }
+
+  // The lowest slot below the bound whose table hash is u16Hash and that
+  // bMatch accepts, or NAV_NO_ITEM.
+  template <typename F>
+  U16 u16Lowest(U16 u16Hash, F bMatch) {
+    const S32 bound = std::max<S32>(0, std::min<S32>(s_nMaxUsedWaypointIndex[0], NAV_WAYPOINT_SLOTS));
+    if (u16Hash == 0) {
+      for (S32 slot = 0; slot < bound; ++slot) {
+        if (s_WaypointHashTable[slot] == 0 && bMatch(slot)) return static_cast<U16>(slot);
+      }
+      return NAV_NO_ITEM;
+    }
+    vSync(bound);
+    U16 u16Best = NAV_NO_ITEM;
+    for (U16 s = m_au16Head[u16Hash % HASH_BUCKETS]; s != NO_SLOT; s = m_au16Next[s]) {
+      if (s < bound && s < u16Best && s_WaypointHashTable[s] == u16Hash && bMatch(s)) u16Best = s;
+    }
+    return u16Best;
+  }
+
+  // Brings the chains in step with the table's first nSlots entries.
+  void vSync(S32 nSlots) {
+    vReady();
+    if (std::memcmp(m_au16Hash, s_WaypointHashTable, static_cast<size_t>(nSlots) * sizeof(U16)) == 0) return;
+    for (S32 slot = 0; slot < nSlots; ++slot) vEnter(static_cast<U16>(slot), s_WaypointHashTable[slot]);
+    m_bOutsideChange = true;
+  }
+
+  // Whether a hash was put into the table or cleared other than through
+  // vEnter since the last call.
+  bool bTakeOutsideChange() {
+    vSync(static_cast<S32>(NAV_WAYPOINT_SLOTS));
+    const bool b = m_bOutsideChange;
+    m_bOutsideChange = false;
+    return b;
+  }
+
+ private:
+  void vReady() {
+    if (m_bReady) return;
+    std::fill(std::begin(m_au16Head), std::end(m_au16Head), NO_SLOT);
+    m_bReady = true;
+  }
+  void vUnlink(U16 u16Slot) {
+    for (U16 *p = &m_au16Head[m_au16Hash[u16Slot] % HASH_BUCKETS]; *p != NO_SLOT; p = &m_au16Next[*p]) {
+      if (*p == u16Slot) {
+        *p = m_au16Next[u16Slot];
+        return;
+      }
+    }
+  }
+
+  bool m_bReady = false;
+  bool m_bOutsideChange = false;
+  U16 m_au16Head[HASH_BUCKETS] = {};
+  U16 m_au16Next[NAV_WAYPOINT_SLOTS] = {};
+  U16 m_au16Hash[NAV_WAYPOINT_SLOTS] = {};  // the hash each slot is chained under, 0 when not chained
+};
+
+HashIndex s_hashIndex;
+
+// Where the searches for a free slot may start: every slot below nUpFrom, and
+// every slot from just above nDownFrom to the last, held a record when last
+// looked at, so a new waypoint takes the same slot as a walk from the end
+// would give. Every path that frees a slot clears its hash, which the hash
+// index notices; group records (hash 0) and whole-table changes are reported
+// through twr::vForgetFreeSlots. A used waypoint slot whose hash is 0 is not
+// passed over, as its freeing could not be noticed.
+struct FreeSlotHints {
+  S32 nUpFrom = 0;
+  S32 nDownFrom = LAST_WAYPOINT_SLOT;
+};
+FreeSlotHints s_hints;
+
+void vCheckHints(void) {
+  if (s_hashIndex.bTakeOutsideChange()) s_hints = FreeSlotHints{};
+}
+
+// Whether a used slot may be passed over by later searches.
+bool bKnownUsed(S32 slot) {
+  return bIsGroupStatus(s_Waypoint[0][slot].u8Status) || s_WaypointHashTable[slot] != 0;
+}
+
+// The first free slot met walking from `from` towards `to` (not included) by
+// nStep (1 up, -1 down), or -1. The walk starts at the hint when that is
+// further on, and moves the hint on only when it began there.
+S32 nFreeSlot(S32 *pnHint, S32 from, S32 to, S32 nStep) {
+  vCheckHints();
+  const S32 start = nStep > 0 ? std::max(from, *pnHint) : std::min(from, *pnHint);
+  S32 nKnownTo = -1, found = -1, i = start;
+  for (; nStep * (to - i) > 0; i += nStep) {
+    if (bFree(i)) {
+      found = i;
+      break;
+    }
+    if (nKnownTo < 0 && !bKnownUsed(i)) nKnownTo = i;
+  }
+  if (start == *pnHint) *pnHint = nKnownTo >= 0 ? nKnownTo : i;
+  return found;
+}
+
+S32 nFreeSlotUp(S32 lo, S32 hi) { return nFreeSlot(&s_hints.nUpFrom, lo, hi, 1); }
+S32 nFreeSlotDown(S32 hi, S32 lo) { return nFreeSlot(&s_hints.nDownFrom, hi, lo, -1); }
 
 void vRaiseBound(U32 u32Space, S32 slot) {
   if (s_nMaxUsedWaypointIndex[u32Space] < slot + 1) s_nMaxUsedWaypointIndex[u32Space] = slot + 1;
@@ -84,29 +210,13 @@ S32 nChooseSlot(bool bLocked, S32 nReserve) {
         (s_nMaxShareWaypointIndex >= s - nReserve || s + nReserve >= s_nMinLockWaypointIndex)) {
       return -1;
     }
-    if (bLocked) {
-      for (S32 i = LAST_WAYPOINT_SLOT; i > s + nReserve; --i) {
-        if (bFree(i)) return i;
-      }
-    } else {
-      for (S32 i = 0; i < s - nReserve && i <= LAST_WAYPOINT_SLOT; ++i) {
-        if (bFree(i)) return i;
-      }
-    }
-    return -1;
+    if (bLocked) return nFreeSlotDown(LAST_WAYPOINT_SLOT, s + nReserve);
+    return nFreeSlotUp(0, std::min(s - nReserve, LAST_WAYPOINT_SLOT + 1));
   }
   // Without the separator slot 0 (the root group's header) is never given out.
-  if (bLocked) {
-    for (S32 i = LAST_WAYPOINT_SLOT; i >= 1; --i) {
-      if (bFree(i)) return i;
-    }
-    return -1;
-  }
+  if (bLocked) return nFreeSlotDown(LAST_WAYPOINT_SLOT, 0);
   if (bFree(0)) return -1;
-  for (S32 i = 1; i <= LAST_WAYPOINT_SLOT; ++i) {
-    if (bFree(i)) return i;
-  }
-  return -1;
+  return nFreeSlotUp(1, LAST_WAYPOINT_SLOT + 1);
 }
 
 // The bounds of the two regions from a scan of every used slot.
@@ -226,12 +336,7 @@ bool bSameContent(const WAYPOINT &a, const WAYPOINT &b) { return T_NAV_bWaypoint
 
 // The first own waypoint with the record's hash (over all 28 bytes) and content.
 U16 u16FindOwnByHash(const WAYPOINT &w) {
-  const U16 u16Hash = u16Crc(w);
-  const S32 bound = std::min<S32>(s_nMaxUsedWaypointIndex[0], NAV_WAYPOINT_SLOTS);
-  for (S32 slot = 0; slot < bound; ++slot) {
-    if (s_WaypointHashTable[slot] == u16Hash && bSameContent(s_Waypoint[0][slot], w)) return static_cast<U16>(slot);
-  }
-  return NAV_NO_ITEM;
+  return s_hashIndex.u16Lowest(u16Crc(w), [&w](S32 slot) { return bSameContent(s_Waypoint[0][slot], w); });
 }
 
 // Own waypoint for a peer's one: the equal own waypoint, else a copy added
@@ -263,7 +368,13 @@ void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale) {
   if (bStoredInFlash(w)) T_NAV_NVRAM_vSaveWaypoint(&w, static_cast<U16>(u32Slot), bOverridePointOfSale);
 }
 
-void vHashSlot(U32 u32Slot) { s_WaypointHashTable[u32Slot] = u16Crc(s_Waypoint[0][u32Slot]); }
+void vForgetFreeSlots(void) { s_hints = FreeSlotHints{}; }
+
+void vHashSlot(U32 u32Slot) {
+  if (bFree(static_cast<S32>(u32Slot))) vForgetFreeSlots();
+  s_WaypointHashTable[u32Slot] = u16Crc(s_Waypoint[0][u32Slot]);
+  s_hashIndex.vEnter(static_cast<U16>(u32Slot), s_WaypointHashTable[u32Slot]);
+}
 
 void vEnterNewWaypoint(U16 id) {
   if (s_bMultiWaypointAddDelete) return;
@@ -689,6 +800,7 @@ BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void) {
 void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic) {
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
+    vForgetFreeSlots();
     s_nMaxShareWaypointIndex = -1;
     s_nMinLockWaypointIndex = -1;
     s_nSeperateWaypointIndex = -1;
@@ -932,11 +1044,7 @@ U16 T_NAV_TWR_u16FindWaypointEX(const NAV_DATA_SPACE *pData, const WAYPOINT *pWa
 
 U16 T_NAV_TWR_u16FindWaypointHash(U16 u16Hash) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
-  const S32 bound = std::min<S32>(s_nMaxUsedWaypointIndex[0], NAV_WAYPOINT_SLOTS);
-  for (S32 slot = 0; slot < bound; ++slot) {
-    if (s_WaypointHashTable[slot] == u16Hash) return static_cast<U16>(slot);
-  }
-  return NAV_NO_ITEM;
+  return s_hashIndex.u16Lowest(u16Hash, [](S32) { return true; });
 }
 
 const U16 *T_NAV_TWR_pu16GetWaypointsHash(void) { return s_WaypointHashTable; }
@@ -951,6 +1059,7 @@ void T_NAV_vUpdateWaypointHashTableItem(U16 id) {
 
 void T_NAV_TWR_vHashWaypoints(void) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
+  vForgetFreeSlots();
   S32 nHighest = -1;
   for (S32 slot = 0; slot < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++slot) {
     const WAYPOINT &w = s_Waypoint[0][slot];
