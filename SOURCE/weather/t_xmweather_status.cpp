@@ -1,8 +1,7 @@
 // The receiver's pages of the weather view task: the status page "XM Info"
 // with the radio id and service status, the receiver's alert title ('SXMA')
-// over every view, the title box both use, and the two weather data boxes.
+// over every view, and the title box both use.
 #include <algorithm>
-#include <array>
 #include <cstring>
 
 #include "LSVC/l_sema.h"
@@ -39,27 +38,6 @@ TEXT pStatusTable(CONNECTION_STATUS e) {
     default:
       return &WXV_Status_Unknown;
   }
-}
-
-constexpr std::array<TEXT, 15> kCurrentClass = {&WX_Class_0,  &WX_Class_1,  &WX_Class_2,  &WX_Class_3, &WX_Class_4,
-                                                &WX_Class_5,  &WX_Class_6,  &WX_Class_7,  &WX_Class_8, &WX_Class_9,
-                                                &WX_Class_10, &WX_Class_11, &WX_Class_12, &WX_Class_13, &WX_Class_14};
-constexpr std::array<TEXT, 4> kForecast = {&WX_Forecast30_0, &WX_Forecast30_1, &WX_Forecast30_2, &WX_Forecast30_3};
-
-// A value outside its table shows "--".
-template <size_t N>
-const char *pcFromTable(const std::array<TEXT, N> &table, FOURCHARID id) {
-  U32 v = 0;
-  if (!H_DATABASE_bFetchU32(id, &v, nullptr, nullptr) || v >= N) return "--";
-  return pcText(table[v]);
-}
-
-void vDataBox(BITMAP *b, const POINT *ppt, INFO_BOX_STYLE eStyle, TEXT title, const char *pcValue, int colText) {
-  constexpr S32 W = 156, H = 94;
-  T_INFO_vDrawInfoBar(b, W, H, ppt->x, ppt->y, eStyle);
-  const FONT_DEF *fTitle = std_16x17_font_def_ptr, *fValue = std_11x14_font_def_ptr;
-  Text(b, colText, fTitle, ppt->x + 8, ppt->y + 103 - Height(fTitle) - 12, pcText(title));
-  Text(b, colText, fValue, ppt->x + std::max<S32>(4, (W - Width(fValue, pcValue)) / 2), ppt->y + H / 2 - 12, pcValue);
 }
 
 }  // namespace
@@ -132,18 +110,4 @@ void T_XMWEATHER_vDrawRadioID(BITMAP *pBitmap, WINDOW_SPECIFICATION * /*psWindow
   Rounded(pBitmap, COL_LIGHT_GREY, x0 + 2, y0 + 2, M + 76, h + 16, 2, true);
   Text(pBitmap, COL_TEXT, fId, x0 + (M + 80 - i) / 2, y0 + 3 * (h + 20) / 5, acId);
   Text(pBitmap, COL_TEXT, fStatus, x0 + (M + 80 - s) / 2, y0 + (h + 20) / 5, pcStatus);
-}
-
-void T_XMWEATHER_vRenderXMWeatherCurrentInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32) {
-  if (pBitmap == nullptr || ppt == nullptr) return;
-  vDataBox(pBitmap, ppt, IBS_SEMITRANSPARENT_WHITE_BAR, &WXV_Current_Weather, pcFromTable(kCurrentClass, FCID("IXCC")),
-           COL_BLACK);
-}
-
-void T_XMWEATHER_vRenderXMWeatherForecastInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION, U32) {
-  if (pBitmap == nullptr || ppt == nullptr) return;
-  // Over the radar and the sweep views the box is black with white text.
-  const bool bBlack = U_VIEW_eCurrentView() == RADAR_VIEW_PRIORITY || T_INFO_bIsMssView();
-  vDataBox(pBitmap, ppt, bBlack ? IBS_ALWAYS_BLACK_BAR : IBS_SEMITRANSPARENT_WHITE_BAR, &WXV_Forecast_Weather,
-           pcFromTable(kForecast, FCID("IXFW")), bBlack ? COL_WHITE : COL_BLACK);
 }

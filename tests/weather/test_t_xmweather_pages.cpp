@@ -101,14 +101,18 @@ TEST_F(WeatherPages, TheForecastBoxIsBlackOverTheRadarAndWhiteElsewhere) {
   EXPECT_LT(blackIn(CHART_VIEW_PRIORITY), 156 * 94 / 4);
 }
 
-TEST_F(WeatherPages, DataBoxValuesBeyondTheirTablesDrawLikeDashes) {
+TEST_F(WeatherPages, DataBoxValuesBeyondTheirTablesDrawNoIcon) {
+  // The box's pixels, top row first.
   auto draw = [](U32 cls) {
     H_DATABASE_bUpdateEverythingU32(FCID("IXCC"), cls, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
     infotest::Screen s;
     s.Fill(0x07E0);
     POINT p{200, 100};
     T_XMWEATHER_vRenderXMWeatherCurrentInfoBox(s.pBitmap, &p, VIB_DIRECTION{}, 0);
-    return Bounds(s, kBlack);
+    std::vector<COLOR> v;
+    for (int y = 193; y >= 100; --y)
+      for (int x = 200; x < 356; ++x) v.push_back(s.At(x, y));
+    return v;
   };
   EXPECT_EQ(draw(15), draw(200));
   EXPECT_NE(draw(12), draw(15));
