@@ -35,8 +35,6 @@ void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
 // own-depth-chart folders of a card device (the count T_CHART_vGetDepthloomMask
 // gives).
 BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Count, U32 u32Device, U32 u32Row);
-// The waypoint edit dialog without the share field.
-void T_NAV_EDIT_vResetWyptStateTable(void);
 // The autopilot deletes its copy of the waypoint.
 void U_KORVEL_vDeleteWaypoint(const WAYPOINT *pWaypoint);
 // The navigation menus: the waypoint and route items that follow the link.

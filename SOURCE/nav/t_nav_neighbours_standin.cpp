@@ -14,5 +14,3 @@ BOOLEAN T_NAV_WEATHER_bIsMyWeatherCursorView(LAYER_ID eView, SPLIT_WINDOW_TYPE e
 }
 void T_NAV_WEATHER_vHandleXMWeatherInfo(void) { L_SEMA_Signal(SEMA_KEYCLICK_BAD); }
 void T_NAV_WEATHER_vRenderWeatherNavOverlay(NAV_VIEW_INFO* /*pNVI*/) {}
-
-void T_NAV_EDIT_vResetWyptStateTable(void) {}

@@ -40,6 +40,7 @@ constexpr auto kDialogs = [] {
   a[NAV_EDIT_CURRENT_TRACK_APPEARANCE] = {T_NAV_vCurrentTrackAppearanceRender, T_NAV_vCurrentTrackAppearanceHandleKeys};
   a[NAV_EDIT_TRACK_DEFAULT] = {T_NAV_vTrackDefaultsRender, T_NAV_vTrackDefaultsHandleKeys};
   a[NAV_EDIT_TRACK] = {T_NAV_vEditTrackRender, T_NAV_vEditTrackHandleKeys};
+  a[NAV_EDIT_WAYPOINT] = {T_NAV_vEditWaypointRender, T_NAV_vEditWaypointHandleKeys};
   a[NAV_AIS_LIST] = {nullptr, T_NAV_EDIT_bEditAisListHandleKeys};
   a[NAV_EDIT_SELECT_TWR_POINT] = {T_NAV_vSelectTWRPointRender, T_NAV_vSelectTwrPointHandleKeys};
   a[NAV_EDIT_AIS_CPA_LIMIT] = {T_NAV_vAisLimitsRender, T_NAV_EDIT_bEditAisCPALimitsHandleKeys};

@@ -164,3 +164,43 @@ void T_NAV_vSelectTWRPointRender(BITMAP *pBitmap);
 BOOLEAN T_NAV_vSelectTwrPointHandleKeys(MSG_KEY_CHANGE *pMsg);
 // Hands the highlighted entry to the opener, then closes (also the yes).
 void T_NAV_vSelectTWRPoint(void);
+
+// ---- The waypoint editor -------------------------------------------------------------
+
+#include "nav/u_nav_twr.h"
+
+// The selected row (odd) or the row whose value is being changed (even).
+typedef enum tag_WPT_EDIT_STATE : U32 {
+  WPT_EDIT_NONE = 0,
+  WPT_EDIT_NAME = 1,
+  WPT_EDIT_NAME_VALUE = 2,
+  WPT_EDIT_LAT = 3,
+  WPT_EDIT_LAT_VALUE = 4,
+  WPT_EDIT_LON = 5,
+  WPT_EDIT_LON_VALUE = 6,
+  WPT_EDIT_ICON = 7,
+  WPT_EDIT_ICON_VALUE = 8,
+  WPT_EDIT_SHARE = 9,
+  WPT_EDIT_SHARE_VALUE = 10,
+  WPT_EDIT_SAVE = 11,
+  WPT_EDIT_STATE_COUNT = 12,
+} WPT_EDIT_STATE;
+
+typedef void WPT_EDIT_DONE(U32 nIndex);
+
+// What the waypoint editor holds while open (read by the tests).
+struct WPT_EDIT_VIEW {
+  WPT_EDIT_STATE eState;
+  S32 nPosition;
+  WAYPOINT Waypoint;
+  char sLat[16], sLon[16];
+  BOOLEAN bLatDirty, bLonDirty, bDirty;
+};
+WPT_EDIT_VIEW T_NAV_EDIT_sWaypointEditView(void);
+void T_NAV_vEditWaypointRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vEditWaypointHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The yes of "Save Changes?" (the save and its click), the no and the exit
+// without changes, and the save itself.
+void T_NAV_vEWSave(void);
+void T_NAV_vEWCancel(void);
+void T_NAV_vEWSaveCommon(void);
