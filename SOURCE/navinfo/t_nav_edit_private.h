@@ -188,6 +188,24 @@ typedef enum tag_WPT_EDIT_STATE : U32 {
 
 typedef void WPT_EDIT_DONE(U32 nIndex);
 
+// What the waypoint and route editors do alike. A set-up's slot check: FALSE,
+// with a log line naming pcWhat and the refused click, when nIndex is not
+// below nSlots.
+BOOLEAN T_NAV_EDIT_bSlotInRange(const char *pcWhat, U32 nIndex, U32 nSlots);
+// Name editing in place: the character at nPosition steps through the
+// alphabet (a new one at the end); the cursor moved onto the end gets a
+// blank to rest on; a blank ending the name under the cursor goes.
+void T_NAV_EDIT_vNameStep(char *s, S32 nPosition, U32 nLang, BOOLEAN bNext);
+void T_NAV_EDIT_vNameRestCursor(char *s, S32 nPosition);
+void T_NAV_EDIT_vNameDropBlank(char *s, S32 nPosition);
+// An editor's keys while open (lock 10 held): EXIT and the cursor go to its
+// two handlers; other keys are not used.
+BOOLEAN T_NAV_EDIT_bEditorKeys(MSG_KEY_CHANGE *pMsg, bool bOpen, void (*pfnExit)(void),
+                               void (*pfnCursor)(const MSG_KEY_CHANGE *));
+// A text being edited, character by character from x with the one at
+// nPosition inverted.
+void T_NAV_EDIT_vDrawEditedText(BITMAP *pBitmap, const char *s, S32 x, S32 yBaseline, S32 nPosition);
+
 // What the waypoint editor holds while open (read by the tests).
 struct WPT_EDIT_VIEW {
   WPT_EDIT_STATE eState;
@@ -204,3 +222,51 @@ BOOLEAN T_NAV_vEditWaypointHandleKeys(MSG_KEY_CHANGE *pMsg);
 void T_NAV_vEWSave(void);
 void T_NAV_vEWCancel(void);
 void T_NAV_vEWSaveCommon(void);
+
+// ---- The route editor and the route information --------------------------------------
+
+typedef enum tag_RTE_EDIT_STATE : U32 {
+  RTE_EDIT_NONE = 0,
+  RTE_EDIT_NAME = 1,
+  RTE_EDIT_NAME_VALUE = 2,
+  RTE_EDIT_WPTS = 3,
+  RTE_EDIT_WPTS_ALL = 4,
+  RTE_EDIT_WPTS_RTE = 5,
+  RTE_EDIT_MENU_UP = 6,
+  RTE_EDIT_MENU_DOWN = 7,
+  RTE_EDIT_MENU_DEL = 8,
+  RTE_EDIT_SAVE = 9,
+  RTE_EDIT_SHARE = 10,
+  RTE_EDIT_SHARE_VALUE = 11,
+} RTE_EDIT_STATE;
+
+typedef void RTE_EDIT_DONE(U32 nIndex);
+
+// What the route editor holds while open (read by the tests).
+struct RTE_EDIT_VIEW {
+  RTE_EDIT_STATE eState;
+  S32 nPosition, nTop, nRtePosition, nRteTop;
+  ROUTE Route;
+  BOOLEAN bDirty;
+};
+RTE_EDIT_VIEW T_NAV_EDIT_sRouteEditView(void);
+void T_NAV_vEditRouteRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vEditRouteHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Save (also the yes of "Save Changes?") and cancel, each with its click.
+void T_NAV_vERSave(void);
+void T_NAV_vERCancel(void);
+// The name's cursor moves (the click is the caller's).
+void T_NAV_vERNameRight(void);
+void T_NAV_vERNameLeft(void);
+
+// What the route information computed at opening (read by the tests): the
+// first shown row (−1 the boat's), and bearing and distance of each leg.
+struct ROUTE_INFO_VIEW {
+  S32 nRteTop;
+  U32 nCount;
+  bool abLeg[NAV_ROUTE_POINTS];
+  double fBRG[NAV_ROUTE_POINTS], fDTG[NAV_ROUTE_POINTS];
+};
+ROUTE_INFO_VIEW T_NAV_EDIT_sRouteInfoView(void);
+void T_NAV_vRouteInfoRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vRouteInfoHandleKeys(MSG_KEY_CHANGE *pMsg);

@@ -145,12 +145,7 @@ void vTrimName() {
 }
 
 BOOLEAN bNameStep(bool bNext) {
-  char *s = s_WptEdit.Waypoint.sName;
-  const size_t i = static_cast<size_t>(s_WptEdit.nPosition);
-  const bool bAtEnd = s[i] == '\0';
-  const char cOld = bAtEnd ? ' ' : s[i];
-  s[i] = bNext ? T_NAV_cNextCharInAlphabet(s_WptEdit.nLang, cOld) : T_NAV_cPrevCharInAlphabet(s_WptEdit.nLang, cOld);
-  if (bAtEnd) s[i + 1] = '\0';
+  T_NAV_EDIT_vNameStep(s_WptEdit.Waypoint.sName, s_WptEdit.nPosition, s_WptEdit.nLang, bNext);
   s_WptEdit.bDirty = TRUE;
   return TRUE;
 }
@@ -165,21 +160,12 @@ BOOLEAN T_NAV_bEWNameRight(void) {
     return TRUE;
   }
   ++s_WptEdit.nPosition;
-  char *s = s_WptEdit.Waypoint.sName;
-  const size_t n = std::strlen(s);
-  // The cursor always rests on a character.
-  if (static_cast<size_t>(s_WptEdit.nPosition) >= n) {
-    s[n] = ' ';
-    s[n + 1] = '\0';
-  }
+  T_NAV_EDIT_vNameRestCursor(s_WptEdit.Waypoint.sName, s_WptEdit.nPosition);
   return TRUE;
 }
 
 BOOLEAN T_NAV_bEWNameLeft(void) {
-  char *s = s_WptEdit.Waypoint.sName;
-  const size_t n = std::strlen(s);
-  const size_t i = static_cast<size_t>(s_WptEdit.nPosition);
-  if (n > 0 && i == n - 1 && s[i] == ' ') s[i] = '\0';
+  T_NAV_EDIT_vNameDropBlank(s_WptEdit.Waypoint.sName, s_WptEdit.nPosition);
   if (s_WptEdit.nPosition == 0)
     vGo(WPT_EDIT_NAME);
   else
@@ -400,22 +386,7 @@ void vTextValue(BITMAP *pBitmap, const char *s, S32 yBaseline, bool bEditing) {
     G_STRING_vPut(pBitmap, cColor(COLOR_TEXT), &t, pFont, pb(s));
     return;
   }
-  S32 x = VALUE_X;
-  // An empty name still shows where the first character goes.
-  const size_t n = std::strlen(s);
-  for (size_t i = 0; i <= n; ++i) {
-    const char ac[2] = {i < n ? s[i] : ' ', '\0'};
-    if (i == n && static_cast<S32>(i) != s_WptEdit.nPosition) break;
-    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, pb(ac)));
-    const bool bCursor = static_cast<S32>(i) == s_WptEdit.nPosition;
-    if (bCursor) {
-      POINT b{x - 1, yBaseline - 3};
-      G_BOX_vDrawFilled(pBitmap, cColor(COLOR_RIM), &b, static_cast<U32>(w + 2), 23);
-    }
-    POINT t{x, yBaseline};
-    G_STRING_vPut(pBitmap, cColor(bCursor ? COLOR_BACKGROUND : COLOR_TEXT), &t, pFont, pb(ac));
-    x += w;
-  }
+  T_NAV_EDIT_vDrawEditedText(pBitmap, s, VALUE_X, yBaseline, s_WptEdit.nPosition);
 }
 
 void vIconValue(BITMAP *pBitmap, bool bBox) {
@@ -464,12 +435,8 @@ void vFooter(BITMAP *pBitmap) {
 // ---- Opening ----
 
 void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, WPT_EDIT_DONE *pSave, WPT_EDIT_DONE *pCancel, NAV_EDIT_TEXT pTitle) {
-  if (nIndex >= NAV_WAYPOINT_SLOTS) {
-    // Only slots of this unit's own table can be edited.
-    log_me("waypoint editor: waypoint %u is no slot of the table, not opened", static_cast<unsigned>(nIndex));
-    vClick(false);
-    return;
-  }
+  // Only slots of this unit's own table can be edited.
+  if (!T_NAV_EDIT_bSlotInRange("waypoint editor", nIndex, NAV_WAYPOINT_SLOTS)) return;
   L_MUTEX_HOLD hold(RES_NAV_EDIT);
   s_WptEdit = WPT_EDIT{};
   s_WptEdit.pTitle = pTitle;
@@ -516,14 +483,8 @@ void T_NAV_EDIT_vResetWyptStateTable(void) {
 BOOLEAN T_NAV_vEditWaypointHandleKeys(MSG_KEY_CHANGE *pMsg) {
   if (pMsg == nullptr) return FALSE;
   L_MUTEX_HOLD hold(RES_NAV_EDIT);
-  if (s_WptEdit.eState == WPT_EDIT_NONE || s_WptEdit.eState >= WPT_EDIT_STATE_COUNT) return FALSE;
-  if (pMsg->key == KEY_BIT_EXIT) {
-    vExitKey();
-    return TRUE;
-  }
-  if (pMsg->key != KEY_BIT_CURSOR) return FALSE;
-  vCursorKey(pMsg);
-  return TRUE;
+  return T_NAV_EDIT_bEditorKeys(pMsg, s_WptEdit.eState != WPT_EDIT_NONE && s_WptEdit.eState < WPT_EDIT_STATE_COUNT,
+                                vExitKey, vCursorKey);
 }
 
 // ---- Save and cancel ----
@@ -623,4 +584,64 @@ WPT_EDIT_VIEW T_NAV_EDIT_sWaypointEditView(void) {
   v.bLonDirty = s_WptEdit.bLonDirty;
   v.bDirty = s_WptEdit.bDirty;
   return v;
+}
+
+// ---- What the waypoint and route editors share ----
+
+BOOLEAN T_NAV_EDIT_bSlotInRange(const char *pcWhat, U32 nIndex, U32 nSlots) {
+  if (nIndex < nSlots) return TRUE;
+  log_me("%s: %u is no slot of the table, not opened", pcWhat, static_cast<unsigned>(nIndex));
+  vClick(false);
+  return FALSE;
+}
+
+void T_NAV_EDIT_vNameStep(char *s, S32 nPosition, U32 nLang, BOOLEAN bNext) {
+  const size_t i = static_cast<size_t>(nPosition);
+  const bool bAtEnd = s[i] == '\0';
+  const char cOld = bAtEnd ? ' ' : s[i];
+  s[i] = bNext ? T_NAV_cNextCharInAlphabet(nLang, cOld) : T_NAV_cPrevCharInAlphabet(nLang, cOld);
+  if (bAtEnd) s[i + 1] = '\0';
+}
+
+void T_NAV_EDIT_vNameRestCursor(char *s, S32 nPosition) {
+  const size_t n = std::strlen(s);
+  if (static_cast<size_t>(nPosition) < n) return;
+  s[n] = ' ';
+  s[n + 1] = '\0';
+}
+
+void T_NAV_EDIT_vNameDropBlank(char *s, S32 nPosition) {
+  const size_t n = std::strlen(s);
+  if (n > 0 && static_cast<size_t>(nPosition) == n - 1 && s[n - 1] == ' ') s[n - 1] = '\0';
+}
+
+void T_NAV_EDIT_vDrawEditedText(BITMAP *pBitmap, const char *s, S32 x, S32 yBaseline, S32 nPosition) {
+  const FONT_DEF *pFont = std_16x17_font_def_ptr;
+  const size_t n = std::strlen(s);
+  // An empty name still shows where its first character goes.
+  for (size_t i = 0; i <= n; ++i) {
+    const bool bCursor = static_cast<S32>(i) == nPosition;
+    if (i == n && !bCursor) break;
+    const char ac[2] = {i < n ? s[i] : ' ', '\0'};
+    const S32 w = static_cast<S32>(G_STRING_u32GetWidth(pFont, pb(ac)));
+    if (bCursor) {
+      POINT b{x - 1, yBaseline - 3};
+      G_BOX_vDrawFilled(pBitmap, cColor(COLOR_RIM), &b, static_cast<U32>(w + 2), 23);
+    }
+    POINT t{x, yBaseline};
+    G_STRING_vPut(pBitmap, cColor(bCursor ? COLOR_BACKGROUND : COLOR_TEXT), &t, pFont, pb(ac));
+    x += w;
+  }
+}
+
+BOOLEAN T_NAV_EDIT_bEditorKeys(MSG_KEY_CHANGE *pMsg, bool bOpen, void (*pfnExit)(void),
+                               void (*pfnCursor)(const MSG_KEY_CHANGE *)) {
+  if (pMsg == nullptr || !bOpen) return FALSE;
+  if (pMsg->key == KEY_BIT_EXIT) {
+    pfnExit();
+    return TRUE;
+  }
+  if (pMsg->key != KEY_BIT_CURSOR) return FALSE;
+  pfnCursor(pMsg);
+  return TRUE;
 }

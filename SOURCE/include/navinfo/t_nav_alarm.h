@@ -112,6 +112,10 @@ void T_NAV_EDIT_vResetWyptStateTable(void);
 // pCancel (either may be null) get nIndex when it ends.
 void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
                                    const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+// The editor of route slot nIndex, and the information page of its legs.
+void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
+                                const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
 // The current-track appearance ('SCTV', 'SNCP', 'SNCC') and new-track defaults dialogs.
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
 void T_NAV_EDIT_vTrackDefaultsSetup(void);
