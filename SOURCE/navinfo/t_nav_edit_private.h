@@ -270,3 +270,48 @@ struct ROUTE_INFO_VIEW {
 ROUTE_INFO_VIEW T_NAV_EDIT_sRouteInfoView(void);
 void T_NAV_vRouteInfoRender(BITMAP *pBitmap);
 BOOLEAN T_NAV_vRouteInfoHandleKeys(MSG_KEY_CHANGE *pMsg);
+
+// ---- The share dialogs -------------------------------------------------------------------
+
+// The most waypoints and routes the linked unit takes.
+constexpr U32 SHARE_WAYPOINT_LIMIT = 2950, SHARE_ROUTE_LIMIT = 50;
+
+typedef enum tag_WYPT_SHARE_STATUS : S32 {
+  WYPT_NOT_LOCKABLE = -1,  // shared, and a shared route uses it
+  WYPT_SHARED = 0,
+  WYPT_LOCKED = 1,
+} WYPT_SHARE_STATUS;
+
+// One listed waypoint.
+struct TMP_SHARE_STATUS {
+  U16 sortedIndex;
+  WYPT_SHARE_STATUS eShareState;
+};
+
+// What a share dialog holds while open (read by the tests); the waypoints'
+// states in list order, none for routes.
+struct SHARE_VIEW {
+  S32 nPosition, nTop;
+  U32 nCount, sharedCount;
+  BOOLEAN bIsDirty, bTooMany;
+  S32 nCountTooMany;
+  U32 eSortBy;
+  const TMP_SHARE_STATUS *pStatus;
+};
+SHARE_VIEW T_NAV_EDIT_sShareWaypointsView(void);
+SHARE_VIEW T_NAV_EDIT_sShareRoutesView(void);
+void T_NAV_vShareWaypointsRender(BITMAP *pBitmap);
+void T_NAV_vShareRoutesRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_EDIT_bShareWaypointsHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_EDIT_bShareRoutesHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The saves, and the yes of "Save Changes?" (save, close, click).
+void T_NAV_EDIT_vSaveSharedWaypoints(void);
+void T_NAV_EDIT_vSaveSharedRoutes(void);
+void T_NAV_EDIT_vDoSaveSharedWaypoints(void);
+void T_NAV_EDIT_vDoSaveSharedRoutes(void);
+// Closes a share dialog without saving, with the click.
+void T_NAV_EDIT_vShareCancel(void);
+// Asks whether to drop the changes when more is shared than the limits; the
+// question's text as last built.
+void T_NAV_EDIT_vTooManyCnfrmSetup(void);
+const char *T_NAV_EDIT_pcTooManyMsg(void);

@@ -25,8 +25,11 @@
 #include "navinfo/t_nav_conf.h"
 #include "navinfo/t_nav_infobox.h"
 #include "sema_id.h"
+#include "t_nav_edit_common.h"
 #include "t_nav_edit_private.h"
 #include "texts/text_tables.h"
+
+using namespace navedit;
 
 namespace {
 
@@ -68,23 +71,6 @@ struct RTE_INFO {
   double fDTG[NAV_ROUTE_POINTS] = {};
 };
 RTE_INFO s_RteInfo;
-
-COLOR cColor(U32 n) { return gCOLOR_pcolColorTable[n]; }
-const BYTE *pb(const char *pc) { return reinterpret_cast<const BYTE *>(pc); }
-const char *pcText(const char *const (&table)[NUMBER_OF_LANGUAGES], U32 nLang) {
-  const char *pc = nLang < NUMBER_OF_LANGUAGES ? table[nLang] : nullptr;
-  return pc != nullptr ? pc : table[0];
-}
-void vClick(bool bGood = true) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
-// The click of a step that a held key repeats: only on the first message.
-void vStepClick(const MSG_KEY_CHANGE *pMsg) {
-  if (pMsg->count <= 1) vClick();
-}
-
-bool bLinkFound() {
-  BOOLEAN b = FALSE;
-  return H_DATABASE_bFetchBoolean(FCID("SNLF"), &b, nullptr, nullptr) && b;
-}
 
 S32 nPoints() { return static_cast<S32>(s_RteEdit.Route.nCount); }
 
@@ -474,9 +460,7 @@ void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, RTE_EDIT_DONE *pSave, RTE_EDIT_DONE 
   s_RteEdit = RTE_EDIT{};
   s_RteEdit.pTitle = pTitle;
   s_RteEdit.eState = RTE_EDIT_NAME;
-  U32 u = 0;
-  if (!H_DATABASE_bFetchU32(FCID("SNWS"), &u, nullptr, nullptr)) u = 0;
-  s_RteEdit.eSortBy = static_cast<NAV_WPT_SORT_ORDER>(std::min<U32>(u, 3));
+  s_RteEdit.eSortBy = eStoredOrder();
   S32 n = 0;
   T_NAV_vGetSortedWaypoints(s_RteEdit.eSortBy, &n, s_au16RteWptIds, FALSE, TRUE);
   s_RteEdit.nCount = static_cast<U32>(std::clamp<S32>(n, 0, static_cast<S32>(WPT_LIST_MAX)));

@@ -24,8 +24,14 @@
 #include "navinfo/t_nav_alarm.h"
 #include "navinfo/t_nav_conf.h"
 #include "sema_id.h"
+#include "t_nav_edit_common.h"
 #include "t_nav_edit_private.h"
 #include "texts/text_tables.h"
+
+using navedit::bLinkFound;
+using navedit::cColor;
+using navedit::pb;
+using navedit::vClick;
 
 namespace {
 
@@ -110,19 +116,9 @@ void vSetRow(WPT_EDIT_STATE e, WPT_EDIT_STATE up, WPT_EDIT_STATE right, WPT_EDIT
   s_aeNextState[e][3] = left;
 }
 
-COLOR cColor(U32 n) { return gCOLOR_pcolColorTable[n]; }
-const BYTE *pb(const char *pc) { return reinterpret_cast<const BYTE *>(pc); }
-const char *pcText(const char *const (&table)[NUMBER_OF_LANGUAGES]) {
-  const char *pc = s_WptEdit.nLang < NUMBER_OF_LANGUAGES ? table[s_WptEdit.nLang] : nullptr;
-  return pc != nullptr ? pc : table[0];
-}
-void vClick(bool bGood = true) { L_SEMA_Signal(bGood ? SEMA_KEYCLICK_GOOD : SEMA_KEYCLICK_BAD); }
+const char *pcText(const char *const (&table)[NUMBER_OF_LANGUAGES]) { return navedit::pcText(table, s_WptEdit.nLang); }
 
 bool bIsMob() { return s_WptEdit.Waypoint.u8Status == WAYPOINT_STATUS_MOB; }
-bool bLinkFound() {
-  BOOLEAN b = FALSE;
-  return H_DATABASE_bFetchBoolean(FCID("SNLF"), &b, nullptr, nullptr) && b;
-}
 bool bDatum(DATUM_PLANE *pDatum) {
   U32 u = 0;
   if (!H_DATABASE_bFetchU32(FCID("SDTM"), &u, nullptr, nullptr)) return false;

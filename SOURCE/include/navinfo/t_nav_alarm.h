@@ -116,6 +116,10 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, void (*pSave)(U32), void (*pCance
 void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
                                 const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
 void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+// Which waypoints and routes the linked unit shares; FALSE, opening nothing,
+// when there are none.
+BOOLEAN T_NAV_EDIT_bShareWaypointSetup(void);
+BOOLEAN T_NAV_EDIT_bShareRoutesSetup(void);
 // The current-track appearance ('SCTV', 'SNCP', 'SNCC') and new-track defaults dialogs.
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
 void T_NAV_EDIT_vTrackDefaultsSetup(void);
