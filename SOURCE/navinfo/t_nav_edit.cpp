@@ -43,6 +43,7 @@ constexpr auto kDialogs = [] {
   a[NAV_EDIT_WAYPOINT] = {T_NAV_vEditWaypointRender, T_NAV_vEditWaypointHandleKeys};
   a[NAV_EDIT_ROUTE] = {T_NAV_vEditRouteRender, T_NAV_vEditRouteHandleKeys};
   a[NAV_EDIT_ROUTE_INFO] = {T_NAV_vRouteInfoRender, T_NAV_vRouteInfoHandleKeys};
+  a[NAV_EDIT_SELECT_ROUTE] = {T_NAV_vSelectRouteRender, T_NAV_vSelectRouteHandleKeys};
   a[NAV_EDIT_SHARE_WAYPOINTS] = {T_NAV_vShareWaypointsRender, T_NAV_EDIT_bShareWaypointsHandleKeys};
   a[NAV_EDIT_SHARE_ROUTES] = {T_NAV_vShareRoutesRender, T_NAV_EDIT_bShareRoutesHandleKeys};
   a[NAV_AIS_LIST] = {nullptr, T_NAV_EDIT_bEditAisListHandleKeys};

@@ -271,6 +271,17 @@ ROUTE_INFO_VIEW T_NAV_EDIT_sRouteInfoView(void);
 void T_NAV_vRouteInfoRender(BITMAP *pBitmap);
 BOOLEAN T_NAV_vRouteInfoHandleKeys(MSG_KEY_CHANGE *pMsg);
 
+// The select-route list: what it shows (the direction row is −1) and
+// whether the direction is reversed.
+typedef void RTE_SELECT_FUNCTION(U32 nSlot, BOOLEAN bReverse);
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectRouteView(BOOLEAN *pbReverse);
+void T_NAV_vSelectRouteRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vSelectRouteHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Hands the highlighted route to the opener after closing (also the yes of
+// the question); the no.
+void T_NAV_vSRSelect(void);
+void T_NAV_vSRCancel(void);
+
 // ---- The share dialogs -------------------------------------------------------------------
 
 // The most waypoints and routes the linked unit takes.

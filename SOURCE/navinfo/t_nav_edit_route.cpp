@@ -404,6 +404,18 @@ void vPointMenu(BITMAP *pBitmap, S32 yRow) {
   }
 }
 
+// The frame of the route lists: four boxes from (x, 109), w by 263.
+void vListPanel(BITMAP *pBitmap, S32 x, S32 w) {
+  POINT p{x, 109};
+  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_BACKGROUND), &p, static_cast<U32>(w), 263, 4);
+  p = POINT{x + 1, 110};
+  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, static_cast<U32>(w - 2), 261, 4);
+  p = POINT{x + 2, 111};
+  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, static_cast<U32>(w - 4), 259, 2);
+  p = POINT{x + 3, 112};
+  G_BOX_vDrawRoundedFilled(pBitmap, cColor(COLOR_PANEL), &p, static_cast<U32>(w - 6), 257, 2);
+}
+
 // ---- Route information ----
 
 // Bearing (degrees, in the opening's heading unit) and distance (metres) from
@@ -685,14 +697,7 @@ void T_NAV_vRouteInfoRender(BITMAP *pBitmap) {
   char ac[96];
   std::snprintf(ac, sizeof ac, "%.60s: %.20s", r.pTitle != nullptr ? pcText(*r.pTitle, r.nLang) : "", r.Route.sName);
   T_NAV_vDrawTitleBoxString(pBitmap, ac);
-  POINT p{289, 109};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_BACKGROUND), &p, 382, 263, 4);
-  p = POINT{290, 110};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 380, 261, 4);
-  p = POINT{291, 111};
-  G_BOX_vDrawRounded(pBitmap, cColor(COLOR_TEXT), &p, 378, 259, 2);
-  p = POINT{292, 112};
-  G_BOX_vDrawRoundedFilled(pBitmap, cColor(COLOR_PANEL), &p, 376, 257, 2);
+  vListPanel(pBitmap, 289, 382);
   const S32 nCount = static_cast<S32>(r.Route.nCount);
   POINT tab{669, 110};
   T_NAV_vDrawScrollTab(pBitmap, &tab, r.nRteTop != -1, r.nRteTop + INFO_ROWS < nCount);
@@ -721,5 +726,153 @@ void T_NAV_vRouteInfoRender(BITMAP *pBitmap) {
   // Information box: the route's creation and its point count.
   T_NAV_EDIT_vDrawFooter(pBitmap, 7, 78, r.Route.u32DateTime, pcText(RTE_Created, r.nLang));
   std::snprintf(ac, sizeof ac, "%d %.40s", static_cast<int>(nCount), pcText(RTE_Waypoints, r.nLang));
+  vText(pBitmap, 310, 52, ac);
+}
+
+// ---- Select route ----
+
+namespace {
+
+struct RTE_SEL {
+  S32 nPosition = 0;
+  S32 nTop = 0;
+  U16 au16SortedIndexes[NAV_ROUTE_SLOTS] = {};
+  U32 nCount = 0;
+  U32 nLang = 0;
+  BOOLEAN bAskDirection = FALSE;
+  BOOLEAN bReverse = FALSE;
+  RTE_SELECT_FUNCTION *pSelect = nullptr;
+  NAV_CONF_TEXT pConfirmation = nullptr;
+  NAV_EDIT_TEXT pTitle = nullptr;
+};
+RTE_SEL s_RteSel;
+
+S32 nFirstRow() { return s_RteSel.bAskDirection ? -1 : 0; }
+
+void vSelectKeys(const MSG_KEY_CHANGE *pMsg) {
+  RTE_SEL &s = s_RteSel;
+  const CURSOR_POSITION c = pMsg->cursor;
+  if (c == CURSOR_NORTH || c == CURSOR_SOUTH) {
+    const bool bUp = c == CURSOR_NORTH;
+    if (bUp ? s.nPosition <= nFirstRow() : s.nPosition + 1 >= static_cast<S32>(s.nCount)) return vClick(false);
+    s.nPosition += bUp ? -1 : 1;
+    if (s.nPosition < s.nTop) s.nTop = s.nPosition;
+    if (s.nPosition > s.nTop + LIST_ROWS - 1) ++s.nTop;
+    return vStepClick(pMsg);
+  }
+  if (s.nPosition < 0) {
+    // The direction row: east to reverse, west back to forward.
+    const bool bReverse = c == CURSOR_EAST;
+    if ((s.bReverse != FALSE) == bReverse) return vClick(false);
+    s.bReverse = bReverse ? TRUE : FALSE;
+    return vClick();
+  }
+  if (c != CURSOR_EAST) return;
+  if (s.pConfirmation != nullptr) {
+    T_NAV_CONF_vSetup(s.pConfirmation, T_NAV_vSRSelect, T_NAV_vSRCancel);
+    return vClick();
+  }
+  T_NAV_vSRSelect();
+}
+
+void vSelectExit() {
+  if (T_NAV_EDIT_eState() == NAV_EDIT_SELECT_ROUTE) T_NAV_EDIT_vResetState();
+  vClick();
+}
+
+}  // namespace
+
+BOOLEAN T_NAV_EDIT_bSelectRouteSetup(BOOLEAN bAskDirection, RTE_SELECT_FUNCTION *pSelect, NAV_CONF_TEXT pConfirmation,
+                                     NAV_EDIT_TEXT pTitle) {
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  RTE_SEL s{};
+  S32 n = 0;
+  T_NAV_vGetRoutes(&n, s.au16SortedIndexes);
+  s.nCount = static_cast<U32>(std::clamp<S32>(n, 0, static_cast<S32>(NAV_ROUTE_SLOTS)));
+  if (s.nCount == 0) return FALSE;
+  s.bAskDirection = bAskDirection;
+  s.nPosition = s.nTop = bAskDirection ? -1 : 0;
+  s.pSelect = pSelect;
+  s.pConfirmation = pConfirmation;
+  s.pTitle = pTitle;
+  s.nLang = static_cast<U32>(nCurrentLanguage());
+  s_RteSel = s;
+  T_NAV_EDIT_vOpen(NAV_EDIT_SELECT_ROUTE, pTitle, nullptr);
+  return TRUE;
+}
+
+BOOLEAN T_NAV_vSelectRouteHandleKeys(MSG_KEY_CHANGE *pMsg) {
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  return T_NAV_EDIT_bEditorKeys(pMsg, T_NAV_EDIT_eState() == NAV_EDIT_SELECT_ROUTE, vSelectExit, vSelectKeys);
+}
+
+void T_NAV_vSRSelect(void) {
+  RTE_SELECT_FUNCTION *pSelect = nullptr;
+  U32 slot = 0;
+  BOOLEAN bReverse = FALSE;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_EDIT);
+    const RTE_SEL &s = s_RteSel;
+    if (s.nPosition < 0 || static_cast<U32>(s.nPosition) >= s.nCount) return;
+    slot = s.au16SortedIndexes[s.nPosition];
+    bReverse = s.bReverse;
+    pSelect = s.pSelect;
+    if (T_NAV_EDIT_eState() == NAV_EDIT_SELECT_ROUTE) T_NAV_EDIT_vResetState();
+  }
+  if (pSelect != nullptr)
+    pSelect(slot, bReverse);
+  else
+    vClick();
+}
+
+void T_NAV_vSRCancel(void) {
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  vSelectExit();
+}
+
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectRouteView(BOOLEAN *pbReverse) {
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  if (pbReverse != nullptr) *pbReverse = s_RteSel.bReverse;
+  return SELECT_LIST_VIEW{s_RteSel.nPosition, s_RteSel.nTop, s_RteSel.nCount, 0};
+}
+
+void T_NAV_vSelectRouteRender(BITMAP *pBitmap) {
+  if (pBitmap == nullptr) return;
+  L_MUTEX_HOLD hold(RES_NAV_EDIT);
+  const RTE_SEL &s = s_RteSel;
+  T_NAV_vDrawTitleBox(pBitmap, s.pTitle, s.nLang);
+  vListPanel(pBitmap, 328, 304);
+  POINT p{};
+  POINT tab{630, 110};
+  T_NAV_vDrawScrollTab(pBitmap, &tab, s.nTop > nFirstRow(), s.nTop + LIST_ROWS < static_cast<S32>(s.nCount));
+  L_MUTEX_HOLD navData(RES_NAV_DATA);
+  for (S32 i = 0; i < LIST_ROWS; ++i) {
+    const S32 pos = s.nTop + i, y = 340 - 32 * i;
+    if (pos >= static_cast<S32>(s.nCount)) break;
+    if (pos == s.nPosition) {
+      p = POINT{335, y - 3};
+      G_BOX_vDrawFilled(pBitmap, cColor(COLOR_BACKGROUND), &p, 290, 23);
+      U_MENU_vDrawArrowRight(pBitmap, POINT{607, y}, 15, cColor(COLOR_TEXT));
+    }
+    if (pos < 0) {
+      vText(pBitmap, 341, y, pcText(RTE_Direction, s.nLang));
+      const char *pc = pcText(s.bReverse ? RTE_Reverse : RTE_Forward, s.nLang);
+      p = POINT{494, y - 2};
+      G_BOX_vDrawRounded(pBitmap, cColor(COLOR_RIM), &p, 111, 21, 3);
+      vText(pBitmap, 494 + (111 - nWidth(pc, std_11x14_font_def_ptr)) / 2, y + 2, pc, COLOR_TEXT,
+            std_11x14_font_def_ptr);
+      continue;
+    }
+    const ROUTE *pR = T_NAV_pGetRoute(s.au16SortedIndexes[pos]);
+    char ac[NAV_ROUTE_NAME_LEN + 1] = {};
+    if (pR != nullptr) std::memcpy(ac, pR->sName, NAV_ROUTE_NAME_LEN);
+    vText(pBitmap, 341, y, ac);
+  }
+  if (s.nPosition < 0) return;
+  const ROUTE *pR = T_NAV_pGetRoute(s.au16SortedIndexes[s.nPosition]);
+  if (pR == nullptr) return;
+  T_NAV_EDIT_vDrawFooter(pBitmap, 7, 78, pR->u32DateTime, pcText(RTE_Created, s.nLang));
+  char ac[64];
+  std::snprintf(ac, sizeof ac, "%d %.40s", static_cast<int>(pR->nCount), pcText(RTE_Waypoints, s.nLang));
   vText(pBitmap, 310, 52, ac);
 }

@@ -22,6 +22,7 @@ namespace {
 
 const char *kTitle[NUMBER_OF_LANGUAGES] = {"Edit Route"};
 const char *kInfoTitle[NUMBER_OF_LANGUAGES] = {"Route Info"};
+const char *kSelectTitle[NUMBER_OF_LANGUAGES] = {"Select Route"};
 
 U32 s_nSaved = 0xFFFFFFFFu, s_nCancelled = 0xFFFFFFFFu;
 void Saved(U32 n) { s_nSaved = n; }
@@ -220,8 +221,55 @@ TEST_F(RouteEdit, LegsOfARouteWithMagneticBearings) {
   EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
 }
 
-// The editor with its point menu open, and the route information with the
-// boat's leg, in feet and nautical miles.
+U32 s_nPicked = 0xFFFFFFFFu;
+BOOLEAN s_bPickedReverse = FALSE;
+void Picked(U32 slot, BOOLEAN bReverse) {
+  s_nPicked = slot;
+  s_bPickedReverse = bReverse;
+}
+
+TEST_F(RouteEdit, SelectRouteWithItsDirection) {
+  EXPECT_FALSE(T_NAV_EDIT_bSelectRouteSetup(TRUE, Picked, nullptr, &kTitle)) << "no route yet";
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+  MakeRoute("AB");
+  ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(TRUE, Picked, nullptr, &kTitle));
+  EXPECT_EQ(T_NAV_EDIT_sSelectRouteView(nullptr).nPosition, -1) << "the direction row first";
+  ClearSemas();
+  PressKeys("w");
+  EXPECT_TRUE(Signalled(SEMA_KEYCLICK_BAD)) << "already forward";
+  PressKeys("e");
+  BOOLEAN bReverse = FALSE;
+  T_NAV_EDIT_sSelectRouteView(&bReverse);
+  EXPECT_TRUE(bReverse);
+  ClearSemas();
+  PressKeys("e");
+  EXPECT_TRUE(Signalled(SEMA_KEYCLICK_BAD)) << "already reversed";
+  ClearSemas();
+  PressKeys("n");
+  EXPECT_TRUE(Signalled(SEMA_KEYCLICK_BAD)) << "nothing above the direction row";
+  PressKeys("s");
+  ClearSemas();
+  PressKeys("s");
+  EXPECT_TRUE(Signalled(SEMA_KEYCLICK_BAD)) << "one route only";
+  PressKeys("e");
+  EXPECT_EQ(T_NAV_EDIT_eState(), NAV_EDIT_NONE);
+  EXPECT_EQ(s_nPicked, 3u);
+  EXPECT_TRUE(s_bPickedReverse);
+  // Without the direction row the list starts on the route; a question comes
+  // first when the opener gives one.
+  const char *ask[NUMBER_OF_LANGUAGES] = {"Navigate?"};
+  s_nPicked = 0xFFFFFFFFu;
+  ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(FALSE, Picked, &ask, &kTitle));
+  EXPECT_EQ(T_NAV_EDIT_sSelectRouteView(nullptr).nPosition, 0);
+  PressKeys("e");
+  EXPECT_EQ(s_nPicked, 0xFFFFFFFFu) << "the question is up";
+  PressKeys("e");
+  EXPECT_EQ(s_nPicked, 3u);
+  EXPECT_FALSE(s_bPickedReverse);
+}
+
+// The editor with its point menu open, the route information with the
+// boat's leg in nautical miles, and the select-route list reversed.
 TEST_F(RouteEdit, DialogsAsDrawn) {
   U_CONVERT_vInitialiseConversionUtility();
   H_DATABASE_bUpdateEverythingU32(FCID("SIDF"), F_MMDDYY, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
@@ -248,6 +296,14 @@ TEST_F(RouteEdit, DialogsAsDrawn) {
     infotest::Screen s;
     T_NAV_EDIT_vRender(s.pBitmap, &s.spec);
     ::CheckScreen(*s.pBitmap, "navinfo", "route_info");
+  }
+  T_NAV_EDIT_vResetState();
+  ASSERT_TRUE(T_NAV_EDIT_bSelectRouteSetup(TRUE, nullptr, nullptr, &kSelectTitle));
+  PressKeys("e" "s");  // reversed, the route selected
+  {
+    infotest::Screen s;
+    T_NAV_EDIT_vRender(s.pBitmap, &s.spec);
+    ::CheckScreen(*s.pBitmap, "navinfo", "select_route");
   }
 }
 

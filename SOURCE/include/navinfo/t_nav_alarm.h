@@ -116,6 +116,12 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, void (*pSave)(U32), void (*pCance
 void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
                                 const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
 void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+// The saved routes by name, optionally after a forward/reverse row; pSelect
+// gets the chosen slot and direction (after pConfirmation when given). FALSE,
+// opening nothing, when there is no route.
+BOOLEAN T_NAV_EDIT_bSelectRouteSetup(BOOLEAN bAskDirection, void (*pSelect)(U32, BOOLEAN),
+                                     const char *(*pConfirmation)[NUMBER_OF_LANGUAGES],
+                                     const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
 // Which waypoints and routes the linked unit shares; FALSE, opening nothing,
 // when there are none.
 BOOLEAN T_NAV_EDIT_bShareWaypointSetup(void);
