@@ -126,6 +126,16 @@ bool bDatum(DATUM_PLANE *pDatum) {
   return true;
 }
 
+// A position text into the editor's 16 bytes; every format fits, so a cut
+// one is logged.
+void vKeepText(char (&acTo)[16], const char *pcFrom) {
+  const size_t n = strnlen(pcFrom, sizeof acTo);
+  if (n >= sizeof acTo) log_me("waypoint editor: position text \"%.15s...\" cut", pcFrom);
+  const size_t nKeep = n < sizeof acTo ? n : sizeof acTo - 1;
+  std::memcpy(acTo, pcFrom, nKeep);
+  acTo[nKeep] = '\0';
+}
+
 void vGo(WPT_EDIT_STATE e) {
   s_WptEdit.eState = e;
   s_WptEdit.nPosition = 0;
@@ -452,9 +462,9 @@ void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, WPT_EDIT_DONE *pSave, WPT_EDIT_DO
   if (bDatum(&dp)) WGS84_2_Datum(pos.lat, pos.lon, &pos.lat, &pos.lon, dp);
   char ac[U_NAV_POSITION_TEXT_SIZE] = {};
   U_NAV_vFormatPosition(D_POSITION_LAT, pos.lat, ac, s_WptEdit.ePosFormat, s_WptEdit.nLang, IPS_SPACE);
-  std::snprintf(s_WptEdit.sLat, sizeof s_WptEdit.sLat, "%s", ac);
+  vKeepText(s_WptEdit.sLat, ac);
   U_NAV_vFormatPosition(D_POSITION_LON, pos.lon, ac, s_WptEdit.ePosFormat, s_WptEdit.nLang, IPS_SPACE);
-  std::snprintf(s_WptEdit.sLon, sizeof s_WptEdit.sLon, "%s", ac);
+  vKeepText(s_WptEdit.sLon, ac);
   s_WptEdit.pSave = pSave;
   s_WptEdit.pCancel = pCancel;
   T_NAV_EDIT_vOpen(NAV_EDIT_WAYPOINT, pTitle, nullptr);
