@@ -1,9 +1,7 @@
 // What the cursor, the navigation keys, the marks and the chart card menus ask
-// of neighbours that do not offer it yet: the navigation dialogs' key
-// handlers, the manager's icon chooser and edit dialog, the chart's
-// information and card questions,
-// the autopilot's waypoint deletion and the navigation menus' own items. Each
-// answers as the idle neighbour would (t_nav_neighbours_standin.cpp).
+// of their neighbours: the navigation dialogs' key handlers, the manager's icon
+// chooser and edit dialog, the chart's information and card questions, the
+// autopilot's waypoint deletion and the navigation menus' own items.
 #pragma once
 
 #include "chart/t_chart_layer.h"
@@ -35,8 +33,6 @@ void T_NAV_GROUP_vHandleNewData(MESSAGE_NEW_DATA *pMsg);
 // own-depth-chart folders of a card device (the count T_CHART_vGetDepthloomMask
 // gives).
 BOOLEAN U_CHART_GENERIC_bIsFolderOnCard(U32 u32Count, U32 u32Device, U32 u32Row);
-// The waypoint edit dialog without the share field.
-void T_NAV_EDIT_vResetWyptStateTable(void);
 // The autopilot deletes its copy of the waypoint.
 void U_KORVEL_vDeleteWaypoint(const WAYPOINT *pWaypoint);
 // The navigation menus: the waypoint and route items that follow the link.

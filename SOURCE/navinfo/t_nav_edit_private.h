@@ -164,3 +164,165 @@ void T_NAV_vSelectTWRPointRender(BITMAP *pBitmap);
 BOOLEAN T_NAV_vSelectTwrPointHandleKeys(MSG_KEY_CHANGE *pMsg);
 // Hands the highlighted entry to the opener, then closes (also the yes).
 void T_NAV_vSelectTWRPoint(void);
+
+// ---- The waypoint editor -------------------------------------------------------------
+
+#include "nav/u_nav_twr.h"
+
+// The selected row (odd) or the row whose value is being changed (even).
+typedef enum tag_WPT_EDIT_STATE : U32 {
+  WPT_EDIT_NONE = 0,
+  WPT_EDIT_NAME = 1,
+  WPT_EDIT_NAME_VALUE = 2,
+  WPT_EDIT_LAT = 3,
+  WPT_EDIT_LAT_VALUE = 4,
+  WPT_EDIT_LON = 5,
+  WPT_EDIT_LON_VALUE = 6,
+  WPT_EDIT_ICON = 7,
+  WPT_EDIT_ICON_VALUE = 8,
+  WPT_EDIT_SHARE = 9,
+  WPT_EDIT_SHARE_VALUE = 10,
+  WPT_EDIT_SAVE = 11,
+  WPT_EDIT_STATE_COUNT = 12,
+} WPT_EDIT_STATE;
+
+typedef void WPT_EDIT_DONE(U32 nIndex);
+
+// What the waypoint and route editors do alike. A set-up's slot check: FALSE,
+// with a log line naming pcWhat and the refused click, when nIndex is not
+// below nSlots.
+BOOLEAN T_NAV_EDIT_bSlotInRange(const char *pcWhat, U32 nIndex, U32 nSlots);
+// Name editing in place: the character at nPosition steps through the
+// alphabet (a new one at the end); the cursor moved onto the end gets a
+// blank to rest on; a blank ending the name under the cursor goes.
+void T_NAV_EDIT_vNameStep(char *s, S32 nPosition, U32 nLang, BOOLEAN bNext);
+void T_NAV_EDIT_vNameRestCursor(char *s, S32 nPosition);
+void T_NAV_EDIT_vNameDropBlank(char *s, S32 nPosition);
+// An editor's keys while open (lock 10 held): EXIT and the cursor go to its
+// two handlers; other keys are not used.
+BOOLEAN T_NAV_EDIT_bEditorKeys(MSG_KEY_CHANGE *pMsg, bool bOpen, void (*pfnExit)(void),
+                               void (*pfnCursor)(const MSG_KEY_CHANGE *));
+// A text being edited, character by character from x with the one at
+// nPosition inverted.
+void T_NAV_EDIT_vDrawEditedText(BITMAP *pBitmap, const char *s, S32 x, S32 yBaseline, S32 nPosition);
+
+// What the waypoint editor holds while open (read by the tests).
+struct WPT_EDIT_VIEW {
+  WPT_EDIT_STATE eState;
+  S32 nPosition;
+  WAYPOINT Waypoint;
+  char sLat[16], sLon[16];
+  BOOLEAN bLatDirty, bLonDirty, bDirty;
+};
+WPT_EDIT_VIEW T_NAV_EDIT_sWaypointEditView(void);
+void T_NAV_vEditWaypointRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vEditWaypointHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The yes of "Save Changes?" (the save and its click), the no and the exit
+// without changes, and the save itself.
+void T_NAV_vEWSave(void);
+void T_NAV_vEWCancel(void);
+void T_NAV_vEWSaveCommon(void);
+
+// ---- The route editor and the route information --------------------------------------
+
+typedef enum tag_RTE_EDIT_STATE : U32 {
+  RTE_EDIT_NONE = 0,
+  RTE_EDIT_NAME = 1,
+  RTE_EDIT_NAME_VALUE = 2,
+  RTE_EDIT_WPTS = 3,
+  RTE_EDIT_WPTS_ALL = 4,
+  RTE_EDIT_WPTS_RTE = 5,
+  RTE_EDIT_MENU_UP = 6,
+  RTE_EDIT_MENU_DOWN = 7,
+  RTE_EDIT_MENU_DEL = 8,
+  RTE_EDIT_SAVE = 9,
+  RTE_EDIT_SHARE = 10,
+  RTE_EDIT_SHARE_VALUE = 11,
+} RTE_EDIT_STATE;
+
+typedef void RTE_EDIT_DONE(U32 nIndex);
+
+// What the route editor holds while open (read by the tests).
+struct RTE_EDIT_VIEW {
+  RTE_EDIT_STATE eState;
+  S32 nPosition, nTop, nRtePosition, nRteTop;
+  ROUTE Route;
+  BOOLEAN bDirty;
+};
+RTE_EDIT_VIEW T_NAV_EDIT_sRouteEditView(void);
+void T_NAV_vEditRouteRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vEditRouteHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Save (also the yes of "Save Changes?") and cancel, each with its click.
+void T_NAV_vERSave(void);
+void T_NAV_vERCancel(void);
+// The name's cursor moves (the click is the caller's).
+void T_NAV_vERNameRight(void);
+void T_NAV_vERNameLeft(void);
+
+// What the route information computed at opening (read by the tests): the
+// first shown row (−1 the boat's), and bearing and distance of each leg.
+struct ROUTE_INFO_VIEW {
+  S32 nRteTop;
+  U32 nCount;
+  bool abLeg[NAV_ROUTE_POINTS];
+  double fBRG[NAV_ROUTE_POINTS], fDTG[NAV_ROUTE_POINTS];
+};
+ROUTE_INFO_VIEW T_NAV_EDIT_sRouteInfoView(void);
+void T_NAV_vRouteInfoRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vRouteInfoHandleKeys(MSG_KEY_CHANGE *pMsg);
+
+// The select-route list: what it shows (the direction row is −1) and
+// whether the direction is reversed.
+typedef void RTE_SELECT_FUNCTION(U32 nSlot, BOOLEAN bReverse);
+SELECT_LIST_VIEW T_NAV_EDIT_sSelectRouteView(BOOLEAN *pbReverse);
+void T_NAV_vSelectRouteRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_vSelectRouteHandleKeys(MSG_KEY_CHANGE *pMsg);
+// Hands the highlighted route to the opener after closing (also the yes of
+// the question); the no.
+void T_NAV_vSRSelect(void);
+void T_NAV_vSRCancel(void);
+
+// ---- The share dialogs -------------------------------------------------------------------
+
+// The most waypoints and routes the linked unit takes.
+constexpr U32 SHARE_WAYPOINT_LIMIT = 2950, SHARE_ROUTE_LIMIT = 50;
+
+typedef enum tag_WYPT_SHARE_STATUS : S32 {
+  WYPT_NOT_LOCKABLE = -1,  // shared, and a shared route uses it
+  WYPT_SHARED = 0,
+  WYPT_LOCKED = 1,
+} WYPT_SHARE_STATUS;
+
+// One listed waypoint.
+struct TMP_SHARE_STATUS {
+  U16 sortedIndex;
+  WYPT_SHARE_STATUS eShareState;
+};
+
+// What a share dialog holds while open (read by the tests); the waypoints'
+// states in list order, none for routes.
+struct SHARE_VIEW {
+  S32 nPosition, nTop;
+  U32 nCount, sharedCount;
+  BOOLEAN bIsDirty, bTooMany;
+  S32 nCountTooMany;
+  U32 eSortBy;
+  const TMP_SHARE_STATUS *pStatus;
+};
+SHARE_VIEW T_NAV_EDIT_sShareWaypointsView(void);
+SHARE_VIEW T_NAV_EDIT_sShareRoutesView(void);
+void T_NAV_vShareWaypointsRender(BITMAP *pBitmap);
+void T_NAV_vShareRoutesRender(BITMAP *pBitmap);
+BOOLEAN T_NAV_EDIT_bShareWaypointsHandleKeys(MSG_KEY_CHANGE *pMsg);
+BOOLEAN T_NAV_EDIT_bShareRoutesHandleKeys(MSG_KEY_CHANGE *pMsg);
+// The saves, and the yes of "Save Changes?" (save, close, click).
+void T_NAV_EDIT_vSaveSharedWaypoints(void);
+void T_NAV_EDIT_vSaveSharedRoutes(void);
+void T_NAV_EDIT_vDoSaveSharedWaypoints(void);
+void T_NAV_EDIT_vDoSaveSharedRoutes(void);
+// Closes a share dialog without saving, with the click.
+void T_NAV_EDIT_vShareCancel(void);
+// Asks whether to drop the changes when more is shared than the limits; the
+// question's text as last built.
+void T_NAV_EDIT_vTooManyCnfrmSetup(void);
+const char *T_NAV_EDIT_pcTooManyMsg(void);

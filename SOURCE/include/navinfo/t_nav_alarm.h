@@ -104,8 +104,28 @@ BOOLEAN T_NAV_EDIT_bSelectTrackSetup(void (*pfnSelect)(U32), const char *(*pConf
                                      const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
 // The dialogs' resets (with the data-store priority of their defaults) and set-ups.
 void T_NAV_INFO_vReset(U32 u32Priority);
-// The waypoint edit dialog with the share field (a linked unit exists).
+// The waypoint edit dialog with the share field (a linked unit exists), and
+// without it.
 void T_NAV_EDIT_vUpdateWyptStateTable(void);
+void T_NAV_EDIT_vResetWyptStateTable(void);
+// The editor of saved waypoint nIndex (a slot of the own table); pSave and
+// pCancel (either may be null) get nIndex when it ends.
+void T_NAV_EDIT_vEditWaypointSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
+                                   const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+// The editor of route slot nIndex, and the information page of its legs.
+void T_NAV_EDIT_vEditRouteSetup(U32 nIndex, void (*pSave)(U32), void (*pCancel)(U32),
+                                const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+void T_NAV_EDIT_vRouteInfoSetup(U32 nIndex, const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+// The saved routes by name, optionally after a forward/reverse row; pSelect
+// gets the chosen slot and direction (after pConfirmation when given). FALSE,
+// opening nothing, when there is no route.
+BOOLEAN T_NAV_EDIT_bSelectRouteSetup(BOOLEAN bAskDirection, void (*pSelect)(U32, BOOLEAN),
+                                     const char *(*pConfirmation)[NUMBER_OF_LANGUAGES],
+                                     const char *(*pTitle)[NUMBER_OF_LANGUAGES]);
+// Which waypoints and routes the linked unit shares; FALSE, opening nothing,
+// when there are none.
+BOOLEAN T_NAV_EDIT_bShareWaypointSetup(void);
+BOOLEAN T_NAV_EDIT_bShareRoutesSetup(void);
 // The current-track appearance ('SCTV', 'SNCP', 'SNCC') and new-track defaults dialogs.
 void T_NAV_EDIT_vCurrentTrackAppearanceSetup(void);
 void T_NAV_EDIT_vTrackDefaultsSetup(void);
