@@ -89,7 +89,7 @@ const TASK_PARAM TaskParams[ntasks] = {
     TASK_ROW(21, T_PCC_vMain),
     TASK_ROW(22, T_BAROMETER_vMain),
     TASK_ROW(23, T_ACC_vMain),
-    TASK_ROW(24, T_TEMP_vMainIdle),
+    TASK_ROW(24, T_TEMP_vMain),
     TASK_ROW(25, T_BATTERY_vMain),
     TASK_ROW(26, T_INLINETEST_vMain),
     TASK_ROW(27, T_ACC_COMM_vMain),

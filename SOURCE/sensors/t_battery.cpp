@@ -166,7 +166,9 @@ void T_BATTERY_vInit(void) {
   DB_ATTRIBUTES a{};
   U32 u = 0;
   while (!H_DATABASE_bFetchU32(FCID("AD05"), &u, nullptr, &a)) L_CLOCK_Sleep(1);
-  s_u32AdcTimeOut = a.u32TimeOut == DB_TIMEOUT_NEVER ? 0 : a.u32TimeOut;
+  // 'AD05' never expires: doubled in 32 bits, neither does the voltage (a
+  // time-out of 1 s would blank it between slow pings).
+  s_u32AdcTimeOut = a.u32TimeOut;
   DB_DATA_TYPE v{};
   v.fVal = ALARM_OFF_VOLTS;
   const DB_ATTRIBUTES aSetpoint{D_VOLTAGE, SENSOR_Low_Voltage, DB_TIMEOUT_NEVER};

@@ -331,6 +331,9 @@ void vSetSetpoint(TEMP_SENSOR_CONTROL *p, float f) {
 // A local reading of channel 0 or 1 in either mode.
 void vLocalReading(TEMP_SENSOR_CONTROL *p, const MESSAGE_NEW_DATA *m) {
   U32 raw = m->dbValue.u32Val;
+  // A converter item that came only after the start gives its time-out now.
+  DB_ATTRIBUTES a{};
+  if (p->u32AdcTimeOut == 0 && H_DATABASE_bFetch(m->FourCharId, nullptr, nullptr, &a)) p->u32AdcTimeOut = a.u32TimeOut;
   if (s_bPOS) {
     raw = u32SimulateAdcRead(p);
   } else if (!m->bValid) {
@@ -579,7 +582,9 @@ void vStartLocal(TEMP_SENSOR_CONTROL *p, FOURCHARID adc, U32 *pu32TriesLeft) {
     L_TASK_Activate();
   }
   if (!bHave) log_me("temperature: no converter reading yet; the sensor is read when one comes");
-  p->u32AdcTimeOut = bHave && a.u32TimeOut != DB_TIMEOUT_NEVER ? a.u32TimeOut : 0;
+  // The converter items never expire: doubled in 32 bits, neither do the
+  // temperatures (a time-out of 1 s would blank them between slow pings).
+  p->u32AdcTimeOut = bHave ? a.u32TimeOut : 0;
   p->eUnits = eUserUnits();
   p->fCalibration = fFetchFloat(p->fcidCalibrationItem, 0.0f);
   if (bHave && !s_bPOS && bCalculateTemperature(p, raw)) {

@@ -45,7 +45,8 @@ TEST_F(BarometerSystem, FoundAlarmsOnARisingHistoryAndShowsItsView) {
                                               {slotOf("SMDL"), kDefaultModel},
                                               {slotOf("SQCD"), 1},
                                               {slotOf("SBPA"), nvrfile::floatBits(1.0f)},
-                                              {slotOf("SIS2"), 0}}));  // a data box left empty
+                                              {slotOf("SIS2"), 0},     // a data box left empty
+                                              {slotOf("SFTM"), 1}}));  // the water temperature placed before
   StartSerialPorts();
   line_ = OpenSerialInput("ttyS1");
   ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";

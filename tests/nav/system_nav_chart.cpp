@@ -158,12 +158,16 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     slots[nvrfile::kNver] = kLayout;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
-  // English, the default model, the chart's zoom step, no quick set-up.
+  // English, the default model, the chart's zoom step, no quick set-up; the
+  // NMEA 2000 air-temperature alarm off (-41), as the simulator's air
+  // temperature would raise it at 0, where a fresh unit has it, and its
+  // message would cover the chart.
   void WriteChartSettings() {
     WriteSettings({{nvrfile::slotOf("SLNG"), 0},
                    {nvrfile::slotOf("SMDL"), kDefaultModel},
                    {nvrfile::slotOf("SNCS"), kZoomStep},
-                   {nvrfile::slotOf("SQCD"), 1}});
+                   {nvrfile::slotOf("SQCD"), 1},
+                   {nvrfile::slotOf("SATP"), nvrfile::floatBits(-41.0f)}});
   }
 
   // From the splash through the start-up menu into the simulator state.

@@ -131,6 +131,23 @@ TEST_F(Battery, TheVoltageIsPublishedAndOffClearsALowBatteryAlarm) {
   EXPECT_EQ(Take(), (std::vector<std::string>{"clear 5"}));
 }
 
+// The voltage lasts twice as long as its converter item, which never expires.
+TEST_F(Battery, TheVoltageLastsTwiceAsLongAsItsConverterItem) {
+  struct Case {
+    U32 u32ItemTimeOut, u32Expected;
+  };
+  for (const Case c : {Case{DB_TIMEOUT_NEVER, 0xFFFFFFFEu}, Case{3, 6}}) {
+    H_DATABASE_vDeleteEntry(FCID("TBAT"));
+    H_DATABASE_bUpdateEverythingU32(FCID("AD05"), 300u << 6, P_NORMAL, D_UNKNOWN, nullptr, c.u32ItemTimeOut);
+    T_BATTERY_vInit();
+    Count(300);
+    DB_ATTRIBUTES a{};
+    ASSERT_TRUE(H_DATABASE_bFetch(FCID("IVLT"), nullptr, nullptr, &a));
+    EXPECT_EQ(a.u32TimeOut, c.u32Expected) << "item time-out " << c.u32ItemTimeOut;
+    Take();
+  }
+}
+
 TEST_F(Battery, ALostReadingIsLoggedAndTheMonitorWaitsForTheNext) {
   Count(180);
   DB_DATA_TYPE v{};

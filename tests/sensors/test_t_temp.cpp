@@ -26,6 +26,7 @@
 #include "system_state.h"
 #include "tone/t_tone.h"
 #include "t_temp_private.h"
+#include "temp_mail.h"
 
 namespace {
 
@@ -69,19 +70,8 @@ class Temp : public dbtest::StoreTest {
     temp::vResetState();
     dbtest::StoreTest::TearDown();
   }
-  static void Send(FOURCHARID id, DB_DATA_TYPE v, BOOLEAN bValid = TRUE) {
-    auto *p = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
-    p->Header.Cmd = CMD_ID_NEW_DATA;
-    p->FourCharId = id;
-    p->dbValue = v;
-    p->bValid = bValid;
-    T_TEMP_vHandleMessage(&p->Header);
-  }
-  static void Raw(const char (&id)[5], U32 raw, BOOLEAN bValid = TRUE) {
-    DB_DATA_TYPE v{};
-    v.u32Val = raw;
-    Send(FCID(id), v, bValid);
-  }
+  static void Send(FOURCHARID id, DB_DATA_TYPE v, BOOLEAN bValid = TRUE) { TempNewData(id, v, bValid); }
+  static void Raw(const char (&id)[5], U32 raw, BOOLEAN bValid = TRUE) { TempReading(id, raw, bValid); }
   static void Float(const char (&id)[5], float f) {
     DB_DATA_TYPE v{};
     v.fVal = f;
@@ -378,6 +368,36 @@ TEST_F(Temp, StartTakesTheFirstReadingsAndTheSettingsAsStored) {
   EXPECT_FLOAT_EQ(temp::s_asSensor[SENSOR_TRANSDUCER].fAlarmSetpoint, 15.0f);
   EXPECT_FALSE(temp::s_asSensor[SENSOR_REMOTE_TRANSDUCER].bAlarmEnabled);
   EXPECT_EQ(Take(), std::vector<std::string>{"link 24"});
+}
+
+// The temperatures last twice as long as the converter items they come from:
+// those never expire, so neither do the temperatures between slow pings; an
+// item that appears only after the start gives its time-out at its first
+// reading.
+TEST_F(Temp, TheTemperaturesLastTwiceAsLongAsTheirConverterItems) {
+  struct Case {
+    U32 u32ItemTimeOut, u32Expected;
+  };
+  for (const Case c : {Case{DB_TIMEOUT_NEVER, 0xFFFFFFFEu}, Case{3, 6}}) {
+    temp::vResetState();
+    temp::g_pfnNetAddressReady = NoAddress;
+    H_DATABASE_bUpdateEverythingU32(FCID("AD02"), 0x8000, P_NORMAL, D_UNKNOWN, nullptr, c.u32ItemTimeOut);
+    H_DATABASE_bUpdateEverythingU32(FCID("AD00"), 0, P_NORMAL, D_UNKNOWN, nullptr, c.u32ItemTimeOut);
+    T_TEMP_vInit();
+    DB_ATTRIBUTES a{};
+    ASSERT_TRUE(H_DATABASE_bFetch(FCID("ITMP"), nullptr, nullptr, &a));
+    EXPECT_EQ(a.u32TimeOut, c.u32Expected) << "item time-out " << c.u32ItemTimeOut;
+    Take();
+    // A channel started without its item (as the task does after waiting in
+    // vain) takes the time-out from the item's first reading.
+    temp::vResetState();
+    temp::s_bStartDelayComplete = TRUE;
+    H_DATABASE_bUpdateEverythingU32(FCID("AD00"), 0x9000, P_NORMAL, D_UNKNOWN, nullptr, c.u32ItemTimeOut);
+    Raw("AD00", 0x9000);
+    ASSERT_TRUE(H_DATABASE_bFetch(FCID("ITMS"), nullptr, nullptr, &a));
+    EXPECT_EQ(a.u32TimeOut, c.u32Expected) << "item time-out " << c.u32ItemTimeOut;
+    Take();
+  }
 }
 
 TEST_F(Temp, ASecondOwnerOfTheMailboxIdIsFatal) {

@@ -18,6 +18,7 @@
 #include "runtime/h_memory.h"
 #include "sensors/t_sensors.h"
 #include "t_temp_private.h"
+#include "temp_mail.h"
 
 namespace {
 
@@ -109,27 +110,10 @@ class TempNet : public dbtest::StoreTest {
     tempNetworkDataType d{userData, f};
     Deliver(T_TEMP_bHandleDataRecieve, from, &d);
   }
-  static void Reading(const char (&id)[5], U32 raw) {
-    auto *p = static_cast<MESSAGE_NEW_DATA *>(H_MEMORY_pvCalloc(1, sizeof(MESSAGE_NEW_DATA)));
-    p->Header.Cmd = CMD_ID_NEW_DATA;
-    p->FourCharId = FCID(id);
-    p->dbValue.u32Val = raw;
-    p->bValid = TRUE;
-    T_TEMP_vHandleMessage(&p->Header);
-  }
-  static void Register(BOOLEAN bRegister, U32 ip, U32 userData) {
-    auto *p = static_cast<NETWORK_REGISTER_4DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(NETWORK_REGISTER_4DATA_MESSAGE)));
-    p->header.Cmd = CMD_ID_NETWORK_REGISTER_4DATA;
-    p->bRegister = bRegister;
-    p->ip = ip;
-    p->port = SERVICE_PORT_TEMP;
-    p->userData = userData;
-    T_TEMP_vHandleMessage(&p->header);
-  }
+  static void Reading(const char (&id)[5], U32 raw) { TempReading(id, raw); }
+  static void Register(BOOLEAN bRegister, U32 ip, U32 userData) { TempRegister(bRegister, ip, userData); }
   static U32 Destinations() {
-    U32 index = 0, word = 0, n = 0;
-    while (U_NETWORKDEST_gapNext(temp::pvNetworkDestinations(), &index, &word) != nullptr) ++n;
-    return n;
+    return TempDestinations();
   }
 };
 

@@ -33,10 +33,11 @@ constexpr const char *kStopAtRealTime = " 1";
 constexpr const char *kStopAndHold = " hold";
 
 // Compares the screen with its expected picture, all but the depth readout's
-// value: the depth is published at most every 250 ms, so which of the last
-// pings' depths the readout keeps depends on the unit's pace, and its last
-// digit with it. The value is checked to be drawn instead: its digits are
-// hundreds of pixels of a colour other than the box's face.
+// value (and the temperature graph's trace, below): the depth is published at
+// most every 250 ms, so which of the last pings' depths the readout keeps
+// depends on the unit's pace, and its last digit with it. The value is
+// checked to be drawn instead: its digits are hundreds of pixels of a colour
+// other than the box's face.
 inline void CheckSonarScreen(const systemtest::Screen &s, const std::string &name) {
   const screentest::Area value{0, 26, 158, 96};
   std::map<uint16_t, int> colours;
@@ -50,7 +51,11 @@ inline void CheckSonarScreen(const systemtest::Screen &s, const std::string &nam
       digits = n;
   }
   EXPECT_GT(digits, 300) << "the depth readout shows no value";
-  screentest::CheckScreen(s.px, 800, 480, "sonar", name, {value});
+  // The water-temperature graph's trace, right of its scale: it begins with
+  // the column of the first reading, which follows when the temperature task
+  // first published it among the first pings.
+  const screentest::Area trace{236, 52, 766, 93};
+  screentest::CheckScreen(s.px, 800, 480, "sonar", name, {value, trace});
 }
 
 }  // namespace sonartest

@@ -375,7 +375,9 @@ TEST_F(SideViewMenus, TheReadoutsSwitchedOffFreeTheWholeScreen) {
   // The labels and the boat along the top: pixel for pixel. The echoes come
   // with the pings' timing, the readouts' last digits with the unit's pace.
   screentest::CheckScreen(s.px, 800, 480, "sonar", "side_both_no_readouts", {{0, 0, 160, 98}, {0, 28, 800, 480}});
-  EXPECT_LT(white(s, 0, 100, 158, 400), 200) << "the picture, not the info column, at the left";
+  // Between the data boxes (depth and water temperature), which every view
+  // keeps, and the view's own readouts of temperature and depth.
+  EXPECT_LT(white(s, 0, 200, 158, 360), 200) << "the picture, not the info column, at the left";
 }
 
 }  // namespace

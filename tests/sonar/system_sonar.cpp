@@ -221,11 +221,12 @@ TEST_F(SonarSystem, ARangeChangeRedrawsTheWholePicture) {
   const systemtest::Screen after = StillScreen("range_change_after");
   ASSERT_FALSE(after.empty());
   // The older columns, drawn in the shallow range before, are drawn in the new
-  // one too: at x 100 the 9-m bottom starts at row 177 of 480 from the top
+  // one too: at x 160, right of the data boxes and left of the temperature
+  // graph's scale, the 9-m bottom starts at row 177 of 480 from the top
   // (sample 474 of the 1282 shown), y 302.
-  const uint16_t water = after.At(100, 400);
-  EXPECT_EQ(after.At(100, 310), water);
-  EXPECT_NE(after.At(100, 296), water);
+  const uint16_t water = after.At(160, 400);
+  EXPECT_EQ(after.At(160, 310), water);
+  EXPECT_NE(after.At(160, 296), water);
 }
 
 }  // namespace

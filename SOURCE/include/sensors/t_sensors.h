@@ -17,8 +17,6 @@ void T_SPEED_vResetTripLog(void);
 // The trip-log data box with its lower-left corner at *ppt.
 void IBRF_vRenderTripLogInfoBox(BITMAP *pBitmap, POINT *ppt, VIB_DIRECTION eDirection, U32 nLang);
 void T_TEMP_vMain(void);
-// The idle stand-in the task table runs as task 24 for now (ends at once).
-void T_TEMP_vMainIdle(void);
 void T_BATTERY_vMain(void);
 void T_DOWNRIGGER_vMain(void);
 void T_BTREMOTE_vMain(void);
