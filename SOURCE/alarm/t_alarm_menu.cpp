@@ -81,9 +81,15 @@ std::atomic<BOOLEAN> s_bRegistered{FALSE};
 
 // Writes the item again with its current value (0.0 when it has none), so
 // that it carries its data type before its slider is registered.
+// An absent setting takes its default, not 0: 0 °F as the air alarm's limit
+// would raise it on any fresh unit that hears an air temperature.
 void s_vRewriteFloat(FOURCHARID id, DATA_TYPE type) {
   float f = 0.0f;
-  if (!H_DATABASE_bFetchFloat(id, &f, nullptr, nullptr)) f = 0.0f;
+  if (!H_DATABASE_bFetchFloat(id, &f, nullptr, nullptr)) {
+    f = 0.0f;
+    for (const SETTING &s : s_aSettings)
+      if (s.id == id) f = s.fDefault;
+  }
   H_DATABASE_bUpdateEverythingFloat(id, f, P_NORMAL, type, nullptr, DB_TIMEOUT_NEVER);
 }
 

@@ -65,11 +65,15 @@ TEST_F(AlarmMenus, RegistrationOrderPrioritiesAndItems) {
     EXPECT_EQ(c.data[2], 0u);
     EXPECT_EQ(c.data[3], 1u);
   }
-  // The sliders' items carry their data types.
+  // The sliders' items carry their data types, and absent ones their
+  // defaults: the air alarm starts off (-41), not at 0 °F, which any air
+  // temperature heard would exceed.
   DB_ATTRIBUTES a{};
   float f = 1.0f;
   ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("SATP"), &f, nullptr, &a));
   EXPECT_EQ(a.DataType, D_TEMPERATURE);
+  EXPECT_EQ(f, -41.0f);
+  ASSERT_TRUE(H_DATABASE_bFetchFloat(FCID("SWTP"), &f, nullptr, &a));
   EXPECT_EQ(f, 0.0f);
 }
 

@@ -166,8 +166,7 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     WriteSettings({{nvrfile::slotOf("SLNG"), 0},
                    {nvrfile::slotOf("SMDL"), kDefaultModel},
                    {nvrfile::slotOf("SNCS"), kZoomStep},
-                   {nvrfile::slotOf("SQCD"), 1},
-                   {nvrfile::slotOf("SATP"), nvrfile::floatBits(-41.0f)}});
+                   {nvrfile::slotOf("SQCD"), 1}});
   }
 
   // From the splash through the start-up menu into the simulator state.

@@ -191,10 +191,7 @@ class NavGroupSystem : public systemtest::SystemUnitTest {
                                                 {nvrfile::slotOf("SFVR"), VERSION_NUMBER},
                                                 {nvrfile::slotOf("SAGS"), kAge},
                                                 {nvrfile::slotOf("SAGE"), kAge},
-                                                {nvrfile::slotOf("SNCS"), kChartScale},
-                                                // The NMEA 2000 air-temperature alarm off (-41): the
-                                                // simulator's air temperature would raise it at 0.
-                                                {nvrfile::slotOf("SATP"), nvrfile::floatBits(-41.0f)}}));
+                                                {nvrfile::slotOf("SNCS"), kChartScale}}));
     // The simulator's position makes the navigation task offer its "Nav" tab.
     ASSERT_TRUE(InsertDemoCard());
     Start({"nodisclaimer"});

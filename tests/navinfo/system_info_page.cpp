@@ -103,10 +103,7 @@ class InfoPageSystem : public navinfotest::SimChartUnitTest {
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
                                                 {nvrfile::slotOf("SLNG"), 0},
                                                 {nvrfile::slotOf("SMDL"), kDefaultModel},
-                                                {nvrfile::slotOf("SQCD"), 1},
-                                                // The NMEA 2000 air-temperature alarm off (-41): the
-                                                // simulator's air temperature would raise it at 0.
-                                                {nvrfile::slotOf("SATP"), nvrfile::floatBits(-41.0f)}}));
+                                                {nvrfile::slotOf("SQCD"), 1}}));
   }
   // The demonstration chart with a port table of the two stations 150 m east
   // of each start, on a card in slot 0.
