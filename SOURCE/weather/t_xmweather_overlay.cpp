@@ -115,6 +115,57 @@ int nBlockClass(const XMWEATHER_OVERLAY_TILE &tile, S64 c, S64 r) {
   return diff == 0 ? static_cast<int>(first & 0xFF) : -1;
 }
 
+typedef U8 BYTES16 __attribute__((vector_size(16)));
+typedef U8 BYTES8 __attribute__((vector_size(8)));
+
+// The 8 by 8 block at column c and row r of the tile turned into rows of the
+// screen: out[j] holds the classes of the block's row j, column by column.
+// Three rounds of interleaving, as the processor's unpack instructions do.
+void vTurnBlock(const XMWEATHER_OVERLAY_TILE &tile, S64 c, S64 r, U8 (*out)[BLOCK]) {
+  std::array<BYTES16, BLOCK> q{};
+  for (S64 k = 0; k < BLOCK; ++k) std::memcpy(&q[static_cast<size_t>(k)], &tile.aWeather[c + k][r], BLOCK);
+  constexpr BYTES16 kBytes = {0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
+  constexpr BYTES16 kPairsLo = {0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23};
+  constexpr BYTES16 kPairsHi = {8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31};
+  constexpr BYTES16 kQuadsLo = {0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23};
+  constexpr BYTES16 kQuadsHi = {8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31};
+  // Each row's classes of columns 0-1, 2-3, 4-5 and 6-7 side by side.
+  const BYTES16 e0 = __builtin_shuffle(q[0], q[1], kBytes), e1 = __builtin_shuffle(q[2], q[3], kBytes);
+  const BYTES16 e2 = __builtin_shuffle(q[4], q[5], kBytes), e3 = __builtin_shuffle(q[6], q[7], kBytes);
+  // Columns 0-3 and 4-7 of rows 0-3 and of rows 4-7.
+  const BYTES16 l0 = __builtin_shuffle(e0, e1, kPairsLo), h0 = __builtin_shuffle(e0, e1, kPairsHi);
+  const BYTES16 l1 = __builtin_shuffle(e2, e3, kPairsLo), h1 = __builtin_shuffle(e2, e3, kPairsHi);
+  const std::array<BYTES16, 4> rows = {__builtin_shuffle(l0, l1, kQuadsLo), __builtin_shuffle(l0, l1, kQuadsHi),
+                                       __builtin_shuffle(h0, h1, kQuadsLo), __builtin_shuffle(h0, h1, kQuadsHi)};
+  std::memcpy(out, rows.data(), sizeof rows);
+}
+
+// Eight pixels of a row of mixed classes: each pixel's weighed channels
+// gathered into one register per channel, blended at once, and kept where
+// the class is not 0.
+void vPaintMixed(COLOR *px, const U8 *k, const std::array<PAINT, 256> &paint, U16 a) {
+  BYTES8 bytes;
+  std::memcpy(&bytes, k, sizeof bytes);
+  const PIXELS8 shown = __builtin_convertvector(bytes, PIXELS8) != 0;
+  const PIXELS8 under = v8Load(px);
+  PIXELS8 top;
+  if (a == 0) {
+    top = PIXELS8{paint[k[0]].colour, paint[k[1]].colour, paint[k[2]].colour, paint[k[3]].colour,
+                  paint[k[4]].colour, paint[k[5]].colour, paint[k[6]].colour, paint[k[7]].colour};
+  } else {
+    const PIXELS8 wr = {paint[k[0]].u16Red, paint[k[1]].u16Red, paint[k[2]].u16Red, paint[k[3]].u16Red,
+                        paint[k[4]].u16Red, paint[k[5]].u16Red, paint[k[6]].u16Red, paint[k[7]].u16Red};
+    const PIXELS8 wg = {paint[k[0]].u16Green, paint[k[1]].u16Green, paint[k[2]].u16Green, paint[k[3]].u16Green,
+                        paint[k[4]].u16Green, paint[k[5]].u16Green, paint[k[6]].u16Green, paint[k[7]].u16Green};
+    const PIXELS8 wb = {paint[k[0]].u16Blue, paint[k[1]].u16Blue, paint[k[2]].u16Blue, paint[k[3]].u16Blue,
+                        paint[k[4]].u16Blue, paint[k[5]].u16Blue, paint[k[6]].u16Blue, paint[k[7]].u16Blue};
+    const PIXELS8 r = (wr + (under >> 11) * a) >> 8, g = (wg + ((under >> 5) & 0x3F) * a) >> 8,
+                  b = (wb + (under & 0x1F) * a) >> 8;
+    top = (r << 11) | (g << 5) | b;
+  }
+  vStore(px, (top & shown) | (under & ~shown));
+}
+
 // The visible part of a tile in blocks of 8 by 8 pixels. Weather comes in
 // patches larger than that, so most blocks hold one class and are painted
 // eight pixels of a row at once; a block of mixed classes goes pixel by pixel.
@@ -125,8 +176,23 @@ void vPaintTile(const XMWEATHER_OVERLAY_TILE &tile, const std::array<PAINT, 256>
       const S64 ca = std::max(p.c0, bc), cb = std::min(p.c1, bc + BLOCK - 1);
       const int cls = nBlockClass(tile, bc, br);
       if (cls == 0) continue;
-      if (cls > 0 && ca == bc && cb == bc + BLOCK - 1 && ra == br && rb == br + BLOCK - 1) {
+      const bool bWhole = ca == bc && cb == bc + BLOCK - 1 && ra == br && rb == br + BLOCK - 1;
+      if (cls > 0 && bWhole) {
         vPaintBlock(p.At(bc, br), -p.s64Stride, paint[static_cast<size_t>(cls)], a);
+        continue;
+      }
+      if (bWhole) {
+        U8 rows[BLOCK][BLOCK];
+        vTurnBlock(tile, bc, br, rows);
+        for (S64 j = 0; j < BLOCK; ++j) {
+          U64 g = 0;
+          std::memcpy(&g, rows[j], sizeof g);
+          if (g == 0) continue;
+          if (((g ^ (g >> 8)) & 0x00FFFFFFFFFFFFFFULL) == 0)
+            vPaintRun(p.At(bc, br + j), BLOCK, paint[rows[j][0]], a);
+          else
+            vPaintMixed(p.At(bc, br + j), rows[j], paint, a);
+        }
         continue;
       }
       for (S64 r = ra; r <= rb; ++r) {
