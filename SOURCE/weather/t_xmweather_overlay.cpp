@@ -3,6 +3,7 @@
 // data task composed for it, and the colour grid paints the tiles' classes
 // over the chart.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 
@@ -46,14 +47,18 @@ PIXELS8 v8Load(const COLOR *p) {
 void vStore(COLOR *p, PIXELS8 v) { std::memcpy(p, &v, sizeof v); }
 
 // The blend of each channel: (weather * (256 - a) + under * a) >> 8, the
-// weather's part weighed beforehand. No channel leaves 16 bits
-// (63 * 256 + 63 * 255 < 2^15).
+// weather's parts (red, green, blue) weighed beforehand. No channel leaves
+// 16 bits (63 * 256 + 63 * 255 < 2^15). T is one pixel or eight.
+template <typename T, typename W>
+T tBlend(T under, W red, W green, W blue, U16 a) {
+  const T r = static_cast<T>((red + static_cast<T>((under >> 11) * a)) >> 8);
+  const T g = static_cast<T>((green + static_cast<T>(((under >> 5) & 0x3F) * a)) >> 8);
+  const T b = static_cast<T>((blue + static_cast<T>((under & 0x1F) * a)) >> 8);
+  return static_cast<T>((r << 11) | (g << 5) | b);
+}
 template <typename T>
 T tBlend(T under, const PAINT &p, U16 a) {
-  const T r = static_cast<T>((p.u16Red + static_cast<T>((under >> 11) * a)) >> 8);
-  const T g = static_cast<T>((p.u16Green + static_cast<T>(((under >> 5) & 0x3F) * a)) >> 8);
-  const T b = static_cast<T>((p.u16Blue + static_cast<T>((under & 0x1F) * a)) >> 8);
-  return static_cast<T>((r << 11) | (g << 5) | b);
+  return tBlend(under, p.u16Red, p.u16Green, p.u16Blue, a);
 }
 
 // A run of pixels of one class painted (a = 0) or blended over what lies
@@ -121,22 +126,38 @@ typedef U8 BYTES8 __attribute__((vector_size(8)));
 // The 8 by 8 block at column c and row r of the tile turned into rows of the
 // screen: out[j] holds the classes of the block's row j, column by column.
 // Three rounds of interleaving, as the processor's unpack instructions do.
+// Interleaving of two registers of bytes, as the processor's unpack
+// instructions do: single bytes of the low halves, pairs and quads of the
+// low or high halves.
+BYTES16 vZipBytes(BYTES16 x, BYTES16 y) {
+  return __builtin_shufflevector(x, y, 0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23);
+}
+BYTES16 vZipPairsLo(BYTES16 x, BYTES16 y) {
+  return __builtin_shufflevector(x, y, 0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23);
+}
+BYTES16 vZipPairsHi(BYTES16 x, BYTES16 y) {
+  return __builtin_shufflevector(x, y, 8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31);
+}
+BYTES16 vZipQuadsLo(BYTES16 x, BYTES16 y) {
+  return __builtin_shufflevector(x, y, 0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23);
+}
+BYTES16 vZipQuadsHi(BYTES16 x, BYTES16 y) {
+  return __builtin_shufflevector(x, y, 8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31);
+}
+
+// The 8 by 8 block at column c and row r of the tile turned into rows of the
+// screen: out[j] holds the classes of the block's row j, column by column.
 void vTurnBlock(const XMWEATHER_OVERLAY_TILE &tile, S64 c, S64 r, U8 (*out)[BLOCK]) {
   std::array<BYTES16, BLOCK> q{};
   for (S64 k = 0; k < BLOCK; ++k) std::memcpy(&q[static_cast<size_t>(k)], &tile.aWeather[c + k][r], BLOCK);
-  constexpr BYTES16 kBytes = {0, 16, 1, 17, 2, 18, 3, 19, 4, 20, 5, 21, 6, 22, 7, 23};
-  constexpr BYTES16 kPairsLo = {0, 1, 16, 17, 2, 3, 18, 19, 4, 5, 20, 21, 6, 7, 22, 23};
-  constexpr BYTES16 kPairsHi = {8, 9, 24, 25, 10, 11, 26, 27, 12, 13, 28, 29, 14, 15, 30, 31};
-  constexpr BYTES16 kQuadsLo = {0, 1, 2, 3, 16, 17, 18, 19, 4, 5, 6, 7, 20, 21, 22, 23};
-  constexpr BYTES16 kQuadsHi = {8, 9, 10, 11, 24, 25, 26, 27, 12, 13, 14, 15, 28, 29, 30, 31};
   // Each row's classes of columns 0-1, 2-3, 4-5 and 6-7 side by side.
-  const BYTES16 e0 = __builtin_shuffle(q[0], q[1], kBytes), e1 = __builtin_shuffle(q[2], q[3], kBytes);
-  const BYTES16 e2 = __builtin_shuffle(q[4], q[5], kBytes), e3 = __builtin_shuffle(q[6], q[7], kBytes);
+  const BYTES16 e0 = vZipBytes(q[0], q[1]), e1 = vZipBytes(q[2], q[3]);
+  const BYTES16 e2 = vZipBytes(q[4], q[5]), e3 = vZipBytes(q[6], q[7]);
   // Columns 0-3 and 4-7 of rows 0-3 and of rows 4-7.
-  const BYTES16 l0 = __builtin_shuffle(e0, e1, kPairsLo), h0 = __builtin_shuffle(e0, e1, kPairsHi);
-  const BYTES16 l1 = __builtin_shuffle(e2, e3, kPairsLo), h1 = __builtin_shuffle(e2, e3, kPairsHi);
-  const std::array<BYTES16, 4> rows = {__builtin_shuffle(l0, l1, kQuadsLo), __builtin_shuffle(l0, l1, kQuadsHi),
-                                       __builtin_shuffle(h0, h1, kQuadsLo), __builtin_shuffle(h0, h1, kQuadsHi)};
+  const BYTES16 l0 = vZipPairsLo(e0, e1), h0 = vZipPairsHi(e0, e1);
+  const BYTES16 l1 = vZipPairsLo(e2, e3), h1 = vZipPairsHi(e2, e3);
+  const std::array<BYTES16, 4> rows = {vZipQuadsLo(l0, l1), vZipQuadsHi(l0, l1), vZipQuadsLo(h0, h1),
+                                       vZipQuadsHi(h0, h1)};
   std::memcpy(out, rows.data(), sizeof rows);
 }
 
@@ -146,7 +167,7 @@ void vTurnBlock(const XMWEATHER_OVERLAY_TILE &tile, S64 c, S64 r, U8 (*out)[BLOC
 void vPaintMixed(COLOR *px, const U8 *k, const std::array<PAINT, 256> &paint, U16 a) {
   BYTES8 bytes;
   std::memcpy(&bytes, k, sizeof bytes);
-  const PIXELS8 shown = __builtin_convertvector(bytes, PIXELS8) != 0;
+  const PIXELS8 shown = std::bit_cast<PIXELS8>(__builtin_convertvector(bytes, PIXELS8) != 0);
   const PIXELS8 under = v8Load(px);
   PIXELS8 top;
   if (a == 0) {
@@ -159,16 +180,15 @@ void vPaintMixed(COLOR *px, const U8 *k, const std::array<PAINT, 256> &paint, U1
                         paint[k[4]].u16Green, paint[k[5]].u16Green, paint[k[6]].u16Green, paint[k[7]].u16Green};
     const PIXELS8 wb = {paint[k[0]].u16Blue, paint[k[1]].u16Blue, paint[k[2]].u16Blue, paint[k[3]].u16Blue,
                         paint[k[4]].u16Blue, paint[k[5]].u16Blue, paint[k[6]].u16Blue, paint[k[7]].u16Blue};
-    const PIXELS8 r = (wr + (under >> 11) * a) >> 8, g = (wg + ((under >> 5) & 0x3F) * a) >> 8,
-                  b = (wb + (under & 0x1F) * a) >> 8;
-    top = (r << 11) | (g << 5) | b;
+    top = tBlend(under, wr, wg, wb, a);
   }
   vStore(px, (top & shown) | (under & ~shown));
 }
 
 // The visible part of a tile in blocks of 8 by 8 pixels. Weather comes in
 // patches larger than that, so most blocks hold one class and are painted
-// eight pixels of a row at once; a block of mixed classes goes pixel by pixel.
+// eight pixels of a row at once; a block of mixed classes is turned into
+// screen rows of eight, and only a block the window cuts goes pixel by pixel.
 void vPaintTile(const XMWEATHER_OVERLAY_TILE &tile, const std::array<PAINT, 256> &paint, U16 a, const TILE_PLACE &p) {
   for (S64 br = p.r0 / BLOCK * BLOCK; br <= p.r1; br += BLOCK) {
     const S64 ra = std::max(p.r0, br), rb = std::min(p.r1, br + BLOCK - 1);
