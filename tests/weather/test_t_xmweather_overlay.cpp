@@ -260,16 +260,26 @@ void ReferenceGrid(Surface &s, const WINDOW_LOCATION &w, POINT ptPixel, POINT pt
   }
 }
 
-// Tile contents as weather gives them and worse: runs of one class across
-// and down the screen, single pixels, the hatch, classes beyond the palettes.
+// Tile contents as weather gives them and worse: patches, runs of one class
+// across and down the screen, single pixels, the hatch, classes beyond the
+// palettes.
 void RandomTile(XMWEATHER_OVERLAY_TILE &t, std::mt19937 &rng) {
   auto pick = [&rng](U32 n) { return static_cast<U32>(rng() % n); };
   auto cls = [&]() -> U8 {
     const U32 k = pick(20);
     return k < 4 ? 0 : k < 18 ? static_cast<U8>(pick(15)) : static_cast<U8>(15 + pick(241));
   };
-  const U32 kind = pick(5);
+  const U32 kind = pick(7);
   if (kind == 0) return;  // the hatch as laid
+  if (kind >= 5) {
+    // Rectangular patches of any size and offset, each of one class.
+    const U32 w = 1 + pick(40), h = 1 + pick(40), dx = pick(40), dy = pick(40);
+    std::vector<U8> classes(64 * 64);
+    for (U8 &c : classes) c = cls();
+    for (U32 c = 0; c < 128; ++c)
+      for (U32 r = 0; r < 128; ++r) t.aWeather[c][r] = classes[(c + dx) / w % 64 * 64 + (r + dy) / h % 64];
+    return;
+  }
   for (U32 i = 0; i < 128 * 128;) {
     const U32 len = kind == 1 ? 1 : kind == 2 ? 1 + pick(8) : 1 + pick(200);
     const U8 c = cls();
