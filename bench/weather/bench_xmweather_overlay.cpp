@@ -37,6 +37,12 @@ bool bPrepare() {
       for (S32 c = 0; c < 128; ++c)
         for (S32 w = 0; w < 128; ++w) t.aWeather[c][w] = static_cast<U8>((c / 16 + w / 16) % 15);
     }
+  // Loop frame 0: the same map with ragged weather, whose patches end at
+  // slants and at no multiple of the tile's pixels.
+  xmweather::s_aLoopFrames[0] = xmweather::s_aOverlay;
+  for (XMWEATHER_OVERLAY_TILE &t : xmweather::s_aLoopFrames[0])
+    for (S32 c = 0; c < 128; ++c)
+      for (S32 w = 0; w < 128; ++w) t.aWeather[c][w] = static_cast<U8>(((c + w / 2) / 11 + (w + c / 3) / 13) % 15);
   xmweather::s_XMWeatherTile.Header = xmweather::s_aOverlay[0].Header;
   return true;
 }
@@ -80,14 +86,21 @@ void BM_WeatherGrid32Tiles(benchmark::State &state) {
   G_BUFFERS_pCreateBitmap(800, 480, &bm, buffer.data());
   const WINDOW_LOCATION window{0, 479, 799, 0};
   for (auto _ : state) {
-    T_XMWEATHER_vDrawWeatherGrid(&bm, &window, POINT{400, 240}, POINT{0, 0}, kScale, xmweather::LIVE_SOURCE,
-                                 XMWEATHER_CURRENT_DATA, static_cast<U8>(state.range(0)));
+    T_XMWEATHER_vDrawWeatherGrid(&bm, &window, POINT{400, 240}, POINT{0, 0}, kScale,
+                                 static_cast<U32>(state.range(1)), XMWEATHER_CURRENT_DATA,
+                                 static_cast<U8>(state.range(0)));
     benchmark::DoNotOptimize(buffer.data());
     benchmark::ClobberMemory();
   }
 }
-// Blended as over a chart (0x56), and written unchanged (0).
-BENCHMARK(BM_WeatherGrid32Tiles)->Arg(0x56)->Arg(0)->Unit(benchmark::kMicrosecond);
+// Blended as over a chart (0x56), and written unchanged (0); the live map
+// (3) of square patches, and loop frame 0 of ragged ones.
+BENCHMARK(BM_WeatherGrid32Tiles)
+    ->Args({0x56, xmweather::LIVE_SOURCE})
+    ->Args({0, xmweather::LIVE_SOURCE})
+    ->Args({0x56, 0})
+    ->Args({0, 0})
+    ->Unit(benchmark::kMicrosecond);
 
 // The baseline: 32 copies of a 128 x 128 block of pixels.
 void BM_Copy32Blocks(benchmark::State &state) {
