@@ -478,6 +478,12 @@ void T_XMWEATHER_vDrawSkyrelayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
   if (s_View.bSavedPictureValid && !bMoved) {
     T_XMWEATHER_vCopyBitmap(pBitmap, pSavedBitmap(), psWindowSpec);
     T_XMWEATHER_vDrawSignalStrengthandLabel(pBitmap, psWindowSpec);
+    // The loop goes on over a still live picture too; a captured frame is
+    // drawn afresh next time, as the saved picture is the live one.
+    if (s_View.bLoopPlayback) {
+      vLoopStep();
+      if (bShowingFrame()) s_View.bSavedPictureValid = FALSE;
+    }
     return;
   }
   s_View.bSavedPictureValid = FALSE;

@@ -335,44 +335,49 @@ TEST_F(WeatherOverlay, TheGridGivesThePixelsOfAPlainPixelByPixelDrawing) {
 }
 
 TEST_F(WeatherOverlay, LoopFramesAreDrawnWithoutIconsAndTheLivePictureWithThem) {
-  vResetViewState();
-  H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 0, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
-  H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
-  H_DATABASE_bUpdateEverythingS32(FCID("IWPM"), kScale, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
-  // The live tile north-east of the boat: no weather, a lightning icon. The
-  // captured frame holds the same icon flags under heavy rain.
-  XMWEATHER_OVERLAY_TILE &live = s_aOverlay[0];
-  vInitTile(&live, POINT{0, kT}, POINT{kT, 0}, kScale);
-  std::memset(live.aWeather, 0, sizeof live.aWeather);
-  live.aIcons[50][40] = 0x01;
-  s_aLoopFrames[0] = s_aOverlay;
-  std::memset(s_aLoopFrames[0][0].aWeather, 12, sizeof s_aLoopFrames[0][0].aWeather);
-  s_View.bLoopPlayback = TRUE;
-  s_View.au32FrameTime = {1000000000, 0, 0};  // only frame 0 captured
-  s_View.u8NextCapture = 1;
-  s_View.u8LoopCount = LOOP_LIVE;
-  s_View.u8LoopIndex = LOOP_LIVE;
-  s_View.u8RepeatCount = 0;
-  WINDOW_SPECIFICATION spec{};
-  spec.currentLayer = XMWEATHER_VIEW_PRIORITY;  // the boat's pixel 80 right of the middle: (480, 240)
-  spec.activeWindow = SPLIT_FULL_WINDOW;
-  spec.drawWindowType = SPLIT_FULL_WINDOW;
-  spec.drawWindow = kWindow;
-  std::string shown, icons;
-  COLOR liveRain = 0;
-  for (int pass = 0; pass < 11; ++pass) {
-    vTileArrived();  // weather keeps arriving: every pass draws afresh
-    const bool bFrame = bShowingFrame();
-    shown += bFrame ? 'F' : 'L';
-    Surface s(800, 480, 0xFFFF);
-    T_XMWEATHER_vDrawSkyrelayView(&s.bm, &spec);
-    icons += s.Count(0xFF04) > 0 ? 'I' : '-';  // the bolt's yellow
-    const COLOR rain = s.At(480 + 100, 240 + 100);
-    if (pass == 0) liveRain = rain;
-    if (bFrame) {
-      EXPECT_NE(rain, liveRain) << "pass " << pass << ": the frame's own weather is drawn";
+  // With weather arriving every pass, and with nothing arriving and the boat
+  // still: the loop goes on over a still live picture too.
+  for (const bool bArriving : {true, false}) {
+    SCOPED_TRACE(bArriving ? "weather arriving" : "nothing arriving");
+    vResetViewState();
+    H_DATABASE_bUpdateEverythingS32(FCID("ILAT"), 0, P_NORMAL, D_POSITION_LAT_MM, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("ILON"), 0, P_NORMAL, D_POSITION_LON_MM, nullptr, DB_TIMEOUT_NEVER);
+    H_DATABASE_bUpdateEverythingS32(FCID("IWPM"), kScale, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+    // The live tile north-east of the boat: no weather, a lightning icon. The
+    // captured frame holds the same icon flags under heavy rain.
+    XMWEATHER_OVERLAY_TILE &live = s_aOverlay[0];
+    vInitTile(&live, POINT{0, kT}, POINT{kT, 0}, kScale);
+    std::memset(live.aWeather, 0, sizeof live.aWeather);
+    live.aIcons[50][40] = 0x01;
+    s_aLoopFrames[0] = s_aOverlay;
+    std::memset(s_aLoopFrames[0][0].aWeather, 12, sizeof s_aLoopFrames[0][0].aWeather);
+    s_View.bLoopPlayback = TRUE;
+    s_View.au32FrameTime = {1000000000, 0, 0};  // only frame 0 captured
+    s_View.u8NextCapture = 1;
+    s_View.u8LoopCount = LOOP_LIVE;
+    s_View.u8LoopIndex = LOOP_LIVE;
+    s_View.u8RepeatCount = 0;
+    WINDOW_SPECIFICATION spec{};
+    spec.currentLayer = XMWEATHER_VIEW_PRIORITY;  // the boat's pixel 80 right of the middle: (480, 240)
+    spec.activeWindow = SPLIT_FULL_WINDOW;
+    spec.drawWindowType = SPLIT_FULL_WINDOW;
+    spec.drawWindow = kWindow;
+    std::string shown, icons;
+    COLOR liveRain = 0;
+    for (int pass = 0; pass < 11; ++pass) {
+      if (bArriving) vTileArrived();  // every pass draws afresh
+      const bool bFrame = bShowingFrame();
+      shown += bFrame ? 'F' : 'L';
+      Surface s(800, 480, 0xFFFF);
+      T_XMWEATHER_vDrawSkyrelayView(&s.bm, &spec);
+      icons += s.Count(0xFF04) > 0 ? 'I' : '-';  // the bolt's yellow
+      const COLOR rain = s.At(480 + 100, 240 + 100);
+      if (pass == 0) liveRain = rain;
+      if (bFrame) {
+        EXPECT_NE(rain, liveRain) << "pass " << pass << ": the frame's own weather is drawn";
+      }
     }
+    EXPECT_EQ(shown, "LFFLLLFFLLL");
+    EXPECT_EQ(icons, "I--III--III");
   }
-  EXPECT_EQ(shown, "LFFLLLFFLLL");
-  EXPECT_EQ(icons, "I--III--III");
 }
