@@ -53,7 +53,7 @@ bool Within5s(const std::function<bool()> &done) {
   return done();
 }
 
-constexpr U32 PLUS = 3;            // the dongle's number of the PLUS key
+constexpr U32 PLUS = 3;  // the dongle's number of the PLUS key
 constexpr LAYER_ID RADAR_VIEW = static_cast<LAYER_ID>(65);
 constexpr MENU_LIMITS kGainLimits[] = {{U_NONE, 0, 100, 1}};
 
