@@ -18,6 +18,7 @@
 #include "keyboard/t_keyboard.h"
 #include "keyboard/u_keyboard.h"
 #include "mbox_id.h"
+#include "menu/t_menu.h"
 #include "nav/t_nav_mark.h"
 #include "radar/t_radar.h"
 #include "runtime/h_memory.h"
@@ -86,90 +87,96 @@ void vDeclutter(void) { T_CHART_vChartDeclutter(); }
 // ---- Action tables --------------------------------------------------------------------------
 
 constexpr VISUAL_CONFIRMATION_TYPE MNU = VISUAL_CONF_MENU, BOX = VISUAL_CONF_MESSAGEBOX, NON = VISUAL_CONF_NONE;
+// Where the owners keep their menus: a main-menu tab or a sub-menu. An option
+// without a place opens its owner's hot-menu item of the current view. The
+// names are the owners' own text tables, since a menu is found by the
+// address of its name.
+const MENU_TEXT_TABLE kSonar = &SONAR_Tab_Sonar, kNav = &NAV_Tab_Nav, kChart = &NAV_Tab_Chart, kRadar = &RADAR_Radar;
+
 #define SET(id, conf, text, loc, add) {FALSE, nullptr, FCID(id), conf, text, loc, add}
 #define ACT(fn, id, conf, text, loc, add) {TRUE, fn, id, conf, text, loc, add}
 
 const REMOTE_KEY_ACTION kSonar2D_PlusMinus[] = {
-    SET("SSS2", MNU, &BTR_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("SSS2", MNU, &SONAR_Sensitivity, nullptr, MENU_CHOICES_NONE),
     SET("SSSP", MNU, &BTR_Chart_Speed, nullptr, MENU_CHOICES_CHART_SPEED),
-    SET("SSCL", MNU, &BTR_Surface_Clutter, "Sonar", MENU_CHOICES_NONE),
-    SET("SSMD", MNU, &BTR_Lower_Range, nullptr, MENU_CHOICES_NONE),
-    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER)};
+    SET("SSCL", MNU, &SMENU_Surface_Clutter, kSonar, MENU_CHOICES_NONE),
+    SET("SSMD", MNU, &SMENU_Lower_Range, nullptr, MENU_CHOICES_NONE),
+    SET("YSNF", MNU, &BTR_Noise_Filter, kSonar, MENU_CHOICES_NOISEFILTER)};
 const REMOTE_KEY_ACTION kSonar2D_Menu[] = {
-    SET("SSSV", BOX, &BTR_Beam_Select, "Sonar", MENU_CHOICES_NONE),
+    SET("SSSV", BOX, &SONAR_Beam_Select, kSonar, MENU_CHOICES_NONE),
     ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SSRW", BOX, &BTR_RTS_Window, "Sonar", MENU_CHOICES_NONE),
-    SET("STVG", BOX, &BTR_Pingflux, "Sonar", MENU_CHOICES_NONE),
+    SET("SSRW", BOX, &SMENU_RTS_Window, kSonar, MENU_CHOICES_NONE),
+    SET("STVG", BOX, &SMENU_Pingflux, kSonar, MENU_CHOICES_NONE),
     SET("SSEN", BOX, &BTR_Sonar, nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SSPL", BOX, &BTR_Sonar_Colors, "Sonar", MENU_CHOICES_NONE),
-    SET("SSFI", BOX, &BTR_Finscan_Plus, "Sonar", MENU_CHOICES_NONE)};
+    SET("SSPL", BOX, &SMENU_Sonar_Colors, kSonar, MENU_CHOICES_NONE),
+    SET("SSFI", BOX, &SONAR_Finscan, kSonar, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kSonarPV_PlusMinus[] = {
-    SET("SDSS", MNU, &BTR_Down_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("SDSS", MNU, &SMENU_Down_Sensitivity, nullptr, MENU_CHOICES_NONE),
     SET("SSSP", MNU, &BTR_Chart_Speed, nullptr, MENU_CHOICES_CHART_SPEED),
     SET("SDSN", MNU, &BTR_Contrast, nullptr, MENU_CHOICES_CONTRAST),
     SET("SDSL", MNU, &BTR_Sharpness, nullptr, MENU_CHOICES_SHARPNESS),
-    SET("SSMD", MNU, &BTR_Lower_Range, nullptr, MENU_CHOICES_NONE),
-    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER)};
+    SET("SSMD", MNU, &SMENU_Lower_Range, nullptr, MENU_CHOICES_NONE),
+    SET("YSNF", MNU, &BTR_Noise_Filter, kSonar, MENU_CHOICES_NOISEFILTER)};
 const REMOTE_KEY_ACTION kSonarPV_Menu[] = {
-    SET("YSSF", BOX, &BTR_Imaging_Frequency, "Sonar", MENU_CHOICES_PVFREQ),
+    SET("YSSF", BOX, &BTR_Imaging_Frequency, kSonar, MENU_CHOICES_PVFREQ),
     SET("SDSC", BOX, &BTR_Imaging_Colors, nullptr, MENU_CHOICES_PVCOLOR),
     ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN),
     SET("SSEN", BOX, &BTR_Sonar, nullptr, MENU_CHOICES_BOOLEAN)};
 const REMOTE_KEY_ACTION kSonarFV_PlusMinus[] = {
-    SET("SSSS", MNU, &BTR_FV_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("SSSS", MNU, &SMENU_FV_Sensitivity, nullptr, MENU_CHOICES_NONE),
     SET("SSSP", MNU, &BTR_Chart_Speed, nullptr, MENU_CHOICES_CHART_SPEED),
     SET("SSSN", MNU, &BTR_Contrast, nullptr, MENU_CHOICES_CONTRAST),
     SET("SSSL", MNU, &BTR_Sharpness, nullptr, MENU_CHOICES_SHARPNESS),
-    SET("SSSR", MNU, &BTR_FV_Range, nullptr, MENU_CHOICES_NONE),
-    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER)};
+    SET("SSSR", MNU, &SONAR_FV_Range, nullptr, MENU_CHOICES_NONE),
+    SET("YSNF", MNU, &BTR_Noise_Filter, kSonar, MENU_CHOICES_NOISEFILTER)};
 const REMOTE_KEY_ACTION kSonarFV_Menu[] = {
     SET("SITM", BOX, &BTR_Contour_Mode, nullptr, MENU_CHOICES_CONTOUR),
     SET("SSWV", BOX, &BTR_FV_Side, nullptr, MENU_CHOICES_FVSIDE),
-    SET("SSSC", BOX, &BTR_FV_Colors, nullptr, MENU_CHOICES_NONE),
+    SET("SSSC", BOX, &SMENU_FV_Colors, nullptr, MENU_CHOICES_NONE),
     ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN),
     SET("SSEN", BOX, &BTR_Sonar, nullptr, MENU_CHOICES_BOOLEAN)};
 const REMOTE_KEY_ACTION kSonar360_PlusMinus[] = {
-    SET("SMSS", MNU, &BTR_360_Sensitivity, nullptr, MENU_CHOICES_NONE),
-    SET("YSPS", MNU, &BTR_360_Speed, nullptr, MENU_CHOICES_NONE),
+    SET("SMSS", MNU, &SWEEP_360_Sensitivity, nullptr, MENU_CHOICES_NONE),
+    SET("YSPS", MNU, &SWEEP_360_Speed, nullptr, MENU_CHOICES_NONE),
     SET("SMSN", MNU, &BTR_Contrast, nullptr, MENU_CHOICES_CONTRAST),
     SET("YASR", MNU, &BTR_Range, nullptr, MENU_CHOICES_360RANGE),
-    SET("YSNF", MNU, &BTR_Noise_Filter, "Sonar", MENU_CHOICES_NOISEFILTER),
+    SET("YSNF", MNU, &BTR_Noise_Filter, kSonar, MENU_CHOICES_NOISEFILTER),
     ACT(vSonarZoom, 0, NON, &BTR_Zoom, nullptr, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kSonar360_Menu[] = {
     ACT(v360DeployRetract, FCID("YMSS"), BOX, &BTR_Deploy_Retract, nullptr, MENU_CHOICES_360DEPLOY),
     SET("SMTM", BOX, &BTR_Contour_Mode, nullptr, MENU_CHOICES_CONTOUR),
     SET("SSPO", BOX, &BTR_Display, nullptr, MENU_CHOICES_360DISPLAY),
-    SET("SMSC", BOX, &BTR_360_Color, "360 Sonar Settings", MENU_CHOICES_NONE),
+    SET("SMSC", BOX, &SWEEP_360_Color, &SWEEP_360_Sonar_Settings, MENU_CHOICES_NONE),
     ACT(vRecording, FCID("CSRE"), BOX, &BTR_Sonar_Recording, nullptr, MENU_CHOICES_BOOLEAN)};
 const REMOTE_KEY_ACTION kChartVqx_PlusMinus[] = {
-    ACT(vChartZoom, 0, NON, &BTR_Zoom, "Chart", MENU_CHOICES_NONE),
-    SET("SNCR", MNU, &BTR_Casting_Rings, "Nav", MENU_CHOICES_NONE),
-    SET("SCDC", MNU, &BTR_Depth_Colors, "Chart", MENU_CHOICES_NONE),
-    SET("SCHZ", MNU, &BTR_Shallow_Water_Highlight, "Chart", MENU_CHOICES_NONE),
-    SET("SCHD", MNU, &BTR_Depth_Highlight, "Chart", MENU_CHOICES_NONE)};
+    ACT(vChartZoom, 0, NON, &BTR_Zoom, kChart, MENU_CHOICES_NONE),
+    SET("SNCR", MNU, &NAV_Casting_Rings, kNav, MENU_CHOICES_NONE),
+    SET("SCDC", MNU, &BTR_Depth_Colors, kChart, MENU_CHOICES_NONE),
+    SET("SCHZ", MNU, &BTR_Shallow_Water_Highlight, kChart, MENU_CHOICES_NONE),
+    SET("SCHD", MNU, &BTR_Depth_Highlight, kChart, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kChartVqx_Menu[] = {
-    SET("SVOS", BOX, &BTR_Vessel_Offset, "Chart", MENU_CHOICES_BOOLEAN),
-    SET("SCOR", BOX, &BTR_Chart_Orientation, "Nav", MENU_CHOICES_NONE),
-    SET("SNWP", BOX, &BTR_Waypoint_Proximity_Flags, "Nav", MENU_CHOICES_WPT_PROXIMITY_FLAG)};
+    SET("SVOS", BOX, &BTR_Vessel_Offset, kChart, MENU_CHOICES_BOOLEAN),
+    SET("SCOR", BOX, &NAV_Chart_Orientation, kNav, MENU_CHOICES_NONE),
+    SET("SNWP", BOX, &BTR_Waypoint_Proximity_Flags, kNav, MENU_CHOICES_WPT_PROXIMITY_FLAG)};
 const REMOTE_KEY_ACTION kChartNav_PlusMinus[] = {
-    ACT(vChartZoom, 0, NON, &BTR_Zoom, "Chart", MENU_CHOICES_NONE),
-    SET("SNCR", MNU, &BTR_Casting_Rings, "Nav", MENU_CHOICES_NONE),
-    SET("SCSD", MNU, &BTR_Shaded_Depth, "Chart", MENU_CHOICES_NONE)};
+    ACT(vChartZoom, 0, NON, &BTR_Zoom, kChart, MENU_CHOICES_NONE),
+    SET("SNCR", MNU, &NAV_Casting_Rings, kNav, MENU_CHOICES_NONE),
+    SET("SCSD", MNU, &NAV_Shaded_Depth, kChart, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kChartNav_Menu[] = {
-    SET("SCDL", BOX, &BTR_Chart_Detail_Level, "Chart", MENU_CHOICES_NONE),
+    SET("SCDL", BOX, &NAV_Chart_Detail_Level, kChart, MENU_CHOICES_NONE),
     ACT(vDeclutter, 0, BOX, &BTR_Chart_Declutter, nullptr, MENU_CHOICES_NONE),
-    SET("SCOR", BOX, &BTR_Chart_Orientation, "Nav", MENU_CHOICES_NONE),
-    SET("SPCO", BOX, &BTR_Chart_Aerial_Overlay, "Divozode", MENU_CHOICES_CHART_PLATINUM),
-    SET("SNWP", BOX, &BTR_Waypoint_Proximity_Flags, "Nav", MENU_CHOICES_WPT_PROXIMITY_FLAG)};
+    SET("SCOR", BOX, &NAV_Chart_Orientation, kNav, MENU_CHOICES_NONE),
+    SET("SPCO", BOX, &BTR_Chart_Aerial_Overlay, nullptr, MENU_CHOICES_CHART_PLATINUM),
+    SET("SNWP", BOX, &BTR_Waypoint_Proximity_Flags, kNav, MENU_CHOICES_WPT_PROXIMITY_FLAG)};
 const REMOTE_KEY_ACTION kRadar_PlusMinus[] = {
-    SET("CRRG", BOX, &BTR_Range, nullptr, MENU_CHOICES_NONE), SET("CRGN", MNU, &BTR_Gain, nullptr, MENU_CHOICES_NONE),
-    SET("CRSC", MNU, &BTR_STC, nullptr, MENU_CHOICES_NONE), SET("SRFC", MNU, &BTR_FTC, nullptr, MENU_CHOICES_NONE)};
+    SET("CRRG", BOX, &RADAR_Range, nullptr, MENU_CHOICES_NONE), SET("CRGN", MNU, &RADAR_Gain, nullptr, MENU_CHOICES_NONE),
+    SET("CRSC", MNU, &RADAR_STC, nullptr, MENU_CHOICES_NONE), SET("SRFC", MNU, &RADAR_FTC, nullptr, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kRadar_Menu[] = {
     ACT(vRadarTransmission, FCID("CRXM"), BOX, &BTR_Transmit, nullptr, MENU_CHOICES_BOOLEAN),
     ACT(vRadarTimedTransmission, FCID("CRXT"), BOX, &BTR_Timed_Transmit, nullptr, MENU_CHOICES_BOOLEAN),
-    SET("SRIR", BOX, &BTR_Interference_Rejection, "Radar", MENU_CHOICES_NONE),
-    SET("SRRC", BOX, &BTR_Radar_Colors, "Radar", MENU_CHOICES_NONE),
-    SET("SRRR", BOX, &BTR_Range_Rings, "Radar", MENU_CHOICES_NONE)};
+    SET("SRIR", BOX, &RADAR_Interference_Rejection, kRadar, MENU_CHOICES_NONE),
+    SET("SRRC", BOX, &RADAR_Radar_Colors, kRadar, MENU_CHOICES_NONE),
+    SET("SRRR", BOX, &RADAR_Range_Rings, kRadar, MENU_CHOICES_NONE)};
 const REMOTE_KEY_ACTION kMarkHold[] = {
     ACT(T_BTREMOTE_vPowerOff, 0, NON, &BTR_Power_Off, nullptr, MENU_CHOICES_NONE),
     ACT(vMOB, 0, NON, &BTR_MOB, nullptr, MENU_CHOICES_NONE),
@@ -243,11 +250,16 @@ void vWrite(FOURCHARID id, U32 u32Value, U32 u32Priority) {
 
 // ---- Confirmations --------------------------------------------------------------------------
 
-// Opens the confirmation of an option: its single-centred menu or message box.
+// Opens the confirmation of an option: the single-centred menu the remote
+// registers itself, or else the owner's own item, found by its name in its
+// place on the current view, so that the owner's menu logic makes the change.
 void vOpenConfirmation(const REMOTE_KEY_ACTION &a, BOOLEAN bDisplay, BOOLEAN bLoop) {
   ++s_u32ConfirmationsOpened;
   log_me("BTR confirmation \"%s\" opened (%s)", (*a.pString)[0], bDisplay ? "shown" : "hidden");
-  T_BTREMOTE_vAddUnhandledMenu(&a, bDisplay, bLoop);
+  if (a.u32AddMenuIndex != MENU_CHOICES_NONE)
+    T_BTREMOTE_vAddUnhandledMenu(&a, bDisplay, bLoop);
+  else
+    U_MENU_vActivateSingleCenteredMenu(a.pString, s_eCurrentView, bDisplay, bLoop, a.pLocationMenuString);
 }
 
 void vToggleDataBar(void) {
@@ -672,6 +684,9 @@ void T_BTREMOTE_vKeyMenu(REMOTE_KEY_VIEW eView, U32 u32Option) {
 void T_BTREMOTE_vKeyMark(U32 u32Option) { vRunMenuOption(*pMarkAction(u32Option), TRUE); }
 
 void T_BTREMOTE_vClearVisualConfirmation(void) {
+  // Only a menu the remote opened is closed: a menu the user opened since is
+  // not the remote's to take away.
+  if (s_bMenuActive || s_bMessageBox) T_MENU_vDoRemoveSingleCenteredMenu();
   if (s_pMenuString != nullptr) U_MENU_bUnregisterSingleCenteredMenu(s_pMenuString);
   if (s_bMessageBox && s_pMessageBoxString != nullptr) U_MENU_bUnregisterSingleCenteredMenu(s_pMessageBoxString);
   s_pMenuString = nullptr;

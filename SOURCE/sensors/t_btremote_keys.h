@@ -52,8 +52,10 @@ typedef struct tag_REMOTE_KEY_ACTION {
   void (*pfn)(void);
   FOURCHARID fcid;  // the setting the option changes; 0: none
   VISUAL_CONFIRMATION_TYPE eConf;
-  MENU_TEXT_TABLE pString;          // name of the option, also the confirmation's title
-  const char *pLocationMenuString;  // the menu the setting lives in; null: none
+  // Name of the option's single-centred menu, also the confirmation's title:
+  // the owner's own text table where another subsystem owns the menu.
+  MENU_TEXT_TABLE pString;
+  MENU_TEXT_TABLE pLocationMenuString;  // the tab or sub-menu the setting lives in; null: a hot menu
   MENU_CHOICES u32AddMenuIndex;
 } REMOTE_KEY_ACTION;
 

@@ -14,12 +14,14 @@
 #include "fcid.h"
 #include "keyboard/t_keyboard.h"
 #include "keyboard/u_keyboard.h"
+#include "menu/t_menu.h"
 #include "menu/u_menu.h"
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "sema_id.h"
 #include "t_btremote_keys.h"
 #include "t_btremote_private.h"
+#include "texts/text_tables.h"
 
 namespace {
 
@@ -45,6 +47,10 @@ std::vector<std::string> Keys(MBOX mbox) {
     } else if (g->Cmd == CMD_ID_REGISTER_SINGLE_CENTERED_MENU_ITEM) {
       const auto *m = reinterpret_cast<const MSG_ADD_SINGLE_CENTERED_MENU_ITEM *>(p);
       g_menus.push_back(std::string("+") + (*m->descriptor.pMenuName)[0] + (m->bDisplayMenu ? " shown" : " hidden") +
+                        (m->bLoopSelection ? " loop" : ""));
+    } else if (g->Cmd == CMD_ID_ACTIVATE_SINGLE_CENTERED_MENU) {
+      const auto *m = reinterpret_cast<const MSG_ACTIVATE_SINGLE_CENTERED_MENU *>(p);
+      g_menus.push_back(std::string("@") + (*m->pSingleCenteredMenuName)[0] + (m->bDisplayMenu ? " shown" : " hidden") +
                         (m->bLoopSelection ? " loop" : ""));
     } else if (g->Cmd == CMD_ID_UNREGISTER_SINGLE_CENTERED_MENU) {
       g_menus.push_back(std::string("-") + (*reinterpret_cast<const MSG_REMOVE_SINGLE_CENTERED_MENU *>(p)->pSingleCenteredMenuName)[0]);
@@ -92,7 +98,7 @@ class RemoteKeys : public dbtest::StoreTest {
     g_menus.clear();
   }
   void TearDown() override {
-    for (MBOX m : {M_NMEA, M_MENU, M_VIEWKEY, M_NAV, M_HISTORY, M_KEYB, M_BT_REMOTE}) Drain(m);
+    for (MBOX m : {M_NMEA, M_MENU, M_VIEWKEY, M_NAV, M_HISTORY, M_KEYB, M_BT_REMOTE, M_VIEW}) Drain(m);
     btremote::vResetState();
     dbtest::StoreTest::TearDown();
   }
@@ -466,6 +472,125 @@ TEST_F(RemoteKeys, AnOptionWithoutItsOwnersMenuGetsTheRemotesForTheConfirmation)
   T_BTREMOTE_vKeyMark(2);
   Keys(M_MENU);
   EXPECT_EQ(g_menus, (std::vector<std::string>{"-Sonar", "+360 Deploy/Retract hidden"}));
+}
+
+// What the menu task is asked, in order: an owner's item opened ("open"), a
+// cursor step ("step"), anything else by its command.
+struct MenuRequest {
+  std::string what;
+  MENU_TEXT_TABLE name = nullptr, place = nullptr;
+  LAYER_ID view{};
+  BOOLEAN shown = FALSE, loop = FALSE;
+};
+
+std::vector<MenuRequest> Requests() {
+  std::vector<MenuRequest> out;
+  while (RTXCMSG *p = L_MBOX_Receive(M_MENU)) {
+    const auto *g = reinterpret_cast<const GENERIC_MESSAGE *>(p);
+    MenuRequest r;
+    if (g->Cmd == CMD_ID_ACTIVATE_SINGLE_CENTERED_MENU) {
+      const auto *m = reinterpret_cast<const MSG_ACTIVATE_SINGLE_CENTERED_MENU *>(p);
+      r = {"open", m->pSingleCenteredMenuName, m->pMenuLocation, m->eCurrentView, m->bDisplayMenu, m->bLoopSelection};
+    } else if (g->Cmd == CMD_ID_KEY_CHANGE && reinterpret_cast<const MSG_KEY_CHANGE *>(p)->key == KEY_BIT_CURSOR) {
+      r.what = "step";
+    } else if (g->Cmd == CMD_ID_UNREGISTER_SINGLE_CENTERED_MENU) {
+      r.what = "unregister";
+      r.name = reinterpret_cast<const MSG_REMOVE_SINGLE_CENTERED_MENU *>(p)->pSingleCenteredMenuName;
+    } else {
+      r.what = "command " + std::to_string(g->Cmd);
+    }
+    out.push_back(r);
+    H_MEMORY_vFree(p);
+  }
+  return out;
+}
+
+void SetOpenMenu(ACTIVE_MENU e) {
+  H_DATABASE_bUpdateEverythingU32(FCID("CMNU"), e, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+}
+
+// Every option whose single-centred menu another subsystem owns opens that
+// owner's item: found by the owner's own text table in the owner's tab or
+// sub-menu (none: the hot menu of the current view), before the steps that
+// change it; clearing the confirmation closes it through the menu task.
+TEST_F(RemoteKeys, AnOwnersOptionOpensTheOwnersMenuWhichItsStepsReachAndTheClearingCloses) {
+  const MENU_TEXT_TABLE kHot = nullptr;
+  const struct {
+    const char *keyMap;  // 'SKvk': plus/minus (k 2) or a short MENU press (k 3)
+    U32 option;
+    U32 unitView;
+    bool lakeChart;
+    MENU_TEXT_TABLE name, place;
+  } cases[] = {
+      {"SK12", 0, 49, false, &SONAR_Sensitivity, kHot},
+      {"SK12", 2, 49, false, &SMENU_Surface_Clutter, &SONAR_Tab_Sonar},
+      {"SK12", 3, 49, false, &SMENU_Lower_Range, kHot},
+      {"SK13", 0, 49, false, &SONAR_Beam_Select, &SONAR_Tab_Sonar},
+      {"SK13", 2, 49, false, &SMENU_RTS_Window, &SONAR_Tab_Sonar},
+      {"SK13", 3, 49, false, &SMENU_Pingflux, &SONAR_Tab_Sonar},
+      {"SK13", 5, 49, false, &SMENU_Sonar_Colors, &SONAR_Tab_Sonar},
+      {"SK13", 6, 49, false, &SONAR_Finscan, &SONAR_Tab_Sonar},
+      {"SK22", 0, 39, false, &SMENU_Down_Sensitivity, kHot},
+      {"SK22", 4, 39, false, &SMENU_Lower_Range, kHot},
+      {"SK32", 0, 47, false, &SMENU_FV_Sensitivity, kHot},
+      {"SK32", 4, 47, false, &SONAR_FV_Range, kHot},
+      {"SK33", 2, 47, false, &SMENU_FV_Colors, kHot},
+      {"SK42", 0, 56, false, &SWEEP_360_Sensitivity, kHot},
+      {"SK42", 1, 56, false, &SWEEP_360_Speed, kHot},
+      {"SK43", 3, 56, false, &SWEEP_360_Color, &SWEEP_360_Sonar_Settings},
+      {"SK52", 1, 28, true, &NAV_Casting_Rings, &NAV_Tab_Nav},
+      {"SK53", 1, 28, true, &NAV_Chart_Orientation, &NAV_Tab_Nav},
+      {"SK62", 1, 28, false, &NAV_Casting_Rings, &NAV_Tab_Nav},
+      {"SK62", 2, 28, false, &NAV_Shaded_Depth, &NAV_Tab_Chart},
+      {"SK63", 0, 28, false, &NAV_Chart_Detail_Level, &NAV_Tab_Chart},
+      {"SK63", 2, 28, false, &NAV_Chart_Orientation, &NAV_Tab_Nav},
+      {"SK72", 0, 65, false, &RADAR_Range, kHot},
+      {"SK72", 1, 65, false, &RADAR_Gain, kHot},
+      {"SK72", 2, 65, false, &RADAR_STC, kHot},
+      {"SK72", 3, 65, false, &RADAR_FTC, kHot},
+      {"SK73", 2, 65, false, &RADAR_Interference_Rejection, &RADAR_Radar},
+      {"SK73", 3, 65, false, &RADAR_Radar_Colors, &RADAR_Radar},
+      {"SK73", 4, 65, false, &RADAR_Range_Rings, &RADAR_Radar},
+  };
+  U32 ms = 1000;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(std::string(c.keyMap) + " option " + std::to_string(c.option) + " \"" + (*c.name)[0] + "\"");
+    s_eCurrentView = static_cast<LAYER_ID>(c.unitView);
+    g_slot[0] = c.lakeChart;
+    NewData(Id(c.keyMap), c.option);
+    const bool bMenuKey = c.keyMap[3] == '3';
+    Key(bMenuKey ? MENU : PLUS, REMOTE_KEY_PRESS, ms);
+    Key(bMenuKey ? MENU : PLUS, REMOTE_KEY_RELEASE, ms + 100);
+    ms += 1000;
+    const std::vector<MenuRequest> r = Requests();
+    ASSERT_GE(r.size(), 2u);
+    EXPECT_EQ(r[0].what, "open");
+    EXPECT_EQ(r[0].name, c.name);
+    EXPECT_EQ(r[0].place, c.place);
+    EXPECT_EQ(static_cast<U32>(r[0].view), c.unitView);
+    // A menu confirmation shows the owner's menu; a message box shows the
+    // value while the menu stays hidden. The MENU key's values loop.
+    const bool bBox = bMenuKey || c.name == &RADAR_Range;
+    EXPECT_EQ(r[0].shown, bBox ? FALSE : TRUE);
+    EXPECT_EQ(r[0].loop, bMenuKey ? TRUE : FALSE);
+    for (size_t i = 1; i < r.size(); ++i) EXPECT_EQ(r[i].what, "step") << i;
+    EXPECT_EQ(bBox ? s_pMessageBoxString : s_pMenuString, c.name);
+    // The menu task has opened it; the confirmation's end closes it.
+    SetOpenMenu(SINGLE_CENTERED_MENU);
+    T_BTREMOTE_vClearVisualConfirmation();
+    EXPECT_EQ(Stored(FCID("CMNU")), static_cast<U32>(NO_MENU));
+    const std::vector<MenuRequest> end = Requests();
+    ASSERT_EQ(end.size(), 1u);
+    EXPECT_EQ(end[0].what, "unregister");
+    EXPECT_EQ(end[0].name, c.name);
+  }
+}
+
+TEST_F(RemoteKeys, ClearingWithNoConfirmationOpenLeavesTheUsersMenuOpen) {
+  SetOpenMenu(MAIN_MENU);
+  T_BTREMOTE_vClearVisualConfirmation();
+  EXPECT_EQ(Stored(FCID("CMNU")), static_cast<U32>(MAIN_MENU));
+  EXPECT_TRUE(Requests().empty());
 }
 
 }  // namespace
