@@ -2,7 +2,8 @@
 // first serial port (the dongle's sentences written through velmar-pty), on
 // its stepped clock. Once the dongle has said HELLO and reported the remote,
 // the main menu's "Accessories" tab lists "Wireless Remote"; the remote's
-// DATA_BOX key then covers the screen with its four large readings.
+// DATA_BOX key then covers the screen with its four large readings and the
+// remote's battery gauge.
 #include <linux/input.h>
 #include <signal.h>
 #include <unistd.h>
@@ -52,6 +53,7 @@ bool IsAccessoriesTab(const Screen &s) { return IsMainMenu(s) && s.Count(0xFFFF,
 // The remote's data boxes over the whole screen, white, the voltage's in the
 // bottom left quarter (rows from the top).
 constexpr int kBoxesX1 = 400, kBoxesY0 = 242;
+constexpr uint16_t kGreen = 0x07E0;
 // That quarter white with large digits drawn in black (no view has that
 // there: its bottom left is the sonar picture).
 bool ShowsVoltageBox(const Screen &s) {
@@ -133,12 +135,19 @@ TEST_F(RemoteMenuSystem, TheAccessoriesTabListsTheRemoteAndItsDataBoxKeyShowsThe
   }
   ASSERT_FALSE(IsMainMenu(s));
   Keep("before-boxes.png");
+  // A heartbeat with the remote's battery full, then DATA_BOX pressed and
+  // let go at once.
+  Say(Sentence("PQVL103,64"));
+  ASSERT_TRUE(StepUntilLog("BLUETOOTH_TYPE_HB battery=100", 3000)) << Log();
   Say(Sentence("PQVL100,3E,01,00"));
   ASSERT_TRUE(StepClock(200));
   Say(Sentence("PQVL100,3E,00,00"));
   ASSERT_TRUE(StepUntilLog("BTR T_BTREMOTE_vHandleBtKey eKey=4", 3000)) << Log();
   s = StepShotWhen(ShowsVoltageBox, "boxes.png", 2000);
   ASSERT_TRUE(ShowsVoltageBox(s)) << "DATA_BOX showed no data boxes";
+  // The battery gauge in the top right corner: ten green segments filling
+  // its 34 by 49 pixels.
+  EXPECT_EQ(s.Count(kGreen, 760, 425, 799, 479), 34 * 49);
   // The supply's voltage, its title and its unit.
   screentest::CheckScreen(Crop(s, 0, kBoxesY0, kBoxesX1, 480), kBoxesX1, 480 - kBoxesY0, "sensors",
                           "remote_voltage_box");
