@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "database/u_convert.h"
 #include "db_test_support.h"
 #include "gfx_assets/g_ttf.h"
 #include "info_screen.h"
@@ -78,6 +79,30 @@ TEST_F(RemoteDataBoxes, PageOneShowsDepthSpeedAndVoltageWithTheGauge) {
   EXPECT_EQ(s.Count(0xFFFF, 402, 0, 799, 237), 398 * 238);
   EXPECT_LT(s.Count(0xFFFF, 0, 0, 397, 237), 398 * 238) << "the voltage box";
   ::CheckScreen(*s.pBitmap, "sensors", "remote_data_boxes");
+}
+
+// A depth as the sonar publishes it (metres chosen, a time-out of a few
+// seconds, its own name text) is a steady reading: its box shows title, value
+// and unit in both phases of the blink.
+TEST_F(RemoteDataBoxes, AValidSonarDepthInMetresIsShownAtEveryDrawing) {
+  H_DATABASE_bUpdateEverythingU32(FCID("YUDP"), U_METRES, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+  H_DATABASE_bUpdateEverythingFloat(FCID("IDEP"), static_cast<float>(dConvertToInternal(27.7, D_DEPTH, U_METRES)),
+                                    P_NORMAL, D_DEPTH, nullptr, 6);
+  dbtest::g_tNow += 3;  // still within its time-out
+  H_DATABASE_vSendAllInvalidData();
+  BOOLEAN bValid = FALSE;
+  ASSERT_TRUE(H_DATABASE_bFetchU32(FCID("IDEP"), nullptr, &bValid, nullptr));
+  ASSERT_TRUE(bValid);
+  for (int drawing = 0; drawing < 2; ++drawing) {
+    SCOPED_TRACE("drawing " + std::to_string(drawing));
+    infotest::Screen s;
+    T_BTREMOTE_vDrawRemoteInfoLayer(s.pBitmap, &s.spec);
+    // The value's large digits in the box's lower part, the title and the unit
+    // in its top row (rows from the bottom).
+    EXPECT_GT(s.Count(0, 0, 246, 397, 420), 3000) << "the value";
+    EXPECT_GT(s.Count(0, 0, 428, 200, 479), 300) << "the title";
+    EXPECT_GT(s.Count(0, 330, 428, 397, 479), 100) << "the unit";
+  }
 }
 
 TEST_F(RemoteDataBoxes, PageTwoTitlesAndAnInvalidReadingBlinks) {
