@@ -325,6 +325,10 @@ void vShowMessage(const char *const *ppcTable, const char *pcFirst, const char *
   T_GATEWAY_NAV_vSetGatewayAlarm(pcOut);
 }
 
+// A link event for the navigation-data link task goes to its own mailbox,
+// where it is handled at once; the changes mailbox it also reads holds only
+// this unit's changes to be written, and would drop an event as a change it
+// cannot write.
 void vSendNav(GATEWAY_DATA_IDS eId, const void *pvData, U32 u32Bytes) {
   auto *p = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
   p->Header.Cmd = CMD_ID_GATEWAY_DATA;
@@ -332,7 +336,7 @@ void vSendNav(GATEWAY_DATA_IDS eId, const void *pvData, U32 u32Bytes) {
   p->datasrc = ID_INVALID;
   p->gwdata = H_MEMORY_pvCalloc(1, u32Bytes);
   std::memcpy(p->gwdata, pvData, u32Bytes);
-  L_MBOX_Send(M_GWNAVDATA, &p->Header.msghdr, NORMAL_PRIORITY, 0);
+  L_MBOX_Send(M_GATEWAY_NAV, &p->Header.msghdr, NORMAL_PRIORITY, 0);
 }
 
 // The reply whose follow-on or failure function runs.

@@ -515,4 +515,55 @@ TEST_F(Gateway, AShownReprogrammingMessageIsHandedToTheLinkTask) {
   L_CLOCK_vSetSpeedup(1);
 }
 
+// What the attention poll and the other unit's host status find for the
+// navigation data reaches the navigation-data link task's own mailbox, which
+// it reads at once; none of it goes among this unit's changes waiting to be
+// written, where the task would drop it.
+TEST_F(Gateway, NavigationEventsReachTheNavigationLinkTask) {
+  struct Row {
+    const char *name;
+    U16 u16Word;       // the attention word (0: the host status below instead)
+    U16 u16NavAttn;    // register 70
+    U16 u16Remote;     // the other unit's host status
+    GATEWAY_DATA_IDS eId;
+    U16 u16Payload;
+  };
+  const Row rows[] = {
+      {"a new waypoint block", 0x000D, 0x0001, 0, GW_GN_NavData_Attn, 0x0001},
+      {"a synchronisation command and a waypoint", 0x000D, 0x4001, 0, GW_GN_NavData_Attn, 0x4001},
+      {"the other unit's store changed", 0x0201, 0, 0, GW_GN_StorageStatus_Attn, 0},
+      {"the other unit synchronises", 0, 0, HOST_ON_LINK | HOST_SYNC, GW_ND_Remote_SyncStatus, 1},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    TearDown();
+    SetUp();
+    GatewayPeer peer;
+    gateway::s_eAccesoryStatus = ACCESSORY_READY;
+    gateway::s_bUnitFound = TRUE;
+    if (r.u16Word != 0) {
+      peer.attn[0][4] = r.u16Word;
+      peer.attn[0][70] = r.u16NavAttn;
+      T_GATEWAY_vSendAttnPoll(0);
+      Pump(&peer);
+    } else {
+      gateway::s_bRemoteOnLine = TRUE;
+      gateway::s_arRemoteHostStatus = HOST_ON_LINK;
+      T_GATEWAY_vUpdateRemoteStatus(r.u16Remote);
+    }
+    EXPECT_EQ(L_MBOX_Receive(M_GWNAVDATA), nullptr) << "an event among the changes to write";
+    auto *g = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(L_MBOX_Receive(M_GATEWAY_NAV));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->Header.Cmd, CMD_ID_GATEWAY_DATA);
+    EXPECT_EQ(g->datatype, r.eId);
+    ASSERT_NE(g->gwdata, nullptr);
+    const U8 *d = static_cast<const U8 *>(g->gwdata);
+    U16 u16Payload = d[0];
+    if (r.eId == GW_GN_NavData_Attn) std::memcpy(&u16Payload, d, sizeof u16Payload);
+    EXPECT_EQ(u16Payload, r.u16Payload);
+    H_MEMORY_vFree(g->gwdata);
+    H_MEMORY_vFree(g);
+  }
+}
+
 }  // namespace

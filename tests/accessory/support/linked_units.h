@@ -1,0 +1,203 @@
+// Two whole units linked through the simulated gateway accessory (one
+// pseudo-terminal bus each, the accessory's register store relaying between
+// them), both clocks held from the start and stepped by the test, twice as
+// fast as real time. Each unit has its settings written and a serial port for
+// a GPS on ttyS0; the link is answered on a thread of its own.
+#pragma once
+
+#include <fcntl.h>
+#include <linux/input.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "CHARTLIB/nv_math.h"
+#include "acc_bus_system.h"
+#include "acc_sim.h"
+#include "nvr_files.h"
+#include "system_unit.h"
+
+namespace linkedunits {
+
+constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
+constexpr double kLat = 48.1173, kLon = 11.5167;
+
+// One unit on a board root of its own, driven from the two-unit fixture.
+class LinkedUnit : public systemtest::AccBusUnitTest {
+ public:
+  LinkedUnit(const char *name, const char *shotsDir) : AccBusUnitTest(VELMAR_EXE, name, shotsDir, 100) {
+    speedup_ = 2;
+    clockControl_ = true;
+  }
+  void TestBody() override {}
+  using AccBusUnitTest::DataDir;
+  using AccBusUnitTest::DataFile;
+  using AccBusUnitTest::Log;
+  using AccBusUnitTest::Press;
+  using AccBusUnitTest::Shot;
+  using AccBusUnitTest::SetUp;
+  using AccBusUnitTest::StepClock;
+  using AccBusUnitTest::Stored;
+  using AccBusUnitTest::TearDown;
+
+  // Its settings written, its ports made, the unit started with its clock
+  // held on the splash.
+  void Boot(const std::map<uint32_t, uint32_t> &extra) {
+    using nvrfile::slotOf;
+    std::map<uint32_t, uint32_t> slots = {{nvrfile::kNver, kLayout},
+                                          {slotOf("SLNG"), 0},
+                                          {slotOf("SMDL"), kDefaultModel},
+                                          {slotOf("SQCD"), 1}};
+    slots.insert(extra.begin(), extra.end());
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
+    StartSerialPorts();
+    line_ = OpenSerialInput("ttyS1");
+    ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
+    gps_ = OpenSerialInput("ttyS0");
+    ASSERT_GE(gps_, 0) << "velmar-pty did not make ttyS0";
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(HoldClock()) << Log();
+    bool bSplash = false;
+    for (int t = 0; t < 60000 && !bSplash; t += 100) {
+      bSplash = systemtest::IsSplash(Shot());
+      if (!bSplash) {
+        ASSERT_TRUE(StepClock(100)) << Log();
+      }
+    }
+    ASSERT_TRUE(bSplash) << Log();
+  }
+  // Past the splash into the normal run.
+  void Run() {
+    Press(KEY_ESC);
+    bool bRunning = false;
+    for (int t = 0; t < 30000 && !bRunning; t += 100) {
+      bRunning = Log().find("STARTUP: run system sent to") != std::string::npos;
+      if (!bRunning) {
+        ASSERT_TRUE(StepClock(100)) << Log();
+      }
+    }
+    ASSERT_TRUE(bRunning) << Log();
+  }
+  // Answers, as the link's unit k, what this unit wrote on its bus so far.
+  void Serve(GatewayPeer &peer, int k) {
+    if (out_ < 0) out_ = open((root_ + "/tmp/serial/ttyS1.out").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (out_ < 0) return;
+    char buf[4096];
+    for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) written_.append(buf, static_cast<size_t>(n));
+    const std::string reply = peer.AnswerText(k, written_);
+    if (!reply.empty() && write(line_, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return;
+  }
+  void FeedGps(const std::string &text) {
+    ASSERT_EQ(write(gps_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  }
+  // Ended by SIGTERM through the unit's exit path; its exit status.
+  int Stop() {
+    // The shut-down waits on the unit's clock: it runs freely from here.
+    EXPECT_TRUE(RunClock()) << Log();
+    kill(pid_, SIGTERM);
+    const int status = WaitExit();
+    for (int *fd : {&line_, &out_, &gps_})
+      if (*fd >= 0) close(*fd), *fd = -1;
+    return status;
+  }
+
+ private:
+  int gps_ = -1;
+};
+
+class LinkedUnitsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    a_.SetUp();
+    b_.SetUp();
+  }
+  void TearDown() override {
+    serving_ = false;
+    if (server_.joinable()) server_.join();
+    a_.TearDown();
+    b_.TearDown();
+  }
+  // The link answered on a thread of its own, so that a screenshot or a
+  // key never keeps a reply from either unit.
+  void StartServing() {
+    serving_ = true;
+    server_ = std::thread([this] {
+      while (serving_) {
+        {
+          std::lock_guard<std::mutex> hold(mutex_);
+          a_.Serve(peer_, 0);
+          b_.Serve(peer_, 1);
+          // Both units' requests in the order the link answered them.
+          for (int k : {0, 1})
+            for (; journaled_[k] < peer_.heard[k].size(); ++journaled_[k])
+              journal_.push_back(std::string(k == 0 ? "A " : "B ") + peer_.heard[k][journaled_[k]]);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  U16 Reg(int unit, unsigned r) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return peer_.store[unit][r];
+  }
+  // The requests a unit made so far, as texts without CR LF.
+  std::vector<std::string> Heard(int unit) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    std::vector<std::string> out;
+    for (const std::string &h : peer_.heard[unit]) out.push_back(h.substr(0, h.find_first_of("\r\n")));
+    return out;
+  }
+  U16 LinkMode(int unit) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return peer_.navMode[unit];
+  }
+  // The GGA and RMC sentences of the log's seconds [0, n), one text a second.
+  std::vector<std::string> GpsSeconds(int n) {
+    const std::string cmd = std::string(std::getenv("VELMAR_BUILD_DIR")) + "/velmar-nmealog --burst --lat " +
+                            std::to_string(kLat) + " --lon " + std::to_string(kLon) +
+                            " --course 45 --seconds " + std::to_string(n);
+    std::vector<std::string> out;
+    FILE *p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return out;
+    char line[256];
+    while (std::fgets(line, sizeof line, p) != nullptr) {
+      const std::string s = line;
+      if (s.rfind("$GPGGA", 0) == 0) out.push_back(s);
+      if (s.rfind("$GPRMC", 0) == 0 && !out.empty()) out.back() += s;
+    }
+    pclose(p);
+    return out;
+  }
+  // The position of a second's GGA sentence in Mercator metres.
+  static bool Mercator(const std::string &s, POINT *pPt) {
+    int latD = 0, lonD = 0;
+    double latM = 0, lonM = 0;
+    char ns = 0, ew = 0;
+    if (std::sscanf(s.c_str(), "$GPGGA,%*[^,],%2d%lf,%c,%3d%lf,%c", &latD, &latM, &ns, &lonD, &lonM, &ew) != 6)
+      return false;
+    POSITION pos{(latD + latM / 60.0) * (ns == 'S' ? -1 : 1), (lonD + lonM / 60.0) * (ew == 'W' ? -1 : 1)};
+    return nv_DegrToMeter(&pos, pPt) == 0x80000000u;
+  }
+
+  LinkedUnitsTest(const char *nameA, const char *nameB, const char *shotsDir)
+      : a_(nameA, shotsDir), b_(nameB, shotsDir) {}
+
+  LinkedUnit a_, b_;
+  std::vector<std::string> journal_;  // under mutex_
+  size_t journaled_[2] = {0, 0};
+  GatewayPeer peer_;
+  std::mutex mutex_;
+  std::atomic<bool> serving_{false};
+  std::thread server_;
+};
+
+}  // namespace linkedunits

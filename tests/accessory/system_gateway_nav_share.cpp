@@ -1,0 +1,169 @@
+// Two whole units sharing their waypoints through the simulated gateway
+// accessory, both clocks held and stepped by the test. On the fresh link
+// each unit is offered "Meshlane Setup": RIGHT takes full participation and
+// RIGHT on "Meshlane Sync" merges both sets of data; EXIT twice closes the
+// status. Unit A has a GPS on its first serial port. MARK on A makes a
+// waypoint, which reaches B's store within 10 s of the unit's time with the
+// same name and position. The stores are the units' waypoint files.
+#include <linux/input.h>
+
+#include <algorithm>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "linked_units.h"
+#include "nav/t_nav_nvram_movinand.h"
+#include "nav/u_nav_twr.h"
+#include "system_unit.h"
+
+namespace {
+
+using linkedunits::LinkedUnit;
+constexpr U16 kModeFull = 1;
+constexpr U16 kHostSync = 0x0100;
+
+// The saved waypoints a unit's files hold, by file name.
+std::vector<WAYPOINT> WaypointFiles(const std::string &wpts) {
+  std::vector<WAYPOINT> out;
+  std::error_code ec;
+  for (const auto &e : std::filesystem::directory_iterator(wpts, ec)) {
+    const std::string bytes = systemtest::ReadFile(e.path().string());
+    if (bytes.size() != NAV_FILE_HEADER_SIZE + sizeof(WAYPOINT)) continue;
+    WAYPOINT w;
+    std::memcpy(&w, bytes.data() + NAV_FILE_HEADER_SIZE, sizeof w);
+    if (w.u8Status == WAYPOINT_STATUS_WAYPOINT) out.push_back(w);
+  }
+  return out;
+}
+
+std::string Name(const WAYPOINT &w) { return std::string(w.sName, strnlen(w.sName, sizeof w.sName)); }
+
+class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
+ protected:
+  GatewayNavShareSystem() : LinkedUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {}
+
+  // Both clocks stepped by 100 ms, with a second of A's GPS every ten steps,
+  // until the condition holds or unitMs have passed.
+  bool StepBoth(const std::function<bool()> &done, int unitMs) {
+    for (int t = 0; t < unitMs; t += 100) {
+      if (done()) return true;
+      if (clockMs_ % 1000 == 0 && gpsAt_ < seconds_.size()) a_.FeedGps(seconds_[gpsAt_++]);
+      clockMs_ += 100;
+      if (!a_.StepClock(100) || !b_.StepClock(100)) return false;
+    }
+    return done();
+  }
+  // A key on a unit, pressed again (3 times in all) until the condition holds
+  // within unitMs of the unit's time after each press.
+  bool KeyUntil(LinkedUnit &u, U16 code, const std::function<bool()> &done, int unitMs = 3000) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      u.Press(code);
+      if (StepBoth(done, unitMs)) return true;
+    }
+    return false;
+  }
+  // The last requests a unit made, for a failure's message.
+  std::string Tail(int unit, size_t n = 40) {
+    const std::vector<std::string> h = Heard(unit);
+    std::string out;
+    for (size_t i = h.size() > n ? h.size() - n : 0; i < h.size(); ++i) out += h[i] + "\n";
+    return out;
+  }
+
+  // Both units' navigation requests in the order the link answered them, and
+  // B's attention words, for a failure's message.
+  std::string NavTrace() {
+    std::string out;
+    std::vector<std::string> journal;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      journal = journal_;
+    }
+    for (const std::string &j : journal) {
+      const std::string h = j.substr(2, j.find_first_of("\r\n") - 2);
+      const unsigned r = static_cast<unsigned>(std::stoul(h.substr(5, 4), nullptr, 16));
+      const bool bAttentionClear = r == 4 && h[4] == '0';
+      if ((r >= 48 && r <= 72) || (r >= 368 && r < 560) || r >= 0x1000 || bAttentionClear) out += j.substr(0, 2) + h + "\n";
+    }
+    std::lock_guard<std::mutex> hold(mutex_);
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "B's attention 4: 0x%04X, 70: 0x%04X\n", peer_.attn[1][4], peer_.attn[1][70]);
+    return out + buf;
+  }
+
+  std::vector<std::string> seconds_;
+  size_t gpsAt_ = 0;
+  long long clockMs_ = 0;
+};
+
+}  // namespace
+
+TEST_F(GatewayNavShareSystem, AMarkOnOneUnitReachesTheOthersStore) {
+  seconds_ = GpsSeconds(120);
+  ASSERT_EQ(seconds_.size(), 120u);
+  ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
+  ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
+  StartServing();
+  ASSERT_NO_FATAL_FAILURE(a_.Run());
+  ASSERT_NO_FATAL_FAILURE(b_.Run());
+
+  // Both units read the pre-synchronisation block and offer the set-up.
+  const std::string kPreSync = ":030300320008C0";
+  auto readPreSync = [&](int unit) {
+    const std::vector<std::string> h = Heard(unit);
+    return std::find(h.begin(), h.end(), kPreSync) != h.end();
+  };
+  ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
+  StepBoth([] { return false; }, 500);
+
+  // Full participation on both; then merge on both, and the status closed.
+  for (int unit : {0, 1}) {
+    LinkedUnit &u = unit == 0 ? a_ : b_;
+    ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == kModeFull; })) << u.Log();
+  }
+  StepBoth([] { return false; }, 1000);
+  for (int unit : {0, 1}) {
+    LinkedUnit &u = unit == 0 ? a_ : b_;
+    u.Press(KEY_RIGHT);
+    StepBoth([] { return false; }, 1000);
+  }
+  ASSERT_TRUE(StepBoth([&] { return (Reg(0, 65) & kHostSync) == 0 && (Reg(1, 65) & kHostSync) == 0; }, 20000))
+      << Tail(0) << Tail(1);
+  StepBoth([] { return false; }, 2000);
+  for (LinkedUnit *u : {&a_, &b_}) {
+    for (int k = 0; k < 2; ++k) {
+      u->Press(KEY_ESC);
+      StepBoth([] { return false; }, 500);
+    }
+  }
+  // A few seconds of GPS into A before the mark.
+  StepBoth([] { return false; }, 5000);
+  const std::string wptsA = a_.DataFile("wpts"), wptsB = b_.DataFile("wpts");
+  ASSERT_TRUE(WaypointFiles(wptsA).empty());
+  ASSERT_TRUE(WaypointFiles(wptsB).empty());
+
+  // The full chart view on A, where MARK marks the boat's position.
+  systemtest::Screen view = a_.Shot();
+  for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(view); ++i) {
+    a_.Press(KEY_V);
+    StepBoth([] { return false; }, 500);
+    view = a_.Shot();
+  }
+  ASSERT_TRUE(systemtest::IsFullChartView(view)) << a_.Log();
+  ASSERT_TRUE(KeyUntil(a_, KEY_K, [&] { return WaypointFiles(wptsA).size() == 1; }, 5000)) << a_.Log();
+  const std::vector<WAYPOINT> marked = WaypointFiles(wptsA);
+  EXPECT_TRUE(StepBoth([&] { return WaypointFiles(wptsB).size() == 1; }, 10000)) << NavTrace();
+  const std::vector<WAYPOINT> got = WaypointFiles(wptsB);
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(Name(got[0]), Name(marked[0]));
+  EXPECT_EQ(got[0].pt.x, marked[0].pt.x);
+  EXPECT_EQ(got[0].pt.y, marked[0].pt.y);
+
+  serving_ = false;
+  server_.join();
+  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
+  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+}
