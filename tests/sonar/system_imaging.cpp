@@ -64,8 +64,8 @@ class ImagingBase : public systemtest::SystemUnitTest {
   // pace while the scene pings and is held from the scene's stop, stepped
   // by the unit time each key and look takes, so the pictures follow the
   // unit's time, not the machine's pace.
-  void StartHeldOnView(int presses) {
-    speedup_ = sonartest::kSonarSpeedup;
+  void StartHeldOnView(int presses, U32 speedup = sonartest::kSonarSpeedup) {
+    speedup_ = speedup;
     clockControl_ = true;
     Start({"nodisclaimer"});
     ASSERT_TRUE(HoldClock()) << Log();
@@ -127,7 +127,9 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
   slots[slotOf("SSQL")] = c.layout;
   WriteSettings(slots);
   // The views come in their order from the first one.
-  StartHeldOnView(c.presses);
+  // The four-beam transducer's pings come at half the pace of the others:
+  // its scene runs on a clock twice as fast again to end in the same time.
+  StartHeldOnView(c.presses, c.transducer == 2 ? 2 * sonartest::kSonarSpeedup : sonartest::kSonarSpeedup);
   RunToSceneStop();
   const systemtest::Screen s = StillScreen(c.name);
   ASSERT_FALSE(s.empty());
