@@ -27,9 +27,10 @@ namespace {
 
 using nvrfile::slotOf;
 
-// A bottom that rises and falls, fish, and an object on each side.
+// A bottom that rises and falls, fish, and an object on each side; the
+// unit's clock stands still from the stop, the test stepping it from there.
 constexpr const char *kScene =
-    "noise 4 8\nloop 420\nstop 900 1\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
+    "noise 4 8\nloop 420\nstop 900 hold\nclutter 2 70\nsecond 0.45\nseabed 130 45\n"
     "bottom 0 10 200 1.2\nbottom 150 16 190 1.6\nbottom 300 9 210 1\nbottom 420 12 200 1.2\n"
     "fish 80 5 160 0.15\nfish 200 8 170 0.12\nfish 330 4 150 0.2\n"
     "object 120 1 22 12 2 240\nobject 260 2 18 10 3 235\nobject 360 1 14 8 2 230\n";
@@ -56,6 +57,34 @@ class ImagingBase : public systemtest::SystemUnitTest {
  protected:
   ImagingBase() : SystemUnitTest(VELMAR_EXE, "imaging", "imaging-shots", 100) {}
 
+  // The unit started with its clock held until it has sent its tasks the
+  // run-system message, then VIEW pressed the times given, each press and
+  // the pause after it the unit's time, so that none is lost on a loaded
+  // machine; the clock left held. The clock runs at the sonar tests' faster
+  // pace while the scene pings and is held from the scene's stop, stepped
+  // by the unit time each key and look takes, so the pictures follow the
+  // unit's time, not the machine's pace.
+  void StartHeldOnView(int presses, U32 speedup = sonartest::kSonarSpeedup) {
+    speedup_ = speedup;
+    clockControl_ = true;
+    Start({"nodisclaimer"});
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 30000)) << Log();
+    for (int i = 0; i < presses; ++i) {
+      Press(KEY_V);
+      UnitSleep(350);
+    }
+  }
+  // The clock run at the faster pace until the scene has stopped (the pinging
+  // unit reads empty echo blocks), then held and stepped over the last ping's
+  // processing.
+  void RunToSceneStop() {
+    ASSERT_TRUE(RunClock()) << Log();
+    ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(StepClock(1000)) << Log();
+  }
+
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
@@ -77,16 +106,12 @@ class ImagingBase : public systemtest::SystemUnitTest {
     }
     return false;
   }
-  // The screen once it stands still: two equal screenshots in a row.
+  // The screen once it stands still: two equal screenshots a step of the
+  // held clock apart.
   systemtest::Screen StillScreen(const std::string &name) {
-    systemtest::Screen last;
-    return ShotWhen(
-        [&](const systemtest::Screen &now) {
-          const bool same = !last.empty() && now.px == last.px;
-          last = now;
-          return same;
-        },
-        name, 30);
+    const systemtest::Screen s = Settled(systemtest::Screen{}, 10000);
+    Keep(name);
+    return s;
   }
 };
 
@@ -94,10 +119,6 @@ class ImagingSystem : public ImagingBase, public ::testing::WithParamInterface<V
 
 TEST_P(ImagingSystem, TheViewShowsTheScene) {
   const VIEW_CASE &c = GetParam();
-  // The views shown without a key wait for the scene's pings on the faster
-  // clock; a key the unit's poll misses on a loaded machine under that clock
-  // would show another view, so the views reached by VIEW keep real time.
-  if (c.presses == 0) speedup_ = sonartest::kSonarSpeedup;
   std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
   auto slots = Base(c.transducer);
   slots[slotOf("SSWV")] = c.sides;
@@ -105,16 +126,11 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
   slots[slotOf("SSVL")] = c.lines;
   slots[slotOf("SSQL")] = c.layout;
   WriteSettings(slots);
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to", 30)) << Log();
   // The views come in their order from the first one.
-  if (c.presses > 0) {
-    ASSERT_EQ(KeyTool(std::vector<std::string>(static_cast<size_t>(c.presses), "VIEW")), 0);
-  }
-  // The scene has stopped once the pinging unit reads empty echo blocks; the
-  // clock runs at real time from then.
-  ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
-  speedup_ = 1;
+  // The four-beam transducer's pings come at half the pace of the others:
+  // its scene runs on a clock twice as fast again to end in the same time.
+  StartHeldOnView(c.presses, c.transducer == 2 ? 2 * sonartest::kSonarSpeedup : sonartest::kSonarSpeedup);
+  RunToSceneStop();
   const systemtest::Screen s = StillScreen(c.name);
   ASSERT_FALSE(s.empty());
   const std::string expected = screentest::EnvOr("VELMAR_SOURCE_DIR", ".") + "/tests/sonar/expected/" + c.name + ".png";
@@ -211,14 +227,12 @@ class SideViewMenus : public ImagingBase {
     slots[slotOf("SSWV")] = 3;
     slots[slotOf("SSVL")] = 0;
     WriteSettings(slots);
-    Start({"nodisclaimer"});
-    ASSERT_TRUE(WaitForLog("STARTUP: run system sent to", 30)) << Log();
-    ASSERT_EQ(KeyTool({"VIEW", "VIEW", "VIEW", "VIEW"}), 0);
+    StartHeldOnView(4);
     if (bRunning) {
-      ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 2", 60)) << Log();
+      ASSERT_TRUE(StepUntilLog("T_N_PROCESS: first ping of beam 2", 60000)) << Log();
       return;
     }
-    ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+    RunToSceneStop();
     ASSERT_FALSE(StillScreen("").empty());
   }
   void Key(U16 code, int times = 1) {
@@ -326,7 +340,7 @@ TEST_F(SideViewMenus, TheEnhanceDialogStepsThePicture) {
   };
   // A loaded machine can give two alike screenshots before the unit has drawn
   // the closing: the box is looked for first, the still screen after it.
-  ShotWhen([&](const systemtest::Screen &s) { return !s.empty() && dialogChanged(s) > 5000; }, "", 30);
+  StepShotWhen([&](const systemtest::Screen &s) { return !s.empty() && dialogChanged(s) > 5000; }, "", 10000);
   const systemtest::Screen closed = StillScreen("fv_enhance_closed.png");
   EXPECT_GT(dialogChanged(closed), 5000) << "the dialog closed";
   EXPECT_EQ(Changed(contour, closed), 0) << "the picture keeps the values";
@@ -369,8 +383,8 @@ TEST_F(SideViewMenus, TheReadoutsSwitchedOffFreeTheWholeScreen) {
   auto readout = [&](const systemtest::Screen &s) {
     return !s.empty() && white(s, 10, 400, 150, 476) > 800 && white(s, 10, 400, 150, 476) < 5000;
   };
-  EXPECT_TRUE(readout(ShotWhen(readout, "side_both_no_readouts_running.png", 20))) << "no depth readout";
-  ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
+  EXPECT_TRUE(readout(StepShotWhen(readout, "side_both_no_readouts_running.png", 20000))) << "no depth readout";
+  RunToSceneStop();
   const systemtest::Screen s = StillScreen("side_both_no_readouts.png");
   // The labels and the boat along the top: pixel for pixel. The echoes come
   // with the pings' timing, the readouts' last digits with the unit's pace.

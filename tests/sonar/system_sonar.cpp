@@ -181,7 +181,7 @@ namespace {
 // Hz) once. A fish alarm that comes while a sound plays is dropped, so a busy
 // machine may hear fewer small ones; nothing else sounds near the large fish.
 TEST_F(SonarSystem, FishSymbolsSitOnTheArchesAndTheFishAlarmSoundsBySize) {
-  speedup_ = 1;  // the buzzer's bursts at real time, as the alarm's count was seen
+  holdAtStop_ = true;
   StartTheStoppingScene({{slotOf("SSFI"), 1}, {slotOf("SSFA"), 1}}, 460, false,
                         std::string(kBottomAndFish) + "fish 230 11 255 0.1\n");
   const systemtest::Screen s = StillScreen("fish_symbols");

@@ -21,6 +21,7 @@
 
 #include "net_two_units.h"
 #include "nvr_files.h"
+#include "sonar_screen.h"
 #include "system_unit.h"
 
 namespace {
@@ -77,8 +78,13 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
   // Unit B: no transducer, and the first start's choice of sources still to
   // make (2-D, side-looking, 360 and GPS).
   ASSERT_TRUE(nvrfile::writeFiles(DataDir(), UnitSettings(0xB2B2B2, {{slotOf("SSFB"), 29}})));
+  // Both units on the sonar tests' faster clock: A pings, and B finds A's
+  // sources and draws A's pings, in less real time; B's key holds follow it.
+  speedup_ = sonartest::kSonarSpeedup;
+  setenv("VELMAR_SPEEDUP", std::to_string(speedup_).c_str(), 1);
   otherPid_ = SpawnIn(1, otherRoot_, {"nodisclaimer"});
   pid_ = SpawnIn(2, root_, {"nodisclaimer", "fake_transducer"});
+  unsetenv("VELMAR_SPEEDUP");
   ASSERT_GT(otherPid_, 0);
   ASSERT_GT(pid_, 0);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
@@ -96,7 +102,7 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
 
   // B started without a sonar of its own and so without its saved 2-D view:
   // VIEW goes round the views that A's sources bring, the 2-D view among them.
-  const systemtest::Screen s = PressUntil(KEY_V, ShowsTheBottom, 1, 20);
+  const systemtest::Screen s = PressRoundUntil(KEY_V, ShowsTheBottom, 400, 40);
   Keep("sharing_unit_b_two_d_view.png");
   ASSERT_TRUE(ShowsTheBottom(s)) << Log();
   // The bottom's first row at x 690; above it the water.
@@ -112,7 +118,7 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
   EXPECT_GT(s.Count(0x0000, 40, 390, 155, 470), 200) << "no depth in the depth box";
 
   // On round the views, the side-looking view with A's side pings.
-  const systemtest::Screen side = PressUntil(KEY_V, ShowsTheSeabedOnBothSides, 1, 20);
+  const systemtest::Screen side = PressRoundUntil(KEY_V, ShowsTheSeabedOnBothSides, 400, 40);
   Keep("sharing_unit_b_side_view.png");
   ASSERT_TRUE(ShowsTheSeabedOnBothSides(side)) << Log();
   // Its header: the boat in the middle between the sides' range labels.

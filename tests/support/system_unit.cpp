@@ -297,6 +297,22 @@ Screen SystemUnitTest::PressUntil(U16 code, const std::function<bool(const Scree
   return s;
 }
 
+Screen SystemUnitTest::PressRoundUntil(U16 code, const std::function<bool(const Screen &)> &pred, int lookMs,
+                                       int attempts) {
+  Screen s;
+  for (int attempt = 0; attempt < attempts; ++attempt) {
+    const Screen before = Shot();
+    Press(code);
+    ShotWhen([&before](const Screen &now) { return now.px != before.px; }, "", 1);
+    const auto end = Clock::now() + std::chrono::milliseconds(lookMs);
+    do {
+      s = Shot();
+      if (!s.empty() && pred(s)) return s;
+    } while (Clock::now() < end);
+  }
+  return s;
+}
+
 bool SystemUnitTest::PressUntilChanged(U16 code, int seconds, int attempts) {
   const Screen before = Shot();
   const Screen after =

@@ -91,6 +91,11 @@ class SystemUnitTest : public ::testing::Test {
   // that changes by itself, a moving chart, ends the wait at once); TRUE when
   // it changed.
   bool PressUntilChanged(U16 code, int seconds = 5, int attempts = 3);
+  // A key that goes round screens (VIEW) pressed until the screen matches:
+  // after each press the screen is looked at once it has changed (at most a
+  // second) for lookMs more, so that each screen passed costs that look
+  // instead of a whole wait; at most attempts presses. The last screenshot.
+  Screen PressRoundUntil(U16 code, const std::function<bool(const Screen &)> &pred, int lookMs, int attempts);
   // The clock held: screenshots a step of 100 ms of the unit's time apart until
   // the screen matches or unitMs have passed; the last one, kept as keepAs
   // when it matched.

@@ -167,8 +167,14 @@ TEST_F(TwoUnitsSystem, FreshBoardsGiveTwoUnitsOfTheirOwnThatShareSonarAndMarks) 
   StartSerialPorts();
   ASSERT_NO_FATAL_FAILURE(StartGps());
 
+  // Both units on a clock four times as fast: the GPS log's four seconds a
+  // second are then one of B's seconds a second, and what the units announce
+  // and follow on their clocks comes in less real time. B's key holds follow it.
+  speedup_ = 4;
+  setenv("VELMAR_SPEEDUP", std::to_string(speedup_).c_str(), 1);
   otherPid_ = SpawnIn(1, otherRoot_, {"nodisclaimer"});
   pid_ = SpawnIn(2, root_, {"nodisclaimer", "fake_transducer"});
+  unsetenv("VELMAR_SPEEDUP");
   ASSERT_GT(otherPid_, 0);
   ASSERT_GT(pid_, 0);
   ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
@@ -176,7 +182,7 @@ TEST_F(TwoUnitsSystem, FreshBoardsGiveTwoUnitsOfTheirOwnThatShareSonarAndMarks) 
   // B takes A's 2-D sonar (10.50.0.1 in the order of the address's bytes) and shows it.
   ASSERT_TRUE(WaitForLog("T_N_PING_vSetConnected: source 0 comes from 0100320A", 40)) << Log() << "\nunit A:\n"
                                                                                       << OtherLog();
-  const systemtest::Screen s = PressUntil(KEY_V, ShowsTheBottom, 1, 20);
+  const systemtest::Screen s = PressRoundUntil(KEY_V, ShowsTheBottom, 500, 40);
   Keep("two_units_b_two_d_view.png");
   EXPECT_TRUE(ShowsTheBottom(s)) << Log();
 
@@ -206,15 +212,17 @@ TEST_F(TwoUnitsSystem, FreshBoardsGiveTwoUnitsOfTheirOwnThatShareSonarAndMarks) 
     for (const auto &[name, ids] : idsOfName) EXPECT_EQ(ids.size(), 1u) << name;
   }
 
-  // A mark on B, at its GPS position in its chart view, reaches A within 2 s.
-  const systemtest::Screen chart = PressUntil(KEY_V, systemtest::IsFullChartView, 1, 20);
+  // A mark on B, at its GPS position in its chart view, reaches A within 2 s
+  // of the units' time.
+  const systemtest::Screen chart = PressRoundUntil(KEY_V, systemtest::IsFullChartView, 500, 40);
   ASSERT_TRUE(systemtest::IsFullChartView(chart)) << Log();
   const size_t before = OtherLog().size();
   std::chrono::steady_clock::time_point pressed;
   ASSERT_TRUE(Mark(&pressed)) << Log();
   const std::string applied = "T_NAV_NETWORK: slice of 0200320A applied to space 1";
-  EXPECT_TRUE(WaitFor([&] { return OtherLog().find(applied, before) != std::string::npos; }, 2000)) << OtherLog();
-  EXPECT_LE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(2000 + 100))
+  EXPECT_TRUE(WaitFor([&] { return OtherLog().find(applied, before) != std::string::npos; }, RealMs(2000)))
+      << OtherLog();
+  EXPECT_LE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(RealMs(2000) + 100))
       << "the mark reached A later than 2 s after MARK";
 }
 
