@@ -11,39 +11,16 @@
 #include <string>
 
 #include "nvr_files.h"
+#include "remote_dongle.h"
 #include "system_unit.h"
 
 namespace {
 
 constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 
-class RemoteSystem : public systemtest::SystemUnitTest {
+class RemoteSystem : public RemoteDongleTest {
  protected:
-  RemoteSystem() : SystemUnitTest(VELMAR_EXE, "remote", "remote-shots", 100) {
-    speedup_ = 4;
-    clockControl_ = true;
-  }
-  void SetUp() override {
-    SystemUnitTest::SetUp();
-    StartSerialPorts();
-    dongle_ = OpenSerialInput("ttyS0");
-  }
-  void TearDown() override {
-    if (dongle_ >= 0) close(dongle_);
-    SystemUnitTest::TearDown();
-  }
-  void Say(const std::string &sentence) {
-    const std::string line = sentence + "\r\n";
-    ASSERT_EQ(write(dongle_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  }
-  // How often the unit has written that sentence so far.
-  size_t Heard(const std::string &sentence) const {
-    const std::string out = systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out");
-    size_t n = 0;
-    for (size_t at = out.find(sentence); at != std::string::npos; at = out.find(sentence, at + 1)) ++n;
-    return n;
-  }
-  int dongle_ = -1;
+  RemoteSystem() : RemoteDongleTest("remote", "remote-shots") {}
 };
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "nvr_files.h"
+#include "remote_dongle.h"
 #include "screen_compare.h"
 #include "system_unit.h"
 
@@ -61,31 +62,9 @@ bool ShowsVoltageBox(const Screen &s) {
          s.Count(0x0000, 0, 0, 395, 479 - 330) > 3000;
 }
 
-class RemoteMenuSystem : public systemtest::SystemUnitTest {
+class RemoteMenuSystem : public RemoteDongleTest {
  protected:
-  RemoteMenuSystem() : SystemUnitTest(VELMAR_EXE, "remote-menu", "remote-menu-shots", 100) {
-    speedup_ = 4;
-    clockControl_ = true;
-  }
-  void SetUp() override {
-    SystemUnitTest::SetUp();
-    StartSerialPorts();
-    dongle_ = OpenSerialInput("ttyS0");
-  }
-  void TearDown() override {
-    if (dongle_ >= 0) close(dongle_);
-    SystemUnitTest::TearDown();
-  }
-  void Say(const std::string &sentence) {
-    const std::string line = sentence + "\r\n";
-    ASSERT_EQ(write(dongle_, line.data(), line.size()), static_cast<ssize_t>(line.size()));
-  }
-  size_t Heard(const std::string &sentence) const {
-    const std::string out = systemtest::ReadFile(root_ + "/tmp/serial/ttyS0.out");
-    size_t n = 0;
-    for (size_t at = out.find(sentence); at != std::string::npos; at = out.find(sentence, at + 1)) ++n;
-    return n;
-  }
+  RemoteMenuSystem() : RemoteDongleTest("remote-menu", "remote-menu-shots") {}
   // The unit in its normal state with the dongle acknowledged and the remote
   // connected.
   void StartWithRemote() {
@@ -107,7 +86,6 @@ class RemoteMenuSystem : public systemtest::SystemUnitTest {
     ASSERT_TRUE(StepUntilLog("BTR T_BTREMOTE_vHandleDongleConnected eDongleMode=5", 3000)) << Log();
     ASSERT_TRUE(StepUntilLog("BTR T_BTREMOTE_vSetupAccessoryMenu", 3000)) << Log();
   }
-  int dongle_ = -1;
 };
 
 }  // namespace
