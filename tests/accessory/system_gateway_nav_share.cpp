@@ -18,6 +18,7 @@
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/u_nav_twr.h"
 #include "system_unit.h"
+#include "waypoint_files.h"
 
 namespace {
 
@@ -25,19 +26,7 @@ using linkedunits::LinkedUnit;
 constexpr U16 kModeFull = 1;
 constexpr U16 kHostSync = 0x0100;
 
-// The saved waypoints a unit's files hold, by file name.
-std::vector<WAYPOINT> WaypointFiles(const std::string &wpts) {
-  std::vector<WAYPOINT> out;
-  std::error_code ec;
-  for (const auto &e : std::filesystem::directory_iterator(wpts, ec)) {
-    const std::string bytes = systemtest::ReadFile(e.path().string());
-    if (bytes.size() != NAV_FILE_HEADER_SIZE + sizeof(WAYPOINT)) continue;
-    WAYPOINT w;
-    std::memcpy(&w, bytes.data() + NAV_FILE_HEADER_SIZE, sizeof w);
-    if (w.u8Status == WAYPOINT_STATUS_WAYPOINT) out.push_back(w);
-  }
-  return out;
-}
+using systemtest::WaypointFiles;
 
 std::string Name(const WAYPOINT &w) { return std::string(w.sName, strnlen(w.sName, sizeof w.sName)); }
 

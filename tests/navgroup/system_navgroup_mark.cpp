@@ -23,6 +23,7 @@
 #include "nav/t_nav_nvram_movinand.h"
 #include "nav/u_nav_twr.h"
 #include "nvr_files.h"
+#include "waypoint_files.h"
 
 namespace {
 
@@ -58,19 +59,7 @@ bool SameChooserRect(const Screen &a, const Screen &b) {
   return true;
 }
 
-// The saved waypoints the unit's files hold (group slots share the folder).
-std::vector<WAYPOINT> WaypointFiles(const std::string &wpts) {
-  std::vector<WAYPOINT> out;
-  std::error_code ec;
-  for (const auto &e : std::filesystem::directory_iterator(wpts, ec)) {
-    const std::string bytes = systemtest::ReadFile(e.path().string());
-    if (bytes.size() != NAV_FILE_HEADER_SIZE + sizeof(WAYPOINT)) continue;
-    WAYPOINT w;
-    std::memcpy(&w, bytes.data() + NAV_FILE_HEADER_SIZE, sizeof w);
-    if (w.u8Status == WAYPOINT_STATUS_WAYPOINT) out.push_back(w);
-  }
-  return out;
-}
+using systemtest::WaypointFiles;
 
 class MarkSystem : public systemtest::GpsAisUnitTest {
  protected:
