@@ -50,14 +50,6 @@ TIMER_INFO *s_pCursorTimer = nullptr;
 S32 s_nCurrentDataset = -1;
 std::vector<COLOR> s_aBackBuffer(static_cast<size_t>(kScreenWidth) * kScreenHeight);
 
-bool bFetchS32(FOURCHARID id, S32 *p) {
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchS32(id, p, &bValid, nullptr) && bValid;
-}
-bool bFetchFloat(FOURCHARID id, float *p) {
-  BOOLEAN bValid = FALSE;
-  return H_DATABASE_bFetchFloat(id, p, &bValid, nullptr) && bValid;
-}
 bool bFetchTrue(FOURCHARID id) {
   BOOLEAN b = FALSE, bValid = FALSE;
   return H_DATABASE_bFetchBoolean(id, &b, &bValid, nullptr) && bValid && b;
@@ -206,13 +198,13 @@ bool bPrepareView(NAV_VIEW_INFO *pNVI) {
   // Before the view's matrices are set: the set-up clears the renderer.
   vRendererReady();
   S32 nScale = 0;
-  if (!bFetchS32(FCID("SNBS"), &nScale) || !T_CHART_3D_bScaleShows3D(nScale)) return false;
+  if (!H_DATABASE_bFetchValid(FCID("SNBS"), &nScale) || !T_CHART_3D_bScaleShows3D(nScale)) return false;
   S32 nExaggeration = 1;
-  if (!bFetchS32(FCID("SPVT"), &nExaggeration) || nExaggeration <= 0) nExaggeration = 1;
+  if (!H_DATABASE_bFetchValid(FCID("SPVT"), &nExaggeration) || nExaggeration <= 0) nExaggeration = 1;
   // In the chart and 3-D split view the picture fills the split's left part.
   S32 nClipLeft = 0, nClipRight = kScreenWidth - 1;
   S32 nSplit = 0;
-  if (U_VIEW_eCurrentView() == kSplitView && bFetchS32(FCID("SZCB"), &nSplit)) {
+  if (U_VIEW_eCurrentView() == kSplitView && H_DATABASE_bFetchValid(FCID("SZCB"), &nSplit)) {
     nClipLeft = T_VIEW_s32SplitViewClipLeft(kScreenWidth, nSplit, SPLIT_LEFT_WINDOW);
     nClipRight = T_VIEW_s32SplitViewClipRight(kScreenWidth, nSplit, SPLIT_LEFT_WINDOW);
   }
@@ -302,21 +294,21 @@ BOOLEAN T_CHART_3D_bViewCentre(POINT *pptCentre, float *pfHeading) {
   if (pptCentre == nullptr || pfHeading == nullptr) return FALSE;
   S32 nLat = 0, nLon = 0;
   float fHeading = 0.0f;
-  if (!bFetchS32(FCID("ILAT"), &nLat) || !bFetchS32(FCID("ILON"), &nLon) || !bFetchFloat(FCID("IHDG"), &fHeading)) {
+  if (!H_DATABASE_bFetchValid(FCID("ILAT"), &nLat) || !H_DATABASE_bFetchValid(FCID("ILON"), &nLon) || !H_DATABASE_bFetchValid(FCID("IHDG"), &fHeading)) {
     return FALSE;
   }
   float fCompass = 0.0f;
-  if (bFetchFloat(FCID("IHDC"), &fCompass)) fHeading = fCompass;
+  if (H_DATABASE_bFetchValid(FCID("IHDC"), &fCompass)) fHeading = fCompass;
   POINT pt{nLon, nLat};
   S32 nCurLat = 0, nCurLon = 0;
   float fCurHeading = 0.0f;
-  if (bFollowsCursor() && bFetchTrue(FCID("ICAC")) && bFetchS32(FCID("ICLT"), &nCurLat) &&
-      bFetchS32(FCID("ICLN"), &nCurLon) && bFetchFloat(FCID("ICHD"), &fCurHeading)) {
+  if (bFollowsCursor() && bFetchTrue(FCID("ICAC")) && H_DATABASE_bFetchValid(FCID("ICLT"), &nCurLat) &&
+      H_DATABASE_bFetchValid(FCID("ICLN"), &nCurLon) && H_DATABASE_bFetchValid(FCID("ICHD"), &fCurHeading)) {
     pt = POINT{nCurLon, nCurLat};
     fHeading = fCurHeading;
   }
   S32 nOffX = 0, nOffY = 0;
-  if (bFetchS32(FCID("SCON"), &nOffX) && bFetchS32(FCID("SCOT"), &nOffY)) {
+  if (H_DATABASE_bFetchValid(FCID("SCON"), &nOffX) && H_DATABASE_bFetchValid(FCID("SCOT"), &nOffY)) {
     S64 x = static_cast<S64>(pt.x) + nOffX;
     while (x > kMercatorHalfWidth) x -= kMercatorWidth;
     while (x < -kMercatorHalfWidth) x += kMercatorWidth;

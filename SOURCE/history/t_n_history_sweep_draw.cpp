@@ -592,14 +592,9 @@ float AverageHeading = 0.0f;
 U32 CurrentHeadingCount = 0;
 BOOLEAN AverageFull = FALSE;
 
-bool s_bFetchValid(FOURCHARID id, S32 *p) {
-  BOOLEAN valid = FALSE;
-  return H_DATABASE_bFetchS32(id, p, &valid, nullptr) && valid;
-}
-bool s_bFetchValid(FOURCHARID id, float *p) {
-  BOOLEAN valid = FALSE;
-  return H_DATABASE_bFetchFloat(id, p, &valid, nullptr) && valid && std::isfinite(*p);
-}
+bool s_bFetchValid(FOURCHARID id, S32 *p) { return H_DATABASE_bFetchValid(id, p); }
+// A heading that is not a number counts as none.
+bool s_bFetchValid(FOURCHARID id, float *p) { return H_DATABASE_bFetchValid(id, p) && std::isfinite(*p); }
 }  // namespace
 
 float T_N_HISTORY_fAverageSweepHeading(float fReading) {
