@@ -265,15 +265,22 @@ void T_NAV_vDeleteSelectedWaypoint(U32 nWaypoint) {
   // An id that names no waypoint deletes nothing.
   if (nWaypoint > 0xFFFF || T_NAV_pGetWaypoint(static_cast<U16>(nWaypoint)) == nullptr) return;
   const U16 id = static_cast<U16>(nWaypoint);
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  if (T_NAV_bWaypointUsedInRoute(id, &s_CurrentRoute) || T_NAV_bWaypointUsedInSavedRoute(id)) {
-    T_NAV_vSetNavUIError(&NAV_Waypoint_In_Use);
-    vClick(false);
-    return;
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (T_NAV_bWaypointUsedInRoute(id, &s_CurrentRoute) || T_NAV_bWaypointUsedInSavedRoute(id)) {
+      T_NAV_vSetNavUIError(&NAV_Waypoint_In_Use);
+      vClick(false);
+      return;
+    }
+    T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), id);
   }
-  T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), id);
+  // The deletion of a shared waypoint waits for the link's task, which takes
+  // the store's lock itself: it is made with the lock free, or both wait for ever.
   T_NAV_bDeleteWaypoint(id, FALSE);
-  if (const WAYPOINT *pLeft = T_NAV_pGetWaypoint(id); pLeft != nullptr) U_KORVEL_vDeleteWaypoint(pLeft);
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    if (const WAYPOINT *pLeft = T_NAV_pGetWaypoint(id); pLeft != nullptr) U_KORVEL_vDeleteWaypoint(pLeft);
+  }
   vClick(true);
 }
 

@@ -4,17 +4,31 @@
 // position twice, depths at the chart and sonar cursors, names, the 360 view
 // without a compass, the data file); target and grid; the data-store
 // reactions; the chart card menus.
+#include <atomic>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
+#include "accessory/t_gateway.h"
+#include "mbox_id.h"
+#include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
+#include "nav/u_meshlane.h"
 #include "nav/t_nav_chart.h"
 #include "nav_cursor_support.h"
 #include "nav_data_dir.h"
 #include "t_nav_cardmenus_private.h"
 #include "t_nav_twr_private.h"
+#include "runtime/h_memory.h"
+#include "test_tasks.h"
 #include "texts/text_tables.h"
+
+namespace gateway_nav {
+extern std::atomic<BOOLEAN> s_bIsParticipating;
+}  // namespace gateway_nav
 
 namespace {
 
@@ -149,6 +163,47 @@ TEST_F(CursorItems, AWaypointUsedInARouteIsNotDeleted) {
   SetU32("ICWP", NAV_NO_ITEM);
   T_NAV_vDeleteCursorWaypoint();
   EXPECT_FALSE(Accepted()) << "no waypoint named, nothing deleted";
+}
+
+// While linked, deleting a shared waypoint waits for the link's task, which
+// takes the store's lock before it writes the delete: the store is free while
+// the request waits, and the waypoint and its file are gone afterwards.
+TEST_F(CursorItems, DeletingASharedWaypointLeavesTheStoreToTheLinkWhileItWaits) {
+  constexpr TASK kLinkTask = 42;
+  const U16 id = PutWaypoint(1, POINT{1, 1});
+  const std::string file = NAVF_sPath("wpts/" + std::to_string(id));
+  T_NAV_NVRAM_vSaveWaypoint(&twr::s_Waypoint[0][1], 1, FALSE);
+  ASSERT_TRUE(std::filesystem::exists(file));
+  SetU32("ICWP", id);
+  gateway_nav::s_bIsParticipating = TRUE;
+  U_MESHLANE_bEnableSingleSend(TRUE);
+  std::atomic<bool> bStop{false};
+  std::vector<std::pair<U32, bool>> requests;  // type, and whether the link got the store meanwhile
+  ASSERT_EQ(0, TEST_s32StartTask(kLinkTask, [&bStop, &requests] {
+    while (!bStop) {
+      RTXCMSG *p = L_MBOX_ReceiveWaitTicks(M_GWNAVDATA, 5);
+      if (p == nullptr) continue;
+      auto *m = reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p);
+      bool bGotStore = true;
+      if (p->sema != 0) {
+        bGotStore = TEST_bWaitUntil([] { return L_MUTEX_Lock(RES_NAV_DATA) == 0; });
+        if (bGotStore) L_MUTEX_Unlock(RES_NAV_DATA);
+      }
+      requests.emplace_back(static_cast<U32>(m->datatype), bGotStore);
+      H_MEMORY_vFree(m->gwdata);
+      H_MEMORY_vDumpMail(p);
+    }
+  }));
+  T_NAV_vDeleteCursorWaypoint();
+  bStop = true;
+  ASSERT_TRUE(TEST_bWaitTaskEnded(kLinkTask));
+  gateway_nav::s_bIsParticipating = FALSE;
+  ASSERT_FALSE(requests.empty());
+  EXPECT_EQ(requests.front(), (std::pair<U32, bool>{GW_WP_Delete_Waypoint, true}));
+  EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
+  EXPECT_TRUE(Accepted());
+  EXPECT_EQ(twr::s_Waypoint[0][1].u8Status, WAYPOINT_STATUS_FREE);
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 TEST_F(CursorItems, ARoutePointOfTheListIsRefused) {
