@@ -211,9 +211,9 @@ void vCursorKey(const MSG_KEY_CHANGE *pMsg) {
   const CURSOR_POSITION c = pMsg->cursor;
   const bool bUp = c == CURSOR_NORTH, bDown = c == CURSOR_SOUTH, bRight = c == CURSOR_EAST;
   RTE_EDIT &r = s_RteEdit;
-  auto go = [&r](RTE_EDIT_STATE e) {
-    r.eState = e;
-    r.nPosition = 0;
+  auto go = [](RTE_EDIT_STATE e) {
+    s_RteEdit.eState = e;
+    s_RteEdit.nPosition = 0;
     vClick();
   };
   switch (r.eState) {
