@@ -229,10 +229,9 @@ TEST_F(Xmodem, TransmitGivesUp) {
   L_CLOCK_vSetSpeedup(1000);
   std::vector<U8> data = Pattern(10, 6);
   {
-    Pump pump([](U8) {});
-    pump.idle_ = [] {
+    Pump pump([](U8) {}, [] {
       if (L_QUEUE_Inquire(RX) < 4) Feed({'x'});
-    };
+    });
     const U64 start = L_CLOCK_qwGetTimeInMillis();
     EXPECT_EQ(U_XMODEM_bTransmit(0, data.data(), 10, nullptr, nullptr), FALSE);
     const U64 took = L_CLOCK_qwGetTimeInMillis() - start;

@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -37,11 +38,15 @@ constexpr U8 ACK = 0x06;
 // answer through Feed.
 class Pump {
  public:
-  explicit Pump(std::function<void(U8)> onByte)
-      : Pump([onByte = std::move(onByte)](const U8 *p, size_t n) {
-          for (size_t i = 0; i < n; ++i) onByte(p[i]);
-        }) {}
-  explicit Pump(std::function<void(const U8 *, size_t)> onRun) : onRun_(std::move(onRun)) {
+  explicit Pump(std::function<void(U8)> onByte, std::function<void()> idle = {})
+      : Pump(
+            [onByte = std::move(onByte)](const U8 *p, size_t n) {
+              for (size_t i = 0; i < n; ++i) onByte(p[i]);
+            },
+            std::move(idle)) {}
+  // idle runs on the pump's thread whenever the unit has nothing to send.
+  explicit Pump(std::function<void(const U8 *, size_t)> onRun, std::function<void()> idle = {})
+      : idle_(std::move(idle)), onRun_(std::move(onRun)) {
     thread_ = std::thread([this] {
       std::vector<U8> run;
       while (!stop_) {
@@ -69,9 +74,9 @@ class Pump {
     std::lock_guard<std::mutex> g(m_);
     return sent_;
   }
-  std::function<void()> idle_;
 
  private:
+  const std::function<void()> idle_;
   std::function<void(const U8 *, size_t)> onRun_;
   std::atomic<bool> stop_{false};
   std::mutex m_;
@@ -83,9 +88,15 @@ class Pump {
 // master is pumped to and from channel 0's rings. rx runs on a socket pair
 // instead: it empties its terminal's input after all it sends and its output
 // as it ends, which on a pseudo-terminal loses the unit's bytes and its own
-// last ACK; a socket keeps both. rx answers the unit's EOT only after a second
-// of real silence, so the unit's clock stands still from that EOT until rx
-// answers or ends, as a real line's pace would allow.
+// last ACK; a socket keeps both.
+// Once the peer has spoken, everything the unit sends is owed an answer (a
+// block its ACK, an ACK the next block, an EOT its ACK, which rx gives only
+// after a second of real silence): the unit's clock stands still from the
+// unit's bytes until the peer answers or ends, as a real line's pace would
+// allow, so the unit's character waits never run out because this machine
+// was slow to schedule lrzsz. A peer that owes an answer for OWED_MAX_MS of
+// real time lets the clock run again, so the unit's own time-outs still end
+// an exchange with a peer that went quiet.
 class LrzszPeer {
  public:
   explicit LrzszPeer(std::vector<std::string> argv) : bReceiver_(argv.at(0) == "rx") {
@@ -118,23 +129,23 @@ class LrzszPeer {
     EXPECT_EQ(posix_spawnp(&pid_, args[0], &fa, nullptr, args.data(), environ), 0) << argv[0];
     posix_spawn_file_actions_destroy(&fa);
     close(child);
-    pump_ = std::make_unique<Pump>(std::function<void(const U8 *, size_t)>([this](const U8 *p, size_t n) {
-      const bool bEnd = bReceiver_ && EndsWithEot(p, n);
-      const U64 answersBefore = answers_;
-      if (bEnd) L_CLOCK_vHold();
-      for (size_t done = 0; done < n;) {
-        const ssize_t w = bReceiver_ ? send(fd_, p + done, n - done, MSG_NOSIGNAL) : write(fd_, p + done, n - done);
-        if (w > 0)
-          done += static_cast<size_t>(w);
-        else if (Ended())
-          break;
-        else
-          usleep(100);
-      }
-      if (!bEnd) return;
-      for (int i = 0; i < 10000 && answers_ == answersBefore && !Ended(); ++i) usleep(1000);
-      L_CLOCK_vRun();
-    }));
+    pump_ = std::make_unique<Pump>(
+        std::function<void(const U8 *, size_t)>([this](const U8 *p, size_t n) {
+          // Held before the peer can see the bytes, so that its answer always
+          // finds the hold to release.
+          if (answers_ > 0) Owe();
+          for (size_t done = 0; done < n;) {
+            const ssize_t w =
+                bReceiver_ ? send(fd_, p + done, n - done, MSG_NOSIGNAL) : write(fd_, p + done, n - done);
+            if (w > 0)
+              done += static_cast<size_t>(w);
+            else if (Ended())
+              break;
+            else
+              usleep(100);
+          }
+        }),
+        [this] { ReleaseIfOverdue(); });
     // The peer's bytes are read as they come, on a thread of their own.
     reader_ = std::thread([this] {
       U8 buf[256];
@@ -151,6 +162,7 @@ class LrzszPeer {
           while (L_QUEUE_Put(RX, &e) != 0) usleep(100);
         }
         answers_ += static_cast<U64>(n);
+        Answered();
       }
     });
   }
@@ -165,6 +177,7 @@ class LrzszPeer {
     pump_.reset();
     stopReading_ = true;
     reader_.join();
+    Answered();
     close(fd_);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
@@ -174,26 +187,37 @@ class LrzszPeer {
     siginfo_t info{};
     return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) != 0 || info.si_pid != 0;
   }
-  // Follows the sender's blocks (STX or SOH with number, complement, data and
-  // CRC) so that an EOT is told from a data byte: TRUE when the run ends with
-  // an EOT between blocks.
-  bool EndsWithEot(const U8 *p, size_t n) {
-    constexpr U8 SOH = 0x01, STX = 0x02, EOT = 0x04;
-    bool bEot = false;
-    for (size_t i = 0; i < n; ++i) {
-      if (blockLeft_ > 0) {
-        --blockLeft_;
-        continue;
-      }
-      bEot = p[i] == EOT;
-      if (p[i] == STX) blockLeft_ = 1024 + 4;
-      if (p[i] == SOH) blockLeft_ = 128 + 4;
+  static constexpr U64 OWED_MAX_MS = 5000;
+  static U64 RealMs() {
+    return static_cast<U64>(
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+  }
+  void Owe() {
+    std::lock_guard<std::mutex> g(oweMutex_);
+    if (!owed_) owedSince_ = RealMs();
+    owed_ = true;
+    L_CLOCK_vHold();
+  }
+  void Answered() {
+    std::lock_guard<std::mutex> g(oweMutex_);
+    if (!owed_) return;
+    owed_ = false;
+    L_CLOCK_vRun();
+  }
+  void ReleaseIfOverdue() {
+    bool bOverdue = false;
+    {
+      std::lock_guard<std::mutex> g(oweMutex_);
+      bOverdue = owed_ && RealMs() - owedSince_ >= OWED_MAX_MS;
     }
-    return bEot && blockLeft_ == 0;
+    if (bOverdue || (owed_ && Ended())) Answered();
   }
   const bool bReceiver_;
-  size_t blockLeft_ = 0;
   std::atomic<U64> answers_{0};
+  std::mutex oweMutex_;
+  std::atomic<bool> owed_{false};
+  U64 owedSince_ = 0;
   int fd_ = -1;
   pid_t pid_ = -1;
   std::unique_ptr<Pump> pump_;
