@@ -47,7 +47,14 @@ bool Is3D(const Screen &s) {
 
 class Chart3DSystem : public SystemUnitTest {
  protected:
-  Chart3DSystem() : SystemUnitTest(VELMAR_EXE, "chart3d", "chart3d-shots", 100) { speedup_ = 2; }
+  // The clock runs through the start-up menu, then stands in the test's
+  // hands: the 3-D views draw only in the unit time the test steps, so they
+  // neither race the test on a busy machine nor take the cores from units
+  // beside it.
+  Chart3DSystem() : SystemUnitTest(VELMAR_EXE, "chart3d", "chart3d-shots", 100) {
+    speedup_ = 2;
+    clockControl_ = true;
+  }
   // The unit at the zoom step with the demonstration card (and its 3-D
   // datasets when asked) in the simulator state, then VIEW pressed until the
   // screen shows what the view should; the last screenshot (kept as keepAs).
@@ -69,13 +76,14 @@ class Chart3DSystem : public SystemUnitTest {
     if (!IsSplash(splash)) return splash;
     SplashToSimulator(splash);
     EXPECT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+    EXPECT_TRUE(HoldClock()) << Log();
     UnitSleep(500);
     Press(KEY_ESC);
     UnitSleep(500);
     Screen s = Shot();
     for (int i = 0; i < systemtest::kViewPresses && !shown(s); ++i) {
       Press(KEY_V);
-      s = ShotWhen(shown, keepAs, 3);
+      s = StepShotWhen(shown, keepAs, 6000);
     }
     return s;
   }
@@ -90,8 +98,8 @@ TEST_F(Chart3DSystem, TheBirdsEyeViewShowsTheCardsChartInPerspective) {
   // card's charts are loaded, the harbour's islands ahead in the land's
   // colour, as areas, not only outlines.
   static constexpr uint16_t kGround = 0xFFFF, kLand = 0xFFF5;
-  s = ShotWhen([](const Screen &x) { return IsBirdsEye(x) && x.Count(kLand, kLeft, 0, 799, 300) > 150; },
-               "birds-eye.png", 20);
+  s = StepShotWhen([](const Screen &x) { return IsBirdsEye(x) && x.Count(kLand, kLeft, 0, 799, 300) > 150; },
+                   "birds-eye.png", 40000);
   ASSERT_TRUE(IsBirdsEye(s));
   EXPECT_GT(s.Count(kGround, kLeft, 0, 799, 300), (800 - kLeft) * 301 / 2);
   EXPECT_GT(s.Count(kLand, kLeft, 0, 799, 300), 150) << "the land in perspective";
@@ -115,8 +123,8 @@ TEST_F(Chart3DSystem, TheSavedThreeDViewShowsTheIslandUnderTheBoatInItsPhoto) {
   // Zoomed out to step 14 the 3-D picture gives way to the bird's-eye view
   // of the card's chart.
   for (int i = 0; i < 3; ++i) Press(KEY_EQUAL);
-  s = ShotWhen([](const Screen &x) { return IsBirdsEye(x) && x.Count(kSea, 0, 0, 799, 479) == 0; },
-               "chart3d-step14.png", 20);
+  s = StepShotWhen([](const Screen &x) { return IsBirdsEye(x) && x.Count(kSea, 0, 0, 799, 479) == 0; },
+                   "chart3d-step14.png", 40000);
   EXPECT_TRUE(IsBirdsEye(s)) << Log();
   EXPECT_EQ(s.Count(kSea, 0, 0, 799, 479), 0);
 }
