@@ -285,10 +285,10 @@ BOOLEAN T_NAV_DATA_bTrackCompare(const TRACK *pTrack1, const TRACK *pTrack2) {
 
 void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale) {
   bool bCursor = false, bLastCreated = false, bTarget = false, bGrid = false;
+  U32 u32Cursor = NAV_NO_ITEM, u32LastCreated = NAV_NO_ITEM, u32Target = NAV_NO_ITEM, u32Grid = NAV_NO_ITEM;
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     T_NAV_TWR_vSetMultiWaypointFlag(TRUE);
-    U32 u32Cursor = NAV_NO_ITEM, u32LastCreated = NAV_NO_ITEM, u32Target = NAV_NO_ITEM, u32Grid = NAV_NO_ITEM;
     H_DATABASE_bFetchU32(FCID("ICWP"), &u32Cursor, nullptr, nullptr);
     H_DATABASE_bFetchU32(FCID("CLWC"), &u32LastCreated, nullptr, nullptr);
     H_DATABASE_bFetchU32(FCID("ITWP"), &u32Target, nullptr, nullptr);
@@ -300,9 +300,14 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale) {
 
     U_KORVEL_vDeleteAllTWR();
     H_DATABASE_bUpdateEverythingS32(FCID("SIID"), 0, P_NORMAL, D_SIGNED32, nullptr, DB_TIMEOUT_NEVER);
-    const U16 u16LinkAnswer = U_MESHLANE_u16SendDeleteSharedNavData();
-    s_pfnPause(1000);
-
+  }
+  // The link's delete command waits for the link's task, which takes the
+  // store itself: it is made with the store free, so that its answer (whether
+  // the bulk delete must follow) comes back instead of both waiting for ever.
+  const U16 u16LinkAnswer = U_MESHLANE_u16SendDeleteSharedNavData();
+  s_pfnPause(1000);
+  {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
     for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
       L_MUTEX_HOLD slot(RES_NAV_DATA);
       // A used route without points has a file too.

@@ -39,6 +39,15 @@ std::atomic<BOOLEAN> s_bDisableSingleSend{FALSE};
 std::mutex s_waitLock;
 
 bool bParticipating() { return T_GATEWAY_NAV_bIsParticipating() != FALSE; }
+
+// Whether the calling task holds the navigation store's lock: the link's task
+// takes that lock while it writes a request and between the writes, so a
+// holder waiting for it would wait for ever.
+bool bHoldsNavStore() {
+  const S32 r = L_MUTEX_Lock(RES_NAV_DATA);
+  if (r == 0 || r == -lsMUTEX_NESTED) L_MUTEX_Unlock(RES_NAV_DATA);
+  return r == -lsMUTEX_NESTED;
+}
 bool bSingleSendsOff() { return s_bDisableSingleSend.load() != FALSE; }
 
 // ---- Messages --------------------------------------------------------------------------
@@ -76,12 +85,14 @@ void vDiscard(GATEWAY_DATA_MESSAGE *m) {
 
 // Sends a request; waiting, the link's completion code once it has disposed of
 // it. The receiver frees the payload, and without waiting the message too.
-// The gateway link's own navigation task would wait on itself for ever, so
-// from there every request goes without waiting.
+// The gateway link's own navigation task would wait on itself for ever, and
+// a task holding the navigation store on the link's task, so from those
+// every request goes without waiting: its payload is a copy and the link
+// takes requests in their order all the same.
 U16 u16Send(GATEWAY_DATA_IDS eType, const void *pData, U32 u32Length, bool bWait) {
   GATEWAY_DATA_MESSAGE *m = pBuild(eType, pData, u32Length);
   if (m == nullptr) return 0;
-  if (!bWait || L_TASK_GetID(0) == kGatewayNavTask) {
+  if (!bWait || L_TASK_GetID(0) == kGatewayNavTask || bHoldsNavStore()) {
     if (L_MBOX_Send(M_GWNAVDATA, &m->Header.msghdr, NORMAL_PRIORITY, 0) != 0) {
       log_me("meshlane: request %u not queued", static_cast<unsigned>(eType));
       vDiscard(m);

@@ -83,6 +83,70 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
     return out + buf;
   }
 
+  // Both units linked in full participation and merged; MARK on A, and the
+  // waypoint in B's store as in A's.
+  void LinkAndMarkOnA() {
+    seconds_ = GpsSeconds(120);
+    ASSERT_EQ(seconds_.size(), 120u);
+    ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
+    ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
+    StartServing();
+    ASSERT_NO_FATAL_FAILURE(a_.Run());
+    ASSERT_NO_FATAL_FAILURE(b_.Run());
+
+    // Both units read the pre-synchronisation block and offer the set-up.
+    const std::string kPreSync = ":030300320008C0";
+    auto readPreSync = [&](int unit) {
+      const std::vector<std::string> h = Heard(unit);
+      return std::find(h.begin(), h.end(), kPreSync) != h.end();
+    };
+    ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
+    StepBoth([] { return false; }, 500);
+
+    // Full participation on both; then merge on both, and the status closed.
+    for (int unit : {0, 1}) {
+      LinkedUnit &u = unit == 0 ? a_ : b_;
+      ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == kModeFull; })) << u.Log();
+    }
+    StepBoth([] { return false; }, 1000);
+    for (int unit : {0, 1}) {
+      LinkedUnit &u = unit == 0 ? a_ : b_;
+      u.Press(KEY_RIGHT);
+      StepBoth([] { return false; }, 1000);
+    }
+    ASSERT_TRUE(StepBoth([&] { return (Reg(0, 65) & kHostSync) == 0 && (Reg(1, 65) & kHostSync) == 0; }, 20000))
+        << Tail(0) << Tail(1);
+    StepBoth([] { return false; }, 2000);
+    for (LinkedUnit *u : {&a_, &b_}) {
+      for (int k = 0; k < 2; ++k) {
+        u->Press(KEY_ESC);
+        StepBoth([] { return false; }, 500);
+      }
+    }
+    // A few seconds of GPS into A before the mark.
+    StepBoth([] { return false; }, 5000);
+    const std::string wptsA = a_.DataFile("wpts"), wptsB = b_.DataFile("wpts");
+    ASSERT_TRUE(WaypointFiles(wptsA).empty());
+    ASSERT_TRUE(WaypointFiles(wptsB).empty());
+
+    // The full chart view on A, where MARK marks the boat's position.
+    systemtest::Screen view = a_.Shot();
+    for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(view); ++i) {
+      a_.Press(KEY_V);
+      StepBoth([] { return false; }, 500);
+      view = a_.Shot();
+    }
+    ASSERT_TRUE(systemtest::IsFullChartView(view)) << a_.Log();
+    ASSERT_TRUE(KeyUntil(a_, KEY_K, [&] { return WaypointFiles(wptsA).size() == 1; }, 5000)) << a_.Log();
+    const std::vector<WAYPOINT> marked = WaypointFiles(wptsA);
+    EXPECT_TRUE(StepBoth([&] { return WaypointFiles(wptsB).size() == 1; }, 10000)) << NavTrace();
+    const std::vector<WAYPOINT> got = WaypointFiles(wptsB);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(Name(got[0]), Name(marked[0]));
+    EXPECT_EQ(got[0].pt.x, marked[0].pt.x);
+    EXPECT_EQ(got[0].pt.y, marked[0].pt.y);
+  }
+
   std::vector<std::string> seconds_;
   size_t gpsAt_ = 0;
   long long clockMs_ = 0;
@@ -91,68 +155,38 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
 }  // namespace
 
 TEST_F(GatewayNavShareSystem, AMarkOnOneUnitReachesTheOthersStore) {
-  seconds_ = GpsSeconds(120);
-  ASSERT_EQ(seconds_.size(), 120u);
-  ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
-  ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
-  StartServing();
-  ASSERT_NO_FATAL_FAILURE(a_.Run());
-  ASSERT_NO_FATAL_FAILURE(b_.Run());
+  ASSERT_NO_FATAL_FAILURE(LinkAndMarkOnA());
+  serving_ = false;
+  server_.join();
+  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
+  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+}
 
-  // Both units read the pre-synchronisation block and offer the set-up.
-  const std::string kPreSync = ":030300320008C0";
-  auto readPreSync = [&](int unit) {
-    const std::vector<std::string> h = Heard(unit);
-    return std::find(h.begin(), h.end(), kPreSync) != h.end();
-  };
-  ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
-  StepBoth([] { return false; }, 500);
-
-  // Full participation on both; then merge on both, and the status closed.
-  for (int unit : {0, 1}) {
-    LinkedUnit &u = unit == 0 ? a_ : b_;
-    ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == kModeFull; })) << u.Log();
-  }
-  StepBoth([] { return false; }, 1000);
-  for (int unit : {0, 1}) {
-    LinkedUnit &u = unit == 0 ? a_ : b_;
-    u.Press(KEY_RIGHT);
-    StepBoth([] { return false; }, 1000);
-  }
-  ASSERT_TRUE(StepBoth([&] { return (Reg(0, 65) & kHostSync) == 0 && (Reg(1, 65) & kHostSync) == 0; }, 20000))
-      << Tail(0) << Tail(1);
-  StepBoth([] { return false; }, 2000);
-  for (LinkedUnit *u : {&a_, &b_}) {
-    for (int k = 0; k < 2; ++k) {
-      u->Press(KEY_ESC);
-      StepBoth([] { return false; }, 500);
-    }
-  }
-  // A few seconds of GPS into A before the mark.
-  StepBoth([] { return false; }, 5000);
+// The mark deleted on A as a user would: a cursor key puts the cursor on
+// it (the boat has moved on a little), MENU opens the quick menu with the
+// waypoint first, RIGHT opens its choices, DOWN picks "Delete", RIGHT asks
+// and RIGHT answers yes. Within 10 s of the unit's time neither store holds it.
+TEST_F(GatewayNavShareSystem, ADeleteOnOneUnitRemovesItFromTheOthersStore) {
+  ASSERT_NO_FATAL_FAILURE(LinkAndMarkOnA());
   const std::string wptsA = a_.DataFile("wpts"), wptsB = b_.DataFile("wpts");
-  ASSERT_TRUE(WaypointFiles(wptsA).empty());
-  ASSERT_TRUE(WaypointFiles(wptsB).empty());
-
-  // The full chart view on A, where MARK marks the boat's position.
-  systemtest::Screen view = a_.Shot();
-  for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(view); ++i) {
-    a_.Press(KEY_V);
+  // The cursor's bar over the top of the chart: black digits where the
+  // chart shows only its grid.
+  auto cursorShown = [&] { return a_.Shot().Count(0x0000, 400, 440, 700, 479) > 100; };
+  ASSERT_TRUE(KeyUntil(a_, KEY_LEFT, cursorShown, 1000)) << a_.Log();
+  for (U16 key : {KEY_M, KEY_RIGHT, KEY_DOWN}) {
+    a_.Press(key);
     StepBoth([] { return false; }, 500);
-    view = a_.Shot();
   }
-  ASSERT_TRUE(systemtest::IsFullChartView(view)) << a_.Log();
-  ASSERT_TRUE(KeyUntil(a_, KEY_K, [&] { return WaypointFiles(wptsA).size() == 1; }, 5000)) << a_.Log();
-  const std::vector<WAYPOINT> marked = WaypointFiles(wptsA);
-  EXPECT_TRUE(StepBoth([&] { return WaypointFiles(wptsB).size() == 1; }, 10000)) << NavTrace();
-  const std::vector<WAYPOINT> got = WaypointFiles(wptsB);
-  ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(Name(got[0]), Name(marked[0]));
-  EXPECT_EQ(got[0].pt.x, marked[0].pt.x);
-  EXPECT_EQ(got[0].pt.y, marked[0].pt.y);
+  auto goneOnA = [&] { return WaypointFiles(wptsA).empty(); };
+  const bool bGoneOnA = KeyUntil(a_, KEY_RIGHT, goneOnA, 1000);
+  a_.Shot("gateway-share-deleted.png");
+  ASSERT_TRUE(bGoneOnA) << a_.Log() << NavTrace();
+  EXPECT_TRUE(StepBoth([&] { return WaypointFiles(wptsB).empty(); }, 10000)) << NavTrace() << b_.Log();
 
   serving_ = false;
   server_.join();
   EXPECT_EQ(a_.Stop(), 2) << a_.Log();
   EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  EXPECT_TRUE(WaypointFiles(wptsA).empty());
+  EXPECT_TRUE(WaypointFiles(wptsB).empty());
 }

@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "LSVC/l_mutex.h"
 #include "nav/t_nav_data.h"
 #include "nav_flash_dir.h"
 
@@ -392,6 +393,26 @@ TEST_F(NavDeleteAll, ALinkedUnitThatTakesPartDeletesInBulk) {
   EXPECT_EQ(NAVD_nCount("manager refresh"), 1);
   EXPECT_EQ(NAVD_tLast("pause").a, 5000u) << "the gateway's five seconds come last";
   EXPECT_EQ(NAVD_nCount("pause"), 2);
+}
+
+// The link's delete command waits for the link's task, which takes the store
+// itself: the store is free while it waits, and its answer still decides.
+TEST_F(NavDeleteAll, TheLinksDeleteCommandWaitsWithTheStoreFree) {
+  Fill();
+  NAVD_vSetLinkDeleteAnswer(0x0101);
+  bool bWaited = false, bStoreFree = false;
+  NAVD_vSetLinkWait([&] {
+    bWaited = true;
+    const S32 r = L_MUTEX_Lock(RES_NAV_DATA);
+    bStoreFree = r == 0;
+    if (r == 0 || r == -lsMUTEX_NESTED) L_MUTEX_Unlock(RES_NAV_DATA);
+  });
+  T_NAV_vDeleteAllTracksWaypointsRoutes(FALSE);
+  NAVD_vSetLinkWait(nullptr);
+  EXPECT_TRUE(bWaited);
+  EXPECT_TRUE(bStoreFree);
+  EXPECT_EQ(NAVD_nCount("gateway bulk delete all"), 1);
+  EXPECT_TRUE(NAVF_vecList("wpts").empty());
 }
 
 TEST_F(NavDeleteAll, PointOfSaleKeepsTheFilesWithoutTheOverride) {

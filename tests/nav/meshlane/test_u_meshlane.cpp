@@ -11,6 +11,7 @@
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
+#include "LSVC/l_mutex.h"
 #include "LSVC/l_task.h"
 #include "accessory/t_acc.h"
 #include "accessory/t_gateway_nav.h"
@@ -585,6 +586,30 @@ TEST_F(Meshlane, GatewayRequestsWaitExceptInTheGatewayTask) {
   // A payload that is not there is refused.
   U_MESHLANE_u16SendRouteGndAdd(GW_RT_Add_Route, nullptr, 5);
   EXPECT_TRUE(Requests(0).empty());
+}
+
+// A task holding the navigation store would wait for ever on the link's task,
+// which takes the store itself: its requests go without waiting, the store
+// stays held by it, and another task's requests still wait.
+TEST_F(Meshlane, ATaskHoldingTheStoreDoesNotWaitForTheLink) {
+  const WAYPOINT w = Waypoint(WAYPOINT_STATUS_WAYPOINT, false);
+  ASSERT_EQ(0, L_MUTEX_LockWait(RES_NAV_DATA));
+  U_MESHLANE_u16SendWayPointDel(&w);
+  U_MESHLANE_u16SendWayPointAdd(&w);
+  EXPECT_EQ(L_MUTEX_Unlock(RES_NAV_DATA), 0) << "held once, as before the requests";
+  std::vector<Request> r = Requests(2);
+  ASSERT_EQ(r.size(), 2u);
+  EXPECT_EQ(r[0].type, GW_WP_Delete_Waypoint);
+  EXPECT_EQ(r[0].data, Bytes(w));
+  EXPECT_FALSE(r[0].bWaiting);
+  EXPECT_EQ(r[1].type, GW_WP_Add_Waypoint);
+  EXPECT_FALSE(r[1].bWaiting);
+
+  U_MESHLANE_u16SendWayPointDel(&w);
+  r = Requests(1);
+  ASSERT_EQ(r.size(), 1u);
+  EXPECT_TRUE(r[0].bWaiting) << "without the store the request waits as ever";
+  EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0);
 }
 
 // Several tasks wait at once: each resumes with the answer to its own request.

@@ -152,6 +152,7 @@ U16 U_MESHLANE_u16SendStorageRequest(void) {
 }
 U16 U_MESHLANE_u16SendDeleteSharedNavData(void) {
   Add("link delete shared");
+  vWaitForLink();
   return s_u16LinkDeleteAnswer;
 }
 void U_MESHLANE_vIncOfflineOperation(void) { Add("link offline +1"); }

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "LSVC/l_clock.h"
+#include "LSVC/l_mutex.h"
+#include "fake_nav_link.h"
 #include "manager_fixture.h"
 #include "nav/t_nav.h"
 #include "navinfo/t_nav_conf.h"
@@ -108,6 +111,51 @@ TEST_F(Delete, OneInstanceThenEveryInstance) {
   EXPECT_FALSE(Linked(g2, w1));
   EXPECT_EQ(Points(r1), (std::vector<U16>{w3}));
   EXPECT_TRUE(Used(w3));
+}
+
+// While linked, the manager's deletions run under the store's lock (the
+// question's answer and the collection take it) and the collection's delete of
+// a shared waypoint is a request to the link's task, which takes the store
+// before it writes the request: it gets the store, and the waypoint and its
+// file are gone. One case each: the only instance, every instance, its group.
+TEST_F(Delete, ASharedWaypointDeletedWhileLinkedLeavesTheStoreToTheLink) {
+  struct Case {
+    const char *what, *group, *waypoint;
+    void (*del)(void);
+  };
+  const Case cases[] = {
+      {"delete", "G1", "W1", [] { AskAndAnswer(T_NAV_GROUP_vDeleteWaypointEX); }},
+      {"delete all", "G2", "W2",
+       [] {
+         T_NAV_GROUP_vDeleteAllInstancesWaypoint(0);
+         T_NAV_GROUP_vDeleteAllInstancesWaypointMsgConfirm();
+       }},
+      {"delete group", "G3", "W3", [] { AskAndAnswer(T_NAV_GROUP_vDeleteGroupEX); }},
+  };
+  for (const Case &c : cases) {
+    const U16 g1 = Group(c.group, root);
+    const U16 w1 = Wpt(c.waypoint, 10, 10, g1);
+    const std::string file = NAVF_sPath("wpts/" + std::to_string(w1));
+    ASSERT_TRUE(std::filesystem::exists(file)) << c.what;
+    if (std::string(c.what) == "delete group") {
+      Highlight(root, g1);
+    } else {
+      Highlight(g1, w1);
+    }
+    FakeNavLink link;
+    ASSERT_TRUE(link.Start());
+    c.del();
+    const std::vector<FakeNavLink::Request> requests = link.Stop();
+    const auto del = std::find_if(requests.begin(), requests.end(), [](const FakeNavLink::Request &r) {
+      return r.type == GW_WP_Delete_Waypoint;
+    });
+    ASSERT_NE(del, requests.end()) << c.what;
+    EXPECT_TRUE(del->bGotStore) << c.what;
+    for (const FakeNavLink::Request &r : requests) EXPECT_TRUE(r.bGotStore) << c.what << ": request " << r.type;
+    EXPECT_EQ(L_MUTEX_GetOwnerTaskID(RES_NAV_DATA), 0) << c.what;
+    EXPECT_FALSE(Used(w1)) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(file)) << c.what;
+  }
 }
 
 TEST_F(Delete, SelectedInARouteRemovesTheFirstVisitOnly) {
