@@ -41,7 +41,11 @@ inline Changes ChangedPixels(const systemtest::Screen &before, const systemtest:
 
 class N2kUnitTest : public systemtest::SystemUnitTest {
  protected:
+  // Four times as fast while stepped: every round goes out with the clock
+  // held, so the unit's time between rounds is the same on any machine and
+  // only costs less real time.
   explicit N2kUnitTest(const char *rootName) : SystemUnitTest(VELMAR_EXE, rootName, "n2k-shots", 100) {
+    speedup_ = 4;
     clockControl_ = true;
   }
 
