@@ -25,7 +25,7 @@ using nvrfile::slotOf;
 // runs on the second board root.
 class NavSharingSystem : public NetTwoUnitsTest {
  protected:
-  NavSharingSystem() : NetTwoUnitsTest("nav-share-a", "nav-share-shots", "nav-share-b", "vns") {}
+  NavSharingSystem() : NetTwoUnitsTest("nav-share-a", "nav-share-shots", "nav-share-b", "vns") { directShots_ = true; }
 
   // B's log holds the text from offset `from` on within the wait (polled every 50 ms).
   bool WaitForLogB(const std::string &text, int ms, size_t from = 0) {
@@ -79,7 +79,7 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
   PressUntilChanged(KEY_ESC, 2, 1);
   systemtest::Screen s = Shot();
-  if (!systemtest::IsFullChartView(s)) s = PressRoundUntil(KEY_V, systemtest::IsFullChartView, 500, systemtest::kViewPresses);
+  if (!systemtest::IsFullChartView(s)) s = PressRoundUntil(KEY_V, systemtest::IsFullChartView, 100, systemtest::kViewPresses);
   ASSERT_TRUE(systemtest::IsFullChartView(s)) << "VIEW never chose the chart view; log:\n" << Log();
   ASSERT_TRUE(Mark(1)) << Log();
 
