@@ -6,6 +6,7 @@
 // running and the card's files whole up to their last record. Root: the
 // cards are mounted in a mount namespace of the test's own.
 #include <gtest/gtest.h>
+#include <linux/input.h>
 #include <zlib.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -13,14 +14,12 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "nvr_files.h"
@@ -51,6 +50,9 @@ class CardSystem : public systemtest::SystemUnitTest {
   }
   // A card of sizeKB in slot 0, then the unit pinging a flat bottom with
   // transducer 1, the capture review as its view (or the settings given).
+  // The unit's clock is held from its first moment and stepped (four times as
+  // fast): the recording, the card's writes and the waits after each key are
+  // the unit's time, so a loaded machine only makes the test slower.
   void StartWithCard(unsigned sizeKB, std::map<uint32_t, uint32_t> more = {{slotOf("SVEW"), 71}}) {
     card_ = root_ + "/cards/c";
     std::filesystem::create_directories(card_);
@@ -61,31 +63,34 @@ class CardSystem : public systemtest::SystemUnitTest {
                                           {slotOf("SQCD"), 0}, {nvrfile::kNver, 0xFFFFFFF8u}};
     for (const auto &[slot, v] : more) slots[slot] = v;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
+    speedup_ = 8;
+    clockControl_ = true;
     Start({"nodisclaimer"});
-    ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(StepUntilLog("STARTUP: system state 3", 60000)) << Log();
   }
   // From the capture review's hot menu: its first item, "Start Recording".
   // The review takes the screen a moment after the start: asked again (menus
   // closed first) when no recording came.
   void StartRecording() {
     for (int attempt = 0; attempt < 4; ++attempt) {
-      std::this_thread::sleep_for(std::chrono::seconds(2));
-      ASSERT_EQ(KeyTool({"MENU"}), 0);
-      std::this_thread::sleep_for(std::chrono::seconds(1));
-      ASSERT_EQ(KeyTool({"RIGHT"}), 0);
-      if (WaitForFile(card_ + "/RECORD/R00001/B001.SON", 1, 5)) return;
-      ASSERT_EQ(KeyTool({"EXIT", "EXIT"}), 0);
+      UnitSleep(2000);
+      Press(KEY_M);
+      UnitSleep(1000);
+      Press(KEY_RIGHT);
+      if (StepUntilFile(card_ + "/RECORD/R00001/B001.SON", 1, 5000)) return;
+      Press(KEY_ESC);
+      Press(KEY_ESC);
     }
     FAIL() << "no recording started\n" << Log();
   }
-  static bool WaitForFile(const std::string &path, std::uintmax_t bytes, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+  static bool HasFile(const std::string &path, std::uintmax_t bytes) {
     std::error_code ec;
-    while (std::chrono::steady_clock::now() < end) {
-      if (std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) >= bytes) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    return std::filesystem::exists(path, ec) && std::filesystem::file_size(path, ec) >= bytes;
+  }
+  // The clock stepped until the file holds at least bytes, within unitMs.
+  bool StepUntilFile(const std::string &path, std::uintmax_t bytes, int unitMs) {
+    return StepUntil([&] { return HasFile(path, bytes); }, unitMs);
   }
   // The unit has not ended (nor been ended by a signal).
   bool Running() {
@@ -161,11 +166,12 @@ TEST_F(CardSystem, AFullCardEndsTheRecordingWithItsMessageAndAWholeFile) {
   if (!OwnCards()) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
   ASSERT_NO_FATAL_FAILURE(StartWithCard(1024));
   ASSERT_NO_FATAL_FAILURE(StartRecording());
-  ASSERT_TRUE(WaitForLog("T_MMC: card full", 60)) << Log();
-  const systemtest::Screen s = ShotWhen(MessageShown, "card_full", 5);
+  ASSERT_TRUE(StepUntilLog("T_MMC: card full", 60000)) << Log();
+  const systemtest::Screen s = StepShotWhen(MessageShown, "card_full", 5000);
   EXPECT_TRUE(MessageShown(s)) << "white pixels " << s.Count(0xFFFF, 300, 162, 660, 180);
-  ASSERT_TRUE(WaitForLog("T_MMC: recording /mnt/mmc0/RECORD/R00001 saved", 10)) << "the header, completed at the close";
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(StepUntilLog("T_MMC: recording /mnt/mmc0/RECORD/R00001 saved", 10000))
+      << "the header, completed at the close";
+  UnitSleep(1000);
   EXPECT_TRUE(Running());
 
   const std::string dir = card_ + "/RECORD/R00001";
@@ -185,19 +191,19 @@ TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsW
   if (!OwnCards()) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
   ASSERT_NO_FATAL_FAILURE(StartWithCard(8192));
   ASSERT_NO_FATAL_FAILURE(StartRecording());
-  ASSERT_TRUE(WaitForFile(card_ + "/RECORD/R00001/B001.SON", 100000, 30)) << Log();
+  ASSERT_TRUE(StepUntilFile(card_ + "/RECORD/R00001/B001.SON", 100000, 30000)) << Log();
   ASSERT_EQ(Tool("remove 0"), 0) << systemtest::ReadFile(root_ + "/card-tool.txt");
-  ASSERT_TRUE(WaitForLog("T_MMC: recording stopped, beam 1: short write: Input/output error", 20)) << Log();
-  const systemtest::Screen s = ShotWhen(MessageShown, "card_pulled", 5);
+  ASSERT_TRUE(StepUntilLog("T_MMC: recording stopped, beam 1: short write: Input/output error", 20000)) << Log();
+  const systemtest::Screen s = StepShotWhen(MessageShown, "card_pulled", 5000);
   EXPECT_TRUE(MessageShown(s)) << "white pixels " << s.Count(0xFFFF, 300, 162, 660, 180);
-  ASSERT_TRUE(WaitForLog("DD_SD card 1 removed", 10)) << Log();
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  ASSERT_TRUE(StepUntilLog("DD_SD card 1 removed", 10000)) << Log();
+  UnitSleep(2000);
   EXPECT_TRUE(Running());
 
   // Back in: the records that reached the card are whole up to the last one,
   // and the index that reached it leads to the first of them.
   ASSERT_EQ(Tool("insert 0 " + card_), 0) << systemtest::ReadFile(root_ + "/card-tool.txt");
-  ASSERT_TRUE(WaitForLog("DD_SD card 1 inserted", 10)) << Log();
+  ASSERT_TRUE(StepUntilLog("DD_SD card 1 inserted", 10000)) << Log();
   const std::string dir = card_ + "/RECORD/R00001";
   const std::string son = Bytes(dir + "/B001.SON");
   const Walk w = WalkRecords(son);
@@ -209,7 +215,7 @@ TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsW
   const std::vector<std::uint32_t> index = IndexOffsets(Bytes(dir + "/B001.IDX"));
   ASSERT_LE(index.size(), w.offsets.size());
   EXPECT_TRUE(std::equal(index.begin(), index.end(), w.offsets.begin()));
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  UnitSleep(1000);
   EXPECT_TRUE(Running());
 }
 
@@ -219,16 +225,18 @@ TEST_F(CardSystem, ACardPulledDuringARecordingLeavesTheUnitRunningAndItsRecordsW
 TEST_F(CardSystem, ACardPulledDuringASnapshotLeavesTheUnitRunningAndThePicturesWhole) {
   if (!OwnCards()) GTEST_SKIP() << "needs root and mkfs.ext4 for a card of its own";
   ASSERT_NO_FATAL_FAILURE(StartWithCard(8192, {{slotOf("SCSC"), 2}}));
-  std::this_thread::sleep_for(std::chrono::seconds(2));
+  UnitSleep(2000);
   const std::string first = card_ + "/SNAPSHOT/S00001.DAT";
-  for (int attempt = 0; attempt < 3 && !WaitForFile(first, 48032, 5); ++attempt) ASSERT_EQ(KeyTool({"MARK"}), 0);
-  ASSERT_TRUE(WaitForFile(first, 48032, 5)) << Log();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  // The first MARK only after 7 s of the unit's time: two seconds after the
+  // start, MARK once did nothing, nor did it twice more.
+  for (int attempt = 0; attempt < 3 && !StepUntilFile(first, 48032, 5000); ++attempt) Press(KEY_K);
+  ASSERT_TRUE(StepUntilFile(first, 48032, 5000)) << Log();
+  UnitSleep(1000);
 
   ASSERT_EQ(Tool("remove 0"), 0) << systemtest::ReadFile(root_ + "/card-tool.txt");
-  ASSERT_EQ(KeyTool({"MARK"}), 0);
-  ASSERT_TRUE(WaitForLog("DD_SD card 1 removed", 10)) << Log();
-  std::this_thread::sleep_for(std::chrono::seconds(3));
+  Press(KEY_K);
+  ASSERT_TRUE(StepUntilLog("DD_SD card 1 removed", 10000)) << Log();
+  UnitSleep(3000);
   EXPECT_TRUE(Running());
   const bool met = Log().find("T_MMC: snapshot /mnt/mmc0/SNAPSHOT/S00002 failed") != std::string::npos;
   std::printf("the second snapshot %s\n", met ? "met the pulled card" : "came after the unit saw the card go");
@@ -246,8 +254,8 @@ TEST_F(CardSystem, ACardPulledDuringASnapshotLeavesTheUnitRunningAndThePicturesW
     }
   }
   EXPECT_GE(pictures, 1);
-  ASSERT_TRUE(WaitForLog("DD_SD card 1 inserted", 10)) << Log();
-  std::this_thread::sleep_for(std::chrono::seconds(1));
+  ASSERT_TRUE(StepUntilLog("DD_SD card 1 inserted", 10000)) << Log();
+  UnitSleep(1000);
   EXPECT_TRUE(Running());
 }
 

@@ -63,12 +63,14 @@ const char *const kPages[][2] = {
 
 class PilotBookSystem : public systemtest::SystemUnitTest {
  protected:
-  // The unit's clock in the test's hands, four times as fast while stepped:
+  // The unit's clock in the test's hands, eight times as fast while stepped:
   // its start, the key holds and the looks after each key are unit time, so
-  // a loaded machine only makes the test slower.
+  // a loaded machine only makes the test slower. The screen is read directly
+  // after each step, as the test looks some three hundred times.
   PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) {
-    speedup_ = 4;
+    speedup_ = 8;
     clockControl_ = true;
+    directShots_ = true;
   }
 
   // The pilot book on a card in slot 0, before the unit starts: in the

@@ -23,7 +23,9 @@
 #include <sstream>
 #include <thread>
 
+#include "Platform/fb_host.h"
 #include "screen_compare.h"
+#include "screen_png.h"
 #include "view_keys.h"
 
 namespace systemtest {
@@ -255,6 +257,17 @@ bool SystemUnitTest::WaitUntil(const std::function<bool()> &done, int seconds) {
 Screen SystemUnitTest::Shot(const std::string &keepAs) {
   const std::string png = root_ + "/shot.png";
   Screen screen;
+  if (directShots_) {
+    std::string error;
+    lastShot_.clear();
+    if (!HOST_FB_bComposeScreen(root_, lastShot_, error) || lastShot_.size() != 800u * 480u) {
+      lastShot_.clear();
+      return screen;
+    }
+    screen.px.assign(lastShot_.begin(), lastShot_.end());
+    Keep(keepAs);
+    return screen;
+  }
   if (std::system((build_ + "/velmar-shot " + root_ + " " + png + " 2>/dev/null").c_str()) != 0) return screen;
   std::vector<U16> px;
   U32 w = 0, h = 0;
@@ -266,6 +279,11 @@ Screen SystemUnitTest::Shot(const std::string &keepAs) {
 
 void SystemUnitTest::Keep(const std::string &keepAs) {
   if (keepAs.empty()) return;
+  if (directShots_) {
+    std::string error;
+    if (!lastShot_.empty()) SCREEN_bWritePng(build_ + "/" + shotsDir_ + "/" + keepAs, lastShot_, 800, 480, error);
+    return;
+  }
   std::system(("cp " + root_ + "/shot.png " + build_ + "/" + shotsDir_ + "/" + keepAs).c_str());
 }
 

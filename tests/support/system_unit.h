@@ -181,6 +181,12 @@ class SystemUnitTest : public ::testing::Test {
   // Spawn gives the unit a network of its own (only its loopback); a test
   // that has made a network for it (a namespace of its own) clears this.
   bool privateNetwork_ = true;
+  // Shot reads the unit's frame buffers in the test's own process instead of
+  // running velmar-shot and reading back its PNG (the PNG written only for a
+  // screenshot kept): the same screen, without a process and two PNG codings
+  // for each look, which a test that looks after every step of the clock
+  // pays for hundreds of times. Set before the first Shot.
+  bool directShots_ = false;
   int keys_ = -1;
   pid_t pid_ = -1;
   pid_t pty_ = -1;
@@ -196,6 +202,7 @@ class SystemUnitTest : public ::testing::Test {
   // The line sent; TRUE when the answer is the state named, its reading kept.
   bool ClockAnswer(const std::string &line, const std::string &state);
   std::chrono::steady_clock::time_point lastRelease_{};
+  std::vector<U16> lastShot_;  // directShots_: the last screen read
 };
 
 // The splash: the unit graphic's grey frame in the middle and the white

@@ -142,11 +142,17 @@ class AisSystem : public systemtest::GpsAisUnitTest {
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
 
-  // The GPS's fix of the second that is due, once a second: the boat runs
-  // north from its start at 5 kn.
+  // The GPS's fix of the second that is due, once a second (of the unit's
+  // time while the test holds its clock): the boat runs north from its start
+  // at 5 kn.
   void GpsTick() {
-    if (seconds_ > 0 && Clock::now() < lastFix_ + std::chrono::seconds(1)) return;
-    lastFix_ = Clock::now();
+    if (clockControl_) {
+      if (seconds_ > 0 && ClockMs() < lastFixMs_ + 1000) return;
+      lastFixMs_ = ClockMs();
+    } else {
+      if (seconds_ > 0 && Clock::now() < lastFix_ + std::chrono::seconds(1)) return;
+      lastFix_ = Clock::now();
+    }
     // A nautical mile is a minute of latitude.
     const double lat = kStartLat + seconds_ * kBoatKnots / 3600.0 / 60.0;
     double writtenLat = 0, writtenLon = 0;
@@ -167,12 +173,21 @@ class AisSystem : public systemtest::GpsAisUnitTest {
     for (const SHIP &s : ships) {
       Write(ais_, StaticReport(s, sequence++));
       Write(ais_, Report(s));
-      std::this_thread::sleep_for(std::chrono::milliseconds(15));
+      UnitSleep(15);
     }
   }
 
-  // Waits some milliseconds while the GPS goes on.
+  // Waits some milliseconds while the GPS goes on (the clock stepped while
+  // the test holds it).
   void Pause(int ms) {
+    if (clockControl_) {
+      for (int t = 0; t < ms; t += 100) {
+        GpsTick();
+        UnitSleep(100);
+      }
+      GpsTick();
+      return;
+    }
     const auto end = Clock::now() + std::chrono::milliseconds(ms);
     while (Clock::now() < end) {
       GpsTick();
@@ -191,6 +206,7 @@ class AisSystem : public systemtest::GpsAisUnitTest {
 
   int seconds_ = 0;
   Clock::time_point lastFix_{};
+  long long lastFixMs_ = 0;
   POINT boat_{};
 };
 
@@ -270,7 +286,7 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
 
 // Twenty ships lying still within the closest-approach distance of 0.5 nm
 // all alarm; a ship heard first after them, 0.3 nm ahead and coming south at
-// 10 kn, alarms as well within 3 s and is drawn red.
+// 10 kn, alarms as well within 3 s of the unit's time and is drawn red.
 TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
   ASSERT_GE(gps_, 0) << "velmar-pty did not make ttyS0";
   ASSERT_GE(ais_, 0) << "velmar-pty did not make ttySC0";
@@ -296,10 +312,13 @@ TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
   std::vector<SHIP> all = ring;
   all.push_back(newcomer);
 
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
-  Press(KEY_ESC);
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  // The unit's clock held and stepped four times as fast: the GPS's seconds,
+  // the ships' rounds and the alarm's 3 s are the unit's time, so a loaded
+  // machine only makes the test slower.
+  speedup_ = 4;
+  clockControl_ = true;
+  directShots_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartHeldToNormalState({"nodisclaimer"}));
   bool bDetected = false;
   for (int i = 0; i < 60 && !bDetected; ++i) {
     Pause(500);
@@ -324,8 +343,8 @@ TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
     return n;
   };
   // The twenty for 8 s, until each has raised its alarm.
-  const auto ringEnd = Clock::now() + std::chrono::seconds(8);
-  while (Clock::now() < ringEnd || (raised() < ring.size() && Clock::now() < ringEnd + std::chrono::seconds(20))) {
+  const long long ringEnd = ClockMs() + 8000;
+  while (ClockMs() < ringEnd || (raised() < ring.size() && ClockMs() < ringEnd + 20000)) {
     AisRound(ring);
     Pause(300);
   }
@@ -333,9 +352,9 @@ TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
 
   // Then all 21: the newcomer's alarm and its red symbol within 3 s.
   const std::string line = "alarm 46 raised: AIS Alarm for <" + std::to_string(newcomer.mmsi) + ">";
-  const auto start = Clock::now();
+  const long long start = ClockMs();
   bool bRed = false;
-  while (Clock::now() < start + std::chrono::seconds(10) && !bRed) {
+  while (ClockMs() < start + 10000 && !bRed) {
     AisRound(all);
     Pause(300);
     if (Log().find(line) == std::string::npos) continue;
@@ -343,12 +362,13 @@ TEST_F(AisSystem, AShipThatTurnsDangerousAmongTwentyInAlarmAlarmsToo) {
     const POINT p = Pixel(newcomer);
     bRed = s.Count(kRed, p.x - 12, p.y - 12, p.x + 12, p.y + 12) >= 25;
   }
-  const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count();
+  const long long took = ClockMs() - start;
   Keep("ais-newcomer.png");
   EXPECT_NE(Log().find(line), std::string::npos) << Log();
   EXPECT_TRUE(bRed) << "the newcomer is not drawn red";
-  EXPECT_LE(took, 3000) << "the newcomer took " << took << " ms to alarm";
+  EXPECT_LE(took, 3000) << "the newcomer took " << took << " ms of the unit's time to alarm";
   EXPECT_EQ(raised(), all.size()) << Log();
+  ASSERT_TRUE(RunClock());
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }

@@ -52,7 +52,12 @@ std::vector<uint16_t> TabBar(const systemtest::Screen &s) {
 
 class MenuKeysSystem : public systemtest::SystemUnitTest {
  public:
-  MenuKeysSystem() : SystemUnitTest(VELMAR_EXE, "menu-keys", "menu-keys-shots", 50) {}
+  // The unit's clock four times as fast: its start and first pings, and
+  // velmar-key's key holds, take a quarter of the real time.
+  MenuKeysSystem() : SystemUnitTest(VELMAR_EXE, "menu-keys", "menu-keys-shots", 50) {
+    speedup_ = 4;
+    directShots_ = true;
+  }
 
   // The unit on its 2-D sonar view with a transducer pinging a flat bottom,
   // the quick set-up done, and a network found before, so that the main menu

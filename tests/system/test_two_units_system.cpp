@@ -73,7 +73,7 @@ std::set<Listed> ListedSources(const std::string &log) {
 // ports); unit A runs on the second board root.
 class TwoUnitsSystem : public NetTwoUnitsTest {
  protected:
-  TwoUnitsSystem() : NetTwoUnitsTest("two-units-b", "two-units-shots", "two-units-a", "vtu") {}
+  TwoUnitsSystem() : NetTwoUnitsTest("two-units-b", "two-units-shots", "two-units-a", "vtu") { directShots_ = true; }
 
   void TearDown() override {
     StopGps();
@@ -88,8 +88,8 @@ class TwoUnitsSystem : public NetTwoUnitsTest {
     return false;
   }
 
-  // The GPS log's sentences into B's first serial port, four of its seconds
-  // a second, until StopGps (at most two minutes of them).
+  // The GPS log's sentences into B's first serial port, one of its seconds
+  // for each second of B's time, until StopGps (at most 480 of them).
   void StartGps() {
     const int fd = OpenSerialInput("ttyS0");
     ASSERT_GE(fd, 0) << "velmar-pty did not make ttyS0";
@@ -108,7 +108,7 @@ class TwoUnitsSystem : public NetTwoUnitsTest {
     gps_ = std::thread([this, fd, sets] {
       for (size_t i = 0; i < sets.size() && !stopGps_; ++i) {
         if (write(fd, sets[i].data(), sets[i].size()) < 0) break;
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::this_thread::sleep_for(std::chrono::milliseconds(RealMs(1000)));
       }
       close(fd);
     });
@@ -165,12 +165,11 @@ TEST_F(TwoUnitsSystem, FreshBoardsGiveTwoUnitsOfTheirOwnThatShareSonarAndMarks) 
   ASSERT_TRUE(AddSettings(DataDir(), RunSettings({{slotOf("SSFB"), 29}})));
   ASSERT_TRUE(InsertDemoCard());
   StartSerialPorts();
+  // Both units on a clock eight times as fast: what the units announce and
+  // follow on their clocks comes in less real time. B's key holds and the
+  // GPS's seconds follow it.
+  speedup_ = 8;
   ASSERT_NO_FATAL_FAILURE(StartGps());
-
-  // Both units on a clock four times as fast: the GPS log's four seconds a
-  // second are then one of B's seconds a second, and what the units announce
-  // and follow on their clocks comes in less real time. B's key holds follow it.
-  speedup_ = 4;
   setenv("VELMAR_SPEEDUP", std::to_string(speedup_).c_str(), 1);
   otherPid_ = SpawnIn(1, otherRoot_, {"nodisclaimer"});
   pid_ = SpawnIn(2, root_, {"nodisclaimer", "fake_transducer"});
@@ -182,7 +181,9 @@ TEST_F(TwoUnitsSystem, FreshBoardsGiveTwoUnitsOfTheirOwnThatShareSonarAndMarks) 
   // B takes A's 2-D sonar (10.50.0.1 in the order of the address's bytes) and shows it.
   ASSERT_TRUE(WaitForLog("T_N_PING_vSetConnected: source 0 comes from 0100320A", 40)) << Log() << "\nunit A:\n"
                                                                                       << OtherLog();
-  const systemtest::Screen s = PressRoundUntil(KEY_V, ShowsTheBottom, 500, 40);
+  // Each view is looked at for 0.1 s (0.8 s of B's time) once it has come;
+  // a picture not yet full is seen again on the next round.
+  const systemtest::Screen s = PressRoundUntil(KEY_V, ShowsTheBottom, 100, 40);
   Keep("two_units_b_two_d_view.png");
   EXPECT_TRUE(ShowsTheBottom(s)) << Log();
 
@@ -214,7 +215,7 @@ TEST_F(TwoUnitsSystem, FreshBoardsGiveTwoUnitsOfTheirOwnThatShareSonarAndMarks) 
 
   // A mark on B, at its GPS position in its chart view, reaches A within 2 s
   // of the units' time.
-  const systemtest::Screen chart = PressRoundUntil(KEY_V, systemtest::IsFullChartView, 500, 40);
+  const systemtest::Screen chart = PressRoundUntil(KEY_V, systemtest::IsFullChartView, 100, 40);
   ASSERT_TRUE(systemtest::IsFullChartView(chart)) << Log();
   const size_t before = OtherLog().size();
   std::chrono::steady_clock::time_point pressed;

@@ -4,10 +4,11 @@
 // simulator, marks a waypoint; unit B (10.50.0.2) comes, the two find each
 // other's navigation service and each follows the other, B keeping A's table
 // in its data space 1. A marks a second waypoint: the slice of that one slot
-// is applied to B's space within a second.
+// is applied to B's space within a second of the units' time.
 #include <linux/input.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <thread>
@@ -24,7 +25,7 @@ using nvrfile::slotOf;
 // runs on the second board root.
 class NavSharingSystem : public NetTwoUnitsTest {
  protected:
-  NavSharingSystem() : NetTwoUnitsTest("nav-share-a", "nav-share-shots", "nav-share-b", "vns") {}
+  NavSharingSystem() : NetTwoUnitsTest("nav-share-a", "nav-share-shots", "nav-share-b", "vns") { directShots_ = true; }
 
   // B's log holds the text from offset `from` on within the wait (polled every 50 ms).
   bool WaitForLogB(const std::string &text, int ms, size_t from = 0) {
@@ -64,6 +65,10 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   ASSERT_TRUE(InsertDemoCard());
   ASSERT_TRUE(nvrfile::writeFiles(DataDir(), UnitSettings(0xA1A1A1)));
   ASSERT_TRUE(nvrfile::writeFiles(otherRoot_ + "/usr/velmar", UnitSettings(0xB2B2B2)));
+  // Both units on a clock four times as fast: what they announce and follow
+  // on their clocks comes in less real time, and A's key holds follow it.
+  speedup_ = 4;
+  setenv("VELMAR_SPEEDUP", std::to_string(speedup_).c_str(), 1);
   pid_ = SpawnIn(1, root_, {"nodisclaimer"});
   ASSERT_GT(pid_, 0);
   // A into the simulator from its start-up menu, its chart view, and a first
@@ -74,16 +79,14 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
   PressUntilChanged(KEY_ESC, 2, 1);
   systemtest::Screen s = Shot();
-  for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(s); ++i) {
-    Press(KEY_V);
-    s = ShotWhen(systemtest::IsFullChartView, "", 2);
-  }
+  if (!systemtest::IsFullChartView(s)) s = PressRoundUntil(KEY_V, systemtest::IsFullChartView, 100, systemtest::kViewPresses);
   ASSERT_TRUE(systemtest::IsFullChartView(s)) << "VIEW never chose the chart view; log:\n" << Log();
   ASSERT_TRUE(Mark(1)) << Log();
 
   // B comes; each follows the other (10.50.0.1 and .2 in the order of the
   // address's bytes), and B gets A's table from slot 0 on.
   otherPid_ = SpawnIn(2, otherRoot_, {"nodisclaimer", "fake_transducer"});
+  unsetenv("VELMAR_SPEEDUP");
   ASSERT_GT(otherPid_, 0);
   ASSERT_TRUE(WaitForLogB("T_NAV_NETWORK: 0100320A followed, its waypoints in space 1", 60000))
       << OtherLog() << "\nunit A:\n"
@@ -95,7 +98,7 @@ TEST_F(NavSharingSystem, UnitBGetsUnitAsTableAndItsNewWaypointWithinASecond) {
   // A's second mark: the one new slot, added, in B's space of A.
   const size_t before = OtherLog().size();
   ASSERT_TRUE(Mark(2)) << Log();
-  EXPECT_TRUE(WaitForLogB(applied, 1000, before)) << OtherLog();
+  EXPECT_TRUE(WaitForLogB(applied, RealMs(1000), before)) << OtherLog();
   const std::string logB = OtherLog();
   const size_t at = logB.find(applied, before);
   ASSERT_NE(at, std::string::npos);
