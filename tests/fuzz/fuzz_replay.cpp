@@ -1,8 +1,11 @@
 // Drives a libFuzzer entry point without libFuzzer: first the kept inputs
 // that once found a fault, then a fixed-seed run of generated inputs (random
 // bytes, bytes of a small alphabet, runs of one byte and mixtures), so that
-// every test run repeats the same cases. Arguments: the number of generated
-// inputs (default 20000), then the kept inputs' files.
+// every test run repeats the same cases. Arguments: the generated inputs to
+// replay, then the kept inputs' files. The generated inputs are given as N
+// (the first N of the sequence; default 20000) or as FROM:TO (those numbered
+// FROM to TO-1 of the same sequence), so that a long replay can be split over
+// several tests that together replay every input once.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -59,10 +62,33 @@ bool bReadSeed(const char *path, std::vector<uint8_t> *pOut) {
   return true;
 }
 
+// "N" or "FROM:TO" as above; false when it is neither.
+bool bReadRange(const char *pcArg, long *pFrom, long *pTo) {
+  char *end = nullptr;
+  const long first = std::strtol(pcArg, &end, 10);
+  if (end == pcArg || first < 0) return false;
+  if (*end == '\0') {
+    *pFrom = 0;
+    *pTo = first;
+    return true;
+  }
+  if (*end != ':') return false;
+  const char *pcTo = end + 1;
+  const long last = std::strtol(pcTo, &end, 10);
+  if (end == pcTo || *end != '\0' || last < first) return false;
+  *pFrom = first;
+  *pTo = last;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char **argv) {
-  const long runs = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 20000;
+  long from = 0, runs = 20000;
+  if (argc > 1 && !bReadRange(argv[1], &from, &runs)) {
+    std::fprintf(stderr, "%s: not a count N or a range FROM:TO of generated inputs\n", argv[1]);
+    return 2;
+  }
   for (int a = 2; a < argc; ++a) {
     std::vector<uint8_t> seed;
     if (!bReadSeed(argv[a], &seed)) {
@@ -99,6 +125,9 @@ int main(int argc, char **argv) {
           buf[k] = (rng() % 2) ? static_cast<uint8_t>(rng()) : static_cast<uint8_t>(kAlphabet[rng() % 10]);
       }
     }
+    // Inputs before the range are generated all the same: each input's bytes
+    // follow from those before it.
+    if (i < from) continue;
     // An exactly sized copy, so that the sanitizer sees any read past the end.
     uint8_t *exact = static_cast<uint8_t *>(std::malloc(size ? size : 1));
     for (size_t k = 0; k < size; ++k) exact[k] = buf[k];

@@ -10,13 +10,12 @@
 #include <string>
 
 #include "LSVC/l_path.h"
+#include "fuzz_scratch.h"
 #include "database/h_database.h"
 
 inline const std::filesystem::path &FuzzCard() {
   static const std::filesystem::path card = [] {
-    char tmpl[] = "/tmp/velmar-fuzz-card-XXXXXX";
-    if (mkdtemp(tmpl) == nullptr) std::abort();
-    const std::filesystem::path root = tmpl;
+    const std::filesystem::path root = FuzzScratchDir("card");
     std::filesystem::create_directories(root / "card/RECORD/R00001");
     std::filesystem::create_directories(root / "card/SNAPSHOT");
     std::filesystem::create_directories(root / "mnt");

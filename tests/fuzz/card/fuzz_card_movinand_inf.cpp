@@ -1,15 +1,15 @@
 // Any bytes as a card's "movinand.inf": the parser reads no more than 512 of
 // them, and a file it accepts names a method and non-empty trimmed values.
-#include <unistd.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "card/u_movinand.h"
+#include "fuzz_scratch.h"
 #include "runtime/h_memory.h"
 
 namespace {
@@ -18,12 +18,9 @@ std::string s_path;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (s_path.empty()) {
-    char tmpl[] = "/tmp/velmar-fuzz-inf-XXXXXX";
-    const int fd = mkstemp(tmpl);
-    if (fd < 0) std::abort();
-    close(fd);
-    s_path = tmpl;
-    std::atexit([] { std::remove(s_path.c_str()); });
+    static const std::string s_dir = FuzzScratchDir("inf");
+    s_path = s_dir + "/movinand.inf";
+    std::atexit([] { std::filesystem::remove_all(s_dir); });
     setenv("VELMAR_ROOT", "/", 1);
   }
   FILE *f = std::fopen(s_path.c_str(), "wb");

@@ -20,6 +20,7 @@
 #include "CHARTLIB/plt_pres.h"
 #include "chartdata/u_chart_cache.h"
 #include "chartgen.h"
+#include "fuzz_scratch.h"
 #include "test_tasks.h"
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
@@ -136,9 +137,7 @@ inline void DrawEveryLayer(PLTK_WINDOWINFO *wl, MAPCONTEXT2 *map, RESOURCECONTEX
 class Runner {
  public:
   Runner() {
-    char dir[] = "/tmp/velmar-fuzz-chart-XXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    root_ = dir;
+    root_ = FuzzScratchDir("chart");
     std::filesystem::create_directories(root_ + "/mnt/mmc0");
     setenv("VELMAR_ROOT", root_.c_str(), 1);
     setenv("VELMAR_CWD", root_.c_str(), 1);

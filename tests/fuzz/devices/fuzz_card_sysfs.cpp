@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "Platform/dd_sd.h"
+#include "fuzz_scratch.h"
 
 namespace {
 
@@ -25,9 +27,8 @@ void vPut(const std::string &path, const uint8_t *data, size_t size) {
 }
 
 void vSetUpBoard() {
-  char tmpl[] = "/tmp/velmar-fuzz-card-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) std::abort();
-  s_root = tmpl;
+  s_root = FuzzScratchDir("sysfs");
+  std::atexit([] { std::filesystem::remove_all(s_root); });
   setenv("VELMAR_ROOT", s_root.c_str(), 1);
   const std::string mk = "mkdir -p " + s_root + kHost + "/block/mmcblk1 " + s_root + "/sys/block/mmcblk1 " + s_root +
                          "/dev/mmcblk1p1 " + s_root + "/mnt";

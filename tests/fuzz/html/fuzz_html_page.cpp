@@ -14,7 +14,7 @@
 #include "GRLIB/grlib.h"
 #include "LSVC/l_path.h"
 #include "html/htk.h"
-#include "temp_dir.h"
+#include "fuzz_scratch.h"
 #include "fuzz_spell.h"
 #include "www/htwww.h"
 
@@ -61,7 +61,9 @@ struct Setup {
   U16 palette[256];
 
   Setup() {
-    root = testsupport::MakeProcessTempDir("fuzzhtml");
+    root = FuzzScratchDir("html");
+    static const std::string s_root = root;
+    std::atexit([] { std::filesystem::remove_all(s_root); });
     setenv("VELMAR_ROOT", root.c_str(), 1);
     L_PATH_vReset();
     std::filesystem::create_directories(root + "/mnt/mmc0/roduvidi/charts/pb");

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "LSVC/l_path.h"
+#include "fuzz_scratch.h"
 #include "types.h"
 
 struct FUZZ_READER {
@@ -40,11 +41,9 @@ struct FUZZ_READER {
   }
 };
 
-// The data directory "<root>/usr/velmar" of a fresh board root in /tmp.
+// The data directory "<root>/usr/velmar" of a fresh board root.
 inline std::filesystem::path FUZZ_MakeDataDir(const char *pcName) {
-  std::string tmpl = std::string("/tmp/velmar-fuzz-") + pcName + "-XXXXXX";
-  if (mkdtemp(tmpl.data()) == nullptr) std::abort();
-  const std::filesystem::path root = tmpl;
+  const std::filesystem::path root = FuzzScratchDir(pcName);
   setenv("VELMAR_ROOT", root.c_str(), 1);
   setenv("VELMAR_CWD", (root / "usr/velmar").c_str(), 1);
   L_PATH_vReset();

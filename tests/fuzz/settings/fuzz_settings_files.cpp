@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "database/h_database.h"
+#include "fuzz_scratch.h"
 #include "settings/t_nvram.h"
 
 namespace {
@@ -38,10 +40,10 @@ std::vector<uint8_t> vGet(const char *pcName) {
 }
 
 void vSetUp() {
-  char tmpl[] = "/tmp/velmar-fuzz-settings-XXXXXX";
-  if (mkdtemp(tmpl) == nullptr) std::abort();
-  s_dir = std::string(tmpl) + "/data";
-  setenv("VELMAR_ROOT", tmpl, 1);
+  static const std::string s_root = FuzzScratchDir("settings");
+  std::atexit([] { std::filesystem::remove_all(s_root); });
+  s_dir = s_root + "/data";
+  setenv("VELMAR_ROOT", s_root.c_str(), 1);
   setenv("VELMAR_CWD", s_dir.c_str(), 1);
   if (mkdir(s_dir.c_str(), 0755) != 0) std::abort();
 }

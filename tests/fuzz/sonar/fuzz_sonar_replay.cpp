@@ -14,6 +14,7 @@
 
 #include "LSVC/l_path.h"
 #include "database/h_database.h"
+#include "fuzz_scratch.h"
 #include "s_synthsim.h"
 
 namespace {
@@ -32,9 +33,7 @@ void s_vWrite(const std::string &name, const uint8_t *p, size_t n) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static std::vector<U8> raw(SONAR_MAX_SAMPLES);
   if (s_root.empty()) {
-    char pattern[] = "/tmp/velmar_fuzz_replay_XXXXXX";
-    if (mkdtemp(pattern) == nullptr) std::abort();
-    s_root = pattern;
+    s_root = FuzzScratchDir("sonar-replay");
     std::filesystem::create_directories(s_root + "/usr/velmar/SONARSIM");
     std::atexit([] {
       S_SYNTHSIM_vClose();

@@ -1,0 +1,45 @@
+# cmake -DEXE=replay_inputs -DDIR=scratch -P replay_ranges.cmake: the replay
+# driver split into ranges gives the same inputs, in the same order, as one
+# whole run (the kept inputs where they are passed), and refuses a range it
+# cannot read rather than replaying nothing.
+file(MAKE_DIRECTORY ${DIR})
+set(seed ${DIR}/kept.hex)
+file(WRITE ${seed} "# a kept input\n41 42 \"text\\r\\n\"\n")
+
+function(replay out)
+  execute_process(COMMAND ${EXE} ${ARGN} OUTPUT_VARIABLE text RESULT_VARIABLE status)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "${EXE} ${ARGN}: exit ${status}")
+  endif()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+replay(whole 1000 ${seed})
+string(REGEX MATCHALL "\n" lines "${whole}")
+list(LENGTH lines count)
+if(NOT count EQUAL 1001)
+  message(FATAL_ERROR "the whole run replayed ${count} inputs, not 1001")
+endif()
+if(NOT whole MATCHES "^8 ")
+  message(FATAL_ERROR "the kept input did not come first")
+endif()
+
+set(joined "")
+foreach(range 0:1 1:400 400:400 400:1000)
+  if(range STREQUAL "0:1")
+    replay(part ${range} ${seed})
+  else()
+    replay(part ${range})
+  endif()
+  string(APPEND joined "${part}")
+endforeach()
+if(NOT joined STREQUAL whole)
+  message(FATAL_ERROR "the ranges together differ from the whole run")
+endif()
+
+foreach(bad 5:3 x 7: :7 -1 3:4x)
+  execute_process(COMMAND ${EXE} ${bad} OUTPUT_VARIABLE ignored ERROR_VARIABLE ignored RESULT_VARIABLE status)
+  if(status EQUAL 0)
+    message(FATAL_ERROR "the range '${bad}' was accepted")
+  endif()
+endforeach()
