@@ -103,7 +103,10 @@ bool bLinkHasRouteRoom(void);
 
 // Writes a slot's file when it holds a waypoint or man-overboard waypoint,
 // and publishes it as the last created waypoint when that is asked for.
+// While the files are held it only marks the slot for the held write.
 void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale);
+// Forgets the held files (the whole store is reset).
+void vDropHeldWaypointFiles(void);
 void vHashSlot(U32 u32Slot);
 // Tells the free-slot search that slots may have been freed other than by
 // clearing a waypoint hash (group records, the whole table).

@@ -4,6 +4,7 @@
 // spaces 1 to 3). Every change of an own waypoint is written to its file,
 // hashed, and announced to the network peers and the linked unit.
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -169,6 +170,17 @@ S32 nFreeSlot(S32 *pnHint, S32 from, S32 to, S32 nStep) {
 
 S32 nFreeSlotUp(S32 lo, S32 hi) { return nFreeSlot(&s_hints.nUpFrom, lo, hi, 1); }
 S32 nFreeSlotDown(S32 hi, S32 lo) { return nFreeSlot(&s_hints.nDownFrom, hi, lo, -1); }
+
+// Waypoint files held back while the link task stores a synchronisation's
+// waypoints: each slot held is written once, from the table as it stands
+// then, when the holder writes them (a slot freed meanwhile has had its file
+// removed and is left). Only the holder's own saves are held, never another
+// task's, so whatever else is saved meanwhile reaches its file at once.
+struct HeldFiles {
+  bool bHolding = false;
+  std::bitset<NAV_WAYPOINT_SLOTS> pending, override;
+};
+HeldFiles s_held;
 
 void vRaiseBound(U32 u32Space, S32 slot) {
   if (s_nMaxUsedWaypointIndex[u32Space] < slot + 1) s_nMaxUsedWaypointIndex[u32Space] = slot + 1;
@@ -365,8 +377,19 @@ namespace twr {
 
 void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale) {
   const WAYPOINT &w = s_Waypoint[0][u32Slot];
-  if (bStoredInFlash(w)) T_NAV_NVRAM_vSaveWaypoint(&w, static_cast<U16>(u32Slot), bOverridePointOfSale);
+  if (!bStoredInFlash(w)) return;
+  if (s_held.bHolding) {
+    s_held.pending.set(u32Slot);
+    if (bOverridePointOfSale) s_held.override.set(u32Slot);
+    return;
+  }
+  // The file now holds the slot as it stands: a held write of it has nothing left to do.
+  s_held.pending.reset(u32Slot);
+  s_held.override.reset(u32Slot);
+  T_NAV_NVRAM_vSaveWaypoint(&w, static_cast<U16>(u32Slot), bOverridePointOfSale);
 }
+
+void vDropHeldWaypointFiles(void) { s_held = HeldFiles{}; }
 
 void vForgetFreeSlots(void) { s_hints = FreeSlotHints{}; }
 
@@ -383,6 +406,32 @@ void vEnterNewWaypoint(U16 id) {
 }
 
 }  // namespace twr
+
+// ---- Files held back ---------------------------------------------------------------------
+
+void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  s_held.bHolding = bHold != FALSE;
+}
+
+void T_NAV_TWR_vWriteHeldWaypointFiles(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  if (s_held.pending.none()) return;
+  static U16 au16Plain[NAV_WAYPOINT_SLOTS], au16Override[NAV_WAYPOINT_SLOTS];
+  U32 nPlain = 0, nOverride = 0;
+  for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) {
+    if (!s_held.pending.test(slot) || !bStoredInFlash(s_Waypoint[0][slot])) continue;
+    if (s_held.override.test(slot)) {
+      au16Override[nOverride++] = static_cast<U16>(slot);
+    } else {
+      au16Plain[nPlain++] = static_cast<U16>(slot);
+    }
+  }
+  s_held.pending.reset();
+  s_held.override.reset();
+  if (nOverride != 0) T_NAV_NVRAM_vSaveWaypoints(s_Waypoint[0], au16Override, nOverride, TRUE);
+  if (nPlain != 0) T_NAV_NVRAM_vSaveWaypoints(s_Waypoint[0], au16Plain, nPlain, FALSE);
+}
 
 // ---- Adding ------------------------------------------------------------------------------
 

@@ -65,6 +65,13 @@ void T_NAV_vDeleteGpWpSlot(U16 id);
 // Stores a slot received in big-endian form (28 bytes).
 void T_NAV_vSaveGpWpSlot(U16 id, const U8 *pu8Slot);
 
+// Many waypoints stored in a row (a synchronisation) write their files
+// together: while held, the calling task's own waypoint saves only mark their
+// slots, under the navigation data lock it holds throughout; the held write
+// then writes every marked slot still holding a waypoint, with two syncs for
+// all. Until then a crash loses the marked slots' files.
+void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold);
+void T_NAV_TWR_vWriteHeldWaypointFiles(void);
 void T_NAV_TWR_vSetMultiWaypointFlag(BOOLEAN bBulk);
 BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void);
 void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic);
