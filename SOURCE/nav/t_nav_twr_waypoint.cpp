@@ -38,11 +38,21 @@ U16 nShareRingCompTable[SHARE_RING][2];
 
 bool bFree(S32 slot) { return s_Waypoint[0][slot].u8Status == WAYPOINT_STATUS_FREE; }
 
+// A waypoint is mostly hashed twice in a row, found by its content and then
+// stored: each thread keeps its last record and hash for the second time.
 U16 u16Crc(const WAYPOINT &w) {
-  U8 au8[sizeof(WAYPOINT)];
-  std::memcpy(au8, &w, sizeof au8);
+  struct Last {
+    bool bValid = false;
+    U8 au8[sizeof(WAYPOINT)];
+    U16 u16Crc = 0;
+  };
+  thread_local Last last;
+  if (last.bValid && std::memcmp(last.au8, &w, sizeof last.au8) == 0) return last.u16Crc;
+  std::memcpy(last.au8, &w, sizeof last.au8);
   U16 u16Crc = 0;
-  U_CRC16_vCrc16(&u16Crc, au8, sizeof au8, TRUE);
+  U_CRC16_vCrc16(&u16Crc, last.au8, sizeof last.au8, TRUE);
+  last.u16Crc = u16Crc;
+  last.bValid = true;
   return u16Crc;
 }
 
@@ -409,10 +419,7 @@ void vEnterNewWaypoint(U16 id) {
 
 // ---- Files held back ---------------------------------------------------------------------
 
-void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold) {
-  L_MUTEX_HOLD hold(RES_NAV_DATA);
-  s_held.bHolding = bHold != FALSE;
-}
+void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold) { s_held.bHolding = bHold != FALSE; }
 
 void T_NAV_TWR_vWriteHeldWaypointFiles(void) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);

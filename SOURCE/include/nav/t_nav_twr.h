@@ -67,7 +67,8 @@ void T_NAV_vSaveGpWpSlot(U16 id, const U8 *pu8Slot);
 
 // Many waypoints stored in a row (a synchronisation) write their files
 // together: while held, the calling task's own waypoint saves only mark their
-// slots, under the navigation data lock it holds throughout; the held write
+// slots; it holds the navigation data lock from before it holds the files
+// until after it lets them go, so no other task's save is held. The held write
 // then writes every marked slot still holding a waypoint, with two syncs for
 // all. Until then a crash loses the marked slots' files.
 void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold);

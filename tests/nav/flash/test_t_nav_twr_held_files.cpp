@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "LSVC/l_mutex.h"
 #include "nav/t_nav_data.h"
 #include "nav/t_nav_twr.h"
 #include "nav_flash_dir.h"
@@ -50,13 +51,14 @@ TEST_F(NavHeldFiles, ABatchKeepsThePointOfSaleRule) {
 
 TEST_F(NavHeldFiles, HeldSavesReachTheirFilesOnceAtTheHeldWrite) {
   std::vector<U16> ids;
-  T_NAV_TWR_vHoldWaypointFiles(TRUE);
   for (int i = 0; i < 4; ++i) {
+    L_MUTEX_HOLD hold(RES_NAV_DATA);
+    T_NAV_TWR_vHoldWaypointFiles(TRUE);
     WAYPOINT w = Numbered(i);
     ids.push_back(T_NAV_u16WaypointAdd(&w, TRUE, TRUE));
-    ASSERT_NE(ids.back(), NAV_NO_ITEM);
+    T_NAV_TWR_vHoldWaypointFiles(FALSE);
   }
-  T_NAV_TWR_vHoldWaypointFiles(FALSE);
+  for (U16 id : ids) ASSERT_NE(id, NAV_NO_ITEM);
   EXPECT_TRUE(NAVF_vecList("wpts").empty()) << "held saves wait for the held write";
 
   // Another task's save meanwhile goes out at once; a held waypoint removed
