@@ -421,6 +421,11 @@ void vEnterNewWaypoint(U16 id) {
 
 void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold) { s_held.bHolding = bHold != FALSE; }
 
+U32 T_NAV_TWR_u32HeldWaypointFiles(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return static_cast<U32>(s_held.pending.count());
+}
+
 void T_NAV_TWR_vWriteHeldWaypointFiles(void) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   if (s_held.pending.none()) return;

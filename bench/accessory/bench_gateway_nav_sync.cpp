@@ -120,11 +120,13 @@ const GatewayPeer &Link() {
   return peer;
 }
 
-// The unit on the link, its task ready. The navigation store is the
-// process's own and starts empty, so the merge runs once per process.
+// The unit on the link, its task ready, and its store's start-up scans
+// made as a started unit has them. The navigation store is the process's own
+// and starts empty, so the merge runs once per process.
 void vReadyUnit() {
   H_DATABASE_vInit();
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  T_NAV_TWR_vInitialScan();
   vResetTaskState();
   vResetState();
   s_pfSleepMs = vNoSleep;

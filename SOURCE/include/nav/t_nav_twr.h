@@ -73,6 +73,8 @@ void T_NAV_vSaveGpWpSlot(U16 id, const U8 *pu8Slot);
 // all. Until then a crash loses the marked slots' files.
 void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold);
 void T_NAV_TWR_vWriteHeldWaypointFiles(void);
+// How many waypoint files wait for the held write.
+U32 T_NAV_TWR_u32HeldWaypointFiles(void);
 void T_NAV_TWR_vSetMultiWaypointFlag(BOOLEAN bBulk);
 BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void);
 void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic);
