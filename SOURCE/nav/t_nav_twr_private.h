@@ -108,6 +108,13 @@ void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale);
 // Forgets the held files (the whole store is reset).
 void vDropHeldWaypointFiles(void);
 void vHashSlot(U32 u32Slot);
+// Clears a slot's waypoint hash (the slot is freed or holds a group record);
+// every clear goes through here so that the hash index and the free-slot
+// search see it.
+void vClearWaypointHash(U32 u32Slot);
+// Reports hashes written into the table other than through vHashSlot and
+// vClearWaypointHash (a whole-table fill, a test); the next look-up compares.
+void vWaypointHashesWritten(void);
 // Tells the free-slot search that slots may have been freed other than by
 // clearing a waypoint hash (group records, the whole table).
 void vForgetFreeSlots(void);

@@ -57,11 +57,11 @@ U16 u16Crc(const WAYPOINT &w) {
 }
 
 // The own slots chained by their hash, so that finding a waypoint by its
-// content does not walk the whole table. vHashSlot keeps the chains in step;
-// a hash put into the table any other way (a scan, a test) is caught by
-// comparing the table with the hashes the chains hold before each look-up,
-// which costs far less than the walk. Hash 0 (the cleared slots' value) is
-// not chained and is looked up by a walk.
+// content does not walk the whole table. vHashSlot and vClearWaypointHash keep
+// the chains in step; a hash put into the table any other way (a whole-table
+// fill, a test) is reported through vWaypointHashesWritten, after which the
+// next look-up compares the table with the chains once. Hash 0 (the cleared
+// slots' value) is not chained and is looked up by a walk.
 constexpr U32 HASH_BUCKETS = 4096;
 constexpr U16 NO_SLOT = 0xFFFF;
 
@@ -89,7 +89,7 @@ class HashIndex {
       }
       return NAV_NO_ITEM;
     }
-    vSync(bound);
+    vSync();
     U16 u16Best = NAV_NO_ITEM;
     for (U16 s = m_au16Head[u16Hash % HASH_BUCKETS]; s != NO_SLOT; s = m_au16Next[s]) {
       if (s < bound && s < u16Best && s_WaypointHashTable[s] == u16Hash && bMatch(s)) u16Best = s;
@@ -97,18 +97,25 @@ class HashIndex {
     return u16Best;
   }
 
-  // Brings the chains in step with the table's first nSlots entries.
-  void vSync(S32 nSlots) {
+  // The hash a slot is chained under, 0 when none.
+  U16 u16Chained(U16 u16Slot) const { return m_au16Hash[u16Slot]; }
+
+  void vMarkWritten() { m_bWritten = true; }
+
+  // Brings the chains in step with the table after a reported write.
+  void vSync() {
     vReady();
-    if (std::memcmp(m_au16Hash, s_WaypointHashTable, static_cast<size_t>(nSlots) * sizeof(U16)) == 0) return;
-    for (S32 slot = 0; slot < nSlots; ++slot) vEnter(static_cast<U16>(slot), s_WaypointHashTable[slot]);
+    if (!m_bWritten) return;
+    m_bWritten = false;
+    if (std::memcmp(m_au16Hash, s_WaypointHashTable, sizeof m_au16Hash) == 0) return;
+    for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) vEnter(static_cast<U16>(slot), s_WaypointHashTable[slot]);
     m_bOutsideChange = true;
   }
 
-  // Whether a hash was put into the table or cleared other than through
-  // vEnter since the last call.
+  // Whether a reported write put a hash into the table or cleared one since
+  // the last call.
   bool bTakeOutsideChange() {
-    vSync(static_cast<S32>(NAV_WAYPOINT_SLOTS));
+    vSync();
     const bool b = m_bOutsideChange;
     m_bOutsideChange = false;
     return b;
@@ -130,6 +137,7 @@ class HashIndex {
   }
 
   bool m_bReady = false;
+  bool m_bWritten = true;  // the table may hold hashes the chains do not
   bool m_bOutsideChange = false;
   U16 m_au16Head[HASH_BUCKETS] = {};
   U16 m_au16Next[NAV_WAYPOINT_SLOTS] = {};
@@ -141,8 +149,9 @@ HashIndex s_hashIndex;
 // Where the searches for a free slot may start: every slot below nUpFrom, and
 // every slot from just above nDownFrom to the last, held a record when last
 // looked at, so a new waypoint takes the same slot as a walk from the end
-// would give. Every path that frees a slot clears its hash, which the hash
-// index notices; group records (hash 0) and whole-table changes are reported
+// would give. Every path that frees a slot clears its hash through
+// vClearWaypointHash or reports a whole-table write, which the hash index
+// passes on; group records (hash 0) and whole-table changes are reported
 // through twr::vForgetFreeSlots. A used waypoint slot whose hash is 0 is not
 // passed over, as its freeing could not be noticed.
 struct FreeSlotHints {
@@ -402,6 +411,15 @@ void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale) {
 void vDropHeldWaypointFiles(void) { s_held = HeldFiles{}; }
 
 void vForgetFreeSlots(void) { s_hints = FreeSlotHints{}; }
+
+void vClearWaypointHash(U32 u32Slot) {
+  // A slot that had a hash may have been freed: the hints cannot pass it.
+  if (s_hashIndex.u16Chained(static_cast<U16>(u32Slot)) != 0) vForgetFreeSlots();
+  s_WaypointHashTable[u32Slot] = 0;
+  s_hashIndex.vEnter(static_cast<U16>(u32Slot), 0);
+}
+
+void vWaypointHashesWritten(void) { s_hashIndex.vMarkWritten(); }
 
 void vHashSlot(U32 u32Slot) {
   if (bFree(static_cast<S32>(u32Slot))) vForgetFreeSlots();
@@ -683,7 +701,7 @@ U16 T_NAV_u16MoveWaypoint(U16 id) {
     }
   }
   if (bStoredInFlash(w)) T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(old), FALSE);
-  s_WaypointHashTable[old] = 0;
+  vClearWaypointHash(old);
   T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(old), 1, 0);
   T_NAV_vProcessWaypointDeletion(static_cast<U16>(old), FALSE);
   return static_cast<U16>(dest);
@@ -714,7 +732,7 @@ BOOLEAN T_NAV_bDeleteWaypoint(U16 id, BOOLEAN bOverridePointOfSale) {
     return FALSE;
   }
   if (bDeleted) {
-    s_WaypointHashTable[slot] = 0;
+    vClearWaypointHash(slot);
     T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), bOverridePointOfSale);
   }
   T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(slot), 1, 0);
@@ -740,7 +758,7 @@ void T_NAV_vRemoveWaypoint(U16 id, BOOLEAN bUpdateStorage) {
     return;
   }
   if (bStoredInFlash(s_Waypoint[0][slot])) {
-    s_WaypointHashTable[slot] = 0;
+    vClearWaypointHash(slot);
     T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), id);
     T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), TRUE);
   }
@@ -792,7 +810,7 @@ WAYPOINT *pTemporary(U16 id, NAV_ITEM_REF *pRef) {
 
 void vZeroSlot(const NAV_ITEM_REF &ref) {
   std::memset(&s_Waypoint[ref.u8Space][ref.u16Index], 0, sizeof(WAYPOINT));
-  if (ref.u8Space == 0) s_WaypointHashTable[ref.u16Index] = 0;
+  if (ref.u8Space == 0) vClearWaypointHash(ref.u16Index);
 }
 
 }  // namespace
@@ -1125,7 +1143,7 @@ void T_NAV_TWR_vHashWaypoints(void) {
   for (S32 slot = 0; slot < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++slot) {
     const WAYPOINT &w = s_Waypoint[0][slot];
     if (w.u8Status == WAYPOINT_STATUS_FREE || w.u8Status == GROUP_STATUS_HEADER || w.u8Status == GROUP_STATUS_BODY) {
-      s_WaypointHashTable[slot] = 0;
+      vClearWaypointHash(slot);
     } else {
       nHighest = slot;
       vHashSlot(slot);
