@@ -202,10 +202,21 @@ bool bRouteReadWhole(const MSG_SEND_2_ACCESSORY *pReply) {
 
 // ---- Taking the link's items here ------------------------------------------------
 
+// The waypoint files of one take are held for the operation's end, which
+// writes them all at once; until then the link still holds every one of them.
+class FilesHeld {
+ public:
+  FilesHeld() { T_NAV_TWR_vHoldWaypointFiles(TRUE); }
+  ~FilesHeld() { T_NAV_TWR_vHoldWaypointFiles(FALSE); }
+  FilesHeld(const FilesHeld &) = delete;
+  FilesHeld &operator=(const FilesHeld &) = delete;
+};
+
 // A waypoint of the link: added here when new, shared again when locked here.
 // The local slot it ends in, or NO_ITEM.
 U16 u16TakeWaypoint(WAYPOINT *pW) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
+  FilesHeld held;
   ++d().u16WaypointsRecvd;
   U16 id = T_NAV_TWR_u16FindWaypoint(pW);
   if (id == NAV_NO_ITEM) {
@@ -873,6 +884,7 @@ void vNewSyncRecords(GATEWAY_PARTICIPATION_MODE eMode) {
 }
 
 void vFreeSyncData(void) {
+  T_NAV_TWR_vWriteHeldWaypointFiles();
   if (s_ptMlinkSync == nullptr) return;
   vFreeLists();
   H_MEMORY_vFree(s_ptMlinkSync);
@@ -1124,6 +1136,8 @@ void T_GATEWAY_NAV_vSyncFailed(void) {
 // The store leaves its bulk mode, this unit's counts go to the link, the
 // link stops recording, and its counts after the operation are read.
 void T_GATEWAY_NAV_vLocalSyncComplete(void) {
+  // Before anything tells the link or the user what was stored.
+  T_NAV_TWR_vWriteHeldWaypointFiles();
   s_tSyncMode = SYNC_UNTIMED_OPERATION;
   s_bNextSyncReady = FALSE;
   s_tRouteRead = ROUTE_MULTI_MESSAGE{};

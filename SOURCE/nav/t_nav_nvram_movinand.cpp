@@ -3,6 +3,7 @@
 // of their callers; the ring files are written by the navigation task only.
 #include "nav/t_nav_nvram_movinand.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -160,6 +161,66 @@ void vSaveItem(int nFolder, const void *pRecord, U32 index, BOOLEAN bOverridePoi
   unlink(acTmp);
 }
 
+// Many waypoints at once: every record goes to its "<index>.tmp" first, the
+// medium is synced once, then each is renamed over its file and the folder is
+// synced once, so that a batch costs two syncs rather than two per file. A
+// cut-off batch leaves every old file (the scan removes the temporary ones)
+// or, for the renames already made, the new one.
+void vSaveWaypointBatch(const WAYPOINT *pTable, const U16 *pu16Slots, U32 u32Count, BOOLEAN bOverridePointOfSale) {
+  const FOLDER &folder = s_aFolder[F_WPTS];
+  if (pTable == nullptr || pu16Slots == nullptr || u32Count == 0 || !bMayWrite(bOverridePointOfSale)) return;
+  char acDir[FS_PATH_MAX];
+  if (!bPath(acDir, F_WPTS)) return;
+  const int dirFd = open(acDir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dirFd < 0) {
+    vFailed(F_WPTS, "open", acDir);
+    return;
+  }
+  std::vector<U16> written;
+  written.reserve(u32Count);
+  char acName[32], acTmp[32];
+  U8 au8File[NAV_FILE_HEADER_SIZE + sizeof(WAYPOINT)];
+  vPutU32(au8File, NAV_FILE_MAGIC);
+  au8File[4] = folder.u8Type;
+  au8File[5] = folder.u8Version;
+  for (U32 i = 0; i < u32Count; ++i) {
+    const U16 index = pu16Slots[i];
+    if (index >= folder.u32Slots) {
+      log_me("NVRAM: %s index %u refused", folder.pcName, index);
+      continue;
+    }
+    std::snprintf(acTmp, sizeof acTmp, "%u%s", index, TMP_SUFFIX);
+    vPutU16(au8File + 6, index);
+    std::memcpy(au8File + NAV_FILE_HEADER_SIZE, &pTable[index], sizeof(WAYPOINT));
+    const int fd = openat(dirFd, acTmp, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    bool bOk = fd >= 0 && write(fd, au8File, sizeof au8File) == static_cast<ssize_t>(sizeof au8File);
+    if (fd >= 0 && close(fd) != 0) bOk = false;
+    if (bOk) {
+      written.push_back(index);
+    } else {
+      vFailed(F_WPTS, "write", acTmp);
+      unlinkat(dirFd, acTmp, 0);
+    }
+  }
+  const bool bSynced = written.empty() || syncfs(dirFd) == 0;
+  if (!bSynced) vFailed(F_WPTS, "sync", acDir);
+  bool bAll = bSynced && written.size() == u32Count;
+  for (const U16 index : written) {
+    std::snprintf(acTmp, sizeof acTmp, "%u%s", index, TMP_SUFFIX);
+    std::snprintf(acName, sizeof acName, "%u", index);
+    if (bSynced && renameat(dirFd, acTmp, dirFd, acName) == 0) continue;
+    if (bSynced) vFailed(F_WPTS, "rename", acTmp);
+    bAll = false;
+    unlinkat(dirFd, acTmp, 0);
+  }
+  if (fsync(dirFd) != 0) {
+    vFailed(F_WPTS, "sync", acDir);
+    bAll = false;
+  }
+  close(dirFd);
+  if (bAll) vSucceeded(F_WPTS);
+}
+
 void vDeleteItem(int nFolder, U32 index, BOOLEAN bOverridePointOfSale) {
   if (index >= s_aFolder[nFolder].u32Slots || !bMayWrite(bOverridePointOfSale)) return;
   char acPath[FS_PATH_MAX];
@@ -296,6 +357,10 @@ bool bIsMark(const TRACK_DELTA_DEPTH_TRIPLE &e, S16 s16Mark) { return e.x == s16
 
 void T_NAV_NVRAM_vSaveWaypoint(const WAYPOINT *pWaypoint, U16 index, BOOLEAN bOverridePointOfSale) {
   vSaveItem(F_WPTS, pWaypoint, index, bOverridePointOfSale);
+}
+void T_NAV_NVRAM_vSaveWaypoints(const WAYPOINT *pTable, const U16 *pu16Slots, U32 u32Count,
+                                BOOLEAN bOverridePointOfSale) {
+  vSaveWaypointBatch(pTable, pu16Slots, u32Count, bOverridePointOfSale);
 }
 void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 index, BOOLEAN bOverridePointOfSale) {
   vSaveItem(F_ROUTES, pRoute, index, bOverridePointOfSale);

@@ -56,8 +56,10 @@ void vResetAll(void) {
   L_MUTEX_HOLD hold(RES_NAV_DATA);
   std::memset(s_Waypoint, 0, sizeof s_Waypoint);
   vForgetFreeSlots();
+  vDropHeldWaypointFiles();
   std::fill(std::begin(s_nMaxUsedWaypointIndex), std::end(s_nMaxUsedWaypointIndex), 0);
   std::fill(std::begin(s_WaypointHashTable), std::end(s_WaypointHashTable), 0);
+  vWaypointHashesWritten();
   std::memset(s_Route, 0, sizeof s_Route);
   std::memset(s_RouteBackup, 0, sizeof s_RouteBackup);
   std::fill(std::begin(s_RouteHashTable), std::end(s_RouteHashTable), 0);

@@ -138,7 +138,7 @@ BOOLEAN T_NAV_bSetGroupSlot(U16 id, const GROUP_SLOT *pSlot) {
     return FALSE;
   }
   std::memcpy(&s_Waypoint[0][slot], pSlot, sizeof(WAYPOINT));
-  s_WaypointHashTable[slot] = 0;
+  vClearWaypointHash(slot);
   T_NAV_NVRAM_vSaveWaypoint(&s_Waypoint[0][slot], static_cast<U16>(slot), FALSE);
   return TRUE;
 }
@@ -158,7 +158,7 @@ void T_NAV_vFreeGroupSlot(U16 id) {
   const S32 slot = nGroupIdSlot(id);
   if (slot < 0 || !bIsGroupStatus(s_Waypoint[0][slot].u8Status)) return;
   std::memset(&s_Waypoint[0][slot], 0, sizeof(WAYPOINT));
-  s_WaypointHashTable[slot] = 0;
+  vClearWaypointHash(slot);
   vForgetFreeSlots();
   if (s_nMaxUsedWaypointIndex[0] == slot + 1) s_nMaxUsedWaypointIndex[0] = slot;
   T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), FALSE);
@@ -206,7 +206,7 @@ U16 T_NAV_nAllocGroupSlot(BOOLEAN bNotShared) {
   if (slot < 0) return NAV_NO_ITEM;
   WAYPOINT &w = s_Waypoint[0][slot];
   std::memset(&w, 0, sizeof w);
-  s_WaypointHashTable[slot] = 0;
+  vClearWaypointHash(slot);
   w.u8Status = GROUP_STATUS_OLD;  // reserved until the caller writes the group record
   if (bLocked) {
     if (s_nMinLockWaypointIndex <= 0 || s_nMinLockWaypointIndex > slot) s_nMinLockWaypointIndex = slot;

@@ -209,7 +209,7 @@ void vMirrorRoute(U32 u32Index) {
 
 void vClearSlot(U32 u32Slot) {
   std::memset(&s_Waypoint[0][u32Slot], 0, sizeof(WAYPOINT));
-  s_WaypointHashTable[u32Slot] = 0;
+  vClearWaypointHash(u32Slot);
   T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(u32Slot), FALSE);
 }
 
@@ -254,7 +254,7 @@ void vStoreSlot(U16 index, const U8 *pu8Body, U8 u8Version) {
   if (s_nMaxUsedWaypointIndex[0] < index + 1) s_nMaxUsedWaypointIndex[0] = index + 1;
   T_NAV_NVRAM_vSaveWaypoint(&w, index, TRUE);
   T_NAV_vUpdateWaypointHashTableItem(index);
-  if (bGroupStatus(w.u8Status)) s_WaypointHashTable[index] = 0;
+  if (bGroupStatus(w.u8Status)) vClearWaypointHash(index);
 }
 
 void vStoreRoute(U16 index, const U8 *pu8Body) {
@@ -293,6 +293,7 @@ void T_NAV_vInitTracksWaypointsRoutes(void) {
     for (WAYPOINT &w : space) vClearStatus(w);
   }
   std::fill(std::begin(s_WaypointHashTable), std::end(s_WaypointHashTable), 0);
+  vWaypointHashesWritten();
   std::fill(std::begin(s_nMaxUsedWaypointIndex), std::end(s_nMaxUsedWaypointIndex), 0);
   for (U32 i = 0; i < NAV_ROUTE_SLOTS; ++i) {
     s_Route[i].nCount = 0;
@@ -497,7 +498,7 @@ void T_NAV_TWR_vDeleteSharedNavData(void) {
       T_NAV_NVRAM_vDeleteWaypoint(slot, FALSE);
       vClearStatus(w);
       if (s_nMaxUsedWaypointIndex[0] == slot + 1) s_nMaxUsedWaypointIndex[0] = slot;
-      s_WaypointHashTable[slot] = 0;
+      vClearWaypointHash(slot);
       for (int k = 0; k < 4; ++k) abDeleted[k] = abDeleted[k] || au32Items[k] == slot;
     }
     U_MESHLANE_vIncOfflineOperation();

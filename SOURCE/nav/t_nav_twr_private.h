@@ -103,8 +103,18 @@ bool bLinkHasRouteRoom(void);
 
 // Writes a slot's file when it holds a waypoint or man-overboard waypoint,
 // and publishes it as the last created waypoint when that is asked for.
+// While the files are held it only marks the slot for the held write.
 void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale);
+// Forgets the held files (the whole store is reset).
+void vDropHeldWaypointFiles(void);
 void vHashSlot(U32 u32Slot);
+// Clears a slot's waypoint hash (the slot is freed or holds a group record);
+// every clear goes through here so that the hash index and the free-slot
+// search see it.
+void vClearWaypointHash(U32 u32Slot);
+// Reports hashes written into the table other than through vHashSlot and
+// vClearWaypointHash (a whole-table fill, a test); the next look-up compares.
+void vWaypointHashesWritten(void);
 // Tells the free-slot search that slots may have been freed other than by
 // clearing a waypoint hash (group records, the whole table).
 void vForgetFreeSlots(void);

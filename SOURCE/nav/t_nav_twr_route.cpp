@@ -586,7 +586,7 @@ void T_NAV_TWR_vStatisticRouteStore(BOOLEAN bOnlyStatistic) {
       if (bUsed || slot < 0) continue;
       T_NAV_NVRAM_vDeleteWaypoint(id, FALSE);
       std::memset(&s_Waypoint[0][slot], 0, sizeof(WAYPOINT));
-      s_WaypointHashTable[slot] = 0;
+      vClearWaypointHash(slot);
       T_NAV_NETWORK_vDeleteWaypoint(id, 1, 0);
     }
     s_nCheckWptDelCount = 0;

@@ -334,7 +334,7 @@ void T_NAV_vDeleteAllTracksWaypointsRoutes(BOOLEAN bOverridePointOfSale) {
       }
       vClearStatus(w);
       if (s_nMaxUsedWaypointIndex[0] == static_cast<S32>(slot) + 1) s_nMaxUsedWaypointIndex[0] = static_cast<S32>(slot);
-      s_WaypointHashTable[slot] = 0;
+      vClearWaypointHash(slot);
       bCursor = bCursor || bIsItem(u32Cursor, slot);
       bLastCreated = bLastCreated || bIsItem(u32LastCreated, slot);
       bTarget = bTarget || bIsItem(u32Target, slot);

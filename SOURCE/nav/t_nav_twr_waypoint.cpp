@@ -4,6 +4,7 @@
 // spaces 1 to 3). Every change of an own waypoint is written to its file,
 // hashed, and announced to the network peers and the linked unit.
 #include <algorithm>
+#include <bitset>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
@@ -37,20 +38,30 @@ U16 nShareRingCompTable[SHARE_RING][2];
 
 bool bFree(S32 slot) { return s_Waypoint[0][slot].u8Status == WAYPOINT_STATUS_FREE; }
 
+// A waypoint is mostly hashed twice in a row, found by its content and then
+// stored: each thread keeps its last record and hash for the second time.
 U16 u16Crc(const WAYPOINT &w) {
-  U8 au8[sizeof(WAYPOINT)];
-  std::memcpy(au8, &w, sizeof au8);
+  struct Last {
+    bool bValid = false;
+    U8 au8[sizeof(WAYPOINT)];
+    U16 u16Crc = 0;
+  };
+  thread_local Last last;
+  if (last.bValid && std::memcmp(last.au8, &w, sizeof last.au8) == 0) return last.u16Crc;
+  std::memcpy(last.au8, &w, sizeof last.au8);
   U16 u16Crc = 0;
-  U_CRC16_vCrc16(&u16Crc, au8, sizeof au8, TRUE);
+  U_CRC16_vCrc16(&u16Crc, last.au8, sizeof last.au8, TRUE);
+  last.u16Crc = u16Crc;
+  last.bValid = true;
   return u16Crc;
 }
 
 // The own slots chained by their hash, so that finding a waypoint by its
-// content does not walk the whole table. vHashSlot keeps the chains in step;
-// a hash put into the table any other way (a scan, a test) is caught by
-// comparing the table with the hashes the chains hold before each look-up,
-// which costs far less than the walk. Hash 0 (the cleared slots' value) is
-// not chained and is looked up by a walk.
+// content does not walk the whole table. vHashSlot and vClearWaypointHash keep
+// the chains in step; a hash put into the table any other way (a whole-table
+// fill, a test) is reported through vWaypointHashesWritten, after which the
+// next look-up compares the table with the chains once. Hash 0 (the cleared
+// slots' value) is not chained and is looked up by a walk.
 constexpr U32 HASH_BUCKETS = 4096;
 constexpr U16 NO_SLOT = 0xFFFF;
 
@@ -78,7 +89,7 @@ class HashIndex {
       }
       return NAV_NO_ITEM;
     }
-    vSync(bound);
+    vSync();
     U16 u16Best = NAV_NO_ITEM;
     for (U16 s = m_au16Head[u16Hash % HASH_BUCKETS]; s != NO_SLOT; s = m_au16Next[s]) {
       if (s < bound && s < u16Best && s_WaypointHashTable[s] == u16Hash && bMatch(s)) u16Best = s;
@@ -86,18 +97,25 @@ class HashIndex {
     return u16Best;
   }
 
-  // Brings the chains in step with the table's first nSlots entries.
-  void vSync(S32 nSlots) {
+  // The hash a slot is chained under, 0 when none.
+  U16 u16Chained(U16 u16Slot) const { return m_au16Hash[u16Slot]; }
+
+  void vMarkWritten() { m_bWritten = true; }
+
+  // Brings the chains in step with the table after a reported write.
+  void vSync() {
     vReady();
-    if (std::memcmp(m_au16Hash, s_WaypointHashTable, static_cast<size_t>(nSlots) * sizeof(U16)) == 0) return;
-    for (S32 slot = 0; slot < nSlots; ++slot) vEnter(static_cast<U16>(slot), s_WaypointHashTable[slot]);
+    if (!m_bWritten) return;
+    m_bWritten = false;
+    if (std::memcmp(m_au16Hash, s_WaypointHashTable, sizeof m_au16Hash) == 0) return;
+    for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) vEnter(static_cast<U16>(slot), s_WaypointHashTable[slot]);
     m_bOutsideChange = true;
   }
 
-  // Whether a hash was put into the table or cleared other than through
-  // vEnter since the last call.
+  // Whether a reported write put a hash into the table or cleared one since
+  // the last call.
   bool bTakeOutsideChange() {
-    vSync(static_cast<S32>(NAV_WAYPOINT_SLOTS));
+    vSync();
     const bool b = m_bOutsideChange;
     m_bOutsideChange = false;
     return b;
@@ -119,6 +137,7 @@ class HashIndex {
   }
 
   bool m_bReady = false;
+  bool m_bWritten = true;  // the table may hold hashes the chains do not
   bool m_bOutsideChange = false;
   U16 m_au16Head[HASH_BUCKETS] = {};
   U16 m_au16Next[NAV_WAYPOINT_SLOTS] = {};
@@ -130,8 +149,9 @@ HashIndex s_hashIndex;
 // Where the searches for a free slot may start: every slot below nUpFrom, and
 // every slot from just above nDownFrom to the last, held a record when last
 // looked at, so a new waypoint takes the same slot as a walk from the end
-// would give. Every path that frees a slot clears its hash, which the hash
-// index notices; group records (hash 0) and whole-table changes are reported
+// would give. Every path that frees a slot clears its hash through
+// vClearWaypointHash or reports a whole-table write, which the hash index
+// passes on; group records (hash 0) and whole-table changes are reported
 // through twr::vForgetFreeSlots. A used waypoint slot whose hash is 0 is not
 // passed over, as its freeing could not be noticed.
 struct FreeSlotHints {
@@ -169,6 +189,17 @@ S32 nFreeSlot(S32 *pnHint, S32 from, S32 to, S32 nStep) {
 
 S32 nFreeSlotUp(S32 lo, S32 hi) { return nFreeSlot(&s_hints.nUpFrom, lo, hi, 1); }
 S32 nFreeSlotDown(S32 hi, S32 lo) { return nFreeSlot(&s_hints.nDownFrom, hi, lo, -1); }
+
+// Waypoint files held back while the link task stores a synchronisation's
+// waypoints: each slot held is written once, from the table as it stands
+// then, when the holder writes them (a slot freed meanwhile has had its file
+// removed and is left). Only the holder's own saves are held, never another
+// task's, so whatever else is saved meanwhile reaches its file at once.
+struct HeldFiles {
+  bool bHolding = false;
+  std::bitset<NAV_WAYPOINT_SLOTS> pending, override;
+};
+HeldFiles s_held;
 
 void vRaiseBound(U32 u32Space, S32 slot) {
   if (s_nMaxUsedWaypointIndex[u32Space] < slot + 1) s_nMaxUsedWaypointIndex[u32Space] = slot + 1;
@@ -365,10 +396,30 @@ namespace twr {
 
 void vSaveWaypointFile(U32 u32Slot, BOOLEAN bOverridePointOfSale) {
   const WAYPOINT &w = s_Waypoint[0][u32Slot];
-  if (bStoredInFlash(w)) T_NAV_NVRAM_vSaveWaypoint(&w, static_cast<U16>(u32Slot), bOverridePointOfSale);
+  if (!bStoredInFlash(w)) return;
+  if (s_held.bHolding) {
+    s_held.pending.set(u32Slot);
+    if (bOverridePointOfSale) s_held.override.set(u32Slot);
+    return;
+  }
+  // The file now holds the slot as it stands: a held write of it has nothing left to do.
+  s_held.pending.reset(u32Slot);
+  s_held.override.reset(u32Slot);
+  T_NAV_NVRAM_vSaveWaypoint(&w, static_cast<U16>(u32Slot), bOverridePointOfSale);
 }
 
+void vDropHeldWaypointFiles(void) { s_held = HeldFiles{}; }
+
 void vForgetFreeSlots(void) { s_hints = FreeSlotHints{}; }
+
+void vClearWaypointHash(U32 u32Slot) {
+  // A slot that had a hash may have been freed: the hints cannot pass it.
+  if (s_hashIndex.u16Chained(static_cast<U16>(u32Slot)) != 0) vForgetFreeSlots();
+  s_WaypointHashTable[u32Slot] = 0;
+  s_hashIndex.vEnter(static_cast<U16>(u32Slot), 0);
+}
+
+void vWaypointHashesWritten(void) { s_hashIndex.vMarkWritten(); }
 
 void vHashSlot(U32 u32Slot) {
   if (bFree(static_cast<S32>(u32Slot))) vForgetFreeSlots();
@@ -383,6 +434,34 @@ void vEnterNewWaypoint(U16 id) {
 }
 
 }  // namespace twr
+
+// ---- Files held back ---------------------------------------------------------------------
+
+void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold) { s_held.bHolding = bHold != FALSE; }
+
+U32 T_NAV_TWR_u32HeldWaypointFiles(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  return static_cast<U32>(s_held.pending.count());
+}
+
+void T_NAV_TWR_vWriteHeldWaypointFiles(void) {
+  L_MUTEX_HOLD hold(RES_NAV_DATA);
+  if (s_held.pending.none()) return;
+  static U16 au16Plain[NAV_WAYPOINT_SLOTS], au16Override[NAV_WAYPOINT_SLOTS];
+  U32 nPlain = 0, nOverride = 0;
+  for (U32 slot = 0; slot < NAV_WAYPOINT_SLOTS; ++slot) {
+    if (!s_held.pending.test(slot) || !bStoredInFlash(s_Waypoint[0][slot])) continue;
+    if (s_held.override.test(slot)) {
+      au16Override[nOverride++] = static_cast<U16>(slot);
+    } else {
+      au16Plain[nPlain++] = static_cast<U16>(slot);
+    }
+  }
+  s_held.pending.reset();
+  s_held.override.reset();
+  if (nOverride != 0) T_NAV_NVRAM_vSaveWaypoints(s_Waypoint[0], au16Override, nOverride, TRUE);
+  if (nPlain != 0) T_NAV_NVRAM_vSaveWaypoints(s_Waypoint[0], au16Plain, nPlain, FALSE);
+}
 
 // ---- Adding ------------------------------------------------------------------------------
 
@@ -622,7 +701,7 @@ U16 T_NAV_u16MoveWaypoint(U16 id) {
     }
   }
   if (bStoredInFlash(w)) T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(old), FALSE);
-  s_WaypointHashTable[old] = 0;
+  vClearWaypointHash(old);
   T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(old), 1, 0);
   T_NAV_vProcessWaypointDeletion(static_cast<U16>(old), FALSE);
   return static_cast<U16>(dest);
@@ -653,7 +732,7 @@ BOOLEAN T_NAV_bDeleteWaypoint(U16 id, BOOLEAN bOverridePointOfSale) {
     return FALSE;
   }
   if (bDeleted) {
-    s_WaypointHashTable[slot] = 0;
+    vClearWaypointHash(slot);
     T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), bOverridePointOfSale);
   }
   T_NAV_NETWORK_vDeleteWaypoint(static_cast<U16>(slot), 1, 0);
@@ -679,7 +758,7 @@ void T_NAV_vRemoveWaypoint(U16 id, BOOLEAN bUpdateStorage) {
     return;
   }
   if (bStoredInFlash(s_Waypoint[0][slot])) {
-    s_WaypointHashTable[slot] = 0;
+    vClearWaypointHash(slot);
     T_NAV_GROUP_vDeleteAllInstancesFromGroup(T_NAV_GROUP_DATA_nGetRootGroup(), id);
     T_NAV_NVRAM_vDeleteWaypoint(static_cast<U16>(slot), TRUE);
   }
@@ -731,7 +810,7 @@ WAYPOINT *pTemporary(U16 id, NAV_ITEM_REF *pRef) {
 
 void vZeroSlot(const NAV_ITEM_REF &ref) {
   std::memset(&s_Waypoint[ref.u8Space][ref.u16Index], 0, sizeof(WAYPOINT));
-  if (ref.u8Space == 0) s_WaypointHashTable[ref.u16Index] = 0;
+  if (ref.u8Space == 0) vClearWaypointHash(ref.u16Index);
 }
 
 }  // namespace
@@ -1064,7 +1143,7 @@ void T_NAV_TWR_vHashWaypoints(void) {
   for (S32 slot = 0; slot < static_cast<S32>(NAV_WAYPOINT_SLOTS); ++slot) {
     const WAYPOINT &w = s_Waypoint[0][slot];
     if (w.u8Status == WAYPOINT_STATUS_FREE || w.u8Status == GROUP_STATUS_HEADER || w.u8Status == GROUP_STATUS_BODY) {
-      s_WaypointHashTable[slot] = 0;
+      vClearWaypointHash(slot);
     } else {
       nHighest = slot;
       vHashSlot(slot);

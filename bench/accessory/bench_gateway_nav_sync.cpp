@@ -3,11 +3,16 @@
 // link accessory in memory (every request taken from the bus task's mailbox,
 // answered and handed back, the task's 70 ms ticks driven by hand), beside
 // the same requests answered bare by the same accessory (the goal: within 3
-// times it).
+// times it). The store's files are really written, into a data directory in
+// memory (/dev/shm where there is one), so that their system calls are
+// measured but not the medium.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
@@ -18,6 +23,7 @@
 #include "database/h_database.h"
 #include "gateway_link_setup.h"
 #include "mbox_id.h"
+#include "nav/t_nav_nvram_movinand.h"
 #include "nav/t_nav_twr.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
@@ -32,6 +38,33 @@ using namespace gateway_nav;
 constexpr int kWaypoints = 2950, kRoutes = 50, kPoints = 6;
 
 void vNoSleep(U32) {}
+
+// The data directory with its waypoint and route folders, made before anything
+// asks for its path and removed at the end.
+const std::string &DataDir() {
+  static const std::string s_dir = [] {
+    std::string tmpl = std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : "/tmp";
+    tmpl += "/velmar_bench_sync_XXXXXX";
+    const char *dir = mkdtemp(tmpl.data());
+    const std::string data = dir != nullptr ? dir : "";
+    if (data.empty()) return data;
+    std::filesystem::create_directories(data + "/wpts");
+    std::filesystem::create_directories(data + "/routes");
+    setenv("VELMAR_CWD", data.c_str(), 1);
+    static const std::string s_removed = data;
+    std::atexit([] { std::filesystem::remove_all(s_removed); });
+    return data;
+  }();
+  return s_dir;
+}
+const bool s_bDataDirReady = !DataDir().empty();
+
+long nFiles(const char *pcFolder) {
+  std::error_code ec;
+  long n = 0;
+  for (const auto &e : std::filesystem::directory_iterator(DataDir() + "/" + pcFolder, ec)) n += e.is_regular_file();
+  return n;
+}
 
 std::vector<U16> Regs(const WAYPOINT &w) {
   U8 *f = U_ACCESSORY_pu8GetTxMessageBuffer(WAYPOINT_BLOCK_REGISTERS, GATEWAY_ADDRESS);
@@ -87,11 +120,13 @@ const GatewayPeer &Link() {
   return peer;
 }
 
-// The unit on the link, its task ready. The navigation store is the
-// process's own and starts empty, so the merge runs once per process.
+// The unit on the link, its task ready, and its store's start-up scans
+// made as a started unit has them. The navigation store is the process's own
+// and starts empty, so the merge runs once per process.
 void vReadyUnit() {
   H_DATABASE_vInit();
   H_DATABASE_bUpdateValueU32(FCID("CCST"), STATE_NORMAL_RUN, P_NORMAL);
+  T_NAV_TWR_vInitialScan();
   vResetTaskState();
   vResetState();
   s_pfSleepMs = vNoSleep;
@@ -127,6 +162,8 @@ void BM_MergeOfAFullLink(benchmark::State &state) {
     state.PauseTiming();
     GatewayPeer peer = Link();
     vReadyUnit();
+    std::filesystem::remove_all(DataDir() + "/wpts");
+    std::filesystem::create_directories(DataDir() + "/wpts");
     s_requests.clear();
     s_requests.reserve(4 * kWaypoints);
     state.ResumeTiming();
@@ -136,10 +173,12 @@ void BM_MergeOfAFullLink(benchmark::State &state) {
   if (s_bLocalSyncInProgress || T_NAV_TWR_u16FindWaypoint(&last) == NAV_NO_ITEM || s_ptSyncResults == nullptr ||
       s_ptSyncResults->u16UnitRouteAdds == 0)
     state.SkipWithError("the merge did not take the whole link");
+  if (!s_bDataDirReady || nFiles("wpts") != kWaypoints) state.SkipWithError("not every waypoint's file was written");
   gatewaysim::vDrainOthers();
   state.counters["exchanges"] = static_cast<double>(s_requests.size());
   // The store keeps its shared routes below its separator: the others are skipped.
   if (s_ptSyncResults != nullptr) state.counters["routes stored"] = s_ptSyncResults->u16UnitRouteAdds;
+  state.counters["waypoint files"] = static_cast<double>(nFiles("wpts"));
 }
 BENCHMARK(BM_MergeOfAFullLink)->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -162,5 +201,23 @@ void BM_MergeBareRegisterExchanges(benchmark::State &state) {
   state.counters["exchanges"] = static_cast<double>(s_requests.size());
 }
 BENCHMARK(BM_MergeBareRegisterExchanges)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// What the merge's waypoint files alone cost on this machine: the same 2,950
+// files written at once into an empty folder, which no merge can go below.
+void BM_MergeWaypointFilesAlone(benchmark::State &state) {
+  std::vector<WAYPOINT> table(NAV_WAYPOINT_SLOTS);
+  std::vector<U16> slots;
+  for (int i = 0; i < kWaypoints; ++i) table[i] = Wpt(i), slots.push_back(static_cast<U16>(i));
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::filesystem::remove_all(DataDir() + "/wpts");
+    std::filesystem::create_directories(DataDir() + "/wpts");
+    state.ResumeTiming();
+    T_NAV_NVRAM_vSaveWaypoints(table.data(), slots.data(), static_cast<U32>(slots.size()), TRUE);
+  }
+  if (nFiles("wpts") != kWaypoints) state.SkipWithError("not every waypoint's file was written");
+  state.counters["waypoint files"] = static_cast<double>(nFiles("wpts"));
+}
+BENCHMARK(BM_MergeWaypointFilesAlone)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

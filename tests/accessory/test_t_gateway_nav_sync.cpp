@@ -336,6 +336,38 @@ TEST_F(NavSyncSim, ACancelEndsTheSynchronisationAsFailed) {
   EXPECT_FALSE(peer.navTracking);
 }
 
+// The waypoints a merge takes have their files written together at its end:
+// held while it runs, none left held once it ends, even by a cancel, and
+// every waypoint taken before the cancel stays stored.
+TEST_F(NavSyncSim, AMergesWaypointFilesAreWrittenAtItsEndEvenWhenCancelled) {
+  for (int i = 0; i < 6; ++i) OtherShares(Wpt(("LINK" + std::to_string(i)).c_str(), 100 + i));
+  T_GATEWAY_NAV_vSelKeepMergedData();
+  for (int n = 0; n < 2000 && s_bLocalSyncInProgress && Find("LINK1", 101) != Here::SHARED; ++n) {
+    const size_t nServed = m_log.size();
+    navtest::vServe([this](const std::vector<U8> &r) { return peer.Answer(kHere, r); }, &m_log, 1);
+    if (m_log.size() == nServed) T_GATEWAY_NAV_vTimerTick();
+  }
+  ASSERT_TRUE(s_bLocalSyncInProgress);
+  EXPECT_EQ(T_NAV_TWR_u32HeldWaypointFiles(), 2u);
+  Key(KEY_BIT_EXIT);
+  Key(KEY_BIT_CURSOR, CURSOR_EAST);
+  Run();
+  EXPECT_FALSE(s_bLocalSyncInProgress);
+  EXPECT_STREQ(T_GATEWAY_NAV_vGetGatewayMsgBuffer(), "Meshlane Sync Failed--Participation Cancelled");
+  EXPECT_EQ(T_NAV_TWR_u32HeldWaypointFiles(), 0u);
+  EXPECT_EQ(Find("LINK0", 100), Here::SHARED);
+  EXPECT_EQ(Find("LINK1", 101), Here::SHARED);
+}
+
+TEST_F(NavSyncSim, AMergeToItsEndLeavesNoWaypointFileHeld) {
+  for (int i = 0; i < 4; ++i) OtherShares(Wpt(("LINK" + std::to_string(i)).c_str(), 100 + i));
+  T_GATEWAY_NAV_vSelKeepMergedData();
+  Run();
+  EXPECT_FALSE(s_bLocalSyncInProgress);
+  EXPECT_EQ(Find("LINK3", 103), Here::SHARED);
+  EXPECT_EQ(T_NAV_TWR_u32HeldWaypointFiles(), 0u);
+}
+
 // A link that claims more entries than a link can hold fails the
 // synchronisation before any list is made.
 TEST_F(NavSyncSim, ALinkClaimingTooManyEntriesFailsTheSynchronisation) {

@@ -134,6 +134,7 @@ TEST_F(NavSlotChoice, EveryAddTakesTheSlotAWalkGives) {
           if (slot >= 0) {
             twr::s_Waypoint[0][slot].u8Status = WAYPOINT_STATUS_FREE;
             twr::s_WaypointHashTable[slot] = 0;
+            twr::vWaypointHashesWritten();
           }
           break;
         }

@@ -41,6 +41,10 @@ constexpr U32 NAV_RING_TRIPLE_SIZE = 6;
 // table is refused. A failed write leaves the old file and is logged (once
 // until a write to that folder succeeds again).
 void T_NAV_NVRAM_vSaveWaypoint(const WAYPOINT *pWaypoint, U16 index, BOOLEAN bOverridePointOfSale);
+// The waypoints of the table at the slots listed, each file as
+// T_NAV_NVRAM_vSaveWaypoint writes it, with two syncs for the whole list.
+void T_NAV_NVRAM_vSaveWaypoints(const WAYPOINT *pTable, const U16 *pu16Slots, U32 u32Count,
+                                BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vSaveTrack(const TRACK *pTrack, U16 index, BOOLEAN bOverridePointOfSale);
 void T_NAV_NVRAM_vSaveWakeline(const WAKELINE *pWakeline, U16 index, BOOLEAN bOverridePointOfSale);

@@ -65,6 +65,16 @@ void T_NAV_vDeleteGpWpSlot(U16 id);
 // Stores a slot received in big-endian form (28 bytes).
 void T_NAV_vSaveGpWpSlot(U16 id, const U8 *pu8Slot);
 
+// Many waypoints stored in a row (a synchronisation) write their files
+// together: while held, the calling task's own waypoint saves only mark their
+// slots; it holds the navigation data lock from before it holds the files
+// until after it lets them go, so no other task's save is held. The held write
+// then writes every marked slot still holding a waypoint, with two syncs for
+// all. Until then a crash loses the marked slots' files.
+void T_NAV_TWR_vHoldWaypointFiles(BOOLEAN bHold);
+void T_NAV_TWR_vWriteHeldWaypointFiles(void);
+// How many waypoint files wait for the held write.
+U32 T_NAV_TWR_u32HeldWaypointFiles(void);
 void T_NAV_TWR_vSetMultiWaypointFlag(BOOLEAN bBulk);
 BOOLEAN T_NAV_TWR_bGetMultiWaypointFlag(void);
 void T_NAV_TWR_vStatisticWaypointStore(BOOLEAN bOnlyStatistic);

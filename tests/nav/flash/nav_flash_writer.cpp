@@ -6,10 +6,12 @@
 // file it finds against the path:
 //   point k: x = -20,000,000 + 10 k, y = 1,000 + k mod 7 (a break every 500th)
 //   waypoint slot k / 100 mod 100: named "K%07u" of k, at point k, dated k
+//   waypoint slot 1000 + k / 100 mod 100: the same, written in batches
 //   route slot k / 100 mod 50: 50 points (k + j) mod 4096, dated k
 //   track slot (every 10th step): the current track up to point k - 1, dated k
 // Each step records NAV_FLASH_WRITER_POINTS points of the path and saves one
-// waypoint; every 10th a route, every 50th it deletes a waypoint.
+// waypoint; every 3rd a batch of 20 waypoints (steps k, k + 100, ...), every
+// 10th a route, every 50th it deletes a waypoint.
 #include <cstdio>
 #include <cstring>
 
@@ -23,6 +25,17 @@
 namespace {
 
 TRACK s_track;
+WAYPOINT s_aTable[NAV_WAYPOINT_SLOTS];
+
+void vSaveBatch(U32 k) {
+  U16 au16Slots[NAV_FLASH_WRITER_BATCH];
+  for (U32 i = 0; i < NAV_FLASH_WRITER_BATCH; ++i) {
+    const U32 kRecord = k + 100 * i;
+    au16Slots[i] = NAVW_u16BatchSlot(kRecord);
+    s_aTable[au16Slots[i]] = NAVW_tWaypoint(kRecord);
+  }
+  T_NAV_NVRAM_vSaveWaypoints(s_aTable, au16Slots, NAV_FLASH_WRITER_BATCH, FALSE);
+}
 
 }  // namespace
 
@@ -40,6 +53,7 @@ int main() {
     }
     const WAYPOINT w = NAVW_tWaypoint(k);
     T_NAV_NVRAM_vSaveWaypoint(&w, NAVW_u16WaypointSlot(k), FALSE);
+    if (step % 3 == 0) vSaveBatch(k);
     if (step % 10 == 0) {
       const ROUTE r = NAVW_tRoute(k);
       T_NAV_NVRAM_vSaveRoute(&r, NAVW_u16RouteSlot(k), FALSE);

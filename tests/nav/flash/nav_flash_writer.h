@@ -15,6 +15,9 @@ inline U32 NAVW_u32StepOf(POINT pt) { return static_cast<U32>((static_cast<S64>(
 
 inline U16 NAVW_u16WaypointSlot(U32 k) { return static_cast<U16>(k / 100 % 100); }
 inline U16 NAVW_u16RouteSlot(U32 k) { return static_cast<U16>(k / 100 % 50); }
+// The waypoints written in batches have slots of their own.
+inline U16 NAVW_u16BatchSlot(U32 k) { return static_cast<U16>(1000 + k / 100 % 100); }
+constexpr U32 NAV_FLASH_WRITER_BATCH = 20;
 
 inline WAYPOINT NAVW_tWaypoint(U32 k) {
   WAYPOINT w{};

@@ -1,5 +1,5 @@
-// Navigation files under SIGKILL: a writer (nav_flash_writer) saves items,
-// whole tracks and ring entries without pause into a board's data directory
+// Navigation files under SIGKILL: a writer (nav_flash_writer) saves items
+// (waypoints one by one and in batches), whole tracks and ring entries without pause into a board's data directory
 // and is killed at a different moment in each round. After every kill the
 // scan finds each item file whole (nothing but unfinished temporary files to
 // remove) and true to the writer's path, every saved track walks the path,
@@ -71,17 +71,23 @@ void CheckFiles(U32 *pu32RingEnd) {
   for (size_t at = log.find("removed:"); at != std::string::npos; at = log.find("removed:", at + 1)) {
     EXPECT_EQ(log.compare(at, kUnfinished.size(), kUnfinished), 0) << log;
   }
-  U32 nWaypoints = 0;
+  U32 nWaypoints = 0, nBatched = 0;
   for (U32 s = 0; s < NAV_WAYPOINT_SLOTS; ++s) {
     const WAYPOINT &w = waypoints[s];
     if (w.u8Status == WAYPOINT_STATUS_FREE) continue;
     ++nWaypoints;
     const U32 k = w.u32DateTime;
-    EXPECT_EQ(NAVW_u16WaypointSlot(k), s);
+    if (s >= NAVW_u16BatchSlot(0)) {
+      ++nBatched;
+      EXPECT_EQ(NAVW_u16BatchSlot(k), s);
+    } else {
+      EXPECT_EQ(NAVW_u16WaypointSlot(k), s);
+    }
     const WAYPOINT expected = NAVW_tWaypoint(k);
     EXPECT_EQ(std::memcmp(&w, &expected, sizeof w), 0) << "waypoint slot " << s;
   }
   EXPECT_GT(nWaypoints, 0u);
+  EXPECT_GE(nBatched, NAV_FLASH_WRITER_BATCH) << "the first batch is on file";
   for (U32 s = 0; s < NAV_ROUTE_SLOTS; ++s) {
     if (routes[s].u32DateTime == 0) continue;
     const ROUTE expected = NAVW_tRoute(routes[s].u32DateTime);

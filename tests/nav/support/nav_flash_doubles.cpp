@@ -6,6 +6,10 @@
 void T_NAV_NVRAM_vSaveWaypoint(const WAYPOINT *pWaypoint, U16 index, BOOLEAN bOverride) {
   NAVD_vAdd("nvram save waypoint", index, bOverride, 0, pWaypoint);
 }
+// A batch is recorded as the saves it stands for.
+void T_NAV_NVRAM_vSaveWaypoints(const WAYPOINT *pTable, const U16 *pu16Slots, U32 u32Count, BOOLEAN bOverride) {
+  for (U32 i = 0; i < u32Count; ++i) T_NAV_NVRAM_vSaveWaypoint(&pTable[pu16Slots[i]], pu16Slots[i], bOverride);
+}
 void T_NAV_NVRAM_vSaveRoute(const ROUTE *pRoute, U16 index, BOOLEAN bOverride) {
   NAVD_vAdd("nvram save route", index, bOverride, 0, nullptr, pRoute);
 }

@@ -43,7 +43,10 @@ inline void PutWaypoint(U32 space, U32 slot, const WAYPOINT &w) {
   if (twr::s_nMaxUsedWaypointIndex[space] < static_cast<S32>(slot) + 1) {
     twr::s_nMaxUsedWaypointIndex[space] = static_cast<S32>(slot) + 1;
   }
-  if (space == 0) twr::s_WaypointHashTable[slot] = T_NAV_TWR_u16HashWaypoint(&w);
+  if (space == 0) {
+    twr::s_WaypointHashTable[slot] = T_NAV_TWR_u16HashWaypoint(&w);
+    twr::vWaypointHashesWritten();
+  }
 }
 
 inline void PutRoute(U32 index, const ROUTE &r) {
