@@ -123,6 +123,10 @@ TEST_F(GatewayNavRouteSystem, ARouteSavedOnOneUnitReachesTheOthersStoreWithAllIt
   ASSERT_EQ(saved.size(), 1u);
   ASSERT_TRUE(saved[0].bComplete) << "a point of A's route has no waypoint file";
   ASSERT_EQ(saved[0].points.size(), 13u);
+  for (size_t i = 0; i < 13; ++i)
+    for (size_t j = i + 1; j < 13; ++j)
+      EXPECT_FALSE(saved[0].points[i].x == saved[0].points[j].x && saved[0].points[i].y == saved[0].points[j].y)
+          << "points " << i << " and " << j << " of A's route are one place";
 
   // B's store: the same route, point by point.
   const auto arrived = [&] {
