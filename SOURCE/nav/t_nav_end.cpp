@@ -213,19 +213,23 @@ void T_NAV_vEndNavigationOnly(void) {
 
 // ---- Saving -------------------------------------------------------------------------------------
 
+// The route's link requests wait for the gateway link's navigation task, which
+// takes the navigation data lock itself to read the route's points: the record
+// is made under the lock and stored after it is released, or the two would
+// wait on each other for ever.
 void T_NAV_vSaveCurrentRoute(void) {
   if (u32Count() == 0) {
     vClick(true);
     return;
   }
-  bool bSaved = false;
+  ROUTE record{};
+  U16 u16Replaced = NAV_NO_ITEM;
   {
     L_MUTEX_HOLD hold(RES_NAV_DATA);
     const U32 n = u32Count();
-    ROUTE record{};
     record.nCount = n - 1;
-    const bool bReplace = s_s16UnifiedRouteSave != NAV_NO_ITEM;
-    if (!bReplace) {
+    u16Replaced = s_s16UnifiedRouteSave;
+    if (u16Replaced == NAV_NO_ITEM) {
       const char *pcName = T_NAV_GROUP_pGetDefaultRouteName();
       if (pcName == nullptr) {
         T_NAV_vSetNavUIError(&NAV_Out_Of_Route_Memory);
@@ -250,23 +254,24 @@ void T_NAV_vSaveCurrentRoute(void) {
       }
       record.anWaypoint[i - 1] = id;
     }
-    const U16 u16Index = T_NAV_nAddRoute(&record);
-    s_bUpdateHideStatus = TRUE;
-    if (u16Index == NAV_NO_ITEM) {
-      T_NAV_vSetNavUIError(&NAV_Out_Of_Route_Memory);
-      vClick(false);
-    } else {
-      T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), U_NAV_TWR_u16RouteId(u16Index));
-      char sName[NAV_ROUTE_NAME_LEN + 1]{};
-      std::memcpy(sName, record.sName, NAV_ROUTE_NAME_LEN);
-      T_NAV_vSetNavUINote(&NAV_Route_Saved, sName, FALSE);
-      vClick(true);
-      bSaved = true;
-    }
-    if (bReplace) {
-      T_NAV_bDeleteRoute(s_s16UnifiedRouteSave, FALSE);
-      s_s16UnifiedRouteSave = NAV_NO_ITEM;
-    }
+  }
+  const U16 u16Index = T_NAV_nAddRoute(&record);
+  s_bUpdateHideStatus = TRUE;
+  bool bSaved = false;
+  if (u16Index == NAV_NO_ITEM) {
+    T_NAV_vSetNavUIError(&NAV_Out_Of_Route_Memory);
+    vClick(false);
+  } else {
+    T_NAV_GROUP_DATA_bAddLink(T_NAV_GROUP_DATA_nGetDefaultGroup(), U_NAV_TWR_u16RouteId(u16Index));
+    char sName[NAV_ROUTE_NAME_LEN + 1]{};
+    std::memcpy(sName, record.sName, NAV_ROUTE_NAME_LEN);
+    T_NAV_vSetNavUINote(&NAV_Route_Saved, sName, FALSE);
+    vClick(true);
+    bSaved = true;
+  }
+  if (u16Replaced != NAV_NO_ITEM) {
+    T_NAV_bDeleteRoute(u16Replaced, FALSE);
+    s_s16UnifiedRouteSave = NAV_NO_ITEM;
   }
   if (bSaved) log_me("navigation: current route saved");
 }

@@ -655,6 +655,9 @@ std::vector<U8> GatewayPeer::Answer(int unit, const std::vector<U8> &req) {
     if (bAttentionRegister(r)) {
       attn[unit][r] = static_cast<U16>(attn[unit][r] & ~v);
       if ((attn[unit][r] & 0xFFFE) == 0) attn[unit][r] = 0;
+      // Blocks still waiting after one is read are news again: the unit reads
+      // one block an attention.
+      if (r == 70 && attn[unit][70] != 0) attn[unit][4] |= 0x000D;
       continue;
     }
     store[unit][r] = v;

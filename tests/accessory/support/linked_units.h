@@ -10,10 +10,12 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,6 +43,7 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
   void TestBody() override {}
   using AccBusUnitTest::DataDir;
   using AccBusUnitTest::DataFile;
+  using AccBusUnitTest::Hold;
   using AccBusUnitTest::Log;
   using AccBusUnitTest::Press;
   using AccBusUnitTest::Shot;
@@ -198,6 +201,107 @@ class LinkedUnitsTest : public ::testing::Test {
   std::mutex mutex_;
   std::atomic<bool> serving_{false};
   std::thread server_;
+};
+
+
+// Both clocks stepped together with A's GPS, and the start every sharing test
+// needs: both units fully participating after a merge, the status closed.
+class SharingUnitsTest : public LinkedUnitsTest {
+ protected:
+  using LinkedUnitsTest::LinkedUnitsTest;
+
+  // Both clocks stepped by 100 ms, with a second of A's GPS every ten steps,
+  // until the condition holds or unitMs have passed.
+  bool StepBoth(const std::function<bool()> &done, int unitMs) {
+    for (int t = 0; t < unitMs; t += 100) {
+      if (done()) return true;
+      if (clockMs_ % 1000 == 0 && gpsAt_ < seconds_.size()) a_.FeedGps(seconds_[gpsAt_++]);
+      clockMs_ += 100;
+      if (!a_.StepClock(100) || !b_.StepClock(100)) return false;
+    }
+    return done();
+  }
+  void Idle(int unitMs) { StepBoth([] { return false; }, unitMs); }
+  // A key on a unit, pressed again (3 times in all) until the condition holds
+  // within unitMs of the unit's time after each press.
+  bool KeyUntil(LinkedUnit &u, U16 code, const std::function<bool()> &done, int unitMs = 3000) {
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      u.Press(code);
+      if (StepBoth(done, unitMs)) return true;
+    }
+    return false;
+  }
+  // Both units' navigation requests in the order the link answered them, for
+  // a failure's message.
+  std::string NavRequests() {
+    std::vector<std::string> journal;
+    {
+      std::lock_guard<std::mutex> hold(mutex_);
+      journal = journal_;
+    }
+    std::string out;
+    for (const std::string &j : journal) {
+      const std::string h = j.substr(2, j.find_first_of("\r\n") - 2);
+      if (h.size() < 9) continue;
+      const unsigned r = static_cast<unsigned>(std::strtoul(h.substr(5, 4).c_str(), nullptr, 16));
+      if ((r >= 48 && r <= 72) || (r >= 368 && r < 560)) out += j.substr(0, 2) + h + "\n";
+    }
+    return out;
+  }
+  // Booted, linked, both taking full part after a merge, the status closed;
+  // A has had a few seconds of GPS. Fatal failures are the caller's to check.
+  void StartSharing() {
+    seconds_ = GpsSeconds(300);
+    ASSERT_EQ(seconds_.size(), 300u);
+    ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
+    ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
+    StartServing();
+    ASSERT_NO_FATAL_FAILURE(a_.Run());
+    ASSERT_NO_FATAL_FAILURE(b_.Run());
+    // Both units read the pre-synchronisation block and offer the set-up.
+    const std::string kPreSync = ":030300320008C0";
+    auto readPreSync = [&](int unit) {
+      const std::vector<std::string> h = Heard(unit);
+      return std::find(h.begin(), h.end(), kPreSync) != h.end();
+    };
+    ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
+    Idle(500);
+    // Full participation and a merge on A, then on B, each merge over before
+    // the next begins: under way once the unit has written its host status
+    // with the synchronisation bit, over once both units' bits are clear.
+    constexpr U16 kHostSync = 0x0100;
+    for (int unit : {0, 1}) {
+      LinkedUnit &u = unit == 0 ? a_ : b_;
+      const size_t before = Heard(unit).size();
+      const auto bSyncWritten = [&] {
+        const std::vector<std::string> h = Heard(unit);
+        const std::string kHostWrite = ":03100041000102";
+        for (size_t i = before; i < h.size(); ++i)
+          if (h[i].rfind(kHostWrite, 0) == 0 && h[i].size() >= kHostWrite.size() + 4 &&
+              (std::strtoul(h[i].substr(kHostWrite.size(), 4).c_str(), nullptr, 16) & kHostSync) != 0)
+            return true;
+        return false;
+      };
+      ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == 1; })) << u.Log();
+      Idle(1000);
+      u.Press(KEY_RIGHT);
+      ASSERT_TRUE(StepBoth(
+          [&] { return bSyncWritten() && (Reg(0, 65) & kHostSync) == 0 && (Reg(1, 65) & kHostSync) == 0; }, 20000))
+          << NavRequests();
+    }
+    Idle(2000);
+    for (LinkedUnit *u : {&a_, &b_}) {
+      for (int k = 0; k < 2; ++k) {
+        u->Press(KEY_ESC);
+        Idle(500);
+      }
+    }
+    Idle(5000);
+  }
+
+  std::vector<std::string> seconds_;
+  size_t gpsAt_ = 0;
+  long long clockMs_ = 0;
 };
 
 }  // namespace linkedunits
