@@ -38,7 +38,10 @@ std::map<uint32_t, int> TonesHeard(const std::string &buzzerLog, std::string *he
 
 class SonarSystem : public systemtest::SystemUnitTest {
  protected:
-  SonarSystem() : SystemUnitTest(VELMAR_EXE, "sonar", "sonar-shots", 100) { speedup_ = sonartest::kSonarSpeedup; }
+  // The scenes ping at twice the sonar tests' pace: the pictures follow the
+  // ping count, and a machine slower than that only pings later in the
+  // unit's time.
+  SonarSystem() : SystemUnitTest(VELMAR_EXE, "sonar", "sonar-shots", 100) { speedup_ = 2 * sonartest::kSonarSpeedup; }
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
