@@ -38,10 +38,7 @@ std::map<uint32_t, int> TonesHeard(const std::string &buzzerLog, std::string *he
 
 class SonarSystem : public systemtest::SystemUnitTest {
  protected:
-  // The scenes ping at twice the sonar tests' pace: the pictures follow the
-  // ping count, and a machine slower than that only pings later in the
-  // unit's time.
-  SonarSystem() : SystemUnitTest(VELMAR_EXE, "sonar", "sonar-shots", 100) { speedup_ = 2 * sonartest::kSonarSpeedup; }
+  SonarSystem() : SystemUnitTest(VELMAR_EXE, "sonar", "sonar-shots", 100) { speedup_ = sonartest::kSonarSpeedup; }
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
@@ -220,6 +217,9 @@ TEST_F(SonarSystem, BeforeARangeChangeTheShallowBottomHasItsRange) {
 }
 
 TEST_F(SonarSystem, ARangeChangeRedrawsTheWholePicture) {
+  // Twice the sonar tests' pace: the pixels looked at follow the ping count,
+  // and a machine slower than that only pings later in the unit's time.
+  speedup_ = 2 * sonartest::kSonarSpeedup;
   StartTheStoppingScene({}, 460, true);
   const systemtest::Screen after = StillScreen("range_change_after");
   ASSERT_FALSE(after.empty());
