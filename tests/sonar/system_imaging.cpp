@@ -190,6 +190,9 @@ class SimulatorReplay : public ImagingBase {
 TEST_F(SimulatorReplay, TheRecordedEchoesPlayInALoopAndShowTheirPictures) {
   ASSERT_EQ(std::system((build_ + "/velmar-sonarsim " + DataDir() + " 120 > /dev/null").c_str()), 0);
   WriteSettings(Base(10));
+  // The replay is paced by the unit's clock: on the sonar tests' faster one
+  // its loop comes round sooner.
+  speedup_ = sonartest::kSonarSpeedup;
   Start({"nodisclaimer"});
   ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
   Press(KEY_M);
@@ -220,14 +223,16 @@ namespace {
 class SideViewMenus : public ImagingBase {
  protected:
   // Both sides without range lines; the scene pinged to its end unless
-  // bRunning, then only until the side beams' first ping.
+  // bRunning, then only until the side beams' first ping. The menus and the
+  // dialog look at the picture once it stands still (or at the readout
+  // while it runs), so the scene pings at twice the pictures' pace.
   void StartSideView(bool bRunning = false) {
     std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
     auto slots = Base(10);
     slots[slotOf("SSWV")] = 3;
     slots[slotOf("SSVL")] = 0;
     WriteSettings(slots);
-    StartHeldOnView(4);
+    StartHeldOnView(4, 2 * sonartest::kSonarSpeedup);
     if (bRunning) {
       ASSERT_TRUE(StepUntilLog("T_N_PROCESS: first ping of beam 2", 60000)) << Log();
       return;

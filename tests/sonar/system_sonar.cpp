@@ -217,6 +217,9 @@ TEST_F(SonarSystem, BeforeARangeChangeTheShallowBottomHasItsRange) {
 }
 
 TEST_F(SonarSystem, ARangeChangeRedrawsTheWholePicture) {
+  // Twice the sonar tests' pace: the pixels looked at follow the ping count,
+  // and a machine slower than that only pings later in the unit's time.
+  speedup_ = 2 * sonartest::kSonarSpeedup;
   StartTheStoppingScene({}, 460, true);
   const systemtest::Screen after = StillScreen("range_change_after");
   ASSERT_FALSE(after.empty());

@@ -52,13 +52,17 @@ class SweepSystem : public systemtest::SystemUnitTest {
     for (int i = 0; i < systemtest::kViewPresses && !IsSweepView(s); ++i) {
       const systemtest::Screen before = Shot();
       ASSERT_EQ(KeyTool({"VIEW"}), 0);
-      // The next view once the screen changes, looked at a little longer as a
-      // view may take a few frames to draw.
+      // The next view once the screen changes. The sweep view comes with the
+      // eighth press: from there on each view is looked at a little longer,
+      // as a view may take a few frames to draw; the views before it only
+      // once, so that passing them costs no look of a second each.
       ShotWhen([&](const systemtest::Screen &n) { return n.px != before.px; }, "", 2);
-      s = ShotWhen(IsSweepView, "", 1);
+      s = i + 1 < kSweepViewPresses ? Shot() : ShotWhen(IsSweepView, "", 1);
     }
     ASSERT_TRUE(IsSweepView(s)) << "no sweep view among the views";
   }
+  // VIEW presses from the simulator's first view to the full sweep view.
+  static constexpr int kSweepViewPresses = 8;
   // The full sweep view: the outer circle's white top and bottom around the
   // picture's centre (479, 240 from the top).
   static bool IsSweepView(const systemtest::Screen &s) {
