@@ -303,6 +303,7 @@ namespace {
 // burst (two 400-ms pulses of 2500 Hz at the normal pitch) and then its
 // reminders; with no depth any more once the scene stops, the alarm stays.
 TEST_F(SonarSystem, ABottomRisingAboveTheSetPointRaisesTheDepthAlarm) {
+  holdAtStop_ = true;
   const float setPoint = 12.0f;
   uint32_t bits = 0;
   std::memcpy(&bits, &setPoint, 4);
