@@ -25,6 +25,9 @@ namespace {
 using linkedunits::LinkedUnit;
 constexpr U16 kModeFull = 1;
 constexpr U16 kHostSync = 0x0100;
+// Both clocks stepped together at four times real time: the link's replies
+// still come well within the bus task's wait for them.
+constexpr U32 kSpeedup = 4;
 
 using systemtest::WaypointFiles;
 
@@ -32,7 +35,10 @@ std::string Name(const WAYPOINT &w) { return std::string(w.sName, strnlen(w.sNam
 
 class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
  protected:
-  GatewayNavShareSystem() : LinkedUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {}
+  GatewayNavShareSystem() : LinkedUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {
+    a_.SetSpeedup(kSpeedup);
+    b_.SetSpeedup(kSpeedup);
+  }
 
   // Both clocks stepped by 100 ms, with a second of A's GPS every ten steps,
   // until the condition holds or unitMs have passed.
@@ -41,7 +47,7 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
       if (done()) return true;
       if (clockMs_ % 1000 == 0 && gpsAt_ < seconds_.size()) a_.FeedGps(seconds_[gpsAt_++]);
       clockMs_ += 100;
-      if (!a_.StepClock(100) || !b_.StepClock(100)) return false;
+      if (!StepBothClocks(100)) return false;
     }
     return done();
   }
@@ -101,7 +107,13 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
       return std::find(h.begin(), h.end(), kPreSync) != h.end();
     };
     ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
-    StepBoth([] { return false; }, 500);
+    const std::vector<U16> setup = linkedunits::SetupMenuPicture();
+    ASSERT_FALSE(setup.empty());
+    // Each key waits for the set-up menu on its unit's screen.
+    ASSERT_TRUE(StepBoth(
+        [&] { return linkedunits::ShowsSetupTitle(a_.Shot(), setup) && linkedunits::ShowsSetupTitle(b_.Shot(), setup); },
+        5000))
+        << a_.Log() << b_.Log();
 
     // Full participation on both; then merge on both, and the status closed.
     for (int unit : {0, 1}) {
