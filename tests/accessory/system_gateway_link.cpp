@@ -23,6 +23,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
@@ -38,9 +39,9 @@ using linkedunits::Matching;
 constexpr uint32_t kAutoSelect = 13;
 constexpr int kMaxSeconds = 120;  // of GPS fed, an upper bound
 constexpr size_t kWantedPoints = 6;
-// Both clocks stepped together at four times real time: the link's replies
+// Both clocks stepped together at twice real time: the link's replies
 // still come well within the bus task's wait for them.
-constexpr U32 kSpeedup = 4;
+constexpr U32 kSpeedup = 2;
 
 // The points of a current-track ring file (a start point, then steps;
 // marker steps skipped), in Mercator metres.
@@ -101,10 +102,9 @@ TEST_F(GatewayLinkSystem, TheUnitWithoutGpsRecordsTheOtherUnitsPositionsAsItsTra
   // B publishes the position as the other unit's external GPS ('CGPS' 8).
   EXPECT_NE(b_.Log().find("gateway: GPS from the link: source 8, request 0x0002"), std::string::npos) << b_.Log();
 
-  serving_ = false;
-  server_.join();
-  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
-  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  const std::pair<int, int> status = StopBoth();
+  EXPECT_EQ(status.first, 2) << a_.Log();
+  EXPECT_EQ(status.second, 2) << b_.Log();
 
   const std::vector<POINT> recorded = TrackPoints(track);
   ASSERT_GE(recorded.size(), kWantedPoints) << "after " << n << " s of GPS; B's log:\n" << b_.Log();
@@ -176,8 +176,7 @@ TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGive
   EXPECT_LT(Matching(sa, want, 287, 667, 95, 218), kTitle / 2);
   EXPECT_EQ(Matching(sb, want, 287, 667, 95, 218), kTitle);
 
-  serving_ = false;
-  server_.join();
-  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
-  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  const std::pair<int, int> status = StopBoth();
+  EXPECT_EQ(status.first, 2) << a_.Log();
+  EXPECT_EQ(status.second, 2) << b_.Log();
 }

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
@@ -188,6 +189,18 @@ class LinkedUnitsTest : public ::testing::Test {
     const bool bSteppedA = a_.StepClock(ms);
     stepB.join();
     return bSteppedA && bSteppedB;
+  }
+  // The link's answering ended, then both units stopped together (B's on a
+  // thread of its own), as their shut-downs each wait on their own clock;
+  // their exit statuses as {A, B}.
+  std::pair<int, int> StopBoth() {
+    serving_ = false;
+    if (server_.joinable()) server_.join();
+    int statusB = -1;
+    std::thread stopB([&] { statusB = b_.Stop(); });
+    const int statusA = a_.Stop();
+    stopB.join();
+    return {statusA, statusB};
   }
   U16 Reg(int unit, unsigned r) {
     std::lock_guard<std::mutex> hold(mutex_);
