@@ -23,21 +23,25 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
 #include "linked_units.h"
 #include "nvr_files.h"
-#include "screen_compare.h"
 #include "system_unit.h"
 
 namespace {
 
 using linkedunits::kLat;
 using linkedunits::LinkedUnit;
+using linkedunits::Matching;
 constexpr uint32_t kAutoSelect = 13;
 constexpr int kMaxSeconds = 120;  // of GPS fed, an upper bound
 constexpr size_t kWantedPoints = 6;
+// Both clocks stepped together at twice real time: the link's replies
+// still come well within the bus task's wait for them.
+constexpr U32 kSpeedup = 2;
 
 // The points of a current-track ring file (a start point, then steps;
 // marker steps skipped), in Mercator metres.
@@ -62,7 +66,10 @@ std::vector<POINT> TrackPoints(const std::string &path) {
 
 class GatewayLinkSystem : public linkedunits::LinkedUnitsTest {
  protected:
-  GatewayLinkSystem() : LinkedUnitsTest("gwlink-a", "gwlink-b", "gateway-link-shots") {}
+  GatewayLinkSystem() : LinkedUnitsTest("gwlink-a", "gwlink-b", "gateway-link-shots") {
+    a_.SetSpeedup(kSpeedup);
+    b_.SetSpeedup(kSpeedup);
+  }
 };
 
 }  // namespace
@@ -86,10 +93,7 @@ TEST_F(GatewayLinkSystem, TheUnitWithoutGpsRecordsTheOtherUnitsPositionsAsItsTra
     ASSERT_NO_FATAL_FAILURE(a_.FeedGps(seconds[static_cast<size_t>(n)]));
     POINT pt{};
     if (Mercator(seconds[static_cast<size_t>(n)], &pt)) fed.push_back(pt);
-    for (int k = 0; k < 10; ++k) {
-      ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
-      ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
-    }
+    for (int k = 0; k < 10; ++k) ASSERT_TRUE(StepBothClocks(100)) << a_.Log() << b_.Log();
   }
   // A announces its external GPS; B, choosing automatically, asks for it.
   EXPECT_NE(Reg(0, 65) & 0x0020, 0) << "A's host status " << Reg(0, 65);
@@ -98,10 +102,9 @@ TEST_F(GatewayLinkSystem, TheUnitWithoutGpsRecordsTheOtherUnitsPositionsAsItsTra
   // B publishes the position as the other unit's external GPS ('CGPS' 8).
   EXPECT_NE(b_.Log().find("gateway: GPS from the link: source 8, request 0x0002"), std::string::npos) << b_.Log();
 
-  serving_ = false;
-  server_.join();
-  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
-  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  const std::pair<int, int> status = StopBoth();
+  EXPECT_EQ(status.first, 2) << a_.Log();
+  EXPECT_EQ(status.second, 2) << b_.Log();
 
   const std::vector<POINT> recorded = TrackPoints(track);
   ASSERT_GE(recorded.size(), kWantedPoints) << "after " << n << " s of GPS; B's log:\n" << b_.Log();
@@ -117,19 +120,6 @@ TEST_F(GatewayLinkSystem, TheUnitWithoutGpsRecordsTheOtherUnitsPositionsAsItsTra
   EXPECT_EQ(linked, 1u);
 }
 
-namespace {
-
-// Pixels of rows [y0, y1] (from the top) of a screen that equal the
-// expected picture's, of x0 to x1.
-int Matching(const systemtest::Screen &s, const std::vector<U16> &want, int x0, int x1, int y0, int y1) {
-  int n = 0;
-  for (int y = y0; y <= y1; ++y)
-    for (int x = x0; x <= x1; ++x) n += s.px[static_cast<size_t>(y) * 800 + x] == want[static_cast<size_t>(y) * 800 + x];
-  return n;
-}
-
-}  // namespace
-
 TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGivesModeNone) {
   const std::string kUnitType = ":030300000001F9", kCounts = ":0310003400040", kConnection = ":030300300012B8",
                     kPreSync = ":030300320008C0";
@@ -143,8 +133,7 @@ TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGive
     return std::find(h.begin(), h.end(), kPreSync) != h.end();
   };
   for (int t = 0; t < 30000 && !(read(0) && read(1)); t += 100) {
-    ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
-    ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
+    ASSERT_TRUE(StepBothClocks(100)) << a_.Log() << b_.Log();
   }
   // Each unit: its type, its counts, the connection block, the pre-sync block, in that order.
   for (int unit : {0, 1}) {
@@ -159,17 +148,12 @@ TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGive
     EXPECT_TRUE(std::is_sorted(at.begin(), at.end()));
   }
   for (int k = 0; k < 5; ++k) {
-    ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
-    ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
+    ASSERT_TRUE(StepBothClocks(100)) << a_.Log() << b_.Log();
   }
   // "Meshlane Setup", its text and its last two items exactly as drawn
   // alone (the first two differ only by the highlight, which starts on the
   // first here); boxes at 288 to 667.
-  std::vector<U16> want;
-  U32 w = 0, h = 0;
-  const char *src = std::getenv("VELMAR_SOURCE_DIR");
-  ASSERT_TRUE(screentest::ReadPng565(
-      std::string(src != nullptr ? src : ".") + "/tests/accessory/expected/gateway_nav_setup.png", want, w, h));
+  const std::vector<U16> want = linkedunits::SetupMenuPicture();
   ASSERT_EQ(want.size(), 800u * 480u);
   const int kTitle = 381 * 124, kItems = 381 * 69;
   for (LinkedUnit *u : {&a_, &b_}) {
@@ -183,8 +167,7 @@ TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGive
   // EXIT on A: 'CNLC' 4 goes to the link in A's host status; B keeps its menu.
   a_.Press(KEY_ESC);
   for (int t = 0; t < 10000 && LinkMode(0) != 4; t += 100) {
-    ASSERT_TRUE(a_.StepClock(100)) << a_.Log();
-    ASSERT_TRUE(b_.StepClock(100)) << b_.Log();
+    ASSERT_TRUE(StepBothClocks(100)) << a_.Log() << b_.Log();
   }
   EXPECT_EQ(LinkMode(0), 4u) << a_.Log();
   EXPECT_EQ(Reg(0, 65) >> 1 & 7, 4) << Reg(0, 65);
@@ -193,8 +176,7 @@ TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGive
   EXPECT_LT(Matching(sa, want, 287, 667, 95, 218), kTitle / 2);
   EXPECT_EQ(Matching(sb, want, 287, 667, 95, 218), kTitle);
 
-  serving_ = false;
-  server_.join();
-  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
-  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  const std::pair<int, int> status = StopBoth();
+  EXPECT_EQ(status.first, 2) << a_.Log();
+  EXPECT_EQ(status.second, 2) << b_.Log();
 }

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "linked_units.h"
@@ -25,6 +26,9 @@ namespace {
 using linkedunits::LinkedUnit;
 constexpr U16 kModeFull = 1;
 constexpr U16 kHostSync = 0x0100;
+// Both clocks stepped together at three times real time: the link's replies
+// still come well within the bus task's wait for them.
+constexpr U32 kSpeedup = 3;
 
 using systemtest::WaypointFiles;
 
@@ -32,7 +36,10 @@ std::string Name(const WAYPOINT &w) { return std::string(w.sName, strnlen(w.sNam
 
 class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
  protected:
-  GatewayNavShareSystem() : LinkedUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {}
+  GatewayNavShareSystem() : LinkedUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {
+    a_.SetSpeedup(kSpeedup);
+    b_.SetSpeedup(kSpeedup);
+  }
 
   // Both clocks stepped by 100 ms, with a second of A's GPS every ten steps,
   // until the condition holds or unitMs have passed.
@@ -41,7 +48,7 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
       if (done()) return true;
       if (clockMs_ % 1000 == 0 && gpsAt_ < seconds_.size()) a_.FeedGps(seconds_[gpsAt_++]);
       clockMs_ += 100;
-      if (!a_.StepClock(100) || !b_.StepClock(100)) return false;
+      if (!StepBothClocks(100)) return false;
     }
     return done();
   }
@@ -101,12 +108,21 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
       return std::find(h.begin(), h.end(), kPreSync) != h.end();
     };
     ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
-    StepBoth([] { return false; }, 500);
+    const std::vector<U16> setup = linkedunits::SetupMenuPicture();
+    ASSERT_FALSE(setup.empty());
+    // Each key waits for the set-up menu on its unit's screen.
+    ASSERT_TRUE(StepBoth(
+        [&] { return linkedunits::ShowsSetupTitle(a_.Shot(), setup) && linkedunits::ShowsSetupTitle(b_.Shot(), setup); },
+        5000))
+        << a_.Log() << b_.Log();
 
     // Full participation on both; then merge on both, and the status closed.
+    // With data on neither side yet decided, the first RIGHT only brings the
+    // sync menu and the next one's choice sets the mode (some 300 ms later):
+    // a press is looked at for 1.5 s before the next.
     for (int unit : {0, 1}) {
       LinkedUnit &u = unit == 0 ? a_ : b_;
-      ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == kModeFull; })) << u.Log();
+      ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == kModeFull; }, 1500)) << u.Log();
     }
     StepBoth([] { return false; }, 1000);
     for (int unit : {0, 1}) {
@@ -156,10 +172,9 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
 
 TEST_F(GatewayNavShareSystem, AMarkOnOneUnitReachesTheOthersStore) {
   ASSERT_NO_FATAL_FAILURE(LinkAndMarkOnA());
-  serving_ = false;
-  server_.join();
-  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
-  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  const std::pair<int, int> status = StopBoth();
+  EXPECT_EQ(status.first, 2) << a_.Log();
+  EXPECT_EQ(status.second, 2) << b_.Log();
 }
 
 // The mark deleted on A as a user would: a cursor key puts the cursor on
@@ -183,10 +198,9 @@ TEST_F(GatewayNavShareSystem, ADeleteOnOneUnitRemovesItFromTheOthersStore) {
   ASSERT_TRUE(bGoneOnA) << a_.Log() << NavTrace();
   EXPECT_TRUE(StepBoth([&] { return WaypointFiles(wptsB).empty(); }, 10000)) << NavTrace() << b_.Log();
 
-  serving_ = false;
-  server_.join();
-  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
-  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  const std::pair<int, int> status = StopBoth();
+  EXPECT_EQ(status.first, 2) << a_.Log();
+  EXPECT_EQ(status.second, 2) << b_.Log();
   EXPECT_TRUE(WaypointFiles(wptsA).empty());
   EXPECT_TRUE(WaypointFiles(wptsB).empty());
 }

@@ -20,7 +20,9 @@ constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 
 class RemoteSystem : public RemoteDongleTest {
  protected:
-  RemoteSystem() : RemoteDongleTest("remote", "remote-shots") {}
+  // The minute of silence before the dongle is dropped passes at ten times
+  // real time; the sentences between still come one a second of its time.
+  RemoteSystem() : RemoteDongleTest("remote", "remote-shots") { speedup_ = 10; }
 };
 
 }  // namespace

@@ -20,12 +20,14 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "CHARTLIB/nv_math.h"
 #include "acc_bus_system.h"
 #include "acc_sim.h"
 #include "nvr_files.h"
+#include "screen_compare.h"
 #include "system_unit.h"
 
 namespace linkedunits {
@@ -99,6 +101,9 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
     const std::string reply = peer.AnswerText(k, written_);
     if (!reply.empty() && write(line_, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return;
   }
+  // How many times faster than real time its clock runs when stepped or
+  // running; before Boot.
+  void SetSpeedup(U32 n) { speedup_ = n; }
   void FeedGps(const std::string &text) {
     ASSERT_EQ(write(gps_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
@@ -116,6 +121,36 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
  private:
   int gps_ = -1;
 };
+
+// Pixels of rows [y0, y1] of a screen that equal the expected picture's, of
+// columns x0 to x1.
+inline int Matching(const systemtest::Screen &s, const std::vector<U16> &want, int x0, int x1, int y0, int y1) {
+  int n = 0;
+  for (int y = y0; y <= y1; ++y)
+    for (int x = x0; x <= x1; ++x) n += s.px[static_cast<size_t>(y) * 800 + x] == want[static_cast<size_t>(y) * 800 + x];
+  return n;
+}
+
+// "Meshlane Setup" as a fresh link offers it, drawn alone; empty when the
+// picture cannot be read.
+inline std::vector<U16> SetupMenuPicture() {
+  std::vector<U16> want;
+  U32 w = 0, h = 0;
+  const char *src = std::getenv("VELMAR_SOURCE_DIR");
+  if (!screentest::ReadPng565(std::string(src != nullptr ? src : ".") + "/tests/accessory/expected/gateway_nav_setup.png",
+                              want, w, h) ||
+      want.size() != 800u * 480u)
+    want.clear();
+  return want;
+}
+
+// The set-up menu's title box and text (boxes at 288 to 667) exactly as drawn.
+constexpr int kSetupTitleX0 = 287, kSetupTitleX1 = 667, kSetupTitleY0 = 95, kSetupTitleY1 = 218;
+constexpr int kSetupTitlePixels = (kSetupTitleX1 - kSetupTitleX0 + 1) * (kSetupTitleY1 - kSetupTitleY0 + 1);
+inline bool ShowsSetupTitle(const systemtest::Screen &s, const std::vector<U16> &want) {
+  return !s.empty() && want.size() == s.px.size() &&
+         Matching(s, want, kSetupTitleX0, kSetupTitleX1, kSetupTitleY0, kSetupTitleY1) == kSetupTitlePixels;
+}
 
 class LinkedUnitsTest : public ::testing::Test {
  protected:
@@ -147,6 +182,28 @@ class LinkedUnitsTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
+  }
+  // Both clocks stepped by ms together, B's on a thread of its own, so that
+  // the pair takes the real time of one step and neither unit's link runs
+  // while the other's clock stands; TRUE when both steps stood.
+  bool StepBothClocks(int ms) {
+    bool bSteppedB = false;
+    std::thread stepB([&] { bSteppedB = b_.StepClock(ms); });
+    const bool bSteppedA = a_.StepClock(ms);
+    stepB.join();
+    return bSteppedA && bSteppedB;
+  }
+  // The link's answering ended, then both units stopped together (B's on a
+  // thread of its own), as their shut-downs each wait on their own clock;
+  // their exit statuses as {A, B}.
+  std::pair<int, int> StopBoth() {
+    serving_ = false;
+    if (server_.joinable()) server_.join();
+    int statusB = -1;
+    std::thread stopB([&] { statusB = b_.Stop(); });
+    const int statusA = a_.Stop();
+    stopB.join();
+    return {statusA, statusB};
   }
   U16 Reg(int unit, unsigned r) {
     std::lock_guard<std::mutex> hold(mutex_);
