@@ -123,8 +123,7 @@ class HeldBusUnitTest : public AccBusUnitTest {
             if (!reply.empty() && write(line_, reply.data(), reply.size()) < 0) break;
           }
         }
-        // A poll of the unit's output, not a wait for its time to pass: the
-        // held clock stands while the reply is on its way.
+        // A poll of the unit's output, not a wait for its time to pass.
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
@@ -133,7 +132,8 @@ class HeldBusUnitTest : public AccBusUnitTest {
     serving_ = false;
     if (server_.joinable()) server_.join();
   }
-  // Where the first frame heard from from on begins with prefix; npos when none.
+  // The first frame heard, at from or later, that begins with prefix; npos
+  // when none has.
   size_t HeardAt(const std::string &prefix, size_t from = 0) const {
     for (size_t i = from; i < sim_.heard.size(); ++i)
       if (sim_.heard[i].rfind(prefix, 0) == 0) return i;
