@@ -9,26 +9,21 @@
 // unit's time has passed without a key; a depth edited in "Downrigger Setup"
 // and saved reaches the link and the settings.
 #include <linux/input.h>
-#include <signal.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "acc_bus_system.h"
+#include "acc_bus_held.h"
 #include "acc_sim_downrigger.h"
-#include "nvr_files.h"
 #include "screen_compare.h"
-#include "system_unit.h"
 
 namespace {
 
-constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 constexpr const char *kScene = "noise 4 8\nbottom 0 12 200 1.2\n";
 // Unit k's mode register written (":0410" + register + count 1 + 2 bytes),
 // the all-units command, and the manual depth of 20 ft (80 in feet x 4).
@@ -87,55 +82,18 @@ bool IsSetup(const systemtest::Screen &s) {
 }
 
 // The set-up screen's "Save Changes?" box: its green.
-bool IsConfirm(const systemtest::Screen &s) { return !s.empty() && s.Count(0x8FEA, 300, 479 - 285, 500, 479 - 195) > 3000; }
+bool IsConfirm(const systemtest::Screen &s) {
+  return !s.empty() && s.Count(0x8FEA, 300, 479 - 285, 500, 479 - 195) > 3000;
+}
 
-class DownriggerSystem : public systemtest::AccBusUnitTest {
+class DownriggerSystem : public systemtest::HeldBusUnitTest {
  protected:
-  DownriggerSystem() : AccBusUnitTest(VELMAR_EXE, "downrigger", "downrigger-shots", 100) {
-    speedup_ = 4;
-    clockControl_ = true;
-  }
-  void TearDown() override {
-    StopServing();
-    AccBusUnitTest::TearDown();
-  }
-  // The bus is answered all the time on a thread of its own, so that key
-  // presses and screenshots never keep a reply from the unit.
-  void StartServing() {
-    serving_ = true;
-    server_ = std::thread([this] {
-      while (serving_) {
-        {
-          std::lock_guard<std::mutex> hold(mutex_);
-          ServeLink();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-  }
-  void StopServing() {
-    serving_ = false;
-    if (server_.joinable()) server_.join();
-  }
-  void ServeLink() {
-    if (out_ < 0) out_ = open((root_ + "/tmp/serial/ttyS1.out").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (out_ < 0) return;
-    char buf[4096];
-    for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) written_.append(buf, static_cast<size_t>(n));
-    const std::string reply = link_.AnswerText(written_);
-    if (!reply.empty() && write(line_, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return;
-  }
-  // Waits (real time, an upper bound) until the link is as asked.
-  bool LinkUntil(const std::function<bool(DownriggerLinkSim &)> &done, int ms) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
-    for (;;) {
-      {
-        std::lock_guard<std::mutex> hold(mutex_);
-        if (done(link_)) return true;
-      }
-      if (std::chrono::steady_clock::now() > end) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+  DownriggerSystem() : HeldBusUnitTest(VELMAR_EXE, "downrigger", "downrigger-shots", 4) {}
+  std::string Answer(const std::string &written) override { return link_.AnswerText(written); }
+  // The link as asked now.
+  bool LinkIs(const std::function<bool(DownriggerLinkSim &)> &done) {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return done(link_);
   }
   std::string LinkLog(size_t last = 24) {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -152,42 +110,32 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     link_.u16StepFtX4 = 20;
     std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
     using nvrfile::slotOf;
-    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                                {slotOf("SLNG"), 0},
-                                                {slotOf("SMDL"), kDefaultModel},
-                                                {slotOf("SQCD"), 1},
-                                                {slotOf("SSTS"), 10},  // a transducer that pings down
-                                                {slotOf("SDDA"), FloatBits(3.0f)},
-                                                {slotOf("SD1D"), 80},
-                                                {slotOf("SD2D"), 80},
-                                                // Every other view switched off: VIEW finds this one at once.
-                                                {slotOf("SV2D"), 0},
-                                                {slotOf("SVCC"), 0},
-                                                {slotOf("SVDC"), 0},
-                                                {slotOf("SVDO"), 0},
-                                                {slotOf("SVDS"), 0},
-                                                {slotOf("SVDZ"), 0},
-                                                {slotOf("SVNA"), 0},
-                                                {slotOf("SVP2"), 0},
-                                                {slotOf("SVPD"), 0},
-                                                {slotOf("SVPH"), 0},
-                                                {slotOf("SVS2"), 0},
-                                                {slotOf("SVSB"), 0},
-                                                {slotOf("SVSO"), 0},
-                                                {slotOf("SVSS"), 0},
-                                                {slotOf("SVSV"), 0},
-                                                {slotOf("SVSZ"), 0},
-                                                {slotOf("SVWS"), 0}}));
-    StartSerialPorts();
-    line_ = OpenSerialInput("ttyS1");
-    ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
-    Start({"nodisclaimer"});
+    ASSERT_TRUE(WriteSettings({{slotOf("SSTS"), 10},  // a transducer that pings down
+                               {slotOf("SDDA"), FloatBits(3.0f)},
+                               {slotOf("SD1D"), 80},
+                               {slotOf("SD2D"), 80},
+                               // Every other view switched off: VIEW finds this one at once.
+                               {slotOf("SV2D"), 0},
+                               {slotOf("SVCC"), 0},
+                               {slotOf("SVDC"), 0},
+                               {slotOf("SVDO"), 0},
+                               {slotOf("SVDS"), 0},
+                               {slotOf("SVDZ"), 0},
+                               {slotOf("SVNA"), 0},
+                               {slotOf("SVP2"), 0},
+                               {slotOf("SVPD"), 0},
+                               {slotOf("SVPH"), 0},
+                               {slotOf("SVS2"), 0},
+                               {slotOf("SVSB"), 0},
+                               {slotOf("SVSO"), 0},
+                               {slotOf("SVSS"), 0},
+                               {slotOf("SVSV"), 0},
+                               {slotOf("SVSZ"), 0},
+                               {slotOf("SVWS"), 0}}));
+    ASSERT_NO_FATAL_FAILURE(OpenPorts(false));
     // The clock is held from the start and stepped, so that no wait of the
     // unit runs out while a loaded machine takes the screenshots.
-    ASSERT_TRUE(HoldClock()) << Log();
-    ASSERT_TRUE(systemtest::IsSplash(StepUntil(systemtest::IsSplash, 60000))) << Log();
-    StartServing();
-    Press(KEY_ESC);
+    ASSERT_NO_FATAL_FAILURE(StartPastSplash());
     // Found, configured and verified, then polled with the water depth.
     ASSERT_TRUE(LinkAwait([](DownriggerLinkSim &l) { return l.Heard(":04030072000E79") > 0 && l.Reg(32) != 0; }, 60000))
         << LinkLog() << Log();
@@ -197,21 +145,15 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
     bool bFound = false;
     for (int i = 0; i < 20 && !bFound; ++i) {
       Press(KEY_V);
-      if (!bBlank(StepUntil(bBlank, 1000))) continue;
+      if (!bBlank(StepUntilShot(bBlank, 1000))) continue;
       Press(KEY_M);
-      bFound = HasStopAllIcon(StepUntil(HasStopAllIcon, 1000));
+      bFound = HasStopAllIcon(StepUntilShot(HasStopAllIcon, 1000));
       if (bFound) Keep("downrigger-quickpane.png");
       if (!bFound) Press(KEY_ESC);
     }
     ASSERT_TRUE(bFound) << "no view offered the downrigger Quickpane";
   }
-  void Stop() {
-    StopServing();
-    kill(pid_, SIGTERM);
-    EXPECT_EQ(WaitExit(), 2) << Log();
-    close(line_);
-    if (out_ >= 0) close(out_);
-  }
+  void Stop() { EXPECT_EQ(StopUnit(), 2) << Log(); }
 
   // The manual depth (feet x 4) unit 1's block on the link holds.
   U16 ManualDepth0() {
@@ -221,19 +163,7 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
   // The unit's clock held: stepped 100 ms at a time until the link is as
   // asked, for at most unitMs of its time.
   bool LinkAwait(const std::function<bool(DownriggerLinkSim &)> &done, int unitMs) {
-    for (int t = 0; t < unitMs && !LinkUntil(done, 0); t += 100)
-      if (!StepClock(100)) return false;
-    return LinkUntil(done, 0);
-  }
-  // The unit's clock held: screenshots, a step of 100 ms between them, until
-  // one matches or unitMs of the unit's time have passed; the last one.
-  systemtest::Screen StepUntil(const std::function<bool(const systemtest::Screen &)> &pred, int unitMs) {
-    systemtest::Screen s = Shot();
-    for (int t = 0; t < unitMs && !pred(s); t += 100) {
-      if (!StepClock(100)) break;
-      s = Shot();
-    }
-    return s;
+    return StepFed([&] { return LinkIs(done); }, unitMs);
   }
   // A Quickpane row picked (0 "Stop All", 1 "Activate All", 2 "Park All"),
   // the unit's clock held, until the link is as done asks: the pane opened
@@ -243,23 +173,24 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
   // from the pane as it then stands, again.
   void Pick(int row, const std::function<bool(DownriggerLinkSim &)> &done, const char *what) {
     const auto bOpen = [](const systemtest::Screen &x) { return QuickpaneRow(x) >= 0; };
-    for (int attempt = 0; attempt < 3 && !LinkUntil(done, 0); ++attempt) {
+    for (int attempt = 0; attempt < 3 && !LinkIs(done); ++attempt) {
       systemtest::Screen s = Shot();
       if (!bOpen(s)) s = PressUntil(KEY_M, bOpen, 3);
       for (int i = 0; i < 8 && bOpen(s) && QuickpaneRow(s) != row; ++i) {
         const int at = QuickpaneRow(s);
-        s = PressUntil(at < row ? KEY_DOWN : KEY_UP, [&](const systemtest::Screen &x) { return QuickpaneRow(x) != at; },
-                       2, 1);
+        s = PressUntil(
+            at < row ? KEY_DOWN : KEY_UP, [&](const systemtest::Screen &x) { return QuickpaneRow(x) != at; }, 2, 1);
       }
       if (QuickpaneRow(s) != row) continue;
       ASSERT_TRUE(StepClock(600));
       Press(KEY_RIGHT);
       LinkAwait(done, 5000);
     }
-    ASSERT_TRUE(LinkUntil(done, 0)) << what << "\n" << LinkLog();
+    ASSERT_TRUE(LinkIs(done)) << what << "\n" << LinkLog();
   }
   void ActivateAll() {
-    Pick(1, [](DownriggerLinkSim &l) { return l.Mode(0) == 1 && l.Mode(1) == 1; }, "Activate All");
+    Pick(
+        1, [](DownriggerLinkSim &l) { return l.Mode(0) == 1 && l.Mode(1) == 1; }, "Activate All");
   }
   // The set-up screen opened from the downrigger view: MENU twice (the
   // Quickpane, then the main menu), LEFT round to the Accessories tab, its
@@ -275,10 +206,10 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
       if (!HasStopAllIcon(Shot())) Press(KEY_M);
       ASSERT_TRUE(StepClock(300));
       Press(KEY_M);
-      s = StepUntil(IsAccessoriesTab, 700);
+      s = StepUntilShot(IsAccessoriesTab, 700);
       for (int i = 0; i < 5 && !IsAccessoriesTab(s); ++i) {
         Press(KEY_LEFT);
-        s = StepUntil(IsAccessoriesTab, 700);
+        s = StepUntilShot(IsAccessoriesTab, 700);
       }
       if (!IsAccessoriesTab(s)) continue;
       for (U16 key : {KEY_DOWN, KEY_DOWN, KEY_RIGHT}) {
@@ -286,7 +217,7 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
         ASSERT_TRUE(StepClock(300));
       }
       Press(KEY_RIGHT);
-      s = StepUntil(IsSetup, 1500);
+      s = StepUntilShot(IsSetup, 1500);
     }
     ASSERT_TRUE(IsSetup(s)) << "no set-up screen";
     Keep("downrigger-setup.png");
@@ -295,9 +226,8 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
   // depths).
   size_t StatusReads() {
     std::lock_guard<std::mutex> hold(mutex_);
-    return static_cast<size_t>(std::count_if(link_.log.begin(), link_.log.end(), [](const std::string &f) {
-      return f.rfind("> :04030170", 0) == 0;
-    }));
+    return static_cast<size_t>(std::count_if(link_.log.begin(), link_.log.end(),
+                                             [](const std::string &f) { return f.rfind("> :04030170", 0) == 0; }));
   }
   // The unit's clock held: stepped until the first weight stands at ftX4 on
   // the link, the second at its manual 20 ft, and the unit has read them
@@ -367,9 +297,6 @@ class DownriggerSystem : public systemtest::AccBusUnitTest {
   }
 
   DownriggerLinkSim link_{sim_, 2, 1};
-  std::mutex mutex_;
-  std::atomic<bool> serving_{false};
-  std::thread server_;
 };
 
 }  // namespace
@@ -378,16 +305,18 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
   ASSERT_NO_FATAL_FAILURE(StartOnTheDownriggerView());
 
   // The items by menu order: Stop All, Activate All, Park All.
-  ASSERT_NO_FATAL_FAILURE(
-      Pick(1, [](DownriggerLinkSim &l) { return l.Depth(0) == 80 && l.Depth(1) == 80; }, "Activate All"));
-  ASSERT_NO_FATAL_FAILURE(
-      Pick(2, [](DownriggerLinkSim &l) { return l.Mode(0) == 0 && l.Depth(0) == 0 && l.Depth(1) == 0; }, "Park All"));
-  ASSERT_NO_FATAL_FAILURE(Pick(1, [](DownriggerLinkSim &l) { return l.Depth(0) > 0; }, "Activate All"));
+  ASSERT_NO_FATAL_FAILURE(Pick(
+      1, [](DownriggerLinkSim &l) { return l.Depth(0) == 80 && l.Depth(1) == 80; }, "Activate All"));
+  ASSERT_NO_FATAL_FAILURE(Pick(
+      2, [](DownriggerLinkSim &l) { return l.Mode(0) == 0 && l.Depth(0) == 0 && l.Depth(1) == 0; }, "Park All"));
+  ASSERT_NO_FATAL_FAILURE(Pick(
+      1, [](DownriggerLinkSim &l) { return l.Depth(0) > 0; }, "Activate All"));
   ASSERT_NO_FATAL_FAILURE(Pick(
       0, [](DownriggerLinkSim &l) { return l.Heard(kStopAll) == 1 && l.Mode(0) == 1 && l.Mode(1) == 1; }, "Stop All"));
 
   // Lowered again; one weight drags on the 12 m bottom: within the 3 m zone.
-  ASSERT_NO_FATAL_FAILURE(Pick(1, [](DownriggerLinkSim &l) { return l.Depth(1) == 80; }, "Activate All"));
+  ASSERT_NO_FATAL_FAILURE(Pick(
+      1, [](DownriggerLinkSim &l) { return l.Depth(1) == 80; }, "Activate All"));
   const size_t before = AllTones();
   {
     std::lock_guard<std::mutex> hold(mutex_);
@@ -413,7 +342,7 @@ TEST_F(DownriggerSystem, DownAndUpMoveTheSelectedWeightAndTheLinkHearsItsNewDept
   systemtest::Screen before;
   for (int attempt = 0; attempt < 3 && !bSettled(before); ++attempt) {
     if (HasStopAllIcon(Shot())) Press(KEY_ESC);
-    before = StepUntil(bSettled, 5000);
+    before = StepUntilShot(bSettled, 5000);
   }
   ASSERT_TRUE(bSettled(before)) << WeightFoot(before);
   Keep("downrigger-before-move.png");
@@ -423,13 +352,13 @@ TEST_F(DownriggerSystem, DownAndUpMoveTheSelectedWeightAndTheLinkHearsItsNewDept
   CheckColumns(before, "downrigger_move_before");
   // The new manual depth is marked at once with the weight's icon on it; the
   // weight itself (the orange marker) stays where it is until the link hears.
-  const systemtest::Screen down = MoveAndHear(KEY_DOWN, [&](int foot) { return foot >= 0 && foot < from - 10; },
-                                              23 * 4, "downrigger-after-down.png");
+  const systemtest::Screen down = MoveAndHear(
+      KEY_DOWN, [&](int foot) { return foot >= 0 && foot < from - 10; }, 23 * 4, "downrigger-after-down.png");
   ASSERT_FALSE(HasFailure());
   CheckColumns(down, "downrigger_move_down");
   ASSERT_NO_FATAL_FAILURE(SettleAt(23 * 4));
-  const systemtest::Screen up = MoveAndHear(KEY_UP, [&](int foot) { return foot > from - 5 && foot < from + 5; },
-                                            20 * 4, "downrigger-after-up.png");
+  const systemtest::Screen up = MoveAndHear(
+      KEY_UP, [&](int foot) { return foot > from - 5 && foot < from + 5; }, 20 * 4, "downrigger-after-up.png");
   ASSERT_FALSE(HasFailure());
   CheckColumns(up, "downrigger_move_up");
   ASSERT_TRUE(RunClock());
@@ -450,7 +379,7 @@ TEST_F(DownriggerSystem, DownriggerSetupEditsATabAndSavesIt) {
     Press(key);
     ASSERT_TRUE(StepClock(300));
   }
-  ASSERT_TRUE(IsConfirm(StepUntil(IsConfirm, 1000))) << "no \"Save Changes?\"";
+  ASSERT_TRUE(IsConfirm(StepUntilShot(IsConfirm, 1000))) << "no \"Save Changes?\"";
   Keep("downrigger-setup-save.png");
   Press(KEY_RIGHT);
   // 20 ft (6.096 m) + 1 m, in whole feet: 23.

@@ -6,29 +6,19 @@
 // are the rain's red blended into the chart; the receiver losing its signal
 // shows "NO SIGNAL" until EXIT; and the legend switched off in the "XM
 // Weather" menu takes the strip away.
-#include <fcntl.h>
 #include <linux/input.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <mutex>
 #include <string>
-#include <thread>
-#include <vector>
 
-#include "acc_bus_system.h"
+#include "acc_bus_held.h"
 #include "acc_sim_weather.h"
-#include "nmea_sentence.h"
-#include "nvr_files.h"
 #include "screen_compare.h"
 #include "system_unit.h"
 
 namespace {
 
-constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
 constexpr uint16_t kBlack = 0x0000, kWhite = 0xFFFF;
 constexpr int kBoatX = 480, kBoatY = 240;  // the full weather view's centre
 
@@ -71,106 +61,29 @@ bool IsWeatherSubMenu(const systemtest::Screen &s) {
 // The receiver's alert title box near the top, right of the data column.
 int TitleBoxWhite(const systemtest::Screen &s) { return s.empty() ? 0 : s.Count(kWhite, 300, 375, 660, 415); }
 
-class WeatherViewSystem : public systemtest::AccBusUnitTest {
+class WeatherViewSystem : public systemtest::HeldBusUnitTest {
  protected:
-  WeatherViewSystem() : AccBusUnitTest(VELMAR_EXE, "weatherview", "weatherview-shots", 100) {
-    speedup_ = 4;
-    clockControl_ = true;
-  }
-  void TearDown() override {
-    StopServing();
-    for (int fd : {line_, out_, gps_})
-      if (fd >= 0) close(fd);
-    AccBusUnitTest::TearDown();
-  }
-  // The bus answered all the time, so that screenshots and key presses never
-  // keep a reply from the unit.
-  void StartServing() {
-    serving_ = true;
-    server_ = std::thread([this] {
-      while (serving_) {
-        {
-          std::lock_guard<std::mutex> hold(mutex_);
-          if (out_ < 0) out_ = open((root_ + "/tmp/serial/ttyS1.out").c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-          if (out_ >= 0) {
-            char buf[4096];
-            for (ssize_t n; (n = read(out_, buf, sizeof buf)) > 0;) written_.append(buf, static_cast<size_t>(n));
-            const std::string reply = sim_.AnswerText(written_);
-            if (!reply.empty() && write(line_, reply.data(), reply.size()) < 0) break;
-          }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      }
-    });
-  }
-  void StopServing() {
-    serving_ = false;
-    if (server_.joinable()) server_.join();
-  }
+  WeatherViewSystem() : HeldBusUnitTest(VELMAR_EXE, "weatherview", "weatherview-shots", 4) {}
+  // The boat kept in the receiver's first tile while the clock is stepped.
+  void EachTenth() override { ASSERT_TRUE(SendFix()); }
   bool HeardLoad(const std::string &prefix) {
     std::lock_guard<std::mutex> hold(mutex_);
-    for (const std::string &f : sim_.heard)
-      if (f.rfind(prefix, 0) == 0) return true;
-    return false;
-  }
-  // One fix at 45.3 N 87.3 W, inside the receiver's first tile.
-  void Fix() {
-    const std::string rmc = systemtest::NmeaSentence("GPRMC,120000,A,4518.000,N,08718.000,W,0.0,0.0,131226,,");
-    ASSERT_EQ(write(gps_, rmc.data(), rmc.size()), static_cast<ssize_t>(rmc.size()));
-  }
-  // The clock held: a fix and 100 ms of the unit's time at a time until done
-  // holds or unitMs have passed.
-  bool StepWithFixes(const std::function<bool()> &done, int unitMs) {
-    for (int t = 0; t < unitMs && !done(); t += 100) {
-      Fix();
-      if (!StepClock(100)) return false;
-    }
-    return done();
-  }
-  // The clock held: steps of stepMs with a fix each 100 ms and a screenshot
-  // each shotMs, until the screen matches or unitMs have passed; the last one.
-  systemtest::Screen StepUntilShot(const std::function<bool(const systemtest::Screen &)> &pred, int unitMs,
-                                   int stepMs = 100, int shotMs = 100) {
-    systemtest::Screen s = Shot();
-    for (int t = 0; t < unitMs && !pred(s);) {
-      if (t % 100 == 0) Fix();
-      if (!StepClock(stepMs)) break;
-      t += stepMs;
-      if (t % shotMs == 0) s = Shot();
-    }
-    return s;
+    return HeardAt(prefix) != std::string::npos;
   }
   // Started with the receiver reporting heavy rain (class 12) in every cell,
   // past the splash, in run system, with the boat's tile loaded.
   void StartWithRain() {
-    using nvrfile::slotOf;
     WeatherReceiverSetup setup;
     setup.currentWord = 12 << 8;
     AddWeatherReceiver(sim_, setup);
-    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                                {slotOf("SLNG"), 0},
-                                                {slotOf("SMDL"), kDefaultModel},
-                                                {slotOf("SQCD"), 1}}));
-    StartSerialPorts();
-    line_ = OpenSerialInput("ttyS1");
-    gps_ = OpenSerialInput("ttyS0");
-    ASSERT_GE(line_, 0);
-    ASSERT_GE(gps_, 0);
-    Start({"nodisclaimer"});
-    ASSERT_TRUE(HoldClock()) << Log();
-    ASSERT_TRUE(systemtest::IsSplash(StepUntilShot(systemtest::IsSplash, 60000))) << Log();
-    StartServing();
-    Press(KEY_ESC);
-    ASSERT_TRUE(StepWithFixes([&] { return Log().find("STARTUP: run system sent to") != std::string::npos; }, 20000))
+    ASSERT_TRUE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenPorts(true));
+    ASSERT_NO_FATAL_FAILURE(StartPastSplash());
+    ASSERT_TRUE(StepFed([&] { return Log().find("STARTUP: run system sent to") != std::string::npos; }, 20000))
         << Log();
     // The boat's tile (46 N, 88 W) loaded: the next one's load begins.
-    ASSERT_TRUE(StepWithFixes([&] { return HeardLoad(":051000A0000306FFA60030"); }, 60000)) << Log();
+    ASSERT_TRUE(StepFed([&] { return HeardLoad(":051000A0000306FFA60030"); }, 60000)) << Log();
   }
-
-  std::atomic<bool> serving_{false};
-  std::thread server_;
-  std::mutex mutex_;
-  int gps_ = -1;
 };
 
 }  // namespace
@@ -246,6 +159,5 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
 
   StopServing();
   ASSERT_TRUE(RunClock());
-  kill(pid_, SIGTERM);
-  EXPECT_EQ(WaitExit(), 2) << Log();
+  EXPECT_EQ(StopUnit(), 2) << Log();
 }

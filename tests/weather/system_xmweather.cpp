@@ -4,56 +4,30 @@
 // alert sounds the general alert, and its "no signal" leaves 'SXMA' 2 in the
 // settings saved at shut-down. An advisory over the boat's tile shows the
 // weather alert banner until EXIT.
-#include <fcntl.h>
 #include <linux/input.h>
-#include <signal.h>
-#include <unistd.h>
 
-#include <cstring>
 #include <functional>
 #include <string>
-#include <vector>
 
-#include "acc_bus_system.h"
+#include "acc_bus_held.h"
 #include "acc_sim_weather.h"
-#include "nmea_sentence.h"
-#include "nvr_files.h"
-#include "system_unit.h"
 
 namespace {
 
-constexpr uint32_t kLayout = 0xFFFFFFF8u, kDefaultModel = 291;
-
-class WeatherSystem : public systemtest::AccBusUnitTest {
+class WeatherSystem : public systemtest::HeldBusUnitTest {
  protected:
   // The test holds the unit's clock and serves the receiver's bus between
   // steps of it, so the bus sees the same unit time on any machine. Twice as
   // fast only: a step does not wait for the bus task to run, and its 40 ms
   // reply window must stay long in real time on a loaded machine (at four
   // times, 1 run in 9 side by side lost the gale's tile).
-  WeatherSystem() : AccBusUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 100) {
-    speedup_ = 2;
-    clockControl_ = true;
-  }
+  WeatherSystem() : HeldBusUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 2) {}
 
-  size_t HeardAt(const std::string &prefix, size_t from = 0) const {
-    for (size_t i = from; i < sim_.heard.size(); ++i)
-      if (sim_.heard[i].rfind(prefix, 0) == 0) return i;
-    return std::string::npos;
-  }
   // The unit started with the receiver, past the splash and in run system.
   void StartWithReceiver(const WeatherReceiverSetup &setup) {
-    using nvrfile::slotOf;
     AddWeatherReceiver(sim_, setup);
-    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
-                                                {slotOf("SLNG"), 0},
-                                                {slotOf("SMDL"), kDefaultModel},
-                                                {slotOf("SQCD"), 1}}));
-    StartSerialPorts();
-    line_ = OpenSerialInput("ttyS1");
-    gps_ = OpenSerialInput("ttyS0");
-    ASSERT_GE(line_, 0);
-    ASSERT_GE(gps_, 0);
+    ASSERT_TRUE(WriteSettings());
+    ASSERT_NO_FATAL_FAILURE(OpenPorts(true));
     ASSERT_NO_FATAL_FAILURE(StartHeldToNormalState({"nodisclaimer"}));
   }
   // The bus answered, then the clock stepped by kStepMs, until done holds or
@@ -77,14 +51,8 @@ class WeatherSystem : public systemtest::AccBusUnitTest {
   // told to stop; its exit status.
   int Stop() {
     EXPECT_TRUE(RunClock()) << Log();
-    kill(pid_, SIGTERM);
-    return WaitExit();
+    return StopUnit();
   }
-  void CloseAll() {
-    for (int fd : {line_, out_, gps_})
-      if (fd >= 0) close(fd);
-  }
-  int gps_ = -1;
 };
 
 }  // namespace
@@ -95,16 +63,16 @@ TEST_F(WeatherSystem, FoundPolledTilesLoadedAlertsAndConnectionKept) {
   if (HasFatalFailure()) return;
 
   // Found and polled; the cities are read two records at a time.
-  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 16000)) << Heard() << Log();
+  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 16000))
+      << Heard() << Log();
   ASSERT_TRUE(ServeStepping([&] { return HeardAt(":0503011C001CBF") != std::string::npos; }, 16000)) << Heard();
   EXPECT_LT(HeardAt(":05030100001CDB"), HeardAt(":0503011C001CBF"));
 
   // The boat at 45.3 N 87.3 W: tile 0 at (46, -88), then tile 1 at (48, -90).
-  const std::string rmc = systemtest::NmeaSentence("GPRMC,120000,A,4518.000,N,08718.000,W,0.0,0.0,131226,,");
   size_t load0 = std::string::npos;
   ASSERT_TRUE(ServeStepping(
       [&] {
-        if (write(gps_, rmc.data(), rmc.size()) < 0) return false;
+        if (!SendFix()) return false;
         load0 = HeardAt(":051000A0000306FFA8002E00026B");
         return load0 != std::string::npos;
       },
@@ -113,7 +81,7 @@ TEST_F(WeatherSystem, FoundPolledTilesLoadedAlertsAndConnectionKept) {
   ASSERT_TRUE(ServeStepping([&] { return HeardAt(":051000A0000306FFA60030", load0) != std::string::npos; }, 20000))
       << Heard();
   const size_t load1 = HeardAt(":051000A0000306FFA60030", load0);
-  EXPECT_NE(HeardAt(":0503200000", load0), std::string::npos);  // segment 0
+  EXPECT_NE(HeardAt(":0503200000", load0), std::string::npos);   // segment 0
   EXPECT_LT(HeardAt(":050327E00020", load0), load1) << Heard();  // segment 63 before the next tile
 
   // No signal and the antenna alert: 'SXMA' 2, the general alert's tones.
@@ -126,7 +94,6 @@ TEST_F(WeatherSystem, FoundPolledTilesLoadedAlertsAndConnectionKept) {
   uint32_t sxma = 0;
   EXPECT_TRUE(Stored(slotOf("SXMA"), &sxma)) << Log();
   EXPECT_EQ(sxma, 2u);
-  CloseAll();
 }
 
 TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
@@ -136,11 +103,11 @@ TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
   if (HasFatalFailure()) return;
   // The boat's position once the receiver is polled: its first fix then
   // starts the loading of the boat's tile.
-  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 30000)) << Heard() << Log();
-  const std::string rmc = systemtest::NmeaSentence("GPRMC,120000,A,4518.000,N,08718.000,W,0.0,0.0,131226,,");
+  ASSERT_TRUE(ServeStepping([&] { return HeardAt(":050300200006D2") != std::string::npos; }, 30000))
+      << Heard() << Log();
   ASSERT_TRUE(ServeStepping(
       [&] {
-        if (write(gps_, rmc.data(), rmc.size()) < 0) return false;
+        if (!SendFix()) return false;
         return Log().find("xmweather: alert banner open, advisory 83") != std::string::npos;
       },
       60000))
@@ -160,5 +127,4 @@ TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
       [](const systemtest::Screen &s) { return s.Count(0xFFFF, 300, 225, 660, 255) < 5000; }, "gale_closed", 20000);
   EXPECT_LT(closed.Count(0xFFFF, 300, 225, 660, 255), 5000);
   EXPECT_EQ(Stop(), 2) << Log();
-  CloseAll();
 }
