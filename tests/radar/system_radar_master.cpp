@@ -113,7 +113,8 @@ class RadarSystem : public ::testing::Test {
     for (std::thread &t : steps) t.join();
     if (!ok) return false;
     if (keepAlive_ && ++ticks_ % 20 == 0) net_.Answer(scannerpeer::StandbyStatus());
-    const std::vector<std::string> more = net_.Receive(20);
+    // What the step brought has been sent by the time the step ends.
+    const std::vector<std::string> more = net_.Receive(0);
     got_.insert(got_.end(), more.begin(), more.end());
     return true;
   }
@@ -233,15 +234,16 @@ TEST_F(RadarSystem, ClientTransmitsThroughTheMasterAndShowsItsSweeps) {
 
   // The scanner transmits: it says so and sends its sweeps of echo 5 on
   // lines 0-255, samples 100-200, to the master; B shows them (VIEW until
-  // its full radar view does).
+  // its full radar view does; the sweeps are there as soon as that view is,
+  // so each view is looked at for a second of unit time).
   const auto sweeps = [this] {
     net_.Answer({0x23, 0x74, 0x11, 0x0D});
     for (unsigned first = 0; first < 256; first += 4) net_.Answer(scannerpeer::SweepDatagram(first, true));
   };
   systemtest::Screen s;
-  for (int attempt = 0; attempt < 6 && !ShowsTheEchoQuarter(s); ++attempt) {
+  for (int attempt = 0; attempt < 18 && !ShowsTheEchoQuarter(s); ++attempt) {
     if (attempt > 0) b_.Press(KEY_V);
-    for (int t = 0; t < 3000 && !ShowsTheEchoQuarter(s); t += 100) {
+    for (int t = 0; t < 1000 && !ShowsTheEchoQuarter(s); t += 100) {
       sweeps();
       ASSERT_TRUE(Tick());
       s = b_.Shot();
