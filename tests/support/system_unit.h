@@ -167,6 +167,12 @@ class SystemUnitTest : public ::testing::Test {
   // it did not.
   int OpenSerialInput(const std::string &port);
 
+  // StepShotWhen with stepMs of the unit's time between screenshots, where a
+  // screenshot costs more of the test's time than the step (a held clock
+  // running fast).
+  Screen StepShotEvery(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int unitMs,
+                       int stepMs);
+
   std::string root_, build_;
   // The unit runs without the power to pass over file permissions (as root it
   // otherwise opens any file), so that a file of mode 0 cannot be opened.
