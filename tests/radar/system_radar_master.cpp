@@ -234,16 +234,25 @@ TEST_F(RadarSystem, ClientTransmitsThroughTheMasterAndShowsItsSweeps) {
 
   // The scanner transmits: it says so and sends its sweeps of echo 5 on
   // lines 0-255, samples 100-200, to the master; B shows them (VIEW until
-  // its full radar view does; the sweeps are there as soon as that view is,
-  // so each view is looked at for a second of unit time).
-  const auto sweeps = [this] {
+  // its full radar view does: each view looked at for 3 s of unit time, or
+  // only one where no echo has come in that second).
+  // A sixteenth of a turn each tick, as a turning scanner sends it: a whole
+  // quarter at once is more than a unit running fast takes in one step.
+  unsigned next = 0;
+  const auto sweeps = [this, &next] {
     net_.Answer({0x23, 0x74, 0x11, 0x0D});
-    for (unsigned first = 0; first < 256; first += 4) net_.Answer(scannerpeer::SweepDatagram(first, true));
+    for (unsigned i = 0; i < 16; ++i, next = (next + 4) % 256)
+      net_.Answer(scannerpeer::SweepDatagram(next, true));
   };
   systemtest::Screen s;
-  for (int attempt = 0; attempt < 18 && !ShowsTheEchoQuarter(s); ++attempt) {
+  const auto anyEcho = [](const systemtest::Screen &x) {
+    int echo[4], all[4];
+    scannerpeer::EchoQuarters(x, kEcho, echo, all);
+    return echo[0] > 0;
+  };
+  for (int attempt = 0; attempt < 12 && !ShowsTheEchoQuarter(s); ++attempt) {
     if (attempt > 0) b_.Press(KEY_V);
-    for (int t = 0; t < 1000 && !ShowsTheEchoQuarter(s); t += 100) {
+    for (int t = 0; t < 3000 && !ShowsTheEchoQuarter(s) && (t < 1000 || anyEcho(s)); t += 100) {
       sweeps();
       ASSERT_TRUE(Tick());
       s = b_.Shot();
