@@ -160,13 +160,15 @@ class NavChartSystem : public systemtest::SystemUnitTest {
   Screen StepShot(const std::function<bool(const Screen &)> &pred, int unitMs, int stepMs = 100) {
     return StepShotEvery(pred, "", unitMs, stepMs);
   }
-  // The key, and the screen once it matches within 3 s of the unit's time;
-  // pressed again (three times in all) when it does not. The last screenshot.
+  // The key, and the screen once it matches within 10 s of the unit's time
+  // (a chart drawn again on a loaded machine takes seconds of it while the
+  // clock steps; a key pressed again too soon moves twice); pressed again
+  // (three times in all) when it does not. The last screenshot.
   Screen KeyUntil(U16 code, const std::function<bool(const Screen &)> &pred) {
     Screen s;
     for (int attempt = 0; attempt < 3; ++attempt) {
       Press(code);
-      s = StepShot(pred, 3000);
+      s = StepShot(pred, 10000);
       if (!s.empty() && pred(s)) break;
     }
     return s;
@@ -206,7 +208,10 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     const Screen splash = StepShot(IsSplash, 60000);
     ASSERT_TRUE(IsSplash(splash)) << Log();
     // The start-up menu, "Simulator" in it, chosen: each key once the one
-    // before it has changed the screen.
+    // before it has changed the screen, the first once the sonar history
+    // runs (a key taken while the unit still looks for its transducer can
+    // be lost).
+    StepUntilLog("T_N_HISTORY: sonar history running", 10000);
     ASSERT_FALSE(KeyChanges(KEY_M).empty());
     ASSERT_FALSE(KeyChanges(KEY_DOWN).empty());
     Press(KEY_RIGHT);
