@@ -10,13 +10,12 @@
 #include <linux/input.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -148,11 +147,36 @@ int ShiftLeft(const Screen &a, const Screen &b, int maxShift, double *pShare) {
 
 class NavChartSystem : public systemtest::SystemUnitTest {
  protected:
-  // The unit's clock runs twice as fast: the splash's wait and the boat's
-  // sailing to where the approved pictures were taken take less of the
-  // test's time. (The approved pictures follow how many screenshots a
-  // second the machine takes, at any speed: under heavy load they differ.)
-  NavChartSystem() : SystemUnitTest(VELMAR_EXE, "navchart", "nav-shots", 100) { speedup_ = 2; }
+  // The unit's clock in the test's hands, eight times as fast while stepped:
+  // the boat sails to where the approved pictures were taken in the unit's
+  // time, and each key's effect is waited for in it.
+  NavChartSystem() : SystemUnitTest(VELMAR_EXE, "navchart", "nav-shots", 100) {
+    speedup_ = 8;
+    clockControl_ = true;
+  }
+
+  // The clock held: screenshots stepMs of the unit's time apart until the
+  // screen matches or unitMs have passed; the last one.
+  Screen StepShot(const std::function<bool(const Screen &)> &pred, int unitMs, int stepMs = 100) {
+    return StepShotEvery(pred, "", unitMs, stepMs);
+  }
+  // The key, and the screen once it matches within 10 s of the unit's time
+  // (a chart drawn again on a loaded machine takes seconds of it while the
+  // clock steps; a key pressed again too soon moves twice); pressed again
+  // (three times in all) when it does not. The last screenshot.
+  Screen KeyUntil(U16 code, const std::function<bool(const Screen &)> &pred) {
+    Screen s;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      Press(code);
+      s = StepShot(pred, 10000);
+      if (!s.empty() && pred(s)) break;
+    }
+    return s;
+  }
+  Screen KeyChanges(U16 code) {
+    const Screen before = Shot();
+    return KeyUntil(code, [&before](const Screen &x) { return x.px != before.px; });
+  }
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = kLayout;
@@ -162,11 +186,16 @@ class NavChartSystem : public systemtest::SystemUnitTest {
   // NMEA 2000 air-temperature alarm off (-41), as the simulator's air
   // temperature would raise it at 0, where a fresh unit has it, and its
   // message would cover the chart.
-  void WriteChartSettings() {
-    WriteSettings({{nvrfile::slotOf("SLNG"), 0},
-                   {nvrfile::slotOf("SMDL"), kDefaultModel},
-                   {nvrfile::slotOf("SNCS"), kZoomStep},
-                   {nvrfile::slotOf("SQCD"), 1}});
+  // With onlyChartViews the sonar views are off, so that VIEW comes to the
+  // chart at once.
+  void WriteChartSettings(bool onlyChartViews = false) {
+    std::map<uint32_t, uint32_t> slots = {{nvrfile::slotOf("SLNG"), 0},
+                                          {nvrfile::slotOf("SMDL"), kDefaultModel},
+                                          {nvrfile::slotOf("SNCS"), kZoomStep},
+                                          {nvrfile::slotOf("SQCD"), 1}};
+    if (onlyChartViews)
+      for (const auto &v : systemtest::kSonarViewSettings) slots[nvrfile::slotOf(v)] = 0;
+    WriteSettings(slots);
   }
 
   // From the splash through the start-up menu into the simulator state.
@@ -175,11 +204,19 @@ class NavChartSystem : public systemtest::SystemUnitTest {
       ASSERT_TRUE(InsertDemoCard());
     }
     Start({"nodisclaimer"});
-    const Screen splash = ShotWhen(IsSplash, "");
+    ASSERT_TRUE(HoldClock()) << Log();
+    const Screen splash = StepShot(IsSplash, 60000);
     ASSERT_TRUE(IsSplash(splash)) << Log();
-    ASSERT_NO_FATAL_FAILURE(SplashToSimulator(splash));
-    ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
-    if (!WaitForLog("navigation: position source detected", 20))
+    // The start-up menu, "Simulator" in it, chosen: each key once the one
+    // before it has changed the screen, the first once the sonar history
+    // runs (a key taken while the unit still looks for its transducer can
+    // be lost).
+    StepUntilLog("T_N_HISTORY: sonar history running", 10000);
+    ASSERT_FALSE(KeyChanges(KEY_M).empty());
+    ASSERT_FALSE(KeyChanges(KEY_DOWN).empty());
+    Press(KEY_RIGHT);
+    ASSERT_TRUE(StepUntilLog("STARTUP: system state 4", 20000)) << Log();
+    if (!StepUntilLog("navigation: position source detected", 40000))
       GTEST_SKIP() << "no position source is signalled in this build (the NMEA task's stand-in)";
     // The first start's quick set-up, left with EXIT.
     UnitSleep(500);
@@ -188,7 +225,7 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     Screen s = Shot(shot + "-first.png");
     for (int i = 0; i < systemtest::kViewPresses && !IsFullChart(s); ++i) {
       Press(KEY_V);
-      s = ShotWhen(IsFullChart, "", 2);
+      s = StepShot(IsFullChart, 2000, 250);
     }
     ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
   }
@@ -240,17 +277,17 @@ void ExpectLike(const Screen &s, const std::string &name) {
 
 TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   // No first-start quick set-up.
-  WriteChartSettings();
+  WriteChartSettings(true);
   StartSimulator("nav-chart");
   if (IsSkipped()) return;
   // The boat where it was in the approved picture: how long it takes to get
   // to the chart view differs from run to run (and more on a loaded machine).
-  const Screen b = ShotWhen(
+  const Screen b = StepShotEvery(
       [](const Screen &x) {
         Spot red;
         return IsFullChart(x) && !IsBanner(x) && BuoysAtZoom(x, 1, &red) && red.y <= kRedBuoyYShot;
       },
-      "nav-chart-b.png", 40);
+      "nav-chart-b.png", 80000, 2000);
   ASSERT_FALSE(b.empty());
   // The data box at the top left shows a new course every second.
   const auto dataBoxChanged = [&b](const Screen &x) {
@@ -259,14 +296,10 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
       for (int x0 = 0; x0 <= 158; ++x0) nChanged += x.At(x0, y) != b.At(x0, y) ? 1 : 0;
     return nChanged > 0;
   };
-  const auto boxDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  Screen a;
-  do {
-    a = Shot();
-  } while (!a.empty() && !dataBoxChanged(a) && std::chrono::steady_clock::now() < boxDeadline);
+  const Screen a = StepShot(dataBoxChanged, 3000);
   ASSERT_FALSE(a.empty());
   Keep("nav-chart-a.png");
-  EXPECT_TRUE(dataBoxChanged(a)) << "the data box did not change in 1.5 s";
+  EXPECT_TRUE(dataBoxChanged(a)) << "the data box did not change in 3 s of the unit's time";
   // The boat at the pane's centre, and its track behind it.
   const int cx = kChartCentreX, cy = kChartCentreY;
   EXPECT_GT(b.Count(kBoat, cx - 15, cy - 15, cx + 15, cy + 15), 30) << "no boat at the centre";
@@ -287,43 +320,43 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   EXPECT_GT(b.Count(kDigits, sx - 10, sy - 8, sx + 10, sy + 8), 10) << "no sounding west of the red buoy";
 
   // Two ZOOM INs: two pixels a metre, the boat still at the centre.
-  const Screen twice = PressUntil(KEY_EQUAL, [](const Screen &x) { return BuoysAtZoom(x, 2); });
+  const Screen twice = KeyUntil(KEY_EQUAL, [](const Screen &x) { return BuoysAtZoom(x, 2); });
   ASSERT_TRUE(BuoysAtZoom(twice, 2)) << "the first ZOOM IN did not double the scale";
-  const Screen fourTimes = PressUntil(KEY_EQUAL, [](const Screen &x) { return BuoysAtZoom(x, 4); });
+  const Screen fourTimes = KeyUntil(KEY_EQUAL, [](const Screen &x) { return BuoysAtZoom(x, 4); });
   ASSERT_TRUE(BuoysAtZoom(fourTimes, 4)) << "the second ZOOM IN did not double the scale again";
   // The cursor comes up where the boat is when it is first moved.
-  const Screen zoomed = ShotWhen(
+  const Screen zoomed = StepShotEvery(
       [](const Screen &x) {
         Spot red;
         return BuoysAtZoom(x, 4, &red) && red.y <= kRedBuoyYCursor;
       },
-      "nav-chart-zoomed.png", 20);
+      "nav-chart-zoomed.png", 40000, 500);
   EXPECT_GT(zoomed.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20), 60) << "no boat at the centre";
   // 20 steps of the cursor east: the chart follows the cursor, two pixels a
   // step (a pixel a step, at least a metre), and moves left by as much. Each
   // step is pressed once its predecessor is on the screen.
-  Screen first = PressUntil(KEY_RIGHT, IsCursorBar);
+  Screen first = KeyUntil(KEY_RIGHT, IsCursorBar);
   ASSERT_TRUE(IsCursorBar(first)) << "no cursor";
   // The chart under the cursor drawn: the same in two screenshots (but for
   // the boat sailing over it).
-  first = ShotWhen(
+  first = StepShotEvery(
       [&first](const Screen &x) {
         double same = 0;
         const bool bStill = IsCursorBar(x) && ShiftLeft(first, x, 4, &same) == 0 && same > 0.98;
         if (!bStill) first = x;
         return bStill;
       },
-      "nav-chart-cursor-a.png", 5);
+      "nav-chart-cursor-a.png", 10000, 200);
   Screen moved = first;
   for (int i = 1; i < 20; ++i) {
     const auto bStepped = [&first, i](const Screen &x) {
       double same = 0;
       return ShiftLeft(first, x, 2 * i + 8, &same) == 2 * i && same > 0.9;
     };
-    moved = PressUntil(KEY_RIGHT, bStepped);
+    moved = KeyUntil(KEY_RIGHT, bStepped);
     ASSERT_TRUE(bStepped(moved)) << "cursor step " << i + 1 << " did not move the chart by one step";
   }
-  moved = ShotWhen([](const Screen &x) { return !IsBanner(x); }, "nav-chart-cursor-b.png", 15);
+  moved = StepShotEvery([](const Screen &x) { return !IsBanner(x); }, "nav-chart-cursor-b.png", 30000, 250);
   double share = 0;
   EXPECT_EQ(ShiftLeft(first, moved, 120, &share), 19 * 2) << "the chart did not follow the cursor";
   EXPECT_GT(share, 0.9);
@@ -331,8 +364,9 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   // Compared only now: the steps above have to keep up with the boat.
   ExpectLike(b, "sim_chart.png");
   // EXIT takes the cursor down: the boat at the centre again.
-  const Screen back = PressUntil(KEY_ESC, [cx, cy](const Screen &x) {
-    return !IsCursorBar(x) && x.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20) > 60;
+  const Screen back = KeyUntil(KEY_ESC, [](const Screen &x) {
+    return !IsCursorBar(x) &&
+           x.Count(kBoat, kChartCentreX - 20, kChartCentreY - 20, kChartCentreX + 20, kChartCentreY + 20) > 60;
   });
   Keep("nav-chart-back.png");
   EXPECT_GT(back.Count(kBoat, cx - 20, cy - 20, cx + 20, cy + 20), 60) << "the boat is not back at the centre";
@@ -340,21 +374,21 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
 
   // "Save Current Track" from the Quickpane, confirmed: each key once the
   // screen shows what the one before it did.
-  const Screen pane = PressUntil(KEY_M, IsQuickpane);
+  const Screen pane = KeyUntil(KEY_M, IsQuickpane);
   ASSERT_TRUE(IsQuickpane(pane)) << "MENU did not open the Quickpane";
   Keep("nav-chart-quickpane.png");
-  const Screen down = PressUntil(KEY_DOWN, [&pane](const Screen &x) { return QuickpaneRowsDiffer(pane, x); });
+  const Screen down = KeyUntil(KEY_DOWN, [&pane](const Screen &x) { return QuickpaneRowsDiffer(pane, x); });
   ASSERT_TRUE(QuickpaneRowsDiffer(pane, down)) << "DOWN did not move in the Quickpane";
-  const Screen confirm = PressUntil(KEY_RIGHT, IsConfirm);
+  // The menu takes east and west only half a second after its highlight moved.
+  UnitSleep(500);
+  const Screen confirm = KeyUntil(KEY_RIGHT, IsConfirm);
   ASSERT_TRUE(IsConfirm(confirm)) << "no confirmation asked";
   Keep("nav-chart-confirm.png");
   Press(KEY_RIGHT);
-  bool bSaved = false;
-  for (int i = 0; i < 50 && !bSaved; ++i) {
-    bSaved = std::filesystem::exists(DataFile("tracks/0"));
-    if (!bSaved) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  const bool bSaved = StepUntil([this] { return std::filesystem::exists(DataFile("tracks/0")); }, 5000);
   ASSERT_TRUE(bSaved) << Log();
+  // The shut-down waits on the unit's clock: it runs freely again.
+  ASSERT_TRUE(RunClock()) << Log();
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 
@@ -380,7 +414,7 @@ TEST_F(NavChartSystem, TheAlarmsTabShowsTheNavigationDistancesWithTheirUnit) {
   WriteChartSettings();
   StartSimulator("nav-alarms");
   if (IsSkipped()) return;
-  const Screen pane = PressUntil(KEY_M, IsQuickpane);
+  const Screen pane = KeyUntil(KEY_M, IsQuickpane);
   ASSERT_TRUE(IsQuickpane(pane)) << "MENU did not open the Quickpane";
   std::vector<U16> last;
   const auto bStillMenu = [&pane, &last](const Screen &x) {
@@ -391,7 +425,7 @@ TEST_F(NavChartSystem, TheAlarmsTabShowsTheNavigationDistancesWithTheirUnit) {
     return bSame;
   };
   Press(KEY_M);
-  const Screen menu = ShotWhen(bStillMenu, "nav-alarms-tab.png", 10);
+  const Screen menu = StepShotEvery(bStillMenu, "nav-alarms-tab.png", 20000, 200);
   ASSERT_FALSE(menu.empty());
   screentest::CheckScreen(MenuList(menu), kMenuListW, kMenuListH, "nav", "alarms_tab");
 }

@@ -113,7 +113,8 @@ class RadarSystem : public ::testing::Test {
     for (std::thread &t : steps) t.join();
     if (!ok) return false;
     if (keepAlive_ && ++ticks_ % 20 == 0) net_.Answer(scannerpeer::StandbyStatus());
-    const std::vector<std::string> more = net_.Receive(20);
+    // What the step brought has been sent by the time the step ends.
+    const std::vector<std::string> more = net_.Receive(0);
     got_.insert(got_.end(), more.begin(), more.end());
     return true;
   }
@@ -233,15 +234,25 @@ TEST_F(RadarSystem, ClientTransmitsThroughTheMasterAndShowsItsSweeps) {
 
   // The scanner transmits: it says so and sends its sweeps of echo 5 on
   // lines 0-255, samples 100-200, to the master; B shows them (VIEW until
-  // its full radar view does).
-  const auto sweeps = [this] {
+  // its full radar view does: each view looked at for 3 s of unit time, or
+  // only one where no echo has come in that second).
+  // A sixteenth of a turn each tick, as a turning scanner sends it: a whole
+  // quarter at once is more than a unit running fast takes in one step.
+  unsigned next = 0;
+  const auto sweeps = [this, &next] {
     net_.Answer({0x23, 0x74, 0x11, 0x0D});
-    for (unsigned first = 0; first < 256; first += 4) net_.Answer(scannerpeer::SweepDatagram(first, true));
+    for (unsigned i = 0; i < 16; ++i, next = (next + 4) % 256)
+      net_.Answer(scannerpeer::SweepDatagram(next, true));
   };
   systemtest::Screen s;
-  for (int attempt = 0; attempt < 6 && !ShowsTheEchoQuarter(s); ++attempt) {
+  const auto anyEcho = [](const systemtest::Screen &x) {
+    int echo[4], all[4];
+    scannerpeer::EchoQuarters(x, kEcho, echo, all);
+    return echo[0] > 0;
+  };
+  for (int attempt = 0; attempt < 12 && !ShowsTheEchoQuarter(s); ++attempt) {
     if (attempt > 0) b_.Press(KEY_V);
-    for (int t = 0; t < 3000 && !ShowsTheEchoQuarter(s); t += 100) {
+    for (int t = 0; t < 3000 && !ShowsTheEchoQuarter(s) && (t < 1000 || anyEcho(s)); t += 100) {
       sweeps();
       ASSERT_TRUE(Tick());
       s = b_.Shot();

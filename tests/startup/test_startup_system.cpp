@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <string>
 
 #include "system_unit.h"
@@ -63,40 +64,63 @@ bool IsPowerMenu(const Screen &s) {
 class StartupSystem : public systemtest::SystemUnitTest {
  protected:
   StartupSystem() : SystemUnitTest(VELMAR_EXE, "startup", "startup-shots", 50) {}
+
+  // The clock held: a screenshot every quarter second of the unit's time
+  // until the screen matches, within 20 s of it.
+  Screen StepShot(const std::function<bool(const Screen &)> &pred, const std::string &keepAs) {
+    return StepShotEvery(pred, keepAs, 20000, 250);
+  }
 };
 
 }  // namespace
 
 // MENU opens the start-up menu, DOWN highlights "Simulator", RIGHT chooses it,
 // the disclaimer comes first and EXIT accepts it: the simulation state starts
-// and every task of the list receives the run-system message.
+// and every task of the list receives the run-system message. The unit's
+// clock is held and stepped (four times as fast), each key's screen waited
+// for in the unit's time: the 8-second start timer cannot run out while the
+// test looks.
 TEST_F(StartupSystem, KeysChooseSimulatorThroughMenuAndDisclaimer) {
+  speedup_ = 4;
+  clockControl_ = true;
   Start({});
-  Screen s = ShotWhen(IsSplash, "startup-splash.png");
+  ASSERT_TRUE(HoldClock()) << Log();
+  Screen s = StepShot(IsSplash, "startup-splash.png");
   ASSERT_TRUE(IsSplash(s)) << "no splash screen; log:\n" << Log();
   EXPECT_EQ(Log().find("STARTUP: system state"), std::string::npos) << "started before any key or time-out";
 
-  Press(KEY_M);
-  s = ShotWhen(IsMenu, "startup-menu.png");
+  // A key the start-up task takes while the unit is still looking for its
+  // transducer can be lost: MENU once the sonar history runs, and again
+  // when no menu came.
+  StepUntilLog("T_N_HISTORY: sonar history running", 10000);
+  for (int attempt = 0; attempt < 3 && !IsMenu(s); ++attempt) {
+    Press(KEY_M);
+    s = StepShotEvery(IsMenu, "startup-menu.png", 5000, 250);
+  }
   ASSERT_TRUE(IsMenu(s)) << Log();
   EXPECT_EQ(HighlightedRow(s), 0) << "a transducer is fitted: Normal first";
 
   Press(KEY_DOWN);
-  s = ShotWhen([](const Screen &x) { return IsMenu(x) && HighlightedRow(x) == 1; }, "startup-menu-simulator.png");
+  s = StepShot([](const Screen &x) { return IsMenu(x) && HighlightedRow(x) == 1; }, "startup-menu-simulator.png");
   EXPECT_EQ(HighlightedRow(s), 1);
 
   Press(KEY_RIGHT);
-  s = ShotWhen(IsDisclaimer, "startup-disclaimer.png");
+  s = StepShot(IsDisclaimer, "startup-disclaimer.png");
   ASSERT_TRUE(IsDisclaimer(s)) << Log();
   EXPECT_EQ(Log().find("STARTUP: system state"), std::string::npos)
       << "nothing starts before the disclaimer is accepted";
 
   Press(KEY_ESC);
-  ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
+  ASSERT_TRUE(StepUntilLog("STARTUP: system state 4", 20000)) << Log();
+  ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to 43 mailboxes", 20000)) << Log();
   EXPECT_EQ(Log().find("run system not sent"), std::string::npos) << Log();
-  // The start-up screens are gone.
-  s = ShotWhen([](const Screen &x) { return !IsDisclaimer(x) && !IsMenu(x) && !IsSplash(x); }, "startup-started.png");
+  // The start-up screens are gone (the first start's quick set-up, whose
+  // rows look like the start-up menu's, may follow them).
+  const auto started = [](const Screen &x) {
+    return !IsDisclaimer(x) && !(IsMenu(x) && !IsQuickSetup(x)) && !IsSplash(x);
+  };
+  s = StepShot(started, "startup-started.png");
+  EXPECT_TRUE(started(s));
   EXPECT_FALSE(IsDisclaimer(s));
 }
 

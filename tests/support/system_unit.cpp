@@ -351,6 +351,19 @@ Screen SystemUnitTest::StepShotWhen(const std::function<bool(const Screen &)> &p
   return s;
 }
 
+Screen SystemUnitTest::StepShotEvery(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,
+                                     int unitMs, int stepMs) {
+  Screen s;
+  const bool matched = StepUntil(
+      [&] {
+        s = Shot();
+        return !s.empty() && pred(s);
+      },
+      unitMs, stepMs);
+  if (matched) Keep(keepAs);
+  return s;
+}
+
 Screen SystemUnitTest::Settled(const Screen &before, int unitMs) {
   constexpr int kLookMs = 100;
   Screen last;

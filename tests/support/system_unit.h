@@ -167,6 +167,12 @@ class SystemUnitTest : public ::testing::Test {
   // it did not.
   int OpenSerialInput(const std::string &port);
 
+  // StepShotWhen with stepMs of the unit's time between screenshots, where a
+  // screenshot costs more of the test's time than the step (a held clock
+  // running fast).
+  Screen StepShotEvery(const std::function<bool(const Screen &)> &pred, const std::string &keepAs, int unitMs,
+                       int stepMs);
+
   std::string root_, build_;
   // The unit runs without the power to pass over file permissions (as root it
   // otherwise opens any file), so that a file of mode 0 cannot be opened.
@@ -221,5 +227,10 @@ constexpr int kChartCentreX = 480, kChartCentreY = 240;
 // How many VIEW presses a test makes at most to reach a view: the unit's whole
 // view cycle twice, so that a press a loaded unit misses does not end the search.
 constexpr int kViewPresses = 40;
+// The settings of the sonar views, which come before the chart's in VIEW's
+// round: a test on the chart writes them 0 (off), and VIEW comes to the
+// chart view at once.
+constexpr char kSonarViewSettings[][5] = {"SV2D", "SVDS", "SVDZ", "SVSB", "SVSV", "SVSO",
+                                          "SVSZ", "SVSS", "SVS2", "SVDO", "SVPD", "SVP2"};
 
 }  // namespace systemtest

@@ -6,12 +6,13 @@
 #include <gtest/gtest.h>
 #include <linux/input.h>
 
-#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <set>
 #include <string>
-#include <thread>
 
+#include "nvr_files.h"
 #include "system_unit.h"
 
 namespace {
@@ -23,6 +24,7 @@ bool IsFullChart(const Screen &s) { return systemtest::IsFullChartView(s); }
 // The blue heart of the waypoint symbol around the pane's centre (the boat),
 // a colour the chart does not use.
 constexpr uint16_t kWaypointBlue = 0x2254;
+constexpr uint32_t kLayout = 0xFFFFFFF8u;
 int WaypointAtTheBoat(const Screen &s) {
   using systemtest::kChartCentreX;
   using systemtest::kChartCentreY;
@@ -31,27 +33,52 @@ int WaypointAtTheBoat(const Screen &s) {
 
 class NavMarkSystem : public systemtest::SystemUnitTest {
  protected:
-  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {}
+  // The unit's clock in the test's hands, four times as fast while stepped:
+  // each key's effect is waited for in the unit's time.
+  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {
+    speedup_ = 4;
+    clockControl_ = true;
+  }
+  // The clock held: a screenshot every quarter second of the unit's time
+  // until the screen matches or unitMs have passed; the last one.
+  Screen StepShot(const std::function<bool(const Screen &)> &pred, int unitMs) {
+    return StepShotEvery(pred, "", unitMs, 250);
+  }
   void PressUntilTheScreenChanges(U16 code) {
-    if (!PressUntilChanged(code)) ADD_FAILURE() << "key " << code << " changed nothing on the screen";
+    const Screen before = Shot();
+    bool bChanged = false;
+    for (int attempt = 0; attempt < 3 && !bChanged; ++attempt) {
+      Press(code);
+      const Screen after = StepShot([&before](const Screen &x) { return x.px != before.px; }, 2000);
+      bChanged = !after.empty() && after.px != before.px;
+    }
+    if (!bChanged) ADD_FAILURE() << "key " << code << " changed nothing on the screen";
   }
   // The start-up menu's "Simulator"; EXIT leaves the Quick Setup of a fresh
-  // board, which would take the keys; VIEW then chooses the chart view.
+  // board, which would take the keys; VIEW then chooses the chart view. The
+  // sonar views, which come before the chart's in VIEW's round, are switched
+  // off in the board's settings, so that VIEW comes to the chart at once.
   void StartOnTheSimulatorChart() {
+    std::map<uint32_t, uint32_t> slots = {{nvrfile::kNver, kLayout}};
+    for (const auto &v : systemtest::kSonarViewSettings) slots[nvrfile::slotOf(v)] = 0;
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
     ASSERT_TRUE(InsertDemoCard());
     Start({"nodisclaimer"});
-    ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(IsSplash(StepShot(IsSplash, 60000))) << Log();
     PressUntilTheScreenChanges(KEY_M);
     PressUntilTheScreenChanges(KEY_DOWN);
     Press(KEY_RIGHT);
-    ASSERT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
-    ASSERT_TRUE(WaitForLog("STARTUP: run system sent to 43 mailboxes")) << Log();
+    ASSERT_TRUE(StepUntilLog("STARTUP: system state 4", 20000)) << Log();
+    ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to 43 mailboxes", 20000)) << Log();
     // The Quick Setup closing (or the chart moving) is the sign that EXIT was taken.
-    PressUntilChanged(KEY_ESC, 2, 1);
+    const Screen setup = Shot();
+    Press(KEY_ESC);
+    StepShot([&setup](const Screen &x) { return x.px != setup.px; }, 2000);
     Screen s = Shot();
     for (int i = 0; i < systemtest::kViewPresses && !IsFullChart(s); ++i) {
       Press(KEY_V);
-      s = ShotWhen(IsFullChart, "", 2);
+      s = StepShot(IsFullChart, 2000);
     }
     ASSERT_TRUE(IsFullChart(s)) << "VIEW never chose the chart view; log:\n" << Log();
   }
@@ -64,14 +91,18 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
       ++n;
     return n;
   }
-  // The whole text of the one waypoint file that was not there before.
+  // The whole text of the one waypoint file that was not there before
+  // (waited for up to 5 s of the unit's time).
   std::string NewWaypointFile(const std::set<std::string> &before) {
-    for (int i = 0; i < 50; ++i) {
-      for (const std::string &name : WaypointFiles())
-        if (before.count(name) == 0) return systemtest::ReadFile(DataFile("wpts/" + name));
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return "";
+    std::string text;
+    StepUntil(
+        [&] {
+          for (const std::string &name : WaypointFiles())
+            if (before.count(name) == 0) text = systemtest::ReadFile(DataFile("wpts/" + name));
+          return !text.empty();
+        },
+        5000);
+    return text;
   }
   std::set<std::string> WaypointFiles() {
     std::set<std::string> names;
@@ -94,20 +125,22 @@ TEST_F(NavMarkSystem, MarkInTheSimulatorStoresAWaypointFile) {
   bool bMarked = false;
   for (int attempt = 0; attempt < 5 && !bMarked; ++attempt) {
     Press(KEY_K);
-    bMarked = WaitForLog("Waypoint {XXX} Created", 5);
+    bMarked = StepUntilLog("Waypoint {XXX} Created", 5000);
   }
   ASSERT_TRUE(bMarked) << Log();
   // The note comes before the chart is drawn again.
   const Screen after =
-      ShotWhen([&before](const Screen &x) { return WaypointAtTheBoat(x) >= WaypointAtTheBoat(before) + 8; },
-               "nav-mark-after.png", 5);
+      StepShot([&before](const Screen &x) { return WaypointAtTheBoat(x) >= WaypointAtTheBoat(before) + 8; }, 5000);
+  Keep("nav-mark-after.png");
   EXPECT_GE(WaypointAtTheBoat(after), WaypointAtTheBoat(before) + 8) << "no waypoint drawn at the boat";
   std::set<std::string> added;
-  for (int i = 0; i < 50 && added.empty(); ++i) {
-    for (const std::string &name : WaypointFiles())
-      if (files.count(name) == 0) added.insert(name);
-    if (added.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  }
+  StepUntil(
+      [&] {
+        for (const std::string &name : WaypointFiles())
+          if (files.count(name) == 0) added.insert(name);
+        return !added.empty();
+      },
+      5000);
   ASSERT_FALSE(added.empty()) << "no new file in wpts";
   bool bSlotFile = false;  // "wpts/N": the waypoint's slot
   for (const std::string &name : added)
@@ -125,7 +158,7 @@ TEST_F(NavMarkSystem, MarksInTheSimulatorAreNamedInTurn) {
   std::set<std::string> files = WaypointFiles();
   for (int attempt = 0; attempt < 5 && MarksCreated() < 1; ++attempt) {
     Press(KEY_K);
-    WaitForLog("Waypoint {XXX} Created", 5);
+    StepUntilLog("Waypoint {XXX} Created", 5000);
   }
   ASSERT_EQ(MarksCreated(), 1u) << Log();
   const std::string first = NewWaypointFile(files);
@@ -135,7 +168,7 @@ TEST_F(NavMarkSystem, MarksInTheSimulatorAreNamedInTurn) {
   for (int attempt = 0; attempt < 5 && MarksCreated() < 2; ++attempt) {
     for (int i = 0; i < 3; ++i) Press(KEY_RIGHT);
     Press(KEY_K);
-    for (int i = 0; i < 30 && MarksCreated() < 2; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    StepUntil([this] { return MarksCreated() >= 2; }, 3000);
   }
   ASSERT_EQ(MarksCreated(), 2u) << Log();
   const std::string second = NewWaypointFile(files);

@@ -29,12 +29,14 @@
 namespace radarunits {
 
 // One unit, its clock held from the start and stepped by the test, each
-// step taken twice as fast as real time.
+// step taken eight times as fast as real time. (The units' searches for
+// services wait in real time, some 5 s of the test's time whatever the
+// speed; the rest of the test follows the units' time.)
 class RadarUnit : public systemtest::SystemUnitTest {
  public:
   explicit RadarUnit(const char *name) : SystemUnitTest(VELMAR_EXE, name, "radar-shots", 100) {
     clockControl_ = true;
-    speedup_ = 2;
+    speedup_ = 8;
   }
   void TestBody() override {}
   using SystemUnitTest::DataDir;
@@ -120,7 +122,8 @@ class RadarNetwork {
 
   // The scanner's answer to the master.
   bool Answer(const std::vector<unsigned char> &d) { return scannerpeer::Answer(scanner_, d, "10.50.0.1"); }
-  // What reached the scanner since the last call (waits at most about ms).
+  // What reached the scanner since the last call (waits at most about ms; 0:
+  // only what has come).
   std::vector<std::string> Receive(int ms) { return scannerpeer::Receive(scanner_, ms, SIZE_MAX, &senders_); }
   // The addresses of everything that reached the scanner.
   const std::set<std::string> &Senders() const { return senders_; }

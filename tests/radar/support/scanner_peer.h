@@ -11,6 +11,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <set>
@@ -70,12 +71,15 @@ inline bool Answer(int fd, const std::vector<unsigned char> &d, const char *unit
 // The datagrams that reach the scanner within about ms milliseconds, or
 // fewer once `until` have come; the address of each sender is added to
 // *pSenders when given.
+// With ms 0 only what has already come is taken, without waiting (a unit
+// whose clock the test steps has sent what its step brought).
 inline std::vector<std::string> Receive(int fd, int ms, size_t until = SIZE_MAX,
                                         std::set<std::string> *pSenders = nullptr) {
   std::vector<std::string> got;
   pollfd p{fd, POLLIN, 0};
-  for (int i = 0; i < ms / 10 && got.size() < until; ++i) {
-    while (poll(&p, 1, 10) > 0) {
+  const int waitMs = ms > 0 ? 10 : 0;
+  for (int i = 0; i < std::max(ms / 10, 1) && got.size() < until; ++i) {
+    while (poll(&p, 1, waitMs) > 0) {
       unsigned char b[2048];
       sockaddr_in from{};
       socklen_t len = sizeof from;
