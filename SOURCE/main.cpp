@@ -25,6 +25,7 @@
 #include "LSVC/linux_fs.h"
 #include "database/u_convert.h"
 #include "demo/t_keyboard_pos.h"
+#include "runtime/h_memory.h"
 #include "runtime/u_reset.h"
 #include "settings/u_shutdown.h"
 
@@ -97,7 +98,10 @@ void vInstallChartPatterns(void) {
 
 // A stop by signal: every task is told to shut down, the settings task last
 // with its final save (the keyboard task's power-down does the same).
-void vStopBySignal(void) { U_SHUTDOWN_vShutdown(nullptr); }
+void vStopBySignal(void) {
+  U_SHUTDOWN_vShutdown(nullptr);
+  H_MEMORY_vLogPeaks();
+}
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "runtime/h_memory.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -21,13 +22,18 @@ struct PartitionRow {
   U32 usable;
   U32 count;
 };
-// The 1 KB row is larger than the unit's 80: with 8-byte pointers a menu item
-// (232 bytes) and a menu message (216) are too big for the 168-byte row and
-// land here, and the menu task keeps a block for every item of every tab and
-// pane (some 220 to 370 in use in a running simulator), with the messages
-// still on their way on top.
-constexpr PartitionRow kRows[] = {{44, 2700},  {168, 1000}, {1024, 1500}, {4096, 500},
-                                  {8796, 250}, {16384, 15}, {65536, 10},  {H_MEMORY_LARGEST, 8}};
+// The unit's table, read for 8-byte pointers. The second row's blocks are
+// widened from 168 to 240 usable bytes: the small records it was sized for
+// (menu items of 232 bytes and menu messages of 216 among them) grew past 168
+// with the pointers and would otherwise crowd the 1 KB row. Measured over the
+// 118 whole-unit tests (169 unit runs), the most blocks in use at once were
+// 772 of 44 bytes, 2,374 of 240, 67 of 1 KB, 79 of 4 KB, 72 of 8,796 bytes,
+// 6 of 16 KB, 10 of 64 KB and 4 of the largest. The second row holds 3,200,
+// a third above its peak; the 1 KB row is back at the unit's 80 (13 above
+// its peak, and a burst beyond falls to the 4 KB row, 400 blocks spare); the
+// others keep the unit's counts.
+constexpr PartitionRow kRows[] = {{44, 2700},  {240, 3200}, {1024, 80}, {4096, 500},
+                                  {8796, 250}, {16384, 15}, {65536, 10}, {H_MEMORY_LARGEST, 8}};
 constexpr int kPartitions = sizeof kRows / sizeof kRows[0];
 
 constexpr U32 blockBytes(U32 usable) {
@@ -43,6 +49,7 @@ constexpr size_t areaBytes() {
 alignas(H_MEMORY_ALIGN) U8 s_partitionData[areaBytes()];
 MAP_CONFIG s_partitionConfig[kPartitions];
 MAP_LIST s_partitions[kPartitions];  // ascending usable size
+U32 s_counts[kPartitions];           // blocks of each row of s_partitions
 int s_nPartitions = 0;
 std::once_flag s_setup;
 
@@ -61,17 +68,39 @@ void setup() {
         log_me("partition %d not created: %d", i + 1, map);
         continue;
       }
+      s_counts[s_nPartitions] = kRows[i].count;
       s_partitions[s_nPartitions++] = {kRows[i].usable, map};
     }
     // Ascending usable size (insertion sort: eight rows at most).
     for (int i = 1; i < s_nPartitions; ++i) {
       MAP_LIST row = s_partitions[i];
+      U32 count = s_counts[i];
       int j = i;
-      for (; j > 0 && s_partitions[j - 1].partition_size > row.partition_size; --j)
+      for (; j > 0 && s_partitions[j - 1].partition_size > row.partition_size; --j) {
         s_partitions[j] = s_partitions[j - 1];
+        s_counts[j] = s_counts[j - 1];
+      }
       s_partitions[j] = row;
+      s_counts[j] = count;
     }
   });
+}
+
+// Blocks in use in each row of s_partitions and the most ever in use at once:
+// the figures the rows are sized by. Atomics rather than the maps' locks, so
+// that counting adds no lock to the allocation path; a count may run a block
+// ahead or behind while another task is between taking and counting.
+struct RowUse {
+  std::atomic<U32> inUse{0};
+  std::atomic<U32> peak{0};
+};
+RowUse s_use[kPartitions];
+
+void countTaken(int i) {
+  const U32 now = s_use[i].inUse.fetch_add(1, std::memory_order_relaxed) + 1;
+  U32 peak = s_use[i].peak.load(std::memory_order_relaxed);
+  while (now > peak && !s_use[i].peak.compare_exchange_weak(peak, now, std::memory_order_relaxed)) {
+  }
 }
 
 // Index into s_partitions of the smallest fit; -1 when none.
@@ -96,7 +125,9 @@ int indexOfMap(MAP map) {
   return -1;
 }
 
-void *stamp(void *block, MAP map) {
+void *stamp(void *block, int i) {
+  countTaken(i);
+  const MAP map = s_partitions[i].map;
   U8 *p = static_cast<U8 *>(block);
   U32 value = static_cast<U32>(map);
   U8 *hdr = p + kHeader - sizeof(P_HDR);
@@ -130,7 +161,7 @@ void *allocate(U64 u64Size, U32 u32LimitMs) {
   const U64 u64StartMs = L_CLOCK_qwGetTimeInMillis();
   for (U32 u32Waited = 0;; u32Waited += kRetryMs) {
     for (int i = first; i < s_nPartitions; ++i) {
-      if (void *block = L_MEM_Allocate(s_partitions[i].map)) return stamp(block, s_partitions[i].map);
+      if (void *block = L_MEM_Allocate(s_partitions[i].map)) return stamp(block, i);
     }
     if (u32LimitMs == kNoWait) return nullptr;
     if (u32LimitMs != kForever && L_CLOCK_qwGetTimeInMillis() - u64StartMs >= u32LimitMs) {
@@ -141,7 +172,7 @@ void *allocate(U64 u64Size, U32 u32LimitMs) {
     // Waiting on the smallest fit alone would miss a block freed in a larger
     // partition: a burst may have emptied them all, and the smallest fit's
     // blocks may be held by mail that only the waiting task reads.
-    if (void *block = L_MEM_AllocateWaitTicks(map, static_cast<S32>(kRetryMs))) return stamp(block, map);
+    if (void *block = L_MEM_AllocateWaitTicks(map, static_cast<S32>(kRetryMs))) return stamp(block, first);
   }
 }
 
@@ -184,7 +215,12 @@ void H_MEMORY_vFree(void *pvPointer) {
   if (pvPointer == nullptr) return;
   MAP map = mapOf(pvPointer);
   S32 result = L_MEM_Free(map, static_cast<U8 *>(pvPointer) - kHeader);
-  if (result != 0) log_me("H_MEMORY_vFree: %p is no allocated block (map %d, result %d)", pvPointer, map, result);
+  if (result != 0) {
+    log_me("H_MEMORY_vFree: %p is no allocated block (map %d, result %d)", pvPointer, map, result);
+    return;
+  }
+  const int i = indexOfMap(map);
+  if (i >= 0) s_use[i].inUse.fetch_sub(1, std::memory_order_relaxed);
 }
 
 void H_MEMORY_vDumpMail(void *pMsg) {
@@ -205,6 +241,26 @@ MAP H_MEMORY_mapFindPart(U32 u32Size) {
 U32 H_MEMORY_u32PartitionSize(MAP map) {
   int i = indexOfMap(map);
   return i < 0 ? 0 : s_partitions[i].partition_size;
+}
+
+int H_MEMORY_iRowUse(H_MEMORY_ROW_USE *pRows, int iMax) {
+  setup();
+  int n = std::min(iMax, s_nPartitions);
+  for (int i = 0; i < n; ++i) {
+    pRows[i] = {s_partitions[i].partition_size, s_counts[i], s_use[i].inUse.load(std::memory_order_relaxed),
+                s_use[i].peak.load(std::memory_order_relaxed)};
+  }
+  return n;
+}
+
+void H_MEMORY_vLogPeaks() {
+  H_MEMORY_ROW_USE rows[kPartitions];
+  const int n = H_MEMORY_iRowUse(rows, kPartitions);
+  for (int i = 0; i < n; ++i) {
+    log_me("memory: row of %u bytes: at most %u of %u blocks in use, %u now", static_cast<unsigned>(rows[i].usable),
+           static_cast<unsigned>(rows[i].peak), static_cast<unsigned>(rows[i].count),
+           static_cast<unsigned>(rows[i].inUse));
+  }
 }
 
 U32 *H_MMU_pu32AllocateNonCachedArea(U32 u32Size) {

@@ -3,6 +3,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
@@ -53,8 +54,8 @@ TEST(Allocator, RequestTakesSmallestFittingPartition) {
   struct Case {
     U32 request;
     U32 usable;
-  } cases[] = {{0, 44},        {1, 44},         {44, 44},        {45, 168},    {168, 168},
-               {169, 1024},    {1024, 1024},    {1025, 4096},    {8796, 8796}, {8797, 16384},
+  } cases[] = {{0, 44},        {1, 44},         {44, 44},        {45, 240},    {240, 240},
+               {241, 1024},    {1024, 1024},    {1025, 4096},    {8796, 8796}, {8797, 16384},
                {65536, 65536}, {65537, 819896}, {819896, 819896}};
   for (const Case &c : cases) {
     void *p = H_MEMORY_pvMalloc(c.request);
@@ -78,7 +79,7 @@ TEST(Allocator, ExhaustedPartitionFallsBackToLargerOnes) {
     blocks.push_back(p);
   }
   void *next = H_MEMORY_pvMalloc(10);
-  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(next)), 168u);
+  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(next)), 240u);
   // A freed small block is taken again first.
   void *freed = blocks[1234];
   H_MEMORY_vFree(freed);
@@ -88,7 +89,7 @@ TEST(Allocator, ExhaustedPartitionFallsBackToLargerOnes) {
 TEST(Allocator, WaitsWhenEveryPartitionIsExhaustedUntilABlockIsFreed) {
   std::vector<void *> blocks;
   while (void *p = H_MEMORY_pvMallocNoWait(10)) blocks.push_back(p);
-  EXPECT_EQ(blocks.size(), 2700u + 1000 + 1500 + 500 + 250 + 15 + 10 + 8);
+  EXPECT_EQ(blocks.size(), 2700u + 3200 + 80 + 500 + 250 + 15 + 10 + 8);
   EXPECT_EQ(H_MEMORY_pvMallocNoWait(0), nullptr);
 
   std::atomic<void *> got{nullptr};
@@ -185,13 +186,13 @@ TEST(Allocator, ReallocKeepsOrMovesByPartition) {
   for (U32 i = 0; i < 1024; ++i) static_cast<U8 *>(p)[i] = static_cast<U8>(i);
   EXPECT_EQ(H_MEMORY_pvRealloc(p, 500), p);  // still the smallest fit
   EXPECT_EQ(H_MEMORY_pvRealloc(p, 1024), p);
-  void *q = H_MEMORY_pvRealloc(p, 100);  // moves down, 168 bytes copied
+  void *q = H_MEMORY_pvRealloc(p, 100);  // moves down, 240 bytes copied
   ASSERT_NE(q, p);
-  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(q)), 168u);
-  for (U32 i = 0; i < 168; ++i) ASSERT_EQ(static_cast<U8 *>(q)[i], static_cast<U8>(i)) << i;
-  void *r = H_MEMORY_pvRealloc(q, 5000);  // moves up, 168 bytes copied
+  EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(q)), 240u);
+  for (U32 i = 0; i < 240; ++i) ASSERT_EQ(static_cast<U8 *>(q)[i], static_cast<U8>(i)) << i;
+  void *r = H_MEMORY_pvRealloc(q, 5000);  // moves up, 240 bytes copied
   EXPECT_EQ(H_MEMORY_u32PartitionSize(headerMap(r)), 8796u);
-  for (U32 i = 0; i < 168; ++i) ASSERT_EQ(static_cast<U8 *>(r)[i], static_cast<U8>(i)) << i;
+  for (U32 i = 0; i < 240; ++i) ASSERT_EQ(static_cast<U8 *>(r)[i], static_cast<U8>(i)) << i;
   // The old block went back: the next 1,000-byte request gets it again.
   EXPECT_EQ(H_MEMORY_pvMalloc(1000), p);
   void *fresh = H_MEMORY_pvRealloc(nullptr, 20);
@@ -233,6 +234,56 @@ TEST(Allocator, DumpMailFreesOnlyMessagesNobodyWaitsFor) {
   auto *other = H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE));
   EXPECT_NE(other, static_cast<void *>(again)) << "the sender still owns its block";
   H_MEMORY_vDumpMail(nullptr);
+}
+
+// The rows are sized by their peaks: each row counts the blocks it hands out
+// (also to a request that fell back to it) and the most ever held at once.
+TEST(Allocator, EachRowCountsItsBlocksInUseAndTheMostEverHeldAtOnce) {
+  auto row = [](U32 usable) {
+    H_MEMORY_ROW_USE rows[8];
+    const int n = H_MEMORY_iRowUse(rows, 8);
+    for (int i = 0; i < n; ++i) {
+      if (rows[i].usable == usable) return rows[i];
+    }
+    ADD_FAILURE() << "no row of " << usable;
+    return H_MEMORY_ROW_USE{};
+  };
+  // The two largest rows: nothing else in this program holds their blocks.
+  const U32 kMid = 65536, kTop = H_MEMORY_LARGEST;
+  const H_MEMORY_ROW_USE mid = row(kMid), top = row(kTop);
+  ASSERT_EQ(mid.count, 10u);
+  std::vector<void *> held;
+  for (int i = 0; i < 6; ++i) held.push_back(H_MEMORY_pvMalloc(kMid));
+  EXPECT_EQ(row(kMid).inUse, mid.inUse + 6);
+  for (int i = 0; i < 4; ++i) {
+    H_MEMORY_vFree(held.back());
+    held.pop_back();
+  }
+  H_MEMORY_vFree(held.back());  // refused the second time: it must not count twice
+  void *again = held.back();
+  held.pop_back();
+  H_MEMORY_vFree(again);
+  for (int i = 0; i < 3; ++i) held.push_back(H_MEMORY_pvMalloc(kMid));
+  EXPECT_EQ(row(kMid).inUse, mid.inUse + 4);
+  EXPECT_EQ(row(kMid).peak, std::max(mid.peak, mid.inUse + 6));
+
+  // The rest of the row, and one more that falls back to the row above.
+  for (int i = 0; i < 10 && row(kMid).inUse < 10u; ++i) held.push_back(H_MEMORY_pvMalloc(kMid));
+  held.push_back(H_MEMORY_pvMallocNoWait(kMid));
+  EXPECT_EQ(row(kMid).inUse, 10u);
+  EXPECT_EQ(row(kMid).peak, 10u);
+  EXPECT_EQ(row(kTop).peak, std::max(top.peak, top.inUse + 1));
+  EXPECT_EQ(row(kTop).inUse, top.inUse + 1);
+
+  testing::internal::CaptureStdout();
+  H_MEMORY_vLogPeaks();
+  const std::string logged = testing::internal::GetCapturedStdout();
+  EXPECT_NE(logged.find("memory: row of 65536 bytes: at most 10 of 10 blocks in use, 10 now"), std::string::npos)
+      << logged;
+  for (void *p : held) H_MEMORY_vFree(p);
+  EXPECT_EQ(row(kMid).inUse, mid.inUse);
+  EXPECT_EQ(row(kTop).inUse, top.inUse);
+  EXPECT_EQ(row(kMid).peak, 10u);
 }
 
 TEST(AllocatorDeath, OversizeRequestIsFatal) {

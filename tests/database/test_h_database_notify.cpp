@@ -222,7 +222,14 @@ TEST_F(DatabaseNotify, UndeliverableNotificationsAreFreed) {
     H_DATABASE_bRegisterForDataWithConditions(CVEW, mbox, FALSE, FALSE, TRUE);
   }
   const MAP messages = H_MEMORY_mapFindPart(sizeof(MESSAGE_NEW_DATA));
-  for (U32 u32Write = 0; u32Write < 1100; ++u32Write) {
+  U32 u32Blocks = 0;
+  H_MEMORY_ROW_USE rows[8];
+  const int nRows = H_MEMORY_iRowUse(rows, 8);
+  for (int i = 0; i < nRows; ++i) {
+    if (rows[i].usable == H_MEMORY_u32PartitionSize(messages)) u32Blocks = rows[i].count;
+  }
+  ASSERT_GT(u32Blocks, 0u);
+  for (U32 u32Write = 0; u32Write < u32Blocks + 100; ++u32Write) {
     H_DATABASE_bUpdateValueU32(CVEW, u32Write, P_NORMAL);
   }
   void *pvProbe = H_MEMORY_pvMallocNoWait(sizeof(MESSAGE_NEW_DATA));

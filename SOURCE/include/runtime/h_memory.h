@@ -40,6 +40,19 @@ MAP H_MEMORY_mapFindPart(U32 u32Size);
 // Usable bytes of a map's blocks; 0 for a bad map.
 U32 H_MEMORY_u32PartitionSize(MAP map);
 
+// How full a row of the allocator is and has been: the figures its block
+// count is set by.
+typedef struct tag_H_MEMORY_ROW_USE {
+  U32 usable;  // usable bytes per block
+  U32 count;   // blocks
+  U32 inUse;   // blocks held now
+  U32 peak;    // the most blocks ever held at once
+} H_MEMORY_ROW_USE;
+// Fills up to iMax rows, ascending usable size; returns how many.
+int H_MEMORY_iRowUse(H_MEMORY_ROW_USE *pRows, int iMax);
+// One log line per row with its peak, for the shut-down.
+void H_MEMORY_vLogPeaks();
+
 // Memory outside the partitions (no cache control on this platform).
 U32 *H_MMU_pu32AllocateNonCachedArea(U32 u32Size);
 void H_MMU_vInit();
