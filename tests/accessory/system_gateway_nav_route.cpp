@@ -75,7 +75,12 @@ bool IsQuickpane(const Screen &s) { return !s.empty() && s.Count(0xD6DF, 164, 0,
 
 class GatewayNavRouteSystem : public linkedunits::SharingUnitsTest {
  protected:
-  GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {}
+  // Three times as fast while stepped, as the sharing tests: a link reply
+  // still comes well within the bus task's wait for it.
+  GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {
+    a_.SetSpeedup(3);
+    b_.SetSpeedup(3);
+  }
 };
 
 }  // namespace
@@ -134,10 +139,9 @@ TEST_F(GatewayNavRouteSystem, ARouteSavedOnOneUnitReachesTheOthersStoreWithAllIt
     return got.size() == 1 && got[0].bComplete && got[0].points.size() == 13;
   };
   EXPECT_TRUE(StepBoth(arrived, 10000)) << NavRequests() << b_.Log();
-  serving_ = false;
-  server_.join();
-  EXPECT_EQ(a_.Stop(), 2) << a_.Log();
-  EXPECT_EQ(b_.Stop(), 2) << b_.Log();
+  const std::pair<int, int> status = StopBoth();
+  EXPECT_EQ(status.first, 2) << a_.Log();
+  EXPECT_EQ(status.second, 2) << b_.Log();
   const std::vector<SavedRoute> got = RouteFiles(b_);
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].name, saved[0].name);

@@ -274,7 +274,7 @@ class SharingUnitsTest : public LinkedUnitsTest {
       if (done()) return true;
       if (clockMs_ % 1000 == 0 && gpsAt_ < seconds_.size()) a_.FeedGps(seconds_[gpsAt_++]);
       clockMs_ += 100;
-      if (!a_.StepClock(100) || !b_.StepClock(100)) return false;
+      if (!StepBothClocks(100)) return false;
     }
     return done();
   }
