@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,7 +33,15 @@ bool EnterPrivateNetwork();
 struct Screen {
   std::vector<uint16_t> px;
   bool empty() const { return px.empty(); }
-  uint16_t At(int x, int yUp) const { return px[static_cast<size_t>(479 - yUp) * 800 + static_cast<size_t>(x)]; }
+  // A failed screenshot (an empty screen) or a point off the screen fails the
+  // test with an exception, which the test framework reports, instead of
+  // reading past the pixels and ending the test program.
+  uint16_t At(int x, int yUp) const {
+    if (x < 0 || x >= 800 || yUp < 0 || yUp >= 480 || px.size() != 800u * 480u)
+      throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(yUp) + ") of a screen of " +
+                              std::to_string(px.size()) + " pixels");
+    return px[static_cast<size_t>(479 - yUp) * 800 + static_cast<size_t>(x)];
+  }
   // Pixels of one colour in a rectangle (y upwards, inclusive).
   int Count(uint16_t colour, int x0, int y0, int x1, int y1) const {
     int n = 0;
