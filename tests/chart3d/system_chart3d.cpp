@@ -44,6 +44,14 @@ constexpr uint16_t kSea = 0x2B6F, kIslandPhoto = 0xD01A;
 bool Is3D(const Screen &s) {
   return !s.empty() && s.Count(kSea, 0, 0, 799, 300) > 20000 && s.Count(kIslandPhoto, 300, 0, 799, 300) > 200;
 }
+// The 3-D picture with its sky box drawn over the top rows too: the picture
+// a step of the held clock may show before the box is on it is not yet the
+// view to look at.
+bool Is3DWithItsSky(const Screen &s) {
+  if (!Is3D(s)) return false;
+  const uint16_t sky = s.At(400, 470);
+  return sky != kSea && s.Count(sky, 0, 420, 799, 479) > 800 * 60 * 9 / 10;
+}
 
 class Chart3DSystem : public SystemUnitTest {
  protected:
@@ -107,7 +115,7 @@ TEST_F(Chart3DSystem, TheBirdsEyeViewShowsTheCardsChartInPerspective) {
 
 TEST_F(Chart3DSystem, TheSavedThreeDViewShowsTheIslandUnderTheBoatInItsPhoto) {
   // VIEW to the bird's-eye view, which shows the terrain at this zoom step.
-  Screen s = ViewInSimulator(k3DStep, true, Is3D, "chart3d.png");
+  Screen s = ViewInSimulator(k3DStep, true, Is3DWithItsSky, "chart3d.png");
   ASSERT_TRUE(Is3D(s)) << "no 3-D picture; log:\n" << Log();
   // The ground beside the boat (its track line starts at the view's centre
   // column, 191 rows up) is the island.
