@@ -118,8 +118,11 @@ bool splits(const Walk &w, const DamNode *n) {
 }
 
 int refine(const Walk &w, DamNode *n, uint32_t capacity) {
+  // Nothing below can be written once the arrays are full: the walk stops
+  // there, as a tile's records (children sharing one record, references
+  // back up the tree) can make the tree below a node 2^22 paths deep.
+  if (!roomFor(w, capacity)) return 0;
   if (!splits(w, n)) {
-    if (!roomFor(w, capacity)) return 0;
     const Corner c[3] = {apexOf(n), leftOf(n), rightOf(n)};
     return writeTriangle(w, c);
   }

@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <tuple>
+#include <vector>
 
 #include "CDamCamera.h"
 #include "damlib_fixture.h"
@@ -120,6 +121,36 @@ TEST_F(DamRefine, CapacityAndTheOrderOfSubTriangles) {
     for (int v = 0; v < 6; ++v) {
       EXPECT_EQ(out[3 * v], o.xy[v][0]) << o.level << " " << v;
       EXPECT_EQ(out[3 * v + 1], o.xy[v][1]) << o.level << " " << v;
+    }
+  }
+}
+
+TEST_F(DamRefine, ARecordSharedByBothChildrenStopsAtTheCapacity) {
+  // A chain of records whose two children both start at the next record
+  // (inline pair of size 0): 22 records of 5 bytes make a tree 2^21 paths
+  // wide. Refined completely (screen error 0) into room for 30 vertices,
+  // nine triangles come out (the indexed form: 19 triangles in its 60
+  // indices, 21 vertices new); the walk stops there, so a thousand walks
+  // are quick where each once went down every path.
+  std::vector<uint8_t> records;
+  for (int k = 0; k < 22; ++k) records.insert(records.end(), {0x33, 0x00, 0x00, 0x00, 0x00});
+  records.push_back(0x30);  // a leaf
+  records.insert(records.end(), {0x00, 0x00});
+  for (bool indexed : {false, true}) {
+    Leaf leaf;
+    DamNode &n = leaf.tree.nodes[1];
+    n.firstRecord = n.secondRecord = records.data();
+    n.recordEnd = records.data() + records.size();
+    n.left = {1 << 22, 0}, n.right = {0, 1 << 22}, n.mid = {1 << 21, 1 << 21};  // room to halve 21 times
+    const int32_t cam[3] = {0, 0, 0};
+    std::vector<int32_t> out(3 * 30), idx(60);
+    for (int walk = 0; walk < 1000; ++walk) {
+      int32_t *v = out.data(), *ix = idx.data();
+      DamNode_sVertexCount = DamNode_sIdxCount = 0;
+      const int got = indexed ? DamNode_RefineBlockNodeScreenIdx(&n, cam, 0, 4000, &v, nullptr, nullptr, 30, &ix, 60)
+                              : DamNode_RefineBlockNodeScreen(&n, cam, 0, 4000, &v, nullptr, nullptr, 30);
+      ASSERT_EQ(got, indexed ? 21 : 27);
+      ASSERT_EQ(DamNode_sIdxCount, indexed ? 57u : 0u);
     }
   }
 }

@@ -102,43 +102,43 @@ void vDescriptions(BYTES &in) {
   vDescribe(object.get());
 }
 
-// Once per run, in each language: every attribute code with every value 0
-// to 255 in the type its storage letter gives, under classes that go round
-// all 256; and the phrase constructors of every class with each attribute
-// they read at every value, lists of 15 colours of every value included.
-void vSweep(U32 language) {
+// The storage type an attribute's letter gives.
+UCHAR ucTypeOf(char letter) {
+  switch (letter) {
+    case 'E':
+      return CH2_ATTR_ENUM;
+    case 'L':
+      return CH2_ATTR_LIST;
+    case 'H':
+    case 'J':
+    case 'K':
+    case 'M':
+      return CH2_ATTR_REAL;
+    case 'I':
+    case 'N':
+      return CH2_ATTR_SIGNED;
+    case 'O':
+    case 'P':
+      return CH2_ATTR_UNSIGNED;
+    case 'A':
+    case 'S':
+      return CH2_ATTR_STRING;
+    case 'B':
+    case 'T':
+      return CH2_ATTR_TEXT_ID;
+    default:
+      return CH2_ATTR_WORD;
+  }
+}
+
+// In one language: every attribute code with every value 0 to 255 in the
+// type its storage letter gives, under classes that go round all 256.
+void vSweepAttributes(U32 language) {
   xp_Init(language, nullptr, nullptr, nullptr, PL_FATHOMS);
   auto object = std::make_unique<XP_OBJ_DESCR>();
   auto text = std::make_unique<char[]>(XP_TEXT_BYTES);
-  const auto typeOf = [](char letter) -> UCHAR {
-    switch (letter) {
-      case 'E':
-        return CH2_ATTR_ENUM;
-      case 'L':
-        return CH2_ATTR_LIST;
-      case 'H':
-      case 'J':
-      case 'K':
-      case 'M':
-        return CH2_ATTR_REAL;
-      case 'I':
-      case 'N':
-        return CH2_ATTR_SIGNED;
-      case 'O':
-      case 'P':
-        return CH2_ATTR_UNSIGNED;
-      case 'A':
-      case 'S':
-        return CH2_ATTR_STRING;
-      case 'B':
-      case 'T':
-        return CH2_ATTR_TEXT_ID;
-      default:
-        return CH2_ATTR_WORD;
-    }
-  };
   for (U16 code = 0; code < XP_ATTRIBUTE_ROWS; ++code) {
-    const UCHAR type = typeOf(xp_sglAttributeEncodingTable[code].cStorageType);
+    const UCHAR type = ucTypeOf(xp_sglAttributeEncodingTable[code].cStorageType);
     for (int v = 0; v < 256; ++v) {
       std::memset(object.get(), 0, sizeof *object);
       object->iMaxLines = 2;
@@ -152,10 +152,20 @@ void vSweep(U32 language) {
       xp_GetNaturalLanguageString(object.get(), text.get(), &abbreviated);
     }
   }
+  if (xp::WordsAskedOutsideTable().load() != 0) std::abort();
+}
+
+// In one language: the phrase constructors of the classes [from, to) with
+// each attribute they read at every value, lists of 15 colours of every
+// value included.
+void vSweepPhrases(U32 language, int from, int to) {
+  xp_Init(language, nullptr, nullptr, nullptr, PL_FATHOMS);
+  auto object = std::make_unique<XP_OBJ_DESCR>();
+  auto text = std::make_unique<char[]>(XP_TEXT_BYTES);
   const U16 read[] = {1, 2, 11, 26, 72, 101, 128, 135, 142};
-  for (int cls = 0; cls < 256; ++cls) {
+  for (int cls = from; cls < to; ++cls) {
     for (U16 attribute : read) {
-      const UCHAR type = typeOf(xp_sglAttributeEncodingTable[attribute].cStorageType);
+      const UCHAR type = ucTypeOf(xp_sglAttributeEncodingTable[attribute].cStorageType);
       for (int v = 0; v < 256; v += cls < 20 || cls == 40 || cls == 56 || cls == 71 || cls == 143 ? 1 : 51) {
         std::memset(object.get(), 0, sizeof *object);
         object->iMaxLines = 4;
@@ -271,11 +281,21 @@ void vLoaded(const uint8_t *data, size_t size) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  static const bool bSwept = [] {
-    for (U32 language = XP_ENGLISH; language <= XP_ITALIAN; ++language) vSweep(language);
-    return true;
-  }();
-  (void)bSwept;
+  // The sweep a slice at a time over the first inputs of the process: in
+  // each language its attribute table, then the phrases of one class a
+  // slice. No one input takes long, so a short run ends near its time.
+  static int slice = 0;
+  constexpr int kSteps = 1 + 256, kSlices = (XP_ITALIAN - XP_ENGLISH + 1) * kSteps;
+  if (slice < kSlices) {
+    const U32 language = XP_ENGLISH + static_cast<U32>(slice / kSteps);
+    const int step = slice % kSteps;
+    if (step == 0) {
+      vSweepAttributes(language);
+    } else {
+      vSweepPhrases(language, step - 1, step);
+    }
+    ++slice;
+  }
   BYTES in(data, size);
   vDescriptions(in);
   vLoaded(data, size);

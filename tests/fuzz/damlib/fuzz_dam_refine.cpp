@@ -18,7 +18,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   damfuzz::gInput = data + 4;
   damfuzz::gInputSize = size - 4;
   DamTile *t = damfuzz::NewInputTile(data[0] & 1);
-  t->maxLevel = static_cast<uint16_t>(data[0] >> 3);  // texture shift from 13 down to 2
+  // A loaded tile's deepest level is at most kDamMaxLevel (the loader refuses
+  // more): texture shift from 13 down to 2.
+  t->maxLevel = static_cast<uint16_t>((data[0] >> 3) % (kDamMaxLevel + 1));
   DamTile_SetRadii(t, 0);
   DamCamera_DamCamera(&gDamCamera);
   gDamCamera.screenError = static_cast<int8_t>(data[1]);
