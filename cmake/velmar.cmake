@@ -25,8 +25,15 @@ list(APPEND VELMAR_MODULE_DIRS ${CMAKE_SOURCE_DIR}/LSVC ${CMAKE_SOURCE_DIR}/GRLI
 function(velmar_test)
   cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
+  # The packaged test framework was compiled against the shared standard
+  # library's string members, which our C++20 objects instantiate themselves:
+  # with the shared library named right after it, the framework's references
+  # go there, instead of pulling whichever archive member of the unit comes
+  # next (and with it, through that member's calls, the whole unit and its
+  # buffers into every test, which tripled each test process's start-up
+  # under the sanitizers).
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmar_test_root GTest::gtest GTest::gmock GTest::gtest_main
-                                            Threads::Threads)
+                                            stdc++ Threads::Threads)
   # Tests drive a module's logic directly, so they may reach its private headers.
   target_include_directories(${T_NAME} PRIVATE ${VELMAR_MODULE_DIRS} ${CMAKE_SOURCE_DIR}/tests/support)
   # A test may bring recording fakes of a neighbour that its module links for
