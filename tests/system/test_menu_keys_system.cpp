@@ -41,14 +41,19 @@ bool IsSourceHighlighted(const systemtest::Screen &s) {
   return IsSecondTab(s) && s.Count(kWhite, 610, Up(150), 640, Up(110)) > 900;
 }
 
-// The main menu's tab bar, inside its tabs (the sonar picture shows round
-// their tops and right of the last).
-std::vector<uint16_t> TabBar(const systemtest::Screen &s) {
+// The pixels of a box of the main menu, rows counted from the top.
+std::vector<uint16_t> Box(const systemtest::Screen &s, int left, int right, int top, int bottom) {
   std::vector<uint16_t> out;
-  for (int row = 6; row < 29; ++row)
-    for (int x = 162; x < 480; ++x) out.push_back(s.At(x, Up(row)));
+  for (int row = top; row < bottom; ++row)
+    for (int x = left; x < right; ++x) out.push_back(s.At(x, Up(row)));
   return out;
 }
+// The main menu's tab bar, inside its tabs (the sonar picture shows round
+// their tops and right of the last).
+std::vector<uint16_t> TabBar(const systemtest::Screen &s) { return Box(s, 162, 480, 6, 29); }
+// Its list under the tab bar, where a move up or down shows (left of the
+// sonar picture, which changes with every ping).
+std::vector<uint16_t> List(const systemtest::Screen &s) { return Box(s, 165, 330, 29, 200); }
 
 class MenuKeysSystem : public systemtest::SystemUnitTest {
  public:
@@ -75,16 +80,35 @@ class MenuKeysSystem : public systemtest::SystemUnitTest {
   }
 
   // MENU MENU: the hot menu, then the main menu; the main menu's screen.
+  // Pressed again (three times in all) when the main menu does not come, after
+  // EXIT EXIT has closed a hot menu that only the first MENU opened.
   systemtest::Screen OpenMainMenu() {
-    EXPECT_EQ(KeyTool({"MENU", "MENU"}), 0);
-    return ShotWhen(IsMainMenu, "", 10);
+    systemtest::Screen s;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      if (attempt > 0) {
+        EXPECT_EQ(KeyTool({"EXIT", "EXIT"}), 0);
+        UnitSleep(1000);
+      }
+      EXPECT_EQ(KeyTool({"MENU", "MENU"}), 0);
+      s = ShotWhen(IsMainMenu, "", 4);
+      if (!s.empty() && IsMainMenu(s)) break;
+    }
+    return s;
   }
 
-  // Keys by name, then screenshots until the screen matches; the last one.
+  // Keys by name, then screenshots until the screen matches; the keys again
+  // (three times in all) when it does not within the wait, as a key that
+  // comes while the unit's screen is still busy with the last one is lost on
+  // a loaded machine. The last screenshot.
   systemtest::Screen KeysUntil(const std::vector<std::string> &keys,
                                const std::function<bool(const systemtest::Screen &)> &pred, const std::string &keepAs) {
-    EXPECT_EQ(KeyTool(keys), 0);
-    return ShotWhen(pred, keepAs, 10);
+    systemtest::Screen s;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      EXPECT_EQ(KeyTool(keys), 0);
+      s = ShotWhen(pred, keepAs, 4);
+      if (!s.empty() && pred(s)) break;
+    }
+    return s;
   }
 };
 
@@ -107,9 +131,24 @@ TEST_F(MenuKeysSystem, MainMenuTabsAndTheNetworkSourceScreenTakeTheirKeys) {
   ASSERT_TRUE(IsMainMenu(back) && TabBar(back) == first) << "LEFT did not come back to the first tab";
 
   // The "Network" tab is the last: LEFT from the first; its second item opens
-  // the source screen. The main menu takes left and right only half a second
-  // after a move up or down.
-  EXPECT_EQ(KeyTool({"LEFT", "DOWN", "DOWN"}), 0);
+  // the source screen. The main menu takes a move across only half a second
+  // after a move up or down, and the other way round, counted from when it
+  // took the move: each key's effect is seen on the screen, and half a second
+  // of the unit's time passes, before the next key, so that a unit running
+  // behind the key tool still has its half second.
+  const systemtest::Screen network = KeysUntil(
+      {"LEFT"}, [&](const systemtest::Screen &s) { return IsMainMenu(s) && TabBar(s) != first; }, "");
+  ASSERT_TRUE(IsMainMenu(network) && TabBar(network) != first) << "LEFT did not move to the last tab";
+  std::vector<uint16_t> list = List(network);
+  for (int down = 0; down < 2; ++down) {
+    UnitSleep(600);
+    // (The white of a highlighted first row is not the row fill that
+    // IsMainMenu counts.)
+    const systemtest::Screen moved =
+        KeysUntil({"DOWN"}, [&](const systemtest::Screen &s) { return !s.empty() && List(s) != list; }, "");
+    ASSERT_TRUE(!moved.empty() && List(moved) != list) << "DOWN did not move in the list";
+    list = List(moved);
+  }
   UnitSleep(600);
   const auto open = [&] { return KeysUntil({"RIGHT"}, IsStatusTab, ""); };
   ASSERT_TRUE(IsStatusTab(open())) << "the source screen did not open on its status tab";
