@@ -965,6 +965,9 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
                                 nullptr, 0);
       break;
     case REQUEST_ATTENTION_POLL:
+      // The poll ends its cycle whatever its reply: a failed poll is not
+      // repeated, so a cycle left in flight by it would stop the link for good.
+      vCycleEnd();
       T_GATEWAY_bHandleResponse(pMsg, nullptr, 0, &s_nGatewayRetry, vHandleAttnPoll, 0, vAttnPollFail, 0);
       break;
     case REQUEST_SECONDARY_ATTENTION:

@@ -27,6 +27,12 @@
 
 namespace {
 
+// The accessory found and ready, as after its start-up.
+void vLinkReady() {
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+}
+
 // The frames of the requests, as the accessory sees them.
 TEST_F(Gateway, GoldenFrames) {
   H_DATABASE_bUpdateEverythingU32(FCID("SENU"), 0x1234, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
@@ -235,6 +241,22 @@ TEST_F(Gateway, CycleSkipsTickInFlight) {
   EXPECT_EQ(gateway::s_u32TimerCtr, 1u);
   T_GATEWAY_vHandleTimer();  // the cycle ended: a new one starts
   EXPECT_EQ(Pump(&peer).size(), 2u);
+}
+
+// A poll that gets no answer ends its cycle all the same: the next tick
+// starts another, and the link goes on after a busy moment of the bus.
+TEST_F(Gateway, AFailedPollEndsItsCycle) {
+  vLinkReady();
+  for (int nTick = 1; nTick <= 4; ++nTick) {
+    SCOPED_TRACE(nTick);
+    T_GATEWAY_vHandleTimer();
+    MSG_SEND_2_ACCESSORY *m = Next();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Text(m), ":030300040001F5\r\n");
+    Reply(m, {});
+    EXPECT_FALSE(gateway::s_bCycleInFlight);
+    EXPECT_EQ(gateway::s_u32TimerCtr, static_cast<U32>(nTick));
+  }
 }
 
 // A failed status write is repeated at the next tick, not by a wait in the task.
@@ -539,8 +561,7 @@ TEST_F(Gateway, NavigationEventsReachTheNavigationLinkTask) {
     TearDown();
     SetUp();
     GatewayPeer peer;
-    gateway::s_eAccesoryStatus = ACCESSORY_READY;
-    gateway::s_bUnitFound = TRUE;
+    vLinkReady();
     if (r.u16Word != 0) {
       peer.attn[0][4] = r.u16Word;
       peer.attn[0][70] = r.u16NavAttn;
