@@ -165,6 +165,7 @@ BOOLEAN s_bRemoteLockedOut = FALSE;
 BOOLEAN s_bSyncInProgress = FALSE;
 BOOLEAN s_bCycleInFlight = FALSE;
 BOOLEAN s_bConnectStatusDue = FALSE;
+BOOLEAN s_bSecondaryAttnDue = FALSE;
 U32 s_u32ConnectStatusCode = 0;
 BOOLEAN s_bTimerRunning = FALSE;
 S32 s_s32TimerFirstMs = -1;
@@ -214,6 +215,7 @@ void vResetState(void) {
   s_bSyncInProgress = FALSE;
   s_bCycleInFlight = FALSE;
   s_bConnectStatusDue = FALSE;
+  s_bSecondaryAttnDue = FALSE;
   s_u32ConnectStatusCode = 0;
   if (s_pclkblk != nullptr) {
     L_TIMER_Stop(s_pclkblk);
@@ -646,13 +648,16 @@ void vProcessSecondaryAttn(U32) {
   U16 r[GW_SECONDARY_ATTN_REGISTERS];
   for (int i = 0; i < GW_SECONDARY_ATTN_REGISTERS; ++i) r[i] = U_ACCESSORY_vExtractRegister(m->pu8Receive, i);
   vShareSecondaryAttn(r);
-  if ((s_arAttnPoll & ATTN_SECONDARY_CLEAR) != 0) T_GATEWAY_vClearAttentionFlag(ATTN_SECONDARY_CLEAR);
 }
+
+// Its bits were cleared before the read: the next poll reads again.
+void vSecondaryAttnFail(U32) { s_bSecondaryAttnDue = TRUE; }
 
 void vHandleAttnPoll(U32) {
   vCycleEnd();
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
-  const U16 w = U_ACCESSORY_vExtractRegister(m->pu8Receive, 0);
+  U16 w = U_ACCESSORY_vExtractRegister(m->pu8Receive, 0);
+  if (s_bSecondaryAttnDue) w |= static_cast<U16>(ATTN_PENDING | ATTN_HOST_STATUS);
   if ((w & ATTN_PENDING) == 0) return;
   if ((w & ATTN_IGNORED) != 0) {
     T_GATEWAY_vClearAttentionFlag(ATTN_IGNORED);
@@ -676,6 +681,12 @@ void vHandleAttnPoll(U32) {
   }
   s_arAttnPoll = static_cast<U16>(w & ATTN_SECONDARY_MASK);
   if (s_arAttnPoll != 0) {
+    // The host status and data request bits are cleared before their
+    // registers are read, not after: what the other unit writes between the
+    // read and a later clear would raise bits already set and be cleared
+    // unseen, and this unit would never read that request or status.
+    s_bSecondaryAttnDue = FALSE;
+    if ((s_arAttnPoll & ATTN_SECONDARY_CLEAR) != 0) T_GATEWAY_vClearAttentionFlag(ATTN_SECONDARY_CLEAR);
     T_GATEWAY_vRequestSecondaryAttn(0);
     return;
   }
@@ -972,7 +983,7 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
       break;
     case REQUEST_SECONDARY_ATTENTION:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestSecondaryAttn, 0, &s_nGPSRetry, vProcessSecondaryAttn, 0,
-                                nullptr, 0);
+                                vSecondaryAttnFail, 0);
       break;
     case REQUEST_REMOTE_STATUS:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestRemoteStatus, 0, &s_nGatewayRetry, vProcessRemoteStatus, 0,

@@ -259,6 +259,63 @@ TEST_F(Gateway, AFailedPollEndsItsCycle) {
   }
 }
 
+// What the other unit writes while this unit reads its host status and data
+// request is read at the next poll: its attention is not cleared unseen.
+// The other unit's write comes just after the read is answered, whichever
+// attention started the read; and a request whose read is given up is read
+// again at the next poll.
+TEST_F(Gateway, AnOtherUnitsRequestWrittenDuringTheReadIsNotLost) {
+  struct Case {
+    const char *what;
+    U16 u16Attention;  // what the poll finds; 0: the request itself
+    bool bReadFails;   // the secondary read gets no answer until given up
+  };
+  for (const Case &c : {Case{"after its host status", 0x0005, false}, Case{"after a data request", 0x0009, false},
+                        Case{"read given up", 0, true}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    GatewayPeer peer;
+    vLinkReady();
+    peer.store[1][65] = 0x0083;  // on the link, full connection
+    peer.store[1][43] = 3;       // its link protocol this unit's
+    peer.attn[0][4] = c.u16Attention;
+    // The other unit asks for this unit's external GPS: its write as the
+    // accessory takes it.
+    const std::vector<U8> kRequest = {3, 0x10, 0, 66, 0, 1, 2, 0, 0x02};
+    bool bWritten = c.u16Attention == 0;
+    if (bWritten) peer.Answer(1, kRequest);
+    T_GATEWAY_vSendAttnPoll(0);
+    int nFailed = 0;
+    for (int i = 0; i < 50; ++i) {
+      MSG_SEND_2_ACCESSORY *m = Next();
+      if (m == nullptr) break;
+      const std::vector<U8> q = Bytes(m);
+      const bool bSecondary = q[1] == 0x03 && q[3] == 65 && q[5] == 8;
+      if (bSecondary && c.bReadFails) {
+        ++nFailed;
+        Reply(m, {});
+        continue;
+      }
+      Reply(m, peer.Answer(0, q));
+      if (bSecondary && !bWritten) {
+        bWritten = true;
+        peer.Answer(1, kRequest);
+      }
+    }
+    EXPECT_TRUE(bWritten);
+    EXPECT_EQ(nFailed, c.bReadFails ? 3 : 0);
+    EXPECT_EQ(gateway::s_u16RemoteDataRequest, 0);
+    // The next polls read the request.
+    for (int k = 0; k < 2 && gateway::s_u16RemoteDataRequest != 0x0002; ++k) {
+      T_GATEWAY_vSendAttnPoll(0);
+      Pump(&peer);
+    }
+    EXPECT_EQ(gateway::s_u16RemoteDataRequest, 0x0002);
+    EXPECT_EQ(peer.attn[0][4] & 0x000C, 0);
+  }
+}
+
 // A failed status write is repeated at the next tick, not by a wait in the task.
 TEST_F(Gateway, ConnectStatusFailRetriedAtNextTick) {
   gateway::s_eAccesoryStatus = ACCESSORY_READY;
