@@ -200,6 +200,11 @@ namespace {
 void vSleepMs(U32 u32Ms) { L_CLOCK_Sleep(static_cast<S32>(u32Ms)); }
 U32 u32NowMs() { return static_cast<U32>(L_CLOCK_qwGetTimeInMillis()); }
 TIMER_INFO *s_pclkblk = nullptr;
+// What a cycle that stops waits for, said once it has waited this long.
+constexpr U32 STALL_TICKS = 20;
+U32 s_u32StalledTicks = 0;
+U32 s_u32LastSent = 0;
+U32 s_u32LastReply = 0;
 }  // namespace
 
 void (*s_pfSleepMs)(U32) = vSleepMs;
@@ -216,6 +221,7 @@ void vResetState(void) {
   s_bCycleInFlight = FALSE;
   s_bConnectStatusDue = FALSE;
   s_bSecondaryAttnDue = FALSE;
+  s_u32StalledTicks = s_u32LastSent = s_u32LastReply = 0;
   s_u32ConnectStatusCode = 0;
   if (s_pclkblk != nullptr) {
     L_TIMER_Stop(s_pclkblk);
@@ -351,6 +357,7 @@ bool bEitherSyncing() { return ((s_arLocalHostStatus | s_arRemoteHostStatus) & H
 // ---- Requests ----
 
 void gateway::vReadRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, int nRegisters) {
+  s_u32LastSent = eCode;
   U_ACCESSORY_vSendReceiveMessage(eCode, u32Code2, s_mboxAccTsk, M_GATEWAY, u16Register, nRegisters,
                                   GATEWAY_ADDRESS);
 }
@@ -361,6 +368,7 @@ void gateway::vWriteRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, 
   pFrame[2] = static_cast<U8>(u16Register >> 8);
   pFrame[3] = static_cast<U8>(u16Register & 0xFF);
   for (int i = 0; i < nRegisters; ++i) U_ACCESSORY_vInsertRegister(pFrame, i, pu16Values[i]);
+  s_u32LastSent = eCode;
   U_ACCESSORY_vSendTransmitMessage(pFrame, eCode, u32Code2, s_mboxAccTsk, M_GATEWAY);
 }
 
@@ -902,6 +910,7 @@ BOOLEAN T_GATEWAY_bHandleResponse(MSG_SEND_2_ACCESSORY *pMsg, TX_FUNCTION pfRetr
 }
 
 void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
+  s_u32LastReply = pMsg->private1;
   if (s_eAccesoryStatus == ACCESSORY_NOT_FOUND) {
     vFree(pMsg);
     return;
@@ -1156,7 +1165,14 @@ void T_GATEWAY_vHandleTimer(void) {
   if (!s_bUnitFound) return;
   // A cycle whose requests still wait at the bus is not joined by another:
   // requests of overlapping cycles would pile up in the bus task's queue.
-  if (s_bCycleInFlight) return;
+  if (s_bCycleInFlight) {
+    if (++s_u32StalledTicks == STALL_TICKS)
+      log_me("gateway: the cycle has waited %u ticks for the bus (last request %u, last reply %u)",
+             static_cast<unsigned>(s_u32StalledTicks), static_cast<unsigned>(s_u32LastSent),
+             static_cast<unsigned>(s_u32LastReply));
+    return;
+  }
+  s_u32StalledTicks = 0;
   ++s_u32TimerCtr;
   vShareTick();
   if (s_bConnectStatusDue) {
