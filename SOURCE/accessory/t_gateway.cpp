@@ -644,7 +644,6 @@ void vAttnPollFail(U32) {
 void vProcessRemoteStatus(U32) {
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
   T_GATEWAY_vUpdateRemoteStatus(U_ACCESSORY_vExtractRegister(m->pu8Receive, 0));
-  T_GATEWAY_vClearAttentionFlag(ATTN_HOST_STATUS);
 }
 
 void vProcessSecondaryAttn(U32) {
@@ -658,8 +657,9 @@ void vProcessSecondaryAttn(U32) {
   vShareSecondaryAttn(r);
 }
 
-// Its bits were cleared before the read: the next poll reads again.
-void vSecondaryAttnFail(U32) { s_bSecondaryAttnDue = TRUE; }
+// The other unit's status read given up after its attention was cleared:
+// the next poll reads again.
+void vStatusReadFail(U32) { s_bSecondaryAttnDue = TRUE; }
 
 void vHandleAttnPoll(U32) {
   vCycleEnd();
@@ -684,7 +684,12 @@ void vHandleAttnPoll(U32) {
     return;
   }
   if (s_bSyncInProgress && T_GATEWAY_NAV_bIsParticipating()) {
-    if ((w & ATTN_HOST_STATUS) != 0) T_GATEWAY_vRequestRemoteStatus(0);
+    if ((w & ATTN_HOST_STATUS) != 0) {
+      // Cleared before the read, as the secondary bits below.
+      s_bSecondaryAttnDue = FALSE;
+      T_GATEWAY_vClearAttentionFlag(ATTN_HOST_STATUS);
+      T_GATEWAY_vRequestRemoteStatus(0);
+    }
     return;
   }
   s_arAttnPoll = static_cast<U16>(w & ATTN_SECONDARY_MASK);
@@ -992,11 +997,11 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
       break;
     case REQUEST_SECONDARY_ATTENTION:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestSecondaryAttn, 0, &s_nGPSRetry, vProcessSecondaryAttn, 0,
-                                vSecondaryAttnFail, 0);
+                                vStatusReadFail, 0);
       break;
     case REQUEST_REMOTE_STATUS:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestRemoteStatus, 0, &s_nGatewayRetry, vProcessRemoteStatus, 0,
-                                nullptr, 0);
+                                vStatusReadFail, 0);
       break;
     case RESPONSE_SEND_GPS_POS:
     case RESPONSE_SEND_GPS_SAT:
