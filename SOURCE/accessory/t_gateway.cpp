@@ -165,6 +165,7 @@ BOOLEAN s_bRemoteLockedOut = FALSE;
 BOOLEAN s_bSyncInProgress = FALSE;
 BOOLEAN s_bCycleInFlight = FALSE;
 BOOLEAN s_bConnectStatusDue = FALSE;
+BOOLEAN s_bSecondaryAttnDue = FALSE;
 U32 s_u32ConnectStatusCode = 0;
 BOOLEAN s_bTimerRunning = FALSE;
 S32 s_s32TimerFirstMs = -1;
@@ -199,6 +200,11 @@ namespace {
 void vSleepMs(U32 u32Ms) { L_CLOCK_Sleep(static_cast<S32>(u32Ms)); }
 U32 u32NowMs() { return static_cast<U32>(L_CLOCK_qwGetTimeInMillis()); }
 TIMER_INFO *s_pclkblk = nullptr;
+// What a cycle that stops waits for, said once it has waited this long.
+constexpr U32 STALL_TICKS = 20;
+U32 s_u32StalledTicks = 0;
+U32 s_u32LastSent = 0;
+U32 s_u32LastReply = 0;
 }  // namespace
 
 void (*s_pfSleepMs)(U32) = vSleepMs;
@@ -214,6 +220,8 @@ void vResetState(void) {
   s_bSyncInProgress = FALSE;
   s_bCycleInFlight = FALSE;
   s_bConnectStatusDue = FALSE;
+  s_bSecondaryAttnDue = FALSE;
+  s_u32StalledTicks = s_u32LastSent = s_u32LastReply = 0;
   s_u32ConnectStatusCode = 0;
   if (s_pclkblk != nullptr) {
     L_TIMER_Stop(s_pclkblk);
@@ -349,6 +357,7 @@ bool bEitherSyncing() { return ((s_arLocalHostStatus | s_arRemoteHostStatus) & H
 // ---- Requests ----
 
 void gateway::vReadRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, int nRegisters) {
+  s_u32LastSent = eCode;
   U_ACCESSORY_vSendReceiveMessage(eCode, u32Code2, s_mboxAccTsk, M_GATEWAY, u16Register, nRegisters,
                                   GATEWAY_ADDRESS);
 }
@@ -359,6 +368,7 @@ void gateway::vWriteRegs(GATEWAY_RESPONSE eCode, U32 u32Code2, U16 u16Register, 
   pFrame[2] = static_cast<U8>(u16Register >> 8);
   pFrame[3] = static_cast<U8>(u16Register & 0xFF);
   for (int i = 0; i < nRegisters; ++i) U_ACCESSORY_vInsertRegister(pFrame, i, pu16Values[i]);
+  s_u32LastSent = eCode;
   U_ACCESSORY_vSendTransmitMessage(pFrame, eCode, u32Code2, s_mboxAccTsk, M_GATEWAY);
 }
 
@@ -634,7 +644,6 @@ void vAttnPollFail(U32) {
 void vProcessRemoteStatus(U32) {
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
   T_GATEWAY_vUpdateRemoteStatus(U_ACCESSORY_vExtractRegister(m->pu8Receive, 0));
-  T_GATEWAY_vClearAttentionFlag(ATTN_HOST_STATUS);
 }
 
 void vProcessSecondaryAttn(U32) {
@@ -646,13 +655,17 @@ void vProcessSecondaryAttn(U32) {
   U16 r[GW_SECONDARY_ATTN_REGISTERS];
   for (int i = 0; i < GW_SECONDARY_ATTN_REGISTERS; ++i) r[i] = U_ACCESSORY_vExtractRegister(m->pu8Receive, i);
   vShareSecondaryAttn(r);
-  if ((s_arAttnPoll & ATTN_SECONDARY_CLEAR) != 0) T_GATEWAY_vClearAttentionFlag(ATTN_SECONDARY_CLEAR);
 }
+
+// The other unit's status read given up after its attention was cleared:
+// the next poll reads again.
+void vStatusReadFail(U32) { s_bSecondaryAttnDue = TRUE; }
 
 void vHandleAttnPoll(U32) {
   vCycleEnd();
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
-  const U16 w = U_ACCESSORY_vExtractRegister(m->pu8Receive, 0);
+  U16 w = U_ACCESSORY_vExtractRegister(m->pu8Receive, 0);
+  if (s_bSecondaryAttnDue) w |= static_cast<U16>(ATTN_PENDING | ATTN_HOST_STATUS);
   if ((w & ATTN_PENDING) == 0) return;
   if ((w & ATTN_IGNORED) != 0) {
     T_GATEWAY_vClearAttentionFlag(ATTN_IGNORED);
@@ -671,11 +684,22 @@ void vHandleAttnPoll(U32) {
     return;
   }
   if (s_bSyncInProgress && T_GATEWAY_NAV_bIsParticipating()) {
-    if ((w & ATTN_HOST_STATUS) != 0) T_GATEWAY_vRequestRemoteStatus(0);
+    if ((w & ATTN_HOST_STATUS) != 0) {
+      // Cleared before the read, as the secondary bits below.
+      s_bSecondaryAttnDue = FALSE;
+      T_GATEWAY_vClearAttentionFlag(ATTN_HOST_STATUS);
+      T_GATEWAY_vRequestRemoteStatus(0);
+    }
     return;
   }
   s_arAttnPoll = static_cast<U16>(w & ATTN_SECONDARY_MASK);
   if (s_arAttnPoll != 0) {
+    // The host status and data request bits are cleared before their
+    // registers are read, not after: what the other unit writes between the
+    // read and a later clear would raise bits already set and be cleared
+    // unseen, and this unit would never read that request or status.
+    s_bSecondaryAttnDue = FALSE;
+    if ((s_arAttnPoll & ATTN_SECONDARY_CLEAR) != 0) T_GATEWAY_vClearAttentionFlag(ATTN_SECONDARY_CLEAR);
     T_GATEWAY_vRequestSecondaryAttn(0);
     return;
   }
@@ -891,6 +915,7 @@ BOOLEAN T_GATEWAY_bHandleResponse(MSG_SEND_2_ACCESSORY *pMsg, TX_FUNCTION pfRetr
 }
 
 void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
+  s_u32LastReply = pMsg->private1;
   if (s_eAccesoryStatus == ACCESSORY_NOT_FOUND) {
     vFree(pMsg);
     return;
@@ -965,15 +990,18 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
                                 nullptr, 0);
       break;
     case REQUEST_ATTENTION_POLL:
+      // The poll ends its cycle whatever its reply: a failed poll is not
+      // repeated, so a cycle left in flight by it would stop the link for good.
+      vCycleEnd();
       T_GATEWAY_bHandleResponse(pMsg, nullptr, 0, &s_nGatewayRetry, vHandleAttnPoll, 0, vAttnPollFail, 0);
       break;
     case REQUEST_SECONDARY_ATTENTION:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestSecondaryAttn, 0, &s_nGPSRetry, vProcessSecondaryAttn, 0,
-                                nullptr, 0);
+                                vStatusReadFail, 0);
       break;
     case REQUEST_REMOTE_STATUS:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestRemoteStatus, 0, &s_nGatewayRetry, vProcessRemoteStatus, 0,
-                                nullptr, 0);
+                                vStatusReadFail, 0);
       break;
     case RESPONSE_SEND_GPS_POS:
     case RESPONSE_SEND_GPS_SAT:
@@ -1142,7 +1170,14 @@ void T_GATEWAY_vHandleTimer(void) {
   if (!s_bUnitFound) return;
   // A cycle whose requests still wait at the bus is not joined by another:
   // requests of overlapping cycles would pile up in the bus task's queue.
-  if (s_bCycleInFlight) return;
+  if (s_bCycleInFlight) {
+    if (++s_u32StalledTicks == STALL_TICKS)
+      log_me("gateway: the cycle has waited %u ticks for the bus (last request %u, last reply %u)",
+             static_cast<unsigned>(s_u32StalledTicks), static_cast<unsigned>(s_u32LastSent),
+             static_cast<unsigned>(s_u32LastReply));
+    return;
+  }
+  s_u32StalledTicks = 0;
   ++s_u32TimerCtr;
   vShareTick();
   if (s_bConnectStatusDue) {

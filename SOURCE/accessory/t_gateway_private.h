@@ -298,6 +298,7 @@ extern BOOLEAN s_bRemoteLockedOut;
 extern BOOLEAN s_bSyncInProgress;
 extern BOOLEAN s_bCycleInFlight;     // a cycle's chain waits at the bus
 extern BOOLEAN s_bConnectStatusDue;  // a failed status write is repeated at the next tick
+extern BOOLEAN s_bSecondaryAttnDue;  // a given-up secondary read is repeated at the next poll
 extern U32 s_u32ConnectStatusCode;
 extern BOOLEAN s_bTimerRunning;
 extern S32 s_s32TimerFirstMs;  // the cycle timer's first expiry last started

@@ -22,10 +22,17 @@
 #include "mbox_id.h"
 #include "runtime/h_memory.h"
 #include "t_acc_comm_private.h"
+#include "t_gateway_nav_task.h"
 #include "t_gateway_private.h"
 #include "u_accessory_private.h"
 
 namespace {
+
+// The accessory found and ready, as after its start-up.
+void vLinkReady() {
+  gateway::s_eAccesoryStatus = ACCESSORY_READY;
+  gateway::s_bUnitFound = TRUE;
+}
 
 // The frames of the requests, as the accessory sees them.
 TEST_F(Gateway, GoldenFrames) {
@@ -235,6 +242,90 @@ TEST_F(Gateway, CycleSkipsTickInFlight) {
   EXPECT_EQ(gateway::s_u32TimerCtr, 1u);
   T_GATEWAY_vHandleTimer();  // the cycle ended: a new one starts
   EXPECT_EQ(Pump(&peer).size(), 2u);
+}
+
+// A poll that gets no answer ends its cycle all the same: the next tick
+// starts another, and the link goes on after a busy moment of the bus.
+TEST_F(Gateway, AFailedPollEndsItsCycle) {
+  vLinkReady();
+  for (int nTick = 1; nTick <= 4; ++nTick) {
+    SCOPED_TRACE(nTick);
+    T_GATEWAY_vHandleTimer();
+    MSG_SEND_2_ACCESSORY *m = Next();
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(Text(m), ":030300040001F5\r\n");
+    Reply(m, {});
+    EXPECT_FALSE(gateway::s_bCycleInFlight);
+    EXPECT_EQ(gateway::s_u32TimerCtr, static_cast<U32>(nTick));
+  }
+}
+
+// What the other unit writes while this unit reads its host status and data
+// request is read at the next poll: its attention is not cleared unseen.
+// The other unit's write comes just after the read is answered, whichever
+// attention started the read and also while a synchronisation reads the host
+// status alone; and a value whose read is given up is read again at the next
+// poll.
+TEST_F(Gateway, AnOtherUnitsRequestWrittenDuringTheReadIsNotLost) {
+  struct Case {
+    const char *what;
+    U16 u16Attention;  // what the poll finds; 0: the other unit's write itself
+    bool bReadFails;   // the read of register 65 on gets no answer until given up
+    bool bSyncing;     // both units in a synchronisation
+    U16 u16Register;   // the other unit's write: 66 a data request, 65 a host status
+    U16 u16Value;
+  };
+  for (const Case &c : {Case{"a request after its host status", 0x0005, false, false, 66, 0x0002},
+                        Case{"a request after a data request", 0x0009, false, false, 66, 0x0002},
+                        Case{"a request whose read is given up", 0, true, false, 66, 0x0002},
+                        Case{"a host status while synchronising", 0x0005, false, true, 65, 0x00A3},
+                        Case{"a host status given up while synchronising", 0, true, true, 65, 0x00A3}}) {
+    SCOPED_TRACE(c.what);
+    TearDown();
+    SetUp();
+    GatewayPeer peer;
+    vLinkReady();
+    gateway::s_bSyncInProgress = c.bSyncing ? TRUE : FALSE;
+    gateway_nav::s_bIsParticipating = c.bSyncing ? TRUE : FALSE;
+    peer.store[1][65] = 0x0083;  // on the link, full connection
+    peer.store[1][43] = 3;       // its link protocol this unit's
+    peer.attn[0][4] = c.u16Attention;
+    // The other unit's write as the accessory takes it.
+    const std::vector<U8> kWrite = {3, 0x10, 0, static_cast<U8>(c.u16Register), 0, 1, 2,
+                                    static_cast<U8>(c.u16Value >> 8), static_cast<U8>(c.u16Value & 0xFF)};
+    const auto seen = [&c] { return c.u16Register == 66 ? gateway::s_u16RemoteDataRequest : gateway::s_arRemoteHostStatus; };
+    bool bWritten = c.u16Attention == 0;
+    if (bWritten) peer.Answer(1, kWrite);
+    T_GATEWAY_vSendAttnPoll(0);
+    int nFailed = 0;
+    for (int i = 0; i < 50; ++i) {
+      MSG_SEND_2_ACCESSORY *m = Next();
+      if (m == nullptr) break;
+      const std::vector<U8> q = Bytes(m);
+      const bool bRead = q[1] == 0x03 && q[3] == 65;
+      if (bRead && c.bReadFails) {
+        ++nFailed;
+        Reply(m, {});
+        continue;
+      }
+      Reply(m, peer.Answer(0, q));
+      if (bRead && !bWritten) {
+        bWritten = true;
+        peer.Answer(1, kWrite);
+      }
+    }
+    EXPECT_TRUE(bWritten);
+    EXPECT_EQ(nFailed, c.bReadFails ? 3 : 0);
+    EXPECT_NE(seen(), c.u16Value);
+    // The next polls read it.
+    for (int k = 0; k < 2 && seen() != c.u16Value; ++k) {
+      T_GATEWAY_vSendAttnPoll(0);
+      Pump(&peer);
+    }
+    EXPECT_EQ(seen(), c.u16Value);
+    EXPECT_EQ(peer.attn[0][4] & 0x0004, 0);
+  }
+  gateway_nav::s_bIsParticipating = FALSE;
 }
 
 // A failed status write is repeated at the next tick, not by a wait in the task.
@@ -539,8 +630,7 @@ TEST_F(Gateway, NavigationEventsReachTheNavigationLinkTask) {
     TearDown();
     SetUp();
     GatewayPeer peer;
-    gateway::s_eAccesoryStatus = ACCESSORY_READY;
-    gateway::s_bUnitFound = TRUE;
+    vLinkReady();
     if (r.u16Word != 0) {
       peer.attn[0][4] = r.u16Word;
       peer.attn[0][70] = r.u16NavAttn;
