@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_queue.h"
 #include "LSVC/l_sema.h"
@@ -218,6 +219,7 @@ std::string Mismatches(const PING_DESCRIPTOR &d, U32 i, U32 frequency) {
 
 class SonarSource : public testing::Test {
  protected:
+  static constexpr U32 kSpeedup = 8;
   void SetUp() override {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for network namespaces";
     peer = "vsonar" + std::to_string(getpid());
@@ -236,6 +238,9 @@ class SonarSource : public testing::Test {
     ASSERT_GT(sonar.pid, 0);
     ASSERT_EQ(NetReadUntil(sonar, "listening").back(), "listening");
 
+    // The unit's own waits (how long a search listens for answers) run on its
+    // clock, kSpeedup times faster; the ticks and the monitors' time are the test's.
+    L_CLOCK_vSetSpeedup(kSpeedup);
     H_DATABASE_vInit();
     NET_vSetClock(Now);
     T_SLP_CLIENT_vResetState();
@@ -254,6 +259,7 @@ class SonarSource : public testing::Test {
     ASSERT_EQ(0, TEST_s32StartTask(12, PingTask));
   }
   void TearDown() override {
+    L_CLOCK_vSetSpeedup(1);
     NetEnd(sonar);
     NetStop(slp);
     NetStop(agent);
