@@ -93,7 +93,8 @@ bool s_bReady(int fd, short events, const struct timespec &deadline) {
     struct timespec wake, now;
     L_CLOCK_vWakeRaw(&deadline, &wake);
     CLOCK_internalGetTimespec(&now);
-    const long long nanos = (static_cast<long long>(wake.tv_sec) - now.tv_sec) * 1000000000LL + wake.tv_nsec - now.tv_nsec;
+    const long long nanos =
+        (static_cast<long long>(wake.tv_sec) - now.tv_sec) * 1000000000LL + wake.tv_nsec - now.tv_nsec;
     pollfd p{fd, events, 0};
     if (poll(&p, 1, nanos > 0 ? static_cast<int>((nanos + 999999) / 1000000) : 0) > 0) return true;
   }

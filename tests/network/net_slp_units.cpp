@@ -38,9 +38,10 @@ class SlpUnits : public testing::Test {
       ASSERT_GT(agents[k], 0) << k;
       // The units' own waits (how long a search listens for answers) run on
       // their clocks, kSpeedup times faster; the ticks are the test's.
-      units[k] = NetSpawn({"env", "VELMAR_SPEEDUP=" + std::to_string(kSpeedup), NetBuildFile("tests/network/net_slp_unit"),
-                           "00000" + std::to_string(k), "UNIT" + std::to_string(k)},
-                          Ns(k));
+      units[k] =
+          NetSpawn({"env", "VELMAR_SPEEDUP=" + std::to_string(kSpeedup), NetBuildFile("tests/network/net_slp_unit"),
+                    "00000" + std::to_string(k), "UNIT" + std::to_string(k)},
+                   Ns(k));
       ASSERT_GT(units[k].pid, 0);
     }
   }

@@ -279,7 +279,7 @@ class SonarSource : public testing::Test {
     T_ETHERNET_vCheckSources();
     Serve();
   }
-  // Serves the mail until the 2-D row is in that state (at most about 5 s).
+  // Serves the mail until the 2-D row is in that state (at most about 5 s of the unit's clock).
   bool WaitRow(CLIENT_STATE_TYPE state) {
     return TEST_bWaitUntil([&] {
       Serve();
@@ -326,7 +326,7 @@ class SonarSource : public testing::Test {
     }
     return 0;
   }
-  // The depth messages the peer has taken, once they reach `want` (at most about 5 s).
+  // The depth messages the peer has taken, once they reach `want` (at most about 5 s of the unit's clock).
   int Depths(int want) {
     int n = -1;
     TEST_bWaitUntil([&] {
