@@ -2,6 +2,9 @@
 // unicast to one agent), registrations by TCP to the service agent of this
 // machine, and the URL and attribute parsers. Answers from the network are
 // decoded with every length checked; a broken one is logged and dropped.
+// Every wait here is this unit's own (how long it listens for answers, how
+// long it gives an agent): they run on the unit's clock, at its speed-up and
+// held with it. The answers themselves come at the network's pace.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <net/if.h>
@@ -12,12 +15,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <set>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_utils.h"
 #include "network/slp.h"
 #include "network/slp_wire.h"
@@ -75,13 +78,33 @@ int s_nUdpSocket(bool bMulticast) {
   return fd;
 }
 
+// A deadline this many milliseconds of unit time from now.
+struct timespec s_Deadline(int nMs) {
+  struct timespec t;
+  L_CLOCK_PrepTimeoutTicks(&t, nMs);
+  return t;
+}
+
+// Waits until fd is ready for the events or the unit's clock reaches the
+// deadline; TRUE when it is ready. The poll sleeps only until the monotonic
+// moment the clock is due there (or a held clock's next look), then looks again.
+bool s_bReady(int fd, short events, const struct timespec &deadline) {
+  while (!L_CLOCK_bPassed(&deadline)) {
+    struct timespec wake, now;
+    L_CLOCK_vWakeRaw(&deadline, &wake);
+    CLOCK_internalGetTimespec(&now);
+    const long long nanos =
+        (static_cast<long long>(wake.tv_sec) - now.tv_sec) * 1000000000LL + wake.tv_nsec - now.tv_nsec;
+    pollfd p{fd, events, 0};
+    if (poll(&p, 1, nanos > 0 ? static_cast<int>((nanos + 999999) / 1000000) : 0) > 0) return true;
+  }
+  return false;
+}
+
 // Waits for one datagram until the deadline; its length, or -1 when none came.
-int s_nReceive(int fd, long long llDeadline, U8 *pu8, size_t room, U32 *pu32From) {
+int s_nReceive(int fd, const struct timespec &deadline, U8 *pu8, size_t room, U32 *pu32From) {
   for (;;) {
-    const long long left = llDeadline - SLP_WIRE_llNowMs();
-    if (left <= 0) return -1;
-    pollfd p{fd, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left)) <= 0) continue;
+    if (!s_bReady(fd, POLLIN, deadline)) return -1;
     sockaddr_in from{};
     socklen_t len = sizeof from;
     const ssize_t n = recvfrom(fd, pu8, room, 0, reinterpret_cast<sockaddr *>(&from), &len);
@@ -101,12 +124,10 @@ bool s_bDecodeAnswer(const U8 *pu8, size_t n, U32 u32From, const SLP_MESSAGE &re
   return pAnswer->u16Xid == request.u16Xid && pAnswer->u8Function == u8Reply;
 }
 
-bool s_bSendAll(int fd, const std::vector<U8> &bytes, long long llDeadline) {
+bool s_bSendAll(int fd, const std::vector<U8> &bytes, const struct timespec &deadline) {
   size_t sent = 0;
   while (sent < bytes.size()) {
-    const long long left = llDeadline - SLP_WIRE_llNowMs();
-    pollfd p{fd, POLLOUT, 0};
-    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    if (!s_bReady(fd, POLLOUT, deadline)) return false;
     const ssize_t n = send(fd, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
     if (n <= 0) return false;
     sent += static_cast<size_t>(n);
@@ -114,12 +135,10 @@ bool s_bSendAll(int fd, const std::vector<U8> &bytes, long long llDeadline) {
   return true;
 }
 
-bool s_bReadExactly(int fd, U8 *pu8, size_t n, long long llDeadline) {
+bool s_bReadExactly(int fd, U8 *pu8, size_t n, const struct timespec &deadline) {
   size_t got = 0;
   while (got < n) {
-    const long long left = llDeadline - SLP_WIRE_llNowMs();
-    pollfd p{fd, POLLIN, 0};
-    if (left <= 0 || poll(&p, 1, static_cast<int>(left)) <= 0) return false;
+    if (!s_bReady(fd, POLLIN, deadline)) return false;
     const ssize_t k = recv(fd, pu8 + got, n - got, 0);
     if (k <= 0) return false;
     got += static_cast<size_t>(k);
@@ -133,14 +152,13 @@ SLPError s_eTcpExchange(U32 u32Ip, const SLP_MESSAGE &request, U8 u8Reply, SLP_M
   if (bytes.empty()) return SLP_PARAMETER_BAD;
   int fd = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
   if (fd < 0) return SLP_NETWORK_INIT_FAILED;
-  const long long deadline = SLP_WIRE_llNowMs() + TCP_WAIT_MS;
+  const struct timespec deadline = s_Deadline(TCP_WAIT_MS);
   sockaddr_in a = s_Agent(u32Ip);
   SLPError err = SLP_NETWORK_ERROR;
   if (connect(fd, reinterpret_cast<sockaddr *>(&a), sizeof a) == 0 || errno == EINPROGRESS) {
-    pollfd p{fd, POLLOUT, 0};
     int soerr = 1;
     socklen_t len = sizeof soerr;
-    if (poll(&p, 1, TCP_WAIT_MS) == 1 && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) == 0 && soerr == 0 &&
+    if (s_bReady(fd, POLLOUT, deadline) && getsockopt(fd, SOL_SOCKET, SO_ERROR, &soerr, &len) == 0 && soerr == 0 &&
         s_bSendAll(fd, bytes, deadline)) {
       U8 head[5];
       err = SLP_NETWORK_TIMED_OUT;
@@ -191,7 +209,7 @@ SLPError s_eAsk(HANDLE *h, SLP_MESSAGE request, U8 u8Reply, const ON_ANSWER &onA
     sockaddr_in to = s_Agent(h->u32Unicast);
     for (int attempt = 0; attempt < 2 && !bytes.empty(); ++attempt) {
       if (sendto(fd, bytes.data(), bytes.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to) < 0) break;
-      const long long deadline = SLP_WIRE_llNowMs() + UNICAST_WAIT_MS;
+      const struct timespec deadline = s_Deadline(UNICAST_WAIT_MS);
       U32 from = 0;
       int n;
       while ((n = s_nReceive(fd, deadline, buffer.data(), buffer.size(), &from)) >= 0) {
@@ -229,7 +247,7 @@ SLPError s_eAsk(HANDLE *h, SLP_MESSAGE request, U8 u8Reply, const ON_ANSWER &onA
       if (round == 0) err = SLP_NETWORK_ERROR;
       break;
     }
-    const long long deadline = SLP_WIRE_llNowMs() + CONVERGENCE_WAIT_MS;
+    const struct timespec deadline = s_Deadline(CONVERGENCE_WAIT_MS);
     U32 from = 0;
     int n;
     while ((n = s_nReceive(fd, deadline, buffer.data(), buffer.size(), &from)) >= 0) {

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <future>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@ bool Has(const std::vector<std::string> &lines, const std::string &line) {
 class SlpUnits : public testing::Test {
  protected:
   static constexpr int kUnits = 3;
+  static constexpr int kSpeedup = 8;
   void SetUp() override {
     if (geteuid() != 0) GTEST_SKIP() << "needs root for network namespaces";
     prefix = "vslp" + std::to_string(getpid() % 100000) + "u";
@@ -34,8 +36,12 @@ class SlpUnits : public testing::Test {
     for (int k = 1; k <= kUnits; ++k) {
       agents[k] = NetStartAgent(Ns(k));
       ASSERT_GT(agents[k], 0) << k;
-      units[k] = NetSpawn(
-          {NetBuildFile("tests/network/net_slp_unit"), "00000" + std::to_string(k), "UNIT" + std::to_string(k)}, Ns(k));
+      // The units' own waits (how long a search listens for answers) run on
+      // their clocks, kSpeedup times faster; the ticks are the test's.
+      units[k] =
+          NetSpawn({"env", "VELMAR_SPEEDUP=" + std::to_string(kSpeedup), NetBuildFile("tests/network/net_slp_unit"),
+                    "00000" + std::to_string(k), "UNIT" + std::to_string(k)},
+                   Ns(k));
       ASSERT_GT(units[k].pid, 0);
     }
   }
@@ -81,8 +87,13 @@ TEST_F(SlpUnits, UnitsFindEachOtherAndNoticeOneThatStops) {
                     Ns(4), "ready");
   ASSERT_GT(python, 0);
 
-  // First tick: the address; then one discovery cycle of ten ticks.
-  All("tick 12");
+  // First tick: the address; the second registers each unit's services with
+  // its agent, so the peer's own search (at its own pace) runs from there on,
+  // beside the rest of the units' first discovery cycle of ten ticks.
+  All("tick 2");
+  std::future<std::string> found =
+      std::async(std::launch::async, [this] { return NetSlpPeer(Ns(4), "find eth0 service:client.quorvalen"); });
+  All("tick 10");
   for (int k = 1; k <= kUnits; ++k) {
     const std::vector<std::string> dir = Ask(k, "dir");
     for (int other = 1; other <= kUnits; ++other) {
@@ -92,7 +103,7 @@ TEST_F(SlpUnits, UnitsFindEachOtherAndNoticeOneThatStops) {
     EXPECT_TRUE(Has(dir, "item " + peerAttrs)) << "unit " << k << " lacks the peer";
     EXPECT_EQ(dir.size(), static_cast<size_t>(kUnits + 2)) << k;
   }
-  const std::string seen = NetSlpPeer(Ns(4), "find eth0 service:client.quorvalen");
+  const std::string seen = found.get();
   for (int k = 1; k <= kUnits; ++k) {
     const std::string url = "service:client.quorvalen://10.50.0." + std::to_string(k) + ":49152/base";
     EXPECT_NE(seen.find("attrs " + url + " " + ClientAttrs(k, "UNIT" + std::to_string(k)) + "\n"), std::string::npos)

@@ -25,6 +25,7 @@
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_queue.h"
 #include "LSVC/l_sema.h"
@@ -218,6 +219,7 @@ std::string Mismatches(const PING_DESCRIPTOR &d, U32 i, U32 frequency) {
 
 class SonarSource : public testing::Test {
  protected:
+  static constexpr U32 kSpeedup = 8;
   void SetUp() override {
     if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for network namespaces";
     peer = "vsonar" + std::to_string(getpid());
@@ -236,6 +238,9 @@ class SonarSource : public testing::Test {
     ASSERT_GT(sonar.pid, 0);
     ASSERT_EQ(NetReadUntil(sonar, "listening").back(), "listening");
 
+    // The unit's own waits (how long a search listens for answers) run on its
+    // clock, kSpeedup times faster; the ticks and the monitors' time are the test's.
+    L_CLOCK_vSetSpeedup(kSpeedup);
     H_DATABASE_vInit();
     NET_vSetClock(Now);
     T_SLP_CLIENT_vResetState();
@@ -254,6 +259,7 @@ class SonarSource : public testing::Test {
     ASSERT_EQ(0, TEST_s32StartTask(12, PingTask));
   }
   void TearDown() override {
+    L_CLOCK_vSetSpeedup(1);
     NetEnd(sonar);
     NetStop(slp);
     NetStop(agent);
@@ -273,7 +279,7 @@ class SonarSource : public testing::Test {
     T_ETHERNET_vCheckSources();
     Serve();
   }
-  // Serves the mail until the 2-D row is in that state (at most about 5 s).
+  // Serves the mail until the 2-D row is in that state (at most about 5 s of the unit's clock).
   bool WaitRow(CLIENT_STATE_TYPE state) {
     return TEST_bWaitUntil([&] {
       Serve();
@@ -320,7 +326,7 @@ class SonarSource : public testing::Test {
     }
     return 0;
   }
-  // The depth messages the peer has taken, once they reach `want` (at most about 5 s).
+  // The depth messages the peer has taken, once they reach `want` (at most about 5 s of the unit's clock).
   int Depths(int want) {
     int n = -1;
     TEST_bWaitUntil([&] {
