@@ -126,7 +126,8 @@ void ExpectLike(const Screen &s, const std::string &name) {
 
 class LakeChartSystem : public lakeunit::LakeUnitTest {
  protected:
-  LakeChartSystem() : LakeUnitTest("lakechart") {}
+  // Screenshots read in the test itself: the test looks after every step.
+  LakeChartSystem() : LakeUnitTest("lakechart") { directShots_ = true; }
 };
 
 }  // namespace

@@ -127,7 +127,29 @@ class LakeUnitTest : public systemtest::SystemUnitTest {
     Press(KEY_ESC);
     UnitSleep(500);
     Screen s = Shot();
-    for (int i = 0; i < systemtest::kViewPresses && !LakeChartShown(s); ++i) s = PressStepping(KEY_V, LakeChartShown, 1500);
+    for (int i = 0; i < systemtest::kViewPresses && !LakeChartShown(s); ++i) s = NextView(s);
+    return s;
+  }
+  // VIEW once, then steps until the lake chart shows or, on another view, at
+  // most 1.5 s of the unit's time: a view without the chart's scale bar that
+  // has changed and stood still over two looks is passed at once, while a
+  // chart view is given the whole wait to draw the lake. A press the keyboard
+  // missed leaves the screen as it was, and the next press tries again.
+  Screen NextView(const Screen &before) {
+    Press(KEY_V);
+    Screen s, last;
+    bool changed = false;
+    int still = 0;
+    Until(
+        [&] {
+          s = Shot();
+          if (s.empty()) return false;
+          changed = changed || s.px != before.px;
+          still = !last.empty() && s.px == last.px ? still + 1 : 0;
+          last = s;
+          return LakeChartShown(s) || (changed && still >= 2 && systemtest::ChartScaleBarX(s) < 0);
+        },
+        1500);
     return s;
   }
 };
