@@ -12,10 +12,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "lake_unit.h"
+#include "nvr_files.h"
 #include "screen_compare.h"
 #include "screen_png.h"
 
@@ -127,12 +131,30 @@ void ExpectLike(const Screen &s, const std::string &name) {
 class LakeChartSystem : public lakeunit::LakeUnitTest {
  protected:
   LakeChartSystem() : LakeUnitTest("lakechart") {}
+  static constexpr uint32_t kChartView = 28;  // the full chart view with its data column
+  // The chart view saved as the view to show, beside the lake card's
+  // settings: the unit comes to it without VIEW going round the views, while
+  // the simulated boat is still near the lake's centre.
+  void ChartViewSaved() {
+    const auto read = [](const std::string &path) {
+      std::ifstream f(path, std::ios::binary);
+      return std::vector<unsigned char>(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    };
+    const std::vector<unsigned char> entries = read(DataFile("nvr_entries.dat"));
+    const std::vector<unsigned char> statbit = read(DataFile("nvr_statbit.dat"));
+    std::map<uint32_t, uint32_t> slots;
+    for (uint32_t slot = 0; slot < statbit.size() * 8; ++slot)
+      if (nvrfile::bitSet(statbit, slot)) slots[slot] = nvrfile::getU32(entries, 4 * size_t(slot));
+    slots[nvrfile::slotOf("SVEW")] = kChartView;
+    ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
+  }
 };
 
 }  // namespace
 
 TEST_F(LakeChartSystem, TheLakeShowsInItsShadesAndRingsZoomsAndGoesWithTheCard) {
   ASSERT_NO_FATAL_FAILURE(PrepareLakeCard());
+  ASSERT_NO_FATAL_FAILURE(ChartViewSaved());
   Screen s = StartOnTheLakeChart();
   Keep("lake-chart.png");
   ASSERT_TRUE(LakeChartShown(s)) << "the chart view never showed the lake; log:\n" << Log();

@@ -204,9 +204,13 @@ namespace {
 // the older columns are drawn in it too. How many columns the picture holds
 // and when the switch comes depend on the unit's pace, so both pictures are
 // checked by their pixels (and kept among the shots).
+// The range follows the depth the unit publishes at most every 250 ms of its
+// time, and a loaded machine processes the last pings late: the scene stops
+// where any of its last 17 pings' depths (above 34 ft, below 51 ft) gives the
+// same range, 0-60 ft, and after the stop the clock runs at real time, so the
+// last pings are processed and published in the unit's time.
 TEST_F(SonarSystem, BeforeARangeChangeTheShallowBottomHasItsRange) {
-  speedup_ = 1;  // when the automatic range settles follows the unit's pace
-  StartTheStoppingScene({}, 215, true);
+  StartTheStoppingScene({}, 225, true);
   const systemtest::Screen before = StillScreen("range_change_before");
   ASSERT_FALSE(before.empty());
   // The range chosen for the 9-m bottom is 0-60 ft: at x 600 the bottom starts

@@ -100,9 +100,12 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
   ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 2: 455000 Hz", 20)) << Log();
   EXPECT_NE(OtherLog().find("T_N_PROCESS: first ping of beam 2: 455000 Hz"), std::string::npos) << OtherLog();
 
-  // B started without a sonar of its own and so without its saved 2-D view:
-  // VIEW goes round the views that A's sources bring, the 2-D view among them.
-  const systemtest::Screen s = PressRoundUntil(KEY_V, ShowsTheBottom, 400, 40);
+  // B started without a sonar of its own and so without its saved 2-D view,
+  // which comes back by itself once A's 2-D source is there: the picture is
+  // waited for there. Should it not come, VIEW goes round the views that A's
+  // sources bring, the 2-D view among them.
+  systemtest::Screen s = ShotWhen(ShowsTheBottom, "", 10);
+  if (!ShowsTheBottom(s)) s = PressRoundUntil(KEY_V, ShowsTheBottom, 400, 40);
   Keep("sharing_unit_b_two_d_view.png");
   ASSERT_TRUE(ShowsTheBottom(s)) << Log();
   // The bottom's first row at x 690; above it the water.

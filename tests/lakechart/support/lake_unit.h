@@ -126,8 +126,38 @@ class LakeUnitTest : public systemtest::SystemUnitTest {
     UnitSleep(500);
     Press(KEY_ESC);
     UnitSleep(500);
-    Screen s = Shot();
-    for (int i = 0; i < systemtest::kViewPresses && !LakeChartShown(s); ++i) s = PressStepping(KEY_V, LakeChartShown, 1500);
+    // A unit whose saved view is the chart's shows the lake without VIEW.
+    Screen s;
+    Until([&] { return LakeChartShown(s = Shot()); }, 1500);
+    for (int i = 0; i < systemtest::kViewPresses && !LakeChartShown(s); ++i) s = NextView(s);
+    return s;
+  }
+  // VIEW once, then steps until the lake chart shows or, on another view, at
+  // most 1.5 s of the unit's time: another view without the chart's scale bar
+  // (over a fifth of the screen new, more than readouts and notes change)
+  // that has stood still over two looks is passed at once, while a chart view
+  // is given the whole wait to draw the lake. A press the keyboard missed
+  // leaves the view as it was, and the next press tries again.
+  Screen NextView(const Screen &before) {
+    Press(KEY_V);
+    Screen s, last;
+    bool changed = false;
+    int still = 0;
+    const auto differing = [&before](const Screen &x) {
+      size_t n = 0;
+      for (size_t i = 0; i < x.px.size() && i < before.px.size(); ++i) n += x.px[i] != before.px[i] ? 1 : 0;
+      return n;
+    };
+    Until(
+        [&] {
+          s = Shot();
+          if (s.empty()) return false;
+          changed = changed || differing(s) > s.px.size() / 5;
+          still = !last.empty() && s.px == last.px ? still + 1 : 0;
+          last = s;
+          return LakeChartShown(s) || (changed && still >= 2 && systemtest::ChartScaleBarX(s) < 0);
+        },
+        1500);
     return s;
   }
 };
