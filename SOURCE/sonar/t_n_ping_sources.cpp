@@ -103,15 +103,21 @@ void vRegisterFcidsOfInterest(void) {
   }
 }
 
-void T_N_PING_vWriteQuietly(FOURCHARID fcid, U32 value) {
-  H_DATABASE_bUpdateValueU32Except(fcid, value, P_NORMAL, M_PING);
+// The write of an item the ping task reacts to at once instead of through its
+// mailbox; TRUE when the store refused it and holds another value.
+static BOOLEAN s_bWriteQuietly(FOURCHARID fcid, U32 value, U32 u32Priority) {
+  const BOOLEAN bOther = H_DATABASE_bUpdateValueU32Except(fcid, value, u32Priority, M_PING);
+  if (bOther) return TRUE;
   MESSAGE_NEW_DATA m{};
   m.Header.Cmd = CMD_ID_NEW_DATA;
   m.FourCharId = fcid;
   m.dbValue.u32Val = value;
   m.bValid = TRUE;
   vHandleNewData(&m);
+  return FALSE;
 }
+
+void T_N_PING_vWriteQuietly(FOURCHARID fcid, U32 value) { s_bWriteQuietly(fcid, value, P_NORMAL); }
 
 BOOLEAN T_N_PING_bControlChangeSend(FOURCHARID fcid, U32 value, U32 advise, GMSG_ADDRESS *pOriginAddress) {
   L_MUTEX_HOLD hold(RES_SONAR_SHARE);
@@ -207,15 +213,25 @@ void T_N_PING_vUpdateLocalDatabaseItems(U32 u32SonarType) {
       H_DATABASE_bUpdateValueU32(row.fcidUIControl, value, P_NORMAL);
       continue;
     }
+    // No saved setting yet: at start-up this can run (even more than once)
+    // before the task that owns the setting has written its defaults, first
+    // the saved setting, then the control. The fallback is only a stand-in:
+    // written at default-setting priority it gives way to the owner's
+    // default, and never outranks an earlier stand-in or the owner's own
+    // default. Only a value of another source, held at a stronger priority,
+    // takes the fallback at normal priority, so that it does not linger.
+    // The ping task hears of the stand-in at once, not from the data store:
+    // mirrored back onto the saved setting, it would outrank the owner's
+    // default there for good.
     value = row.fcidUIControl == FCID("YBMT") ? 255 : 0;
-    // No saved setting yet: at start-up this can run before the task that
-    // owns the setting has written its default. A control that does not
-    // exist yet takes the fallback at default-setting priority, so that the
-    // owner's default still replaces it; one that exists (another source's
-    // value) is replaced as before.
-    U32 current = 0;
-    const BOOLEAN bExists = H_DATABASE_bFetchU32(row.fcidUIControl, &current, nullptr, nullptr);
-    H_DATABASE_bUpdateValueU32(row.fcidUIControl, value, bExists ? P_NORMAL : P_DEFAULT_SETTING);
+    if (s_bWriteQuietly(row.fcidUIControl, value, P_DEFAULT_SETTING))
+      s_bWriteQuietly(row.fcidUIControl, value, P_NORMAL);
+    // The owner may have written its defaults since the look above; its
+    // control default may already lie under the stand-in: take the saved
+    // setting now. Should it come later still, the owner's control default
+    // comes after it and replaces the stand-in.
+    if (T_N_PING_bFetchValid(row.fcidSavedSetting, &value))
+      H_DATABASE_bUpdateValueU32(row.fcidUIControl, value, P_NORMAL);
   }
 }
 

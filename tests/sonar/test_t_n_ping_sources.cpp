@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "LSVC/l_mbox.h"
@@ -89,6 +91,51 @@ TEST_F(OwnSources, AFallbackBeforeTheEnginesDefaultGivesWayToIt) {
   H_DATABASE_bUpdateValueU32(FCID("YSMD"), 3, P_NORMAL);
   T_N_PING_vUpdateLocalDatabaseItems(SONAR_SOURCE_2D);
   EXPECT_EQ(Item("YSMD"), 0u);
+}
+
+// At start-up the ping task sets its sources up (once or more) while the task
+// that owns the settings writes its defaults: first each saved setting, then
+// its control. Whatever the order of the two, every control of the source
+// ends with its saved setting's value. Steps: P the ping task sets the source
+// up, S the owner writes the saved settings, C the owner writes the controls,
+// M the ping task reads its mailbox.
+TEST_F(OwnSources, EveryControlEndsWithTheOwnersDefaultWhateverTheStartUpOrder) {
+  constexpr U32 kDefault = 7;  // neither fallback (0, or 255 for the bow mount)
+  const char *const orders[] = {"PPSCM", "PSCM", "SCPM", "SPCM", "PMSCM", "PMPSCM", "PPMSCM", "PSMCM", "PMSMCM"};
+  for (const char *order : orders) {
+    for (U32 source = SONAR_SOURCE_2D; source <= SONAR_SOURCE_360; ++source) {
+      for (const bool bLocal : {false, true}) {
+        SCOPED_TRACE(::testing::Message() << "order " << order << ", source " << source << ", local " << bLocal);
+        H_DATABASE_vInit();
+        Drain(M_PING);
+        vRegisterFcidsOfInterest();
+        g_sPing.u32LocalPingMask = bLocal ? 1u << source : 0u;
+        std::vector<std::pair<FOURCHARID, FOURCHARID>> rows;  // control, saved setting
+        FOURCHARID control = 0, saved = 0;
+        U32 mask = 0;
+        for (U32 n = 0; T_N_PING_bControlRow(n, &control, &saved, &mask); ++n)
+          if ((mask & (1u << source)) != 0) rows.emplace_back(control, saved);
+        ASSERT_FALSE(rows.empty());
+        for (const char *step = order; *step != '\0'; ++step) {
+          for (const auto &[c, s] : rows) {
+            if (*step == 'S')
+              H_DATABASE_bUpdateEverythingU32(s, kDefault, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+            if (*step == 'C')
+              H_DATABASE_bUpdateEverythingU32(c, kDefault, P_DEFAULT_SETTING, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+          }
+          if (*step == 'P') T_N_PING_vUpdateLocalDatabaseItems(source);
+          if (*step == 'M') T_N_PING_vDrainMailbox();
+        }
+        for (const auto &[c, s] : rows) {
+          U32 value = 0;
+          ASSERT_TRUE(H_DATABASE_bFetchU32(c, &value, nullptr, nullptr));
+          EXPECT_EQ(value, kDefault) << "control " << std::string(reinterpret_cast<const char *>(&c), 4);
+          ASSERT_TRUE(H_DATABASE_bFetchU32(s, &value, nullptr, nullptr));
+          EXPECT_EQ(value, kDefault) << "saved setting " << std::string(reinterpret_cast<const char *>(&s), 4);
+        }
+      }
+    }
+  }
 }
 
 TEST_F(OwnSources, ASourceSwitchedToThisUnitsTransducer) {

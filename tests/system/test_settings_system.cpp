@@ -90,6 +90,24 @@ class SettingsSystem : public systemtest::SystemUnitTest {
     return false;
   }
 
+  // The first start's quick set-up: the white "Choose settings and EXIT to
+  // continue" banner above the light rows of its menu.
+  static bool IsQuickSetup(const systemtest::Screen &s) {
+    return s.Count(0xFFFF, 240, 352, 720, 376) > 3000 && s.Count(0xD6DF, 360, 140, 600, 250) > 5000;
+  }
+
+  // Whether the quick set-up's language box shows another language than it
+  // did on the screen given.
+  static std::function<bool(const systemtest::Screen &)> LanguageDiffers(const systemtest::Screen &was) {
+    return [was](const systemtest::Screen &s) {
+      if (!IsQuickSetup(s) || was.empty()) return false;
+      for (int y = 258; y <= 277; ++y)
+        for (int x = 408; x <= 552; ++x)
+          if (s.At(x, y) != was.At(x, y)) return true;
+      return false;
+    };
+  }
+
   // Whether the power-key menu's background row (the third) shows something
   // else in its value box than it did on the screen given.
   static std::function<bool(const systemtest::Screen &)> BackgroundValueDiffers(const systemtest::Screen &was) {
@@ -210,12 +228,17 @@ TEST_F(SettingsSystem, UnreadableSettingsFilesAreKeptAsideAndSavingGoesOn) {
     EXPECT_EQ(ReadBytes(DataFile("nvr_entries.dat.unreadable")), entries);
     EXPECT_EQ(ReadBytes(DataFile("nvr_statbit.dat.unreadable")), statbit);
     // On defaults the quick set-up menu opens on the language (English);
-    // RIGHT chooses another, which is written at once. A RIGHT before the
-    // menu is open is lost, so it is pressed again until the files show it.
-    uint32_t v = 0;
-    EXPECT_TRUE(PressUntilDone(KEY_RIGHT, [&] { return Stored(slotOf("SLNG"), &v) && v != 0; })) << Log();
+    // RIGHT chooses another. The language is no row of the files' header,
+    // written at once, but goes in with the next whole save: here the one of
+    // the stop. A RIGHT the menu did not take is pressed again until the
+    // language shown changes.
+    const systemtest::Screen opened = ShotWhen(IsQuickSetup, "");
+    ASSERT_TRUE(IsQuickSetup(opened)) << Log();
+    const systemtest::Screen chosenShot = PressUntil(KEY_RIGHT, LanguageDiffers(opened));
+    ASSERT_TRUE(LanguageDiffers(opened)(chosenShot)) << Log();
     kill(pid_, SIGTERM);
     EXPECT_EQ(WaitExit(), 2) << Log();
+    uint32_t v = 0;
     ASSERT_TRUE(Stored(slotOf("SLNG"), &v)) << Log();
     EXPECT_NE(v, 0u) << Log();
     const uint32_t chosen = v;
