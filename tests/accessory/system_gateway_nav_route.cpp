@@ -73,6 +73,12 @@ int Logged(const LinkedUnit &u, const std::string &text) {
 // The Quickpane's light panel beside the chart.
 bool IsQuickpane(const Screen &s) { return !s.empty() && s.Count(0xD6DF, 164, 0, 799, 479) > 10000; }
 
+// A confirmation's green box over the Quickpane, its rows from y0 (upwards)
+// for 95 pixels: "Cancel Navigation" at the top, "Save Current Route" lower.
+constexpr uint16_t kConfirmGreen = 0x8FEA;
+constexpr int kCancelBoxY0 = 385, kSaveBoxY0 = 192;
+bool ConfirmsAt(const Screen &s, int y0) { return !s.empty() && s.Count(kConfirmGreen, 345, y0, 615, y0 + 94) > 5000; }
+
 class GatewayNavRouteSystem : public linkedunits::SharingUnitsTest {
  protected:
   // Three times as fast while stepped, as the sharing tests: a link reply
@@ -109,21 +115,24 @@ TEST_F(GatewayNavRouteSystem, ARouteSavedOnOneUnitReachesTheOthersStoreWithAllIt
     a_.Hold(step, 1500);
     Idle(500);
     const int before = Logged(a_, kStarted) + Logged(a_, kAdded);
-    ASSERT_TRUE(KeyUntil(a_, KEY_G, [&] { return Logged(a_, kStarted) + Logged(a_, kAdded) > before; }))
+    ASSERT_TRUE(KeyUntil(a_, KEY_G, [&] { return Logged(a_, kStarted) + Logged(a_, kAdded) > before; }, 1500))
         << "point " << point << "\n" << a_.Log();
   }
   ASSERT_EQ(Logged(a_, kStarted), 1) << a_.Log();
   ASSERT_EQ(Logged(a_, kAdded), 12) << a_.Log();
 
   // "Cancel Navigation", the Quickpane's first item while navigating, and its
-  // confirmation; then "Yes" to "Save Current Route".
+  // confirmation; then "Yes" to "Save Current Route". Each key is looked at
+  // until what it brings shows, and pressed again when it does not.
   Screen pane;
-  ASSERT_TRUE(KeyUntil(a_, KEY_M, [&] { return IsQuickpane(pane = a_.Shot()); })) << a_.Log();
-  a_.Press(KEY_RIGHT);
-  Idle(1000);
-  a_.Press(KEY_RIGHT);
-  Idle(2000);
-  ASSERT_TRUE(KeyUntil(a_, KEY_RIGHT, [&] { return RouteFiles(a_).size() == 1; })) << a_.Log();
+  ASSERT_TRUE(KeyUntil(a_, KEY_M, [&] { return IsQuickpane(pane = a_.Shot()); }, 1500)) << a_.Log();
+  ASSERT_TRUE(KeyUntil(a_, KEY_RIGHT, [&] { return ConfirmsAt(a_.Shot(), kCancelBoxY0); }, 1500)) << a_.Log();
+  ASSERT_TRUE(KeyUntil(a_, KEY_RIGHT, [&] { return ConfirmsAt(a_.Shot(), kSaveBoxY0); }, 1500)) << a_.Log();
+  // B first follows the cancelled navigation: a route that comes while B's
+  // store is taken is left on the link until a later attention, which this
+  // quiet link never raises.
+  Idle(3000);
+  ASSERT_TRUE(KeyUntil(a_, KEY_RIGHT, [&] { return RouteFiles(a_).size() == 1; }, 2000)) << a_.Log();
   const std::vector<SavedRoute> saved = RouteFiles(a_);
   ASSERT_EQ(saved.size(), 1u);
   ASSERT_TRUE(saved[0].bComplete) << "a point of A's route has no waypoint file";
