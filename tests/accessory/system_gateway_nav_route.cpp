@@ -81,11 +81,11 @@ bool ConfirmsAt(const Screen &s, int y0) { return !s.empty() && s.Count(kConfirm
 
 class GatewayNavRouteSystem : public linkedunits::SharingUnitsTest {
  protected:
-  // Three times as fast while stepped, as the sharing tests: a link reply
-  // still comes well within the bus task's wait for it.
+  // Four times as fast while stepped: a link reply still comes well within
+  // the bus task's wait for it, side by side and under the sanitizers.
   GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {
-    a_.SetSpeedup(3);
-    b_.SetSpeedup(3);
+    a_.SetSpeedup(4);
+    b_.SetSpeedup(4);
   }
 };
 
