@@ -40,6 +40,7 @@ void vResetTaskState(void) {
   s_u32BusySinceMs = 0;
   s_bGatewayFound = FALSE;
   s_bNavDataInProgress = FALSE;
+  s_u16AttnDue = 0;
   s_bLocalSyncInProgress = FALSE;
   s_bRemoteSyncInProgress = FALSE;
   s_pfSleepMs = vSleepMs;
@@ -136,6 +137,8 @@ BOOLEAN T_GATEWAY_NAV_bHandleResponse(MSG_SEND_2_ACCESSORY *pReply, GWN_OPERATIO
 
 void T_GATEWAY_NAV_vTimerTick(void) {
   if (!s_bGatewayFound) {
+    // A new link raises its own attention.
+    s_u16AttnDue = 0;
     // Changes made while no link is present are dropped, one per tick.
     if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) vRelease(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p), false);
     return;
@@ -149,6 +152,8 @@ void T_GATEWAY_NAV_vTimerTick(void) {
     return;
   }
   if (s_bNavDataInProgress) return;
+  // What the other unit announced goes before this unit's own next change.
+  if (T_GATEWAY_NAV_bReadDueAttention()) return;
   if (RTXCMSG *p = L_MBOX_Receive(M_GWNAVDATA)) T_GATEWAY_NAV_vHandleNewNavData(reinterpret_cast<GATEWAY_DATA_MESSAGE *>(p));
 }
 

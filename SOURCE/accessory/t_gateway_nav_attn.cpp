@@ -1,7 +1,10 @@
 // The other unit's changes as the link announces them in register 70: one
 // block is read per attention word, the highest-priority bit first, and its
 // bit is cleared once the block is handled. Bits this unit has no reader for
-// are written back at once so that the link stops raising them.
+// are written back at once so that the link stops raising them. A word whose
+// block could not be applied because another task held the store is handled
+// again at the task's next tick: the link raises no new attention for a bit
+// it still holds.
 #include "LSVC/l_utils.h"
 #include "database/h_database.h"
 #include "fcid.h"
@@ -44,7 +47,14 @@ constexpr U16 kRouteBits[] = {NDA_TRAVEL_ROUTE, NDA_NEW_ROUTE, NDA_EDITTED_ROUTE
 // Every bit that names a block of the link.
 constexpr U16 KNOWN_BITS = 0xE000 | 0x1F00 | 0x007F;
 
+// The attention word being handled.
+U16 s_u16AttnWord = 0;
+
 }  // namespace
+
+U16 s_u16AttnDue = 0;
+
+void vAttentionDue(void) { s_u16AttnDue = s_u16AttnWord; }
 
 void vClearAttention(U16 u16Bit) {
   s_nClearWrites = 1;
@@ -56,6 +66,9 @@ void vClearAttention(U16 u16Bit) {
 using namespace gateway_nav;
 
 void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags) {
+  // A word read from the link now holds every bit still waiting there.
+  s_u16AttnDue = 0;
+  s_u16AttnWord = u16Flags;
   if (u16Flags == 0) return;
   for (const ATTENTION_READ &r : kReads) {
     if ((u16Flags & r.u16Bits) == 0) continue;
@@ -75,6 +88,12 @@ void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags) {
   if (u16Unknown == 0) return;
   s_bNavDataInProgress = TRUE;
   vClearAttention(u16Unknown);
+}
+
+bool T_GATEWAY_NAV_bReadDueAttention(void) {
+  if (s_u16AttnDue == 0 || s_tRouteRead.bActive) return false;
+  T_GATEWAY_NAV_vHandleNDAttn(s_u16AttnDue);
+  return true;
 }
 
 void T_GATEWAY_NAV_vClearNDAttnSuccess(void) {

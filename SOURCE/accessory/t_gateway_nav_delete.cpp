@@ -61,12 +61,8 @@ void T_GATEWAY_NAV_vDoDeleteSharedNavData(void) {
 void T_GATEWAY_NAV_vProcessNavDataDeleteCmd(const MSG_SEND_2_ACCESSORY *pReply) {
   if (bReplyHolds(pReply, 1) && U_ACCESSORY_vExtractRegister(pReply->pu8Receive, 0) == NDDC_DELETE_ALL_SHARED) {
     // A task holding the store's lock may be waiting for this task to write
-    // its change: the deletion is left for the next attention, not waited for.
-    if (L_MUTEX_Lock(RES_NAV_DATA) == -lsMUTEX_BUSY) {
-      log_me("gateway: navigation data busy, the other unit's delete command waits for the next attention");
-      s_bNavDataInProgress = FALSE;
-      return;
-    }
+    // its change: the deletion is read again at the next tick, not waited for.
+    if (!bTakeStore("delete command")) return;
     T_NAV_TWR_vDeleteSharedNavData();
     L_MUTEX_Unlock(RES_NAV_DATA);
     T_GATEWAY_NAV_vLoadStorageMsg();

@@ -300,6 +300,9 @@ void T_GATEWAY_NAV_vRouteMessageWritten(U32 u32Queued);
 // its bit cleared when handled (a clear that keeps failing is given up after
 // ten writes), and the readers of the blocks.
 void T_GATEWAY_NAV_vHandleNDAttn(U16 u16Flags);
+// Handles again the attention word whose block was left on the link while
+// the store was taken; FALSE when none waits.
+bool T_GATEWAY_NAV_bReadDueAttention(void);
 void T_GATEWAY_NAV_vClearNDAttnSuccess(void);
 void T_GATEWAY_NAV_vClearNDAttnFailed(U16 u16Bits);
 void T_GATEWAY_NAV_vWaypointRequestFailed(void);
@@ -327,8 +330,13 @@ void T_GATEWAY_NAV_vProcessDeleteRoute(const MSG_SEND_2_ACCESSORY *pReply);
 void T_GATEWAY_NAV_vHandleTravelRoute(const MSG_SEND_2_ACCESSORY *pReply);
 namespace gateway_nav {
 // Takes the navigation data without waiting; FALSE (logged, the exchange
-// ended) while another task holds it.
+// ended, the attention word due again at the next tick) while another task
+// holds it.
 bool bTakeStore(const char *pWhat);
+// The attention word given up because the store was taken (0: none); it is
+// handled again at the next tick unless the link's newer word comes first.
+extern U16 s_u16AttnDue;
+void vAttentionDue(void);
 // Starts travelling a route the other unit travels; tests put their own in.
 extern BOOLEAN (*s_pfTravelRoute)(ROUTE *pRoute, U32 u32StartAt, BOOLEAN bReverse);
 }  // namespace gateway_nav

@@ -16,12 +16,14 @@
 namespace gateway_nav {
 
 // The store is taken without waiting: a task holding it may be waiting for
-// this one to write its own change. The block is then left on the link and
-// read again at the next attention.
+// this one to write its own change. The block is then left on the link, its
+// bit set, and read again at the next tick: a quiet link raises no attention
+// for it again.
 bool bTakeStore(const char *pWhat) {
   if (L_MUTEX_Lock(RES_NAV_DATA) != -lsMUTEX_BUSY) return true;
-  log_me("gateway: navigation data busy, the other unit's %s waits for the next attention", pWhat);
+  log_me("gateway: navigation data busy, the other unit's %s is read again at the next tick", pWhat);
   s_bNavDataInProgress = FALSE;
+  vAttentionDue();
   return false;
 }
 

@@ -81,11 +81,11 @@ bool ConfirmsAt(const Screen &s, int y0) { return !s.empty() && s.Count(kConfirm
 
 class GatewayNavRouteSystem : public linkedunits::SharingUnitsTest {
  protected:
-  // Three times as fast while stepped, as the sharing tests: a link reply
-  // still comes well within the bus task's wait for it.
+  // Four times as fast while stepped: a link reply still comes well within
+  // the bus task's wait for it, side by side and under the sanitizers.
   GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {
-    a_.SetSpeedup(3);
-    b_.SetSpeedup(3);
+    a_.SetSpeedup(4);
+    b_.SetSpeedup(4);
   }
 };
 
@@ -128,10 +128,6 @@ TEST_F(GatewayNavRouteSystem, ARouteSavedOnOneUnitReachesTheOthersStoreWithAllIt
   ASSERT_TRUE(KeyUntil(a_, KEY_M, [&] { return IsQuickpane(pane = a_.Shot()); }, 1500)) << a_.Log();
   ASSERT_TRUE(KeyUntil(a_, KEY_RIGHT, [&] { return ConfirmsAt(a_.Shot(), kCancelBoxY0); }, 1500)) << a_.Log();
   ASSERT_TRUE(KeyUntil(a_, KEY_RIGHT, [&] { return ConfirmsAt(a_.Shot(), kSaveBoxY0); }, 1500)) << a_.Log();
-  // B first follows the cancelled navigation: a route that comes while B's
-  // store is taken is left on the link until a later attention, which this
-  // quiet link never raises.
-  Idle(3000);
   ASSERT_TRUE(KeyUntil(a_, KEY_RIGHT, [&] { return RouteFiles(a_).size() == 1; }, 2000)) << a_.Log();
   const std::vector<SavedRoute> saved = RouteFiles(a_);
   ASSERT_EQ(saved.size(), 1u);

@@ -2,11 +2,14 @@
 // link accessory's navigation area: the start-up of the second unit on a
 // fresh link, the mode the link keeps for each unit, waypoints shared
 // through the link's store with its sequence number, hash table and
-// tracking list, and a route written message by message by one unit and
-// read whole by the other.
+// tracking list, a route written message by message by one unit and read
+// whole by the other, and a route announced while the reader's store is
+// held by another task.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -65,8 +68,8 @@ class NavLinkSim : public ::testing::Test {
     vResetState();
   }
   // Every request of the task answered by the simulated link as this unit.
-  void Serve(int unit) {
-    vServe([this, unit](const std::vector<U8> &r) { return peer.Answer(unit, r); }, &m_log, 40);
+  void Serve(int unit, int nMax = 40) {
+    vServe([this, unit](const std::vector<U8> &r) { return peer.Answer(unit, r); }, &m_log, nMax);
   }
 
   void Start(int unit) {
@@ -90,6 +93,24 @@ class NavLinkSim : public ::testing::Test {
     for (U16 r : regs) req.push_back(static_cast<U8>(r >> 8)), req.push_back(static_cast<U8>(r));
     const std::vector<U8> a = peer.Answer(unit, req);
     return a.size() == 6 && a[1] == ACC_PRESET_MULTIPLE_REGISTERS;
+  }
+  // Unit 0 writes a new route message by message, as its link task frames
+  // them; before(k) runs before message k is written.
+  void WriteNewRoute(const ROUTE &route, const std::function<void(U16)> &before = [](U16) {}) {
+    s_tRouteWrite = ROUTE_MULTI_MESSAGE{};
+    s_tRouteWrite.tNew_Route = route;
+    s_tRouteWrite.u16Max_Messages = u16RouteMessages(route.nCount);
+    const U16 M = s_tRouteWrite.u16Max_Messages;
+    for (U16 k = 0; k <= M; ++k) {
+      s_tRouteWrite.u16Message_Number = k;
+      s_tRouteWrite.u16Waypoint_Count =
+          (k == 0 || k == M) ? 0 : static_cast<U16>(std::min<U32>(6, route.nCount - (k - 1) * 6u));
+      U8 *f = T_GATEWAY_NAV_pSetupRouteWriteMsg(GWN_REG_NEW_ROUTE);
+      const std::vector<U16> regs = Registers(f);
+      H_MEMORY_vFree(f);
+      before(k);
+      ASSERT_TRUE(Write(0, GWN_REG_NEW_ROUTE + k, regs)) << k;
+    }
   }
   // A unit's read of n registers from reg (empty when refused).
   std::vector<U16> Read(int unit, unsigned reg, unsigned n) {
@@ -219,20 +240,9 @@ TEST_F(NavLinkSim, ARouteWrittenByOneUnitIsReadWholeByTheOther) {
   std::memcpy(route.sName, "ROUTE TO THE REEF 12", NAV_ROUTE_NAME_LEN);
   for (U16 i = 0; i < 13; ++i) g_table[i] = Wpt(i), route.anWaypoint[i] = i;
   ASSERT_TRUE(Write(1, 377, {NDC_START_SYNC_TRACKING}));
-  s_tRouteWrite = ROUTE_MULTI_MESSAGE{};
-  s_tRouteWrite.tNew_Route = route;
-  s_tRouteWrite.u16Max_Messages = u16RouteMessages(route.nCount);
-  const U16 M = s_tRouteWrite.u16Max_Messages;
+  const U16 M = u16RouteMessages(route.nCount);
   ASSERT_EQ(M, 4);
-  for (U16 k = 0; k <= M; ++k) {
-    s_tRouteWrite.u16Message_Number = k;
-    s_tRouteWrite.u16Waypoint_Count = (k == 0 || k == M) ? 0 : static_cast<U16>(std::min(6, 13 - (k - 1) * 6));
-    U8 *f = T_GATEWAY_NAV_pSetupRouteWriteMsg(GWN_REG_NEW_ROUTE);
-    const std::vector<U16> regs = Registers(f);
-    H_MEMORY_vFree(f);
-    EXPECT_EQ(peer.attn[1][70], 0) << k;  // nothing before the transfer is whole
-    ASSERT_TRUE(Write(0, GWN_REG_NEW_ROUTE + k, regs));
-  }
+  WriteNewRoute(route, [this](U16 k) { EXPECT_EQ(peer.attn[1][70], 0) << k; });  // nothing before the transfer is whole
   EXPECT_EQ(peer.attn[1][70], 256);
   EXPECT_EQ(peer.NavStored(true), 1);
   EXPECT_EQ(peer.navSequence, 2u);
@@ -276,6 +286,48 @@ TEST_F(NavLinkSim, ARouteWrittenByOneUnitIsReadWholeByTheOther) {
   EXPECT_EQ(Read(1, 0x6F00, 1), std::vector<U16>{0});
   EXPECT_EQ(Read(1, 0x5F00, 1), std::vector<U16>{2});         // deleted while tracking was on
   EXPECT_EQ(Read(1, 58, 4), (std::vector<U16>{0, 0, 0, 1}));  // its slot counts as deleted only
+}
+
+// A route the other unit announces while another task holds this unit's
+// store is left on the link with its bit set; the link raises no attention
+// for it again, and once the store is free the unit reads it again at its
+// next ticks: the route arrives whole, and only then is its bit cleared.
+TEST_F(NavLinkSim, ARouteAnnouncedWhileTheStoreIsHeldArrivesAtTheNextTicks) {
+  ROUTE route{};
+  std::memset(route.anWaypoint, 0xFF, sizeof route.anWaypoint);
+  route.nCount = 13;
+  route.u32DateTime = 1712345679u;
+  std::memcpy(route.sName, "HELD BACK ROUTE", 15);
+  std::vector<std::string> names;
+  for (U16 i = 0; i < 13; ++i) g_table[i] = Wpt(i), route.anWaypoint[i] = i, names.push_back(Wpt(i).sName);
+  WriteNewRoute(route);
+  ASSERT_EQ(peer.attn[1][70], NDA_NEW_ROUTE);
+  // Unit 1 keeps the points in its own store; its link task has cleared the
+  // attention word's bits before it passed register 70 on. Another task
+  // takes the store as the route's last message comes.
+  vResetState();
+  s_bGatewayFound = TRUE;
+  s_bIsParticipating = TRUE;
+  peer.attn[1][4] = 0;
+  Attention(peer.attn[1][70]);
+  Serve(1, u16RouteMessages(route.nCount));
+  WithStoreHeld([this] { Serve(1); });
+  EXPECT_EQ(m_log.size(), u16RouteMessages(route.nCount) + 1u);  // the whole transfer read
+  EXPECT_TRUE(RouteHere("HELD BACK ROUTE").empty());
+  EXPECT_EQ(peer.attn[1][70], NDA_NEW_ROUTE);  // left on the link for this unit
+  EXPECT_FALSE(s_bNavDataInProgress);
+
+  m_log.clear();
+  for (int tick = 0; tick < 3 && RouteHere("HELD BACK ROUTE").empty(); ++tick) {
+    T_GATEWAY_NAV_vTimerTick();
+    Serve(1);
+  }
+  EXPECT_EQ(RouteHere("HELD BACK ROUTE"), names);
+  ASSERT_FALSE(m_log.empty());
+  EXPECT_EQ(m_log.back(), "W70=256");
+  EXPECT_EQ(peer.attn[1][70], 0);
+  EXPECT_EQ(peer.attn[1][4], 0);  // the link was quiet all along
+  EXPECT_FALSE(s_bNavDataInProgress);
 }
 
 }  // namespace

@@ -32,9 +32,11 @@
 #include "gateway_nav_support.h"
 
 using namespace gateway_nav;
+using navtest::Attention;
 using navtest::Item;
 using navtest::Key;
 using navtest::RouteHere;
+using navtest::WithStoreHeld;
 
 namespace {
 
@@ -145,27 +147,14 @@ class GatewayNavStartupTask : public ::testing::Test {
     NewData("NLUF", TRUE);
     Serve();
   }
-  // Runs f while another task holds the navigation data lock.
-  static void WithStoreHeld(const std::function<void()> &f) {
-    std::atomic<bool> bHeld{false}, bRelease{false};
-    ASSERT_EQ(0, TEST_s32StartTask(41, [&] {
-                L_MUTEX_HOLD hold(RES_NAV_DATA);
-                bHeld = true;
-                while (!bRelease) L_CLOCK_Sleep(1);
-              }));
-    ASSERT_TRUE(TEST_bWaitUntil([&] { return bHeld.load(); }));
-    f();
-    bRelease = true;
-    EXPECT_TRUE(TEST_bWaitTaskEnded(41));
-  }
-  // The link raises attention bits of register 70 for this unit.
-  static void Attention(U16 u16Word) {
-    auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
-    m->Header.Cmd = CMD_ID_GATEWAY_DATA;
-    m->datatype = GW_GN_NavData_Attn;
-    m->gwdata = H_MEMORY_pvMalloc(sizeof u16Word);
-    *static_cast<U16 *>(m->gwdata) = u16Word;
-    T_GATEWAY_NAV_vHandleMessage(&m->Header);
+  // The reads and writes that n ticks of the task's timer make.
+  std::vector<std::string> Ticks(int n) {
+    m_log.clear();
+    for (int i = 0; i < n; ++i) {
+      T_GATEWAY_NAV_vTimerTick();
+      Serve();
+    }
+    return m_log;
   }
   // The reads and writes that an attention word makes until the link is quiet.
   std::vector<std::string> Exchanges(U16 u16Word) {
@@ -562,6 +551,8 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsDeleteCommand) {
   });
   EXPECT_EQ(m_log, (std::vector<std::string>{"R376/1"}));
   EXPECT_FALSE(s_bNavDataInProgress);
+  // The link raises no attention for it again: the next tick reads it.
+  EXPECT_EQ(Ticks(1), (std::vector<std::string>{"R376/1", "W52=10", "W70=8192"}));
 }
 
 // A name as the link holds it, two characters a register, the first high.
@@ -660,6 +651,19 @@ TEST_F(GatewayNavStartupTask, TheOtherUnitsWaypointBlocks) {
   EXPECT_EQ(m_log, (std::vector<std::string>{"R369/20"}));
   EXPECT_FALSE(Here("LATER", 4000));
   EXPECT_FALSE(s_bNavDataInProgress);
+  // The link raises no attention for it again: the next tick reads it.
+  EXPECT_EQ(Ticks(1), (std::vector<std::string>{"R369/20", "W52=10", "W70=1"}));
+  EXPECT_TRUE(Here("LATER", 4000));
+  // A newer word from the link goes before the one left: it is read once.
+  PutWaypointBlock(m_regs, 374, "NEWER", 5000);
+  WithStoreHeld([this] {
+    Attention(0x0001);
+    Serve();
+  });
+  EXPECT_EQ(Exchanges(0x0001), (std::vector<std::string>{"R369/20", "W52=10", "W70=1"}));
+  EXPECT_TRUE(Here("NEWER", 5000));
+  const std::vector<std::string> later = Ticks(2);
+  EXPECT_EQ(std::find(later.begin(), later.end(), "R369/20"), later.end());
 }
 
 // A route as the link hands it over: its point names (each at x = 100 times

@@ -1,15 +1,22 @@
 // What the tests of the navigation-data link task share: a waypoint table
 // standing in for the navigation store (found by content, added when new),
 // numbered waypoints, read replies made from register lists, the registers
-// of a write frame, and the key and data-store messages the task takes.
+// of a write frame, the key, data-store and attention messages the task
+// takes, and another task holding the navigation store.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "LSVC/l_clock.h"
+#include "LSVC/l_mutex.h"
 #include "accessory/t_gateway_nav.h"
 #include "accessory/u_accessory.h"
 #include "cmd_id.h"
@@ -22,6 +29,7 @@
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_private.h"
 #include "t_gateway_nav_task.h"
+#include "test_tasks.h"
 
 namespace navtest {
 
@@ -100,6 +108,30 @@ inline void Key(U32 key, CURSOR_POSITION dir = CURSOR_UP) {
   m->cursor = dir;
   T_GATEWAY_NAV_vHandleMessage(&m->header);
 }
+// The link raises attention bits of register 70 for this unit.
+inline void Attention(U16 u16Word) {
+  auto *m = static_cast<GATEWAY_DATA_MESSAGE *>(H_MEMORY_pvCalloc(1, sizeof(GATEWAY_DATA_MESSAGE)));
+  m->Header.Cmd = CMD_ID_GATEWAY_DATA;
+  m->datatype = GW_GN_NavData_Attn;
+  m->gwdata = H_MEMORY_pvMalloc(sizeof u16Word);
+  *static_cast<U16 *>(m->gwdata) = u16Word;
+  T_GATEWAY_NAV_vHandleMessage(&m->Header);
+}
+
+// Runs f while another task holds the navigation data lock.
+inline void WithStoreHeld(const std::function<void()> &f) {
+  std::atomic<bool> bHeld{false}, bRelease{false};
+  ASSERT_EQ(0, TEST_s32StartTask(41, [&] {
+              L_MUTEX_HOLD hold(RES_NAV_DATA);
+              bHeld = true;
+              while (!bRelease) L_CLOCK_Sleep(1);
+            }));
+  ASSERT_TRUE(TEST_bWaitUntil([&] { return bHeld.load(); }));
+  f();
+  bRelease = true;
+  EXPECT_TRUE(TEST_bWaitTaskEnded(41));
+}
+
 inline U32 Item(const char *id) {
   U32 u = 0;
   H_DATABASE_bFetchU32(FCID(id[0], id[1], id[2], id[3]), &u, nullptr, nullptr);
