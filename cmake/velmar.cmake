@@ -30,8 +30,8 @@ function(velmar_test)
   # with the shared library named right after it, the framework's references
   # go there, instead of pulling whichever archive member of the unit comes
   # next (and with it, through that member's calls, the whole unit and its
-  # buffers into every test, which tripled each test process's start-up
-  # under the sanitizers).
+  # buffers into tests that need none of it: the tide library's tests started
+  # three times slower under the sanitizers).
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmar_test_root GTest::gtest GTest::gmock GTest::gtest_main
                                             stdc++ Threads::Threads)
   # Tests drive a module's logic directly, so they may reach its private headers.
