@@ -636,7 +636,6 @@ void vDataRequestFail(U32) {
 void vCycleEnd() { s_bCycleInFlight = FALSE; }
 
 void vAttnPollFail(U32) {
-  vCycleEnd();
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
   if (m->error == ERROR_TIMEOUT && s_bTimerRunning) vStartTimer(1000);
 }
@@ -662,7 +661,6 @@ void vProcessSecondaryAttn(U32) {
 void vStatusReadFail(U32) { s_bSecondaryAttnDue = TRUE; }
 
 void vHandleAttnPoll(U32) {
-  vCycleEnd();
   const MSG_SEND_2_ACCESSORY *m = s_pCurrentReply;
   U16 w = U_ACCESSORY_vExtractRegister(m->pu8Receive, 0);
   if (s_bSecondaryAttnDue) w |= static_cast<U16>(ATTN_PENDING | ATTN_HOST_STATUS);
