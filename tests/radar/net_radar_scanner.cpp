@@ -76,9 +76,11 @@ class RadarScanner : public ::testing::Test {
 
   // The server's socket comes up with its run-system message: say standby
   // until it answers (bounded); the first datagrams it sent.
+  // The master answers once its radar task runs, which under the sanitizers
+  // on a busy machine took more than five seconds: up to twenty are given.
   std::vector<std::string> Standby() {
     std::vector<std::string> got;
-    for (int i = 0; i < 50 && got.empty(); ++i) {
+    for (int i = 0; i < 200 && got.empty(); ++i) {
       Answer(scannerpeer::StandbyStatus());
       got = Receive(100, 1);
     }
