@@ -401,6 +401,17 @@ void SystemUnitTest::UnitSleep(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(RealMs(ms)));
 }
 
+void SystemUnitTest::KeysTaken() {
+  // Until the unit's key reader has read the FIFO (at most two seconds, a
+  // unit that does not read keys any more): a press that waits there while
+  // the test steps the clock would reach the unit later than the test meant,
+  // and on a loaded machine its hold time and the pause before the next key
+  // would follow the machine's pace.
+  const auto end = Clock::now() + std::chrono::seconds(2);
+  for (int unread = 1; Clock::now() < end; std::this_thread::sleep_for(std::chrono::milliseconds(1)))
+    if (ioctl(keys_, FIONREAD, &unread) != 0 || unread == 0) return;
+}
+
 void SystemUnitTest::Hold(U16 code, int ms) {
   // With the clock held, the unit sees the release only in the time the step
   // after it gives; running, the pause comes before the next press.
@@ -408,9 +419,11 @@ void SystemUnitTest::Hold(U16 code, int ms) {
   unsigned char buf[64];
   size_t n = VIEW_nEncodeKey(code, 1, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
+  KeysTaken();
   UnitSleep(ms);
   n = VIEW_nEncodeKey(code, 0, buf, sizeof buf);
   ASSERT_EQ(write(keys_, buf, n), static_cast<ssize_t>(n));
+  KeysTaken();
   lastRelease_ = Clock::now();
   if (clockHeld_) UnitSleep(150);
 }

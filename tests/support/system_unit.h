@@ -125,6 +125,8 @@ class SystemUnitTest : public ::testing::Test {
   // A key held for ms milliseconds, then let go. A key pressed again is first
   // left up a while after the last release, or the poll may never see it up.
   void Hold(U16 code, int ms);
+  // Returns once the unit has read the keys written to its key device.
+  void KeysTaken();
   // Lets ms milliseconds of the unit's time pass (shorter in real time when
   // its clock runs faster); while the test holds the unit's clock, a step of
   // exactly that much.
