@@ -10,7 +10,10 @@
 // makes a reading jump.
 #include "LSVC/l_clock.h"
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -21,6 +24,8 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -180,10 +185,84 @@ void s_vSleepUntilRaw(const struct timespec &deadline) {
   }
 }
 
+// The state letter of a thread's /proc stat line and its name; FALSE when
+// the thread has ended.
+bool s_bThreadState(const char *pcDir, char *pcState, std::string *pName) {
+  char path[96];
+  std::snprintf(path, sizeof path, "%s/stat", pcDir);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  char line[512];
+  const ssize_t n = read(fd, line, sizeof line - 1);
+  close(fd);
+  if (n <= 0) return false;
+  line[n] = '\0';
+  // The name is in brackets and may itself hold ")".
+  const char *open = std::strchr(line, '(');
+  const char *end = std::strrchr(line, ')');
+  if (open == nullptr || end == nullptr || end < open || end[1] != ' ') return false;
+  *pcState = end[2];
+  pName->assign(open + 1, end);
+  return true;
+}
+
+// Looks at the unit's threads once: TRUE when none is running or waiting for
+// a processor (state R). Only the unit's own threads count, which carry the
+// program's name: a library's workers name themselves and work for one of
+// them (the 3-D view's renderer). A thread found running in kWorkerLooks
+// looks in a row works back to back by design (the 3-D view refines its
+// picture while its time lasts, and a held clock never ends that time), and
+// is not waited for until it has slept; runs counts the looks per thread.
+constexpr int kWorkerLooks = 50;
+bool s_bUnitAsleep(std::vector<std::pair<long, int>> *pRuns) {
+  static const std::string program = [] {
+    char state = 0;
+    std::string name;
+    return s_bThreadState("/proc/self", &state, &name) ? name : std::string();
+  }();
+  const long self = gettid();
+  DIR *tasks = opendir("/proc/self/task");
+  if (tasks == nullptr) return true;
+  bool asleep = true;
+  while (const dirent *e = readdir(tasks)) {
+    const long tid = std::atol(e->d_name);
+    if (tid <= 0 || tid == self) continue;
+    char dir[64], state = 0;
+    std::snprintf(dir, sizeof dir, "/proc/self/task/%ld", tid);
+    std::string name;
+    if (!s_bThreadState(dir, &state, &name) || name != program) continue;
+    auto run = std::find_if(pRuns->begin(), pRuns->end(), [tid](const auto &r) { return r.first == tid; });
+    if (run == pRuns->end()) run = pRuns->insert(pRuns->end(), {tid, 0});
+    run->second = state == 'R' ? run->second + 1 : 0;
+    if (state == 'R' && run->second < kWorkerLooks) asleep = false;
+  }
+  closedir(tasks);
+  return asleep;
+}
+
+// A held clock stands for the test once the unit has done what the time up
+// to the hold brought: its tasks woken late in a step may still be at work
+// when the clock reaches its end, more so on a loaded machine. That is when
+// no thread of the unit is running in two looks a millisecond apart, or
+// after QUIET_MAX_RAW (a thread that never sleeps does not stop the test).
+constexpr U64 QUIET_MAX_RAW = 2ull * NANOS_PER_SEC;
+void s_vWaitQuiet() {
+  const U64 giveUp = s_u64RawNanos() + QUIET_MAX_RAW;
+  std::vector<std::pair<long, int>> runs;
+  for (int quiet = 0; quiet < 2 && s_u64RawNanos() < giveUp;) {
+    quiet = s_bUnitAsleep(&runs) ? quiet + 1 : 0;
+    if (quiet == 2) break;
+    struct timespec wake;
+    s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
+    s_vSleepUntilRaw(wake);
+  }
+}
+
 // A test's control of the clock (VELMAR_CLOCK_CONTROL=PATH): lines "hold",
 // "run" and "step MS" read from the FIFO PATH.in; each is answered on PATH.out,
-// once a hold or a step stands, with "held MS" or "running MS" (the reading
-// then), or with "refused" for a line it does not know.
+// once a hold or a step stands and the unit is quiet (L_CLOCK_vWaitQuiet), with
+// "held MS" or "running MS" (the reading then), or with "refused" for a line
+// it does not know.
 void s_vControl(std::string path) {
   FILE *in = std::fopen((path + ".in").c_str(), "r");
   FILE *out = std::fopen((path + ".out").c_str(), "w");
@@ -216,6 +295,7 @@ void s_vControl(std::string path) {
       s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
       s_vSleepUntilRaw(wake);
     }
+    if (L_CLOCK_bHeld()) s_vWaitQuiet();
     std::fprintf(out, "%s %llu\n", L_CLOCK_bHeld() ? "held" : "running",
                  static_cast<unsigned long long>(L_CLOCK_qwGetTimeInMillis()));
     std::fflush(out);
@@ -252,6 +332,8 @@ void L_CLOCK_vSetSpeedup(U32 u32Speedup) {
 void L_CLOCK_vHold(void) { s_vChange(0, LIMIT::AHEAD, 0); }
 void L_CLOCK_vRun(void) { s_vChange(0, LIMIT::FREE, 0); }
 void L_CLOCK_vStep(U64 u64Nanos) { s_vChange(0, LIMIT::AHEAD, u64Nanos); }
+
+void L_CLOCK_vWaitQuiet(void) { s_vWaitQuiet(); }
 
 BOOLEAN L_CLOCK_bHeld(void) {
   const SNAPSHOT s = s_snapshot();

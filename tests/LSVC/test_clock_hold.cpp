@@ -96,3 +96,22 @@ TEST_F(ClockHold, APeriodicTimerFiresOnlyAsTheClockIsStepped) {
 }
 
 }  // namespace
+
+// What a test looks at after a step is what the step brought: the clock's
+// answer waits until the unit's other threads have done their work and sleep.
+TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) {
+  std::atomic<bool> started{false}, worked{false}, stop{false};
+  std::thread worker([&] {
+    started = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+    worked = true;
+    while (!stop) L_CLOCK_Sleep(1);
+  });
+  while (!started) std::this_thread::yield();
+  L_CLOCK_vWaitQuiet();
+  EXPECT_TRUE(worked.load());
+  stop = true;
+  worker.join();
+}

@@ -28,12 +28,18 @@ void L_CLOCK_vSetSpeedup(U32 u32Speedup);
 // not expire, and sleeps and timed waits do not end. A hold nobody ends lets
 // the clock run on by itself after a minute of real time. A system test reaches
 // these through the FIFOs VELMAR_CLOCK_CONTROL names (PATH.in: "hold", "run",
-// "step MS"; PATH.out: "held MS" or "running MS" once each stands).
+// "step MS"; PATH.out: "held MS" or "running MS" once each stands and
+// L_CLOCK_vWaitQuiet has returned).
 void L_CLOCK_vHold(void);
 void L_CLOCK_vStep(U64 u64Nanos);
 void L_CLOCK_vRun(void);
 // TRUE when the clock stands at a hold or at the end of a step.
 BOOLEAN L_CLOCK_bHeld(void);
+// Returns once no thread of the unit but the caller's is running, so that a
+// test looks at what the time up to a hold brought, not at work still going
+// on (at most two seconds of real time; a thread that runs without a pause
+// for some fifty milliseconds works back to back and is not waited for).
+void L_CLOCK_vWaitQuiet(void);
 
 // Time since the runtime clock's start (its first reading), in unit time.
 U64 L_CLOCK_qwGetTimeInNans(void);
