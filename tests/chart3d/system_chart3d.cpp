@@ -53,6 +53,10 @@ bool Is3DWithItsSky(const Screen &s) {
   return sky != kSea && s.Count(sky, 0, 420, 799, 479) > 800 * 60 * 9 / 10;
 }
 
+// Looks of 6 s of the unit's time given to a 3-D view that shows without
+// its sky box yet.
+constexpr int kArrivedWaits = 5;
+
 class Chart3DSystem : public SystemUnitTest {
  protected:
   // The clock runs through the start-up menu, then stands in the test's
@@ -66,8 +70,11 @@ class Chart3DSystem : public SystemUnitTest {
   // The unit at the zoom step with the demonstration card (and its 3-D
   // datasets when asked) in the simulator state, then VIEW pressed until the
   // screen shows what the view should; the last screenshot (kept as keepAs).
+  // A screen that is already the view but not yet all of it (arrived) is
+  // stepped on, not left with VIEW: on a loaded machine a frame may take
+  // longer than one look, and VIEW would go round every view again.
   Screen ViewInSimulator(uint32_t step, bool terrain, const std::function<bool(const Screen &)> &shown,
-                         const std::string &keepAs) {
+                         const std::string &keepAs, const std::function<bool(const Screen &)> &arrived = nullptr) {
     EXPECT_TRUE(nvrfile::writeFiles(DataDir(), {{nvrfile::kNver, kLayout},
                                                 {nvrfile::slotOf("SLNG"), 0},
                                                 {nvrfile::slotOf("SMDL"), kDefaultModel},
@@ -89,8 +96,12 @@ class Chart3DSystem : public SystemUnitTest {
     Press(KEY_ESC);
     UnitSleep(500);
     Screen s = Shot();
-    for (int i = 0; i < systemtest::kViewPresses && !shown(s); ++i) {
-      Press(KEY_V);
+    for (int i = 0, waits = 0; i < systemtest::kViewPresses && !shown(s); ++i) {
+      if (arrived != nullptr && arrived(s) && waits < kArrivedWaits) {
+        ++waits;
+      } else {
+        Press(KEY_V);
+      }
       s = StepShotWhen(shown, keepAs, 6000);
     }
     return s;
@@ -115,7 +126,7 @@ TEST_F(Chart3DSystem, TheBirdsEyeViewShowsTheCardsChartInPerspective) {
 
 TEST_F(Chart3DSystem, TheSavedThreeDViewShowsTheIslandUnderTheBoatInItsPhoto) {
   // VIEW to the bird's-eye view, which shows the terrain at this zoom step.
-  Screen s = ViewInSimulator(k3DStep, true, Is3DWithItsSky, "chart3d.png");
+  Screen s = ViewInSimulator(k3DStep, true, Is3DWithItsSky, "chart3d.png", Is3D);
   ASSERT_TRUE(Is3D(s)) << "no 3-D picture; log:\n" << Log();
   // The ground beside the boat (its track line starts at the view's centre
   // column, 191 rows up) is the island.
