@@ -140,7 +140,14 @@ S32 L_MBOX_DefineSema(MBOX mbox, SEMA sema) {
   s_vInit();
   if (!s_bValid(mbox)) return -lsMBOX_INVALID;
   if (sema < 0 || sema > nsemas) return -lsSEMA_INVALID;
-  s_mboxes[mbox].MboxSemaphore = sema;
+  // Mail that came before the semaphore was named gave no signal: give it now,
+  // or a task that names its semaphore after announcing its mailbox would never
+  // see that first mail.
+  MBOX_INFO &mb = s_mboxes[mbox];
+  pthread_mutex_lock(&mb.MboxMutex);
+  mb.MboxSemaphore = sema;
+  if (sema != 0 && mb.MboxHeadPtr != nullptr) L_SEMA_Signal(sema);
+  pthread_mutex_unlock(&mb.MboxMutex);
   return 0;
 }
 

@@ -61,6 +61,24 @@ TEST(Mbox, OnlyMailIntoAnEmptyMailboxSignals) {
   EXPECT_EQ(-lsSEMA_PENDING, L_SEMA_GetWaitingTaskID(41));
 }
 
+// A task may announce its mailbox before it names the mailbox's semaphore:
+// mail sent in between is signalled once the semaphore is named.
+TEST(Mbox, MailBeforeTheSemaphoreIsNamedIsSignalledThen) {
+  TestMsg a = Make(1), b = Make(2);
+  ASSERT_EQ(0, L_MBOX_DefineSema(14, 0));
+  ASSERT_EQ(0, L_MBOX_Send(14, &a.gm.msghdr, 3, 0));
+  ASSERT_EQ(0, L_SEMA_SetPending(42));
+  ASSERT_EQ(0, L_MBOX_DefineSema(14, 42));
+  EXPECT_EQ(0, L_SEMA_WaitTicks(42, 0));
+  EXPECT_EQ(1, Id(L_MBOX_Receive(14)));
+  // An empty mailbox named again gives no signal.
+  ASSERT_EQ(0, L_MBOX_DefineSema(14, 42));
+  EXPECT_EQ(-lsSEMA_PENDING, L_SEMA_GetWaitingTaskID(42));
+  ASSERT_EQ(0, L_MBOX_Send(14, &b.gm.msghdr, 3, 0));
+  EXPECT_EQ(-lsSEMA_DONE, L_SEMA_GetWaitingTaskID(42));
+  EXPECT_EQ(2, Id(L_MBOX_Receive(14)));
+}
+
 TEST(Mbox, BadNumbersQueueNothing) {
   TestMsg a = Make(1);
   for (MBOX m : {0, -1, 72}) {
