@@ -89,11 +89,45 @@ void vCursorQuiet(void) {
   vSetPriority(s_State.nTaskPriority);
 }
 
+void vLoseDataset(void) {
+  T_CHART_3D_vCloseDataset();
+  T_CHART_3D_vResetDamView();
+  s_nCurrentDataset = -1;
+}
+
+// The directory is listed again only once the chart task has finished its own
+// set-up (semaphore 141, set pending again here).
+void vListDatasets(void) {
+  L_SEMA_SetPending(SEMA_CHART3D_SETUP);
+  s_State.bSetupPending = false;
+  vLoseDataset();
+  T_CHART_3D_vScan3dCharts();
+}
+
+// A set-up asked for by mail: done at once when the chart task's set-up is
+// already over, else left pending for the loop, which waits for it and for
+// mail together. Waiting here instead would leave the mailbox unread for as
+// long as the chart task takes (on a loaded unit, seconds), or for ever when
+// no set-up of the chart task answers the request: a shut-down or a freeze
+// would go unanswered. Requests made while one is pending are served by the
+// same listing, as it comes after all of them.
+//
+// Before the run-system command a pending set-up waits only for that
+// command's own: a slot choice written at start-up may reach this task and not
+// the chart task (which subscribes later), and would otherwise take the
+// signal of the chart task's run-system set-up, leaving the run-system's
+// request waiting for a set-up that never comes.
+void vRequestSetup(void) {
+  if (s_State.bShutdown) return;
+  s_State.bSetupPending = true;
+  if (L_SEMA_WaitTicks(SEMA_CHART3D_SETUP, 0) == 0) vListDatasets();
+}
+
 void vNewData(FOURCHARID id) {
   if (id == FCID("CSD0") || id == FCID("CSD1") || id == FCID("SCSL")) {
     vEndRendering();
     T_CHART_3D_vInvalidateFrame();
-    T_CHART_3D_vSetup3dCharts();
+    vRequestSetup();
   } else if (id == FCID("SZI2") || id == FCID("SZCB") || id == FCID("CVEW")) {
     vEndRendering();
     T_CHART_3D_vInvalidateFrame();
@@ -157,12 +191,6 @@ void vRendererReady(void) {
   tsDisplay_CombineMatrices(d);
 }
 
-void vLoseDataset(void) {
-  T_CHART_3D_vCloseDataset();
-  T_CHART_3D_vResetDamView();
-  s_nCurrentDataset = -1;
-}
-
 // The dataset under the centre, loaded; FALSE when none covers it.
 bool bDatasetUnder(POINT ptCentre) {
   const CHART_3D_DIR_ENTRY *pCur = s_nCurrentDataset >= 0 ? T_CHART_3D_pDirEntry(static_cast<U32>(s_nCurrentDataset))
@@ -187,7 +215,7 @@ bool bDatasetUnder(POINT ptCentre) {
 
 // The view for this pass; FALSE when there is nothing to render.
 bool bPrepareView(NAV_VIEW_INFO *pNVI) {
-  if (s_State.bShutdown || T_CHART_3D_u32Num3dCharts() == 0 || !bFetchTrue(FCID("SP3E")) ||
+  if (s_State.bShutdown || s_State.bSetupPending || T_CHART_3D_u32Num3dCharts() == 0 || !bFetchTrue(FCID("SP3E")) ||
       T_NAV_bIsMyBirdsEyeView(UNKNOWN_VIEW) == FALSE) {
     return false;
   }
@@ -259,12 +287,14 @@ void T_CHART_3D_vHandleMessage(GENERIC_MESSAGE *pMsg) {
       }
       vEndRendering();
       s_State.bShutdown = true;
+      s_State.bSetupPending = false;
       break;
     case CMD_ID_NEW_DATA:
       vNewData(reinterpret_cast<MESSAGE_NEW_DATA *>(pMsg)->FourCharId);
       break;
     case CMD_ID_RUN_SYSTEM:
-      T_CHART_3D_vSetup3dCharts();
+      s_State.bRunSystem = true;
+      vRequestSetup();
       H_DATABASE_bRegisterForDataWithConditions(FCID("CSD0"), M_CHART3D, TRUE, FALSE, FALSE);
       H_DATABASE_bRegisterForDataWithConditions(FCID("CSD1"), M_CHART3D, TRUE, FALSE, FALSE);
       break;
@@ -285,9 +315,7 @@ void T_CHART_3D_vHandleMail(void) {
 
 void T_CHART_3D_vSetup3dCharts(void) {
   L_SEMA_Wait(SEMA_CHART3D_SETUP);
-  L_SEMA_SetPending(SEMA_CHART3D_SETUP);
-  vLoseDataset();
-  T_CHART_3D_vScan3dCharts();
+  vListDatasets();
 }
 
 BOOLEAN T_CHART_3D_bViewCentre(POINT *pptCentre, float *pfHeading) {
@@ -363,7 +391,11 @@ void T_CHART_3D_vPass(void) {
   s_State.b3DDataAvailable = false;
   T_CHART_3D_vSet3DDataAvailable(FALSE);
   static const SEMA kMail[] = {SEMA_MBOX_CHART3D, 0};
-  if (L_SEMA_WaitMultipleTicks(kMail, kNoDataWaitMs) == SEMA_MBOX_CHART3D) T_CHART_3D_vHandleMail();
+  static const SEMA kMailOrSetup[] = {SEMA_MBOX_CHART3D, SEMA_CHART3D_SETUP, 0};
+  const bool bAwaitSetup = s_State.bSetupPending && s_State.bRunSystem;
+  const S32 s = L_SEMA_WaitMultipleTicks(bAwaitSetup ? kMailOrSetup : kMail, kNoDataWaitMs);
+  if (s == SEMA_MBOX_CHART3D) T_CHART_3D_vHandleMail();
+  if (s == SEMA_CHART3D_SETUP && bAwaitSetup) vListDatasets();
   L_SEMA_SetPending(SEMA_TIMER_CHART3D_RENDER);
 }
 

@@ -20,6 +20,8 @@ typedef struct tag_CHART_3D_TASK_STATE {
   bool bGuiActivity;
   bool bFreezeLayer;
   bool bShutdown;
+  bool bSetupPending;    // the directory waits for the chart task's set-up
+  bool bRunSystem;       // the run-system command has come
   bool b3DDataAvailable;
   S32 nTaskPriority;     // its normal priority
   S32 nPriority;         // the one it last asked for (a PC may not apply it)
@@ -36,7 +38,10 @@ void T_CHART_3D_vStart(void);
 void T_CHART_3D_vHandleMessage(GENERIC_MESSAGE *pMsg);
 void T_CHART_3D_vHandleMail(void);
 // Waits for the chart task's set-up (semaphore 141), forgets the loaded
-// dataset and lists the datasets on the cards again.
+// dataset and lists the datasets on the cards again. The run-system command
+// and card changes ask for it by mail without waiting: until the chart
+// task's set-up is over it stays pending (bSetupPending, nothing rendered)
+// while the task goes on handling its mail.
 void T_CHART_3D_vSetup3dCharts(void);
 
 // The view centre: the cursor with its heading when the view follows an
@@ -46,7 +51,8 @@ void T_CHART_3D_vSetup3dCharts(void);
 BOOLEAN T_CHART_3D_bViewCentre(POINT *pptCentre, float *pfHeading);
 
 // One pass of the task's loop: a burst of frame steps when a dataset covers
-// the view at a zoom step of 16 to 21, else up to 1 s waiting for mail.
+// the view at a zoom step of 16 to 21, else up to 1 s waiting for mail (and
+// for the chart task's set-up while a directory set-up is pending).
 void T_CHART_3D_vPass(void);
 // Renders frame steps of the view (its nNumTiles tiles) until the frame is
 // published, the render timer fires or a change ends the rendering; handles
