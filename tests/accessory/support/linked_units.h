@@ -288,8 +288,8 @@ class SharingUnitsTest : public LinkedUnitsTest {
     }
     return false;
   }
-  // Both units' navigation requests in the order the link answered them, for
-  // a failure's message.
+  // Both units' navigation requests (and the clearing of an attention word)
+  // in the order the link answered them, for a failure's message.
   std::string NavRequests() {
     std::vector<std::string> journal;
     {
@@ -301,27 +301,34 @@ class SharingUnitsTest : public LinkedUnitsTest {
       const std::string h = j.substr(2, j.find_first_of("\r\n") - 2);
       if (h.size() < 9) continue;
       const unsigned r = static_cast<unsigned>(std::strtoul(h.substr(5, 4).c_str(), nullptr, 16));
-      if ((r >= 48 && r <= 72) || (r >= 368 && r < 560)) out += j.substr(0, 2) + h + "\n";
+      const bool bAttentionClear = r == 4 && h[4] == '0';
+      if ((r >= 48 && r <= 72) || (r >= 368 && r < 560) || r >= 0x1000 || bAttentionClear)
+        out += j.substr(0, 2) + h + "\n";
     }
     return out;
   }
-  // Booted, linked, both taking full part after a merge, the status closed;
-  // A has had a few seconds of GPS. Fatal failures are the caller's to check.
-  void StartSharing() {
-    seconds_ = GpsSeconds(300);
-    ASSERT_EQ(seconds_.size(), 300u);
+  // Both units booted and run on the answered link until each has read the
+  // pre-synchronisation block and so offers the set-up; gpsSeconds of A's GPS
+  // made ready. Fatal failures are the caller's to check.
+  void BootLinked(int gpsSeconds) {
+    seconds_ = GpsSeconds(gpsSeconds);
+    ASSERT_EQ(seconds_.size(), static_cast<size_t>(gpsSeconds));
     ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
     ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
     StartServing();
     ASSERT_NO_FATAL_FAILURE(a_.Run());
     ASSERT_NO_FATAL_FAILURE(b_.Run());
-    // Both units read the pre-synchronisation block and offer the set-up.
     const std::string kPreSync = ":030300320008C0";
     auto readPreSync = [&](int unit) {
       const std::vector<std::string> h = Heard(unit);
       return std::find(h.begin(), h.end(), kPreSync) != h.end();
     };
     ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
+  }
+  // Booted, linked, both taking full part after a merge, the status closed;
+  // A has had a few seconds of GPS. Fatal failures are the caller's to check.
+  void StartSharing() {
+    ASSERT_NO_FATAL_FAILURE(BootLinked(300));
     Idle(500);
     // Full participation and a merge on A, then on B, each merge over before
     // the next begins: under way once the unit has written its host status
