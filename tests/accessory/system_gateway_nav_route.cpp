@@ -81,15 +81,7 @@ bool ConfirmsAt(const Screen &s, int y0) { return !s.empty() && s.Count(kConfirm
 
 class GatewayNavRouteSystem : public linkedunits::SharingUnitsTest {
  protected:
-  // Eight times as fast while stepped: the link's thread answers in about
-  // 1 ms, within the 40 ms of the unit's time (5 ms here) the bus task waits
-  // for a reply to begin; a late reply has its request asked again.
-  GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {
-    a_.SetSpeedup(8);
-    b_.SetSpeedup(8);
-    a_.ShootDirectly();
-    b_.ShootDirectly();
-  }
+  GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {}
 };
 
 }  // namespace

@@ -26,11 +26,6 @@ namespace {
 using linkedunits::LinkedUnit;
 constexpr U16 kModeFull = 1;
 constexpr U16 kHostSync = 0x0100;
-// Both clocks stepped together at eight times real time: the link's thread
-// answers in about 1 ms, within the 40 ms of the unit's time (5 ms here) the
-// bus task waits for a reply to begin; a late reply has its request asked
-// again.
-constexpr U32 kSpeedup = 8;
 
 using systemtest::WaypointFiles;
 
@@ -38,12 +33,7 @@ std::string Name(const WAYPOINT &w) { return std::string(w.sName, strnlen(w.sNam
 
 class GatewayNavShareSystem : public linkedunits::SharingUnitsTest {
  protected:
-  GatewayNavShareSystem() : SharingUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {
-    a_.SetSpeedup(kSpeedup);
-    b_.SetSpeedup(kSpeedup);
-    a_.ShootDirectly();
-    b_.ShootDirectly();
-  }
+  GatewayNavShareSystem() : SharingUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {}
 
   // The last requests a unit made, for a failure's message.
   std::string Tail(int unit, size_t n = 40) {

@@ -281,7 +281,24 @@ class LinkedUnitsTest : public ::testing::Test {
 // needs: both units fully participating after a merge, the status closed.
 class SharingUnitsTest : public LinkedUnitsTest {
  protected:
-  using LinkedUnitsTest::LinkedUnitsTest;
+  // How many times faster than real time both clocks run while stepped. The
+  // link's thread answers in about 1 ms, well within the 40 ms of the unit's
+  // time the bus task waits for a reply to begin (5 ms of real time at eight
+  // times; a late reply has its request asked again). A unit built with the
+  // sanitizers needs several times the processor for the same work, and its
+  // clock runs on while it is starved of it: there it runs half as fast.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr U32 kSpeedup = 4;
+#else
+  static constexpr U32 kSpeedup = 8;
+#endif
+  SharingUnitsTest(const char *nameA, const char *nameB, const char *shotsDir)
+      : LinkedUnitsTest(nameA, nameB, shotsDir) {
+    for (LinkedUnit *u : {&a_, &b_}) {
+      u->SetSpeedup(kSpeedup);
+      u->ShootDirectly();
+    }
+  }
 
   // Both clocks stepped by 100 ms, with a second of A's GPS every ten steps,
   // until the condition holds or unitMs have passed.
