@@ -81,12 +81,7 @@ bool ConfirmsAt(const Screen &s, int y0) { return !s.empty() && s.Count(kConfirm
 
 class GatewayNavRouteSystem : public linkedunits::SharingUnitsTest {
  protected:
-  // Four times as fast while stepped: a link reply still comes well within
-  // the bus task's wait for it, side by side and under the sanitizers.
-  GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {
-    a_.SetSpeedup(4);
-    b_.SetSpeedup(4);
-  }
+  GatewayNavRouteSystem() : SharingUnitsTest("gwroute-a", "gwroute-b", "gateway-route-shots") {}
 };
 
 }  // namespace

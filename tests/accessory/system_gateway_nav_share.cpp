@@ -26,41 +26,15 @@ namespace {
 using linkedunits::LinkedUnit;
 constexpr U16 kModeFull = 1;
 constexpr U16 kHostSync = 0x0100;
-// Both clocks stepped together at three times real time: the link's replies
-// still come well within the bus task's wait for them.
-constexpr U32 kSpeedup = 3;
 
 using systemtest::WaypointFiles;
 
 std::string Name(const WAYPOINT &w) { return std::string(w.sName, strnlen(w.sName, sizeof w.sName)); }
 
-class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
+class GatewayNavShareSystem : public linkedunits::SharingUnitsTest {
  protected:
-  GatewayNavShareSystem() : LinkedUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {
-    a_.SetSpeedup(kSpeedup);
-    b_.SetSpeedup(kSpeedup);
-  }
+  GatewayNavShareSystem() : SharingUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {}
 
-  // Both clocks stepped by 100 ms, with a second of A's GPS every ten steps,
-  // until the condition holds or unitMs have passed.
-  bool StepBoth(const std::function<bool()> &done, int unitMs) {
-    for (int t = 0; t < unitMs; t += 100) {
-      if (done()) return true;
-      if (clockMs_ % 1000 == 0 && gpsAt_ < seconds_.size()) a_.FeedGps(seconds_[gpsAt_++]);
-      clockMs_ += 100;
-      if (!StepBothClocks(100)) return false;
-    }
-    return done();
-  }
-  // A key on a unit, pressed again (3 times in all) until the condition holds
-  // within unitMs of the unit's time after each press.
-  bool KeyUntil(LinkedUnit &u, U16 code, const std::function<bool()> &done, int unitMs = 3000) {
-    for (int attempt = 0; attempt < 3; ++attempt) {
-      u.Press(code);
-      if (StepBoth(done, unitMs)) return true;
-    }
-    return false;
-  }
   // The last requests a unit made, for a failure's message.
   std::string Tail(int unit, size_t n = 40) {
     const std::vector<std::string> h = Heard(unit);
@@ -72,18 +46,7 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
   // Both units' navigation requests in the order the link answered them, and
   // B's attention words, for a failure's message.
   std::string NavTrace() {
-    std::string out;
-    std::vector<std::string> journal;
-    {
-      std::lock_guard<std::mutex> hold(mutex_);
-      journal = journal_;
-    }
-    for (const std::string &j : journal) {
-      const std::string h = j.substr(2, j.find_first_of("\r\n") - 2);
-      const unsigned r = static_cast<unsigned>(std::stoul(h.substr(5, 4), nullptr, 16));
-      const bool bAttentionClear = r == 4 && h[4] == '0';
-      if ((r >= 48 && r <= 72) || (r >= 368 && r < 560) || r >= 0x1000 || bAttentionClear) out += j.substr(0, 2) + h + "\n";
-    }
+    const std::string out = NavRequests();
     std::lock_guard<std::mutex> hold(mutex_);
     char buf[64];
     std::snprintf(buf, sizeof buf, "B's attention 4: 0x%04X, 70: 0x%04X\n", peer_.attn[1][4], peer_.attn[1][70]);
@@ -93,21 +56,7 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
   // Both units linked in full participation and merged; MARK on A, and the
   // waypoint in B's store as in A's.
   void LinkAndMarkOnA() {
-    seconds_ = GpsSeconds(120);
-    ASSERT_EQ(seconds_.size(), 120u);
-    ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
-    ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
-    StartServing();
-    ASSERT_NO_FATAL_FAILURE(a_.Run());
-    ASSERT_NO_FATAL_FAILURE(b_.Run());
-
-    // Both units read the pre-synchronisation block and offer the set-up.
-    const std::string kPreSync = ":030300320008C0";
-    auto readPreSync = [&](int unit) {
-      const std::vector<std::string> h = Heard(unit);
-      return std::find(h.begin(), h.end(), kPreSync) != h.end();
-    };
-    ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
+    ASSERT_NO_FATAL_FAILURE(BootLinked(120));
     const std::vector<U16> setup = linkedunits::SetupMenuPicture();
     ASSERT_FALSE(setup.empty());
     // Each key waits for the set-up menu on its unit's screen.
@@ -124,23 +73,23 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
       LinkedUnit &u = unit == 0 ? a_ : b_;
       ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == kModeFull; }, 1500)) << u.Log();
     }
-    StepBoth([] { return false; }, 1000);
+    Idle(1000);
     for (int unit : {0, 1}) {
       LinkedUnit &u = unit == 0 ? a_ : b_;
       u.Press(KEY_RIGHT);
-      StepBoth([] { return false; }, 1000);
+      Idle(1000);
     }
     ASSERT_TRUE(StepBoth([&] { return (Reg(0, 65) & kHostSync) == 0 && (Reg(1, 65) & kHostSync) == 0; }, 20000))
         << Tail(0) << Tail(1);
-    StepBoth([] { return false; }, 2000);
+    Idle(2000);
     for (LinkedUnit *u : {&a_, &b_}) {
       for (int k = 0; k < 2; ++k) {
         u->Press(KEY_ESC);
-        StepBoth([] { return false; }, 500);
+        Idle(500);
       }
     }
     // A few seconds of GPS into A before the mark.
-    StepBoth([] { return false; }, 5000);
+    Idle(5000);
     const std::string wptsA = a_.DataFile("wpts"), wptsB = b_.DataFile("wpts");
     ASSERT_TRUE(WaypointFiles(wptsA).empty());
     ASSERT_TRUE(WaypointFiles(wptsB).empty());
@@ -149,7 +98,7 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
     systemtest::Screen view = a_.Shot();
     for (int i = 0; i < systemtest::kViewPresses && !systemtest::IsFullChartView(view); ++i) {
       a_.Press(KEY_V);
-      StepBoth([] { return false; }, 500);
+      Idle(500);
       view = a_.Shot();
     }
     ASSERT_TRUE(systemtest::IsFullChartView(view)) << a_.Log();
@@ -162,10 +111,6 @@ class GatewayNavShareSystem : public linkedunits::LinkedUnitsTest {
     EXPECT_EQ(got[0].pt.x, marked[0].pt.x);
     EXPECT_EQ(got[0].pt.y, marked[0].pt.y);
   }
-
-  std::vector<std::string> seconds_;
-  size_t gpsAt_ = 0;
-  long long clockMs_ = 0;
 };
 
 }  // namespace
@@ -190,7 +135,7 @@ TEST_F(GatewayNavShareSystem, ADeleteOnOneUnitRemovesItFromTheOthersStore) {
   ASSERT_TRUE(KeyUntil(a_, KEY_LEFT, cursorShown, 1000)) << a_.Log();
   for (U16 key : {KEY_M, KEY_RIGHT, KEY_DOWN}) {
     a_.Press(key);
-    StepBoth([] { return false; }, 500);
+    Idle(500);
   }
   auto goneOnA = [&] { return WaypointFiles(wptsA).empty(); };
   const bool bGoneOnA = KeyUntil(a_, KEY_RIGHT, goneOnA, 1000);

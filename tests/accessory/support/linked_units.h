@@ -7,6 +7,8 @@
 
 #include <fcntl.h>
 #include <linux/input.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -65,6 +67,11 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
     slots.insert(extra.begin(), extra.end());
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
     StartSerialPorts();
+    // The port relay stands in for wires: it passes the link's bytes at once
+    // however busy the units keep the machine (best effort: a host that
+    // refuses the policy keeps the normal one).
+    const sched_param relay{1};
+    sched_setscheduler(pty_, SCHED_FIFO, &relay);
     line_ = OpenSerialInput("ttyS1");
     ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
     gps_ = OpenSerialInput("ttyS0");
@@ -104,6 +111,10 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
   // How many times faster than real time its clock runs when stepped or
   // running; before Boot.
   void SetSpeedup(U32 n) { speedup_ = n; }
+  // Screenshots read from the frame buffers in the test's own process, as a
+  // test that looks after each step of the clock needs them cheap; before the
+  // first Shot.
+  void ShootDirectly() { directShots_ = true; }
   void FeedGps(const std::string &text) {
     ASSERT_EQ(write(gps_, text.data(), text.size()), static_cast<ssize_t>(text.size()));
   }
@@ -182,6 +193,11 @@ class LinkedUnitsTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
+    // The link's answers stand in for a device that answers in its own time,
+    // however busy the units keep the machine: the bus task waits only 40 ms
+    // of a fast clock for a reply to begin (best effort, as for the relay).
+    const sched_param answering{1};
+    pthread_setschedparam(server_.native_handle(), SCHED_FIFO, &answering);
   }
   // Both clocks stepped by ms together, B's on a thread of its own, so that
   // the pair takes the real time of one step and neither unit's link runs
@@ -265,7 +281,24 @@ class LinkedUnitsTest : public ::testing::Test {
 // needs: both units fully participating after a merge, the status closed.
 class SharingUnitsTest : public LinkedUnitsTest {
  protected:
-  using LinkedUnitsTest::LinkedUnitsTest;
+  // How many times faster than real time both clocks run while stepped. The
+  // link's thread answers in about 1 ms, well within the 40 ms of the unit's
+  // time the bus task waits for a reply to begin (5 ms of real time at eight
+  // times; a late reply has its request asked again). A unit built with the
+  // sanitizers needs several times the processor for the same work, and its
+  // clock runs on while it is starved of it: there it runs half as fast.
+#if defined(__SANITIZE_ADDRESS__)
+  static constexpr U32 kSpeedup = 4;
+#else
+  static constexpr U32 kSpeedup = 8;
+#endif
+  SharingUnitsTest(const char *nameA, const char *nameB, const char *shotsDir)
+      : LinkedUnitsTest(nameA, nameB, shotsDir) {
+    for (LinkedUnit *u : {&a_, &b_}) {
+      u->SetSpeedup(kSpeedup);
+      u->ShootDirectly();
+    }
+  }
 
   // Both clocks stepped by 100 ms, with a second of A's GPS every ten steps,
   // until the condition holds or unitMs have passed.
@@ -288,8 +321,8 @@ class SharingUnitsTest : public LinkedUnitsTest {
     }
     return false;
   }
-  // Both units' navigation requests in the order the link answered them, for
-  // a failure's message.
+  // Both units' navigation requests (and the clearing of an attention word)
+  // in the order the link answered them, for a failure's message.
   std::string NavRequests() {
     std::vector<std::string> journal;
     {
@@ -301,27 +334,34 @@ class SharingUnitsTest : public LinkedUnitsTest {
       const std::string h = j.substr(2, j.find_first_of("\r\n") - 2);
       if (h.size() < 9) continue;
       const unsigned r = static_cast<unsigned>(std::strtoul(h.substr(5, 4).c_str(), nullptr, 16));
-      if ((r >= 48 && r <= 72) || (r >= 368 && r < 560)) out += j.substr(0, 2) + h + "\n";
+      const bool bAttentionClear = r == 4 && h[4] == '0';
+      if ((r >= 48 && r <= 72) || (r >= 368 && r < 560) || r >= 0x1000 || bAttentionClear)
+        out += j.substr(0, 2) + h + "\n";
     }
     return out;
   }
-  // Booted, linked, both taking full part after a merge, the status closed;
-  // A has had a few seconds of GPS. Fatal failures are the caller's to check.
-  void StartSharing() {
-    seconds_ = GpsSeconds(300);
-    ASSERT_EQ(seconds_.size(), 300u);
+  // Both units booted and run on the answered link until each has read the
+  // pre-synchronisation block and so offers the set-up; gpsSeconds of A's GPS
+  // made ready. Fatal failures are the caller's to check.
+  void BootLinked(int gpsSeconds) {
+    seconds_ = GpsSeconds(gpsSeconds);
+    ASSERT_EQ(seconds_.size(), static_cast<size_t>(gpsSeconds));
     ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
     ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
     StartServing();
     ASSERT_NO_FATAL_FAILURE(a_.Run());
     ASSERT_NO_FATAL_FAILURE(b_.Run());
-    // Both units read the pre-synchronisation block and offer the set-up.
     const std::string kPreSync = ":030300320008C0";
     auto readPreSync = [&](int unit) {
       const std::vector<std::string> h = Heard(unit);
       return std::find(h.begin(), h.end(), kPreSync) != h.end();
     };
     ASSERT_TRUE(StepBoth([&] { return readPreSync(0) && readPreSync(1); }, 30000)) << a_.Log() << b_.Log();
+  }
+  // Booted, linked, both taking full part after a merge, the status closed;
+  // A has had a few seconds of GPS. Fatal failures are the caller's to check.
+  void StartSharing() {
+    ASSERT_NO_FATAL_FAILURE(BootLinked(300));
     Idle(500);
     // Full participation and a merge on A, then on B, each merge over before
     // the next begins: under way once the unit has written its host status
