@@ -243,15 +243,15 @@ bool s_bUnitAsleep(std::vector<std::pair<long, int>> *pRuns) {
 // A held clock stands for the test once the unit has done what the time up
 // to the hold brought: its tasks woken late in a step may still be at work
 // when the clock reaches its end, more so on a loaded machine. That is when
-// no thread of the unit is running in two looks a millisecond apart, or
-// after QUIET_MAX_RAW (a thread that never sleeps does not stop the test).
+// a look finds no thread of the unit running (one look is enough: a task
+// that wakes another makes it runnable before it sleeps itself), or after
+// QUIET_MAX_RAW (a thread that never sleeps does not stop the test). The
+// looks are a millisecond apart.
 constexpr U64 QUIET_MAX_RAW = 2ull * NANOS_PER_SEC;
 void s_vWaitQuiet() {
   const U64 giveUp = s_u64RawNanos() + QUIET_MAX_RAW;
   std::vector<std::pair<long, int>> runs;
-  for (int quiet = 0; quiet < 2 && s_u64RawNanos() < giveUp;) {
-    quiet = s_bUnitAsleep(&runs) ? quiet + 1 : 0;
-    if (quiet == 2) break;
+  while (!s_bUnitAsleep(&runs) && s_u64RawNanos() < giveUp) {
     struct timespec wake;
     s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
     s_vSleepUntilRaw(wake);
