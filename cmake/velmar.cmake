@@ -39,6 +39,13 @@ function(velmar_test)
   # A test may bring recording fakes of a neighbour that its module links for
   # real; the test's own objects come first on the link line, so theirs win.
   target_link_options(${T_NAME} PRIVATE "LINKER:--allow-multiple-definition")
+  # Every test case starts a process of its own. A position-independent test
+  # executable that links much of the unit carries some two million relative
+  # relocations (the generated tables' pointers, the sanitizer's descriptors of
+  # every global), which the loader applies at each start, writing a private
+  # copy of every data page: linked at a fixed address, a sanitizer test
+  # process starts some 30 ms sooner, and links sooner too.
+  target_link_options(${T_NAME} PRIVATE -no-pie)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 120)
   endif()
