@@ -28,13 +28,22 @@ uint32_t FloatBits(float f) {
 
 class ZoomSystem : public systemtest::SystemUnitTest {
  protected:
-  // The sonar tests' faster clock until the scene stops; from the stop the
-  // clock stands still and the test steps it by the unit time its keys and
-  // looks take, so the picture follows the ping count, not the machine's pace.
+  // The unit's clock in the test's hands from its first moment to the end:
+  // stepped less than a ping at a time while the scene pings, each step
+  // answered once the unit's tasks are asleep, so that every ping is drawn
+  // before the next one comes, whatever the machine's pace. The bottom-locked
+  // band takes the depth the sonar has found at the moment it draws a ping's
+  // column: a ping drawn late, after the next one was processed, lands at
+  // the later ping's depth. Running freely, the picture followed the
+  // machine's pace.
   ZoomSystem() : SystemUnitTest(VELMAR_EXE, "sonarzoom", "sonar-shots", 100) {
     speedup_ = sonartest::kSonarSpeedup;
     clockControl_ = true;
+    directShots_ = true;
   }
+  // A ping of the 0-80 ft range lasts 106 ms of the unit's time (4,090
+  // samples of 26 us): a step of half that brings at most one.
+  static constexpr int kPingStepMs = 50;
 
   // A bottom at 20 m with the fish of the 2-D view's test, ended after 460
   // pings, and transducer 1 in the zoom view with a fixed range of 0-80 ft.
@@ -56,17 +65,18 @@ class ZoomSystem : public systemtest::SystemUnitTest {
       slots.emplace(id, v);
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
     Start({"nodisclaimer"});
-    ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
-    ASSERT_TRUE(WaitForLog("T_N_PROCESS: first ping of beam 1", 30)) << Log();
+    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(StepUntilLog("STARTUP: system state 3", 30000)) << Log();
+    ASSERT_TRUE(StepUntilLog("T_N_PROCESS: first ping of beam 1", 30000)) << Log();
     // Now and then, shortly after the first pings, the unit leaves the saved
     // view for the 2-D view (the view has changed when the NMEA task hears of
     // it): the zoom view is chosen again.
-    if (WaitForLog("T_NMEA_vHandleNewData CVEW", 4)) {
-      for (int i = 0; i < 20 && !ZoomLayout(ShotWhen(ZoomLayout, "", 2)); ++i) ASSERT_EQ(KeyTool({"VIEW"}), 0);
-    }
-    ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
-    // The last ping's processing is given its unit time.
-    ASSERT_TRUE(HoldClock()) << Log();
+    for (int i = 0; i < 20 && !ZoomLayout(StepShotEvery(ZoomLayout, "", 1000, kPingStepMs)); ++i) Press(KEY_V);
+    // The scene's stop holds the clock; the last ping's processing is then
+    // given its unit time.
+    ASSERT_TRUE(StepUntil([this] { return Log().find("T_N_PING: no echo block") != std::string::npos; }, 120000,
+                          kPingStepMs))
+        << Log();
     ASSERT_TRUE(StepClock(kSettleMs)) << Log();
   }
   static constexpr int kSettleMs = 1000;
