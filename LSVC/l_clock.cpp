@@ -185,9 +185,14 @@ void s_vSleepUntilRaw(const struct timespec &deadline) {
   }
 }
 
-// The state letter of a thread's /proc stat line and its name; FALSE when
-// the thread has ended.
-bool s_bThreadState(const char *pcDir, char *pcState, std::string *pName) {
+// A thread's /proc stat line: its state letter, its name and the processor
+// time it has had (clock ticks, user and system); FALSE when it has ended.
+struct THREAD_STAT {
+  char cState = 0;
+  std::string name;
+  unsigned long long cpuTicks = 0;
+};
+bool s_bThreadStat(const char *pcDir, THREAD_STAT *pStat) {
   char path[96];
   std::snprintf(path, sizeof path, "%s/stat", pcDir);
   const int fd = open(path, O_RDONLY | O_CLOEXEC);
@@ -201,24 +206,31 @@ bool s_bThreadState(const char *pcDir, char *pcState, std::string *pName) {
   const char *open = std::strchr(line, '(');
   const char *end = std::strrchr(line, ')');
   if (open == nullptr || end == nullptr || end < open || end[1] != ' ') return false;
-  *pcState = end[2];
-  pName->assign(open + 1, end);
+  pStat->cState = end[2];
+  pStat->name.assign(open + 1, end);
+  // After the state: ppid pgrp session tty tpgid flags and four fault
+  // counts, then the user and system time.
+  unsigned long long user = 0, sys = 0;
+  if (std::sscanf(end + 3, "%*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &sys) == 2)
+    pStat->cpuTicks = user + sys;
   return true;
 }
 
 // Looks at the unit's threads once: TRUE when none is running or waiting for
 // a processor (state R). Only the unit's own threads count, which carry the
 // program's name: a library's workers name themselves and work for one of
-// them (the 3-D view's renderer). A thread found running in kWorkerLooks
-// looks in a row works back to back by design (the 3-D view refines its
-// picture while its time lasts, and a held clock never ends that time), and
-// is not waited for until it has slept; runs counts the looks per thread.
-constexpr int kWorkerLooks = 50;
-bool s_bUnitAsleep(std::vector<std::pair<long, int>> *pRuns) {
+// them (the 3-D view's renderer). A thread that has had kWorkerTicks of
+// processor time while found running in every look works back to back by
+// design (the 3-D view refines its picture while its time lasts, and a held
+// clock never ends that time), and is not waited for until it has slept; a
+// thread that only waits for a processor on a loaded machine gets no
+// processor time and is waited for. pRuns keeps, per thread found running,
+// its processor time at the first of those looks.
+constexpr unsigned long long kWorkerTicks = 4;  // 40 ms at 100 ticks a second
+bool s_bUnitAsleep(std::vector<std::pair<long, unsigned long long>> *pRuns) {
   static const std::string program = [] {
-    char state = 0;
-    std::string name;
-    return s_bThreadState("/proc/self", &state, &name) ? name : std::string();
+    THREAD_STAT st;
+    return s_bThreadStat("/proc/self", &st) ? st.name : std::string();
   }();
   const long self = gettid();
   DIR *tasks = opendir("/proc/self/task");
@@ -227,14 +239,17 @@ bool s_bUnitAsleep(std::vector<std::pair<long, int>> *pRuns) {
   while (const dirent *e = readdir(tasks)) {
     const long tid = std::atol(e->d_name);
     if (tid <= 0 || tid == self) continue;
-    char dir[64], state = 0;
+    char dir[64];
     std::snprintf(dir, sizeof dir, "/proc/self/task/%ld", tid);
-    std::string name;
-    if (!s_bThreadState(dir, &state, &name) || name != program) continue;
+    THREAD_STAT st;
+    if (!s_bThreadStat(dir, &st) || st.name != program) continue;
     auto run = std::find_if(pRuns->begin(), pRuns->end(), [tid](const auto &r) { return r.first == tid; });
-    if (run == pRuns->end()) run = pRuns->insert(pRuns->end(), {tid, 0});
-    run->second = state == 'R' ? run->second + 1 : 0;
-    if (state == 'R' && run->second < kWorkerLooks) asleep = false;
+    if (st.cState != 'R') {
+      if (run != pRuns->end()) pRuns->erase(run);
+      continue;
+    }
+    if (run == pRuns->end()) run = pRuns->insert(pRuns->end(), {tid, st.cpuTicks});
+    if (st.cpuTicks - run->second < kWorkerTicks) asleep = false;
   }
   closedir(tasks);
   return asleep;
@@ -250,7 +265,7 @@ bool s_bUnitAsleep(std::vector<std::pair<long, int>> *pRuns) {
 constexpr U64 QUIET_MAX_RAW = 2ull * NANOS_PER_SEC;
 void s_vWaitQuiet() {
   const U64 giveUp = s_u64RawNanos() + QUIET_MAX_RAW;
-  std::vector<std::pair<long, int>> runs;
+  std::vector<std::pair<long, unsigned long long>> runs;
   while (!s_bUnitAsleep(&runs) && s_u64RawNanos() < giveUp) {
     struct timespec wake;
     s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);

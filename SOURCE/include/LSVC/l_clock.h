@@ -37,8 +37,9 @@ void L_CLOCK_vRun(void);
 BOOLEAN L_CLOCK_bHeld(void);
 // Returns once no thread of the unit but the caller's is running, so that a
 // test looks at what the time up to a hold brought, not at work still going
-// on (at most two seconds of real time; a thread that runs without a pause
-// for some fifty milliseconds works back to back and is not waited for).
+// on (at most two seconds of real time; a thread that has had some forty
+// milliseconds of processor time without a pause works back to back and is
+// not waited for).
 void L_CLOCK_vWaitQuiet(void);
 
 // Time since the runtime clock's start (its first reading), in unit time.
