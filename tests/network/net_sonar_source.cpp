@@ -381,14 +381,20 @@ TEST_F(SonarSource, AnotherUnitsSonarIsChosenShownLostAndFoundAgain) {
   EXPECT_TRUE(TEST_bWaitUntil([] { return std::system("ip maddr show dev eth0 | grep -q 239.0.0.2") == 0; }));
 
   // The stream is joined once a single ping comes through; then 24 pings, every field as sent.
+  // They come in two bursts of 12, each taken before the next is sent: the
+  // pool holds 21 descriptors, and a ping that finds it empty is lost by
+  // design, so one burst of 24 would depend on how fast this thread hands
+  // the descriptors back.
   U32 delivered = Probe(1000);
   ASSERT_GT(delivered, 0u) << "no ping of the peer reached sonar processing";
-  Peer("pings 1 24 200000", "sent 24");
   std::vector<U32> got;
-  EXPECT_TRUE(TEST_bWaitUntil([&] {
-    for (U32 x : Processed()) got.push_back(x);
-    return got.size() >= 24;
-  }));
+  for (U32 first = 1; first <= 24; first += 12) {
+    Peer("pings " + std::to_string(first) + " 12 200000", "sent 12");
+    EXPECT_TRUE(TEST_bWaitUntil([&] {
+      for (U32 x : Processed()) got.push_back(x);
+      return got.size() >= first + 11;
+    }));
+  }
   std::vector<U32> want;
   for (U32 i = 1; i <= 24; ++i) want.push_back(i);
   EXPECT_EQ(got, want);
