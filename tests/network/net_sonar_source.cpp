@@ -22,6 +22,7 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -279,9 +280,18 @@ class SonarSource : public testing::Test {
     T_ETHERNET_vCheckSources();
     Serve();
   }
-  // Serves the mail until the 2-D row is in that state (at most about 5 s of the unit's clock).
+  // Polls pred for up to about 5 s of real time: what it waits for is done by
+  // the peer's processes and this unit's threads at the machine's pace, so
+  // the bound must not shrink with the unit's faster clock.
+  static bool Until(const std::function<bool()> &pred) {
+    for (U32 k = 1; k < kSpeedup; ++k) {
+      if (TEST_bWaitUntil(pred)) return true;
+    }
+    return TEST_bWaitUntil(pred);
+  }
+  // Serves the mail until the 2-D row is in that state (at most about 5 s).
   bool WaitRow(CLIENT_STATE_TYPE state) {
-    return TEST_bWaitUntil([&] {
+    return Until([&] {
       Serve();
       return selectorServiceMap[SERVICE_SEL_SONAR_2D].eClientState == state;
     });
@@ -308,10 +318,12 @@ class SonarSource : public testing::Test {
     auto *m = static_cast<GENERIC_MESSAGE *>(H_MEMORY_pvMalloc(sizeof(GENERIC_MESSAGE)));
     std::memset(m, 0, sizeof *m);
     m->Cmd = CMD_ID_INVALID_ID;
-    EXPECT_EQ(0, L_MBOX_SendWaitSeconds(M_SUDPIN, &m->msghdr, 3, SEMA_MBOX_SLPTEST, 5));
+    EXPECT_EQ(0, L_MBOX_SendWaitSeconds(M_SUDPIN, &m->msghdr, 3, SEMA_MBOX_SLPTEST, 5 * kSpeedup));
     H_MEMORY_vFree(m);
   }
   // Single pings until one reaches processing: the stream is joined. The number delivered.
+  // A ping sent before the join never comes, so each is waited for briefly;
+  // one that comes late is counted with the next.
   U32 Probe(U32 first) {
     FlushStreamRequests();
     for (U32 i = first; i < first + 50; ++i) {
@@ -326,10 +338,10 @@ class SonarSource : public testing::Test {
     }
     return 0;
   }
-  // The depth messages the peer has taken, once they reach `want` (at most about 5 s of the unit's clock).
+  // The depth messages the peer has taken, once they reach `want` (at most about 5 s).
   int Depths(int want) {
     int n = -1;
-    TEST_bWaitUntil([&] {
+    Until([&] {
       for (const std::string &l : Peer("report", "end")) {
         if (l.rfind("depth ", 0) == 0) n = std::stoi(l.substr(6));
       }
@@ -378,17 +390,23 @@ TEST_F(SonarSource, AnotherUnitsSonarIsChosenShownLostAndFoundAgain) {
   std::vector<std::string> report = Peer("report", "end");
   ASSERT_FALSE(report.empty());
   EXPECT_EQ(report[0], "request 1 55000 0");
-  EXPECT_TRUE(TEST_bWaitUntil([] { return std::system("ip maddr show dev eth0 | grep -q 239.0.0.2") == 0; }));
+  EXPECT_TRUE(Until([] { return std::system("ip maddr show dev eth0 | grep -q 239.0.0.2") == 0; }));
 
   // The stream is joined once a single ping comes through; then 24 pings, every field as sent.
+  // They come in two bursts of 12, each taken before the next is sent: the
+  // pool holds 21 descriptors, and a ping that finds it empty is lost by
+  // design, so one burst of 24 would depend on how fast this thread hands
+  // the descriptors back.
   U32 delivered = Probe(1000);
   ASSERT_GT(delivered, 0u) << "no ping of the peer reached sonar processing";
-  Peer("pings 1 24 200000", "sent 24");
   std::vector<U32> got;
-  EXPECT_TRUE(TEST_bWaitUntil([&] {
-    for (U32 x : Processed()) got.push_back(x);
-    return got.size() >= 24;
-  }));
+  for (U32 first = 1; first <= 24; first += 12) {
+    Peer("pings " + std::to_string(first) + " 12 200000", "sent 12");
+    EXPECT_TRUE(Until([&] {
+      for (U32 x : Processed()) got.push_back(x);
+      return got.size() >= first + 11;
+    }));
+  }
   std::vector<U32> want;
   for (U32 i = 1; i <= 24; ++i) want.push_back(i);
   EXPECT_EQ(got, want);
@@ -400,7 +418,7 @@ TEST_F(SonarSource, AnotherUnitsSonarIsChosenShownLostAndFoundAgain) {
   Peer("pings 100 1 455000", "sent 1");
   Peer("pings 101 1 200000", "sent 1");
   got.clear();
-  EXPECT_TRUE(TEST_bWaitUntil([&] {
+  EXPECT_TRUE(Until([&] {
     for (U32 x : Processed()) got.push_back(x);
     return !got.empty();
   }));
@@ -427,7 +445,7 @@ TEST_F(SonarSource, AnotherUnitsSonarIsChosenShownLostAndFoundAgain) {
   ASSERT_TRUE(WaitRow(CLIENT_STATE_REMOTE_REGISTER));
   for (int i = 0; i < 6; ++i) Tick();
   int requests = 0;
-  EXPECT_TRUE(TEST_bWaitUntil([&] {
+  EXPECT_TRUE(Until([&] {
     for (const std::string &l : Peer("report", "end")) {
       if (l == "request 1 55000 0") ++requests;
     }
