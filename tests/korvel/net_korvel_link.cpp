@@ -25,6 +25,7 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
 #include "card_task.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
@@ -179,16 +180,17 @@ class KorvelLink : public CardTask {
     u.sin_port = htons(50944);
     inet_pton(AF_INET, kUnitIp, &u.sin_addr);
     a.sin_port = 0;
-    // A tick announces the service and opens its port.
-    bool bOpen = false;
-    for (int s = 0; s < 5 && !bOpen; ++s) {
-      Second();
-      out_ = socket(AF_INET, SOCK_STREAM, 0);
-      ASSERT_EQ(bind(out_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-      bOpen = connect(out_, reinterpret_cast<sockaddr *>(&u), sizeof u) == 0;
-      if (!bOpen) close(out_);
-    }
-    ASSERT_TRUE(bOpen) << "the link's port did not open";
+    // The link task has taken the run command and its one-second timer runs
+    // before the clock moves, so that every step of a second ends on a tick.
+    ASSERT_TRUE(WaitFor([] {
+      TIMER_INFO *pTimer = korvel_detail::s_link.s_pKorvelTimer;
+      return pTimer != nullptr && L_TIMER_GetRemaining(pTimer) > 0;
+    })) << "the link's timer did not start";
+    // The first tick announces the service and opens its port.
+    Second([] { return korvel_detail::s_link.s_bServiceRegistered != FALSE; });
+    out_ = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(out_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(connect(out_, reinterpret_cast<sockaddr *>(&u), sizeof u), 0) << "the link's port did not open";
   }
 
   void TearDown() override {
@@ -197,13 +199,16 @@ class KorvelLink : public CardTask {
     if (!card_.empty()) CardTask::TearDown();
   }
 
-  // One second of the unit's time; back once the link task has had its tick
-  // and waits again.
-  static void Second() {
+  // One second of the unit's time, which ends on the link task's tick; back
+  // once the tick shows (ticked) and the task waits again. The task waits on
+  // its timer's semaphore before its tick as after it, so only the tick's
+  // effect tells that it has come: a test that stepped on before then made
+  // the timer merge two expiries into one tick on a loaded machine.
+  static void Second(const std::function<bool()> &ticked) {
     L_CLOCK_vStep(1000000000u);
-    ASSERT_TRUE(WaitFor([] {
-      return L_CLOCK_bHeld() != FALSE && L_SEMA_GetWaitingTaskID(SEMA_TIMER_KORVEL) == kKorvelTask;
-    }));
+    ASSERT_TRUE(WaitFor([&] {
+      return L_CLOCK_bHeld() != FALSE && ticked() && L_SEMA_GetWaitingTaskID(SEMA_TIMER_KORVEL) == kKorvelTask;
+    })) << "no tick at " << L_CLOCK_qwGetTimeInMillis() << " ms";
   }
 
   void Send(U32 id, const Bytes &body) {
@@ -397,7 +402,9 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   const U64 last = L_CLOCK_qwGetTimeInMillis();
   U64 lost = 0;
   for (int s = 0; s < 30 && lost == 0; ++s) {
-    Second();
+    // While the autopilot is found, each tick counts a second of silence.
+    const U32 u32Silent = korvel_detail::s_link.s_u32TimeoutCounter;
+    Second([u32Silent] { return korvel_detail::s_link.s_u32TimeoutCounter != u32Silent; });
     if (!T_KORVEL_bIsUnitFound()) lost = L_CLOCK_qwGetTimeInMillis();
   }
   ASSERT_NE(lost, 0u);
