@@ -69,12 +69,20 @@ POINT mercatorOf(S32 x, S32 y) {
   return p;
 }
 
+// A hold left alone runs on by itself after a minute of real time, which a
+// test under the sanitizers on a loaded machine outlasts: while the clock
+// stands, the test holds it anew each time it looks at the unit.
+void KeepHeld() {
+  if (L_CLOCK_bHeld() != FALSE) L_CLOCK_vHold();
+}
+
 // TEST_bWaitUntil sleeps on the unit's clock, which stands while the test
 // holds it: this polls a condition in real time instead (every millisecond,
-// at most about 5 s).
+// at most about 30 s, which only a failure takes).
 bool WaitFor(const std::function<bool()> &pred) {
-  for (int i = 0; i < 5000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     if (pred()) return true;
+    KeepHeld();
     poll(nullptr, 0, 1);
   }
   return pred();
@@ -219,6 +227,7 @@ class KorvelLink : public CardTask {
   // Reads what the unit sends (on its own connections or back on ours) for
   // one short round, and passes what the link task mails the card task on.
   void Pump() {
+    KeepHeld();
     while (RTXCMSG *p = L_MBOX_Receive(M_MMC)) T_MMC_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
     std::vector<pollfd> fds{{listener_, POLLIN, 0}, {out_, POLLIN, 0}};
     for (int s : in_) fds.push_back({s, POLLIN, 0});
@@ -240,9 +249,10 @@ class KorvelLink : public CardTask {
     }
   }
 
-  // The first message with that id (and body) not taken yet (bounded: 200 rounds).
+  // The first message with that id (and body) not taken yet (bounded: 1,200
+  // rounds, some 30 s of real time, which only a failure takes).
   RECEIVED Expect(U32 id, const std::function<bool(const Bytes &)> &body = nullptr) {
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 1200; ++round) {
       for (size_t i = 0; i < got_.size(); ++i) {
         if (got_[i].id != id || (body && !body(got_[i].body))) continue;
         RECEIVED r = got_[i];
@@ -413,7 +423,7 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   U32 uf = 1;
   H_DATABASE_bFetchU32(FCID("IPUF"), &uf, nullptr, nullptr);
   EXPECT_EQ(uf, 0u);
-  for (int round = 0; round < 200 && closed_ == 0; ++round) Pump();
+  for (int round = 0; round < 1200 && closed_ == 0; ++round) Pump();
   EXPECT_GE(closed_, 1) << "the unit's connection to the autopilot stays open";
 }
 
