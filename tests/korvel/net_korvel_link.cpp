@@ -78,9 +78,9 @@ void KeepHeld() {
 
 // TEST_bWaitUntil sleeps on the unit's clock, which stands while the test
 // holds it: this polls a condition in real time instead (every millisecond,
-// at most about 30 s, which only a failure takes).
-bool WaitFor(const std::function<bool()> &pred) {
-  for (int i = 0; i < 30000; ++i) {
+// at most nMillis: some 30 s unless told, which only a failure takes).
+bool WaitFor(const std::function<bool()> &pred, int nMillis = 30000) {
+  for (int i = 0; i < nMillis; ++i) {
     if (pred()) return true;
     KeepHeld();
     poll(nullptr, 0, 1);
@@ -194,8 +194,19 @@ class KorvelLink : public CardTask {
       TIMER_INFO *pTimer = korvel_detail::s_link.s_pKorvelTimer;
       return pTimer != nullptr && L_TIMER_GetRemaining(pTimer) > 0;
     })) << "the link's timer did not start";
-    // The first tick announces the service and opens its port.
-    Second([] { return korvel_detail::s_link.s_bServiceRegistered != FALSE; });
+    // A tick announces the service and opens its port (the first one the
+    // agent answers: a few seconds at most).
+    bool bRegistered = false;
+    for (int s = 0; s < 5 && !bRegistered; ++s) {
+      L_CLOCK_vStep(1000000000u);
+      bRegistered = WaitFor(
+          [] {
+            return L_CLOCK_bHeld() != FALSE && korvel_detail::s_link.s_bServiceRegistered != FALSE &&
+                   L_SEMA_GetWaitingTaskID(SEMA_TIMER_KORVEL) == kKorvelTask;
+          },
+          5000);
+    }
+    ASSERT_TRUE(bRegistered) << "the service was not announced";
     out_ = socket(AF_INET, SOCK_STREAM, 0);
     ASSERT_EQ(bind(out_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
     ASSERT_EQ(connect(out_, reinterpret_cast<sockaddr *>(&u), sizeof u), 0) << "the link's port did not open";
