@@ -25,6 +25,7 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
+#include "LSVC/l_timer.h"
 #include "card_task.h"
 #include "database/h_database.h"
 #include "database/u_convert.h"
@@ -68,12 +69,20 @@ POINT mercatorOf(S32 x, S32 y) {
   return p;
 }
 
+// A hold left alone runs on by itself after a minute of real time, which a
+// test under the sanitizers on a loaded machine outlasts: while the clock
+// stands, the test holds it anew each time it looks at the unit.
+void KeepHeld() {
+  if (L_CLOCK_bHeld() != FALSE) L_CLOCK_vHold();
+}
+
 // TEST_bWaitUntil sleeps on the unit's clock, which stands while the test
 // holds it: this polls a condition in real time instead (every millisecond,
-// at most about 5 s).
-bool WaitFor(const std::function<bool()> &pred) {
-  for (int i = 0; i < 5000; ++i) {
+// at most nMillis: some 30 s unless told, which only a failure takes).
+bool WaitFor(const std::function<bool()> &pred, int nMillis = 30000) {
+  for (int i = 0; i < nMillis; ++i) {
     if (pred()) return true;
+    KeepHeld();
     poll(nullptr, 0, 1);
   }
   return pred();
@@ -179,16 +188,28 @@ class KorvelLink : public CardTask {
     u.sin_port = htons(50944);
     inet_pton(AF_INET, kUnitIp, &u.sin_addr);
     a.sin_port = 0;
-    // A tick announces the service and opens its port.
-    bool bOpen = false;
-    for (int s = 0; s < 5 && !bOpen; ++s) {
-      Second();
-      out_ = socket(AF_INET, SOCK_STREAM, 0);
-      ASSERT_EQ(bind(out_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-      bOpen = connect(out_, reinterpret_cast<sockaddr *>(&u), sizeof u) == 0;
-      if (!bOpen) close(out_);
+    // The link task has taken the run command and its one-second timer runs
+    // before the clock moves, so that every step of a second ends on a tick.
+    ASSERT_TRUE(WaitFor([] {
+      TIMER_INFO *pTimer = korvel_detail::s_link.s_pKorvelTimer;
+      return pTimer != nullptr && L_TIMER_GetRemaining(pTimer) > 0;
+    })) << "the link's timer did not start";
+    // A tick announces the service and opens its port (the first one the
+    // agent answers: a few seconds at most).
+    bool bRegistered = false;
+    for (int s = 0; s < 5 && !bRegistered; ++s) {
+      L_CLOCK_vStep(1000000000u);
+      bRegistered = WaitFor(
+          [] {
+            return L_CLOCK_bHeld() != FALSE && korvel_detail::s_link.s_bServiceRegistered != FALSE &&
+                   L_SEMA_GetWaitingTaskID(SEMA_TIMER_KORVEL) == kKorvelTask;
+          },
+          5000);
     }
-    ASSERT_TRUE(bOpen) << "the link's port did not open";
+    ASSERT_TRUE(bRegistered) << "the service was not announced";
+    out_ = socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_EQ(bind(out_, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
+    ASSERT_EQ(connect(out_, reinterpret_cast<sockaddr *>(&u), sizeof u), 0) << "the link's port did not open";
   }
 
   void TearDown() override {
@@ -197,13 +218,16 @@ class KorvelLink : public CardTask {
     if (!card_.empty()) CardTask::TearDown();
   }
 
-  // One second of the unit's time; back once the link task has had its tick
-  // and waits again.
-  static void Second() {
+  // One second of the unit's time, which ends on the link task's tick; back
+  // once the tick shows (ticked) and the task waits again. The task waits on
+  // its timer's semaphore before its tick as after it, so only the tick's
+  // effect tells that it has come: a test that stepped on before then made
+  // the timer merge two expiries into one tick on a loaded machine.
+  static void Second(const std::function<bool()> &ticked) {
     L_CLOCK_vStep(1000000000u);
-    ASSERT_TRUE(WaitFor([] {
-      return L_CLOCK_bHeld() != FALSE && L_SEMA_GetWaitingTaskID(SEMA_TIMER_KORVEL) == kKorvelTask;
-    }));
+    ASSERT_TRUE(WaitFor([&] {
+      return L_CLOCK_bHeld() != FALSE && ticked() && L_SEMA_GetWaitingTaskID(SEMA_TIMER_KORVEL) == kKorvelTask;
+    })) << "no tick at " << L_CLOCK_qwGetTimeInMillis() << " ms";
   }
 
   void Send(U32 id, const Bytes &body) {
@@ -214,6 +238,7 @@ class KorvelLink : public CardTask {
   // Reads what the unit sends (on its own connections or back on ours) for
   // one short round, and passes what the link task mails the card task on.
   void Pump() {
+    KeepHeld();
     while (RTXCMSG *p = L_MBOX_Receive(M_MMC)) T_MMC_vHandleMessage(reinterpret_cast<GENERIC_MESSAGE *>(p));
     std::vector<pollfd> fds{{listener_, POLLIN, 0}, {out_, POLLIN, 0}};
     for (int s : in_) fds.push_back({s, POLLIN, 0});
@@ -235,9 +260,10 @@ class KorvelLink : public CardTask {
     }
   }
 
-  // The first message with that id (and body) not taken yet (bounded: 200 rounds).
+  // The first message with that id (and body) not taken yet (bounded: 1,200
+  // rounds, some 30 s of real time, which only a failure takes).
   RECEIVED Expect(U32 id, const std::function<bool(const Bytes &)> &body = nullptr) {
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 1200; ++round) {
       for (size_t i = 0; i < got_.size(); ++i) {
         if (got_[i].id != id || (body && !body(got_[i].body))) continue;
         RECEIVED r = got_[i];
@@ -397,7 +423,9 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   const U64 last = L_CLOCK_qwGetTimeInMillis();
   U64 lost = 0;
   for (int s = 0; s < 30 && lost == 0; ++s) {
-    Second();
+    // While the autopilot is found, each tick counts a second of silence.
+    const U32 u32Silent = korvel_detail::s_link.s_u32TimeoutCounter;
+    Second([u32Silent] { return korvel_detail::s_link.s_u32TimeoutCounter != u32Silent; });
     if (!T_KORVEL_bIsUnitFound()) lost = L_CLOCK_qwGetTimeInMillis();
   }
   ASSERT_NE(lost, 0u);
@@ -406,7 +434,7 @@ TEST_F(KorvelLink, TheAutopilotConnectsWorksAndFallsSilent) {
   U32 uf = 1;
   H_DATABASE_bFetchU32(FCID("IPUF"), &uf, nullptr, nullptr);
   EXPECT_EQ(uf, 0u);
-  for (int round = 0; round < 200 && closed_ == 0; ++round) Pump();
+  for (int round = 0; round < 1200 && closed_ == 0; ++round) Pump();
   EXPECT_GE(closed_, 1) << "the unit's connection to the autopilot stays open";
 }
 

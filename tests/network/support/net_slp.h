@@ -32,9 +32,10 @@ inline void NetChildDefaultSignals() {
   signal(SIGTERM, SIG_DFL);
 }
 
-// Runs argv (in the named namespace when one is given) and waits up to 20 s
-// (a loaded machine starts an interpreter slowly) for its first output line
-// to be `ready`; the process id, or -1.
+// Runs argv (in the named namespace when one is given) and waits for its
+// first output line to be `ready` (up to 30 s for each of its characters: an
+// interpreter or a sanitizer build on a loaded machine starts slowly); the
+// process id, or -1.
 inline pid_t NetStartUntil(const std::vector<std::string> &argv, const std::string &netns, const std::string &ready) {
   std::vector<std::string> all;
   if (!netns.empty()) all = {"ip", "netns", "exec", netns};
@@ -57,7 +58,7 @@ inline pid_t NetStartUntil(const std::vector<std::string> &argv, const std::stri
   std::string line;
   char c;
   pollfd p{fds[0], POLLIN, 0};
-  while (line.find('\n') == std::string::npos && poll(&p, 1, 20000) == 1 && read(fds[0], &c, 1) == 1) line += c;
+  while (line.find('\n') == std::string::npos && poll(&p, 1, 30000) == 1 && read(fds[0], &c, 1) == 1) line += c;
   close(fds[0]);
   if (line != ready + "\n") {
     kill(pid, SIGKILL);
