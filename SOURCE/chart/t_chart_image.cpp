@@ -1,4 +1,4 @@
-// The chart-image cache: 24 images of 1024 x 768 pixels over one static
+// The chart-image cache: 24 images of 1024 x 768 pixels over one
 // store, a used list in order of recency and an unused list under lock 21,
 // taking, finding, judging, returning and forgetting images, showing one in a
 // view, and the carve-down allocator that lends the top of the store to the
@@ -12,6 +12,7 @@
 #include "LSVC/l_utils.h"
 #include "chart/u_chart_generic.h"
 #include "runtime/u_reset.h"
+#include "runtime/u_store.h"
 #include "fcid.h"
 #include "t_chart_private.h"
 
@@ -25,14 +26,22 @@ constexpr S32 kPreparedRotation = -5;
 constexpr S32 kPreparedScale = 7;
 constexpr U32 kBackgroundEntry = 100;
 
-alignas(16) U8 s_aChartBitmapBuffer[kStoreBytes];
+using CHART_STORE = U8[kStoreBytes];
+// Mapped at first use (page-aligned), so a process that draws no chart never
+// maps its 37 MB.
+U8 *s_aChartBitmapBuffer() {
+  static CHART_STORE *const p = U_STORE_pMap<CHART_STORE>("the chart-image store");
+  return *p;
+}
 CHART_IMAGE s_aChartImage[CHART_IMAGE_COUNT];
 BITMAP s_aChartBitmap[CHART_IMAGE_COUNT];
 CHART_IMAGE *s_pUnused = nullptr;
 CHART_IMAGE *s_pNewest = nullptr;
 CHART_IMAGE *s_pOldest = nullptr;
 S32 s_nChartImageCount = CHART_IMAGE_COUNT;
-U8 *s_pbMallocPosition = s_aChartBitmapBuffer + kStoreBytes;
+size_t s_nMallocOffset = kStoreBytes;  // the carve-down position in the store
+// The carved top holds the chart set's tables, pointers among them.
+U_STORE_SCANNED_PART s_CarvedPart;
 
 struct ImageLock : L_MUTEX_HOLD {
   ImageLock() : L_MUTEX_HOLD(RES_CHART_IMAGES) {}
@@ -100,7 +109,7 @@ void T_CHART_vCreateChartImages(void) {
   for (S32 i = 0; i < CHART_IMAGE_COUNT; ++i) {
     G_BUFFERS_pCreateBitmap(
         CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT, &s_aChartBitmap[i],
-        reinterpret_cast<const U32 *>(s_aChartBitmapBuffer + static_cast<size_t>(i) * CHART_IMAGE_BYTES));
+        reinterpret_cast<const U32 *>(s_aChartBitmapBuffer() + static_cast<size_t>(i) * CHART_IMAGE_BYTES));
     s_aChartImage[i].pBitmap = &s_aChartBitmap[i];
   }
 }
@@ -301,16 +310,18 @@ namespace {
 // least nKeep whole images below it; null otherwise.
 void *pvCarve(U32 nBytes, S32 nKeep) {
   const size_t rounded = (static_cast<size_t>(nBytes) + 15) & ~static_cast<size_t>(15);
-  const size_t below = static_cast<size_t>(s_pbMallocPosition - s_aChartBitmapBuffer);
+  const size_t below = s_nMallocOffset;
   if (rounded >= below || (below - rounded) < static_cast<size_t>(nKeep) * CHART_IMAGE_BYTES) return nullptr;
-  s_pbMallocPosition -= rounded;
+  s_nMallocOffset -= rounded;
+  U8 *const p = s_aChartBitmapBuffer() + s_nMallocOffset;
+  s_CarvedPart.vSet(p, kStoreBytes - s_nMallocOffset);
   const S32 fit = static_cast<S32>((below - rounded) / CHART_IMAGE_BYTES);
   if (fit < s_nChartImageCount) {
     ImageLock lock;
     s_nChartImageCount = fit;
     vChainAllUnused();
   }
-  return s_pbMallocPosition;
+  return p;
 }
 
 }  // namespace
@@ -326,12 +337,13 @@ void *T_CHART_pvMalloc(U32 nBytes) {
 
 void *chart::pvTryMalloc(U32 nBytes) { return pvCarve(nBytes, 1); }
 
-void *T_CHART_vpAlloc(void) { return s_aChartBitmapBuffer; }
+void *T_CHART_vpAlloc(void) { return s_aChartBitmapBuffer(); }
 
 void T_CHART_vFreeAll(void) {
   ImageLock lock;
   s_nChartImageCount = CHART_IMAGE_COUNT;
-  s_pbMallocPosition = s_aChartBitmapBuffer + kStoreBytes;
+  s_nMallocOffset = kStoreBytes;
+  s_CarvedPart.vSet(nullptr, 0);
   // Every record takes part again, so every one must be in a list.
   vChainAllUnused();
 }

@@ -6,12 +6,19 @@
 #include <cstring>
 
 #include "LSVC/l_mutex.h"
+#include "runtime/u_store.h"
 #include "sonar/s_filter.h"
 #include "sonar/t_n_process.h"
 
 namespace {
 
-U8 s_au8PPIData[MSS_COLUMNS][SONAR_MAX_SAMPLES];
+using PPI_STORE = U8[MSS_COLUMNS][SONAR_MAX_SAMPLES];
+// 88 MB of samples, mapped at first use: a process without the head never
+// maps it.
+PPI_STORE &s_au8PPIData() {
+  static PPI_STORE *const p = U_STORE_pMap<PPI_STORE>("the 360 head's polar store");
+  return *p;
+}
 U32 s_u32PPISamples[MSS_COLUMNS];
 // Columns ever written since the last clear: clearing only those keeps the
 // untouched part of the store from ever being paged in.
@@ -30,7 +37,7 @@ void s_vResample(const U8 *pu8Column, U32 u32Valid, U8 *pu8Dest, U32 u32Offset, 
 void T_N_PROCESS_vClearMssBuffer(void) {
   L_MUTEX_HOLD hold(RES_MSS);
   for (U32 c = 0; c < MSS_COLUMNS; ++c)
-    if (s_Written[c]) std::memset(s_au8PPIData[c], 0, SONAR_MAX_SAMPLES);
+    if (s_Written[c]) std::memset(s_au8PPIData()[c], 0, SONAR_MAX_SAMPLES);
   s_Written.reset();
   std::fill(std::begin(s_u32PPISamples), std::end(s_u32PPISamples), 0u);
 }
@@ -43,7 +50,7 @@ void T_N_PROCESS_vRefreshMssRtsDataForDisplay(BEAM Beam, U8 *pu8DisplayDestinati
   L_MUTEX_HOLD acc(a->Resource);
   const U32 valid = std::min(a->u32RtsSamples, SONAR_MAX_SAMPLES);
   s_vResample(a->pu8RtsData, valid, pu8DisplayDestination, u32InputOffset, u32InputSamplesToUse, u32SizeOfDestination);
-  std::memcpy(s_au8PPIData[u32column], a->pu8RtsData, SONAR_MAX_SAMPLES);
+  std::memcpy(s_au8PPIData()[u32column], a->pu8RtsData, SONAR_MAX_SAMPLES);
   s_u32PPISamples[u32column] = valid;
   s_Written[u32column] = true;
 }
@@ -52,7 +59,7 @@ void T_N_PROCESS_vFetchMssRtsDataForDisplay(U8 *pu8DisplayDestination, U32 u32In
                                             U32 u32SizeOfDestination, U32 u32column) {
   if (pu8DisplayDestination == nullptr || u32column >= MSS_COLUMNS) return;
   L_MUTEX_HOLD store(RES_MSS);
-  s_vResample(s_au8PPIData[u32column], s_u32PPISamples[u32column], pu8DisplayDestination, u32InputOffset,
+  s_vResample(s_au8PPIData()[u32column], s_u32PPISamples[u32column], pu8DisplayDestination, u32InputOffset,
               u32InputSamplesToUse, u32SizeOfDestination);
 }
 

@@ -3,6 +3,9 @@
 // worth it, showing an image with background strips, and the carve-down
 // allocator.
 #include <cstring>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 
 #include "chart_board.h"
 #include "graphics/g_bitmap.h"
@@ -207,6 +210,26 @@ TEST_F(ChartImages, CarvingShrinksTheCache) {
   EXPECT_EQ(T_CHART_nChartImageCount(), CHART_IMAGE_COUNT);
   EXPECT_NE(T_CHART_pGetUnusedChartImage(), nullptr);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// Lends a record from the top of the store that alone holds a pointer to
+// memory of the program's heap.
+__attribute__((noinline)) int **LendRecordPointingAtTheHeap() {
+  auto **slot = static_cast<int **>(T_CHART_pvMalloc(sizeof(int *)));
+  *slot = new int(7);
+  return slot;
+}
+
+// The store holds no pointers except in what is carved from it: the leak
+// checker scans that part, so what only it reaches is not reported lost.
+TEST_F(ChartImages, HeapMemoryReachedFromACarvedRecordIsNotLost) {
+  int **slot = LendRecordPointingAtTheHeap();
+  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+  EXPECT_EQ(**slot, 7);
+  delete *slot;
+  T_CHART_vFreeAll();
+}
+#endif
 
 // The public allocator resets the unit when nothing is left of the store.
 TEST_F(ChartImages, AllocatorBeyondTheStoreIsFatal) {
