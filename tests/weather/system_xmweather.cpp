@@ -114,9 +114,13 @@ TEST_F(WeatherSystem, AGaleOverTheBoatShowsTheAlertBannerUntilExit) {
       << "block loads asked: " << (HeardAt(":051000A0") != std::string::npos) << "\n"
       << Heard() << Log();
   // The banner in the middle of the pane: a white box with black text (the
-  // view draws it at its next pass).
+  // view draws it at its next pass; a look may come between the box and its
+  // text, so the wait is for both).
   const systemtest::Screen shown = StepShotWhen(
-      [](const systemtest::Screen &s) { return s.Count(0xFFFF, 300, 225, 660, 255) > 5000; }, "gale_banner", 20000);
+      [](const systemtest::Screen &s) {
+        return s.Count(0xFFFF, 300, 225, 660, 255) > 5000 && s.Count(0x0000, 300, 225, 660, 255) > 500;
+      },
+      "gale_banner", 20000);
   ASSERT_FALSE(shown.empty());
   EXPECT_GT(shown.Count(0xFFFF, 300, 225, 660, 255), 5000);
   EXPECT_GT(shown.Count(0x0000, 300, 225, 660, 255), 500);
