@@ -16,16 +16,24 @@
 #include "LSVC/l_utils.h"
 #include "LSVC/linux_fs.h"
 #include "runtime/u_reset.h"
+#include "runtime/u_store.h"
 
 namespace {
 
 FILE_CONTROL s_sFileControl[CHART_FILE_COUNT];
-CACHE_BLOCK s_sBlocks[CHART_CACHE_BLOCKS];
+using BLOCK_STORE = CACHE_BLOCK[CHART_CACHE_BLOCKS];
+// Mapped at first use: a process that reads no chart never maps its 72 MB.
+CACHE_BLOCK *s_sBlocks() {
+  static BLOCK_STORE *const p = U_STORE_pMap<BLOCK_STORE>("the chart block cache");
+  return *p;
+}
 // The free pool: blocks given back (linked through pNewer), then the blocks
 // from s_u32NeverUsed on, which no file has had yet. Taking those in order
 // keeps the 64 MiB table untouched until it is needed.
 CACHE_BLOCK *s_psBlockPool = nullptr;
 U32 s_u32NeverUsed = 0;
+// The blocks below s_u32NeverUsed hold the cache's links.
+U_STORE_SCANNED_PART s_HandedOut;
 CACHE_BLOCK *s_psOldest = nullptr;
 CACHE_BLOCK *s_psMostRecentlyUsed = nullptr;
 LOADED_BLOCK s_sLoadedBlock = {CHART_ID_NONE, 0, nullptr};
@@ -177,7 +185,8 @@ CACHE_BLOCK *psTakeBlock() {
     return p;
   }
   if (s_u32NeverUsed < CHART_CACHE_BLOCKS) {
-    CACHE_BLOCK *p = &s_sBlocks[s_u32NeverUsed++];
+    CACHE_BLOCK *p = &s_sBlocks()[s_u32NeverUsed++];
+    s_HandedOut.vSet(s_sBlocks(), static_cast<size_t>(s_u32NeverUsed) * sizeof(CACHE_BLOCK));
     p->pOlder = p->pNewer = p->pNext = nullptr;
     return p;
   }
@@ -208,6 +217,7 @@ void U_CHART_CACHE_vInit(void) {
   }
   s_psBlockPool = nullptr;
   s_u32NeverUsed = 0;
+  s_HandedOut.vSet(nullptr, 0);
   s_psOldest = s_psMostRecentlyUsed = nullptr;
   vClearHint();
 }
