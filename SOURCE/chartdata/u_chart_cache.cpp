@@ -16,16 +16,33 @@
 #include "LSVC/l_utils.h"
 #include "LSVC/linux_fs.h"
 #include "runtime/u_reset.h"
+#include "runtime/u_store.h"
 
 namespace {
 
-FILE_CONTROL s_sFileControl[CHART_FILE_COUNT];
-CACHE_BLOCK s_sBlocks[CHART_CACHE_BLOCKS];
+using FILE_TABLE = FILE_CONTROL[CHART_FILE_COUNT];
+// Mapped at first use, as the blocks are: 8 MB, mostly hash heads.
+FILE_CONTROL *s_sFileControl() {
+  static FILE_TABLE *const p = U_STORE_pMap<FILE_TABLE>("the chart file table");
+  return *p;
+}
+// Entries below this have been opened since the set-up; their files' records
+// are on the heap, so the leak checker scans them.
+U32 s_u32FilesUsed = 0;
+U_STORE_SCANNED_PART s_UsedFiles;
+using BLOCK_STORE = CACHE_BLOCK[CHART_CACHE_BLOCKS];
+// Mapped at first use: a process that reads no chart never maps its 72 MB.
+CACHE_BLOCK *s_sBlocks() {
+  static BLOCK_STORE *const p = U_STORE_pMap<BLOCK_STORE>("the chart block cache");
+  return *p;
+}
 // The free pool: blocks given back (linked through pNewer), then the blocks
 // from s_u32NeverUsed on, which no file has had yet. Taking those in order
 // keeps the 64 MiB table untouched until it is needed.
 CACHE_BLOCK *s_psBlockPool = nullptr;
 U32 s_u32NeverUsed = 0;
+// The blocks below s_u32NeverUsed hold the cache's links.
+U_STORE_SCANNED_PART s_HandedOut;
 CACHE_BLOCK *s_psOldest = nullptr;
 CACHE_BLOCK *s_psMostRecentlyUsed = nullptr;
 LOADED_BLOCK s_sLoadedBlock = {CHART_ID_NONE, 0, nullptr};
@@ -118,7 +135,7 @@ CHART_JUMP_BUFFER *psBufferOfTask(TASK task) {
   }
 }
 
-bool bOpen(U32 id) { return id < CHART_FILE_COUNT && s_sFileControl[id].device != DEVICE_NONE; }
+bool bOpen(U32 id) { return id < CHART_FILE_COUNT && s_sFileControl()[id].device != DEVICE_NONE; }
 
 void vClearHint() { s_sLoadedBlock = {CHART_ID_NONE, 0, nullptr}; }
 
@@ -150,7 +167,7 @@ void vAppendNewest(CACHE_BLOCK *p) {
 }
 
 CACHE_BLOCK **ppChainHead(U32 id, U32 blockAddress) {
-  return &s_sFileControl[id].pHashEntry[(blockAddress >> 9) & (CHART_HASH_HEADS - 1)];
+  return &s_sFileControl()[id].pHashEntry[(blockAddress >> 9) & (CHART_HASH_HEADS - 1)];
 }
 
 void vUnlinkFromChain(CACHE_BLOCK *p) {
@@ -177,7 +194,8 @@ CACHE_BLOCK *psTakeBlock() {
     return p;
   }
   if (s_u32NeverUsed < CHART_CACHE_BLOCKS) {
-    CACHE_BLOCK *p = &s_sBlocks[s_u32NeverUsed++];
+    CACHE_BLOCK *p = &s_sBlocks()[s_u32NeverUsed++];
+    s_HandedOut.vSet(s_sBlocks(), static_cast<size_t>(s_u32NeverUsed) * sizeof(CACHE_BLOCK));
     p->pOlder = p->pNewer = p->pNext = nullptr;
     return p;
   }
@@ -200,14 +218,18 @@ const char *pcBaseName(const char *pcPath) {
 void U_CHART_CACHE_vInit(void) {
   CacheLock lock;
   CacheChange change;
-  for (FILE_CONTROL &fc : s_sFileControl) {
+  for (U32 id = 0; id < CHART_FILE_COUNT; ++id) {
+    FILE_CONTROL &fc = s_sFileControl()[id];
     // A second set-up (the tests make one per case) must not leak what the first opened.
     if (fc.device != DEVICE_NONE && fc.u.pFile != nullptr) std::fclose(fc.u.pFile);
     fc.device = DEVICE_NONE;
     fc.u.pFile = nullptr;
   }
+  s_u32FilesUsed = 0;
+  s_UsedFiles.vSet(nullptr, 0);
   s_psBlockPool = nullptr;
   s_u32NeverUsed = 0;
+  s_HandedOut.vSet(nullptr, 0);
   s_psOldest = s_psMostRecentlyUsed = nullptr;
   vClearHint();
 }
@@ -216,9 +238,9 @@ U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char *pcPath, CHAR
   if (pcPath == nullptr) return CHART_ID_NONE;
   CacheLock lock;
   U32 id = 0;
-  while (id < CHART_FILE_COUNT && s_sFileControl[id].device != DEVICE_NONE) ++id;
+  while (id < CHART_FILE_COUNT && s_sFileControl()[id].device != DEVICE_NONE) ++id;
   if (id == CHART_FILE_COUNT) return CHART_ID_NONE;
-  FILE_CONTROL &fc = s_sFileControl[id];
+  FILE_CONTROL &fc = s_sFileControl()[id];
   int unit = 0;
   if (device == DEVICE_MMC) {
     int slot = 0;
@@ -236,6 +258,10 @@ U32 U_CHART_CACHE_u32OpenChartFile(CHART_DEVICE device, const char *pcPath, CHAR
   fc.device = device;
   fc.unit = unit;
   fc.u.pFile = pFile;
+  if (id >= s_u32FilesUsed) {
+    s_u32FilesUsed = id + 1;
+    s_UsedFiles.vSet(s_sFileControl(), static_cast<size_t>(s_u32FilesUsed) * sizeof(FILE_CONTROL));
+  }
   std::fill(std::begin(fc.pHashEntry), std::end(fc.pHashEntry), nullptr);
   fc.eChartFileType = type;
   fc.s32EchartIndex = fc.s32BluePages2Index = fc.s32PanphoIndex = fc.s32PsgIndex = fc.s32ApIndex = -1;
@@ -258,7 +284,7 @@ void U_CHART_CACHE_vCloseChartFile(U32 u32ChartId) {
     }
     p = pNewer;
   }
-  FILE_CONTROL &fc = s_sFileControl[u32ChartId];
+  FILE_CONTROL &fc = s_sFileControl()[u32ChartId];
   if (fc.u.pFile != nullptr) LS_fclose(fc.u.pFile);
   fc.u.pFile = nullptr;
   fc.device = DEVICE_NONE;
@@ -267,7 +293,7 @@ void U_CHART_CACHE_vCloseChartFile(U32 u32ChartId) {
 void U_CHART_CACHE_vCloseAllChartFiles(void) {
   CacheLock lock;
   for (U32 id = 0; id < CHART_FILE_COUNT; ++id) {
-    if (s_sFileControl[id].device != DEVICE_NONE) U_CHART_CACHE_vCloseChartFile(id);
+    if (s_sFileControl()[id].device != DEVICE_NONE) U_CHART_CACHE_vCloseChartFile(id);
   }
 }
 
@@ -298,13 +324,13 @@ void U_CHART_CACHE_vReadFailed(void) {
 UINT32 ch2_GetFileSize(SINT chartId) {
   CacheLock lock;
   const U32 id = static_cast<U32>(chartId);
-  return bOpen(id) ? s_sFileControl[id].u32FileSize : 0;
+  return bOpen(id) ? s_sFileControl()[id].u32FileSize : 0;
 }
 
 CACHE_BLOCK *U_CHART_CACHE_psFetchBlock(CHARTCONTEXT2 *pContext) {
   const U32 id = static_cast<U32>(pContext->ChartId);
   const U32 blockAddress = pContext->Address & ~CHART_BLOCK_MASK;
-  FILE_CONTROL &fc = s_sFileControl[id];
+  FILE_CONTROL &fc = s_sFileControl()[id];
   // A block at or past the end holds no byte of the file.
   if (blockAddress >= fc.u32FileSize) return nullptr;
   CACHE_BLOCK *p = psTakeBlock();
@@ -349,7 +375,8 @@ CACHE_BLOCK *U_CHART_CACHE_psLoadBlock(CHARTCONTEXT2 *pContext) {
   if (p == nullptr) {
     vClearHint();
     log_me("chart read: block %u of chart id %d (%s, %u bytes) cannot be read", static_cast<unsigned>(blockAddress),
-           static_cast<int>(id), s_sFileControl[id].cFileName, static_cast<unsigned>(s_sFileControl[id].u32FileSize));
+           static_cast<int>(id), s_sFileControl()[id].cFileName,
+           static_cast<unsigned>(s_sFileControl()[id].u32FileSize));
     return nullptr;
   }
   vAppendNewest(p);
@@ -369,7 +396,7 @@ BOOLEAN U_CHART_CACHE_bReadBytes(CHARTCONTEXT2 *pContext, UCHAR *pDest, U32 coun
       if (offset >= p->u32Valid) {
         log_me("chart read: address %u is at or past the end of chart id %d (%u bytes)",
                static_cast<unsigned>(pContext->Address), static_cast<int>(pContext->ChartId),
-               static_cast<unsigned>(s_sFileControl[p->ownerIndex].u32FileSize));
+               static_cast<unsigned>(s_sFileControl()[p->ownerIndex].u32FileSize));
         return FALSE;
       }
       const U32 piece = std::min(count, p->u32Valid - offset);
@@ -435,9 +462,9 @@ U32 U_CHART_CACHE_u32FreeBlocks(void) {
 }
 
 const FILE_CONTROL *U_CHART_CACHE_psFileControl(U32 u32ChartId) {
-  return u32ChartId < CHART_FILE_COUNT ? &s_sFileControl[u32ChartId] : nullptr;
+  return u32ChartId < CHART_FILE_COUNT ? &s_sFileControl()[u32ChartId] : nullptr;
 }
 
 FILE_CONTROL *U_CHART_CACHE_psChartSetEntry(U32 u32ChartId) {
-  return u32ChartId < CHART_FILE_COUNT ? &s_sFileControl[u32ChartId] : nullptr;
+  return u32ChartId < CHART_FILE_COUNT ? &s_sFileControl()[u32ChartId] : nullptr;
 }

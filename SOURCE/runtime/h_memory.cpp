@@ -11,6 +11,7 @@
 #include "LSVC/l_mem.h"
 #include "LSVC/l_utils.h"
 #include "runtime/u_reset.h"
+#include "runtime/u_store.h"
 
 namespace {
 
@@ -46,7 +47,11 @@ constexpr size_t areaBytes() {
   return total;
 }
 
-alignas(H_MEMORY_ALIGN) U8 s_partitionData[areaBytes()];
+using PARTITION_AREA = U8[areaBytes()];
+// The blocks' records hold pointers, lent in any order: once the area is
+// mapped (at the first request) the leak checker scans all of it. A process
+// that never asks for a block neither maps its 13 MB nor has them scanned.
+U_STORE_SCANNED_PART s_scannedArea;
 MAP_CONFIG s_partitionConfig[kPartitions];
 MAP_LIST s_partitions[kPartitions];  // ascending usable size
 U32 s_counts[kPartitions];           // blocks of each row of s_partitions
@@ -55,7 +60,8 @@ std::once_flag s_setup;
 
 void setup() {
   std::call_once(s_setup, [] {
-    U8 *body = s_partitionData;
+    U8 *body = *U_STORE_pMap<PARTITION_AREA>("the memory partitions");
+    s_scannedArea.vSet(body, areaBytes());
     for (int i = 0; i < kPartitions; ++i) {
       s_partitionConfig[i] = {body, blockBytes(kRows[i].usable), kRows[i].count};
       body += static_cast<size_t>(s_partitionConfig[i].partition_size) * s_partitionConfig[i].partition_count;

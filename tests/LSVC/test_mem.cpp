@@ -17,6 +17,7 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_mem.h"
 #include "LSVC/l_sema.h"
+#include "leak_reach.h"
 #include "temp_dir.h"
 
 namespace {
@@ -69,6 +70,16 @@ TEST(Allocator, RequestTakesSmallestFittingPartition) {
   }
   EXPECT_EQ(H_MEMORY_mapFindPart(819897), 0);
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The partitions' area is mapped, not static storage: the leak checker scans
+// it all the same, so what only a block reaches is not reported lost.
+TEST(Allocator, HeapMemoryReachedFromABlockIsNotLost) {
+  auto **slot = static_cast<int **>(H_MEMORY_pvMalloc(sizeof(int *)));
+  ExpectScannedByLeakChecker(slot);
+  H_MEMORY_vFree(slot);
+}
+#endif
 
 TEST(Allocator, ExhaustedPartitionFallsBackToLargerOnes) {
   const MAP small = H_MEMORY_mapFindPart(10);

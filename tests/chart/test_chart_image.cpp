@@ -3,12 +3,10 @@
 // worth it, showing an image with background strips, and the carve-down
 // allocator.
 #include <cstring>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 #include "chart_board.h"
 #include "graphics/g_bitmap.h"
+#include "leak_reach.h"
 
 namespace {
 
@@ -212,21 +210,11 @@ TEST_F(ChartImages, CarvingShrinksTheCache) {
 }
 
 #if defined(__SANITIZE_ADDRESS__)
-// Lends a record from the top of the store that alone holds a pointer to
-// memory of the program's heap.
-__attribute__((noinline)) int **LendRecordPointingAtTheHeap() {
-  auto **slot = static_cast<int **>(T_CHART_pvMalloc(sizeof(int *)));
-  *slot = new int(7);
-  return slot;
-}
-
 // The store holds no pointers except in what is carved from it: the leak
-// checker scans that part, so what only it reaches is not reported lost.
+// checker scans that part, so what only a record lent from the top of the
+// store reaches is not reported lost.
 TEST_F(ChartImages, HeapMemoryReachedFromACarvedRecordIsNotLost) {
-  int **slot = LendRecordPointingAtTheHeap();
-  EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
-  EXPECT_EQ(**slot, 7);
-  delete *slot;
+  ExpectScannedByLeakChecker(static_cast<int **>(T_CHART_pvMalloc(sizeof(int *))));
   T_CHART_vFreeAll();
 }
 #endif

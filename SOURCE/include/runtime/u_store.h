@@ -1,4 +1,4 @@
-// Memory for the unit's large stores that hold no pointers (pixels, samples).
+// Memory for the unit's large stores (pixels, samples, file blocks).
 #pragma once
 
 #include <cstddef>
@@ -6,7 +6,8 @@
 // An anonymous private mapping of nBytes, zero-filled as static storage is,
 // made when first asked for and kept for the process's life. A process that
 // never uses a store never maps it, and the sanitizer build's leak checker does
-// not scan it at every exit: hand it only memory that holds no pointers. The
+// not scan it at every exit: a store whose records hold pointers shows the part
+// it has handed out with a U_STORE_SCANNED_PART. The
 // unit cannot run without its stores, as it could not start without its static
 // area: a mapping that fails is a fatal error naming pcName (the unit resets).
 void *U_STORE_pvMap(size_t nBytes, const char *pcName);
