@@ -633,6 +633,15 @@ void vDataRequestFail(U32) {
   if (s_bUnitFound) T_GATEWAY_vSendDataRequest(0);
 }
 
+// A start-up step given up (the accessory did not answer in time, a busy
+// line) starts the start-up again while the accessory is there: otherwise
+// this unit never comes on the link until it is restarted.
+void vStartupStepFail(U32) {
+  if (!s_bUnitFound) return;
+  log_me("gateway: the start-up begins again");
+  T_GATEWAY_vSendIdentification(0);
+}
+
 void vCycleEnd() { s_bCycleInFlight = FALSE; }
 
 void vAttnPollFail(U32) {
@@ -933,7 +942,7 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
       return;
     case RESPONSE_STARTUP_SEQUENCE__IDENTIFY_SELF:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vSendIdentification, 0, &s_nGatewayRetry,
-                                T_GATEWAY_vRequestStartupStatus, 0, nullptr, 0);
+                                T_GATEWAY_vRequestStartupStatus, 0, vStartupStepFail, 0);
       return;
     case RESPONSE_CLEAR_ATTENTION:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vClearAttentionFlag, u32Code2, &s_nGatewayRetry, nullptr, 0,
@@ -981,7 +990,7 @@ void T_GATEWAY_vHandleRx(MSG_SEND_2_ACCESSORY *pMsg) {
   switch (u32Code) {
     case RESPONSE_STARTUP_SEQUENCE__FETCH_STATUS:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestStartupStatus, 0, &s_nGatewayRetry, vProcessStartupStatus, 0,
-                                nullptr, 0);
+                                vStartupStepFail, 0);
       break;
     case RESPONSE_RUNTIME__REMOTE_REVLEVEL:
       T_GATEWAY_bHandleResponse(pMsg, T_GATEWAY_vRequestRevLevel, u32Code2, &s_nGatewayRetry, vProcessRevLevel, 0,

@@ -56,6 +56,14 @@ void vRetryDelete(const MSG_SEND_2_ACCESSORY *p, U32 a) {
 void vChangeFailed(const MSG_SEND_2_ACCESSORY *, U32 a) { T_GATEWAY_NAV_vNewNavDataFailed(a); }
 void vClearAttention(U32 a) { T_GATEWAY_NAV_vClearNDAttnFlags(static_cast<U16>(a)); }
 void vClearAttentionFailed(U32 a) { T_GATEWAY_NAV_vClearNDAttnFailed(static_cast<U16>(a)); }
+// A start-up step given up (the link did not answer in time, a busy line)
+// begins the start-up again while the link is there: otherwise this unit
+// never compares with the link nor offers its set-up.
+void vStartupStepFailed(const MSG_SEND_2_ACCESSORY *, U32) {
+  if (!s_bGatewayFound) return;
+  log_me("gateway nav: the start-up begins again");
+  T_GATEWAY_NAV_vRequestUnitType();
+}
 void vIdentification(U32 a) { T_GATEWAY_NAV_vRequestIdentification(a); }
 
 // A comparison that cannot read the link's counts gives the screen back: the
@@ -82,13 +90,13 @@ struct DISPATCH {
 
 const DISPATCH kDispatch[] = {
     {RESPONSE_STARTUP_SEQUENCE__IDENTIFY_UNITTYPE, vNoArg<T_GATEWAY_NAV_vRequestUnitType>, false,
-     vWithReply<T_GATEWAY_NAV_vProcessUnitType>, false, nullptr},
+     vWithReply<T_GATEWAY_NAV_vProcessUnitType>, false, vStartupStepFailed},
     {RESPONSE_STARTUP_SEQUENCE__INIT_STORAGE, vNoArg<T_GATEWAY_NAV_vHandleStartupStorage>, false,
-     [](const MSG_SEND_2_ACCESSORY *, U32) { T_GATEWAY_NAV_vRequestConnectStatus(4); }, false, nullptr},
+     [](const MSG_SEND_2_ACCESSORY *, U32) { T_GATEWAY_NAV_vRequestConnectStatus(4); }, false, vStartupStepFailed},
     {RESPONSE_STARTUP_SEQUENCE__FETCH_CONNECTION_STATUS, vWithArg<vConnectStatus>, true,
-     vWithReply<T_GATEWAY_NAV_vStartupConnectionInfo>, false, nullptr},
+     vWithReply<T_GATEWAY_NAV_vStartupConnectionInfo>, false, vStartupStepFailed},
     {RESPONSE_STARTUP_SEQUENCE__IDENTIFY_REMOTE, vWithArg<vIdentification>, true,
-     vWithReply<T_GATEWAY_NAV_vStartupRemoteIdentify>, false, nullptr},
+     vWithReply<T_GATEWAY_NAV_vStartupRemoteIdentify>, false, vStartupStepFailed},
     {RESPONSE_IDENTIFY_REMOTE, vWithArg<vIdentification>, true, vWithReply<T_GATEWAY_NAV_vRuntimeRemoteIdentify>, false,
      nullptr},
     {RESPONSE_STORAGE_STATUS_DATA, vNoArg<T_GATEWAY_NAV_vHandleNewStorageStatus>, false, nullptr, false, nullptr},

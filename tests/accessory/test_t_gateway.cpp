@@ -168,6 +168,34 @@ TEST_F(Gateway, ResponseRetries) {
   }
 }
 
+// A start-up step the accessory never answers is given up after its third
+// try, and the start-up begins again with the identification while the
+// accessory is there; once it is gone nothing follows.
+TEST_F(Gateway, AStartupStepGivenUpBeginsTheStartupAgain) {
+  for (const BOOLEAN bFound : {TRUE, FALSE}) {
+    for (TX_FUNCTION pfStep : {T_GATEWAY_vSendIdentification, T_GATEWAY_vRequestStartupStatus}) {
+      SCOPED_TRACE(bFound);
+      gateway::s_eAccesoryStatus = ACCESSORY_READY;
+      gateway::s_bUnitFound = bFound;
+      pfStep(0);
+      for (int i = 0; i < 3; ++i) {
+        MSG_SEND_2_ACCESSORY *m = Next();
+        ASSERT_NE(m, nullptr) << "try " << i;
+        Reply(m, {});
+      }
+      MSG_SEND_2_ACCESSORY *m = Next();
+      if (!bFound) {
+        EXPECT_EQ(m, nullptr);
+        continue;
+      }
+      ASSERT_NE(m, nullptr);
+      EXPECT_EQ(m->private1, RESPONSE_STARTUP_SEQUENCE__IDENTIFY_SELF);
+      Free(m);
+      EXPECT_EQ(Next(), nullptr);
+    }
+  }
+}
+
 // The attention word: an expected reset is only acknowledged, a second one
 // restarts the link; 0x4000 is cleared alone.
 TEST_F(Gateway, AttentionResets) {

@@ -261,6 +261,19 @@ TEST_F(GatewayNavStartupTask, AFirstStartComparesAndShowsTheSetupMenu) {
   EXPECT_FALSE(s_bKeysRegisterd);
 }
 
+// A start-up step the link does not take in five tries (this unit's counts)
+// begins the start-up again, which then goes on to the set-up menu.
+TEST_F(GatewayNavStartupTask, AStartupStepGivenUpBeginsTheStartupAgain) {
+  s_pfSleepMs = [](U32) {};
+  m_failWrites[52] = 5;
+  Start();
+  std::vector<std::string> want = {"R0/1"};
+  want.insert(want.end(), 5, "W52=10");
+  want.insert(want.end(), {"R0/1", "W52=10", "R48/18", "R50/8"});
+  EXPECT_EQ(m_log, want);
+  EXPECT_EQ(s_eNavDataViewState.load(), GWNAVDATA_SETUP_MENU);
+}
+
 TEST_F(GatewayNavStartupTask, AParticipantResumesOrIsAskedByWhatChanged) {
   const struct {
     const char *what;
