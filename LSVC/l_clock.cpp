@@ -46,9 +46,8 @@ constexpr U64 NO_LIMIT = ~0ull;
 // A clock held at its limit runs on by itself after this much real time, so a
 // hold nobody ends (a test that died) never stops the unit's waits for ever.
 constexpr U64 HOLD_MAX_RAW = 60ull * NANOS_PER_SEC;
-// While a limit is set, waits the clock cannot wake (L_CLOCK_vWakeRaw's) look
-// at it again at least this often (real time), so that a step or the end of a
-// hold reaches them.
+// While a limit is set, waits look at the clock again at least this often (real
+// time), so that a step or the end of a hold reaches them.
 constexpr U64 HELD_POLL_RAW = 5000000ull;
 
 // Unit time = unitBase + (raw - rawBase) * speedup, up to limit (a hold or the
@@ -138,52 +137,14 @@ void s_vSetNanos(struct timespec *tsptr, U64 nanos) {
 }
 
 // The monotonic time a wait for the unit deadline sleeps until before it looks
-// again; 0 when the deadline has passed. poll: how long at most a wait sleeps
-// while a limit is set.
-U64 s_u64RawWake(U64 unitDeadline, U64 poll = HELD_POLL_RAW) {
+// again; 0 when the deadline has passed.
+U64 s_u64RawWake(U64 unitDeadline) {
   const SNAPSHOT s = s_snapshot();
   const U64 raw = s_u64RawNanos();
   if (s_u64UnitAt(s, raw) >= unitDeadline) return 0;
   U64 wake = s_u64RawWhen(s, unitDeadline);
-  if (s.limit != NO_LIMIT) wake = std::min(wake, raw + poll);
+  if (s.limit != NO_LIMIT) wake = std::min(wake, raw + HELD_POLL_RAW);
   return std::max(wake, raw + 1);
-}
-
-// The timed waits of L_CLOCK_iCondWait and L_CLOCK_SleepNanos, woken by every
-// change of the clock's course (a step, a hold, the end of one), so that a
-// wait whose deadline a step brings closer sleeps to its new moment at once
-// instead of finding it at its next look. Without that, a step shorter in
-// real time than the look's interval could end (and the unit look quiet)
-// before a task due within it had even woken, and each held task looked every
-// few milliseconds. A change may slip in between a wait's reading of the
-// clock and the start of its sleep, unseen: such a wait looks again after
-// WOKEN_POLL_RAW at the latest.
-constexpr U64 WOKEN_POLL_RAW = 50000000ull;
-struct WAITERS {
-  std::mutex mutex;
-  std::vector<pthread_cond_t *> conds;  // one entry per wait, while it waits
-  pthread_mutex_t sleepMutex = PTHREAD_MUTEX_INITIALIZER;
-  pthread_cond_t sleepCond;
-  WAITERS() { CLOCK_internalInitCond(&sleepCond); }
-};
-WAITERS &s_waiters() {
-  static WAITERS w;
-  return w;
-}
-
-void s_vWakeWaiters() {
-  WAITERS &w = s_waiters();
-  {
-    // Under the waiters' lock: a wait leaves the list before its condition
-    // variable can end.
-    std::lock_guard<std::mutex> g(w.mutex);
-    for (pthread_cond_t *c : w.conds) pthread_cond_broadcast(c);
-  }
-  // A sleeper reads the clock under sleepMutex and sleeps by releasing it:
-  // taken here, no sleeper is between the two.
-  pthread_mutex_lock(&w.sleepMutex);
-  pthread_cond_broadcast(&w.sleepCond);
-  pthread_mutex_unlock(&w.sleepMutex);
 }
 
 // Sets the clock's course from now: the factor (0: kept) and the limit, free,
@@ -207,7 +168,6 @@ void s_vChange(U32 speedup, LIMIT how, U64 ahead) {
   r.speedup.store(speedup != 0 ? speedup : before.speedup, std::memory_order_release);
   r.limit.store(limit, std::memory_order_release);
   r.seq.fetch_add(1, std::memory_order_acq_rel);
-  s_vWakeWaiters();
 }
 
 void s_vAddNanos(struct timespec *tsptr, U64 nanos) {
@@ -346,12 +306,8 @@ void s_vControl(std::string path) {
     // run on by itself meanwhile).
     const U64 giveUp = s_u64RawNanos() + HOLD_MAX_RAW;
     while (std::strcmp(line, "run\n") != 0 && !L_CLOCK_bHeld() && s_u64RawNanos() < giveUp) {
-      // Until the moment the clock reaches the step's end, no later.
-      const SNAPSHOT now = s_snapshot();
-      U64 raw = s_u64RawNanos() + 1000000u;
-      if (now.limit != NO_LIMIT) raw = std::min(raw, std::max(s_u64RawWhen(now, now.limit), s_u64RawNanos()));
       struct timespec wake;
-      s_vSetNanos(&wake, raw);
+      s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
       s_vSleepUntilRaw(wake);
     }
     if (L_CLOCK_bHeld()) s_vWaitQuiet();
@@ -411,23 +367,11 @@ void L_CLOCK_vWakeRaw(const struct timespec *tsptr, struct timespec *rawptr) {
 
 int L_CLOCK_iCondWait(pthread_cond_t *pCond, pthread_mutex_t *pMutex, const struct timespec *tsptr) {
   if (tsptr == nullptr) return pthread_cond_wait(pCond, pMutex);
-  WAITERS &w = s_waiters();
-  {
-    std::lock_guard<std::mutex> g(w.mutex);
-    w.conds.push_back(pCond);
-  }
-  const U64 wake = s_u64RawWake(s_u64UnitOf(tsptr), WOKEN_POLL_RAW);
-  int rc = ETIMEDOUT;
-  if (wake != 0) {
-    struct timespec raw;
-    s_vSetNanos(&raw, wake);
-    rc = pthread_cond_timedwait(pCond, pMutex, &raw);
-  }
-  {
-    std::lock_guard<std::mutex> g(w.mutex);
-    w.conds.erase(std::find(w.conds.begin(), w.conds.end(), pCond));
-  }
+  const U64 wake = s_u64RawWake(s_u64UnitOf(tsptr));
   if (wake == 0) return ETIMEDOUT;
+  struct timespec raw;
+  s_vSetNanos(&raw, wake);
+  const int rc = pthread_cond_timedwait(pCond, pMutex, &raw);
   if (rc != ETIMEDOUT) return rc;
   return L_CLOCK_bPassed(tsptr) ? ETIMEDOUT : 0;
 }
@@ -497,14 +441,11 @@ void L_CLOCK_SleepNanos(U64 u64Nanos) {
   if (u64Nanos == 0) return;
   struct timespec deadline;
   L_CLOCK_PrepTimeoutNanos(&deadline, u64Nanos);
-  WAITERS &w = s_waiters();
-  pthread_mutex_lock(&w.sleepMutex);
-  for (U64 wake; (wake = s_u64RawWake(s_u64UnitOf(&deadline), WOKEN_POLL_RAW)) != 0;) {
+  for (U64 wake; (wake = s_u64RawWake(s_u64UnitOf(&deadline))) != 0;) {
     struct timespec raw;
     s_vSetNanos(&raw, wake);
-    pthread_cond_timedwait(&w.sleepCond, &w.sleepMutex, &raw);
+    s_vSleepUntilRaw(raw);
   }
-  pthread_mutex_unlock(&w.sleepMutex);
 }
 
 void L_CLOCK_SleepUntilMicros(U64 u64Micros) {
