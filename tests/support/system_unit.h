@@ -202,10 +202,8 @@ class SystemUnitTest : public ::testing::Test {
   // running velmar-shot and reading back its PNG (the PNG written only for a
   // screenshot kept): the same screen, without a process and two PNG codings
   // for each look, which a test that looks after every step of the clock
-  // pays for hundreds of times, and four tests side by side on two cores pay
-  // for in every wait. Cleared (before the first Shot) for the tool's own
-  // road.
-  bool directShots_ = true;
+  // pays for hundreds of times. Set before the first Shot.
+  bool directShots_ = false;
   int keys_ = -1;
   pid_t pid_ = -1;
   pid_t pty_ = -1;
