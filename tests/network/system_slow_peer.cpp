@@ -68,7 +68,12 @@ std::vector<uint8_t> Header(uint32_t id, uint32_t flags, uint32_t size, uint16_t
 
 class SlowPeerSystem : public systemtest::SystemUnitTest {
  protected:
-  SlowPeerSystem() : SystemUnitTest(VELMAR_EXE, "slowpeer", "slowpeer-shots", 100) { clockControl_ = true; }
+  // The clock runs ten times as fast while stepped: the start-up and the
+  // drip's half minute of the unit's time are not paid for in real time.
+  SlowPeerSystem() : SystemUnitTest(VELMAR_EXE, "slowpeer", "slowpeer-shots", 100) {
+    speedup_ = 10;
+    clockControl_ = true;
+  }
 
   void TearDown() override {
     for (int fd : {slow_, quick_, listener_, answer_})

@@ -24,7 +24,7 @@ using nvrfile::slotOf;
 
 class SweepSystem : public systemtest::SystemUnitTest {
  protected:
-  SweepSystem() : SystemUnitTest(VELMAR_EXE, "sweep", "sweep-shots", 100) {}
+  SweepSystem() : SystemUnitTest(VELMAR_EXE, "sweep", "sweep-shots", 100) { directShots_ = true; }
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));

@@ -34,6 +34,7 @@ class HeldBusUnitTest : public AccBusUnitTest {
       : AccBusUnitTest(exe, rootName, shotsDir, 100) {
     speedup_ = speedup;
     clockControl_ = true;
+    directShots_ = true;
   }
   void TearDown() override {
     StopServing();
