@@ -19,6 +19,7 @@
 #include "imagery/iit_toolkit.h"
 #include "nav/u_nav.h"
 #include "runtime/h_memory.h"
+#include "runtime/u_store.h"
 #include "sema_id.h"
 #include "t_chart_private.h"
 
@@ -40,7 +41,15 @@ constexpr U32 kUnfilledColour = 15;
 constexpr BMAPTABLENDX kPortIcon = 21;  // the marina's anchor tile
 
 alignas(16) COLOR s_aPhotoFinalBuffer[CHART_IMAGE_WIDTH * CHART_IMAGE_HEIGHT];
-alignas(16) COLOR s_aPhotoRotateBuffer[kRotW * kRotH];
+constexpr size_t kRotPixels = static_cast<size_t>(kRotW) * kRotH;
+using PHOTO_ROTATE_BUFFER = COLOR[kRotPixels];
+
+// Pixels only, filled before each rotated draw: its 3 MB are mapped at the
+// first one (page-aligned, zeroed).
+COLOR *pPhotoRotateBuffer() {
+  static COLOR *const p = *U_STORE_pMap<PHOTO_ROTATE_BUFFER>("the photo rotation buffer");
+  return p;
+}
 
 bool bAreaLayer(UCHAR code) { return (code & 3) == 2; }
 
@@ -103,7 +112,7 @@ bool bDrawPhoto(const AP_TOPDOWN_INFO &p, const S32 area[4], bool bRotated, S32 
                            std::max<int>(1, static_cast<int>((y1 - y0) * src.height / dst.height))};
   const ItlRect dstClipped{static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1 - x0),
                            static_cast<int>(y1 - y0)};
-  ItlImage image{reinterpret_cast<unsigned char *>(bRotated ? s_aPhotoRotateBuffer : s_aPhotoFinalBuffer), bufW, bufH,
+  ItlImage image{reinterpret_cast<unsigned char *>(bRotated ? pPhotoRotateBuffer() : s_aPhotoFinalBuffer), bufW, bufH,
                  2, static_cast<unsigned int>(bufW * bufH * 2)};
   char *pcName = U_CHART_CACHE_pComposeAerialPhotoName(nPhotoChartId, reinterpret_cast<const char *>(p.ucFilePath));
   if (pcName == nullptr) return false;
@@ -139,8 +148,7 @@ bool bDrawAerialPhotos(S32 nPhotoChartId) {
     area[1] = middle.y - half;
     area[2] = T_CHART_nWrapX(static_cast<S64>(middle.x) + half);
     area[3] = middle.y + half;
-    std::fill(std::begin(s_aPhotoRotateBuffer), std::end(s_aPhotoRotateBuffer),
-              gCOLOR_pcolColorTable[kRotatedFillEntry]);
+    std::fill_n(pPhotoRotateBuffer(), kRotPixels, gCOLOR_pcolColorTable[kRotatedFillEntry]);
     std::fill(std::begin(s_aPhotoFinalBuffer), std::end(s_aPhotoFinalBuffer), gCOLOR_pcolColorTable[kRotatedFillEntry]);
   }
   static constexpr double kRetry[] = {1.0, 0.5, 2.0, 0.25, 4.0, 0.125, 8.0};
@@ -164,8 +172,8 @@ bool bDrawAerialPhotos(S32 nPhotoChartId) {
   }
   if (!bDrawn) return false;
   if (bRotated) {
-    const ItlImage from{reinterpret_cast<unsigned char *>(s_aPhotoRotateBuffer), kRotW, kRotH, 2,
-                        static_cast<unsigned int>(sizeof(s_aPhotoRotateBuffer))};
+    const ItlImage from{reinterpret_cast<unsigned char *>(pPhotoRotateBuffer()), kRotW, kRotH, 2,
+                        static_cast<unsigned int>(sizeof(PHOTO_ROTATE_BUFFER))};
     ItlImage to{reinterpret_cast<unsigned char *>(s_aPhotoFinalBuffer), CHART_IMAGE_WIDTH, CHART_IMAGE_HEIGHT, 2,
                 static_cast<unsigned int>(sizeof(s_aPhotoFinalBuffer))};
     L_MUTEX_HOLD lock(RES_IMAGERY);

@@ -11,6 +11,7 @@
 #include "graphics/g_bmp.h"
 #include "history/t_n_history_view.h"
 #include "runtime/u_reset.h"
+#include "runtime/u_store.h"
 #include "view/t_view.h"
 
 BEAM_INFO s_sBeamInfo[DISPLAY_BEAMS];
@@ -20,10 +21,22 @@ std::atomic<BOOLEAN> s_bReverseScroll{FALSE};
 
 namespace {
 
-U32 au32HistoryBuffer[HISTORY_WINDOWS][HISTORY_BUFFER_WORDS];
+using HISTORY_BUFFERS = U32[HISTORY_WINDOWS][HISTORY_BUFFER_WORDS];
+// The column stores of the four beams: the first two for the 2-D pictures,
+// the last two for the side-looking ones.
+using TSU_DATA = U8[4][TSU_COLUMNS][TSU_DATA_LENGTH];
 BITMAP s_aHistoryBitmap[HISTORY_WINDOWS];
-U8 TSUData[2][TSU_COLUMNS][TSU_DATA_LENGTH];
-U8 TSUFVData[2][TSU_COLUMNS][TSU_DATA_LENGTH];
+
+// Pixels and samples only: mapped at first use (zeroed), so that a process
+// that shows no sonar picture neither maps nor has scanned their 10 MB.
+HISTORY_BUFFERS &historyBuffers() {
+  static HISTORY_BUFFERS &r = *U_STORE_pMap<HISTORY_BUFFERS>("the sonar history buffers");
+  return r;
+}
+TSU_DATA &tsuData() {
+  static TSU_DATA &r = *U_STORE_pMap<TSU_DATA>("the sonar column stores");
+  return r;
+}
 
 COLOR *s_pPixel(const BITMAP *b, U32 column, U32 row) {
   return reinterpret_cast<COLOR *>(b->pBuffer) + static_cast<size_t>(row) * b->__u32PixelWidthOfBuffer + column;
@@ -40,8 +53,9 @@ U32 S_TSU_u32FullScreenHeight(const SONAR_HISTORY *pHistory) {
 void vInitializeHistory(SONAR_HISTORY *pHistory, RESOURCE Resource, U32 *pu32Store) {
   // The header of a history buffer is ours; another buffer gets one of its own.
   BITMAP *b = nullptr;
+  HISTORY_BUFFERS &h = historyBuffers();
   for (U32 i = 0; i < HISTORY_WINDOWS; ++i)
-    if (pu32Store == au32HistoryBuffer[i]) b = &s_aHistoryBitmap[i];
+    if (pu32Store == h[i]) b = &s_aHistoryBitmap[i];
   pHistory->pBmp = G_BUFFERS_pCreateBitmap(HISTORY_BITMAP_WIDTH, HISTORY_BITMAP_HEIGHT, b, pu32Store);
   G_BMP_vSet(pHistory->pBmp, gCOLOR_pcolColorTable[0]);
   pHistory->u16NextFreeColumn = 0;
@@ -61,7 +75,7 @@ void S_TSU_vInitialiseHistories(void) {
     if (b >= 4) continue;
     for (U32 c = 0; c < TSU_COLUMNS; ++c) {
       TSU_STORE_COLUMN &col = TSUStore[b].aTsuStore[c];
-      col.au8Data = b < 2 ? TSUData[b][c] : TSUFVData[b - 2][c];
+      col.au8Data = tsuData()[b][c];
       col.u32TSUDataLength = TSU_DATA_LENGTH;
     }
     bi.pTSUStore = &TSUStore[b];
@@ -73,7 +87,7 @@ void S_TSU_vInitialiseHistories(void) {
   s_sBeamInfo[2].beamBlend = (t3 == 15 || t3 == 17 || t3 == 18) ? BEAM_NONE : 5;
   s_sBeamInfo[3].beamBlend = 5;
   for (U32 i = 0; i < HISTORY_WINDOWS; ++i)
-    vInitializeHistory(&SonarViewInfo.Window[i].ScreenHistory, RES_HISTORY, au32HistoryBuffer[i]);
+    vInitializeHistory(&SonarViewInfo.Window[i].ScreenHistory, RES_HISTORY, historyBuffers()[i]);
 }
 
 U16 u16GetFreeColumn(SONAR_HISTORY *pHistory, BOOLEAN bNext) {

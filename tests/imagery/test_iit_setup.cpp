@@ -4,6 +4,7 @@
 
 #include "chart3d/t_chart_3d.h"
 #include "imagery/iit_toolkit.h"
+#include "leak_reach.h"
 
 TEST(ToolkitSetUp, LoadBufferAndThreeCaches) {
   T_CHART_3D_vInitImageToolkit();
@@ -19,3 +20,19 @@ TEST(ToolkitSetUp, LoadBufferAndThreeCaches) {
   }
   iitShutdown();
 }
+
+#if defined(__SANITIZE_ADDRESS__)
+// The caches' storage is mapped, not static: the leak checker scans their
+// entries all the same, so what only an entry reaches is not reported lost.
+TEST(ToolkitSetUp, HeapMemoryReachedFromACacheEntryIsNotLost) {
+  T_CHART_3D_vInitImageToolkit();
+  ASSERT_EQ(gTileCacheArrCount, 3);
+  for (int i = 0; i < 3; ++i) {
+    Tile *const last = &gTileCacheArr[i].tiles[gTileCacheArr[i].tileCount - 1];
+    Tile *const prev = last->prev;
+    ExpectScannedByLeakChecker(reinterpret_cast<int **>(&last->prev));
+    last->prev = prev;
+  }
+  iitShutdown();
+}
+#endif
