@@ -70,6 +70,9 @@ class ImagingBase : public systemtest::SystemUnitTest {
     Start({"nodisclaimer"});
     ASSERT_TRUE(HoldClock()) << Log();
     ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 30000)) << Log();
+    // The view keys are registered when their task takes the run-system
+    // message: a press that came before, on a busy machine, did not reach it.
+    UnitSleep(350);
     for (int i = 0; i < presses; ++i) {
       Press(KEY_V);
       UnitSleep(350);
