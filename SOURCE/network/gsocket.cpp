@@ -19,7 +19,7 @@ namespace {
 
 // Interface requests on a temporary datagram socket.
 bool s_bInterfaceRequest(unsigned long request, const char *pDevice, struct ifreq *pReq) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
   std::memset(pReq, 0, sizeof(*pReq));
   std::strncpy(pReq->ifr_name, pDevice, IFNAMSIZ - 1);
@@ -55,9 +55,10 @@ BOOLEAN s_bCreate(GSOCKET *s, U32 u32Address, U16 u16Port, BOOLEAN bListen, int 
     return FALSE;
   }
   if (bListen) {
-    if (bind(s->nSocket, reinterpret_cast<sockaddr *>(&a), sizeof(a)) != 0 ||
-        (!bUdp && listen(s->nSocket, nBacklog) != 0)) {
-      log_me("%s: Error binding socket", pcWhat);
+    const bool bBound = bind(s->nSocket, reinterpret_cast<sockaddr *>(&a), sizeof(a)) == 0;
+    if (!bBound || (!bUdp && listen(s->nSocket, nBacklog) != 0)) {
+      log_me("%s: Error %s socket to port %u: %s", pcWhat, bBound ? "listening on" : "binding",
+             static_cast<unsigned>(u16Port), std::strerror(errno));
       close(s->nSocket);
       s->nSocket = -1;
       return FALSE;
@@ -115,8 +116,14 @@ BOOLEAN GSOCKET_bOpenSocket(int *pSocket, struct sockaddr_in *pSockAddr, const c
     family = h->h_addrtype;
     std::memcpy(&u32IPaddress, h->h_addr_list[0], 4);
   }
-  *pSocket = socket(AF_INET, bUdp ? SOCK_DGRAM : SOCK_STREAM, 0);
-  if (*pSocket < 0) return FALSE;
+  // Close-on-exec: a process started meanwhile (a test's helper, a shell)
+  // must not keep the port bound after the unit closed its socket, or the
+  // unit's next bind of that port fails.
+  *pSocket = socket(AF_INET, (bUdp ? SOCK_DGRAM : SOCK_STREAM) | SOCK_CLOEXEC, 0);
+  if (*pSocket < 0) {
+    log_me("GSOCKET_bOpenSocket: %s", std::strerror(errno));
+    return FALSE;
+  }
   if (!bUdp) {
     s_vSetOption(*pSocket, SOL_SOCKET, SO_REUSEADDR, 1);
     s_vSetOption(*pSocket, SOL_SOCKET, SO_KEEPALIVE, 1);
@@ -162,9 +169,9 @@ BOOLEAN GSOCKET_bAccept(GSOCKET *pListen, GSOCKET *pConnect, BOOLEAN bNonBlockin
   if (!pListen->bListen) ERROR_error("gsocket", 329, "GSOCKET_bAccept: accept on non-listening socket");
   sockaddr_in peer{};
   socklen_t len = sizeof(peer);
-  int fd = accept(pListen->nSocket, reinterpret_cast<sockaddr *>(&peer), &len);
+  int fd = accept4(pListen->nSocket, reinterpret_cast<sockaddr *>(&peer), &len, SOCK_CLOEXEC);
   if (fd < 0) {
-    log_me("GSOCKET_bAccept: socket accept failure\n");
+    log_me("GSOCKET_bAccept: socket accept failure: %s\n", std::strerror(errno));
     return FALSE;
   }
   *pConnect = GSOCKET{};

@@ -72,6 +72,7 @@ GPS_STATE s_gps;
 
 int s_nBroadcastSocket = -1;
 int s_nReceiveSocket = -1;
+bool s_bBindFailureLogged = false;  // the receiver task's, as its socket
 
 // The source text as a 64-byte field (NUL-padded) for comparing with the list's names.
 void s_vField(const char *pcText, char acField[NMEA2K_SOURCE_TEXT_BYTES]) {
@@ -311,8 +312,17 @@ BOOLEAN T_ETHBCAST_bOpenReceiver(void) {
   at.sin_family = AF_INET;
   at.sin_port = htons(ETHBCAST_PORT);
   at.sin_addr.s_addr = htonl(INADDR_ANY);
-  // A failed bind is not reported: the datagrams then simply do not arrive.
-  bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at);
+  // Without the port no datagram would ever arrive: the task tries again
+  // later. One log line for each run of failures, not one every retry.
+  if (bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) != 0) {
+    if (!s_bBindFailureLogged) {
+      log_me("T_ETHBCAST: port %u: %s", static_cast<unsigned>(ETHBCAST_PORT), std::strerror(errno));
+    }
+    s_bBindFailureLogged = true;
+    close(fd);
+    return FALSE;
+  }
+  s_bBindFailureLogged = false;
   s_nReceiveSocket = fd;
   return TRUE;
 }

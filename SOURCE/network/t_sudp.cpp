@@ -4,6 +4,7 @@
 #include <sys/select.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "LSVC/l_clock.h"
@@ -257,7 +258,8 @@ S32 T_SUDP_OUT_s32SudpSend(unsigned char *message, int len, unsigned int message
 
 void T_SUDP_OUT_vMain(void) {
   s_vWaitForAddress();
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
+  int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) log_me("T_SUDP_OUT_vMain: no socket: %s", std::strerror(errno));
   U32 local = s_u32LocalAddress();
   unsigned char loop = 0;
   if (setsockopt(fd, IPPROTO_IP, IP_MULTICAST_LOOP, &loop, sizeof loop) != 0) {

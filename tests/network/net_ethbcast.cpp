@@ -3,7 +3,10 @@
 // to the subnet's broadcast address on port 60000. The receiver takes the
 // right datagrams (a speed, the heartbeat, the chosen GPS's latitude, whose
 // CRC the peer computes its own way) and drops the spoilt ones.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -64,6 +67,25 @@ TEST_F(GatewayNet, RightDatagramsAreTakenAndSpoiltOnesDropped) {
       "save 1 0000000042 19",      "value 7/1 1 28 41480000", "fresh", "heartbeat", "save 129 0000000700 20",
       "value 7/1 129 19 41D40000", "adapt 129 19 41D40000",   "fresh"};
   EXPECT_EQ(calls, want);
+}
+
+// A receiver without its port would never see a datagram: while another
+// socket holds the port the opening fails (the task tries again later), and
+// once the port is free it opens.
+TEST_F(GatewayNet, TheReceiverOpensOnlyWithItsPort) {
+  const int holder = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  ASSERT_GE(holder, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(ETHBCAST_PORT);
+  ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+  EXPECT_FALSE(T_ETHBCAST_bOpenReceiver());
+  EXPECT_FALSE(T_ETHBCAST_bOpenReceiver());
+  EXPECT_EQ(T_ETHBCAST_s32ReceiveOnce(0), -1) << "no receiver socket is left open";
+  close(holder);
+  ASSERT_TRUE(T_ETHBCAST_bOpenReceiver());
+  NetSend(gateway_, "send 1 28 12.5 GW\\nSpeed\\n0000000042");
+  EXPECT_EQ(Receive(1), 1);
 }
 
 }  // namespace

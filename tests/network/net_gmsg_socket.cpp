@@ -2,7 +2,9 @@
 // sockets, whole messages in pieces, a header in pieces, peers that stop or
 // lie about sizes, datagrams, and the Python peer as the sender.
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <gtest/gtest.h>
 
@@ -190,6 +192,86 @@ TEST_F(NetSocketTest, DatagramsBecomeMessagesCutAtTheirLimit) {
   EXPECT_FALSE(GMSG_bSendSocketUDP(sender, bytes.data(), 0, reinterpret_cast<sockaddr *>(&to)));
   GSOCKET_bClose(&sender);
   GMSG_bCloseMailbox(&udp);
+}
+
+// A socket bound to kPort: a datagram one, or a stream one listening.
+BOOLEAN BoundSocket(GSOCKET *s, BOOLEAN bUdp) {
+  return bUdp ? GSOCKET_bCreateUdp(s, 0, kPort, TRUE, 0, TRUE) : GSOCKET_bCreate(s, 0, kPort, TRUE, 4, TRUE);
+}
+
+// A process started while a socket is open (a shell the tests run, any
+// helper) never holds the socket: once closed here, its port is free again
+// although that process still runs.
+TEST_F(NetSocketTest, AClosedPortIsFreeAgainWhileAStartedProcessRuns) {
+  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+  struct ROW {
+    const char *what;
+    BOOLEAN bUdp;
+  } rows[] = {{"datagram", TRUE}, {"stream", FALSE}};
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    GSOCKET first;
+    ASSERT_TRUE(BoundSocket(&first, row.bUdp));
+    EXPECT_NE(fcntl(first.nSocket, F_GETFD) & FD_CLOEXEC, 0);
+    // The child runs until its input ends: no clock is waited on. The end of
+    // `started` tells that it runs its program (the pipe closes on exec).
+    int input[2], started[2];
+    ASSERT_EQ(pipe2(input, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
+    const pid_t child = fork();
+    if (child == 0) {
+      dup2(input[0], 0);
+      execlp("cat", "cat", static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    ASSERT_GT(child, 0);
+    close(input[0]);
+    close(started[1]);
+    char c;
+    EXPECT_EQ(read(started[0], &c, 1), 0);
+    close(started[0]);
+    EXPECT_TRUE(GSOCKET_bClose(&first));
+    GSOCKET again;
+    EXPECT_TRUE(BoundSocket(&again, row.bUdp)) << "the port stayed with the started process";
+    GSOCKET_bClose(&again);
+    close(input[1]);
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+  }
+}
+
+// A port another socket holds fails the bind: no socket is handed out as bound.
+TEST_F(NetSocketTest, ABindToAHeldPortFails) {
+  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+  struct ROW {
+    const char *what;
+    int type;
+    BOOLEAN bUdp;
+  } rows[] = {{"datagram", SOCK_DGRAM, TRUE}, {"stream", SOCK_STREAM, FALSE}};
+  for (const ROW &row : rows) {
+    SCOPED_TRACE(row.what);
+    const int holder = socket(AF_INET, row.type | SOCK_CLOEXEC, 0);
+    ASSERT_GE(holder, 0);
+    sockaddr_in at{};
+    at.sin_family = AF_INET;
+    at.sin_port = htons(kPort);
+    ASSERT_EQ(bind(holder, reinterpret_cast<sockaddr *>(&at), sizeof at), 0);
+    if (!row.bUdp) {
+      ASSERT_EQ(listen(holder, 1), 0);
+    }
+    GSOCKET s;
+    EXPECT_FALSE(BoundSocket(&s, row.bUdp));
+    EXPECT_EQ(s.nSocket, -1);
+    close(holder);
+  }
+}
+
+// The sockets of a connection are close-on-exec too, the accepted one as well.
+TEST_F(NetSocketTest, ConnectionSocketsAreNotInherited) {
+  Connect();
+  for (int fd : {mailbox.MsgObject.Socket.nSocket, client.nSocket, server.nSocket}) {
+    EXPECT_NE(fcntl(fd, F_GETFD) & FD_CLOEXEC, 0) << fd;
+  }
 }
 
 TEST_F(NetSocketTest, TheIndependentPeersMessageIsReceivedAndDecoded) {
