@@ -448,6 +448,40 @@ void L_CLOCK_SleepNanos(U64 u64Nanos) {
   }
 }
 
+namespace {
+// The unit's stop and the sleeps it cuts short.
+struct STOP {
+  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t cond;
+  bool bStopping = false;
+  STOP() { CLOCK_internalInitCond(&cond); }
+};
+STOP &s_stop() {
+  static STOP s;
+  return s;
+}
+}  // namespace
+
+void L_CLOCK_vStopping(BOOLEAN bStopping) {
+  STOP &s = s_stop();
+  pthread_mutex_lock(&s.mutex);
+  s.bStopping = bStopping != FALSE;
+  pthread_cond_broadcast(&s.cond);
+  pthread_mutex_unlock(&s.mutex);
+}
+
+BOOLEAN L_CLOCK_bSleepUnlessStopping(S32 sTicks) {
+  STOP &s = s_stop();
+  struct timespec deadline;
+  L_CLOCK_PrepTimeoutTicks(&deadline, sTicks);
+  pthread_mutex_lock(&s.mutex);
+  while (!s.bStopping && L_CLOCK_iCondWait(&s.cond, &s.mutex, &deadline) != ETIMEDOUT) {
+  }
+  const bool bStopped = s.bStopping;
+  pthread_mutex_unlock(&s.mutex);
+  return bStopped ? TRUE : FALSE;
+}
+
 void L_CLOCK_SleepUntilMicros(U64 u64Micros) {
   const U64 target = u64Micros * 1000u;
   const U64 now = L_CLOCK_qwGetTimeInNans();

@@ -218,8 +218,8 @@ void t_n_history::vRegisterDatabaseItems(BOOLEAN bForceFactoryDefaults) {
   s_u32LocalTransducer = t;
   U32 mask = S_TRANSDUCER_u32GetSonarSources(t);
   if (simPos) mask |= SONAR_ELEMENT_360;
-  // The detection of the transducer settles meanwhile.
-  if (T_N_HISTORY_u32SettleMs != 0) L_CLOCK_Sleep(static_cast<S32>(T_N_HISTORY_u32SettleMs));
+  // The detection of the transducer settles meanwhile; a shut-down does not wait for it.
+  if (T_N_HISTORY_u32SettleMs != 0) L_CLOCK_bSleepUnlessStopping(static_cast<S32>(T_N_HISTORY_u32SettleMs));
   U("SSTS", t, C, SONAR_Connected_Transducer);
   U("SSES", mask, NONE, SONAR_Connected_Transducer);
   if (!simPos) {

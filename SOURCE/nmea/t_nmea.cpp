@@ -102,7 +102,9 @@ NMEA_PORT_INFO *pPortOfReceiveSema(SEMA sema) {
   }
 }
 
-void vRealSleep(U32 u32Ms) { L_CLOCK_Sleep(static_cast<S32>(u32Ms)); }
+// The pauses of a receiver's set-up and rate changes add up to seconds: a
+// shut-down ends them, so that the task answers it in time.
+void vRealSleep(U32 u32Ms) { L_CLOCK_bSleepUnlessStopping(static_cast<S32>(u32Ms)); }
 
 void vRealSetChannelRate(U8 u8Port, U32 u32Rate) {
   U32 u32Mbox = 0;

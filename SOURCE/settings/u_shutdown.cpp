@@ -5,6 +5,7 @@
 
 #include "database/h_database.h"
 #include "runtime/h_memory.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_sema.h"
 #include "LSVC/l_utils.h"
@@ -103,6 +104,8 @@ S32 U_SHUTDOWN_vShutdown(const FOURCHARID *pfcidNoKillList) {
   // semaphores, so the second waits until the first has finished.
   static std::mutex s_walk;
   std::lock_guard<std::mutex> walk(s_walk);
+  // A task in a long settle answers within its time.
+  L_CLOCK_vStopping(TRUE);
   AckPool pool;
   MBOX settingsMbox = 0;
   bool bSettingsFound = false;

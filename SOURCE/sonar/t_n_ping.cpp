@@ -72,6 +72,16 @@ U32 s_u32Detected(void) {
   return s_bFetchU32(FCID("ITXD"), &d) && d != ALL_ONES ? d : 0;
 }
 
+// The sonar clients whose states 'ISEN' follows.
+constexpr U16 s_au16JudgedSources[3] = {SONAR_SOURCE_2D, SONAR_SOURCE_FV, SONAR_SOURCE_360};
+
+// TRUE when 'ISEN' was judged on the clients' states now.
+bool s_bClientsJudged(void) {
+  for (size_t i = 0; i < 3; ++i)
+    if (g_sPing.aeJudgedClients[i] != U_PING_eGetNetworkClientState(s_au16JudgedSources[i])) return false;
+  return true;
+}
+
 void s_vWriteZeroDepths(void) {
   for (FOURCHARID id : {FCID("IDE2"), FCID("IDE8")})
     H_DATABASE_bUpdateEverythingFloat(id, 0.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
@@ -274,6 +284,10 @@ void T_N_PING_vBeforeWait(void) {
     bool bLocalInUse = T_N_PING_bHaveNetworkDestinations() != FALSE;
     for (U16 s = 0; s < 3; ++s)
       bLocalInUse = bLocalInUse || U_PING_eGetNetworkClientState(s) == NETWORK_CLIENT_STATE_LOCAL;
+    // Another task may have switched a sonar source (to this unit's own
+    // transducer, or to another unit's) after 'ISEN' was judged: judged again,
+    // whichever came first. A simulation shows the sonar in any case (below).
+    if (!T_N_PING_bSimulationState(state) && !s_bClientsJudged()) T_N_PING_vSetSonarViewEnable();
     if (T_N_PING_bSimulationState(state)) {
       g_sPing.bZeroAllPingDataBeforeSending = FALSE;
     } else if (bLocalInUse && g_sPing.bSonarEnabled) {
@@ -434,6 +448,7 @@ void vUpdateSystemState(SYSTEM_STATE eNewSystemState) {
 void T_N_PING_vSetSonarViewEnable(void) {
   const bool bNetwork = s_bNetworkMode();
   const U32 detected = s_u32Detected();
+  for (size_t i = 0; i < 3; ++i) g_sPing.aeJudgedClients[i] = U_PING_eGetNetworkClientState(s_au16JudgedSources[i]);
   BOOLEAN sonarOn = g_sPing.bSonarEnabled;
   H_DATABASE_bFetchBoolean(SSEN, &sonarOn, nullptr, nullptr);
   g_sPing.bSonarEnabled = sonarOn;

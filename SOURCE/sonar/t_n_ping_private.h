@@ -12,6 +12,7 @@
 #include "database/h_database.h"
 #include "network/gmsg.h"
 #include "network/u_gmsg.h"
+#include "network/u_ping.h"
 #include "sonar/s_coproc.h"
 #include "sonar/s_sonar.h"
 #include "system_state.h"
@@ -65,6 +66,8 @@ struct PING_TASK_STATE {
 
   // Mirrors of data-store items.
   BOOLEAN bSonarEnabled = TRUE;
+  // The sonar clients' states (2-D, side-looking, 360) 'ISEN' was last judged on.
+  NETWORK_CLIENT_STATE aeJudgedClients[3] = {};
   DB_DATA_TYPE db_MaximumDepthToPing{};
   DB_DATA_TYPE db_u32TransmitCycles{};
   DB_DATA_TYPE db_u32TransmitPower{};

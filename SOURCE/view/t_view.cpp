@@ -254,6 +254,9 @@ void s_vHandleNewData(MESSAGE_NEW_DATA *pMsg) {
   GUI_vHandleNewData(pMsg);
   const FOURCHARID id = pMsg->FourCharId;
   if (id == CVEW) {
+    // Every view taken in, stand-ins too: the trail of a start whose views
+    // come and go shows in the log.
+    log_me("T_VIEW: view %d taken in", static_cast<int>(pMsg->dbValue.s32Val));
     s_windowSpec.currentLayer = static_cast<LAYER_ID>(pMsg->dbValue.s32Val);
     s_eShownView = pMsg->dbValue.s32Val;
     T_VIEW_vNoteViewWritten(pMsg->dbValue.s32Val);

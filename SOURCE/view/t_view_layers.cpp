@@ -285,8 +285,11 @@ LAYER_ITEM *T_VIEW_pLayerLocateBackgroundLayer(LAYER_ID layer) {
 
 LAYER_ID T_VIEW_vSetNextBackgroundLayer(void) {
   ViewListLock lock;
-  if (const LAYER_ITEM *pShown = T_VIEW_pLayerLocateBackgroundLayer(T_VIEW_eShownView())) {
-    for (const LAYER_ITEM *pItem = pShown->next; pItem != nullptr; pItem = pItem->next) {
+  // From the view last asked for, as EXIT steps back from it: keys that come
+  // faster than this task takes in each new view (a busy unit) each step on
+  // instead of all stepping from the view still shown.
+  if (const LAYER_ITEM *pNow = T_VIEW_pLayerLocateBackgroundLayer(static_cast<LAYER_ID>(s_s32ViewNow()))) {
+    for (const LAYER_ITEM *pItem = pNow->next; pItem != nullptr; pItem = pItem->next) {
       if (T_VIEW_bSelectable(pItem)) return pItem->layer;
     }
   }

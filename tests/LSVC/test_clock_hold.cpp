@@ -115,3 +115,23 @@ TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) {
   stop = true;
   worker.join();
 }
+
+// The unit's stop ends a sleep that stops allow at once, with the clock held
+// far short of its end, and every later one before it starts; taken back, such
+// a sleep runs its span again.
+TEST_F(ClockHold, TheStopEndsASleepItMayCutShortAtOnce) {
+  L_CLOCK_vHold();
+  const U64 start = L_CLOCK_qwGetTimeInMillis();
+  std::atomic<int> stopped{-1};
+  std::thread sleeper([&] { stopped = L_CLOCK_bSleepUnlessStopping(2000); });
+  RealMs(20);
+  EXPECT_EQ(-1, stopped.load());  // held: the sleep goes on
+  L_CLOCK_vStopping(TRUE);
+  sleeper.join();
+  EXPECT_EQ(TRUE, stopped.load());
+  EXPECT_EQ(start, L_CLOCK_qwGetTimeInMillis());
+  EXPECT_EQ(TRUE, L_CLOCK_bSleepUnlessStopping(2000));
+  L_CLOCK_vStopping(FALSE);
+  L_CLOCK_vRun();
+  EXPECT_EQ(FALSE, L_CLOCK_bSleepUnlessStopping(5));
+}

@@ -4,6 +4,8 @@
 // the speed through water alone changes only that speed's cell.
 #include <signal.h>
 
+#include <sstream>
+
 #include "n2k_system.h"
 
 namespace {
@@ -33,6 +35,29 @@ class N2kViewsSystem : public n2ksystem::N2kUnitTest {
   bool FeedUntilDataPage(int unitMs, const std::string &extra = "") {
     return FeedUntil(5.0f, [this] { return IsDataPage(Shot()); }, unitMs, extra);
   }
+  // How many views the view task has taken in so far (its log).
+  size_t ViewsTakenIn() const {
+    std::istringstream log(Log());
+    size_t n = 0;
+    for (std::string line; std::getline(log, line);)
+      n += line.find("T_VIEW: view ") != std::string::npos && line.find(" taken in") != std::string::npos;
+    return n;
+  }
+  // Rounds until no view has come for stillMs of the unit's time: the views
+  // the start brings stand still.
+  bool FeedUntilViewsStill(int stillMs, int unitMs) {
+    size_t seen = ViewsTakenIn();
+    int still = 0;
+    return FeedUntil(
+        5.0f,
+        [&] {
+          const size_t now = ViewsTakenIn();
+          still = now == seen ? still + 250 : 0;
+          seen = now;
+          return still >= stillMs;
+        },
+        unitMs);
+  }
 };
 
 }  // namespace
@@ -42,6 +67,11 @@ TEST_F(N2kViewsSystem, TheViewMenuOffersTheDataPageUnderDataAndShowsIt) {
   if (HasFatalFailure()) return;
   // NMEA 2000 data for a while: the pages become views.
   for (int i = 0; i < 12; ++i) ASSERT_TRUE(SendRound(5.0f) && StepClock(250)) << Log();
+  // This board has a transducer of its own: its sonar views come once its
+  // sources have settled, as late as the sonar's 2 s transducer-selection
+  // delay after that, and each stand-in view they bring takes the place of an
+  // open long-press menu. The menu is opened once the views stand still.
+  ASSERT_TRUE(FeedUntilViewsStill(3000, 10000)) << "the views of the start stand still\n" << Log();
   ASSERT_FALSE(IsDataPage(Shot())) << "another view shows first";
 
   // The long press's menu: its groups, then "Data" and its first item.

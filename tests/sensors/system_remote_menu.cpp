@@ -42,6 +42,9 @@ std::vector<U16> Crop(const Screen &s, int x0, int y0, int x1, int y1) {
 
 // The main menu's tab row and list (rows from the top).
 constexpr int kMenuX0 = 159, kMenuY0 = 0, kMenuX1 = 495, kMenuY1 = 152;
+// The two columns right of the menu's frame show the sonar picture, whose
+// traces scroll in with the pings, so far as the unit's pace let them by then.
+const screentest::Area kBesideMenu{kMenuX1 - 2 - kMenuX0, 0, kMenuX1 - kMenuX0, kMenuY1 - kMenuY0};
 constexpr uint16_t kRowFill = 0xD6DF;
 
 // The main menu: its list's rows under the tab row, left of the screen's
@@ -106,7 +109,7 @@ TEST_F(RemoteMenuSystem, TheAccessoriesTabListsTheRemoteAndItsDataBoxKeyShowsThe
   ASSERT_TRUE(IsAccessoriesTab(s)) << "LEFT found no Accessories tab";
   Keep("accessories.png");
   screentest::CheckScreen(Crop(s, kMenuX0, kMenuY0, kMenuX1, kMenuY1), kMenuX1 - kMenuX0, kMenuY1 - kMenuY0, "sensors",
-                          "remote_accessories_tab");
+                          "remote_accessories_tab", {kBesideMenu});
   for (int i = 0; i < 4 && IsMainMenu(s); ++i) {
     Press(KEY_ESC);
     s = Settled(s, 2000);

@@ -148,6 +148,26 @@ TEST_F(PingTask, NobodyUsingTheTransceiverMakesItListenAndClearsItsEchoes) {
   EXPECT_EQ(Item("ISEN"), TRUE);
 }
 
+// Another task switches a sonar source after the sonar view was judged (the
+// network set-up makes this unit's transducer the 2-D source once the start
+// has judged it): the ping task's next wait judges it again, either way.
+TEST_F(PingTask, ASourceSwitchedAfterTheSonarViewWasJudgedIsJudgedAgainAtTheNextWait) {
+  Pinging(STATE_NORMAL_RUN);
+  U32Item("ITXD", 1);
+  U32Item("SSEN", TRUE);
+  T_N_PING_vSetSonarViewEnable();
+  ASSERT_EQ(Item("ISEN"), FALSE) << "no source of its own yet";
+  const struct {
+    NETWORK_CLIENT_STATE state;
+    BOOLEAN isen;
+  } cases[] = {{NETWORK_CLIENT_STATE_LOCAL, TRUE}, {NETWORK_CLIENT_STATE_DISCONNECTED, FALSE}};
+  for (const auto &c : cases) {
+    U_PING_vSetNetworkClientState(c.state, SONAR_SOURCE_2D);
+    T_N_PING_vBeforeWait();
+    EXPECT_EQ(Item("ISEN"), c.isen) << c.state;
+  }
+}
+
 TEST_F(PingTask, RecordingWithAMaximumRateSpacesThePings) {
   Pinging(STATE_NORMAL_RUN);
   g_sPing.bRecordingActive = TRUE;

@@ -113,6 +113,21 @@ TEST_F(ViewKeys, AHiddenCurrentViewStepsToTheFirstViewBothWays) {
   EXPECT_EQ(CurrentView(), NORMAL_VIEW_PRIORITIES);
 }
 
+// A busy unit: keys come before the view task has taken in the view the last
+// one asked for. Each still takes one step, from the view asked for.
+TEST_F(ViewKeys, KeysFasterThanTheViewTaskEachTakeAStep) {
+  ThreeViews(TRUE);
+  SetView(CHART_VIEW_PRIORITY);
+  SendKey(CMD_ID_KEY_CHANGE, T_VIEWKEY_KEY_VIEW);
+  SendKey(CMD_ID_KEY_CHANGE, T_VIEWKEY_KEY_VIEW);
+  EXPECT_EQ(CurrentView(), NORMAL_VIEW_PRIORITIES);
+  SendKey(CMD_ID_KEY_CHANGE, T_VIEWKEY_KEY_EXIT);
+  SendKey(CMD_ID_KEY_CHANGE, T_VIEWKEY_KEY_EXIT);
+  EXPECT_EQ(CurrentView(), CHART_VIEW_PRIORITY);
+  Settle();
+  EXPECT_EQ(g_frames.back().At(400, 240), kGreen) << "the screen follows";
+}
+
 TEST_F(ViewKeys, OneViewStaysAndNoViewGivesNone) {
   Register(CHART_VIEW_PRIORITY, USED_BY_NONE, kGreen);
   Settle();

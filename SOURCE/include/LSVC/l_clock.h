@@ -85,6 +85,14 @@ S32 L_CLOCK_ScanTimerspec(const struct itimerspec *itptr);
 void L_CLOCK_Sleep(S32 sTicks);
 void L_CLOCK_SleepNanos(U64 u64Nanos);
 void L_CLOCK_SleepUntilMicros(U64 u64Micros);
+// A sleep the unit's stop cuts short, for a task that waits seconds where it
+// must still answer a shut-down in time: like L_CLOCK_Sleep until
+// L_CLOCK_vStopping(TRUE) has been called, and then over at once. TRUE when the
+// stop ended it (or had come before it).
+BOOLEAN L_CLOCK_bSleepUnlessStopping(S32 sTicks);
+// TRUE from the start of the unit's stop (the shut-down of its tasks); FALSE
+// takes it back (tests).
+void L_CLOCK_vStopping(BOOLEAN bStopping);
 
 // Free-running counters: milliseconds, and 200-microsecond units.
 U32 H_TICK_u32ReadFreeRunningTimerInMilliSeconds(void);

@@ -31,6 +31,7 @@ void TEST_vForEachTimedWait(S32 ticks, const std::function<void(const char *, co
     std::function<bool()> wait;
   } waits[] = {
       {"sleep", [ticks] { L_CLOCK_Sleep(ticks); return true; }},
+      {"sleep a stop cuts short", [ticks] { return L_CLOCK_bSleepUnlessStopping(ticks) == FALSE; }},
       {"semaphore", [ticks] { return L_SEMA_WaitTicks(76, ticks) == -lsTIMEOUT; }},
       {"mailbox", [ticks] { return L_MBOX_ReceiveWaitTicks(21, ticks) == nullptr; }},
       {"lock", [ticks] { return L_MUTEX_LockTime(9, ticks) == -lsMUTEX_BUSY; }},

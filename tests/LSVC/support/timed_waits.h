@@ -6,8 +6,8 @@
 #include "types.h"
 
 // Calls around once for each timed wait of the runtime, each of ticks: a sleep,
-// a semaphore, a mailbox, lock 9 (held meanwhile by task 15, which sleeps in the
-// unit's time), a memory partition with no free block, and a one-shot timer.
+// a sleep a stop cuts short, a semaphore, a mailbox, lock 9 (held meanwhile by
+// task 15, which sleeps in the unit's time), a memory partition with no free block, and a one-shot timer.
 // around calls the wait it is given, which is TRUE when it ended by time-out.
 // Afterwards the clock runs freely again and task 15 has let the lock go and
 // ended (checked).
