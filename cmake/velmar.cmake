@@ -32,7 +32,7 @@ function(velmar_test)
   # next (and with it, through that member's calls, the whole unit and its
   # buffers into tests that need none of it: the tide library's tests started
   # three times slower under the sanitizers).
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmar_test_root GTest::gtest GTest::gmock GTest::gtest_main
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmar_test_root velmar_build_paths GTest::gtest GTest::gmock GTest::gtest_main
                                             stdc++ Threads::Threads)
   # Tests drive a module's logic directly, so they may reach its private headers.
   target_include_directories(${T_NAME} PRIVATE ${VELMAR_MODULE_DIRS} ${CMAKE_SOURCE_DIR}/tests/support)

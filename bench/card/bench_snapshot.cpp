@@ -21,6 +21,7 @@
 #include "t_mmc_png.h"
 #include "t_mmc_snapshot_task.h"
 #include "t_mmc_task.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -121,7 +122,7 @@ std::filesystem::path Board() {
     DD_SD_vSetDelays(1, 1);
     DD_SD_vInit();
     while (!DD_SD_bWatching()) usleep(1000);
-    const std::string cmd = std::string(BENCH_SOURCE_DIR) + "/tools/board/velmar-card " + r.string() + " insert 0 " +
+    const std::string cmd = build_paths::Source("tools/board/velmar-card ") + r.string() + " insert 0 " +
                             (r / "cards/c").string();
     if (std::system(cmd.c_str()) != 0) std::abort();
     T_MMC_vResetForTest();

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "imagery/iit_toolkit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ const FILES &Files() {
     FILES out{base + ".tpg", base + ".jpg", base + ".jp2"};
     const std::string py = "from PIL import Image; Image.open('" + base + ".ppm').save('" + out.jp2 +
                            "', 'JPEG2000', tile_size=(256, 256), quality_mode='rates', quality_layers=[20])";
-    if (std::system((std::string(VELMAR_TPG) + " " + base + ".ppm " + out.tpg + " 256").c_str()) != 0 ||
+    if (std::system((std::string(build_paths::TpgExe()) + " " + base + ".ppm " + out.tpg + " 256").c_str()) != 0 ||
         std::system(("cjpeg -quality 90 -outfile " + out.jpg + " " + base + ".ppm").c_str()) != 0 ||
         std::system(("/usr/bin/python3 -c \"" + py + "\"").c_str()) != 0) {
       out = FILES{};

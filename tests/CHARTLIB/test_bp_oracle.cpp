@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "port_tables.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ std::vector<std::string> RunOracle(const std::string &scene, const std::vector<s
     std::ofstream out(queryPath);
     for (const std::string &line : queries) out << line << "\n";
   }
-  const std::string command = std::string("python3 ") + VELMAR_BP_ORACLE + " " + scenePath + " " + queryPath;
+  const std::string command = std::string("python3 ") + build_paths::Source("tests/CHARTLIB/bp_oracle.py") + " " + scenePath + " " + queryPath;
   std::vector<std::string> lines;
   FILE *pipe = popen(command.c_str(), "r");
   EXPECT_NE(pipe, nullptr);

@@ -14,6 +14,7 @@
 #include "CHARTLIB/ch2_tables.h"
 #include "chart_walk.h"
 #include "oracle_tool.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -488,7 +489,7 @@ TEST_F(Ch2RoundTrip, RandomFeaturesOfEveryRecordTypeReadBackEqual) {
   // Every point at every scaling as the oracle decodes it.
   for (SINT s : kScalings) {
     std::vector<std::vector<POINT>> want(decoded[s].size());
-    for (const auto &row : RunOracleTool(std::string("python3 ") + VELMAR_RUN_ORACLE, oracleInput[s])) {
+    for (const auto &row : RunOracleTool(std::string("python3 ") + build_paths::Source("tests/CHARTLIB/run_oracle.py"), oracleInput[s])) {
       ASSERT_EQ(row.size(), 3u);
       want.at(static_cast<size_t>(row[0])).push_back({static_cast<SINT>(row[1]), static_cast<SINT>(row[2])});
     }

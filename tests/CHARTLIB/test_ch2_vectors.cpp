@@ -10,6 +10,7 @@
 
 #include "chart_walk.h"
 #include "oracle_tool.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -302,7 +303,7 @@ TEST_F(Ch2Vectors, RandomRunsDecodeAsTheOracleSays) {
       input += "\n";
     }
     std::vector<std::vector<POINT>> expect(runs.size());
-    for (const auto &row : RunOracleTool(std::string("python3 ") + VELMAR_RUN_ORACLE, input)) {
+    for (const auto &row : RunOracleTool(std::string("python3 ") + build_paths::Source("tests/CHARTLIB/run_oracle.py"), input)) {
       ASSERT_EQ(row.size(), 3u);
       expect.at(static_cast<size_t>(row[0])).push_back({static_cast<SINT>(row[1]), static_cast<SINT>(row[2])});
     }

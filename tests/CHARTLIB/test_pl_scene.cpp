@@ -20,6 +20,7 @@
 #include "pl_scene.h"
 #include "screen_compare.h"
 #include "screen_png.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(PlScene, DepthAreasAgreeWithAnIndependentScanLineFill) {
       const std::string picture = screentest::EnvOr("VELMAR_BUILD_DIR", ".") + "/CHARTLIB_" + name + ".png";
       std::string error;
       ASSERT_TRUE(SCREEN_bWritePng(picture, image->Rows(), kWidth, kHeight, error)) << error;
-      const auto rows = RunOracleTool(std::string("python3 ") + VELMAR_FILL_ORACLE + " " + areas + " " + picture, "");
+      const auto rows = RunOracleTool(std::string("python3 ") + build_paths::Source("tests/CHARTLIB/fill_oracle.py") + " " + areas + " " + picture, "");
       std::set<U16> colours;
       for (const std::vector<double> &row : rows) {
         ASSERT_EQ(row.size(), 5u) << name;

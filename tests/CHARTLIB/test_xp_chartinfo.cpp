@@ -12,6 +12,7 @@
 
 #include "CHARTLIB/nv_math.h"
 #include "chartgen.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ struct RUN {
 
 RUN RunTool(const std::string &arguments) {
   RUN r;
-  const std::string command = std::string(VELMAR_CHARTINFO) + " " + arguments + " 2>&1";
+  const std::string command = std::string(build_paths::ChartInfoExe()) + " " + arguments + " 2>&1";
   FILE *p = popen(command.c_str(), "r");
   if (p == nullptr) return r;
   char buffer[4096];

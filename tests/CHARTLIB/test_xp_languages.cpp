@@ -21,6 +21,7 @@
 #include "temp_dir.h"
 #include "xp_objects.h"
 #include "xp_phrase.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -545,7 +546,7 @@ TEST(XpWordTables, TheTableBuildRefusesWhatTheTablesCannotHold) {
   ASSERT_FALSE(dir.empty());
   const auto build = [&](const std::string &from, const std::string &to, std::string *pOut) {
     fs::remove_all(dir + "/tables");
-    fs::copy(VELMAR_CHART_TABLES, dir + "/tables");
+    fs::copy(build_paths::Source("CHARTLIB/tables"), dir + "/tables");
     const std::string words = dir + "/tables/xp_words.txt";
     std::ifstream in(words, std::ios::binary);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -556,7 +557,7 @@ TEST(XpWordTables, TheTableBuildRefusesWhatTheTablesCannotHold) {
     std::ofstream(words, std::ios::binary) << text;
     fs::remove(dir + "/out.cpp");
     const std::string command =
-        std::string("python3 ") + VELMAR_XPTABLES + " --tables " + dir + "/tables --out " + dir + "/out.cpp 2>&1";
+        std::string("python3 ") + build_paths::Source("tools/ch2tables/xptables.py") + " --tables " + dir + "/tables --out " + dir + "/out.cpp 2>&1";
     FILE *p = popen(command.c_str(), "r");
     char buffer[1024];
     size_t n = 0;

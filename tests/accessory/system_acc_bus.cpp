@@ -12,12 +12,13 @@
 
 #include "oracle_tool.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
 class AccBusSystem : public systemtest::SystemUnitTest {
  protected:
-  AccBusSystem() : SystemUnitTest(VELMAR_EXE, "accbus", "accbus-shots", 100) {}
+  AccBusSystem() : SystemUnitTest(build_paths::VelmarExe(), "accbus", "accbus-shots", 100) {}
 };
 
 }  // namespace
@@ -55,7 +56,7 @@ TEST_F(AccBusSystem, PollsOnlyIdentityReadsInOrderThroughNoise) {
     at = end + 2;
   }
   ASSERT_GE(frames, 60u);
-  const auto rows = RunOracleTool("/usr/bin/python3 " + std::string(VELMAR_SOURCE) + "/tests/accessory/modbus_oracle.py", lines);
+  const auto rows = RunOracleTool("/usr/bin/python3 " + build_paths::Source("tests/accessory/modbus_oracle.py"), lines);
   ASSERT_EQ(rows.size(), frames);
   for (size_t i = 0; i < rows.size(); ++i)
     ASSERT_EQ(rows[i], (std::vector<double>{3, 30.0 - static_cast<double>(i % 30), 0, 14})) << "frame " << i;

@@ -20,6 +20,7 @@
 #include "acc_bus_system.h"
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ constexpr uint16_t kGraphGrey = 0xB5B4;
 
 class BarometerSystem : public systemtest::AccBusUnitTest {
  protected:
-  BarometerSystem() : AccBusUnitTest(VELMAR_EXE, "barometer", "barometer-shots", 100) { speedup_ = 2; }
+  BarometerSystem() : AccBusUnitTest(build_paths::VelmarExe(), "barometer", "barometer-shots", 100) { speedup_ = 2; }
 };
 
 }  // namespace

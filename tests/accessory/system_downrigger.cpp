@@ -21,6 +21,7 @@
 #include "acc_bus_held.h"
 #include "acc_sim_downrigger.h"
 #include "screen_compare.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ bool IsConfirm(const systemtest::Screen &s) {
 
 class DownriggerSystem : public systemtest::HeldBusUnitTest {
  protected:
-  DownriggerSystem() : HeldBusUnitTest(VELMAR_EXE, "downrigger", "downrigger-shots", 4) {}
+  DownriggerSystem() : HeldBusUnitTest(build_paths::VelmarExe(), "downrigger", "downrigger-shots", 4) {}
   std::string Answer(const std::string &written) override { return link_.AnswerText(written); }
   // The link as asked now.
   bool LinkIs(const std::function<bool(DownriggerLinkSim &)> &done) {

@@ -24,6 +24,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ using nvrfile::slotOf;
 
 class CardSystem : public systemtest::SystemUnitTest {
  protected:
-  CardSystem() : SystemUnitTest(VELMAR_EXE, "card", "card-shots", 100) {}
+  CardSystem() : SystemUnitTest(build_paths::VelmarExe(), "card", "card-shots", 100) {}
 
   void TearDown() override {
     if (!card_.empty()) umount2(card_.c_str(), MNT_DETACH);

@@ -11,12 +11,13 @@
 
 #include "chartgen.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
 class ChartCardsSystem : public systemtest::SystemUnitTest {
  protected:
-  ChartCardsSystem() : SystemUnitTest(VELMAR_EXE, "chartcards", "chart-shots", 200) {}
+  ChartCardsSystem() : SystemUnitTest(build_paths::VelmarExe(), "chartcards", "chart-shots", 200) {}
 
   void Tool(const std::string &args) {
     const char *src = std::getenv("VELMAR_SOURCE_DIR");

@@ -28,6 +28,7 @@
 #include "nvr_files.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -103,7 +104,7 @@ Spot FindNear(const Screen &s, RGB c, int slack) {
 
 class ChartPhotosSystem : public systemtest::SystemUnitTest {
  protected:
-  ChartPhotosSystem() : SystemUnitTest(VELMAR_EXE, "chartphotos", "chart-shots", 100) {
+  ChartPhotosSystem() : SystemUnitTest(build_paths::VelmarExe(), "chartphotos", "chart-shots", 100) {
     speedup_ = 8;  // until the unit runs: its start-up's waits
     clockControl_ = true;
   }

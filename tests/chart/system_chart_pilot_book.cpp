@@ -20,6 +20,7 @@
 #include "nvr_files.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ class PilotBookSystem : public systemtest::SystemUnitTest {
   // its start, the key holds and the looks after each key are unit time, so
   // a loaded machine only makes the test slower. The screen is read directly
   // after each step, as the test looks some three hundred times.
-  PilotBookSystem() : SystemUnitTest(VELMAR_EXE, "pilotbook", "chart-shots", 100) {
+  PilotBookSystem() : SystemUnitTest(build_paths::VelmarExe(), "pilotbook", "chart-shots", 100) {
     speedup_ = 8;
     clockControl_ = true;
     directShots_ = true;

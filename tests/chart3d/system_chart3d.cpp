@@ -16,6 +16,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ class Chart3DSystem : public SystemUnitTest {
   // hands: the 3-D views draw only in the unit time the test steps, so they
   // neither race the test on a busy machine nor take the cores from units
   // beside it.
-  Chart3DSystem() : SystemUnitTest(VELMAR_EXE, "chart3d", "chart3d-shots", 100) {
+  Chart3DSystem() : SystemUnitTest(build_paths::VelmarExe(), "chart3d", "chart3d-shots", 100) {
     speedup_ = 2;
     clockControl_ = true;
   }

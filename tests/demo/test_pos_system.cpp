@@ -14,6 +14,7 @@
 #include "settings/h_nvram.h"
 #include "system_unit.h"
 #include "settings/t_nvram.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class PosSystem : public systemtest::SystemUnitTest {
  protected:
   // No key is pressed: the unit's clock runs ten times faster through the
   // splash's wait and the tutorial's preamble.
-  PosSystem() : SystemUnitTest(VELMAR_EXE, "pos", "demo-shots", 100) { speedup_ = 10; }
+  PosSystem() : SystemUnitTest(build_paths::VelmarExe(), "pos", "demo-shots", 100) { speedup_ = 10; }
 
   // Stores a programmed serial number in the unit's settings files, as the
   // factory leaves it; done in a child, whose settings module is then gone.

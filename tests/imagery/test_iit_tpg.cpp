@@ -16,6 +16,7 @@
 
 #include "imagery/iit_tpg.h"
 #include "imagery_photos.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -37,7 +38,7 @@ class Tpg : public PhotoFiles {
   std::string Container(const std::string &name, const RGB_IMAGE &img, int T, bool bStored = false) {
     const std::string ppm = (dir_ / (name + ".ppm")).string(), tpg = (dir_ / (name + ".tpg")).string();
     WritePpm(ppm, img);
-    const std::string cmd = std::string(VELMAR_TPG) + " " + ppm + " " + tpg + " " + std::to_string(T) +
+    const std::string cmd = std::string(build_paths::TpgExe()) + " " + ppm + " " + tpg + " " + std::to_string(T) +
                             (bStored ? " --stored-prefix" : "");
     EXPECT_EQ(std::system(cmd.c_str()), 0);
     return tpg;

@@ -13,6 +13,7 @@
 #include "jp2_block.h"
 #include "jp2_oracle.h"
 #include "jp2_streams.h"
+#include "build_paths.h"
 
 namespace {
 struct Picture {
@@ -250,10 +251,10 @@ TEST(Jp2Bands, TheToolListsTheComputedBands) {
     std::ofstream f(file, std::ios::binary);
     f.write(reinterpret_cast<const char *>(stream.data()), static_cast<std::streamsize>(stream.size()));
   }
-  EXPECT_EQ(want, run(std::string(VELMAR_JP2_TOOL) + " bands " + file.string() + " 1 2"));
+  EXPECT_EQ(want, run(std::string(build_paths::Jp2Exe()) + " bands " + file.string() + " 1 2"));
   // A tile or component that is not there is refused.
-  EXPECT_NE(0, std::system((std::string(VELMAR_JP2_TOOL) + " bands " + file.string() + " 2 0 2>/dev/null").c_str()));
-  EXPECT_NE(0, std::system((std::string(VELMAR_JP2_TOOL) + " bands " + file.string() + " 0 3 2>/dev/null").c_str()));
+  EXPECT_NE(0, std::system((std::string(build_paths::Jp2Exe()) + " bands " + file.string() + " 2 0 2>/dev/null").c_str()));
+  EXPECT_NE(0, std::system((std::string(build_paths::Jp2Exe()) + " bands " + file.string() + " 0 3 2>/dev/null").c_str()));
   fs::remove(file);
 }
 }  // namespace

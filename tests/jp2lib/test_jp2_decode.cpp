@@ -12,6 +12,7 @@
 #include "jp2_internal.h"
 #include "jp2_oracle.h"
 #include "jp2_transcode.h"
+#include "build_paths.h"
 
 namespace {
 struct Picture {
@@ -523,7 +524,7 @@ TEST(DecodeTool, PhotoSavedAsJp2) {
     std::ofstream(pic, std::ios::binary) << body;
   }
   ASSERT_EQ(0, std::system(("opj_compress -i " + pic.string() + " -o " + jp2.string() + " -I -r 20 >/dev/null 2>&1").c_str()));
-  ASSERT_EQ(0, std::system((std::string(VELMAR_JP2_TOOL) + " decode " + jp2.string() + " " + out.string()).c_str()));
+  ASSERT_EQ(0, std::system((std::string(build_paths::Jp2Exe()) + " decode " + jp2.string() + " " + out.string()).c_str()));
   Picture got = read_pnm(load(out));
   ASSERT_EQ(2048u, got.w);
   auto [most, mean] = difference(got, t.reference(load(jp2), 3));

@@ -1,8 +1,7 @@
 // The test autopilot's side of the link's wire: the message header and the
 // records written by hand from the wire format, and the independent Python
 // program (korvel_oracle.py, Debian's python3 where pycryptodome lives) for
-// its cipher, its check of an encrypted body's envelope and its Mercator. The
-// test's build defines KORVEL_ORACLE_PY, the program's path.
+// its cipher, its check of an encrypted body's envelope and its Mercator.
 #pragma once
 
 #include <arpa/inet.h>
@@ -16,6 +15,7 @@
 
 #include "korvel_oracle.h"
 #include "types.h"
+#include "build_paths.h"
 
 namespace korvelwire {
 
@@ -34,7 +34,7 @@ constexpr size_t kHeaderBytes = 72;
 // The Python side's printed answer, or "" when it refused the input.
 inline std::string python(const std::string &args) {
   std::string out;
-  FILE *p = popen(("/usr/bin/python3 " KORVEL_ORACLE_PY " " + args).c_str(), "r");
+  FILE *p = popen(("/usr/bin/python3 " + build_paths::Source("tests/korvel/korvel_oracle.py") + " " + args).c_str(), "r");
   if (p == nullptr) return out;
   char buf[4096];
   size_t n = 0;

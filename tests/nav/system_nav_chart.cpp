@@ -23,6 +23,7 @@
 #include "screen_png.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -150,7 +151,7 @@ class NavChartSystem : public systemtest::SystemUnitTest {
   // The unit's clock in the test's hands, eight times as fast while stepped:
   // the boat sails to where the approved pictures were taken in the unit's
   // time, and each key's effect is waited for in it.
-  NavChartSystem() : SystemUnitTest(VELMAR_EXE, "navchart", "nav-shots", 100) {
+  NavChartSystem() : SystemUnitTest(build_paths::VelmarExe(), "navchart", "nav-shots", 100) {
     speedup_ = 8;
     clockControl_ = true;
   }

@@ -39,6 +39,7 @@
 #include "system_state.h"
 #include "system_unit.h"
 #include "t_nav_twr_private.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -132,7 +133,7 @@ U16 BuildStore() {
 
 class NavGroupSystem : public systemtest::SystemUnitTest {
  protected:
-  NavGroupSystem() : SystemUnitTest(VELMAR_EXE, "navgroup", "navgroup-shots", 100) {
+  NavGroupSystem() : SystemUnitTest(build_paths::VelmarExe(), "navgroup", "navgroup-shots", 100) {
     speedup_ = 4;
     clockControl_ = true;
   }
@@ -290,7 +291,7 @@ TEST_F(NavGroupSystem, OpensBrowsesAndCloses) {
   // "MARK 00" in byte order), boxed with its folder icon.
   std::vector<U16> px;
   U32 w = 0, h = 0;
-  ASSERT_TRUE(screentest::ReadPng565(screentest::EnvOr("VELMAR_SOURCE_DIR", VELMAR_SOURCE_DIR_DEFAULT) +
+  ASSERT_TRUE(screentest::ReadPng565(screentest::EnvOr("VELMAR_SOURCE_DIR", build_paths::SourceDir()) +
                              "/tests/navgroup/expected/manager_frame.png",
                          px, w, h));
   const auto differ = [&](int x0, int y0, int x1, int y1) {

@@ -24,6 +24,7 @@
 #include "nav/u_nav_twr.h"
 #include "nvr_files.h"
 #include "waypoint_files.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ using systemtest::WaypointFiles;
 
 class MarkSystem : public systemtest::GpsAisUnitTest {
  protected:
-  MarkSystem() : GpsAisUnitTest(VELMAR_EXE, "navmark", "navgroup-shots", 100) {
+  MarkSystem() : GpsAisUnitTest(build_paths::VelmarExe(), "navmark", "navgroup-shots", 100) {
     speedup_ = 4;
     clockControl_ = true;
   }

@@ -10,12 +10,13 @@
 #include <string>
 
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace navinfotest {
 
 class SimChartUnitTest : public systemtest::SystemUnitTest {
  protected:
-  SimChartUnitTest(const char *name) : SystemUnitTest(VELMAR_EXE, name, "navinfo-shots", 100) {
+  SimChartUnitTest(const char *name) : SystemUnitTest(build_paths::VelmarExe(), name, "navinfo-shots", 100) {
     speedup_ = 4;
     clockControl_ = true;
   }

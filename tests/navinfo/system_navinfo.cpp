@@ -21,6 +21,7 @@
 #include "CHARTLIB/nv_math.h"
 #include "nvr_files.h"
 #include "gps_ais_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ int RimPixels(const Screen &s) { return s.Count(kBoxRim, 0, 0, 799, 479); }
 
 class NavInfoSystem : public systemtest::GpsAisUnitTest {
  protected:
-  NavInfoSystem() : GpsAisUnitTest(VELMAR_EXE, "navinfo", "navinfo-shots", 100) { speedup_ = 4; }
+  NavInfoSystem() : GpsAisUnitTest(build_paths::VelmarExe(), "navinfo", "navinfo-shots", 100) { speedup_ = 4; }
   // A fix of the boat lying still, every 200 ms (under a second of the unit's time).
   void Pause(int ms, bool bAis = false) {
     const auto end = Clock::now() + std::chrono::milliseconds(ms);

@@ -26,6 +26,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -70,7 +71,7 @@ class SlowPeerSystem : public systemtest::SystemUnitTest {
  protected:
   // The clock runs ten times as fast while stepped: the start-up and the
   // drip's half minute of the unit's time are not paid for in real time.
-  SlowPeerSystem() : SystemUnitTest(VELMAR_EXE, "slowpeer", "slowpeer-shots", 100) {
+  SlowPeerSystem() : SystemUnitTest(build_paths::VelmarExe(), "slowpeer", "slowpeer-shots", 100) {
     speedup_ = 10;
     clockControl_ = true;
   }

@@ -14,12 +14,13 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace channel0 {
 
 class UnitTest : public systemtest::SystemUnitTest {
  protected:
-  UnitTest(const char *rootName, const char *shotsDir) : SystemUnitTest(VELMAR_EXE, rootName, shotsDir, 100) {}
+  UnitTest(const char *rootName, const char *shotsDir) : SystemUnitTest(build_paths::VelmarExe(), rootName, shotsDir, 100) {}
   // Looks (real time, bounded) until done holds.
   static bool Within(int seconds, const std::function<bool()> &done) {
     for (int i = 0; i < seconds * 20; ++i) {

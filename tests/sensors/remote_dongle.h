@@ -9,10 +9,11 @@
 #include <string>
 
 #include "system_unit.h"
+#include "build_paths.h"
 
 class RemoteDongleTest : public systemtest::SystemUnitTest {
  protected:
-  RemoteDongleTest(const char *pcName, const char *pcShots) : SystemUnitTest(VELMAR_EXE, pcName, pcShots, 100) {
+  RemoteDongleTest(const char *pcName, const char *pcShots) : SystemUnitTest(build_paths::VelmarExe(), pcName, pcShots, 100) {
     speedup_ = 4;
     clockControl_ = true;
   }

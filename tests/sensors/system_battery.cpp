@@ -7,6 +7,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kPowerDownStatus = 10;
 
 class BatterySystem : public systemtest::SystemUnitTest {
  protected:
-  BatterySystem() : SystemUnitTest(VELMAR_EXE, "battery", "battery-shots", 100) {}
+  BatterySystem() : SystemUnitTest(build_paths::VelmarExe(), "battery", "battery-shots", 100) {}
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "nvr_files.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using nvrfile::slotOf;
 
 class TempSystem : public systemtest::SystemUnitTest {
  protected:
-  TempSystem() : SystemUnitTest(VELMAR_EXE, "temp", "temp-shots", 100) { speedup_ = 4; }
+  TempSystem() : SystemUnitTest(build_paths::VelmarExe(), "temp", "temp-shots", 100) { speedup_ = 4; }
 
   // A flat bottom at 12 m pinged 200 times, then the unit's clock held; the
   // sonar settings of the 2-D view with a range of 0-80 ft.

@@ -22,6 +22,7 @@
 #include "screen_compare.h"
 #include "sonar_screen.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ void PrintTo(const VIEW_CASE &c, std::ostream *os) { *os << c.name; }
 
 class ImagingBase : public systemtest::SystemUnitTest {
  protected:
-  ImagingBase() : SystemUnitTest(VELMAR_EXE, "imaging", "imaging-shots", 100) {}
+  ImagingBase() : SystemUnitTest(build_paths::VelmarExe(), "imaging", "imaging-shots", 100) {}
 
   // The unit started with its clock held until it has sent its tasks the
   // run-system message, then VIEW pressed the times given, each press and

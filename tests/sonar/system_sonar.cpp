@@ -19,6 +19,7 @@
 #include "screen_compare.h"
 #include "sonar_screen.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -38,7 +39,7 @@ std::map<uint32_t, int> TonesHeard(const std::string &buzzerLog, std::string *he
 
 class SonarSystem : public systemtest::SystemUnitTest {
  protected:
-  SonarSystem() : SystemUnitTest(VELMAR_EXE, "sonar", "sonar-shots", 100) { speedup_ = sonartest::kSonarSpeedup; }
+  SonarSystem() : SystemUnitTest(build_paths::VelmarExe(), "sonar", "sonar-shots", 100) { speedup_ = sonartest::kSonarSpeedup; }
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;

@@ -15,6 +15,7 @@
 #include "screen_compare.h"
 #include "sonar_screen.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class ZoomSystem : public systemtest::SystemUnitTest {
   // column: a ping drawn late, after the next one was processed, lands at
   // the later ping's depth. Running freely, the picture followed the
   // machine's pace.
-  ZoomSystem() : SystemUnitTest(VELMAR_EXE, "sonarzoom", "sonar-shots", 100) {
+  ZoomSystem() : SystemUnitTest(build_paths::VelmarExe(), "sonarzoom", "sonar-shots", 100) {
     speedup_ = sonartest::kSonarSpeedup;
     clockControl_ = true;
     directShots_ = true;

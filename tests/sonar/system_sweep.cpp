@@ -17,6 +17,7 @@
 #include "nvr_files.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ using nvrfile::slotOf;
 
 class SweepSystem : public systemtest::SystemUnitTest {
  protected:
-  SweepSystem() : SystemUnitTest(VELMAR_EXE, "sweep", "sweep-shots", 100) { directShots_ = true; }
+  SweepSystem() : SystemUnitTest(build_paths::VelmarExe(), "sweep", "sweep-shots", 100) { directShots_ = true; }
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));

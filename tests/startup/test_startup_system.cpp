@@ -13,6 +13,7 @@
 #include <string>
 
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ bool IsPowerMenu(const Screen &s) {
 
 class StartupSystem : public systemtest::SystemUnitTest {
  protected:
-  StartupSystem() : SystemUnitTest(VELMAR_EXE, "startup", "startup-shots", 50) {}
+  StartupSystem() : SystemUnitTest(build_paths::VelmarExe(), "startup", "startup-shots", 50) {}
 
   // The clock held: a screenshot every quarter second of the unit's time
   // until the screen matches, within 20 s of it.

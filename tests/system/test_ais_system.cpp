@@ -26,6 +26,7 @@
 #include "CHARTLIB/nv_math.h"
 #include "nvr_files.h"
 #include "gps_ais_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -135,7 +136,7 @@ int NotWater(const Screen &s, int x, int y, int r) {
 
 class AisSystem : public systemtest::GpsAisUnitTest {
  protected:
-  AisSystem() : GpsAisUnitTest(VELMAR_EXE, "ais", "ais-shots", 100) {}
+  AisSystem() : GpsAisUnitTest(build_paths::VelmarExe(), "ais", "ais-shots", 100) {}
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = kLayout;

@@ -15,6 +15,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ class MenuKeysSystem : public systemtest::SystemUnitTest {
  public:
   // The unit's clock four times as fast: its start and first pings, and
   // velmar-key's key holds, take a quarter of the real time.
-  MenuKeysSystem() : SystemUnitTest(VELMAR_EXE, "menu-keys", "menu-keys-shots", 50) {
+  MenuKeysSystem() : SystemUnitTest(build_paths::VelmarExe(), "menu-keys", "menu-keys-shots", 50) {
     speedup_ = 4;
     directShots_ = true;
   }

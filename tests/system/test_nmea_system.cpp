@@ -22,6 +22,7 @@
 #include "CHARTLIB/nv_math.h"
 #include "nmea_sentence.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ std::vector<TRACK_POINT> DecodeRing(const std::vector<unsigned char> &b) {
 
 class NmeaSystem : public systemtest::SystemUnitTest {
  protected:
-  NmeaSystem() : SystemUnitTest(VELMAR_EXE, "nmea", "nmea-shots", 100) {}
+  NmeaSystem() : SystemUnitTest(build_paths::VelmarExe(), "nmea", "nmea-shots", 100) {}
 
   void SetUp() override {
     SystemUnitTest::SetUp();
@@ -275,7 +276,7 @@ TEST_F(NmeaSystem, AisOnTheGpsPortAndOnTwoAisPortsLeavesTheTrackToTheGps) {
 // checksum digits and the identified sensor is asked for its heading rate.
 TEST_F(NmeaSystem, TheRemotesDongleIsAcknowledgedAndTheHeadingSensorSetUp) {
   BootToNormalState();
-  const std::string cmd = std::string("python3 ") + NMEA_FAKES + "/accessory_fake.py " + root_ + " 40";
+  const std::string cmd = std::string("python3 ") + build_paths::Source("tests/nmea") + "/accessory_fake.py " + root_ + " 40";
   FILE *p = popen(cmd.c_str(), "r");
   ASSERT_NE(p, nullptr);
   std::string out;

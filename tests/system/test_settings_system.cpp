@@ -16,6 +16,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ void WriteBytes(const std::string &path, const Bytes &bytes) {
 
 class SettingsSystem : public systemtest::SystemUnitTest {
  protected:
-  SettingsSystem() : SystemUnitTest(VELMAR_EXE, "settings", "settings-shots", 100) {}
+  SettingsSystem() : SystemUnitTest(build_paths::VelmarExe(), "settings", "settings-shots", 100) {}
 
   void SetUp() override {
     SystemUnitTest::SetUp();

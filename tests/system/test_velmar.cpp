@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -48,10 +49,10 @@ class Unit {
       }
       if (!freopen(out_.c_str(), "w", stdout) || !freopen(err_.c_str(), "w", stderr)) _exit(98);
       if (!systemtest::EnterPrivateNetwork()) _exit(96);
-      std::vector<char *> argv{const_cast<char *>(VELMAR_EXE)};
+      std::vector<char *> argv{const_cast<char *>(build_paths::VelmarExe())};
       for (const std::string &a : args) argv.push_back(const_cast<char *>(a.c_str()));
       argv.push_back(nullptr);
-      execv(VELMAR_EXE, argv.data());
+      execv(build_paths::VelmarExe(), argv.data());
       _exit(97);
     }
   }

@@ -15,6 +15,7 @@
 #include <string>
 
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -51,7 +52,7 @@ bool IsSonarOnTheRight(const Screen &s) {
 
 class ViewStartSystem : public systemtest::SystemUnitTest {
  protected:
-  ViewStartSystem() : SystemUnitTest(VELMAR_EXE, "viewstart", "view-shots", 100) {}
+  ViewStartSystem() : SystemUnitTest(build_paths::VelmarExe(), "viewstart", "view-shots", 100) {}
 };
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "view/t_view.h"
 #include "t_viewkey.h"
 #include "view_fixture.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -40,7 +41,7 @@ class ViewSystem : public ::testing::Test {
  protected:
   void SetUp() override {
     const char *source = std::getenv("VELMAR_SOURCE_DIR");
-    if (source == nullptr) source = VIEW_TEST_SOURCE_DIR;
+    if (source == nullptr) source = build_paths::SourceDir();
     build_ = std::getenv("VELMAR_BUILD_DIR") != nullptr ? std::getenv("VELMAR_BUILD_DIR") : "";
     ASSERT_NE(source, nullptr);
     ASSERT_FALSE(build_.empty());

@@ -16,6 +16,7 @@
 #include "acc_sim_weather.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int TitleBoxWhite(const systemtest::Screen &s) { return s.empty() ? 0 : s.Count(
 
 class WeatherViewSystem : public systemtest::HeldBusUnitTest {
  protected:
-  WeatherViewSystem() : HeldBusUnitTest(VELMAR_EXE, "weatherview", "weatherview-shots", 4) {}
+  WeatherViewSystem() : HeldBusUnitTest(build_paths::VelmarExe(), "weatherview", "weatherview-shots", 4) {}
   // The boat kept in the receiver's first tile while the clock is stepped.
   void EachTenth() override { ASSERT_TRUE(SendFix()); }
   bool HeardLoad(const std::string &prefix) {

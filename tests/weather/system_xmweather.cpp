@@ -11,6 +11,7 @@
 
 #include "acc_bus_held.h"
 #include "acc_sim_weather.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ class WeatherSystem : public systemtest::HeldBusUnitTest {
   // fast only: a step does not wait for the bus task to run, and its 40 ms
   // reply window must stay long in real time on a loaded machine (at four
   // times, 1 run in 9 side by side lost the gale's tile).
-  WeatherSystem() : HeldBusUnitTest(VELMAR_EXE, "xmweather", "xmweather-shots", 2) {}
+  WeatherSystem() : HeldBusUnitTest(build_paths::VelmarExe(), "xmweather", "xmweather-shots", 2) {}
 
   // The unit started with the receiver, past the splash and in run system.
   void StartWithReceiver(const WeatherReceiverSetup &setup) {

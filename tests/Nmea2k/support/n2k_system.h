@@ -12,6 +12,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace n2ksystem {
 
@@ -44,7 +45,7 @@ class N2kUnitTest : public systemtest::SystemUnitTest {
   // Four times as fast while stepped: every round goes out with the clock
   // held, so the unit's time between rounds is the same on any machine and
   // only costs less real time.
-  explicit N2kUnitTest(const char *rootName) : SystemUnitTest(VELMAR_EXE, rootName, "n2k-shots", 100) {
+  explicit N2kUnitTest(const char *rootName) : SystemUnitTest(build_paths::VelmarExe(), rootName, "n2k-shots", 100) {
     speedup_ = 4;
     clockControl_ = true;
   }
@@ -52,7 +53,7 @@ class N2kUnitTest : public systemtest::SystemUnitTest {
   // One round of the gateway's datagrams (heartbeat, depth, both engines, wind,
   // GPS) with this depth and the extra options.
   bool SendRound(float depth, const std::string &extra = "") const {
-    return InUnitsNetwork(std::string(N2K_GATEWAY_EXE) + " --host 10.20.0.1 --rounds 1 --depth " +
+    return InUnitsNetwork(std::string(build_paths::N2kGatewayExe()) + " --host 10.20.0.1 --rounds 1 --depth " +
                           std::to_string(depth) + extra + " >/dev/null") == 0;
   }
   // The unit's clock held: a round, then 250 ms of the unit's time, until the

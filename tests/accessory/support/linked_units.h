@@ -31,6 +31,7 @@
 #include "nvr_files.h"
 #include "screen_compare.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace linkedunits {
 
@@ -40,7 +41,7 @@ constexpr double kLat = 48.1173, kLon = 11.5167;
 // One unit on a board root of its own, driven from the two-unit fixture.
 class LinkedUnit : public systemtest::AccBusUnitTest {
  public:
-  LinkedUnit(const char *name, const char *shotsDir) : AccBusUnitTest(VELMAR_EXE, name, shotsDir, 100) {
+  LinkedUnit(const char *name, const char *shotsDir) : AccBusUnitTest(build_paths::VelmarExe(), name, shotsDir, 100) {
     speedup_ = 2;
     clockControl_ = true;
   }

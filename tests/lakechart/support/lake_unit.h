@@ -3,7 +3,7 @@
 // simulator starting in the lake over the unit's built-in base map, and the
 // way from the splash to the chart view showing the lake. The unit's clock is
 // held by the test from the start and stepped (4 times faster than real time
-// when it runs). The test's source defines VELMAR_EXE.
+// when it runs).
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,6 +21,7 @@
 #include "lakegen.h"
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace lakeunit {
 
@@ -50,7 +51,7 @@ inline bool LakeChartShown(const Screen &s) {
 
 class LakeUnitTest : public systemtest::SystemUnitTest {
  protected:
-  explicit LakeUnitTest(const char *rootName) : SystemUnitTest(VELMAR_EXE, rootName, "lakechart-shots", 100) {
+  explicit LakeUnitTest(const char *rootName) : SystemUnitTest(build_paths::VelmarExe(), rootName, "lakechart-shots", 100) {
     speedup_ = 4;
     clockControl_ = true;
   }

@@ -14,6 +14,7 @@
 
 #include "nvr_files.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -35,7 +36,7 @@ class NavMarkSystem : public systemtest::SystemUnitTest {
  protected:
   // The unit's clock in the test's hands, four times as fast while stepped:
   // each key's effect is waited for in the unit's time.
-  NavMarkSystem() : SystemUnitTest(VELMAR_EXE, "navmark", "nav-shots", 100) {
+  NavMarkSystem() : SystemUnitTest(build_paths::VelmarExe(), "navmark", "nav-shots", 100) {
     speedup_ = 4;
     clockControl_ = true;
   }

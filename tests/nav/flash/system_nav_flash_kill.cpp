@@ -25,6 +25,7 @@
 #include "nav_flash_writer.h"
 #include "system_state.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ using Clock = std::chrono::steady_clock;
 
 class NavFlashKill : public systemtest::SystemUnitTest {
  protected:
-  NavFlashKill() : SystemUnitTest(NAV_FLASH_WRITER, "navkill", "shots", 100) {}
+  NavFlashKill() : SystemUnitTest(build_paths::NavFlashWriterExe(), "navkill", "shots", 100) {}
 };
 
 // Every walked point is the next point of the path; a break only where the

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ using systemtest::IsSplash;
 
 class NavMobSystem : public systemtest::SystemUnitTest {
  protected:
-  NavMobSystem() : SystemUnitTest(VELMAR_EXE, "navmob", "nav-shots", 100) {}
+  NavMobSystem() : SystemUnitTest(build_paths::VelmarExe(), "navmob", "nav-shots", 100) {}
   // The files of "wpts" that hold a man-overboard mark (its name), waited
   // for (polls 100 ms apart) until there are n. The group tree's own slots
   // are files there too, written while the unit starts.

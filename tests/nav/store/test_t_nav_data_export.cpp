@@ -17,6 +17,7 @@
 #include "nav/t_nav_data_records.h"
 #include "runtime/h_memory.h"
 #include "store_fixture.h"
+#include "build_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -151,7 +152,7 @@ TEST_F(StoreExport, AnExportThatFailsHalfWayKeepsTheEarlierOne) {
 
 // What an independent reader of the files finds: the same items as the tables.
 std::string Reader(const fs::path &folder) {
-  const std::string cmd = std::string("python3 ") + NAV_EXPORT_READER + " " + folder.string();
+  const std::string cmd = std::string("python3 ") + build_paths::Source("tests/nav/store/nav_export_reader.py") + " " + folder.string();
   FILE *p = popen(cmd.c_str(), "r");
   std::string out;
   char buf[4096];

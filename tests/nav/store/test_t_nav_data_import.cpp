@@ -23,6 +23,7 @@
 #include "store_fixture.h"
 #include "t_nav_data_import_private.h"
 #include "t_nav_store_cmds_private.h"
+#include "build_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -199,7 +200,7 @@ class StoreImport : public Store {
     return n;
   }
   void Generate(const char *what) {
-    const std::string cmd = std::string("python3 ") + NAV_CARD_FILES + " " + what + " " + m_card.string();
+    const std::string cmd = std::string("python3 ") + build_paths::Source("tools/nav_fixtures/nav_card_files.py") + " " + what + " " + m_card.string();
     ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
   }
   void Import() { T_NAV_DATA_vImportFromFolder(m_card.c_str()); }

@@ -11,13 +11,14 @@
 #include <string>
 
 #include "manager_fixture.h"
+#include "build_paths.h"
 
 namespace {
 
 // The oracle's rhumb-line distance in nautical miles between two Mercator points.
 double Oracle(POINT from, POINT to) {
   const char *src = std::getenv("VELMAR_SOURCE_DIR");
-  std::string cmd = std::string("python3 -S ") + (src != nullptr ? src : VELMAR_SOURCE_DIR_DEFAULT) +
+  std::string cmd = std::string("python3 -S ") + (src != nullptr ? src : build_paths::SourceDir()) +
                     "/tests/navgroup/rhumb_distance.py " + std::to_string(from.x) + " " + std::to_string(from.y) +
                     " " + std::to_string(to.x) + " " + std::to_string(to.y);
   std::unique_ptr<FILE, int (*)(FILE *)> p(popen(cmd.c_str(), "r"), pclose);

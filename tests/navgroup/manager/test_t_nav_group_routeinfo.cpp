@@ -13,13 +13,14 @@
 #include "CHARTLIB/nv_math.h"
 #include "info_page_fixture.h"
 #include "press.h"
+#include "build_paths.h"
 
 namespace {
 
 // The script's length (nautical miles) and course (degrees) of a leg.
 std::pair<double, double> Oracle(POINT from, POINT to) {
   const char *src = std::getenv("VELMAR_SOURCE_DIR");
-  const std::string cmd = std::string("python3 -S ") + (src != nullptr ? src : VELMAR_SOURCE_DIR_DEFAULT) +
+  const std::string cmd = std::string("python3 -S ") + (src != nullptr ? src : build_paths::SourceDir()) +
                           "/tests/navgroup/rhumb_distance.py " + std::to_string(from.x) + " " +
                           std::to_string(from.y) + " " + std::to_string(to.x) + " " + std::to_string(to.y) + " leg";
   std::unique_ptr<FILE, int (*)(FILE *)> p(popen(cmd.c_str(), "r"), pclose);

@@ -1,8 +1,7 @@
 // Two whole units on one network (root): each in a network namespace of its
 // own joined by a bridge (10.50.0.1 and 10.50.0.2), with its service-location
 // agent beside it. The fixture's own unit (its board root, screen and keys) is
-// one of them; the other runs on a second board root. The test's source
-// defines VELMAR_EXE, the unit's executable.
+// one of them; the other runs on a second board root.
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +16,7 @@
 
 #include "net_slp.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace twounits {
 
@@ -42,7 +42,7 @@ class NetTwoUnitsTest : public systemtest::SystemUnitTest {
   // rootName, shotsDir: the fixture's unit's; otherName: part of the other
   // board root's name under /tmp; prefix: of the namespaces' names.
   NetTwoUnitsTest(const char *rootName, const char *shotsDir, const char *otherName, const char *prefix)
-      : SystemUnitTest(VELMAR_EXE, rootName, shotsDir, 100), otherName_(otherName), prefixStem_(prefix) {}
+      : SystemUnitTest(build_paths::VelmarExe(), rootName, shotsDir, 100), otherName_(otherName), prefixStem_(prefix) {}
 
   void SetUp() override {
     SystemUnitTest::SetUp();
@@ -80,7 +80,7 @@ class NetTwoUnitsTest : public systemtest::SystemUnitTest {
   // log and errors in files of the root.
   pid_t SpawnIn(int k, const std::string &root, const std::vector<std::string> &args) {
     const std::string netns = "/var/run/netns/" + prefix_ + std::to_string(k);
-    const std::string exe = VELMAR_EXE;
+    const std::string exe = build_paths::VelmarExe();
     const pid_t pid = fork();
     if (pid == 0) {
       setenv("VELMAR_ROOT", root.c_str(), 1);

@@ -5,8 +5,7 @@
 // Each unit is started by the harness in a network namespace of its own
 // with its clock held; the test then names that namespace and moves its
 // "eth0" in from the bridge's side, so that the harness's clock, keys and
-// screenshots serve these units as any other. The test's source defines
-// VELMAR_EXE, the unit's executable.
+// screenshots serve these units as any other.
 #pragma once
 
 #include <signal.h>
@@ -25,6 +24,7 @@
 #include "nvr_files.h"
 #include "scanner_peer.h"
 #include "system_unit.h"
+#include "build_paths.h"
 
 namespace radarunits {
 
@@ -34,7 +34,7 @@ namespace radarunits {
 // speed; the rest of the test follows the units' time.)
 class RadarUnit : public systemtest::SystemUnitTest {
  public:
-  explicit RadarUnit(const char *name) : SystemUnitTest(VELMAR_EXE, name, "radar-shots", 100) {
+  explicit RadarUnit(const char *name) : SystemUnitTest(build_paths::VelmarExe(), name, "radar-shots", 100) {
     clockControl_ = true;
     speedup_ = 8;
   }

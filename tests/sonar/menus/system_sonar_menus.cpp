@@ -17,6 +17,7 @@
 #include "screen_compare.h"
 #include "system_unit.h"
 #include "../sonar_screen.h"
+#include "build_paths.h"
 
 namespace {
 
@@ -57,7 +58,7 @@ struct Area {
 
 class SonarMenuSystem : public systemtest::SystemUnitTest {
  public:
-  SonarMenuSystem() : SystemUnitTest(VELMAR_EXE, "sonar-menus", "sonar-menu-shots", 100) {}
+  SonarMenuSystem() : SystemUnitTest(build_paths::VelmarExe(), "sonar-menus", "sonar-menu-shots", 100) {}
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
     slots[nvrfile::kNver] = 0xFFFFFFF8u;
