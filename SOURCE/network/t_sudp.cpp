@@ -113,7 +113,33 @@ void T_SUDP_IN_vSendToClient(int thisSlot, unsigned char *message, unsigned int 
 
 namespace {
 
+// Registrations whose port could not be bound (another socket still held it):
+// tried again each second of the unit's clock until bound or withdrawn, so
+// that a port busy for a moment does not lose its client for good.
+MSG_SUDP_IN_REGISTER s_aPending[SUDP_SLOTS];
+int s_nPending = 0;
+U64 s_u64NextRetryMs = 0;
+
+void s_vDropPending(U32 u32Port) {
+  int kept = 0;
+  for (int i = 0; i < s_nPending; ++i) {
+    if (s_aPending[i].port != u32Port) s_aPending[kept++] = s_aPending[i];
+  }
+  s_nPending = kept;
+}
+
+void s_vKeepPending(const MSG_SUDP_IN_REGISTER *p) {
+  s_vDropPending(p->port);
+  if (s_nPending == SUDP_SLOTS) {
+    log_me("T_SUDP_IN: port %u not bound, and no room to try it again", static_cast<unsigned>(p->port));
+    return;
+  }
+  s_aPending[s_nPending++] = *p;
+  s_u64NextRetryMs = L_CLOCK_qwGetTimeInMillis() + 1000;
+}
+
 void s_vRegister(const MSG_SUDP_IN_REGISTER *p) {
+  s_vDropPending(p->port);
   char group[16];
   std::memcpy(group, p->mcastAddress, 16);
   group[15] = '\0';
@@ -141,7 +167,9 @@ void s_vRegister(const MSG_SUDP_IN_REGISTER *p) {
       if (s.readSocket >= 0) continue;
       GSOCKET g;
       if (!GSOCKET_bCreateUdp(&g, 0, static_cast<U16>(p->port), TRUE, 0, TRUE)) {
-        log_me("ERROR T_SUDP_IN_s32CreateUDPReceiveSocket %d %d\n", static_cast<int>(p->port), -1);
+        log_me("ERROR T_SUDP_IN_s32CreateUDPReceiveSocket %d %d: trying again in a second\n",
+               static_cast<int>(p->port), -1);
+        s_vKeepPending(p);
         return;
       }
       s.readSocket = g.nSocket;
@@ -167,6 +195,15 @@ void s_vRegister(const MSG_SUDP_IN_REGISTER *p) {
     if (found == nullptr && s.readSocket >= 0 && s.port == static_cast<int>(p->port)) found = &s;
   }
   if (found != nullptr) s_vFreeSlot(*found);
+}
+
+void s_vRetryPending() {
+  if (s_nPending == 0 || L_CLOCK_qwGetTimeInMillis() < s_u64NextRetryMs) return;
+  MSG_SUDP_IN_REGISTER retry[SUDP_SLOTS];
+  const int n = s_nPending;
+  std::memcpy(retry, s_aPending, sizeof(retry[0]) * static_cast<size_t>(n));
+  s_nPending = 0;
+  for (int i = 0; i < n; ++i) s_vRegister(&retry[i]);
 }
 
 void s_vReadSlot(int i) {
@@ -224,6 +261,7 @@ void T_SUDP_IN_vMain(void) {
     } else {
       L_CLOCK_Sleep(100);
     }
+    s_vRetryPending();
     if (RTXCMSG *m = L_MBOX_Receive(M_SUDPIN)) {
       auto *g = reinterpret_cast<GENERIC_MESSAGE *>(m);
       if (g->Cmd == CMD_ID_SUDP_IN_REGISTER) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/select.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 
 #include "net_namespace.h"
 #include "network/sudp.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "cmd_id.h"
 #include "mbox_id.h"
@@ -94,16 +96,17 @@ TEST(NetSudpTest, AHundredThousandBytesCrossToAGroupAsNinetyEightDatagrams) {
   EXPECT_EQ(reassembled, message);
 }
 
-// The two tasks: a message handed to the send task in parts reaches the
-// client registered with the receive task as one command 129 mail.
-TEST(NetSudpTest, TheTasksCarryAMessageToARegisteredClient) {
-  if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for private network namespaces";
-  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+// Starts both tasks in this test's namespace.
+void StartTasks() {
   L_MBOX_DefineSema(M_SUDPIN, SEMA_MBOX_SUDPIN);
   L_MBOX_DefineSema(M_SUDPOUT, SEMA_MBOX_SUDPOUT);
   ASSERT_EQ(TEST_s32StartTask(55, T_SUDP_IN_vMain), 0);
   ASSERT_EQ(TEST_s32StartTask(56, T_SUDP_OUT_vMain), 0);
+}
 
+// Registers the ping mailbox for port 50880 and group 239.20.0.1; returns once
+// the receive task has taken the registration.
+void Register() {
   auto *reg = static_cast<MSG_SUDP_IN_REGISTER *>(H_MEMORY_pvMalloc(sizeof(MSG_SUDP_IN_REGISTER)));
   *reg = MSG_SUDP_IN_REGISTER{};
   reg->header.Cmd = CMD_ID_SUDP_IN_REGISTER;
@@ -115,7 +118,11 @@ TEST(NetSudpTest, TheTasksCarryAMessageToARegisteredClient) {
   std::strcpy(reg->mcastAddress, "239.20.0.1");
   ASSERT_EQ(L_MBOX_SendWait(M_SUDPIN, &reg->header.msghdr, 3, SEMA_GMSG_TEST), 0);
   H_MEMORY_vFree(reg);
+}
 
+// A 5,000-byte message handed to the send task reaches the registered client
+// whole, as one command 129 mail.
+void SendAndReceive() {
   const U32 length = 5000;
   auto *out = static_cast<MSG_SUDP_OUT_SEND *>(H_MEMORY_pvMalloc(sizeof(MSG_SUDP_OUT_SEND)));
   *out = MSG_SUDP_OUT_SEND{};
@@ -143,6 +150,53 @@ TEST(NetSudpTest, TheTasksCarryAMessageToARegisteredClient) {
   }
   H_MEMORY_vFree(got->cpMessageBody);
   H_MEMORY_vDumpMail(&got->header.msghdr);
+}
+
+// A datagram socket bound to port 50880 here, or -1 when another holds it.
+int BindPort() {
+  const int fd = socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  sockaddr_in at{};
+  at.sin_family = AF_INET;
+  at.sin_port = htons(50880);
+  if (fd >= 0 && bind(fd, reinterpret_cast<sockaddr *>(&at), sizeof at) == 0) return fd;
+  if (fd >= 0) close(fd);
+  return -1;
+}
+
+// The two tasks: a message handed to the send task in parts reaches the
+// client registered with the receive task as one command 129 mail.
+TEST(NetSudpTest, TheTasksCarryAMessageToARegisteredClient) {
+  if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for private network namespaces";
+  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+  StartTasks();
+  Register();
+  SendAndReceive();
+}
+
+// A port still held by another socket when the client registers (a socket of
+// the same port being closed) is tried again each second: once it is free the
+// client gets its messages, instead of never again.
+TEST(NetSudpTest, ARegistrationWhosePortIsBusyIsTriedAgainUntilBound) {
+  if (!NetEnterPrivateNamespace()) GTEST_SKIP() << "needs root for private network namespaces";
+  ASSERT_TRUE(NetAddEth0("10.20.0.1/24"));
+  const int holder = BindPort();
+  ASSERT_GE(holder, 0);
+  StartTasks();
+  Register();
+  close(holder);
+  // The unit's seconds pass a thousand times as fast until the receive task
+  // holds the port again (a bind here fails then); bounded.
+  L_CLOCK_vSetSpeedup(1000);
+  bool bound = false;
+  for (int i = 0; i < 5000 && !bound; ++i) {
+    const int probe = BindPort();
+    bound = probe < 0;
+    if (probe >= 0) close(probe);
+    if (!bound) usleep(1000);
+  }
+  L_CLOCK_vSetSpeedup(1);
+  ASSERT_TRUE(bound) << "the receive task never bound its port again";
+  SendAndReceive();
 }
 
 }  // namespace
