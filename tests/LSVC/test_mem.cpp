@@ -79,6 +79,12 @@ TEST(Allocator, HeapMemoryReachedFromABlockIsNotLost) {
   ExpectScannedByLeakChecker(slot);
   H_MEMORY_vFree(slot);
 }
+
+// The static areas are mapped as the process starts, their untouched pages
+// to the kernel's page of zeros: a static written after that is scanned all
+// the same.
+int *s_apStaticSlots[4096];
+TEST(Allocator, HeapMemoryReachedFromAStaticIsNotLost) { ExpectScannedByLeakChecker(&s_apStaticSlots[2048]); }
 #endif
 
 TEST(Allocator, ExhaustedPartitionFallsBackToLargerOnes) {
