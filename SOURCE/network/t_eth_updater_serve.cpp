@@ -1,8 +1,8 @@
 // The accessory firmware push on the wire: the timer's tick, the dialogue
 // with a gateway or 360 sonar module on TCP port 50001, and the autopilot
-// parts' message protocol on TCP port 50945. Every wait is bounded: an
-// accessory that falls silent ends the attempt, and the task goes back to its
-// mail (card changes, shut-down) before it tries again.
+// parts' message protocol on TCP port 50945. Every wait is bounded in the
+// unit's time: an accessory that falls silent ends the attempt, and the task
+// goes back to its mail (card changes, shut-down) before it tries again.
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -45,11 +45,43 @@ U32 s_u32Le(const U8 *p) {
          (static_cast<U32>(p[3]) << 24);
 }
 
+// A deadline this many ms of unit time from now: the waits below end by the
+// unit's clock, so a test that holds it sees them end only by what the peer does.
+struct timespec s_Deadline(U32 u32Ms) {
+  struct timespec t;
+  L_CLOCK_PrepTimeoutTicks(&t, static_cast<S32>(u32Ms));
+  return t;
+}
+
+// Waits until fd has one of the events or the unit's clock reaches the
+// deadline: the events it has, 0 on the deadline, -1 when the wait failed.
+// Each poll lasts only until the moment the clock is due there; what is ready
+// when the deadline passes still counts, however late the task got to look.
+int s_nWaitFor(int fd, short events, const struct timespec &deadline) {
+  for (;;) {
+    const bool passed = L_CLOCK_bPassed(&deadline) != FALSE;
+    int ms = 0;
+    if (!passed) {
+      struct timespec wake, now;
+      L_CLOCK_vWakeRaw(&deadline, &wake);
+      CLOCK_internalGetTimespec(&now);
+      const long long nanos =
+          (static_cast<long long>(wake.tv_sec) - now.tv_sec) * 1000000000LL + wake.tv_nsec - now.tv_nsec;
+      ms = nanos > 0 ? static_cast<int>((nanos + 999999) / 1000000) : 0;
+    }
+    pollfd p{fd, events, 0};
+    const int ready = poll(&p, 1, ms);
+    if (ready > 0) return p.revents;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) return -1;
+    if (passed) return 0;
+  }
+}
+
 // The whole buffer sent; each send waits at most the reply time.
 bool s_bSendAll(int fd, const U8 *p, size_t n) {
   while (n > 0) {
-    pollfd w{fd, POLLOUT, 0};
-    if (poll(&w, 1, static_cast<int>(s_u32ReplyWaitMs)) != 1) return false;
+    if (s_nWaitFor(fd, POLLOUT, s_Deadline(s_u32ReplyWaitMs)) <= 0) return false;
     const ssize_t k = send(fd, p, n, MSG_NOSIGNAL | MSG_DONTWAIT);
     if (k < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (k <= 0) return false;
@@ -63,13 +95,8 @@ bool s_bSendAll(int fd, const U8 *p, size_t n) {
 // time-out, -1 when the connection closed or failed.
 int s_nRecvAll(int fd, U8 *p, size_t n, U32 waitMs) {
   while (n > 0) {
-    pollfd r{fd, POLLIN, 0};
-    const int ready = poll(&r, 1, static_cast<int>(waitMs));
-    if (ready == 0) return 0;
-    if (ready < 0) {
-      if (errno == EINTR) continue;
-      return -1;
-    }
+    const int ready = s_nWaitFor(fd, POLLIN, s_Deadline(waitMs));
+    if (ready <= 0) return ready;
     const ssize_t k = recv(fd, p, n, MSG_DONTWAIT);
     if (k < 0 && (errno == EAGAIN || errno == EINTR)) continue;
     if (k <= 0) return -1;
@@ -243,8 +270,8 @@ BOOLEAN T_ETH_UPDATER_vHandleConnection(void) {
   if (row <= 0 || s_bAutopilotRow(row)) return FALSE;
   if (s_updater.accessoryListen < 0) s_updater.accessoryListen = s_nListen(ETH_UPDATER_ACCESSORY_PORT, 128, false);
   if (s_updater.accessoryListen < 0) return FALSE;
-  pollfd p{s_updater.accessoryListen, POLLIN, 0};
-  if (poll(&p, 1, static_cast<int>(s_u32ConnectWaitMs)) != 1) return FALSE;  // no accessory came this time
+  if (s_nWaitFor(s_updater.accessoryListen, POLLIN, s_Deadline(s_u32ConnectWaitMs)) <= 0)
+    return FALSE;  // no accessory came this time
   const int fd = accept4(s_updater.accessoryListen, nullptr, nullptr, SOCK_CLOEXEC);
   if (fd < 0) return FALSE;
   log_me("T_ETH_UPDATER_vHandleConnection--accepted");
@@ -302,18 +329,12 @@ KORVEL_UPDMSG_ID T_ETH_UPDATER_eKorvelGetMsg(KORVEL_UPDMSG *pUpdMsg) {
     size_t have = 0;
     // The whole message within the wait: a part that drips its bytes is given
     // no more time than a silent one.
-    const U64 deadline = L_CLOCK_qwGetTimeInMillis() + s_u32AutopilotWaitMs;
+    const struct timespec deadline = s_Deadline(s_u32AutopilotWaitMs);
     while (have < sizeof b) {
-      const U64 now = L_CLOCK_qwGetTimeInMillis();
-      if (now >= deadline) return UPDMSG_TIMEOUT;
-      pollfd p{fd, POLLIN | POLLPRI, 0};
-      const int ready = poll(&p, 1, static_cast<int>(deadline - now));
+      const int ready = s_nWaitFor(fd, POLLIN | POLLPRI, deadline);
       if (ready == 0) return UPDMSG_TIMEOUT;
-      if (ready < 0) {
-        if (errno == EINTR) continue;
-        return UPDMSG_INVALID;
-      }
-      if ((p.revents & POLLPRI) != 0) return UPDMSG_DONE;
+      if (ready < 0) return UPDMSG_INVALID;
+      if ((ready & POLLPRI) != 0) return UPDMSG_DONE;
       const ssize_t k = recv(fd, b + have, sizeof b - have, MSG_DONTWAIT);
       if (k < 0 && (errno == EAGAIN || errno == EINTR)) continue;
       if (k <= 0) return UPDMSG_INVALID;

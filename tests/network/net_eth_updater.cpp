@@ -7,15 +7,21 @@
 // ends an attempt in moments.
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_task.h"
 #include "LSVC/l_path.h"
@@ -71,6 +77,7 @@ class UpdaterNet : public ::testing::Test {
     T_ETH_UPDATER_vInit();
   }
   void TearDown() override {
+    L_CLOCK_vRun();
     T_ETH_UPDATER_vResetState();
     T_ETH_UPDATER_vSetSleep(nullptr);
     while (RTXCMSG *p = L_MBOX_Receive(M_ETHUPDATE)) H_MEMORY_vDumpMail(p);
@@ -120,6 +127,56 @@ class UpdaterNet : public ::testing::Test {
     if (!fault.empty()) argv.push_back(fault);
     accessory_ = NetSpawn(argv, peer_);
   }
+  // One serving tick with the unit's clock held: the unit's waits for the
+  // accessory (its connection, each answer) end by what the accessory does,
+  // however slowly a loaded machine runs it.
+  void Serve() {
+    L_CLOCK_vHold();
+    T_ETH_UPDATER_vHandleTimer();
+    L_CLOCK_vRun();
+  }
+  // The autopilot part started once port 50945 is open; TRUE once its
+  // connection waits there (FALSE when it ended first).
+  bool StartAutopilot(const std::vector<std::string> &args) {
+    std::vector<std::string> argv = {"python3", NetSourceFile("tests/network/accessory_peer.py"), "autopilot",
+                                     "10.20.0.1"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    accessory_ = NetSpawn(argv, peer_);
+    pollfd p[2] = {{s_updater.autopilotListen, POLLIN, 0}, {fileno(accessory_.out), POLLIN, 0}};
+    while (poll(p, 2, -1) < 0) {
+    }
+    return (p[0].revents & POLLIN) != 0;
+  }
+  // The waiting part taken and served as the task does between ticks, with
+  // the unit's clock held so that only the part's answers move it on.
+  void ServeAutopilot() {
+    L_CLOCK_vHold();
+    T_ETH_UPDATER_vTakeWaitingAutopilot();
+    L_CLOCK_vRun();
+  }
+  // A wait for an accessory with the unit's clock held: once `reached` has
+  // seen the unit at its wait, the clock goes on a step of `stepMs` at a time,
+  // each run to its end, until the attempt ends (100 steps at most). Whether it
+  // ended, with the attempt's answer.
+  std::pair<bool, BOOLEAN> ConnectionInSteps(U32 stepMs, const std::function<void()> &reached) {
+    L_CLOCK_vHold();
+    std::atomic<bool> done{false};
+    BOOLEAN served = FALSE;
+    std::thread attempt([&] {
+      served = T_ETH_UPDATER_vHandleConnection();
+      done = true;
+    });
+    reached();
+    for (int i = 0; i < 100 && !done; ++i) {
+      const U64 to = L_CLOCK_qwGetTimeInMillis() + stepMs;
+      L_CLOCK_vStep(stepMs * 1000000ull);
+      while (!done && (L_CLOCK_qwGetTimeInMillis() < to || !L_CLOCK_bHeld())) usleep(1000);
+    }
+    const bool ended = done;
+    L_CLOCK_vRun();
+    attempt.join();
+    return {ended, served};
+  }
   // The accessory's lines until it ends ("done ..." or "closed").
   std::vector<std::string> AccessoryLines() {
     std::vector<std::string> lines;
@@ -152,7 +209,7 @@ TEST_F(UpdaterNet, ANewerFileIsPushedAtOnceInPacketsOfTheAccessorysSize) {
                 static_cast<unsigned>(T_ETH_UPDATER_psRow(NMEA2K)->crcVal));
   EXPECT_EQ(services[0], want);
   StartAccessory("1024");
-  T_ETH_UPDATER_vHandleTimer();  // serves it
+  Serve();
   EXPECT_EQ(AccessoryLines(),
             (std::vector<std::string>{"cmd WSWU 1200", "cmd RPKS 0", "cmd WSWS 3000", "cmd WSWS 3000",
                                       "cmd WTIM 1292976000", "cmd WSWD 0", "packet 1024", "packet 1024", "packet 952",
@@ -172,7 +229,7 @@ TEST_F(UpdaterNet, AWrongPacketSizeEndsTheAttemptAndARefusedPacketGoesAgain) {
   for (const char *size : {"1023", "1048576"}) {
     SCOPED_TRACE(size);
     StartAccessory(size);
-    T_ETH_UPDATER_vHandleTimer();
+    Serve();
     const auto lines = AccessoryLines();
     ASSERT_FALSE(lines.empty());
     EXPECT_EQ(lines.back(), "closed");
@@ -182,14 +239,14 @@ TEST_F(UpdaterNet, AWrongPacketSizeEndsTheAttemptAndARefusedPacketGoesAgain) {
   }
   // Refused again and again: a few resends, then the attempt ends.
   StartAccessory("1024", "nakall");
-  T_ETH_UPDATER_vHandleTimer();
+  Serve();
   auto refused = AccessoryLines();
   EXPECT_EQ(std::count(refused.begin(), refused.end(), "refused 1024"), 6) << "the packet and five resends";
   EXPECT_EQ(refused.back(), "closed");
   EXPECT_EQ(T_ETH_UPDATER_eState(), UPDATING);
   NetEnd(accessory_);
   StartAccessory("1024", "nak");
-  T_ETH_UPDATER_vHandleTimer();
+  Serve();
   const auto lines = AccessoryLines();
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "refused 1024"), 1);
   EXPECT_EQ(std::count(lines.begin(), lines.end(), "packet 1024"), 2);
@@ -204,10 +261,15 @@ TEST_F(UpdaterNet, ASilentAccessoryDoesNotHoldTheTask) {
   Announce(1000);
   T_ETH_UPDATER_vLookForClients();
   ASSERT_EQ(T_ETH_UPDATER_eState(), UPDATING);
-  EXPECT_FALSE(T_ETH_UPDATER_vHandleConnection()) << "nobody connects";
+  const auto nobody = ConnectionInSteps(500, [] {});
+  EXPECT_TRUE(nobody.first) << "nobody connects: the wait ends in the unit's time";
+  EXPECT_FALSE(nobody.second);
   T_ETH_UPDATER_vSetWaits(8000, 300, 300);
   StartAccessory("1024", "silent");
-  EXPECT_FALSE(T_ETH_UPDATER_vHandleConnection());
+  // The accessory has had the packet size asked for: the unit waits for its next answer.
+  const auto silent = ConnectionInSteps(300, [this] { NetReadUntil(accessory_, "cmd RPKS 0"); });
+  EXPECT_TRUE(silent.first) << "the wait for its answer ends in the unit's time";
+  EXPECT_FALSE(silent.second);
   EXPECT_EQ(T_ETH_UPDATER_eState(), UPDATING);
 }
 
@@ -228,7 +290,7 @@ TEST_F(UpdaterNet, AnOlderFileIsPushedAfterTheQuestion) {
   T_ETH_UPDATER_vHandleMessage(&k->header);
   ASSERT_EQ(T_ETH_UPDATER_eState(), UPDATING);
   StartAccessory("1024");
-  T_ETH_UPDATER_vHandleTimer();
+  Serve();
   const auto lines = AccessoryLines();
   ASSERT_FALSE(lines.empty());
   EXPECT_EQ(lines.front(), "cmd WSWU 9999");
@@ -242,14 +304,10 @@ TEST_F(UpdaterNet, TheAutopilotPartReceivesItsFileInPiecesOf512Bytes) {
   T_ETH_UPDATER_vSetWaits(8000, 2000, 500);  // the part's eight WAITs take longer than one wait
   const auto file = UpdateFile(346, 200, 1536);
   Card(file);
-  accessory_ = NetSpawn(
-      {"python3", NetSourceFile("tests/network/accessory_peer.py"), "autopilot", "10.20.0.1", "C", "100", "8"}, peer_);
-  // Ticks until the part is served: the service announced and the port
-  // opened at the first, the part accepted at a later one.
-  for (int i = 0; i < 40 && T_ETH_UPDATER_eState() != FINISHED_UPDATING; ++i) {
-    T_ETH_UPDATER_vHandleTimer();
-    if (T_ETH_UPDATER_eState() != FINISHED_UPDATING) usleep(50000);
-  }
+  T_ETH_UPDATER_vHandleTimer();  // announces the service and opens the port
+  ASSERT_TRUE(T_ETH_UPDATER_bWatchAutopilotPort());
+  ASSERT_TRUE(StartAutopilot({"C", "100", "8"}));
+  ServeAutopilot();
   EXPECT_EQ(T_ETH_UPDATER_eState(), FINISHED_UPDATING);
   std::vector<std::string> lines;
   char buf[128];
@@ -268,14 +326,10 @@ TEST_F(UpdaterNet, TheAutopilotPartReceivesItsFileInPiecesOf512Bytes) {
 // has not got it.
 TEST_F(UpdaterNet, ABrokenConnectionAfterTheEndOfTheFileIsAFailure) {
   Card(UpdateFile(346, 200, 1024));
-  accessory_ = NetSpawn({"python3", NetSourceFile("tests/network/accessory_peer.py"), "autopilot", "10.20.0.1", "C",
-                         "100", "0", "noreply"},
-                        peer_);
-  for (int i = 0; i < 40 && T_ETH_UPDATER_eState() != ERROR_UPDATING && T_ETH_UPDATER_eState() != FINISHED_UPDATING;
-       ++i) {
-    T_ETH_UPDATER_vHandleTimer();
-    usleep(50000);
-  }
+  T_ETH_UPDATER_vHandleTimer();  // announces the service and opens the port
+  ASSERT_TRUE(T_ETH_UPDATER_bWatchAutopilotPort());
+  ASSERT_TRUE(StartAutopilot({"C", "100", "0", "noreply"}));
+  ServeAutopilot();
   EXPECT_EQ(T_ETH_UPDATER_eState(), ERROR_UPDATING);
 }
 
