@@ -6,6 +6,7 @@
 // chunks are skipped, and no chunk may be longer than the data it comes from.
 #include <png.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -72,11 +73,32 @@ void PutRow(const Target &t, U32 u32Row, const U8 *pRgb) {
     G_PIXEL_vPut(t.pBitmap, t.x0 + static_cast<S32>(x), y, Rgb565(pRgb[0], pRgb[1], pRgb[2]));
 }
 
+// libpng sizes a text chunk's buffer by the length the file claims before it
+// reads a byte of it, whatever png_set_chunk_malloc_max says: a 46-byte file
+// claiming a 2 GB chunk had the unit allocate and clear 2 GB. No allocation
+// may be larger than the data plus room for libpng's own state (its rows and
+// the inflater's window); a refused one ends the picture or skips the chunk.
+constexpr size_t kPngWorkingRoom = 256 * 1024;
+
+png_voidp BoundedMalloc(png_structp png, png_alloc_size_t size) {
+  const size_t most = *static_cast<const size_t *>(png_get_mem_ptr(png));
+  if (size > most) {
+    log_me("T_MMC: PNG asks for %zu bytes, more than its %zu bytes of data can need", static_cast<size_t>(size),
+           most - kPngWorkingRoom);
+    return nullptr;
+  }
+  return malloc(size);
+}
+
+void BoundedFree(png_structp, png_voidp p) { free(p); }
+
 // The rows of the PNG into the target, top row first. TRUE when all 480 are
 // there. Rows already put stay when a later one fails. No object with a
 // destructor lives here: libpng's errors leave through longjmp.
 bool DecodePng(Source *pSource, size_t limit, const Target &target) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn);
+  size_t most = limit + kPngWorkingRoom;
+  png_structp png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, nullptr, ErrorFn, WarningFn, &most, BoundedMalloc,
+                                             BoundedFree);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
   static U8 s_row[3 * kWidth];

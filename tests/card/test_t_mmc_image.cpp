@@ -2,6 +2,7 @@
 // writers (all five row filters, extra and empty chunks), the BMP fallback,
 // refusals that leave the background, overtaken requests, and the built-in
 // pictures at their places.
+#include <sys/resource.h>
 #include <zlib.h>
 
 #include <cstring>
@@ -20,6 +21,13 @@
 namespace {
 
 constexpr COLOR kBackground = 0x8410;
+
+// The process's largest resident size so far, in KB.
+long PeakKb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
 
 COLOR Rgb565(U8 r, U8 g, U8 b) { return static_cast<COLOR>((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3); }
 
@@ -165,8 +173,12 @@ TEST_F(Images, OtherPicturesAreRefusedWithTheBackgroundLeft) {
   for (auto &c : cases) {
     Put("S00004.PNG", c.png);
     Surface s(800, 480, 0x1234);
+    const long peakBefore = PeakKb();
     EXPECT_EQ(Load("S00004.PNG", s), FAILURE) << c.what;
     EXPECT_EQ(s.Count(kBackground), 800 * 480) << c.what;
+    // A length the file claims is not taken on trust: the chunk of 2 GB in a
+    // file of 46 bytes once had 2 GB allocated and cleared.
+    EXPECT_LT(PeakKb() - peakBefore, 64 * 1024) << c.what;
   }
 }
 
