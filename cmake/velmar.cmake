@@ -32,7 +32,7 @@ function(velmar_test)
   # next (and with it, through that member's calls, the whole unit and its
   # buffers into tests that need none of it: the tide library's tests started
   # three times slower under the sanitizers).
-  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmar_test_root velmar_build_paths GTest::gtest GTest::gmock GTest::gtest_main
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} velmar_test_root velmar_build_paths GTest::gtest GTest::gmock
                                             stdc++ Threads::Threads)
   # Tests drive a module's logic directly, so they may reach its private headers.
   target_include_directories(${T_NAME} PRIVATE ${VELMAR_MODULE_DIRS} ${CMAKE_SOURCE_DIR}/tests/support)
@@ -57,8 +57,39 @@ function(velmar_test)
   # fixed number side by side (four release units even on two cores), so here
   # each counts as one job like any test.
   list(GET T_LABELS 0 first_label)
-  # Listing the tests of a large sanitizer build takes seconds on a busy
-  # machine: the default five would lose every test of the executable.
+  if(NOT first_label STREQUAL "system")
+    # Every case runs in a child of one process (tests/support/test_main.cpp):
+    # the isolation of a process per case without the start of one. The
+    # case's time-out ends its child; the whole run gets room for its cases.
+    # An executable whose cases take long together (tests/test_costs.txt)
+    # runs as several shares of its cases side by side, so that it does not
+    # run alone at the end of a run on a small machine.
+    velmar_test_seconds(${T_NAME} seconds)
+    set(shares 1)
+    if(seconds GREATER 15)
+      math(EXPR shares "(${seconds} + 14) / 15")
+      if(shares GREATER 12)
+        set(shares 12)
+      endif()
+    endif()
+    foreach(share RANGE 1 ${shares})
+      set(name ${T_NAME})
+      set(args --each-case-in-a-child=${T_TIMEOUT})
+      if(shares GREATER 1)
+        set(name ${T_NAME}-${share}of${shares})
+        list(APPEND args --case-share=${share}/${shares})
+      endif()
+      add_test(NAME ${name} COMMAND ${T_NAME} ${args})
+      math(EXPR cost "${seconds} / ${shares}")
+      set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}" TIMEOUT 3000 COST ${cost}
+                           ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
+                           ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
+    endforeach()
+    return()
+  endif()
+  # A whole-unit test's cases run as tests of their own, so that several run
+  # side by side. Listing the tests of a large sanitizer build takes seconds on
+  # a busy machine: the default five would lose every test of the executable.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
@@ -86,14 +117,25 @@ function(velmar_test)
   endif()
 endfunction()
 
-# velmar_test_cost(name): a test added with add_test gets its time from
-# tests/test_costs.txt as its COST, as velmar_test's tests do when ctest reads them.
-function(velmar_test_cost name)
+# velmar_test_seconds(name var): the whole seconds tests/test_costs.txt gives
+# the test or test executable `name`, 0 when it names it not.
+function(velmar_test_seconds name var)
   set(file ${CMAKE_SOURCE_DIR}/tests/test_costs.txt)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${file})
   file(STRINGS ${file} lines REGEX "^${name} ")
-  if(lines MATCHES "^[^ ]+ +[0-9]+ +([0-9.]+)$")
-    set_tests_properties(${name} PROPERTIES COST ${CMAKE_MATCH_1})
+  set(seconds 0)
+  if(lines MATCHES "^[^ ]+ +[0-9]+ +([0-9]+)")
+    set(seconds ${CMAKE_MATCH_1})
+  endif()
+  set(${var} ${seconds} PARENT_SCOPE)
+endfunction()
+
+# velmar_test_cost(name): a test added with add_test gets its time from
+# tests/test_costs.txt as its COST, as velmar_test's tests do when ctest reads them.
+function(velmar_test_cost name)
+  velmar_test_seconds(${name} seconds)
+  if(seconds GREATER 0)
+    set_tests_properties(${name} PROPERTIES COST ${seconds})
   endif()
 endfunction()
 
@@ -135,6 +177,8 @@ function(velmar_bench)
   cmake_parse_arguments(B "" "NAME" "SOURCES;LIBS" ${ARGN})
   add_executable(${B_NAME} ${B_SOURCES})
   target_link_libraries(${B_NAME} PRIVATE ${B_LIBS} benchmark::benchmark Threads::Threads)
+  # Benchmarks borrow the tests' fixtures, and with them their scratch folders.
+  target_include_directories(${B_NAME} PRIVATE ${CMAKE_SOURCE_DIR}/tests/support)
 endfunction()
 
 # Marks a library as part of the unit's executable.

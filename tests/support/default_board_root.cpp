@@ -9,19 +9,33 @@
 #include <cstdlib>
 #include <string>
 
+#include "default_board_root.h"
 #include "temp_dir.h"
 
 namespace {
 
+bool s_bMadeRoot = false;
+
+void s_vMakeRoot() {
+  const std::string dir = testsupport::MakeProcessTempDir("root");
+  if (dir.empty() || symlink("/tmp", (dir + "/tmp").c_str()) != 0) return;
+  setenv("VELMAR_ROOT", dir.c_str(), 1);
+  s_bMadeRoot = true;
+}
+
 struct DefaultBoardRoot {
   DefaultBoardRoot() {
-    if (std::getenv("VELMAR_ROOT") != nullptr) return;
-    const std::string dir = testsupport::MakeProcessTempDir("root");
-    if (dir.empty() || symlink("/tmp", (dir + "/tmp").c_str()) != 0) return;
-    setenv("VELMAR_ROOT", dir.c_str(), 1);
+    if (std::getenv("VELMAR_ROOT") == nullptr) s_vMakeRoot();
   }
 };
 
 const DefaultBoardRoot s_defaultBoardRoot;
 
 }  // namespace
+
+void testsupport::StartChild() {
+  OwnedTempDirs().clear();
+  TempDirOwner() = getpid();
+  if (s_bMadeRoot) s_vMakeRoot();
+  for (void (*setUp)() : ChildSetUps()) setUp();
+}

@@ -1,6 +1,6 @@
 // A scratch directory for a test process, removed when that process ends.
 //
-// CTest runs every test case in a process of its own, so a directory made once
+// Every test case runs in a process of its own, so a directory made once
 // per process and left behind adds up to thousands of folders in /tmp per run.
 // Only the process that made the directory removes it: a death test's child
 // shares it and must not take it away from its parent.
@@ -33,6 +33,20 @@ inline void RemoveOwnedTempDirs() {
   }
 }
 
+// Work a test child forked from the tests' main (test_main.cpp) does before
+// its case: a process that makes its scratch directory before any test runs
+// (a static constructor) registers here how to make a fresh one, so that no
+// case shares the directory of the process it was forked from.
+inline std::vector<void (*)()> &ChildSetUps() {
+  static std::vector<void (*)()> setUps;
+  return setUps;
+}
+
+inline bool AtEachChild(void (*setUp)()) {
+  ChildSetUps().push_back(setUp);
+  return true;
+}
+
 // Makes /tmp/velmar_<tag>_XXXXXX; returns "" when it cannot.
 inline std::string MakeProcessTempDir(const char *tag) {
   std::string pattern = std::string("/tmp/velmar_") + tag + "_XXXXXX";
@@ -43,6 +57,22 @@ inline std::string MakeProcessTempDir(const char *tag) {
   }
   OwnedTempDirs().push_back(pattern);
   return pattern;
+}
+
+// A board root of this process, named by VELMAR_ROOT, and its data directory
+// usr/velmar, named by VELMAR_CWD (made too when `make` is true); returns the
+// data directory ("/tmp/usr/velmar" when no root could be made).
+inline std::string MakeProcessDataDir(const char *tag, bool make) {
+  std::string root = MakeProcessTempDir(tag);
+  if (root.empty()) root = "/tmp";
+  const std::string data = root + "/usr/velmar";
+  if (make) {
+    std::error_code ignored;
+    std::filesystem::create_directories(data, ignored);
+  }
+  setenv("VELMAR_ROOT", root.c_str(), 1);
+  setenv("VELMAR_CWD", data.c_str(), 1);
+  return data;
 }
 
 }  // namespace testsupport

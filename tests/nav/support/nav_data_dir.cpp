@@ -4,26 +4,27 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <string>
+
+#include "temp_dir.h"
+
+namespace {
+
+std::string s_sDataDir;
+
+void s_vMakeDataDir() { s_sDataDir = testsupport::MakeProcessDataDir("navflash", true); }
+
+}  // namespace
 
 const std::string &NAVF_sDataDir() {
-  static const std::string s_dir = [] {
-    char tmpl[] = "/tmp/velmar_navflash_XXXXXX";
-    const char *dir = mkdtemp(tmpl);
-    std::string root = dir != nullptr ? dir : "/tmp";
-    std::string data = root + "/usr/velmar";
-    std::filesystem::create_directories(data);
-    setenv("VELMAR_ROOT", root.c_str(), 1);
-    setenv("VELMAR_CWD", data.c_str(), 1);
-    static std::string s_root = root;
-    std::atexit([] { std::filesystem::remove_all(s_root); });
-    return data;
-  }();
-  return s_dir;
+  if (s_sDataDir.empty()) s_vMakeDataDir();
+  return s_sDataDir;
 }
 
 namespace {
-// Every test process has its data directory before any test runs.
-const bool s_bReady = !NAVF_sDataDir().empty();
+// Every test process has its data directory before any test runs, and a
+// child forked to run one case has its own.
+const bool s_bReady = !NAVF_sDataDir().empty() && testsupport::AtEachChild(s_vMakeDataDir);
 }  // namespace
 
 std::string NAVF_sPath(const std::string &relative) { return NAVF_sDataDir() + "/" + relative; }

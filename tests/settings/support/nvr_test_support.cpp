@@ -18,16 +18,17 @@
 #include "LSVC/l_task.h"
 #include "temp_dir.h"
 
+namespace {
+
+std::string s_sDataDir;
+
+void s_vMakeDataDir() { s_sDataDir = testsupport::MakeProcessDataDir("nvr", false); }
+
+}  // namespace
+
 const std::string &NVRTEST_sDataDir() {
-  static const std::string s_dir = [] {
-    std::string d = testsupport::MakeProcessTempDir("nvr");
-    if (d.empty()) d = "/tmp";
-    std::string data = d + "/usr/velmar";
-    setenv("VELMAR_ROOT", d.c_str(), 1);
-    setenv("VELMAR_CWD", data.c_str(), 1);
-    return data;
-  }();
-  return s_dir;
+  if (s_sDataDir.empty()) s_vMakeDataDir();
+  return s_sDataDir;
 }
 
 std::string NVRTEST_sPath(const char *pcName) { return NVRTEST_sDataDir() + "/" + pcName; }
@@ -75,6 +76,7 @@ bool NVRTEST_bExists(const char *pcName) {
 
 namespace {
 // Every test process gets its own data directory before any test runs, so
-// nothing ever reaches the real board paths.
-const bool s_bDataDirReady = !NVRTEST_sDataDir().empty();
+// nothing ever reaches the real board paths; a child forked to run one case
+// gets its own.
+const bool s_bDataDirReady = !NVRTEST_sDataDir().empty() && testsupport::AtEachChild(s_vMakeDataDir);
 }  // namespace
