@@ -4,7 +4,6 @@
 // the speed through water alone changes only that speed's cell.
 #include <signal.h>
 
-#include <sstream>
 
 #include "n2k_system.h"
 
@@ -34,14 +33,6 @@ class N2kViewsSystem : public n2ksystem::N2kUnitTest {
   N2kViewsSystem() : N2kUnitTest("n2kviews") {}
   bool FeedUntilDataPage(int unitMs, const std::string &extra = "") {
     return FeedUntil(5.0f, [this] { return IsDataPage(Shot()); }, unitMs, extra);
-  }
-  // How many views the view task has taken in so far (its log).
-  size_t ViewsTakenIn() const {
-    std::istringstream log(Log());
-    size_t n = 0;
-    for (std::string line; std::getline(log, line);)
-      n += line.find("T_VIEW: view ") != std::string::npos && line.find(" taken in") != std::string::npos;
-    return n;
   }
   // Rounds until no view has come for stillMs of the unit's time: the views
   // the start brings stand still.

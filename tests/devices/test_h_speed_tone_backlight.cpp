@@ -15,6 +15,7 @@
 #include "database/h_database.h"
 #include "devices/h_speed.h"
 #include "devices/h_tone.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_options.h"
 #include "database/u_convert.h"
 
@@ -58,8 +59,22 @@ class SpeedTest : public ::testing::Test {
     H_SPEED_vResetForTest();
     board_.Write("dev/pwheel0", Count(0xFFFFFFF0u));
     H_SPEED_vInit();
+    // The wheel's speed is its pulses over the unit's time between readings:
+    // a held clock stepped by the test gives the same span on any machine.
+    L_CLOCK_vSetSpeedup(1000);
+    L_CLOCK_vHold();
   }
-  void TearDown() override { H_SPEED_vResetForTest(); }
+  void TearDown() override {
+    L_CLOCK_vRun();
+    L_CLOCK_vSetSpeedup(1);
+    H_SPEED_vResetForTest();
+  }
+  // Lets ms of unit time pass (a thousandth of it in real time).
+  static void Pass(U64 ms) {
+    L_CLOCK_vStep(ms * 1000000u);
+    for (int i = 0; i < 1000 && L_CLOCK_bHeld() == FALSE; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_NE(L_CLOCK_bHeld(), FALSE) << "the clock did not reach the step's end";
+  }
   BoardRoot board_;
 };
 
@@ -67,18 +82,19 @@ TEST_F(SpeedTest, CountsFromTheWheelGiveSpeedsAcrossTheCounterWrap) {
   float speed = -1;
   EXPECT_FALSE(H_SPEED_bGetSpeed(&speed)) << "the first call only sets the base";
   board_.Write("dev/pwheel0", Count(0xFFFFFFF0u));  // no pulses
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Pass(20);
   EXPECT_FALSE(H_SPEED_bGetSpeed(&speed));
   EXPECT_EQ(speed, 0.0f);
   board_.Write("dev/pwheel0", Count(4));  // 20 pulses, across the wrap
-  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  Pass(200);
   EXPECT_TRUE(H_SPEED_bGetSpeed(&speed));
-  // About 100 Hz: band 9, 19 knots, near 10 m/s (the sleep may run long).
+  // 100 Hz: band 9, 19 knots, near 10 m/s.
   EXPECT_GT(speed, 4.0f);
   EXPECT_LT(speed, 11.0f);
+  EXPECT_FLOAT_EQ(speed, H_SPEED_fCalculateSpeed(20, 200));
   board_.Write("dev/pwheel0", Count(5));  // too short to read: counts as no pulses
   board_.Write("dev/pwheel0", "\x01\x02");
-  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  Pass(5);
   EXPECT_TRUE(H_SPEED_bGetSpeed(&speed));
   EXPECT_EQ(speed, 0.0f);
 }
@@ -87,7 +103,7 @@ TEST_F(SpeedTest, ImplausibleSpeedIsReportedAsSuch) {
   float speed = 0;
   H_SPEED_bGetSpeed(&speed);
   board_.Write("dev/pwheel0", Count(0xFFFFFFF0u + 100000));
-  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  Pass(20);
   EXPECT_FALSE(H_SPEED_bGetSpeed(&speed));
   EXPECT_GT(speed, 50.0f);
 }

@@ -32,6 +32,7 @@
 #include "mbox_id.h"
 #include "net_namespace.h"
 #include "net_slp.h"
+#include "network/slp.h"
 #include "network/t_eth_updater.h"
 #include "runtime/h_memory.h"
 #include "system_state.h"
@@ -109,6 +110,45 @@ class UpdaterNet : public ::testing::Test {
     announcer_ = NetStartUntil({"python3", NetSourceFile("tests/network/slp_peer.py"), "serve", "eth0", "60", url, ""},
                                peer_, "ready");
     ASSERT_GT(announcer_, 0);
+  }
+  // The search for accessories on the unit's held clock, until the peer's
+  // answer has moved the updater on (and, when that starts an update, its
+  // service is registered with this unit's agent), however slowly a loaded
+  // machine runs the peer. The search's other rounds, whose answers change
+  // nothing here, then run on a fast clock.
+  static void LookForClients() {
+    constexpr U32 kFast = 20;
+    L_CLOCK_vHold();
+    std::atomic<bool> done{false};
+    std::thread search([&] {
+      T_ETH_UPDATER_vLookForClients();
+      done = true;
+    });
+    while (!done && (T_ETH_UPDATER_eState() == SEARCHING ||
+                     (T_ETH_UPDATER_eState() == UPDATING && !RegisteredWithTheAgent())))
+      usleep(1000);
+    L_CLOCK_vSetSpeedup(kFast);
+    L_CLOCK_vRun();
+    search.join();
+    L_CLOCK_vSetSpeedup(1);
+  }
+  // Whether this unit's agent holds the update service, asked by unicast: the
+  // agent answers that at once, found or not.
+  static bool RegisteredWithTheAgent() {
+    SLPHandle h = nullptr;
+    if (SLPOpen("en", SLP_FALSE, &h) != SLP_OK) return false;
+    bool found = false;
+    if (SLPAssociateIP(h, "127.0.0.1") == SLP_OK) {
+      SLPFindSrvs(
+          h, "service:ethhost.quorvalen", nullptr, nullptr,
+          [](SLPHandle, const char *url, unsigned short, SLPError err, void *cookie) -> SLPBoolean {
+            if (err == SLP_OK && url != nullptr) *static_cast<bool *>(cookie) = true;
+            return SLP_TRUE;
+          },
+          &found);
+    }
+    SLPClose(h);
+    return found;
   }
   // What the accessory's side finds of the unit's update service.
   std::vector<std::string> UpdateServices() {
@@ -200,7 +240,7 @@ TEST_F(UpdaterNet, ANewerFileIsPushedAtOnceInPacketsOfTheAccessorysSize) {
   const auto file = UpdateFile(110, 1200, 3000);
   Card(file);
   Announce(1000);
-  T_ETH_UPDATER_vLookForClients();
+  LookForClients();
   ASSERT_EQ(T_ETH_UPDATER_eState(), UPDATING);
   const auto services = UpdateServices();
   ASSERT_EQ(services.size(), 1u);
@@ -224,7 +264,7 @@ TEST_F(UpdaterNet, ANewerFileIsPushedAtOnceInPacketsOfTheAccessorysSize) {
 TEST_F(UpdaterNet, AWrongPacketSizeEndsTheAttemptAndARefusedPacketGoesAgain) {
   Card(UpdateFile(110, 1200, 3000));
   Announce(1000);
-  T_ETH_UPDATER_vLookForClients();
+  LookForClients();
   ASSERT_EQ(T_ETH_UPDATER_eState(), UPDATING);
   for (const char *size : {"1023", "1048576"}) {
     SCOPED_TRACE(size);
@@ -259,7 +299,7 @@ TEST_F(UpdaterNet, ASilentAccessoryDoesNotHoldTheTask) {
   T_ETH_UPDATER_vSetWaits(500, 300, 300);
   Card(UpdateFile(110, 1200, 3000));
   Announce(1000);
-  T_ETH_UPDATER_vLookForClients();
+  LookForClients();
   ASSERT_EQ(T_ETH_UPDATER_eState(), UPDATING);
   const auto nobody = ConnectionInSteps(500, [] {});
   EXPECT_TRUE(nobody.first) << "nobody connects: the wait ends in the unit's time";
@@ -279,7 +319,7 @@ TEST_F(UpdaterNet, AnOlderFileIsPushedAfterTheQuestion) {
   H_DATABASE_bUpdateEverythingU32(FCID("TKBD"), 10, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
   Card(UpdateFile(110, 900, 2048));
   Announce(1000);
-  T_ETH_UPDATER_vLookForClients();
+  LookForClients();
   ASSERT_EQ(T_ETH_UPDATER_eState(), QUERYING);
   auto *k = static_cast<MSG_KEY_CHANGE *>(H_MEMORY_pvMalloc(sizeof(MSG_KEY_CHANGE)));
   std::memset(static_cast<void *>(k), 0, sizeof *k);

@@ -7,9 +7,12 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstring>
+#include <future>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "LSVC/l_clock.h"
@@ -163,12 +166,40 @@ TEST_F(InlineErase, ClearWithoutTheSettingsTaskStillDeletesTheNavigationData) {
 }
 
 // A settings task that is registered but never answers holds the clearing
-// for 10 s of the unit's time, no longer.
+// for 10 s of the unit's time, no longer. The clock is held while the line
+// runs and stepped past the wait's end, so that the wait is measured in the
+// unit's time whatever the machine's pace (running a thousand times fast, a
+// busy machine's late wake once made it 40 s).
 TEST_F(InlineErase, ClearWithASilentSettingsTaskGoesOnAfterItsWait) {
   H_DATABASE_bUpdateEverythingU32(FCID("TNVR"), M_NVRAM, P_NORMAL, D_MAILBOX, nullptr, DB_TIMEOUT_NEVER);
+  L_CLOCK_vHold();
   const U64 start = L_CLOCK_qwGetTimeInMillis();
-  EXPECT_EQ(Line("#c\r"), ACK);
+  std::string answer;
+  std::promise<void> answered;
+  std::future<void> done = answered.get_future();
+  std::thread line([&] {
+    answer = Line("#c\r");
+    answered.set_value();
+  });
+  // A step runs the clock (at its thousandfold pace) to the step's end; the
+  // next begins where it stands.
+  const auto step = [](U64 ms) {
+    L_CLOCK_vStep(ms * 1000000ull);
+    for (long i = 0; i < 10000000 && !L_CLOCK_bHeld(); ++i) std::this_thread::yield();
+    L_CLOCK_vWaitQuiet();
+  };
+  // The line's thread is waiting for the settings task's answer before the
+  // clock moves, so that its wait starts where this test's reading did.
+  L_CLOCK_vWaitQuiet();
+  step(9750);
+  EXPECT_NE(done.wait_for(std::chrono::seconds(0)), std::future_status::ready) << "the clearing went on before 10 s";
+  step(500);
+  // The line ends once its thread sees the held clock past the wait.
+  EXPECT_EQ(done.wait_for(std::chrono::seconds(60)), std::future_status::ready);
   const U64 waited = L_CLOCK_qwGetTimeInMillis() - start;
+  L_CLOCK_vRun();
+  line.join();
+  EXPECT_EQ(answer, ACK);
   EXPECT_GE(waited, 10000u);
   EXPECT_LT(waited, 20000u);
   EXPECT_EQ(Calls(), std::vector<std::string>{"delete nav data, sale protection overridden"});

@@ -9,12 +9,11 @@
 #include <linux/input.h>
 
 #include <array>
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <iostream>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -73,20 +72,39 @@ class ImagingBase : public systemtest::SystemUnitTest {
     ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 30000)) << Log();
     // The view keys are registered when their task takes the run-system
     // message: a press that came before, on a busy machine, did not reach it.
-    UnitSleep(350);
+    // The board's transducer brings its sonar views a few seconds later.
+    ASSERT_TRUE(StepUntilViewsStill(3000, 15000)) << "the views of the start stand still\n" << Log();
     for (int i = 0; i < presses; ++i) {
       Press(KEY_V);
       UnitSleep(350);
     }
   }
-  // The clock run at the faster pace until the scene has stopped (the pinging
-  // unit reads empty echo blocks), then held and stepped over the last ping's
-  // processing.
+  // The clock stepped until the scene has stopped (the pinging unit reads
+  // empty echo blocks), then over the last ping's processing: stepped, not
+  // run freely and held once the test sees the stop, or the pings after it
+  // (empty columns scrolling the picture on) follow the machine's pace.
   void RunToSceneStop() {
-    ASSERT_TRUE(RunClock()) << Log();
-    ASSERT_TRUE(WaitForLogAfter("STARTUP: system state 3", "T_N_PING: no echo block", 150)) << Log();
-    ASSERT_TRUE(HoldClock()) << Log();
+    ASSERT_TRUE(StepUntil([this] { return LogHasAfter("STARTUP: system state 3", "T_N_PING: no echo block"); },
+                          600000, 200))
+        << Log();
     ASSERT_TRUE(StepClock(1000)) << Log();
+  }
+  bool LogHasAfter(const std::string &first, const std::string &text) const {
+    const std::string log = Log();
+    const size_t at = log.find(first);
+    return at != std::string::npos && log.find(text, at) != std::string::npos;
+  }
+
+  // The log's lines about views and keys: what a picture of the wrong view
+  // shows happened.
+  std::string ViewTrail() const {
+    std::istringstream log(Log());
+    std::string trail;
+    for (std::string line; std::getline(log, line);)
+      if (line.find("T_VIEW") != std::string::npos || line.find("CVEW") != std::string::npos ||
+          line.find("KEY") != std::string::npos || line.find("run system sent") != std::string::npos)
+        trail += line + "\n";
+    return trail;
   }
 
   void WriteSettings(std::map<uint32_t, uint32_t> slots) {
@@ -99,17 +117,7 @@ class ImagingBase : public systemtest::SystemUnitTest {
     return {{slotOf("SLNG"), 0}, {slotOf("SMDL"), 291}, {slotOf("SSTS"), transducer},
             {slotOf("SSSV"), 4}, {slotOf("SUDP"), 11},  {slotOf("SQCD"), 0}};
   }
-  // A line of the log that comes after another one.
-  bool WaitForLogAfter(const std::string &first, const std::string &text, int seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-      const std::string log = Log();
-      const size_t at = log.find(first);
-      if (at != std::string::npos && log.find(text, at) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
+
   // The screen once it stands still: two equal screenshots a step of the
   // held clock apart.
   systemtest::Screen StillScreen(const std::string &name) {
@@ -146,7 +154,9 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
     int differ = 0;
     for (int y = r[1]; y <= r[3]; ++y)
       for (int x = r[0]; x <= r[2]; ++x) differ += s.px[static_cast<size_t>(y) * 800 + x] != want[y * 800 + x] ? 1 : 0;
-    EXPECT_EQ(differ, 0) << "pixels of the frame " << r[0] << "," << r[1] << " - " << r[2] << "," << r[3];
+    EXPECT_EQ(differ, 0) << "pixels of the frame " << r[0] << "," << r[1] << " - " << r[2] << "," << r[3]
+                         << "\nthe views and keys the unit took:\n"
+                         << ViewTrail();
   }
   // Echoes: the picture is far from one colour.
   std::map<uint16_t, int> colours;

@@ -200,6 +200,28 @@ bool SystemUnitTest::StepUntilLog(const std::string &text, int unitMs) {
   return StepUntil([&] { return Log().find(text) != std::string::npos; }, unitMs);
 }
 
+size_t SystemUnitTest::ViewsTakenIn() const {
+  std::istringstream log(Log());
+  size_t n = 0;
+  for (std::string line; std::getline(log, line);)
+    n += line.find("T_VIEW: view ") != std::string::npos && line.find(" taken in") != std::string::npos;
+  return n;
+}
+
+bool SystemUnitTest::StepUntilViewsStill(int stillMs, int unitMs) {
+  constexpr int kStepMs = 250;
+  size_t seen = ViewsTakenIn();
+  int still = 0;
+  return StepUntil(
+      [&] {
+        const size_t now = ViewsTakenIn();
+        still = now == seen ? still + kStepMs : 0;
+        seen = now;
+        return still > stillMs;
+      },
+      unitMs, kStepMs);
+}
+
 void SystemUnitTest::StartHeldToNormalState(const std::vector<std::string> &args) {
   ASSERT_TRUE(clockControl_);
   Start(args);

@@ -147,6 +147,14 @@ class SystemUnitTest : public ::testing::Test {
   // when the clock stopped answering).
   bool StepUntil(const std::function<bool()> &done, int unitMs, int stepMs = 100);
   bool StepUntilLog(const std::string &text, int unitMs);
+  // How many views the view task has taken in so far (its log).
+  size_t ViewsTakenIn() const;
+  // The clock held: stepped until no view has come for stillMs of the unit's
+  // time, at most unitMs. A board's own transducer brings its sonar views
+  // some 3 s after the start (2 s later again when its sources change), and
+  // each re-chooses the view shown: VIEW presses before then can end one view
+  // off.
+  bool StepUntilViewsStill(int stillMs, int unitMs);
   // The unit started with args (clockControl_ set), its clock held from its
   // first moment and stepped through the splash and EXIT until it has sent
   // its tasks the run-system message: the normal state reached in the same
