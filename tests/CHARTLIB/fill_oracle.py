@@ -20,10 +20,44 @@ from every edge (the border of the picture counting as one: the areas are
 clipped to it). The PNG is read with zlib and struct alone (8-bit RGB or
 RGBA); a colour is the top bits of each channel.
 """
+import itertools
 import math
+import re
 import struct
 import sys
 import zlib
+
+
+def unfilter(f, line, prev, channels):
+    """Undoes a row's filter in place; prev is the row above, unfiltered."""
+    stride = len(line)
+    if f == 1:
+        # Each channel is a running sum of its bytes.
+        for k in range(channels):
+            line[k::channels] = bytes(b & 255 for b in itertools.accumulate(line[k::channels]))
+    elif f == 2:
+        # Bytewise sums of whole rows: the seven low bits of every byte add
+        # without reaching the next byte, and their carry flips the top bit.
+        x, y = int.from_bytes(line, 'little'), int.from_bytes(prev, 'little')
+        low, top = int.from_bytes(b'\x7f' * stride, 'little'), int.from_bytes(b'\x80' * stride, 'little')
+        line[:] = (((x & low) + (y & low)) ^ ((x ^ y) & top)).to_bytes(stride, 'little')
+    elif f == 3:
+        for i in range(stride):
+            a = line[i - channels] if i >= channels else 0
+            line[i] = (line[i] + (a + prev[i]) // 2) & 255
+    elif f == 4:
+        # On the first pixel the predictor is the byte above.
+        for i in range(min(channels, stride)):
+            line[i] = (line[i] + prev[i]) & 255
+        for i in range(channels, stride):
+            a, b, c = line[i - channels], prev[i], prev[i - channels]
+            pa, pb, pc = abs(b - c), abs(a - c), abs(a + b - c - c)
+            line[i] = (line[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
+
+
+def or_bytes(a, b):
+    """The bytes of a and b (of one length) or-ed together."""
+    return (int.from_bytes(a, 'little') | int.from_bytes(b, 'little')).to_bytes(len(a), 'little')
 
 
 def read_png(path):
@@ -42,27 +76,24 @@ def read_png(path):
         pos += 12 + n
     raw = zlib.decompress(idat)
     stride = width * channels
+    # A colour's low byte is green's low three bits over blue's five, its
+    # high byte red's five over green's high three: each byte of a row is
+    # made from two channels by byte tables, the pairs read as 16-bit words.
+    low_green = bytes(((v >> 2) & 7) << 5 for v in range(256))
+    blue = bytes(v >> 3 for v in range(256))
+    red = bytes((v >> 3) << 3 for v in range(256))
+    high_green = bytes(v >> 5 for v in range(256))
     rows, prev = [], bytearray(stride)
     for y in range(height):
         f = raw[y * (stride + 1)]
+        assert f <= 4, 'filter %d' % f
         line = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        for i in range(stride):
-            a = line[i - channels] if i >= channels else 0
-            b = prev[i]
-            c = prev[i - channels] if i >= channels else 0
-            if f == 1:
-                line[i] = (line[i] + a) & 255
-            elif f == 2:
-                line[i] = (line[i] + b) & 255
-            elif f == 3:
-                line[i] = (line[i] + (a + b) // 2) & 255
-            elif f == 4:
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                pr = a if pa <= pb and pa <= pc else (b if pb <= pc else c)
-                line[i] = (line[i] + pr) & 255
-        rows.append([((line[x * channels] >> 3) << 11) | ((line[x * channels + 1] >> 2) << 5) |
-                     (line[x * channels + 2] >> 3) for x in range(width)])
+        unfilter(f, line, prev, channels)
+        r, g, b = line[0::channels], line[1::channels], line[2::channels]
+        words = bytearray(2 * width)
+        words[0::2] = or_bytes(g.translate(low_green), b.translate(blue))
+        words[1::2] = or_bytes(r.translate(red), g.translate(high_green))
+        rows.append(list(struct.unpack('<%dH' % width, words)))
         prev = line
     return width, height, rows
 
@@ -93,7 +124,8 @@ def edges_of(paths):
 def fill(width, height, area, picture):
     """Even-odd scan lines: pixel (x, y) is inside when the point (x + 0.5, y)
     is, a row taking the edges that end on it from below but not those that
-    start on it (vertices lie on whole pixels)."""
+    start on it (vertices lie on whole pixels). The area's colour is its
+    number (1 to 255), the picture's rows are byte arrays."""
     colour, paths = area
     crossings = {}
     for x0, y0, x1, y1 in edges_of(paths):
@@ -112,8 +144,8 @@ def fill(width, height, area, picture):
             # to the pixel on the left of the crossing.
             lo = max(0, math.floor(a + 0.5))
             hi = min(width - 1, math.floor(b + 0.5) - 1)
-            for x in range(lo, hi + 1):
-                row[x] = colour
+            if lo <= hi:
+                row[lo:hi + 1] = bytes((colour,)) * (hi - lo + 1)
 
 
 def near_edge(buckets, x, y):
@@ -133,9 +165,15 @@ def main():
     width, height, areas = read_areas(sys.argv[1])
     pw, ph, drawn = read_png(sys.argv[2])
     assert (pw, ph) == (width, height), 'sizes differ'
-    picture = [[None] * width for _ in range(height)]
-    for area in areas:
-        fill(width, height, area, picture)
+    # The pictures as rows of colour numbers: 0 for no colour or one that no
+    # area has, k for the k-th colour of the areas. Rows compare as bytes, and
+    # only the pixels where they differ are looked at one by one.
+    colours = sorted({c for c, _ in areas})
+    assert len(colours) < 256, 'too many colours'
+    number = {c: k for k, c in enumerate(colours, 1)}
+    picture = [bytearray(width) for _ in range(height)]
+    for colour, paths in areas:
+        fill(width, height, (number[colour], paths), picture)
     # Edges by 16-pixel cell, each in every cell its box (widened by 2)
     # touches. The areas are clipped to the picture before they are filled,
     # so its border is part of their outlines.
@@ -146,31 +184,32 @@ def main():
             for gx in range((min(x0, x1) - 2) // 16, (max(x0, x1) + 2) // 16 + 1):
                 for gy in range((min(y0, y1) - 2) // 16, (max(y0, y1) + 2) // 16 + 1):
                     buckets.setdefault((gx, gy), []).append((x0, y0, x1, y1))
-    colours = {c for c, _ in areas}
-    agree = dict.fromkeys(colours, 0)
-    union = dict.fromkeys(colours, 0)
-    off = dict.fromkeys(colours, 0)
+    # Per colour number: its pixels in each picture, those of the wanted
+    # picture where the drawn one differs, and the differences off the edges.
+    wanted, drawn_count, differ, off = ([0] * (len(colours) + 1) for _ in range(4))
     for row in range(height):
         y = height - 1 - row
-        want, got = picture[row], drawn[row]
-        for x in range(width):
-            a, b = want[x], got[x]
-            if a == b:
-                if a in colours:
-                    agree[a] += 1
-                    union[a] += 1
-                continue
-            near = None
-            for c in (a, b):
-                if c in colours:
-                    union[c] += 1
-                    if near is None:
-                        near = near_edge(buckets, x, y)
-                    if not near:
-                        off[c] += 1
-    for c in sorted(colours):
-        share = agree[c] / union[c] if union[c] else 1.0
-        print('%d %d %d %.6f %d' % (c, agree[c], union[c], share, off[c]))
+        want = picture[row]
+        got = bytes(map(number.get, drawn[row], itertools.repeat(0, width)))
+        for k in range(1, len(colours) + 1):
+            wanted[k] += want.count(k)
+            drawn_count[k] += got.count(k)
+        if want == got:
+            continue
+        diff = (int.from_bytes(want, 'little') ^ int.from_bytes(got, 'little')).to_bytes(width, 'little')
+        for run in re.finditer(b'[^\\x00]+', diff):
+            for x in range(run.start(), run.end()):
+                a, b = want[x], got[x]
+                differ[a] += 1
+                if not near_edge(buckets, x, y):
+                    off[a] += 1
+                    off[b] += 1
+    for k, c in enumerate(colours, 1):
+        agree = wanted[k] - differ[k]
+        union = wanted[k] + drawn_count[k] - agree
+        share = agree / union if union else 1.0
+        print('%d %d %d %.6f %d' % (c, agree, union, share, off[k]))
+
 
 if __name__ == '__main__':
     main()

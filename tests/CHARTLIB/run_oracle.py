@@ -24,13 +24,18 @@ def decode(s, ox, oy, points):
     return out
 
 
+# The answer goes out through a buffered file of its own: a write per line
+# (stdout unbuffered by the environment) kept the caller waiting on hundreds
+# of thousands of pipe writes.
+out = []
 run = 0
 for line in sys.stdin:
-    v = [int(t) for t in line.split()]
+    v = list(map(int, line.split()))
     if not v:
         continue
     s, ox, oy, rest = v[0], v[1], v[2], v[3:]
-    points = [(rest[i], rest[i + 1], rest[i + 2]) for i in range(0, len(rest), 3)]
-    for x, y in decode(s, ox, oy, points):
-        print('%d %d %d' % (run, x, y))
+    points = zip(rest[0::3], rest[1::3], rest[2::3])
+    out.extend('%d %d %d\n' % (run, x, y) for x, y in decode(s, ox, oy, points))
     run += 1
+with open(sys.stdout.fileno(), 'w', closefd=False) as stdout:
+    stdout.write(''.join(out))

@@ -8,8 +8,9 @@ layouts of its section 8 onwards; multicast convergence of its section 6.3).
         (language "en", scope DEFAULT), prints "ready", and ends after SECONDS.
   slp_peer.py find IFNAME TYPE
         a user agent: a multicast SrvRqst in two rounds (the second listing
-        the agents that answered), then an AttrRqst for each URL found; prints
-        "url URL" for each URL and "attrs URL LIST" for each answer.
+        the agents that answered), then an AttrRqst for each URL found (all
+        in the same two rounds); prints "url URL" for each URL and
+        "attrs URL LIST" for each answer.
   slp_peer.py types IFNAME AUTHORITY
         a multicast SrvTypeRqst; prints "types LIST" for each answer.
   slp_peer.py register IP URL ATTRS
@@ -237,19 +238,27 @@ def serve(ifname, seconds, services):
 
 def ask(ifname, function, build_body, collect):
     """Two multicast rounds of about 300 ms; collect(answer) for each answer."""
+    ask_all(ifname, function, [(build_body, collect)])
+
+
+def ask_all(ifname, function, requests):
+    """Each (build_body, collect) of requests asked in the same two multicast
+    rounds of about 300 ms, under an XID of its own, the second round of each
+    listing the agents that answered it; collect(answer) for each answer."""
     s = socket.socket(socket.AF_INET, socket.SOCK_DGRAM)
     s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_IF,
                  bytes(4) + bytes(4) + struct.pack("i", socket.if_nametoindex(ifname)))
     s.setsockopt(socket.IPPROTO_IP, socket.IP_MULTICAST_TTL, 255)
-    xid = int(time.monotonic() * 1000) & 0xFFFF
-    responders = []
+    first = int(time.monotonic() * 1000)
+    asked = {(first + i) & 0xFFFF: (build, collect, []) for i, (build, collect) in enumerate(requests)}
     for _ in range(2):
-        s.sendto(header(function, xid, FLAG_MCAST, build_body(",".join(responders))), (GROUP, PORT))
+        for xid, (build, _, responders) in asked.items():
+            s.sendto(header(function, xid, FLAG_MCAST, build(",".join(responders))), (GROUP, PORT))
         for m, peer in messages(s, 0.3, lambda peer: print("malformed answer from %s" % peer[0], flush=True)):
-            if m["xid"] != xid or peer[0] in responders:
+            if m["xid"] not in asked or peer[0] in asked[m["xid"]][2]:
                 continue
-            responders.append(peer[0])
-            collect(m)
+            asked[m["xid"]][2].append(peer[0])
+            asked[m["xid"]][1](m)
     s.close()
 
 
@@ -259,9 +268,14 @@ def find(ifname, service_type):
         lambda m: urls.extend(u for _, u in m.get("urls", []) if u not in urls))
     for u in urls:
         print("url %s" % u, flush=True)
+    # Every URL's attributes in the same rounds, printed URL by URL.
+    answers = {u: [] for u in urls}
+    ask_all(ifname, ATTRRQST,
+            [(lambda pr, u=u: text(pr) + text(u) + text("DEFAULT") + text("") + text(""),
+              lambda m, u=u: answers[u].append(m.get("attrs", ""))) for u in urls])
     for u in urls:
-        ask(ifname, ATTRRQST, lambda pr: text(pr) + text(u) + text("DEFAULT") + text("") + text(""),
-            lambda m: print("attrs %s %s" % (u, m.get("attrs", "")), flush=True))
+        for attrs in answers[u]:
+            print("attrs %s %s" % (u, attrs), flush=True)
 
 
 def types(ifname, authority):

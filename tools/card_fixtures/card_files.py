@@ -18,6 +18,7 @@ independent reader and fixture writer of the card tests.
                                magic variant and unknown tags of each length;
                                prints its pings as rec-read does
 """
+import itertools
 import random
 import struct
 import sys
@@ -36,22 +37,17 @@ def ihdr():
 
 
 def rgb565_rows(raw):
-    rows = []
-    for r in range(H):
-        line = bytearray([0])
-        for x in range(W):
-            (c,) = struct.unpack_from('<H', raw, 2 * (r * W + x))
-            line += bytes(((c >> 11) << 3 & 0xFF, ((c >> 5) & 63) << 2, (c & 31) << 3))
-        rows.append(bytes(line))
-    return rows
+    # One lookup per pixel: the interpreter is too slow for the bit work per pixel.
+    rgb = [bytes(((c >> 11) << 3 & 0xFF, ((c >> 5) & 63) << 2, (c & 31) << 3)) for c in range(1 << 16)]
+    pixels = struct.unpack('<%dH' % (W * H), raw[:2 * W * H])
+    return [b'\0' + b''.join([rgb[c] for c in pixels[r * W:(r + 1) * W]]) for r in range(H)]
 
 
 def png_unit(raw565, out):
     comp = zlib.compressobj(1, zlib.DEFLATED, 12, 5, zlib.Z_DEFAULT_STRATEGY)
-    data = b''
-    for row in rgb565_rows(raw565):
-        data += comp.compress(row)
-    data += comp.flush(zlib.Z_FINISH)
+    parts = [comp.compress(row) for row in rgb565_rows(raw565)]
+    parts.append(comp.flush(zlib.Z_FINISH))
+    data = b''.join(parts)
     png = SIG + ihdr()
     for i in range(0, len(data), 16384):
         png += chunk(b'IDAT', data[i:i + 16384])
@@ -68,25 +64,31 @@ def paeth(a, b, c):
 
 
 def filter_row(kind, row, prev):
-    out = bytearray([kind])
-    for i, v in enumerate(row):
-        a = row[i - 3] if i >= 3 else 0
-        b = prev[i]
-        c = prev[i - 3] if i >= 3 else 0
-        pred = [0, a, b, (a + b) // 2, paeth(a, b, c)][kind]
-        out.append((v - pred) & 0xFF)
-    return bytes(out)
+    # a: the byte to the left, b: the byte above, c: above and to the left.
+    left = bytes(3) + row[:-3]
+    upleft = bytes(3) + prev[:-3]
+    if kind == 0:
+        body = bytes(row)
+    elif kind == 1:
+        body = bytes([(v - a) & 0xFF for v, a in zip(row, left)])
+    elif kind == 2:
+        body = bytes([(v - b) & 0xFF for v, b in zip(row, prev)])
+    elif kind == 3:
+        body = bytes([(v - ((a + b) >> 1)) & 0xFF for v, a, b in zip(row, left, prev)])
+    else:
+        body = bytes([(v - paeth(a, b, c)) & 0xFF for v, a, b, c in zip(row, left, prev, upleft)])
+    return bytes([kind]) + body
 
 
 def png_filters(raw888, out):
     stride = 3 * W
     prev = bytes(stride)
-    data = b''
+    rows = []
     for r in range(H):
         row = raw888[r * stride:(r + 1) * stride]
-        data += filter_row(r % 5, row, prev)
+        rows.append(filter_row(r % 5, row, prev))
         prev = row
-    z = zlib.compress(data, 6)
+    z = zlib.compress(b''.join(rows), 6)
     png = SIG + ihdr() + chunk(b'tEXt', b'Comment\x00five filters')
     rng = random.Random(5)
     i = 0
@@ -99,12 +101,25 @@ def png_filters(raw888, out):
 
 
 def unfilter(kind, line, prev, bpp=3):
+    if kind > 4:
+        raise SystemExit('unknown row filter %d' % kind)
+    if kind == 0:
+        return bytes(line)
+    if kind == 2:
+        return bytes([(x + b) & 0xFF for x, b in zip(line, prev)])
     out = bytearray(line)
+    if kind == 1:
+        # Each channel is the running sum of its differences.
+        for ch in range(bpp):
+            out[ch::bpp] = bytes([s & 0xFF for s in itertools.accumulate(line[ch::bpp])])
+        return bytes(out)
     for i in range(len(out)):
         a = out[i - bpp] if i >= bpp else 0
         b = prev[i]
-        c = prev[i - bpp] if i >= bpp else 0
-        pred = [0, a, b, (a + b) // 2, paeth(a, b, c)][kind]
+        if kind == 3:
+            pred = (a + b) >> 1
+        else:
+            pred = paeth(a, b, prev[i - bpp] if i >= bpp else 0)
         out[i] = (out[i] + pred) & 0xFF
     return bytes(out)
 
@@ -113,7 +128,7 @@ def png_read(path, out):
     png = open(path, 'rb').read()
     if png[:8] != SIG:
         raise SystemExit('not a PNG')
-    pos, kinds, idat, biggest, head = 8, [], b'', 0, None
+    pos, kinds, idat, biggest, head = 8, [], [], 0, None
     while pos < len(png):
         (n,) = struct.unpack_from('>I', png, pos)
         kind = png[pos + 4:pos + 8]
@@ -125,7 +140,7 @@ def png_read(path, out):
         if kind == b'IHDR':
             head = struct.unpack('>IIBBBBB', data)
         elif kind == b'IDAT':
-            idat += data
+            idat.append(data)
             biggest = max(biggest, n)
         pos += 12 + n
         if kind == b'IEND':
@@ -133,17 +148,17 @@ def png_read(path, out):
     w, h, depth, colour, _, _, interlace = head
     if (depth, colour, interlace) != (8, 2, 0):
         raise SystemExit('not 8-bit RGB without interlace')
-    raw = zlib.decompress(idat)
+    raw = zlib.decompress(b''.join(idat))
     stride = 3 * w
     prev = bytes(stride)
-    pixels = bytearray()
+    rows = []
     filters = set()
     for r in range(h):
         line = raw[r * (stride + 1):(r + 1) * (stride + 1)]
         filters.add(line[0])
         prev = unfilter(line[0], line[1:], prev)
-        pixels += prev
-    open(out, 'wb').write(pixels)
+        rows.append(prev)
+    open(out, 'wb').write(b''.join(rows))
     print('size %d %d' % (w, h))
     print('chunks ' + ' '.join(k for k in dict.fromkeys(kinds)))
     print('idat-max %d' % biggest)

@@ -5,9 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "card/t_mmc.h"
 #include "database/h_database.h"
@@ -52,11 +59,23 @@ class CardTask : public ::testing::Test {
     Tool("insert " + std::to_string(slot) + " " + Card(card) + (bWriteProtected ? " ro" : ""));
   }
   void Remove(int slot) { Tool("remove " + std::to_string(slot)); }
+  // The tool's words are split at spaces; bash runs it with no shell or env
+  // started before it, as every program started costs tens of milliseconds on
+  // a busy machine and the tests put cards in and out many times.
   void Tool(const std::string &args) {
     const char *src = std::getenv("VELMAR_SOURCE_DIR");
     ASSERT_NE(src, nullptr);
-    const std::string cmd = std::string(src) + "/tools/board/velmar-card " + root_.string() + " " + args;
-    ASSERT_EQ(std::system(cmd.c_str()), 0) << cmd;
+    std::vector<std::string> words = {"bash", std::string(src) + "/tools/board/velmar-card", root_.string()};
+    std::istringstream in(args);
+    for (std::string w; in >> w;) words.push_back(w);
+    std::vector<char *> argv;
+    for (auto &w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawnp(&pid, "bash", nullptr, nullptr, argv.data(), environ), 0) << args;
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0) ASSERT_EQ(errno, EINTR) << args;
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << words[1] << " " << words[2] << " " << args;
   }
 
  public:
