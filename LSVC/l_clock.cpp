@@ -186,34 +186,86 @@ void s_vSleepUntilRaw(const struct timespec &deadline) {
 }
 
 // A thread's /proc stat line: its state letter, its name and the processor
-// time it has had (clock ticks, user and system); FALSE when it has ended.
+// time it has had (clock ticks, user and system).
 struct THREAD_STAT {
   char cState = 0;
   std::string name;
   unsigned long long cpuTicks = 0;
 };
-bool s_bThreadStat(const char *pcDir, THREAD_STAT *pStat) {
-  char path[96];
-  std::snprintf(path, sizeof path, "%s/stat", pcDir);
-  const int fd = open(path, O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+
+// Reads the stat line of the open file fd from its start; FALSE when the
+// thread has ended or the line is not one.
+bool s_bReadThreadStat(int fd, THREAD_STAT *pStat) {
   char line[512];
-  const ssize_t n = read(fd, line, sizeof line - 1);
-  close(fd);
+  const ssize_t n = pread(fd, line, sizeof line - 1, 0);
   if (n <= 0) return false;
   line[n] = '\0';
   // The name is in brackets and may itself hold ")".
   const char *open = std::strchr(line, '(');
   const char *end = std::strrchr(line, ')');
-  if (open == nullptr || end == nullptr || end < open || end[1] != ' ') return false;
+  if (open == nullptr || end == nullptr || end < open || end[1] != ' ' || end[2] == '\0') return false;
   pStat->cState = end[2];
   pStat->name.assign(open + 1, end);
   // After the state: ppid pgrp session tty tpgid flags and four fault
   // counts, then the user and system time.
-  unsigned long long user = 0, sys = 0;
-  if (std::sscanf(end + 3, "%*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &user, &sys) == 2)
-    pStat->cpuTicks = user + sys;
+  const char *p = end + 3;
+  for (int field = 0; field < 10 && *p != '\0'; ++field) {
+    while (*p == ' ') ++p;
+    while (*p != ' ' && *p != '\0') ++p;
+  }
+  char *next = nullptr;
+  const unsigned long long user = std::strtoull(p, &next, 10);
+  if (next == p) return true;
+  p = next;
+  const unsigned long long sys = std::strtoull(p, &next, 10);
+  if (next != p) pStat->cpuTicks = user + sys;
   return true;
+}
+
+bool s_bThreadStat(const char *pcPath, THREAD_STAT *pStat) {
+  const int fd = open(pcPath, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool ok = s_bReadThreadStat(fd, pStat);
+  close(fd);
+  return ok;
+}
+
+// The unit's threads as the looks find them: /proc/self/task and each
+// thread's stat file stay open from one look to the next and are read again
+// from their start. Opened anew for each look, some fifty files a
+// millisecond, their lookups and allocations cost more processor than all
+// the unit's own work while a test stepped its clock.
+struct THREAD_FILES {
+  std::mutex mutex;
+  pid_t owner = 0;  // a child forked from the process opens its own
+  DIR *tasks = nullptr;
+  std::vector<std::pair<long, int>> stats;  // thread id, its open stat file
+};
+THREAD_FILES &s_threadFiles() {
+  static THREAD_FILES f;
+  return f;
+}
+
+// The stat file of thread tid, opened on its first look; -1 when the thread
+// has gone. A file whose thread ended (its number may be another's by now) is
+// closed and the number opened again.
+int s_iThreadStatFile(THREAD_FILES &files, long tid, THREAD_STAT *pStat) {
+  auto it = std::find_if(files.stats.begin(), files.stats.end(), [tid](const auto &s) { return s.first == tid; });
+  if (it != files.stats.end()) {
+    if (s_bReadThreadStat(it->second, pStat)) return it->second;
+    close(it->second);
+    files.stats.erase(it);
+  }
+  char path[64];
+  std::snprintf(path, sizeof path, "/proc/self/task/%ld/stat", tid);
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!s_bReadThreadStat(fd, pStat)) {
+    close(fd);
+    return -1;
+  }
+  files.stats.emplace_back(tid, fd);
+  return fd;
 }
 
 // Looks at the unit's threads once: TRUE when none is running or waiting for
@@ -230,19 +282,29 @@ constexpr unsigned long long kWorkerTicks = 4;  // 40 ms at 100 ticks a second
 bool s_bUnitAsleep(std::vector<std::pair<long, unsigned long long>> *pRuns) {
   static const std::string program = [] {
     THREAD_STAT st;
-    return s_bThreadStat("/proc/self", &st) ? st.name : std::string();
+    return s_bThreadStat("/proc/self/stat", &st) ? st.name : std::string();
   }();
   const long self = gettid();
-  DIR *tasks = opendir("/proc/self/task");
-  if (tasks == nullptr) return true;
+  THREAD_FILES &files = s_threadFiles();
+  std::lock_guard<std::mutex> g(files.mutex);
+  if (files.owner != getpid()) {
+    if (files.tasks != nullptr) closedir(files.tasks);
+    for (const auto &s : files.stats) close(s.second);
+    files.stats.clear();
+    files.tasks = opendir("/proc/self/task");
+    files.owner = getpid();
+  }
+  if (files.tasks == nullptr) return true;
+  rewinddir(files.tasks);
   bool asleep = true;
-  while (const dirent *e = readdir(tasks)) {
+  std::vector<long> listed;
+  while (const dirent *e = readdir(files.tasks)) {
     const long tid = std::atol(e->d_name);
-    if (tid <= 0 || tid == self) continue;
-    char dir[64];
-    std::snprintf(dir, sizeof dir, "/proc/self/task/%ld", tid);
+    if (tid <= 0) continue;
+    listed.push_back(tid);
+    if (tid == self) continue;
     THREAD_STAT st;
-    if (!s_bThreadStat(dir, &st) || st.name != program) continue;
+    if (s_iThreadStatFile(files, tid, &st) < 0 || st.name != program) continue;
     auto run = std::find_if(pRuns->begin(), pRuns->end(), [tid](const auto &r) { return r.first == tid; });
     if (st.cState != 'R') {
       if (run != pRuns->end()) pRuns->erase(run);
@@ -251,7 +313,14 @@ bool s_bUnitAsleep(std::vector<std::pair<long, unsigned long long>> *pRuns) {
     if (run == pRuns->end()) run = pRuns->insert(pRuns->end(), {tid, st.cpuTicks});
     if (st.cpuTicks - run->second < kWorkerTicks) asleep = false;
   }
-  closedir(tasks);
+  // The files of threads that have ended are closed.
+  files.stats.erase(std::remove_if(files.stats.begin(), files.stats.end(),
+                                   [&listed](const auto &s) {
+                                     if (std::find(listed.begin(), listed.end(), s.first) != listed.end()) return false;
+                                     close(s.second);
+                                     return true;
+                                   }),
+                    files.stats.end());
   return asleep;
 }
 
@@ -304,10 +373,17 @@ void s_vControl(std::string path) {
     }
     // A step stands once the clock has reached its end (unless the hold has
     // run on by itself meanwhile).
+    // Asleep until the moment the clock comes to the step's end as things
+    // stand (this thread changes its course only between lines), looking
+    // again at least as often as a wait does.
     const U64 giveUp = s_u64RawNanos() + HOLD_MAX_RAW;
     while (std::strcmp(line, "run\n") != 0 && !L_CLOCK_bHeld() && s_u64RawNanos() < giveUp) {
+      const SNAPSHOT s = s_snapshot();
+      const U64 raw = s_u64RawNanos();
+      U64 when = raw + HELD_POLL_RAW;
+      if (s.limit != NO_LIMIT) when = std::min(when, std::max(s_u64RawWhen(s, s.limit), raw + 1));
       struct timespec wake;
-      s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
+      s_vSetNanos(&wake, when);
       s_vSleepUntilRaw(wake);
     }
     if (L_CLOCK_bHeld()) s_vWaitQuiet();

@@ -4,9 +4,12 @@
 // brings the clock to its deadline; a task that holds a lock while it sleeps
 // lets it go once the clock runs again (the set of waits: timed_waits.h).
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -97,9 +100,9 @@ TEST_F(ClockHold, APeriodicTimerFiresOnlyAsTheClockIsStepped) {
 
 }  // namespace
 
-// What a test looks at after a step is what the step brought: the clock's
-// answer waits until the unit's other threads have done their work and sleep.
-TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) {
+// A thread that works for 20 ms from the moment it starts, then sleeps on the
+// unit's clock until it is stopped; whether the wait for quiet saw its work.
+static bool QuietWaitsForANewWorker() {
   std::atomic<bool> started{false}, worked{false}, stop{false};
   std::thread worker([&] {
     started = true;
@@ -111,9 +114,37 @@ TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) {
   });
   while (!started) std::this_thread::yield();
   L_CLOCK_vWaitQuiet();
-  EXPECT_TRUE(worked.load());
+  const bool saw = worked.load();
   stop = true;
   worker.join();
+  return saw;
+}
+
+// What a test looks at after a step is what the step brought: the clock's
+// answer waits until the unit's other threads have done their work and sleep.
+TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) { EXPECT_TRUE(QuietWaitsForANewWorker()); }
+
+static size_t OpenFiles() {
+  size_t n = 0;
+  for (const auto &e : std::filesystem::directory_iterator("/proc/self/fd")) n += e.is_symlink() ? 1 : 0;
+  return n;
+}
+
+// The looks keep the threads' files open from one wait to the next: a thread
+// started since the last wait is waited for too, the files of ended threads
+// are closed, and a forked child looks at its own threads, not its parent's.
+TEST_F(ClockHold, TheWaitForQuietSeesThreadsComeAndGo) {
+  L_CLOCK_vWaitQuiet();
+  const size_t files = OpenFiles();
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(QuietWaitsForANewWorker()) << i;
+  L_CLOCK_vWaitQuiet();
+  EXPECT_EQ(files, OpenFiles()) << "the files of ended threads stay open";
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) _exit(QuietWaitsForANewWorker() ? 0 : 1);
+  int status = 0;
+  ASSERT_EQ(child, waitpid(child, &status, 0));
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not wait for its own worker";
 }
 
 // The unit's stop ends a sleep that stops allow at once, with the clock held
