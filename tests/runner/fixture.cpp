@@ -1,6 +1,7 @@
 // Cases for the tests of the tests' main (test_test_main.cpp). The two
 // Isolation cases each leave a mark in memory and in the board root, and fail
-// if they find the other's. The others fail or hang only when asked.
+// if they find the other's. The others fail, hang, die or leak only when
+// asked; one makes a scratch directory and notes its name.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+
+#include "temp_dir.h"
 
 namespace {
 
@@ -44,6 +47,19 @@ TEST(Asked, ToHang) {
 
 TEST(Asked, ToDie) {
   if (Asked("FIXTURE_DIE")) abort();
+}
+
+TEST(Asked, ToLeak) {
+  if (!Asked("FIXTURE_LEAK")) return;
+  char *volatile lost = new char[1000];
+  lost[0] = 1;
+  lost = nullptr;
+}
+
+// The scratch directory's name goes to the file FIXTURE_SCRATCH names.
+TEST(Asked, ToMakeScratch) {
+  const char *note = std::getenv("FIXTURE_SCRATCH");
+  if (note != nullptr) std::ofstream(note) << testsupport::MakeProcessTempDir("fixture");
 }
 
 TEST(DISABLED_Never, Runs) { FAIL() << "a disabled case ran"; }

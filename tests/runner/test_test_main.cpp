@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -54,9 +55,10 @@ TEST(TestMain, EveryCaseRunsAloneAndAPassingCaseShowsOnlyItsName) {
   EXPECT_EQ(r.status, 0) << r.out;
   EXPECT_EQ(Passed(r.out), (std::set<std::string>{"Isolation.FirstLeavesItsMark",
                                                    "Isolation.SecondFindsNoneAndLeavesItsOwn", "Asked.ToFail",
-                                                   "Asked.ToHang", "Asked.ToDie"}))
+                                                   "Asked.ToHang", "Asked.ToDie", "Asked.ToLeak",
+                                                   "Asked.ToMakeScratch"}))
       << r.out;
-  EXPECT_TRUE(Has(r.out, "5 of 5 test cases passed")) << r.out;
+  EXPECT_TRUE(Has(r.out, "7 of 7 test cases passed")) << r.out;
   EXPECT_FALSE(Has(r.out, "what the failing case printed")) << r.out;
   // Run plainly, all in one process, the second case finds the first's marks.
   const FixtureRun plain = RunFixture("", "--gtest_filter=Isolation.*");
@@ -74,16 +76,16 @@ TEST(TestMain, FailingDyingAndHangingCasesAreNamedAndTheOthersStillRun) {
   EXPECT_TRUE(Has(r.out, "] Asked.ToFail (")) << r.out;
   EXPECT_TRUE(Has(r.out, "killed by signal")) << r.out;
   EXPECT_FALSE(Has(r.out, "timed out")) << r.out;
-  EXPECT_TRUE(Has(r.out, "3 of 5 test cases passed")) << r.out;
-  EXPECT_EQ(Passed(r.out).size(), 3u) << r.out;
+  EXPECT_TRUE(Has(r.out, "5 of 7 test cases passed")) << r.out;
+  EXPECT_EQ(Passed(r.out).size(), 5u) << r.out;
   // A hanging case is killed at its time-out, which must pass in real time;
   // two seconds stay far beyond what the other cases take on a loaded machine.
   const FixtureRun hung = RunFixture("FIXTURE_HANG=1", "--each-case-in-a-child=2");
   EXPECT_EQ(hung.status, 1) << hung.out;
   EXPECT_TRUE(Has(hung.out, "] Asked.ToHang (")) << hung.out;
   EXPECT_TRUE(Has(hung.out, "s): timed out after 2 s")) << hung.out;
-  EXPECT_TRUE(Has(hung.out, "4 of 5 test cases passed")) << hung.out;
-  EXPECT_EQ(Passed(hung.out).size(), 4u) << hung.out;
+  EXPECT_TRUE(Has(hung.out, "6 of 7 test cases passed")) << hung.out;
+  EXPECT_EQ(Passed(hung.out).size(), 6u) << hung.out;
 }
 
 TEST(TestMain, TheSharesSplitTheCases) {
@@ -97,7 +99,29 @@ TEST(TestMain, TheSharesSplitTheCases) {
     total += passed.size();
     all.insert(passed.begin(), passed.end());
   }
-  EXPECT_EQ(total, 5u);
-  EXPECT_EQ(all.size(), 5u);
+  EXPECT_EQ(total, 7u);
+  EXPECT_EQ(all.size(), 7u);
   EXPECT_EQ(RunFixture("", "--each-case-in-a-child=60 --case-share=4/3").status, 2);
+}
+
+// A case's process ends as any process does: what it leaked is found (the
+// sanitizers' leak check) and the scratch directories it made are removed.
+TEST(TestMain, ACasesLeaksAreFoundAndItsScratchRemoved) {
+  const FixtureRun r = RunFixture("FIXTURE_LEAK=1", "--each-case-in-a-child=60");
+#ifdef VELMAR_SANITIZE
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_TRUE(Has(r.out, "detected memory leaks")) << r.out;
+  EXPECT_TRUE(Has(r.out, "] Asked.ToLeak (")) << r.out;
+  EXPECT_TRUE(Has(r.out, "6 of 7 test cases passed")) << r.out;
+#else
+  EXPECT_EQ(r.status, 0) << r.out;
+#endif
+  const std::string note = testing::TempDir() + "scratch_note";
+  const FixtureRun s = RunFixture("FIXTURE_SCRATCH=" + note, "--each-case-in-a-child=60");
+  EXPECT_EQ(s.status, 0) << s.out;
+  std::string scratch;
+  std::getline(std::ifstream(note), scratch);
+  std::filesystem::remove(note);
+  EXPECT_EQ(scratch.rfind("/tmp/velmar_fixture_", 0), 0u) << scratch;
+  EXPECT_FALSE(std::filesystem::exists(scratch)) << scratch;
 }

@@ -27,6 +27,10 @@
 #include <vector>
 
 #include "default_board_root.h"
+#include "temp_dir.h"
+#ifdef VELMAR_SANITIZE
+#include <sanitizer/lsan_interface.h>
+#endif
 
 namespace {
 
@@ -147,7 +151,19 @@ int RunEachCaseInAChild(const char *self, double seconds, int index, int count) 
         _exit(127);
       }
       GTEST_FLAG_SET(filter, name);
-      exit(RUN_ALL_TESTS());
+      const int failed = RUN_ALL_TESTS();
+      // The child ends without the exit handlers and static destructors:
+      // under the sanitizers they undid every global's registration, writing
+      // shadow pages shared with the parent, each copied on its first write,
+      // which took longer than most cases. The leak check they end with runs
+      // first, as it would at exit (a leak ends the child with its report),
+      // and the case's scratch directories go as they would.
+      fflush(nullptr);
+#ifdef VELMAR_SANITIZE
+      __lsan_do_leak_check();
+#endif
+      testsupport::RemoveOwnedTempDirs();
+      _exit(failed);
     }
     setpgid(child, child);
     const Outcome o = Await(child, seconds);
