@@ -372,10 +372,9 @@ void s_vControl(std::string path) {
       continue;
     }
     // A step stands once the clock has reached its end (unless the hold has
-    // run on by itself meanwhile).
-    // Asleep until the moment the clock comes to the step's end as things
-    // stand (this thread changes its course only between lines), looking
-    // again at least as often as a wait does.
+    // run on by itself meanwhile): asleep until the moment the clock comes to
+    // it as things stand (this thread changes its course only between lines),
+    // looking again at least as often as a wait does.
     const U64 giveUp = s_u64RawNanos() + HOLD_MAX_RAW;
     while (std::strcmp(line, "run\n") != 0 && !L_CLOCK_bHeld() && s_u64RawNanos() < giveUp) {
       const SNAPSHOT s = s_snapshot();
