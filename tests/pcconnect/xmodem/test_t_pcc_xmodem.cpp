@@ -47,16 +47,23 @@ class PccTransfer : public Store {
   static void Put(U8 type, U16 size, U16 index, const void *body, size_t n) {
     PutLinkRecord(type, size, index, body, n);
   }
-  // The replies to a line; the handler's transfer runs with the peer.
-  static std::string Line(const std::string &in) {
-    g_replies.clear();
-    pcc::s_pfPutByte = Collect;
+  // A line from the computer, waiting in the unit's receive ring.
+  static void Queue(const std::string &in) {
     for (char c : in) {
       const U16 e = static_cast<U8>(c);
       EXPECT_EQ(L_QUEUE_Put(lrzsz::RX, &e), 0);
     }
+  }
+  // The replies to what the ring holds; the handler's transfer runs with the peer.
+  static std::string Handled() {
+    g_replies.clear();
+    pcc::s_pfPutByte = Collect;
     T_PCC_bHandleRX();
     return g_replies;
+  }
+  static std::string Line(const std::string &in) {
+    Queue(in);
+    return Handled();
   }
   // The store's stream as the transmitter puts it on the line: whole blocks,
   // the last padded.
@@ -70,12 +77,16 @@ class PccTransfer : public Store {
     }
     return out;
   }
-  // What rx takes of a download, which the unit sees to its end.
+  // What rx takes of a download, which the unit sees to its end. The
+  // computer sends its command before it starts rx, as a person's program
+  // does: rx's first 'C' must come after the command, or the line's parser
+  // takes it for noise and the unit waits for rx to ask again.
   static std::vector<U8> Download(const std::string &line, const std::string &path) {
     std::remove(path.c_str());
+    Queue(line);
     lrzsz::LrzszPeer peer({"rx", "-c", "-U", path});
     testing::internal::CaptureStdout();
-    EXPECT_EQ(Line(line), "#ACK\n\r");
+    EXPECT_EQ(Handled(), "#ACK\n\r");
     const std::string log = testing::internal::GetCapturedStdout();
     EXPECT_EQ(log.find("not completed"), std::string::npos) << log;
     EXPECT_EQ(peer.Finish(), 0);
@@ -126,8 +137,9 @@ TEST_F(PccTransfer, DownloadsIntoRxAndUploadFromSx) {
   }
   T_NAV_vDeleteAllTracksWaypointsRoutes(TRUE);
   EXPECT_EQ(Line("#I\r"), std::string("#W:0/3000,") + kRootGroups + "R:0/50,T:0/50\r\n") << "the root built again";
+  Queue("#E\r");
   lrzsz::LrzszPeer peer({"sx", "-k", path});
-  EXPECT_EQ(Line("#E\r"), "#ACK\n\r");
+  EXPECT_EQ(Handled(), "#ACK\n\r");
   EXPECT_EQ(peer.Finish(), 0);
   std::remove(path.c_str());
   EXPECT_EQ(Line("#I\r"), counts);
