@@ -1,7 +1,10 @@
 // The registry of network mailboxes and connections with its references, and
 // the client calls through which tasks register, send, receive and disconnect.
+#include <array>
 #include <cstring>
+#include <mutex>
 
+#include "LSVC/l_config.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
@@ -60,8 +63,19 @@ void s_vDeleteMailboxNodeNow(GMSG_REG_MAILBOX_NODE *node) {
   H_MEMORY_vFree(node);
 }
 
+// A mailbox's synchronous mails share its one semaphore, which holds one
+// signal for one waiter: two tasks sending through the same mailbox at once
+// (its own task, and the menu task acting for it) could take each other's
+// answer or lose one, and one of them then waited for ever. The exchanges on
+// a semaphore go one at a time. The message task never takes these locks.
+std::mutex &s_rExchangeLock(SEMA sema) {
+  static std::array<std::mutex, nsemas + 1> locks;
+  return locks[sema > 0 && sema <= nsemas ? sema : 0];
+}
+
 // A synchronous mail to the network message task: its answer, the mail freed.
 BOOLEAN s_bSendMail(GENERIC_MESSAGE *p, SEMA sema, BOOLEAN *pbSuccess) {
+  std::lock_guard<std::mutex> one(s_rExchangeLock(sema));
   if (L_MBOX_SendWait(M_GMSG, &p->msghdr, 3, sema) != 0) {
     H_MEMORY_vFree(p);
     return FALSE;

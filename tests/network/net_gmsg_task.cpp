@@ -11,6 +11,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -295,6 +296,51 @@ TEST_F(NetTaskTest, ASendWithoutMemoryFailsWithinItsLimitAndLosesNothing) {
   HandleNext(kA);
   EXPECT_EQ(s_seen.id, GMSG_ID_TEST);
   EXPECT_EQ(s_seen.count, 1);
+}
+
+// A mailbox's own task and the menu task acting for it send through it at
+// the same time: every send is answered and reaches the peer, and neither
+// sender waits for ever (they share the mailbox's one semaphore).
+TEST_F(NetTaskTest, TwoTasksSendingThroughOneMailboxAtOnceAreEachAnswered) {
+  constexpr int kEach = 150;
+  struct RUN {
+    std::atomic<int> sent{0}, failed{0}, done{0};
+  };
+  // Left to the senders if one never returns, so that the test can end.
+  auto run = std::make_shared<RUN>();
+  auto send = [run, to = b](int who) mutable {
+    for (int i = 0; i < kEach; ++i) {
+      GMSG_STATUS body{static_cast<U32>(who), static_cast<U32>(i), 0};
+      if (U_GMSG_bSendMsgNoReply(kA, &to, GMSG_ID_TEST, &DT_GMSG_STATUS, &body, 1))
+        ++run->sent;
+      else
+        ++run->failed;
+    }
+    ++run->done;
+  };
+  std::thread first(send, 0), second(send, 1);
+  int received = 0;
+  // Bounded: some 30 s of real time, which only a failure takes.
+  for (int i = 0; i < 30000 && (run->done < 2 || received < run->sent); ++i) {
+    while (GENERIC_MESSAGE *g = reinterpret_cast<GENERIC_MESSAGE *>(L_MBOX_Receive(kB))) {
+      if (g->Cmd == CMD_ID_GMSG_RECEIVE) {
+        ++received;
+        U_GMSG_bSkipReceive(reinterpret_cast<MSG_GMSG_RECEIVE *>(g));
+      }
+      H_MEMORY_vDumpMail(g);
+    }
+    poll(nullptr, 0, 1);
+  }
+  if (run->done < 2) {
+    first.detach();
+    second.detach();
+    FAIL() << "a sender still waits after " << run->sent << " sends";
+  }
+  first.join();
+  second.join();
+  EXPECT_EQ(run->failed, 0);
+  EXPECT_EQ(run->sent, 2 * kEach);
+  EXPECT_EQ(received, 2 * kEach);
 }
 
 // A UDP mailbox: raw bytes go as one datagram and come back as a message of
