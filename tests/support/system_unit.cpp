@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -15,6 +16,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -276,6 +278,44 @@ bool SystemUnitTest::WaitUntil(const std::function<bool()> &done, int seconds) {
   return done();
 }
 
+namespace {
+// Runs the screenshot tool on the board root, its messages dropped; TRUE when
+// it wrote the PNG. Started directly, without a shell, and without the leak
+// check at its end: a test looks hundreds of times, and under the sanitizers
+// that check (it stops and scans the whole process) took half of each run's
+// processor time, more than the unit's own work; the tool's own tests keep it.
+bool RunShotTool(const std::string &exe, const std::string &root, const std::string &png) {
+  std::vector<std::string> env;
+  bool asan = false;
+  for (char **e = environ; *e != nullptr; ++e) {
+    std::string var = *e;
+    if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
+      var += ":detect_leaks=0";
+      asan = true;
+    }
+    env.push_back(std::move(var));
+  }
+  if (!asan) env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
+  std::vector<char *> envp;
+  for (auto &var : env) envp.push_back(var.data());
+  envp.push_back(nullptr);
+  std::vector<char *> argv{const_cast<char *>(exe.c_str()), const_cast<char *>(root.c_str()),
+                           const_cast<char *>(png.c_str()), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  pid_t pid = -1;
+  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (rc != 0) return false;
+  int status = 0;
+  while (waitpid(pid, &status, 0) < 0) {
+    if (errno != EINTR) return false;
+  }
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+}  // namespace
+
 Screen SystemUnitTest::Shot(const std::string &keepAs) {
   const std::string png = root_ + "/shot.png";
   Screen screen;
@@ -290,7 +330,7 @@ Screen SystemUnitTest::Shot(const std::string &keepAs) {
     Keep(keepAs);
     return screen;
   }
-  if (std::system((build_ + "/velmar-shot " + root_ + " " + png + " 2>/dev/null").c_str()) != 0) return screen;
+  if (!RunShotTool(build_ + "/velmar-shot", root_, png)) return screen;
   std::vector<U16> px;
   U32 w = 0, h = 0;
   if (!screentest::ReadPng565(png, px, w, h) || w != 800 || h != 480) return screen;
