@@ -12,12 +12,15 @@
 // the I-th of N shares of the cases, so that ctest can run the shares of a
 // long executable side by side.
 #include <gtest/gtest.h>
+#include <link.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/mman.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -116,9 +119,75 @@ Outcome Await(pid_t child, double seconds) {
   return {false, "ended strangely"};
 }
 
+#ifdef VELMAR_SANITIZE
+#ifndef MADV_COLLAPSE
+#define MADV_COLLAPSE 25
+#endif
+constexpr uintptr_t kPage = 4096, kHugePage = uintptr_t{2} << 20;
+
+// Copies words without the address sanitizer's checks (the statics hold its
+// poisoned gaps) and without a call to memcpy, which it would check too.
+__attribute__((no_sanitize("address"))) void CopyUnchecked(uintptr_t to, uintptr_t from, uintptr_t bytes) {
+  for (uintptr_t i = 0; i < bytes; i += sizeof(uint64_t)) {
+    *reinterpret_cast<volatile uint64_t *>(to + i) = *reinterpret_cast<volatile const uint64_t *>(from + i);
+  }
+}
+
+// The program's own initialised statics are a private mapping of its file,
+// which the kernel backs only with small pages: they are moved, contents and
+// all, onto anonymous memory at the same addresses. Nothing else runs while
+// they move (the process has one thread), and a failure leaves them as they
+// were.
+void MakeAnonymous(uintptr_t begin, uintptr_t end) {
+  void *copy = mmap(nullptr, end - begin, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (copy == MAP_FAILED) return;
+  CopyUnchecked(reinterpret_cast<uintptr_t>(copy), begin, end - begin);
+  if (mremap(copy, end - begin, end - begin, MREMAP_MAYMOVE | MREMAP_FIXED, reinterpret_cast<void *>(begin)) ==
+      MAP_FAILED)
+    munmap(copy, end - begin);
+}
+
+// Each child's leak check reads every writable static of the program and its
+// libraries, some 80 MB under the sanitizers (the undefined-behaviour checks'
+// data, the unit's pixel buffers). On the virtual machines we run on, a
+// process's first read of each small page costs far more than on bare metal:
+// about 0.2 s a child, most of a typical case. Backed by 2 MB pages before the first
+// fork, the parent and every child share a few dozen pages instead of twenty
+// thousand (a child's write still copies only 4 KB), and the sanitizer runs of
+// these tests took half the processor time. Each whole 2 MB of a writable
+// segment goes onto one huge page where the kernel can; the part made
+// read-only after relocation is left as it is.
+int BackWithHugePages(struct dl_phdr_info *info, size_t, void *) {
+  const bool program = info->dlpi_name == nullptr || info->dlpi_name[0] == '\0';
+  uintptr_t relroEnd = 0;
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+    if (ph.p_type == PT_GNU_RELRO) relroEnd = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+  }
+  for (int i = 0; i < info->dlpi_phnum; ++i) {
+    const ElfW(Phdr) &ph = info->dlpi_phdr[i];
+    if (ph.p_type != PT_LOAD || (ph.p_flags & PF_W) == 0) continue;
+    const uintptr_t begin =
+        (std::max<uintptr_t>(info->dlpi_addr + ph.p_vaddr, relroEnd) + kPage - 1) & ~(kPage - 1);
+    const uintptr_t fileEnd = (info->dlpi_addr + ph.p_vaddr + ph.p_filesz + kPage - 1) & ~(kPage - 1);
+    const uintptr_t end = info->dlpi_addr + ph.p_vaddr + ph.p_memsz;
+    if (program && fileEnd > begin + kHugePage) MakeAnonymous(begin, fileEnd);
+    const uintptr_t from = (begin + kHugePage - 1) & ~(kHugePage - 1);
+    for (uintptr_t chunk = from; chunk + kHugePage <= end; chunk += kHugePage) {
+      void *at = reinterpret_cast<void *>(chunk);
+      if (madvise(at, kHugePage, MADV_HUGEPAGE) == 0) madvise(at, kHugePage, MADV_COLLAPSE);
+    }
+  }
+  return 0;
+}
+#endif
+
 int RunEachCaseInAChild(const char *self, double seconds, int index, int count) {
   const std::vector<std::string> names = CaseNames(index, count);
   const bool fork_only = OnlyOneThread();
+#ifdef VELMAR_SANITIZE
+  if (fork_only) dl_iterate_phdr(BackWithHugePages, nullptr);
+#endif
   std::vector<std::string> failed;
   using Clock = std::chrono::steady_clock;
   printf("[==========] %zu test cases, each in a child process\n", names.size());
