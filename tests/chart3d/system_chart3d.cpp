@@ -130,7 +130,10 @@ TEST_F(Chart3DSystem, TheSavedThreeDViewShowsTheIslandUnderTheBoatInItsPhoto) {
   Screen s = ViewInSimulator(k3DStep, true, Is3DWithItsSky, "chart3d.png", Is3D);
   ASSERT_TRUE(Is3D(s)) << "no 3-D picture; log:\n" << Log();
   // The ground beside the boat (its track line starts at the view's centre
-  // column, 191 rows up) is the island.
+  // column, 191 rows up) is the island. The view refines its picture while
+  // the clock stands, so the island's photo is looked for for a few seconds.
+  const auto photo = [](const Screen &x) { return x.At(490, 191) == kIslandPhoto && x.At(513, 200) == kIslandPhoto; };
+  if (!photo(s)) s = ShotWhen(photo, "chart3d.png", 10);
   EXPECT_EQ(s.At(490, 191), kIslandPhoto);
   EXPECT_EQ(s.At(513, 200), kIslandPhoto);
   // The sky's box over the whole width at the top (the compass's ticks and

@@ -121,10 +121,16 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
   EXPECT_GT(s.Count(0x0000, 40, 390, 155, 470), 200) << "no depth in the depth box";
 
   // On round the views, the side-looking view with A's side pings.
-  const systemtest::Screen side = PressRoundUntil(KEY_V, ShowsTheSeabedOnBothSides, 400, 40);
-  Keep("sharing_unit_b_side_view.png");
+  systemtest::Screen side = PressRoundUntil(KEY_V, ShowsTheSeabedOnBothSides, 400, 40);
   ASSERT_TRUE(ShowsTheSeabedOnBothSides(side)) << Log();
-  // Its header: the boat in the middle between the sides' range labels.
+  // Its header: the boat in the middle between the sides' range labels. A
+  // look can come while the view's first picture is still being drawn, its
+  // labels not yet there: they are looked for for a few seconds.
+  const auto labelled = [](const systemtest::Screen &x) {
+    return x.Count(0x0000, 160, 455, 240, 479) > 30 && x.Count(0x0000, 720, 455, 799, 479) > 30;
+  };
+  if (!labelled(side)) side = ShotWhen(labelled, "", 5);
+  Keep("sharing_unit_b_side_view.png");
   EXPECT_GT(side.Count(0x0000, 160, 455, 240, 479), 30) << "no left range label";
   EXPECT_GT(side.Count(0x0000, 720, 455, 799, 479), 30) << "no right range label";
 }
