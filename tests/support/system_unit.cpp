@@ -7,7 +7,6 @@
 #include <poll.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -16,7 +15,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -278,75 +276,35 @@ bool SystemUnitTest::WaitUntil(const std::function<bool()> &done, int seconds) {
   return done();
 }
 
-namespace {
-// Runs the screenshot tool on the board root, its messages dropped; TRUE when
-// it wrote the PNG. Started directly, without a shell, and without the leak
-// check at its end: a test looks hundreds of times, and under the sanitizers
-// that check (it stops and scans the whole process) took half of each run's
-// processor time, more than the unit's own work; the tool's own tests keep it.
-bool RunShotTool(const std::string &exe, const std::string &root, const std::string &png) {
-  std::vector<std::string> env;
-  bool asan = false;
-  for (char **e = environ; *e != nullptr; ++e) {
-    std::string var = *e;
-    if (var.rfind("ASAN_OPTIONS=", 0) == 0) {
-      var += ":detect_leaks=0";
-      asan = true;
-    }
-    env.push_back(std::move(var));
-  }
-  if (!asan) env.emplace_back("ASAN_OPTIONS=detect_leaks=0");
-  std::vector<char *> envp;
-  for (auto &var : env) envp.push_back(var.data());
-  envp.push_back(nullptr);
-  std::vector<char *> argv{const_cast<char *>(exe.c_str()), const_cast<char *>(root.c_str()),
-                           const_cast<char *>(png.c_str()), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  pid_t pid = -1;
-  const int rc = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  if (rc != 0) return false;
-  int status = 0;
-  while (waitpid(pid, &status, 0) < 0) {
-    if (errno != EINTR) return false;
-  }
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-}  // namespace
-
 Screen SystemUnitTest::Shot(const std::string &keepAs) {
-  const std::string png = root_ + "/shot.png";
+  // Looks at a unit whose clock runs freely keep about the pace a look through
+  // the screenshot tool had, unless the test asks for every look at once: a
+  // test that looks again and again gives the unit its time between looks, and
+  // looks no more often into the moments a view is half drawn (longer under
+  // the sanitizers).
+#ifdef VELMAR_SANITIZE
+  constexpr auto kLookPace = std::chrono::milliseconds(60);
+#else
+  constexpr auto kLookPace = std::chrono::milliseconds(20);
+#endif
+  if (!directShots_ && !clockHeld_) std::this_thread::sleep_until(lastLook_ + kLookPace);
+  lastLook_ = Clock::now();
   Screen screen;
-  if (directShots_) {
-    std::string error;
+  std::string error;
+  lastShot_.clear();
+  if (!HOST_FB_bComposeScreen(root_, lastShot_, error) || lastShot_.size() != 800u * 480u) {
     lastShot_.clear();
-    if (!HOST_FB_bComposeScreen(root_, lastShot_, error) || lastShot_.size() != 800u * 480u) {
-      lastShot_.clear();
-      return screen;
-    }
-    screen.px.assign(lastShot_.begin(), lastShot_.end());
-    Keep(keepAs);
     return screen;
   }
-  if (!RunShotTool(build_ + "/velmar-shot", root_, png)) return screen;
-  std::vector<U16> px;
-  U32 w = 0, h = 0;
-  if (!screentest::ReadPng565(png, px, w, h) || w != 800 || h != 480) return screen;
-  screen.px.assign(px.begin(), px.end());
+  screen.px.assign(lastShot_.begin(), lastShot_.end());
   Keep(keepAs);
   return screen;
 }
 
 void SystemUnitTest::Keep(const std::string &keepAs) {
   if (keepAs.empty()) return;
-  if (directShots_) {
-    std::string error;
-    if (!lastShot_.empty()) SCREEN_bWritePng(build_ + "/" + shotsDir_ + "/" + keepAs, lastShot_, 800, 480, error);
-    return;
-  }
-  std::system(("cp " + root_ + "/shot.png " + build_ + "/" + shotsDir_ + "/" + keepAs).c_str());
+  std::string error;
+  if (!lastShot_.empty()) SCREEN_bWritePng(build_ + "/" + shotsDir_ + "/" + keepAs, lastShot_, 800, 480, error);
 }
 
 Screen SystemUnitTest::ShotWhen(const std::function<bool(const Screen &)> &pred, const std::string &keepAs,

@@ -1,8 +1,8 @@
 // The unit's executable booting under a board root of its own, for the system
 // tests: the board made by scripts/board, the binary started with arguments
 // (its log and errors in files of the root), keys pressed through the key
-// FIFO or the key tool, the log waited on, and the screen read back through
-// velmar-shot.
+// FIFO or the key tool, the log waited on, and the screen read from its
+// frame buffers as velmar-shot reads them.
 // Screenshots a test keeps are copied to <build>/<shots directory>/.
 #pragma once
 
@@ -206,11 +206,12 @@ class SystemUnitTest : public ::testing::Test {
   // Spawn gives the unit a network of its own (only its loopback); a test
   // that has made a network for it (a namespace of its own) clears this.
   bool privateNetwork_ = true;
-  // Shot reads the unit's frame buffers in the test's own process instead of
-  // running velmar-shot and reading back its PNG (the PNG written only for a
-  // screenshot kept): the same screen, without a process and two PNG codings
-  // for each look, which a test that looks after every step of the clock
-  // pays for hundreds of times. Set before the first Shot.
+  // Shot reads the unit's frame buffers in the test's own process. Looks at
+  // a unit whose clock runs freely come at most every 20 ms, 60 under the
+  // sanitizers (about the pace of the screenshot tool the tests once ran for
+  // each look), unless this is set: a
+  // test whose looks follow each other closely by design (a view at a time
+  // on its way round) looks as often as it asks.
   bool directShots_ = false;
   int keys_ = -1;
   pid_t pid_ = -1;
@@ -227,7 +228,8 @@ class SystemUnitTest : public ::testing::Test {
   // The line sent; TRUE when the answer is the state named, its reading kept.
   bool ClockAnswer(const std::string &line, const std::string &state);
   std::chrono::steady_clock::time_point lastRelease_{};
-  std::vector<U16> lastShot_;  // directShots_: the last screen read
+  std::vector<U16> lastShot_;  // the last screen read
+  std::chrono::steady_clock::time_point lastLook_{};
 };
 
 // The splash: the unit graphic's grey frame in the middle and the white
