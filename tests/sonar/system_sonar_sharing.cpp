@@ -106,8 +106,15 @@ TEST_F(SonarSharingSystem, UnitBShowsUnitAsTwoDAndSideLookingPings) {
   // sources bring, the 2-D view among them.
   systemtest::Screen s = ShotWhen(ShowsTheBottom, "", 10);
   if (!ShowsTheBottom(s)) s = PressRoundUntil(KEY_V, ShowsTheBottom, 400, 40);
-  Keep("sharing_unit_b_two_d_view.png");
   ASSERT_TRUE(ShowsTheBottom(s)) << Log();
+  // The depth box's digits come with the first depth B works out from A's
+  // pings, which can be after the picture's first look: looked for for a few
+  // seconds.
+  const auto depthShown = [](const systemtest::Screen &x) {
+    return ShowsTheBottom(x) && x.Count(0x0000, 40, 390, 155, 470) > 200;
+  };
+  if (!depthShown(s)) s = ShotWhen(depthShown, "", 5);
+  Keep("sharing_unit_b_two_d_view.png");
   // The bottom's first row at x 690; above it the water.
   const uint16_t water = s.At(kNewX0, 275);
   EXPECT_NE(s.At(690, 86), water);
