@@ -3,7 +3,7 @@
 // (its log and errors in files of the root), keys pressed through the key
 // FIFO or the key tool, the log waited on, and the screen read from its
 // frame buffers as velmar-shot reads them.
-// Screenshots a test keeps are copied to <build>/<shots directory>/.
+// Screenshots a test keeps are written to <build>/<shots directory>/.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -209,9 +209,9 @@ class SystemUnitTest : public ::testing::Test {
   // Shot reads the unit's frame buffers in the test's own process. Looks at
   // a unit whose clock runs freely come at most every 20 ms, 60 under the
   // sanitizers (about the pace of the screenshot tool the tests once ran for
-  // each look), unless this is set: a
-  // test whose looks follow each other closely by design (a view at a time
-  // on its way round) looks as often as it asks.
+  // each look), unless this is set: a test whose looks follow each other
+  // closely by design (a view at a time on its way round) looks as often as
+  // it asks.
   bool directShots_ = false;
   int keys_ = -1;
   pid_t pid_ = -1;

@@ -151,10 +151,10 @@ void MakeAnonymous(uintptr_t begin, uintptr_t end) {
 // libraries, some 80 MB under the sanitizers (the undefined-behaviour checks'
 // data, the unit's pixel buffers). On the virtual machines we run on, a
 // process's first read of each small page costs far more than on bare metal:
-// about 0.2 s a child, most of a typical case. Backed by 2 MB pages before the first
-// fork, the parent and every child share a few dozen pages instead of twenty
-// thousand (a child's write still copies only 4 KB), and the sanitizer runs of
-// these tests took half the processor time. Each whole 2 MB of a writable
+// about 0.2 s a child, most of a typical case. Backed by 2 MB pages before
+// the first fork, the parent and every child share a few dozen pages instead
+// of twenty thousand (a child's write still copies only 4 KB), and the
+// sanitizer runs of these tests took half the processor time. Each whole 2 MB of a writable
 // segment goes onto one huge page where the kernel can; the part made
 // read-only after relocation is left as it is.
 int BackWithHugePages(struct dl_phdr_info *info, size_t, void *) {
