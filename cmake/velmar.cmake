@@ -20,10 +20,12 @@ file(GLOB VELMAR_MODULE_DIRS LIST_DIRECTORIES true ${CMAKE_SOURCE_DIR}/SOURCE/* 
 list(FILTER VELMAR_MODULE_DIRS EXCLUDE REGEX "/(include|Platform)$|\\.(cpp|h|txt)$")
 list(APPEND VELMAR_MODULE_DIRS ${CMAKE_SOURCE_DIR}/LSVC ${CMAKE_SOURCE_DIR}/GRLIB)
 
-# velmar_test(NAME n SOURCES a.cpp ... LIBS l ... LABELS unit|system|net [TIMEOUT s])
+# velmar_test(NAME n SOURCES a.cpp ... LIBS l ... LABELS unit|system|net [TIMEOUT s]
+#             [UNITS n])
+# UNITS: how many whole units each case of a system test runs (default 1).
 # One process per test case: the runtime is global state.
 function(velmar_test)
-  cmake_parse_arguments(T "" "NAME;TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "" "NAME;TIMEOUT;UNITS" "SOURCES;LIBS;LABELS" ${ARGN})
   add_executable(${T_NAME} ${T_SOURCES})
   # The packaged test framework was compiled against the shared standard
   # library's string members, which our C++20 objects instantiate themselves:
@@ -90,10 +92,17 @@ function(velmar_test)
   # A whole-unit test's cases run as tests of their own, so that several run
   # side by side. Listing the tests of a large sanitizer build takes seconds on
   # a busy machine: the default five would lose every test of the executable.
+  # A case that runs two units takes two of the run's places (ctest's
+  # PROCESSORS), so that the units side by side stay as many as scripts/test
+  # asks for: counted as one, two-unit cases could put twice as many units on
+  # the machine, each of them with less of it.
+  if(NOT T_UNITS)
+    set(T_UNITS 1)
+  endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 120
-    PROPERTIES LABELS ${first_label} TIMEOUT ${T_TIMEOUT}
+    PROPERTIES LABELS ${first_label} TIMEOUT ${T_TIMEOUT} PROCESSORS ${T_UNITS}
                ENVIRONMENT "VELMAR_BUILD_DIR=${CMAKE_BINARY_DIR}"
                ENVIRONMENT_MODIFICATION "VELMAR_SOURCE_DIR=set:${CMAKE_SOURCE_DIR}")
   # Known long tests start first (see tests/test_costs.txt), so that a clean
