@@ -36,9 +36,16 @@ class ZoomSystem : public systemtest::SystemUnitTest {
   // band takes the depth the sonar has found at the moment it draws a ping's
   // column: a ping drawn late, after the next one was processed, lands at
   // the later ping's depth. Running freely, the picture followed the
-  // machine's pace.
+  // machine's pace. Its 460 pings are some 49 s of the unit's time, so the
+  // release build steps it twice as fast as the other sonar tests; a unit
+  // built with the sanitizers keeps their pace, as its clock runs on while it
+  // is starved of the processor.
   ZoomSystem() : SystemUnitTest(build_paths::VelmarExe(), "sonarzoom", "sonar-shots", 100) {
+#if defined(__SANITIZE_ADDRESS__)
     speedup_ = sonartest::kSonarSpeedup;
+#else
+    speedup_ = 2 * sonartest::kSonarSpeedup;
+#endif
     clockControl_ = true;
     directShots_ = true;
   }
