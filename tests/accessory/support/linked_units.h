@@ -283,15 +283,15 @@ class LinkedUnitsTest : public ::testing::Test {
 class SharingUnitsTest : public LinkedUnitsTest {
  protected:
   // How many times faster than real time both clocks run while stepped. The
-  // link's thread answers in about 1 ms, well within the 40 ms of the unit's
-  // time the bus task waits for a reply to begin (5 ms of real time at eight
+  // link's thread answers in about 1 ms, within the 40 ms of the unit's time
+  // the bus task waits for a reply to begin (3.3 ms of real time at twelve
   // times; a late reply has its request asked again). A unit built with the
   // sanitizers needs several times the processor for the same work, and its
-  // clock runs on while it is starved of it: there it runs half as fast.
+  // clock runs on while it is starved of it: there it runs a third as fast.
 #if defined(__SANITIZE_ADDRESS__)
   static constexpr U32 kSpeedup = 4;
 #else
-  static constexpr U32 kSpeedup = 8;
+  static constexpr U32 kSpeedup = 12;
 #endif
   SharingUnitsTest(const char *nameA, const char *nameB, const char *shotsDir)
       : LinkedUnitsTest(nameA, nameB, shotsDir) {
