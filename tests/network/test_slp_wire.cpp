@@ -4,6 +4,7 @@
 // attribute lists and search filters match as an agent must.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include "network/slp.h"
@@ -323,4 +324,5 @@ TEST(SlpWire, TsharkReadsEveryMessageWithoutFault) {
   EXPECT_NE(texts.find("(unitname=BOW), (unitmodel=12), (macaddress=00:11:22:33:44:55)"), std::string::npos) << texts;
   EXPECT_NE(texts.find("(queue=abc)"), std::string::npos) << texts;
   EXPECT_NE(texts.find("(&(instance=base))"), std::string::npos) << texts;
+  std::remove(path.c_str());
 }

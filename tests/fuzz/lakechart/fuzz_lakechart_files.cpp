@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,19 +18,23 @@
 #include "lakechart/cl_chart.h"
 #include "lakechart/cl_files.h"
 #include "fuzz_lake_input.h"
+#include "fuzz_scratch.h"
 #include "lakegen.h"
 
 namespace {
 
 struct Card {
   Card() {
-    char dir[] = "/tmp/lakefuzzXXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    root = std::string(dir) + "/";
+    root = FuzzScratchDir("lake-files") + "/";
     if (!lakegen::Write(root, lakegen::Sample())) std::abort();
     heap.assign((4u << 20) / 8, 0);
     if (ClSetHeap(heap.data(), 4u << 20) != 1) std::abort();
     full = ClFreeMemorySize();
+  }
+  // The process's files go with it (the struct lives to the end of the run).
+  ~Card() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
   }
   std::string root;
   std::vector<uint64_t> heap;

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,18 +18,22 @@
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_text.h"
 #include "fuzz_lake_input.h"
+#include "fuzz_scratch.h"
 #include "lakegen.h"
 
 namespace {
 
 struct Place {
   Place() {
-    char dir[] = "/tmp/lakeimgXXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    folder = std::string(dir) + "/";
+    folder = FuzzScratchDir("lake-images") + "/";
     heap.assign((4u << 20) / 8, 0);
     if (ClSetHeap(heap.data(), 4u << 20) != 1) std::abort();
     full = ClFreeMemorySize();
+  }
+  // The process's files go with it (the struct lives to the end of the run).
+  ~Place() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
   }
   std::string folder;
   std::vector<uint64_t> heap;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "lakechart/cl_image.h"
 #include "lakechart/cl_malloc.h"
 #include "lakechart/cl_objects.h"
+#include "fuzz_scratch.h"
 #include "lakegen.h"
 
 namespace {
@@ -29,9 +31,7 @@ constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
 struct Card {
   Card() {
-    char dir[] = "/tmp/lakefuzzXXXXXX";
-    if (mkdtemp(dir) == nullptr) std::abort();
-    root = std::string(dir) + "/";
+    root = FuzzScratchDir("lake-objects") + "/";
     sample = lakegen::Sample();
     if (!lakegen::Write(root, sample)) std::abort();
     const lakegen::Grid &g = sample.grids.back();
@@ -72,6 +72,11 @@ struct Card {
   }
   void Put(size_t which, const lakegen::Bytes &bytes) const {
     if (!lakegen::WriteFile(root + "Shoalmap/" + kFiles[which], bytes)) std::abort();
+  }
+  // The process's files go with it (the struct lives to the end of the run).
+  ~Card() {
+    std::error_code ignored;
+    std::filesystem::remove_all(root, ignored);
   }
   std::string root;
   lakegen::DataSet sample;
