@@ -258,7 +258,11 @@ TEST_F(SonarSystem, APaletteChangeRedrawsTheWholePicture) {
     Press(key);
     UnitSleep(300);
   }
-  const systemtest::Screen after = StillScreen("palette_after");
+  // The menu's last P may not be drawn yet when the clock stands: the test
+  // looks again until the menu over the picture's top has gone (its place
+  // shows the water, in the new palette, again).
+  const systemtest::Screen after = StillScreenWhen(
+      [](const systemtest::Screen &s) { return s.At(480, 380) == s.At(100, 400); }, "palette_after");
   ASSERT_FALSE(after.empty());
   // The water of the oldest and the newest columns alike, the bottom where it was.
   const uint16_t blue = after.At(100, 400);
