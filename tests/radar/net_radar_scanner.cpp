@@ -152,7 +152,13 @@ TEST_F(RadarScanner, SweepsShowAsTheRadarPicture) {
     }));
     toggle = !toggle;
   }
-  ASSERT_TRUE(TEST_bWaitUntil([] { return radar::s_RadarImageData[(511 + 100) * 1024 + 511 + 100] == 5; }));
+  // The copy holds the last datagram's sweeps too (line 253 feeds the pixel
+  // at radius 150 just north of east): on a loaded machine the datagrams can
+  // still be arriving when the first pictures are copied.
+  ASSERT_TRUE(TEST_bWaitUntil([] {
+    return radar::s_RadarImageData[(511 + 100) * 1024 + 511 + 100] == 5 &&
+           radar::s_RadarImageData[(511 + 150) * 1024 + 511 + 2] == 5;
+  }));
   Surface s(800, 480, 0);
   WINDOW_SPECIFICATION w{};
   w.currentLayer = RADAR_VIEW_PRIORITY;
