@@ -446,6 +446,10 @@ void T_XMWEATHER_DATA_vHandleUnitFound(const MSG_UNIT_FOUND *pMsg) {
     }
     H_DATABASE_bRegisterForDataWithConditions(FCID("ILAT"), M_XMWEATHER_DATA, TRUE, FALSE, FALSE);
     H_DATABASE_bRegisterForDataWithConditions(FCID("ILON"), M_XMWEATHER_DATA, TRUE, FALSE, FALSE);
+    // The subscriptions tell only of changes, and the store has just been
+    // emptied: a boat whose position was known before the receiver was found
+    // (one lying still keeps it) has its tiles planned from it now, or never.
+    T_XMWEATHER_DATA_vInitInfoBoxData();
   } else {
     s_eAccesoryStatus = ACCESSORY_NOT_FOUND;
     vStopPollTimer();

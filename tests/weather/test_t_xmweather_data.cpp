@@ -59,6 +59,21 @@ TEST_F(Weather, BoatPlacesFirstBlockLoadThenSegments) {
   EXPECT_EQ(s_aXMWeatherData[0].aData[5][20].u16CurrentData, 0x0300);
 }
 
+// The store is emptied when the receiver is found, and the position tells
+// the task only of changes: a boat lying still with a fix from before the
+// receiver came has its first tile loaded all the same.
+TEST_F(Weather, AReceiverFoundAfterTheFixLoadsTheBoatsTiles) {
+  Boat(45.3, -87.3);
+  s_bRunSystemFlag = TRUE;
+  T_XMWEATHER_DATA_vHandleMessage(&FoundMessage(TRUE, 1020)->header);
+  std::string t;
+  MSG_SEND_2_ACCESSORY *m = Next(&t);
+  ASSERT_NE(m, nullptr) << "no tile asked for";
+  EXPECT_EQ(t, ":051000A0000306FFA8002E00026B\r\n");
+  Free(m);
+  EXPECT_TRUE(s_bPollTimerRunning);
+}
+
 TEST_F(Weather, PointRequestFrames) {
   Found();
   const struct {
