@@ -492,6 +492,10 @@ void T_XMWEATHER_vDrawSkyrelayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
   const VIEW_EDGES e{s32WrapX(c.x - halfW), s32WrapX(c.x + halfW), s32ClampY(c.y + halfH), s32ClampY(c.y - halfH)};
   if (bMoved && T_XMWEATHER_bSetMapBorders(&c, W, m, FALSE)) vCheckResolution();
   const bool bLive = !bShowingFrame();
+  // The live picture is claimed valid before it is drawn, not after: a tile
+  // the weather task takes in while this pass draws marks it invalid again,
+  // and the next pass draws afresh instead of keeping a picture without it.
+  if (bLive) s_View.bSavedPictureValid = TRUE;
   if (s_View.u32DetailLevel == 0 || s_View.u32DetailLevel == 1) {
     if (bLive) vMoveTilesOutside(e, m, s32Scale);
     T_XMWEATHER_vDrawWeatherGrid(pBitmap, &w, px, c, s32Scale, bLive ? LIVE_SOURCE : s_View.u8LoopIndex, eSelection(),
@@ -504,7 +508,6 @@ void T_XMWEATHER_vDrawSkyrelayView(BITMAP *pBitmap, WINDOW_SPECIFICATION *psWind
     }
     vDrawAlertOutlines(pBitmap, w, px, c, s32Scale);
     T_XMWEATHER_vCopyBitmap(pSavedBitmap(), pBitmap, psWindowSpec);
-    s_View.bSavedPictureValid = TRUE;
   }
   T_XMWEATHER_vDrawSignalStrengthandLabel(pBitmap, psWindowSpec);
   if (s_View.bLoopPlayback) vLoopStep();
