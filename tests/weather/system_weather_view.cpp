@@ -92,17 +92,23 @@ class WeatherViewSystem : public systemtest::HeldBusUnitTest {
 TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTheBoat) {
   StartWithRain();
   if (HasFatalFailure()) return;
+  // A loaded unit may take a VIEW late, after the test has pressed once more
+  // on seeing no legend yet: that press then passes the weather view by,
+  // and VIEW goes round again (a few times at most).
   systemtest::Screen s = Shot();
-  for (int i = 0; i < systemtest::kViewPresses && !HasLegend(s); ++i) {
-    Press(KEY_V);
-    s = StepUntilShot(HasLegend, 1000);
+  for (int round = 0; round < 3 && !IsRainyWeatherView(s); ++round) {
+    for (int i = 0; i < systemtest::kViewPresses && !HasLegend(s); ++i) {
+      Press(KEY_V);
+      s = StepUntilShot(HasLegend, 1000);
+    }
+    ASSERT_TRUE(HasLegend(s)) << "VIEW never chose the weather view; log:\n" << Log();
+    // The note of the moments before the first fix, if it is still up.
+    Press(KEY_ESC);
+    // The tiles arrive over many bus exchanges: short steps, so that a loaded
+    // machine's late reply still lands within the bus task's wait.
+    s = StepUntilShot([](const systemtest::Screen &x) { return IsRainyWeatherView(x) || !HasLegend(x); }, 40000, 25,
+                      500);
   }
-  ASSERT_TRUE(HasLegend(s)) << "VIEW never chose the weather view; log:\n" << Log();
-  // The note of the moments before the first fix, if it is still up.
-  Press(KEY_ESC);
-  // The tiles arrive over many bus exchanges: short steps, so that a loaded
-  // machine's late reply still lands within the bus task's wait.
-  s = StepUntilShot(IsRainyWeatherView, 40000, 25, 500);
   Keep("weather-view.png");
   ASSERT_TRUE(IsRainyWeatherView(s)) << "rain pixels near the boat: " << RainPixels(s) << "\n" << Log();
   // The legend's swatches: heavy rain's red among them.
