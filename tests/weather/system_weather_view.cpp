@@ -149,10 +149,11 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
     Press(key);
     ASSERT_TRUE(StepClock(300));
   }
+  // A loaded unit under the sanitizers may take a while over the keys before.
   Press(KEY_RIGHT);
-  s = StepUntilShot(IsWeatherSubMenu, 1500);
-  ASSERT_TRUE(IsWeatherSubMenu(s)) << "the XM Weather sub-menu did not open";
+  s = StepUntilShot(IsWeatherSubMenu, 5000);
   Keep("weather-menu.png");
+  ASSERT_TRUE(IsWeatherSubMenu(s)) << "the XM Weather sub-menu did not open";
   Press(KEY_LEFT);  // "Legend": On to Off
   ASSERT_TRUE(StepClock(600));
   for (int i = 0; i < 4 && IsWeatherSubMenu(s); ++i) {
