@@ -102,8 +102,9 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
       s = StepUntilShot(HasLegend, 1000);
     }
     ASSERT_TRUE(HasLegend(s)) << "VIEW never chose the weather view; log:\n" << Log();
-    // The note of the moments before the first fix, if it is still up.
-    Press(KEY_ESC);
+    // The note of the moments before the first fix, if it is still up. It
+    // shows on the first visit only: on a later one EXIT would leave the view.
+    if (round == 0) Press(KEY_ESC);
     // The tiles arrive over many bus exchanges: short steps, so that a loaded
     // machine's late reply still lands within the bus task's wait.
     s = StepUntilShot([](const systemtest::Screen &x) { return IsRainyWeatherView(x) || !HasLegend(x); }, 40000, 25,
