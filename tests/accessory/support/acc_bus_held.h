@@ -58,7 +58,6 @@ class HeldBusUnitTest : public AccBusUnitTest {
   // The serial ports made, the bus's input open and, with a GPS, ttyS0's.
   void OpenPorts(bool withGps) {
     StartSerialPorts();
-    AnswerAtOnce(pty_);
     line_ = OpenSerialInput("ttyS1");
     ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
     if (!withGps) return;
@@ -129,7 +128,6 @@ class HeldBusUnitTest : public AccBusUnitTest {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
-    AnswerAtOnce(server_);
   }
   void StopServing() {
     serving_ = false;

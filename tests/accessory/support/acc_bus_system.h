@@ -4,8 +4,6 @@
 #pragma once
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <sched.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -20,19 +18,6 @@
 #include "system_unit.h"
 
 namespace systemtest {
-
-// The port relay and the thread answering the bus stand in for wires and a
-// device that answer in their own time however busy the units keep the
-// machine: the bus task waits only 40 ms of a fast clock for a reply to
-// begin. Best effort: a host that refuses the policy keeps the normal one.
-inline void AnswerAtOnce(pid_t relay) {
-  const sched_param p{1};
-  sched_setscheduler(relay, SCHED_FIFO, &p);
-}
-inline void AnswerAtOnce(std::thread &answering) {
-  const sched_param p{1};
-  pthread_setschedparam(answering.native_handle(), SCHED_FIFO, &p);
-}
 
 class AccBusUnitTest : public SystemUnitTest {
  protected:

@@ -68,7 +68,11 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
     slots.insert(extra.begin(), extra.end());
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
     StartSerialPorts();
-    systemtest::AnswerAtOnce(pty_);
+    // The port relay stands in for wires: it passes the link's bytes at once
+    // however busy the units keep the machine (best effort: a host that
+    // refuses the policy keeps the normal one).
+    const sched_param relay{1};
+    sched_setscheduler(pty_, SCHED_FIFO, &relay);
     line_ = OpenSerialInput("ttyS1");
     ASSERT_GE(line_, 0) << "velmar-pty did not make ttyS1";
     gps_ = OpenSerialInput("ttyS0");
@@ -190,7 +194,11 @@ class LinkedUnitsTest : public ::testing::Test {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
     });
-    systemtest::AnswerAtOnce(server_);
+    // The link's answers stand in for a device that answers in its own time,
+    // however busy the units keep the machine: the bus task waits only 40 ms
+    // of a fast clock for a reply to begin (best effort, as for the relay).
+    const sched_param answering{1};
+    pthread_setschedparam(server_.native_handle(), SCHED_FIFO, &answering);
   }
   // Both clocks stepped by ms together, B's on a thread of its own, so that
   // the pair takes the real time of one step and neither unit's link runs
