@@ -8,7 +8,9 @@
 #include <stdlib.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 
 // A new directory named after the target; the caller removes it.
 inline std::string FuzzScratchDir(const char *pcName) {
@@ -18,3 +20,16 @@ inline std::string FuzzScratchDir(const char *pcName) {
   }
   std::abort();
 }
+
+// A scratch directory that goes with the object holding it, for a target
+// whose state lives in a function-local static to the end of the process.
+struct FuzzScratch {
+  explicit FuzzScratch(const char *pcName) : path(FuzzScratchDir(pcName) + "/") {}
+  ~FuzzScratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  FuzzScratch(const FuzzScratch &) = delete;
+  FuzzScratch &operator=(const FuzzScratch &) = delete;
+  const std::string path;  // ends with '/'
+};

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,18 +24,13 @@ namespace {
 
 struct Card {
   Card() {
-    root = FuzzScratchDir("lake-files") + "/";
     if (!lakegen::Write(root, lakegen::Sample())) std::abort();
     heap.assign((4u << 20) / 8, 0);
     if (ClSetHeap(heap.data(), 4u << 20) != 1) std::abort();
     full = ClFreeMemorySize();
   }
-  // The process's files go with it (the struct lives to the end of the run).
-  ~Card() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-  std::string root;
+  FuzzScratch scratch{"lake-files"};  // removed with the struct at the end of the run
+  const std::string &root = scratch.path;
   std::vector<uint64_t> heap;
   long full;
 };

@@ -10,7 +10,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,17 +24,12 @@ namespace {
 
 struct Place {
   Place() {
-    folder = FuzzScratchDir("lake-images") + "/";
     heap.assign((4u << 20) / 8, 0);
     if (ClSetHeap(heap.data(), 4u << 20) != 1) std::abort();
     full = ClFreeMemorySize();
   }
-  // The process's files go with it (the struct lives to the end of the run).
-  ~Place() {
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
-  std::string folder;
+  FuzzScratch scratch{"lake-images"};  // removed with the struct at the end of the run
+  const std::string &folder = scratch.path;
   std::vector<uint64_t> heap;
   long full;
 };

@@ -11,7 +11,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -31,7 +30,6 @@ constexpr size_t kFileCount = sizeof kFiles / sizeof kFiles[0];
 
 struct Card {
   Card() {
-    root = FuzzScratchDir("lake-objects") + "/";
     sample = lakegen::Sample();
     if (!lakegen::Write(root, sample)) std::abort();
     const lakegen::Grid &g = sample.grids.back();
@@ -73,12 +71,8 @@ struct Card {
   void Put(size_t which, const lakegen::Bytes &bytes) const {
     if (!lakegen::WriteFile(root + "Shoalmap/" + kFiles[which], bytes)) std::abort();
   }
-  // The process's files go with it (the struct lives to the end of the run).
-  ~Card() {
-    std::error_code ignored;
-    std::filesystem::remove_all(root, ignored);
-  }
-  std::string root;
+  FuzzScratch scratch{"lake-objects"};  // removed with the struct at the end of the run
+  const std::string &root = scratch.path;
   lakegen::DataSet sample;
   CL_POINT centre;
   std::array<lakegen::Bytes, kFileCount> originals;
