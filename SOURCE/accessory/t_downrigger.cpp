@@ -488,6 +488,23 @@ void T_DOWNRIGGER_vHandleSequenceError(U32) { s_nActiveSequence = SEQ_NONE; }
 
 namespace {
 
+// Bringing the link's configuration in line is asked for once (a change in
+// the unit count, a save): a step given up would leave it unwritten or
+// unverified for good, so the sequence ends and is asked for again, and a
+// later tick takes it up once more.
+void vRecoveryGivenUp(U32) {
+  s_nActiveSequence = SEQ_NONE;
+  s_nPendingSequence |= SEQ_RECOVERY;
+}
+void vUpdateGivenUp(U32) {
+  s_nActiveSequence = SEQ_NONE;
+  s_nPendingSequence |= SEQ_UPDATE;
+}
+
+}  // namespace
+
+namespace {
+
 void vTransmitReset(U32) { vWrite1(RESPONSE_RESETING, REG_RESET, ACC_RESET_VALUE); }
 void vResetGivenUp(U32) {
   if (s_eAccesoryStatus == ACCESSORY_PROGRAMMING_SUCCESSFUL) s_eAccesoryStatus = ACCESSORY_FATAL_ERROR_RESETING;
@@ -1377,7 +1394,7 @@ const ReplyRoute *pRoute(U32 code) {
   static const ReplyRoute kRoutes[] = {
       {RESPONSE_RESETING, vTransmitReset, false, nullptr, 0, vResetGivenUp},
       {RESPONSE_ACTIVE_UNITS, vUpdateActiveUnits, false, vSaveActiveUnits, 0, nullptr},
-      {RESPONSE_RECOVERY_STATUS, vRequestStatus, true, vSaveRecoveryStatus, 0, kEnd},
+      {RESPONSE_RECOVERY_STATUS, vRequestStatus, true, vSaveRecoveryStatus, 0, vRecoveryGivenUp},
       {RESPONSE_READ_DOWNRIGGER_CONFIG, vReadDownRiggerConfig, false, vSaveDownRiggerConfig, 0, kEnd},
       {RESPONSE_MODE_CHANGE, vChangeModeNextDownrigger, false, vChangeModeNextDownrigger, 1, kEnd},
       {RESPONSE_MODE_CHANGE2, vChangeModeNextDownrigger, false, vChangeManualMode, 0, kEnd},
@@ -1389,8 +1406,8 @@ const ReplyRoute *pRoute(U32 code) {
       {RESPONSE_STOPALL_SEQ, vStartStopAllSequence, false, vEndStopAll, 0, kEnd},
       {RESPONSE_DL_STATUS, vRequestStatus, true, vSaveStatus, 0, kEnd},
       {RESPONSE_SNT_DATA, vReadFishData, false, vSaveFishData, 0, kEnd},
-      {RESPONSE_UPDATE_SEQ, vUpdateNextDownrigger, false, vUpdateNextDownrigger, 1, kEnd},
-      {RESPONSE_VERIFY_CONFIG, vVerifyConfigNextDownrigger, false, vValidateDownriggerConfig, 0, kEnd},
+      {RESPONSE_UPDATE_SEQ, vUpdateNextDownrigger, false, vUpdateNextDownrigger, 1, vUpdateGivenUp},
+      {RESPONSE_VERIFY_CONFIG, vVerifyConfigNextDownrigger, false, vValidateDownriggerConfig, 0, vUpdateGivenUp},
   };
   for (const ReplyRoute &r : kRoutes)
     if (r.code == code) return &r;

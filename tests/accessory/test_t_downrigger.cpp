@@ -731,3 +731,35 @@ TEST_F(Downrigger, ThreeTicksWithoutDepthParkBottomTrackersAndTheirMates) {
 }
 
 }  // namespace
+
+// A link that stays silent through all three tries of one step of bringing
+// it up (the recovery's status read, a configuration write, a verification
+// read) ends that sequence, but the configuration still reaches both units
+// and is verified on later ticks: nothing else would ask for it again.
+TEST_F(Downrigger, AStepGivenUpWhileConfiguringTheLinkIsTakenUpAgainOnALaterTick) {
+  using F = DownriggerLinkSim::FAULT;
+  struct Case {
+    const char *step;
+    size_t answeredBefore;  // replies the link gives before it falls silent
+  };
+  for (const Case &c : {Case{"recovery status read", 1}, Case{"unit 1's configuration write", 2},
+                        Case{"unit 2's configuration write", 3}, Case{"unit 1's verification read", 4}}) {
+    SCOPED_TRACE(c.step);
+    vResetState();
+    s_pfSleepMs = vNoSleep;
+    AccessorySim bus;
+    DownriggerLinkSim link(bus, 2, 0);
+    link.faults.assign(c.answeredBefore, F::NONE);
+    link.faults.insert(link.faults.end(), {F::SILENT, F::SILENT, F::SILENT});
+    Found(3000);
+    Run(link, 12);
+    EXPECT_TRUE(link.faults.empty());
+    EXPECT_GE(link.Heard(":04030052000E99"), 1u) << "unit 1 verified";
+    EXPECT_GE(link.Heard(":04030072000E79"), 1u) << "unit 2 verified";
+    EXPECT_FALSE(s_aDownrigger[0].bConfigChanged);
+    EXPECT_FALSE(s_aDownrigger[1].bConfigChanged);
+    EXPECT_EQ(link.Reg(82 + 1), 3u);  // unit 1's speed up, as configured
+    EXPECT_EQ(link.Reg(114 + 1), 3u);
+    Drain();
+  }
+}
