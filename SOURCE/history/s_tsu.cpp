@@ -161,16 +161,21 @@ void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32Destinat
   const U32 width = u32DestinationWidthInPixels;
   const U32 c = pHistory->u16NextFreeColumn % W;
   const U32 k = c == 0 ? std::min(W, width) : std::min(c, width);
-  // The k columns before c (or the ring's end when c is 0) end at u32XOffset.
-  auto copy = [&](U32 from, U32 x) {
-    if (x >= static_cast<U32>(pBmp->__u32PixelWidthOfBuffer)) return;
-    for (U32 r = 0; r < H; ++r) *s_pPixel(pBmp, x, r) = *s_pPixel(pHistory->pBmp, from, r);
+  // n neighbouring columns from the ring's column from go to the screen's
+  // from x on, row by row: both are stored by rows, and the screen drops
+  // what lies past its buffer's right edge.
+  auto copy = [&](U32 from, U32 x, U32 n) {
+    const U32 bufferWidth = static_cast<U32>(pBmp->__u32PixelWidthOfBuffer);
+    if (x >= bufferWidth) return;
+    n = std::min(n, bufferWidth - x);
+    for (U32 r = 0; r < H; ++r) std::memcpy(s_pPixel(pBmp, x, r), s_pPixel(pHistory->pBmp, from, r), n * sizeof(COLOR));
   };
+  // The k columns before c (or the ring's end when c is 0) end at u32XOffset.
   const U32 firstColumn = c == 0 ? W - k : c - k;
-  for (U32 j = 0; j < k; ++j) copy(firstColumn + j, u32XOffset + 1 - k + j);
+  copy(firstColumn, u32XOffset + 1 - k, k);
   if (width > k && c != 0) {
     const U32 rest = std::min(width - k, W - c);
-    for (U32 j = 0; j < rest; ++j) copy(W - rest + j, u32XOffset + 1 - width + j);
+    copy(W - rest, u32XOffset + 1 - width, rest);
   }
 }
 
@@ -194,12 +199,20 @@ void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, cons
     return *s_pPixel(h.pBmp, column, r);
   };
   auto older = [&] { column = column == 0 ? W - 1 : column - 1; };
+  // The pixel put here rather than through the drawing module: this runs for
+  // every pixel of a full-screen picture on each frame.
+  auto put = [&](S32 x, S32 y, COLOR colour) {
+    if (x < pBmp->s32ClipLeft || x > pBmp->s32ClipRight || y < pBmp->s32ClipBottom || y > pBmp->s32ClipTop) return;
+    // y counts up from the bitmap's bottom row.
+    *s_pPixel(pBmp, static_cast<U32>(x), static_cast<U32>(pBmp->pixels_high_full_screen - 1 - y)) = colour;
+  };
   if (!pWindow->bVerticalScroll) {
     for (S32 x = pShallowYoungest->x;; x += dx) {
+      // A cancelled update is looked for once a line, as in the other scroll.
+      if (T_VIEW_bViewUpdateCancelled()) return;
       U32 row = 0;
       for (S32 y = pShallowYoungest->y;; y += dy, ++row) {
-        if (T_VIEW_bViewUpdateCancelled()) return;
-        G_PIXEL_vPut(pBmp, x, y, sample(row));
+        put(x, y, sample(row));
         if (y == pDeepOldest->y) break;
       }
       older();
@@ -211,7 +224,7 @@ void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, cons
     if (T_VIEW_bViewUpdateCancelled()) return;
     U32 row = 0;
     for (S32 x = pShallowYoungest->x;; x += dx, ++row) {
-      G_PIXEL_vPut(pBmp, x, y, sample(row));
+      put(x, y, sample(row));
       if (x == pDeepOldest->x) break;
     }
     older();
