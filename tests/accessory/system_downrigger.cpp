@@ -29,6 +29,8 @@ constexpr const char *kScene = "noise 4 8\nbottom 0 12 200 1.2\n";
 // Unit k's mode register written (":0410" + register + count 1 + 2 bytes),
 // the all-units command, and the manual depth of 20 ft (80 in feet x 4).
 constexpr const char *kStopAll = ":041000320001020001B6";
+// The second unit's mode register set to manual (1), as "Activate All" ends.
+constexpr const char *kActivateSecond = ":04100072000102000176";
 // Unit 1's block on the link, its manual depth register.
 constexpr unsigned kManualDepth0 = 82 + 13;
 // The selected column's grey band.
@@ -102,6 +104,10 @@ class DownriggerSystem : public systemtest::HeldBusUnitTest {
     for (size_t i = link_.log.size() > last ? link_.log.size() - last : 0; i < link_.log.size(); ++i)
       out += link_.log[i] + "\n";
     return out;
+  }
+  size_t SecondUnitActivations() {
+    std::lock_guard<std::mutex> hold(mutex_);
+    return link_.Heard(kActivateSecond);
   }
   size_t AllTones() const { return systemtest::ReadFile(root_ + "/dev/buzzer0").size() / 4; }
   // The unit started with the link answering, found and configured, and the
@@ -316,8 +322,13 @@ TEST_F(DownriggerSystem, WeightsFollowTheQuickpaneAndTheBottomSoundsTheZoneAlarm
       0, [](DownriggerLinkSim &l) { return l.Heard(kStopAll) == 1 && l.Mode(0) == 1 && l.Mode(1) == 1; }, "Stop All"));
 
   // Lowered again; one weight drags on the 12 m bottom: within the 3 m zone.
+  // The weights may have reached 20 ft before "Stop All" took them, so the
+  // link must also have heard this pick's mode write for the second unit.
+  const size_t activations = SecondUnitActivations();
   ASSERT_NO_FATAL_FAILURE(Pick(
-      1, [](DownriggerLinkSim &l) { return l.Depth(1) == 80; }, "Activate All"));
+      1,
+      [&](DownriggerLinkSim &l) { return l.Heard(kActivateSecond) > activations && l.Depth(1) == 80; },
+      "Activate All"));
   const size_t before = AllTones();
   {
     std::lock_guard<std::mutex> hold(mutex_);
