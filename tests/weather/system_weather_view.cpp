@@ -95,10 +95,27 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
   // A loaded unit may take a VIEW late, after the test has pressed once more
   // on seeing no legend yet: that press then passes the weather view by,
   // and VIEW goes round again (a few times at most).
+  // The views the start brings (the sonar's come some seconds in, and each
+  // re-chooses the view shown) stand still before the first VIEW; each VIEW
+  // is then looked at only once the view task has taken in its view, so that
+  // no press is still on its way when the weather view shows.
+  size_t seen = ViewsTakenIn();
+  int still = 0;
+  ASSERT_TRUE(StepFed(
+      [&] {
+        const size_t now = ViewsTakenIn();
+        still = now == seen ? still + 100 : 0;
+        seen = now;
+        return still >= 3000;
+      },
+      15000))
+      << "the views of the start stand still\n" << Log();
   systemtest::Screen s = Shot();
   for (int round = 0; round < 3 && !IsRainyWeatherView(s); ++round) {
     for (int i = 0; i < systemtest::kViewPresses && !HasLegend(s); ++i) {
+      const size_t before = ViewsTakenIn();
       Press(KEY_V);
+      StepFed([&] { return ViewsTakenIn() > before; }, 3000);
       s = StepUntilShot(HasLegend, 1000);
     }
     ASSERT_TRUE(HasLegend(s)) << "VIEW never chose the weather view; log:\n" << Log();
