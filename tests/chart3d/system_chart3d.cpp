@@ -10,6 +10,7 @@
 #include <linux/input.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -83,9 +84,12 @@ class Chart3DSystem : public SystemUnitTest {
                                                 {nvrfile::slotOf("SQCD"), 1}}));
     EXPECT_TRUE(InsertDemoCard());
     if (terrain) {
-      EXPECT_EQ(std::system((build_ + "/tools/terraingen/velmar-terraingen --demo " + root_ +
-                             "/cards/demo >/dev/null").c_str()),
-                0);
+      // Written by velmar-terraingen --demo when the tests were built.
+      std::error_code ec;
+      std::filesystem::copy(build_ + "/tests/chart3d/demo-terrain", root_ + "/cards/demo",
+                            std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
+                            ec);
+      EXPECT_FALSE(ec) << "the demonstration card's 3-D datasets: " << ec.message();
     }
     Start({"nodisclaimer"});
     const Screen splash = ShotWhen(IsSplash, "");
