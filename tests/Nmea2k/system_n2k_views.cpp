@@ -36,19 +36,7 @@ class N2kViewsSystem : public n2ksystem::N2kUnitTest {
   }
   // Rounds until no view has come for stillMs of the unit's time: the views
   // the start brings stand still.
-  bool FeedUntilViewsStill(int stillMs, int unitMs) {
-    size_t seen = ViewsTakenIn();
-    int still = 0;
-    return FeedUntil(
-        5.0f,
-        [&] {
-          const size_t now = ViewsTakenIn();
-          still = now == seen ? still + 250 : 0;
-          seen = now;
-          return still >= stillMs;
-        },
-        unitMs);
-  }
+  bool FeedUntilViewsStill(int stillMs, int unitMs) { return FeedUntil(5.0f, ViewsStillFor(stillMs, 250), unitMs); }
 };
 
 }  // namespace

@@ -208,18 +208,18 @@ size_t SystemUnitTest::ViewsTakenIn() const {
   return n;
 }
 
+std::function<bool()> SystemUnitTest::ViewsStillFor(int stillMs, int stepMs) const {
+  return [this, stillMs, stepMs, seen = ViewsTakenIn(), still = 0]() mutable {
+    const size_t now = ViewsTakenIn();
+    still = now == seen ? still + stepMs : 0;
+    seen = now;
+    return still > stillMs;
+  };
+}
+
 bool SystemUnitTest::StepUntilViewsStill(int stillMs, int unitMs) {
   constexpr int kStepMs = 250;
-  size_t seen = ViewsTakenIn();
-  int still = 0;
-  return StepUntil(
-      [&] {
-        const size_t now = ViewsTakenIn();
-        still = now == seen ? still + kStepMs : 0;
-        seen = now;
-        return still > stillMs;
-      },
-      unitMs, kStepMs);
+  return StepUntil(ViewsStillFor(stillMs, kStepMs), unitMs, kStepMs);
 }
 
 void SystemUnitTest::StartHeldToNormalState(const std::vector<std::string> &args) {

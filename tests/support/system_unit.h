@@ -160,6 +160,9 @@ class SystemUnitTest : public ::testing::Test {
   bool StepUntilLog(const std::string &text, int unitMs);
   // How many views the view task has taken in so far (its log).
   size_t ViewsTakenIn() const;
+  // A look, made once every stepMs of the unit's time, that holds once no
+  // view has come for stillMs of it.
+  std::function<bool()> ViewsStillFor(int stillMs, int stepMs) const;
   // The clock held: stepped until no view has come for stillMs of the unit's
   // time, at most unitMs. A board's own transducer brings its sonar views
   // some 3 s after the start (2 s later again when its sources change), and

@@ -99,17 +99,7 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
   // re-chooses the view shown) stand still before the first VIEW; each VIEW
   // is then looked at only once the view task has taken in its view, so that
   // no press is still on its way when the weather view shows.
-  size_t seen = ViewsTakenIn();
-  int still = 0;
-  ASSERT_TRUE(StepFed(
-      [&] {
-        const size_t now = ViewsTakenIn();
-        still = now == seen ? still + 100 : 0;
-        seen = now;
-        return still >= 3000;
-      },
-      15000))
-      << "the views of the start stand still\n" << Log();
+  ASSERT_TRUE(StepFed(ViewsStillFor(3000, 100), 15000)) << "the views of the start stand still\n" << Log();
   systemtest::Screen s = Shot();
   for (int round = 0; round < 3 && !IsRainyWeatherView(s); ++round) {
     for (int i = 0; i < systemtest::kViewPresses && !HasLegend(s); ++i) {
