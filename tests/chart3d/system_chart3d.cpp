@@ -95,7 +95,13 @@ class Chart3DSystem : public SystemUnitTest {
     const Screen splash = ShotWhen(IsSplash, "");
     if (!IsSplash(splash)) return splash;
     SplashToSimulator(splash);
-    EXPECT_TRUE(WaitForLog("STARTUP: system state 4")) << Log();
+    // A start-up menu key lost on a loaded machine leaves the unit in its
+    // normal state: no VIEW finds the simulator's views there, and looking
+    // for them in every view would take minutes.
+    if (!WaitForLog("STARTUP: system state 4")) {
+      ADD_FAILURE() << "the unit did not go into the simulator\n" << Log();
+      return splash;
+    }
     EXPECT_TRUE(HoldClock()) << Log();
     UnitSleep(500);
     Press(KEY_ESC);
