@@ -501,10 +501,6 @@ void vUpdateGivenUp(U32) {
   s_nPendingSequence |= SEQ_UPDATE;
 }
 
-}  // namespace
-
-namespace {
-
 void vTransmitReset(U32) { vWrite1(RESPONSE_RESETING, REG_RESET, ACC_RESET_VALUE); }
 void vResetGivenUp(U32) {
   if (s_eAccesoryStatus == ACCESSORY_PROGRAMMING_SUCCESSFUL) s_eAccesoryStatus = ACCESSORY_FATAL_ERROR_RESETING;
