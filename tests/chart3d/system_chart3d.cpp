@@ -61,10 +61,10 @@ constexpr int kArrivedWaits = 5;
 
 class Chart3DSystem : public SystemUnitTest {
  protected:
-  // The clock runs through the start-up menu, then stands in the test's
-  // hands: the 3-D views draw only in the unit time the test steps, so they
-  // neither race the test on a busy machine nor take the cores from units
-  // beside it.
+  // The clock stands in the test's hands from the start: the start-up menu
+  // takes its keys on any machine, and the 3-D views draw only in the unit
+  // time the test steps, so they neither race the test on a busy machine nor
+  // take the cores from units beside it.
   Chart3DSystem() : SystemUnitTest(build_paths::VelmarExe(), "chart3d", "chart3d-shots", 100) {
     speedup_ = 2;
     clockControl_ = true;
@@ -91,18 +91,8 @@ class Chart3DSystem : public SystemUnitTest {
                             ec);
       EXPECT_FALSE(ec) << "the demonstration card's 3-D datasets: " << ec.message();
     }
-    Start({"nodisclaimer"});
-    const Screen splash = ShotWhen(IsSplash, "");
-    if (!IsSplash(splash)) return splash;
-    SplashToSimulator(splash);
-    // A start-up menu key lost on a loaded machine leaves the unit in its
-    // normal state: no VIEW finds the simulator's views there, and looking
-    // for them in every view would take minutes.
-    if (!WaitForLog("STARTUP: system state 4")) {
-      ADD_FAILURE() << "the unit did not go into the simulator\n" << Log();
-      return splash;
-    }
-    EXPECT_TRUE(HoldClock()) << Log();
+    StartHeldInSimulator({"nodisclaimer"});
+    if (HasFatalFailure()) return {};
     UnitSleep(500);
     Press(KEY_ESC);
     UnitSleep(500);

@@ -231,6 +231,25 @@ void SystemUnitTest::StartHeldToNormalState(const std::vector<std::string> &args
   ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 20000)) << Log();
 }
 
+void SystemUnitTest::StartHeldInSimulator(const std::vector<std::string> &args) {
+  ASSERT_TRUE(clockControl_);
+  Start(args);
+  ASSERT_TRUE(HoldClock()) << Log();
+  ASSERT_TRUE(StepUntil([this] { return IsSplash(Shot()); }, 60000)) << Log();
+  StepUntilLog("T_N_HISTORY: sonar history running", 10000);
+  for (U16 key : {KEY_M, KEY_DOWN}) {
+    const Screen before = Shot();
+    bool bChanged = false;
+    for (int attempt = 0; attempt < 3 && !bChanged; ++attempt) {
+      Press(key);
+      bChanged = StepUntil([&] { return Shot().px != before.px; }, 10000);
+    }
+    ASSERT_TRUE(bChanged) << "key " << key << " did not change the start-up screen\n" << Log();
+  }
+  Press(KEY_RIGHT);
+  ASSERT_TRUE(StepUntilLog("STARTUP: system state 4", 20000)) << Log();
+}
+
 int SystemUnitTest::InUnitsNetwork(const std::string &command) const {
   return std::system(("nsenter --net=/proc/" + std::to_string(pid_) + "/ns/net " + command).c_str());
 }

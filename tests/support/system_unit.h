@@ -163,6 +163,12 @@ class SystemUnitTest : public ::testing::Test {
   // its tasks the run-system message: the normal state reached in the same
   // unit time on any machine. Failures are fatal (see HasFatalFailure).
   void StartHeldToNormalState(const std::vector<std::string> &args);
+  // The same into the simulator state: on the splash the start-up menu
+  // (MENU), "Simulator" (DOWN) and RIGHT, each key once the one before it has
+  // changed the screen (pressed again, three times at most, when it has not
+  // within 10 s of the unit's time), the first once the sonar history runs (a
+  // key taken while the unit still looks for its transducer can be lost).
+  void StartHeldInSimulator(const std::vector<std::string> &args);
   // A command run inside the unit's network; its exit status.
   int InUnitsNetwork(const std::string &command) const;
   // "eth0" in the unit's network (a veth whose far end stays there too), up
