@@ -92,13 +92,12 @@ class WeatherViewSystem : public systemtest::HeldBusUnitTest {
 TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTheBoat) {
   StartWithRain();
   if (HasFatalFailure()) return;
-  // A loaded unit may take a VIEW late, after the test has pressed once more
-  // on seeing no legend yet: that press then passes the weather view by,
-  // and VIEW goes round again (a few times at most).
   // The views the start brings (the sonar's come some seconds in, and each
-  // re-chooses the view shown) stand still before the first VIEW; each VIEW
-  // is then looked at only once the view task has taken in its view, so that
-  // no press is still on its way when the weather view shows.
+  // re-chooses the view shown) stand still before the first VIEW, and each
+  // VIEW is looked at only once the view task has taken in its view, so that
+  // no press is still on its way when the weather view shows. Should one
+  // still pass the weather view by, VIEW goes round again (a few times at
+  // most).
   ASSERT_TRUE(StepFed(ViewsStillFor(3000, 100), 15000)) << "the views of the start stand still\n" << Log();
   systemtest::Screen s = Shot();
   for (int round = 0; round < 3 && !IsRainyWeatherView(s); ++round) {
