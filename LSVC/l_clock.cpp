@@ -268,18 +268,26 @@ int s_iThreadStatFile(THREAD_FILES &files, long tid, THREAD_STAT *pStat) {
   return fd;
 }
 
-// Looks at the unit's threads once: TRUE when none is running or waiting for
-// a processor (state R). Only the unit's own threads count, which carry the
-// program's name: a library's workers name themselves and work for one of
-// them (the 3-D view's renderer). A thread that has had kWorkerTicks of
-// processor time while found running in every look works back to back by
-// design (the 3-D view refines its picture while its time lasts, and a held
-// clock never ends that time), and is not waited for until it has slept; a
-// thread that only waits for a processor on a loaded machine gets no
-// processor time and is waited for. pRuns keeps, per thread found running,
-// its processor time at the first of those looks.
-constexpr unsigned long long kWorkerTicks = 4;  // 40 ms at 100 ticks a second
-bool s_bUnitAsleep(std::vector<std::pair<long, unsigned long long>> *pRuns) {
+// The threads that said they work back to back (L_CLOCK_vWorksBackToBack);
+// 0 marks a free place. There are only ever one or two of them.
+constexpr size_t MAX_BACK_TO_BACK = 8;
+std::atomic<long> s_backToBack[MAX_BACK_TO_BACK];
+
+bool s_bWorksBackToBack(long tid) {
+  for (const std::atomic<long> &t : s_backToBack)
+    if (t.load(std::memory_order_acquire) == tid) return true;
+  return false;
+}
+
+// Looks at the unit's threads once: the first of them found running or
+// waiting for a processor (state R), or 0 when none is. Only the unit's own
+// threads count, which carry the program's name: a library's workers name
+// themselves and work for one of them (the 3-D view's renderer). A thread
+// that works back to back by design is not waited for; any other is, however
+// long a draw takes on a slow build or a loaded machine: a step that stood
+// while a view was still being drawn let the test step again at once, and
+// the view fell behind the unit's time.
+long s_lRunningThread() {
   static const std::string program = [] {
     THREAD_STAT st;
     return s_bThreadStat("/proc/self/stat", &st) ? st.name : std::string();
@@ -294,24 +302,18 @@ bool s_bUnitAsleep(std::vector<std::pair<long, unsigned long long>> *pRuns) {
     files.tasks = opendir("/proc/self/task");
     files.owner = getpid();
   }
-  if (files.tasks == nullptr) return true;
+  if (files.tasks == nullptr) return 0;
   rewinddir(files.tasks);
-  bool asleep = true;
+  long running = 0;
   std::vector<long> listed;
   while (const dirent *e = readdir(files.tasks)) {
     const long tid = std::atol(e->d_name);
     if (tid <= 0) continue;
     listed.push_back(tid);
-    if (tid == self) continue;
+    if (tid == self || running != 0) continue;
     THREAD_STAT st;
     if (s_iThreadStatFile(files, tid, &st) < 0 || st.name != program) continue;
-    auto run = std::find_if(pRuns->begin(), pRuns->end(), [tid](const auto &r) { return r.first == tid; });
-    if (st.cState != 'R') {
-      if (run != pRuns->end()) pRuns->erase(run);
-      continue;
-    }
-    if (run == pRuns->end()) run = pRuns->insert(pRuns->end(), {tid, st.cpuTicks});
-    if (st.cpuTicks - run->second < kWorkerTicks) asleep = false;
+    if (st.cState == 'R' && !s_bWorksBackToBack(tid)) running = tid;
   }
   // The files of threads that have ended are closed.
   files.stats.erase(std::remove_if(files.stats.begin(), files.stats.end(),
@@ -321,7 +323,7 @@ bool s_bUnitAsleep(std::vector<std::pair<long, unsigned long long>> *pRuns) {
                                      return true;
                                    }),
                     files.stats.end());
-  return asleep;
+  return running;
 }
 
 // A held clock stands for the test once the unit has done what the time up
@@ -329,13 +331,16 @@ bool s_bUnitAsleep(std::vector<std::pair<long, unsigned long long>> *pRuns) {
 // when the clock reaches its end, more so on a loaded machine. That is when
 // a look finds no thread of the unit running (one look is enough: a task
 // that wakes another makes it runnable before it sleeps itself), or after
-// QUIET_MAX_RAW (a thread that never sleeps does not stop the test). The
-// looks are a millisecond apart.
+// QUIET_MAX_RAW (a thread that never sleeps does not stop the test; the log
+// names it). The looks are a millisecond apart.
 constexpr U64 QUIET_MAX_RAW = 2ull * NANOS_PER_SEC;
 void s_vWaitQuiet() {
   const U64 giveUp = s_u64RawNanos() + QUIET_MAX_RAW;
-  std::vector<std::pair<long, unsigned long long>> runs;
-  while (!s_bUnitAsleep(&runs) && s_u64RawNanos() < giveUp) {
+  for (long running = s_lRunningThread(); running != 0; running = s_lRunningThread()) {
+    if (s_u64RawNanos() >= giveUp) {
+      std::fprintf(stderr, "clock: thread %ld was still running after the longest wait for quiet\n", running);
+      return;
+    }
     struct timespec wake;
     s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
     s_vSleepUntilRaw(wake);
@@ -424,6 +429,23 @@ void L_CLOCK_vRun(void) { s_vChange(0, LIMIT::FREE, 0); }
 void L_CLOCK_vStep(U64 u64Nanos) { s_vChange(0, LIMIT::AHEAD, u64Nanos); }
 
 void L_CLOCK_vWaitQuiet(void) { s_vWaitQuiet(); }
+
+void L_CLOCK_vWorksBackToBack(BOOLEAN bWorks) {
+  const long self = gettid();
+  if (!bWorks) {
+    for (std::atomic<long> &t : s_backToBack) {
+      long expected = self;
+      t.compare_exchange_strong(expected, 0, std::memory_order_acq_rel);
+    }
+    return;
+  }
+  if (s_bWorksBackToBack(self)) return;
+  for (std::atomic<long> &t : s_backToBack) {
+    long expected = 0;
+    if (t.compare_exchange_strong(expected, self, std::memory_order_acq_rel)) return;
+  }
+  std::fprintf(stderr, "clock: no room to note thread %ld as working back to back\n", self);
+}
 
 BOOLEAN L_CLOCK_bHeld(void) {
   const SNAPSHOT s = s_snapshot();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "DAMLIB/damlib.h"
+#include "LSVC/l_clock.h"
 #include "LSVC/l_mbox.h"
 #include "LSVC/l_mutex.h"
 #include "LSVC/l_sema.h"
@@ -358,6 +359,9 @@ void T_CHART_3D_vRenderBurst(NAV_VIEW_INFO *pNVI) {
   T_CHART_3D_vSet3DDataAvailable(TRUE);
   static const SEMA kPoll[] = {SEMA_MBOX_CHART3D, SEMA_TIMER_CHART3D_RENDER, 0};
   static const SEMA kWait[] = {SEMA_MBOX_CHART3D, SEMA_TIMER_CHART3D_CURSOR, SEMA_TIMER_CHART3D_RENDER, 0};
+  // The refinement runs until the render timer ends it: a test that holds
+  // the clock does not wait for it to finish.
+  L_CLOCK_vWorksBackToBack(TRUE);
   while (s_State.bRenderInProgress) {
     if (!s_State.bFreezeLayer) vRenderFrameStep(pNVI);
     if (!s_State.bRenderInProgress) break;
@@ -379,6 +383,7 @@ void T_CHART_3D_vRenderBurst(NAV_VIEW_INFO *pNVI) {
       T_CHART_3D_vHandleMail();
     }
   }
+  L_CLOCK_vWorksBackToBack(FALSE);
   if (s_pRenderTimer != nullptr) L_TIMER_Stop(s_pRenderTimer);
 }
 

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "LSVC/l_clock.h"
@@ -100,13 +101,13 @@ TEST_F(ClockHold, APeriodicTimerFiresOnlyAsTheClockIsStepped) {
 
 }  // namespace
 
-// A thread that works for 20 ms from the moment it starts, then sleeps on the
+// A thread that works for workMs from the moment it starts, then sleeps on the
 // unit's clock until it is stopped; whether the wait for quiet saw its work.
-static bool QuietWaitsForANewWorker() {
+static bool QuietWaitsForANewWorker(int workMs = 20) {
   std::atomic<bool> started{false}, worked{false}, stop{false};
   std::thread worker([&] {
     started = true;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(workMs);
     while (std::chrono::steady_clock::now() < end) {
     }
     worked = true;
@@ -122,7 +123,43 @@ static bool QuietWaitsForANewWorker() {
 
 // What a test looks at after a step is what the step brought: the clock's
 // answer waits until the unit's other threads have done their work and sleep.
-TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) { EXPECT_TRUE(QuietWaitsForANewWorker()); }
+// A long piece of work (a view drawn slowly on a loaded machine) is waited
+// for as much as a short one.
+TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) {
+  for (int workMs : {20, 150}) EXPECT_TRUE(QuietWaitsForANewWorker(workMs)) << workMs << " ms";
+}
+
+// A thread that said it works back to back is not waited for (the wait does
+// not give up on it, which the log would say), and is again once it says it
+// no longer does.
+TEST_F(ClockHold, AThreadThatWorksBackToBackIsNotWaitedFor) {
+  std::atomic<bool> marked{false}, unmark{false}, unmarked{false}, worked{false}, stop{false};
+  std::thread worker([&] {
+    L_CLOCK_vWorksBackToBack(TRUE);
+    L_CLOCK_vWorksBackToBack(TRUE);  // said twice, undone once
+    marked = true;
+    while (!unmark) {
+    }
+    L_CLOCK_vWorksBackToBack(FALSE);
+    unmarked = true;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
+    while (std::chrono::steady_clock::now() < end) {
+    }
+    worked = true;
+    while (!stop) L_CLOCK_Sleep(1);
+  });
+  while (!marked) std::this_thread::yield();
+  testing::internal::CaptureStderr();
+  L_CLOCK_vWaitQuiet();
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said.find("longest wait for quiet"), std::string::npos) << said;
+  unmark = true;
+  while (!unmarked) std::this_thread::yield();
+  L_CLOCK_vWaitQuiet();
+  EXPECT_TRUE(worked) << "the wait did not wait for the thread once it no longer worked back to back";
+  stop = true;
+  worker.join();
+}
 
 static size_t OpenFiles() {
   size_t n = 0;

@@ -37,10 +37,14 @@ void L_CLOCK_vRun(void);
 BOOLEAN L_CLOCK_bHeld(void);
 // Returns once no thread of the unit but the caller's is running, so that a
 // test looks at what the time up to a hold brought, not at work still going
-// on (at most two seconds of real time; a thread that has had some forty
-// milliseconds of processor time without a pause works back to back and is
-// not waited for).
+// on, however long a slow build or a loaded machine makes it (at most two
+// seconds of real time). A thread that said it works back to back is not
+// waited for.
 void L_CLOCK_vWaitQuiet(void);
+// The calling thread works back to back until the clock brings the time it
+// waits for (TRUE), or no longer (FALSE): the 3-D view refines its picture
+// while its time lasts, and a held clock never ends that time.
+void L_CLOCK_vWorksBackToBack(BOOLEAN bWorks);
 
 // Time since the runtime clock's start (its first reading), in unit time.
 U64 L_CLOCK_qwGetTimeInNans(void);
