@@ -124,18 +124,30 @@ int ContourBetweenDepths(const Screen &s) {
 // bar's label and the pane's centre;
 // the share of a's chart pixels matched.
 int ShiftLeft(const Screen &a, const Screen &b, int maxShift, double *pShare) {
+  // a's chart pixels are found once; each shift then looks only at them.
+  struct Drawn {
+    int x;
+    size_t at;  // b's pixel in the same place
+    uint16_t v;
+  };
+  std::vector<Drawn> drawnInA;
+  for (int y = 20; y < 400; ++y)
+    for (int x = 240; x < 790; ++x) {
+      if (std::abs(x - kChartCentreX) < 40 && std::abs(y - kChartCentreY) < 40) continue;
+      const uint16_t v = a.At(x, y);
+      if (v != kDigits && v != kContour && v != kShallow && v != kRed && v != kGreen) continue;
+      drawnInA.push_back({x, static_cast<size_t>(479 - y) * 800 + static_cast<size_t>(x), v});
+    }
+  if (!drawnInA.empty()) (void)b.At(0, 0);  // b is a whole screen
   int best = -1;
   double bestShare = -1;
   for (int dx = 0; dx <= maxShift; ++dx) {
     int drawn = 0, same = 0;
-    for (int y = 20; y < 400; ++y)
-      for (int x = 240 + dx; x < 790; ++x) {
-        if (std::abs(x - kChartCentreX) < 40 && std::abs(y - kChartCentreY) < 40) continue;
-        const uint16_t v = a.At(x, y);
-        if (v != kDigits && v != kContour && v != kShallow && v != kRed && v != kGreen) continue;
-        ++drawn;
-        same += b.At(x - dx, y) == v ? 1 : 0;
-      }
+    for (const Drawn &d : drawnInA) {
+      if (d.x < 240 + dx) continue;
+      ++drawn;
+      same += b.px[d.at - static_cast<size_t>(dx)] == d.v ? 1 : 0;
+    }
     const double share = drawn > 0 ? static_cast<double>(same) / drawn : 0;
     if (share > bestShare) {
       bestShare = share;
@@ -267,10 +279,14 @@ void ExpectLike(const Screen &s, const std::string &name) {
   size_t fewest = want.size();
   for (int dy = -kSlack; dy <= kSlack; ++dy)
     for (int dx = -kSlack; dx <= kSlack; ++dx) {
+      // A shift already as bad as the best so far is given up: only the
+      // fewest counts.
       size_t differing = 0;
-      for (int y = kSlack; y < 480 - kSlack; ++y)
-        for (int x = kDataColumn + kSlack; x < 800 - kSlack; ++x)
-          differing += want[static_cast<size_t>(y) * 800 + x] != s.px[static_cast<size_t>(y + dy) * 800 + x + dx];
+      for (int y = kSlack; y < 480 - kSlack && differing < fewest; ++y) {
+        const U16 *w = want.data() + static_cast<size_t>(y) * 800;
+        const U16 *g = s.px.data() + static_cast<size_t>(y + dy) * 800 + dx;
+        for (int x = kDataColumn + kSlack; x < 800 - kSlack; ++x) differing += w[x] != g[x];
+      }
       fewest = std::min(fewest, differing);
     }
   EXPECT_LT(fewest, want.size() / 50) << "more than 2% of the screen differs from " << expected;

@@ -36,17 +36,28 @@ struct Screen {
   // A failed screenshot (an empty screen) or a point off the screen fails the
   // test with an exception, which the test framework reports, instead of
   // reading past the pixels and ending the test program.
-  uint16_t At(int x, int yUp) const {
-    if (x < 0 || x >= 800 || yUp < 0 || yUp >= 480 || px.size() != 800u * 480u)
-      throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(yUp) + ") of a screen of " +
-                              std::to_string(px.size()) + " pixels");
-    return px[static_cast<size_t>(479 - yUp) * 800 + static_cast<size_t>(x)];
+  // Inlined even in the lightly optimised sanitizer build: the tests read
+  // whole screens through it on every look.
+  [[gnu::always_inline]] uint16_t At(int x, int yUp) const {
+    if (x < 0 || x >= 800 || yUp < 0 || yUp >= 480 || px.size() != 800u * 480u) OffScreen(x, yUp);
+    return px.data()[static_cast<size_t>(479 - yUp) * 800 + static_cast<size_t>(x)];
   }
-  // Pixels of one colour in a rectangle (y upwards, inclusive).
+  [[noreturn]] [[gnu::noinline]] [[gnu::cold]] void OffScreen(int x, int yUp) const {
+    throw std::out_of_range("pixel (" + std::to_string(x) + ", " + std::to_string(yUp) + ") of a screen of " +
+                            std::to_string(px.size()) + " pixels");
+  }
+  // Pixels of one colour in a rectangle (y upwards, inclusive). Its corners
+  // are checked as At checks a point, and the rows then read directly: the
+  // tests count large rectangles on every look at the screen.
   int Count(uint16_t colour, int x0, int y0, int x1, int y1) const {
+    if (x0 > x1 || y0 > y1) return 0;
+    (void)At(x0, y0);
+    (void)At(x1, y1);
     int n = 0;
-    for (int y = y0; y <= y1; ++y)
-      for (int x = x0; x <= x1; ++x) n += At(x, y) == colour ? 1 : 0;
+    for (int y = y0; y <= y1; ++y) {
+      const uint16_t *row = px.data() + static_cast<size_t>(479 - y) * 800;
+      for (int x = x0; x <= x1; ++x) n += row[x] == colour ? 1 : 0;
+    }
     return n;
   }
 };
