@@ -83,8 +83,7 @@ TEST_F(GatewayLinkSystem, TheUnitWithoutGpsRecordsTheOtherUnitsPositionsAsItsTra
   ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
   ASSERT_NO_FATAL_FAILURE(b_.Boot({{slotOf("SGPP"), kAutoSelect}}));
   StartServing();
-  ASSERT_NO_FATAL_FAILURE(a_.Run());
-  ASSERT_NO_FATAL_FAILURE(b_.Run());
+  ASSERT_TRUE(RunBoth());
 
   // A second of GPS into A, then a second of each unit's time in steps.
   const std::string track = b_.DataFile("cr_track/track.2");
@@ -126,8 +125,7 @@ TEST_F(GatewayLinkSystem, BothUnitsOnAFreshLinkAreOfferedTheSetupMenuAndExitGive
   ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
   ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
   StartServing();
-  ASSERT_NO_FATAL_FAILURE(a_.Run());
-  ASSERT_NO_FATAL_FAILURE(b_.Run());
+  ASSERT_TRUE(RunBoth());
   auto read = [&](int unit) {
     const std::vector<std::string> h = Heard(unit);
     return std::find(h.begin(), h.end(), kPreSync) != h.end();

@@ -210,6 +210,14 @@ class LinkedUnitsTest : public ::testing::Test {
     stepB.join();
     return bSteppedA && bSteppedB;
   }
+  // Both units past their splashes into the normal run together (B's on a
+  // thread of its own), as each steps its own clock; TRUE when both got there.
+  bool RunBoth() {
+    std::thread runB([this] { b_.Run(); });
+    a_.Run();
+    runB.join();
+    return !HasFatalFailure();
+  }
   // The link's answering ended, then both units stopped together (B's on a
   // thread of its own), as their shut-downs each wait on their own clock;
   // their exit statuses as {A, B}.
@@ -350,8 +358,7 @@ class SharingUnitsTest : public LinkedUnitsTest {
     ASSERT_NO_FATAL_FAILURE(a_.Boot({}));
     ASSERT_NO_FATAL_FAILURE(b_.Boot({}));
     StartServing();
-    ASSERT_NO_FATAL_FAILURE(a_.Run());
-    ASSERT_NO_FATAL_FAILURE(b_.Run());
+    ASSERT_TRUE(RunBoth());
     const std::string kPreSync = ":030300320008C0";
     auto readPreSync = [&](int unit) {
       const std::vector<std::string> h = Heard(unit);
