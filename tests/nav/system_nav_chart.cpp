@@ -413,15 +413,22 @@ TEST_F(NavChartSystem, TheBoatSailsOnTheChartAndItsSavedTrackStays) {
   // track's dots.
   StartSimulator("nav-chart-again");
   if (IsSkipped()) return;
-  UnitSleep(4000);
-  const Screen c = Shot("nav-chart-c.png");
-  int nDots = 0;
-  // No chart contour lies within 120 m of the start.
-  for (int y = kChartCentreY - 60; y < kChartCentreY + 60; ++y)
-    for (int x = kChartCentreX - 60; x < kChartCentreX + 60; ++x)
-      if (c.At(x, y) == kSavedTrackDot && (std::abs(x - kChartCentreX) > 14 || std::abs(y - kChartCentreY) > 14))
-        ++nDots;
-  EXPECT_GE(nDots, 9) << "no saved track near the start";
+  // No chart contour lies within 120 m of the start, so the contour's colour
+  // there is the saved track's dots.
+  const auto dots = [](const Screen &c) {
+    int nDots = 0;
+    for (int y = kChartCentreY - 60; y < kChartCentreY + 60; ++y)
+      for (int x = kChartCentreX - 60; x < kChartCentreX + 60; ++x)
+        if (c.At(x, y) == kSavedTrackDot && (std::abs(x - kChartCentreX) > 14 || std::abs(y - kChartCentreY) > 14))
+          ++nDots;
+    return nDots;
+  };
+  // The chart of the new start is drawn within seconds of the unit's time,
+  // the later on a loaded machine under the sanitizers (once it was not there
+  // yet after four).
+  const Screen c = StepShotEvery([&dots](const Screen &x) { return dots(x) >= 9; }, "nav-chart-c.png", 15000, 500);
+  ASSERT_FALSE(c.empty());
+  EXPECT_GE(dots(c), 9) << "no saved track near the start";
 }
 
 // With a position the "Alarms" tab, where the main menu opens, holds the
