@@ -88,8 +88,11 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
     }
     ASSERT_TRUE(bSplash) << Log();
   }
-  // Past the splash into the normal run.
+  // Past the splash into the normal run: EXIT once the start-up takes keys
+  // (a key pressed while the unit still looks for its transducer can be lost,
+  // and the splash then waits out its own eight seconds of the unit's time).
   void Run() {
+    StepUntilLog("T_N_HISTORY: sonar history running", 10000);
     Press(KEY_ESC);
     bool bRunning = false;
     for (int t = 0; t < 30000 && !bRunning; t += 100) {
@@ -295,9 +298,9 @@ class SharingUnitsTest : public LinkedUnitsTest {
   // the bus task waits for a reply to begin (3.3 ms of real time at twelve
   // times; a late reply has its request asked again). A unit built with the
   // sanitizers needs several times the processor for the same work, and its
-  // clock runs on while it is starved of it: there it runs a third as fast.
+  // clock runs on while it is starved of it: there it runs half as fast.
 #if defined(__SANITIZE_ADDRESS__)
-  static constexpr U32 kSpeedup = 4;
+  static constexpr U32 kSpeedup = 6;
 #else
   static constexpr U32 kSpeedup = 12;
 #endif
