@@ -107,8 +107,8 @@ TEST_F(GatewayNavRouteSystem, ARouteSavedOnOneUnitReachesTheOthersStoreWithAllIt
   const std::string kAdded = "added to the current route";
   for (int point = 0; point < 13; ++point) {
     const U16 step = point % 2 == 0 ? KEY_RIGHT : KEY_UP;
-    a_.Hold(step, 1500);
-    Idle(500);
+    a_.Hold(step, 1000);
+    Idle(300);
     const int before = Logged(a_, kStarted) + Logged(a_, kAdded);
     ASSERT_TRUE(KeyUntil(a_, KEY_G, [&] { return Logged(a_, kStarted) + Logged(a_, kAdded) > before; }, 1500))
         << "point " << point << "\n" << a_.Log();
