@@ -52,8 +52,19 @@ bool IsRainyWeatherView(const systemtest::Screen &s) {
 }
 
 // The main menu on its Accessories tab: that tab drawn wide and white at the
-// end of the tab row.
-bool IsAccessoriesTab(const systemtest::Screen &s) { return !s.empty() && s.Count(kWhite, 420, 456, 520, 470) > 900; }
+// end of the tab row, and the first tab (Alarms, where the menu opens) not.
+bool IsAccessoriesTab(const systemtest::Screen &s) {
+  return !s.empty() && s.Count(kWhite, 420, 456, 520, 470) > 900 && s.Count(kWhite, 170, 456, 260, 470) < 300;
+}
+// The main menu's rows (right of the data column, whose clock changes every
+// second) differ between two screens.
+bool MenuRowsDiffer(const systemtest::Screen &a, const systemtest::Screen &b) {
+  if (a.empty() || b.empty()) return false;
+  for (int y = 30; y < 450; ++y)
+    for (int x = 165; x < 530; ++x)
+      if (a.At(x, y) != b.At(x, y)) return true;
+  return false;
+}
 // The "XM Weather" sub-menu over the data column: its rows' light fill.
 bool IsWeatherSubMenu(const systemtest::Screen &s) {
   return !s.empty() && s.Count(0xD6DF, 5, 215, 235, 260) > 150 * 30;
@@ -152,10 +163,14 @@ TEST_F(WeatherViewSystem, ViewReachesTheWeatherViewWithItsLegendAndTheRainOverTh
     s = StepUntilShot(IsAccessoriesTab, 700);
   }
   ASSERT_TRUE(IsAccessoriesTab(s)) << "no Accessories tab";
-  for (U16 key : {KEY_DOWN, KEY_DOWN}) {
-    Press(key);
-    ASSERT_TRUE(StepClock(300));
+  // Each DOWN once the one before it has moved the highlight.
+  for (int row = 0; row < 2; ++row) {
+    const systemtest::Screen before = s;
+    Press(KEY_DOWN);
+    s = StepUntilShot([&before](const systemtest::Screen &x) { return MenuRowsDiffer(before, x); }, 2000);
+    ASSERT_TRUE(IsAccessoriesTab(s)) << "DOWN " << row + 1 << " left the Accessories tab";
   }
+  ASSERT_TRUE(StepClock(300));
   // A loaded unit under the sanitizers may take a while over the keys before.
   Press(KEY_RIGHT);
   s = StepUntilShot(IsWeatherSubMenu, 5000);
