@@ -221,10 +221,9 @@ class NavChartSystem : public systemtest::SystemUnitTest {
     const Screen splash = StepShot(IsSplash, 60000);
     ASSERT_TRUE(IsSplash(splash)) << Log();
     // The start-up menu, "Simulator" in it, chosen: each key once the one
-    // before it has changed the screen, the first once the sonar history
-    // runs (a key taken while the unit still looks for its transducer can
-    // be lost).
-    StepUntilLog("T_N_HISTORY: sonar history running", 10000);
+    // before it has changed the screen, the first once the start-up takes
+    // keys.
+    StepUntilStartTakesKeys();
     ASSERT_FALSE(KeyChanges(KEY_M).empty());
     ASSERT_FALSE(KeyChanges(KEY_DOWN).empty());
     Press(KEY_RIGHT);

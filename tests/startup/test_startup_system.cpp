@@ -90,10 +90,8 @@ TEST_F(StartupSystem, KeysChooseSimulatorThroughMenuAndDisclaimer) {
   ASSERT_TRUE(IsSplash(s)) << "no splash screen; log:\n" << Log();
   EXPECT_EQ(Log().find("STARTUP: system state"), std::string::npos) << "started before any key or time-out";
 
-  // A key the start-up task takes while the unit is still looking for its
-  // transducer can be lost: MENU once the sonar history runs, and again
-  // when no menu came.
-  StepUntilLog("T_N_HISTORY: sonar history running", 10000);
+  // MENU once the start-up takes keys, and again when no menu came.
+  StepUntilStartTakesKeys();
   for (int attempt = 0; attempt < 3 && !IsMenu(s); ++attempt) {
     Press(KEY_M);
     s = StepShotEvery(IsMenu, "startup-menu.png", 5000, 250);

@@ -196,6 +196,8 @@ bool SystemUnitTest::StepUntil(const std::function<bool()> &done, int unitMs, in
   return done();
 }
 
+void SystemUnitTest::StepUntilStartTakesKeys() { StepUntilLog("T_N_HISTORY: sonar history running", 10000); }
+
 bool SystemUnitTest::StepUntilLog(const std::string &text, int unitMs) {
   return StepUntil([&] { return Log().find(text) != std::string::npos; }, unitMs);
 }
@@ -236,7 +238,7 @@ void SystemUnitTest::StartHeldInSimulator(const std::vector<std::string> &args) 
   Start(args);
   ASSERT_TRUE(HoldClock()) << Log();
   ASSERT_TRUE(StepUntil([this] { return IsSplash(Shot()); }, 60000)) << Log();
-  StepUntilLog("T_N_HISTORY: sonar history running", 10000);
+  StepUntilStartTakesKeys();
   for (U16 key : {KEY_M, KEY_DOWN}) {
     const Screen before = Shot();
     bool bChanged = false;

@@ -158,6 +158,10 @@ class SystemUnitTest : public ::testing::Test {
   // when the clock stopped answering).
   bool StepUntil(const std::function<bool()> &done, int unitMs, int stepMs = 100);
   bool StepUntilLog(const std::string &text, int unitMs);
+  // The held clock stepped until the start-up takes keys, when the sonar
+  // history runs (at most 10 s of the unit's time): a key the start-up task
+  // takes while the unit still looks for its transducer can be lost.
+  void StepUntilStartTakesKeys();
   // How many views the view task has taken in so far (its log).
   size_t ViewsTakenIn() const;
   // A look, made once every stepMs of the unit's time, that holds once no
@@ -177,8 +181,7 @@ class SystemUnitTest : public ::testing::Test {
   // The same into the simulator state: on the splash the start-up menu
   // (MENU), "Simulator" (DOWN) and RIGHT, each key once the one before it has
   // changed the screen (pressed again, three times at most, when it has not
-  // within 10 s of the unit's time), the first once the sonar history runs (a
-  // key taken while the unit still looks for its transducer can be lost).
+  // within 10 s of the unit's time), the first once the start-up takes keys.
   void StartHeldInSimulator(const std::vector<std::string> &args);
   // A command run inside the unit's network; its exit status.
   int InUnitsNetwork(const std::string &command) const;

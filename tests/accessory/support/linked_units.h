@@ -89,10 +89,10 @@ class LinkedUnit : public systemtest::AccBusUnitTest {
     ASSERT_TRUE(bSplash) << Log();
   }
   // Past the splash into the normal run: EXIT once the start-up takes keys
-  // (a key pressed while the unit still looks for its transducer can be lost,
-  // and the splash then waits out its own eight seconds of the unit's time).
+  // (a key lost there leaves the splash to wait out its own eight seconds of
+  // the unit's time).
   void Run() {
-    StepUntilLog("T_N_HISTORY: sonar history running", 10000);
+    StepUntilStartTakesKeys();
     Press(KEY_ESC);
     bool bRunning = false;
     for (int t = 0; t < 30000 && !bRunning; t += 100) {
@@ -203,35 +203,37 @@ class LinkedUnitsTest : public ::testing::Test {
     const sched_param answering{1};
     pthread_setschedparam(server_.native_handle(), SCHED_FIFO, &answering);
   }
-  // Both clocks stepped by ms together, B's on a thread of its own, so that
-  // the pair takes the real time of one step and neither unit's link runs
-  // while the other's clock stands; TRUE when both steps stood.
-  bool StepBothClocks(int ms) {
-    bool bSteppedB = false;
-    std::thread stepB([&] { bSteppedB = b_.StepClock(ms); });
-    const bool bSteppedA = a_.StepClock(ms);
-    stepB.join();
-    return bSteppedA && bSteppedB;
+  // f done on both units at once, B's on a thread of its own: each waits on
+  // its own clock, so the pair takes the real time of one, and neither unit's
+  // link runs while the other's clock stands. f's answers as {A, B}.
+  template <typename R>
+  std::pair<R, R> OnBoth(const std::function<R(LinkedUnit &)> &f) {
+    R b{};
+    std::thread onB([&] { b = f(b_); });
+    const R a = f(a_);
+    onB.join();
+    return {a, b};
   }
-  // Both units past their splashes into the normal run together (B's on a
-  // thread of its own), as each steps its own clock; TRUE when both got there.
+  // Both clocks stepped by ms together; TRUE when both steps stood.
+  bool StepBothClocks(int ms) {
+    const std::pair<bool, bool> stood = OnBoth<bool>([ms](LinkedUnit &u) { return u.StepClock(ms); });
+    return stood.first && stood.second;
+  }
+  // Both units past their splashes into the normal run together; TRUE when
+  // both got there.
   bool RunBoth() {
-    std::thread runB([this] { b_.Run(); });
-    a_.Run();
-    runB.join();
+    OnBoth<bool>([](LinkedUnit &u) {
+      u.Run();
+      return true;
+    });
     return !HasFatalFailure();
   }
-  // The link's answering ended, then both units stopped together (B's on a
-  // thread of its own), as their shut-downs each wait on their own clock;
-  // their exit statuses as {A, B}.
+  // The link's answering ended, then both units stopped together (their
+  // shut-downs each wait on their own clock); their exit statuses as {A, B}.
   std::pair<int, int> StopBoth() {
     serving_ = false;
     if (server_.joinable()) server_.join();
-    int statusB = -1;
-    std::thread stopB([&] { statusB = b_.Stop(); });
-    const int statusA = a_.Stop();
-    stopB.join();
-    return {statusA, statusB};
+    return OnBoth<int>([](LinkedUnit &u) { return u.Stop(); });
   }
   U16 Reg(int unit, unsigned r) {
     std::lock_guard<std::mutex> hold(mutex_);
