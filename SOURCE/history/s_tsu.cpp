@@ -4,6 +4,7 @@
 #include "history/s_tsu.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 #include "LSVC/l_mutex.h"
@@ -179,6 +180,21 @@ void vCopyHistoryToBitmap(BITMAP *pBmp, SONAR_HISTORY *pHistory, U32 u32Destinat
   }
 }
 
+namespace {
+
+// The part of a line's run v0 .. v1 (step d, +1 or -1) that lies within
+// lo .. hi: its first value in the run's direction and how many follow.
+bool bClipRun(S32 v0, S32 v1, S32 d, S32 lo, S32 hi, S32 &first, U32 &n) {
+  const S32 from = std::max(std::min(v0, v1), lo);
+  const S32 to = std::min(std::max(v0, v1), hi);
+  if (from > to) return false;
+  first = d > 0 ? from : to;
+  n = static_cast<U32>(to - from) + 1;
+  return true;
+}
+
+}  // namespace
+
 void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, const POINT *pDeepOldest,
                                  const POINT *pShallowYoungest) {
   if (pBmp == nullptr || pWindow == nullptr || pDeepOldest == nullptr || pShallowYoungest == nullptr) return;
@@ -186,49 +202,64 @@ void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, cons
   if (h.pBmp == nullptr) return;
   const U32 W = s_u32Columns(&h);
   const U32 H = S_TSU_u32FullScreenHeight(&h);
+  // The head of the 360 sonar serving the side images shows only while it sweeps sideways.
+  const bool blank = s_bSweepingUsedAsSide != FALSE;
+  if (H == 0 && !blank) return;
   const S32 dx = pShallowYoungest->x < pDeepOldest->x ? 1 : -1;
   const S32 dy = pShallowYoungest->y < pDeepOldest->y ? 1 : -1;
   U32 column = h.u16NextFreeColumn % W == 0 ? W - 1 : h.u16NextFreeColumn % W - 1;
-  // The head of the 360 sonar serving the side images shows only while it sweeps sideways.
-  const bool blank = s_bSweepingUsedAsSide != FALSE;
   const bool contour = s_bTerrainMode && db_u32SideBeamView == SIDE_BEAM_BOTH;
-  const U32 lastRow = contour && H / 2 >= 3 ? H / 2 - 3 : H - 1;
-  auto sample = [&](U32 row) -> COLOR {
-    if (blank) return gCOLOR_pcolColorTable[32];
-    const U32 r = std::min({row, lastRow, H - 1});
-    return *s_pPixel(h.pBmp, column, r);
+  // Samples past the last row shown repeat it.
+  const U32 lastRow = std::min(contour && H / 2 >= 3 ? H / 2 - 3 : H - 1, H - 1);
+  const COLOR blankColour = gCOLOR_pcolColorTable[32];
+  const bool vertical = pWindow->bVerticalScroll != FALSE;
+  // A line is a history column: the screen's column x in a picture that
+  // scrolls sideways, its row y in one that scrolls up. Each line is clipped
+  // once and both buffers are walked by index, as this runs for every pixel
+  // of a full-screen picture on each frame.
+  COLOR *const screen = reinterpret_cast<COLOR *>(pBmp->pBuffer);
+  const ptrdiff_t screenStride = pBmp->__u32PixelWidthOfBuffer;
+  const COLOR *const history = reinterpret_cast<const COLOR *>(h.pBmp->pBuffer);
+  const ptrdiff_t historyStride = h.pBmp->__u32PixelWidthOfBuffer;
+  // The screen's memory index of logical x, y (y counts up from the bottom row).
+  auto at = [&](S32 x, S32 y) {
+    return static_cast<ptrdiff_t>(pBmp->pixels_high_full_screen - 1 - y) * screenStride + x;
   };
-  auto older = [&] { column = column == 0 ? W - 1 : column - 1; };
-  // The pixel put here rather than through the drawing module: this runs for
-  // every pixel of a full-screen picture on each frame.
-  auto put = [&](S32 x, S32 y, COLOR colour) {
-    if (x < pBmp->s32ClipLeft || x > pBmp->s32ClipRight || y < pBmp->s32ClipBottom || y > pBmp->s32ClipTop) return;
-    // y counts up from the bitmap's bottom row.
-    *s_pPixel(pBmp, static_cast<U32>(x), static_cast<U32>(pBmp->pixels_high_full_screen - 1 - y)) = colour;
-  };
-  if (!pWindow->bVerticalScroll) {
-    for (S32 x = pShallowYoungest->x;; x += dx) {
-      // A cancelled update is looked for once a line, as in the other scroll.
-      if (T_VIEW_bViewUpdateCancelled()) return;
-      U32 row = 0;
-      for (S32 y = pShallowYoungest->y;; y += dy, ++row) {
-        put(x, y, sample(row));
-        if (y == pDeepOldest->y) break;
-      }
-      older();
-      if (x == pDeepOldest->x) break;
-    }
-    return;
-  }
-  for (S32 y = pShallowYoungest->y;; y += dy) {
+  const S32 lineFrom = vertical ? pShallowYoungest->y : pShallowYoungest->x;
+  const S32 lineTo = vertical ? pDeepOldest->y : pDeepOldest->x;
+  const S32 lineStep = vertical ? dy : dx;
+  const S32 runFrom = vertical ? pShallowYoungest->x : pShallowYoungest->y;
+  const S32 runTo = vertical ? pDeepOldest->x : pDeepOldest->y;
+  const S32 runStep = vertical ? dx : dy;
+  const S32 lineLo = vertical ? pBmp->s32ClipBottom : pBmp->s32ClipLeft;
+  const S32 lineHi = vertical ? pBmp->s32ClipTop : pBmp->s32ClipRight;
+  const S32 runLo = vertical ? pBmp->s32ClipLeft : pBmp->s32ClipBottom;
+  const S32 runHi = vertical ? pBmp->s32ClipRight : pBmp->s32ClipTop;
+  // One step along a run, in the screen's memory: x is a pixel, y a row up.
+  const ptrdiff_t screenStep = vertical ? runStep : -runStep * screenStride;
+  S32 runFirst = 0;
+  U32 n = 0;
+  const bool bAnyRun = bClipRun(runFrom, runTo, runStep, runLo, runHi, runFirst, n);
+  const U32 firstRow = static_cast<U32>((runFirst - runFrom) * runStep);
+  for (S32 line = lineFrom;; line += lineStep) {
+    // A cancelled update is looked for once a line, as in the other scroll.
     if (T_VIEW_bViewUpdateCancelled()) return;
-    U32 row = 0;
-    for (S32 x = pShallowYoungest->x;; x += dx, ++row) {
-      put(x, y, sample(row));
-      if (x == pDeepOldest->x) break;
+    if (bAnyRun && line >= lineLo && line <= lineHi) {
+      ptrdiff_t to = vertical ? at(runFirst, line) : at(line, runFirst);
+      if (blank) {
+        for (U32 i = 0; i < n; ++i, to += screenStep) screen[to] = blankColour;
+      } else {
+        ptrdiff_t from = static_cast<ptrdiff_t>(std::min(firstRow, lastRow)) * historyStride + column;
+        // The row of the sample after the one being put.
+        U32 next = firstRow;
+        for (U32 i = 0; i < n; ++i, to += screenStep) {
+          screen[to] = history[from];
+          if (++next <= lastRow) from += historyStride;
+        }
+      }
     }
-    older();
-    if (y == pDeepOldest->y) break;
+    column = column == 0 ? W - 1 : column - 1;
+    if (line == lineTo) break;
   }
 }
 

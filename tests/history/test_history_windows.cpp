@@ -522,6 +522,80 @@ TEST_F(HistoryWindows, GenericCopyInAnyOrientation) {
   EXPECT_EQ(r.at(305, 201), 5005);
 }
 
+// Each screen pixel of the copy against the rule it keeps: line L (from the
+// youngest) is the history column L before the newest, a line's pixel i its
+// row i (rows past the last shown repeating it), and only pixels within the
+// page's clip are written. Lines running either way, in both scrolls, cut by
+// every edge of the clip, longer than the history, and in contour mode.
+TEST_F(HistoryWindows, GenericCopyWritesEachPixelOfItsRuleWithinTheClip) {
+  struct CASE {
+    S32 view;
+    U32 window;
+    POINT deep, young;
+    bool contour;
+    // The run started so that its last row shown falls inside the clip.
+    bool crossLast = false;
+  };
+  const CASE cases[] = {
+      {35, 0, {100, 10}, {140, 60}, false},  // newest right, shallow at the top
+      {35, 0, {140, 60}, {100, 10}, false},  // turned
+      {35, 0, {90, 5}, {150, 70}, false},    // cut on all four sides
+      {35, 0, {120, 0}, {125, 700}, false},  // past the history's last row
+      {35, 0, {100, 10}, {140, 60}, true},
+      {40, 1, {305, 40}, {300, 45}, false},  // a column per row
+      {40, 1, {85, 62}, {155, 20}, false},   // cut, running left and down
+      {40, 1, {305, 40}, {300, 45}, true},
+      {40, 1, {90, 30}, {700, 33}, true},
+      {35, 0, {120, 0}, {125, 0}, false, true},
+      {35, 0, {120, 0}, {125, 0}, true, true},
+      {40, 1, {90, 30}, {0, 33}, false, true},
+      {40, 1, {90, 30}, {0, 33}, true, true},
+  };
+  for (CASE c : cases) {
+    View(c.view);
+    const SONAR_WINDOW &win = SonarViewInfo.Window[c.window];
+    SONAR_HISTORY &h = SonarViewInfo.Window[c.window].ScreenHistory;
+    const U32 H = S_TSU_u32FullScreenHeight(&h);
+    const U32 lastRow = c.contour ? H / 2 - 3 : H - 1;
+    const bool vertical = win.bVerticalScroll != FALSE;
+    if (c.crossLast) (vertical ? c.young.x : c.young.y) = static_cast<S32>(lastRow) + (vertical ? 120 : 40);
+    SCOPED_TRACE(testing::Message() << "view " << c.view << " deep " << c.deep.x << "," << c.deep.y << " young "
+                                    << c.young.x << "," << c.young.y << (c.contour ? " contour" : ""));
+    h.u16NextFreeColumn = 0;
+    std::vector<COLOR> col(H);
+    for (U32 k = 0; k < 90; ++k) {
+      for (U32 i = 0; i < H; ++i) col[i] = static_cast<COLOR>(8 + (k * 613 + i * 7) % 60000);
+      vDrawColumnInHistory(col.data(), &h, H - 1, 0);
+    }
+    s_bTerrainMode = c.contour;
+    PAGE p;
+    p.b->s32ClipLeft = 95;
+    p.b->s32ClipRight = 145;
+    p.b->s32ClipBottom = 8;
+    p.b->s32ClipTop = 65;
+    vCopyHistoryToBitmapGeneric(p.b, &win, &c.deep, &c.young);
+    s_bTerrainMode = false;
+    const U32 W = static_cast<U32>(h.pBmp->pixels_wide);
+    const U32 newest = (h.u16NextFreeColumn % W + W - 1) % W;
+    std::vector<COLOR> want(static_cast<size_t>(800) * 480, 7);
+    const S32 dx = c.young.x < c.deep.x ? 1 : -1, dy = c.young.y < c.deep.y ? 1 : -1;
+    for (S32 x = c.young.x, ix = 0;; x += dx, ++ix) {
+      for (S32 y = c.young.y, iy = 0;; y += dy, ++iy) {
+        const U32 line = static_cast<U32>(vertical ? iy : ix), row = static_cast<U32>(vertical ? ix : iy);
+        if (x >= 95 && x <= 145 && y >= 8 && y <= 65)
+          want[static_cast<size_t>(y) * 800 + x] =
+              G_PIXEL_colorGetPhysicalPixel(h.pBmp, (newest + W - line % W) % W, std::min(row, lastRow));
+        if (y == c.deep.y) break;
+      }
+      if (x == c.deep.x) break;
+    }
+    int differ = 0;
+    for (S32 y = 0; y < 480; ++y)
+      for (S32 x = 0; x < 800; ++x) differ += p.at(x, y) != want[static_cast<size_t>(y) * 800 + x] ? 1 : 0;
+    EXPECT_EQ(differ, 0);
+  }
+}
+
 using HistoryWindowsDeath = HistoryWindows;
 TEST_F(HistoryWindowsDeath, CopyTooWideIsFatal) {
   View(35);
