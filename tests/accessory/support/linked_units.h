@@ -375,7 +375,8 @@ class SharingUnitsTest : public LinkedUnitsTest {
   // A has had a few seconds of GPS. Fatal failures are the caller's to check.
   void StartSharing() {
     ASSERT_NO_FATAL_FAILURE(BootLinked(300));
-    Idle(500);
+    const std::vector<U16> setup = SetupMenuPicture();
+    ASSERT_FALSE(setup.empty());
     // Full participation and a merge on A, then on B, each merge over before
     // the next begins: under way once the unit has written its host status
     // with the synchronisation bit, over once both units' bits are clear.
@@ -392,9 +393,17 @@ class SharingUnitsTest : public LinkedUnitsTest {
             return true;
         return false;
       };
-      ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == 1; })) << u.Log();
-      Idle(1000);
-      u.Press(KEY_RIGHT);
+      // "Fully participate in the network" brings the sync menu (the mode is
+      // not decided yet), whose "Merge Both Sets of Data" sets the mode and
+      // begins the merge: each key once the one before it has shown what it
+      // brings.
+      ASSERT_TRUE(StepBoth([&] { return ShowsSetupTitle(u.Shot(), setup); }, 5000)) << u.Log();
+      const auto bFull = [&] { return LinkMode(unit) == 1; };
+      ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return bFull() || !ShowsSetupTitle(u.Shot(), setup); }, 1500))
+          << u.Log();
+      if (!bFull()) {
+        ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, bFull, 1500)) << u.Log();
+      }
       ASSERT_TRUE(StepBoth(
           [&] { return bSyncWritten() && (Reg(0, 65) & kHostSync) == 0 && (Reg(1, 65) & kHostSync) == 0; }, 20000))
           << NavRequests();
@@ -406,7 +415,9 @@ class SharingUnitsTest : public LinkedUnitsTest {
         Idle(500);
       }
     }
-    Idle(5000);
+    // A's GPS has run since the units booted: a second more before the test
+    // goes on.
+    Idle(1000);
   }
 
   std::vector<std::string> seconds_;
