@@ -1,9 +1,32 @@
 // The runtime clock: units, deadlines and timer settings.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
 
 #include "LSVC/l_clock.h"
 
 namespace {
+
+// Milliseconds since the process pid started, from the kernel's counts since
+// the system started (-1 when they cannot be read).
+long long AgeMs(pid_t pid) {
+  std::ifstream uptime("/proc/uptime");
+  double up = 0;
+  std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+  std::string line;
+  if (!(uptime >> up) || !std::getline(stat, line)) return -1;
+  // The fields after the name, which may hold spaces, in brackets: the
+  // start time is the 22nd field of the line, the 20th after the name.
+  std::istringstream rest(line.substr(line.rfind(')') + 2));
+  std::string field;
+  for (int i = 0; i < 20 && rest >> field; ++i) {
+  }
+  return static_cast<long long>(up * 1000) - std::stoll(field) * 1000 / sysconf(_SC_CLK_TCK);
+}
 
 TEST(Clock, UnitsAgreeAndCountFromTheClockStart) {
   const U64 ns = L_CLOCK_qwGetTimeInNans();
@@ -11,7 +34,12 @@ TEST(Clock, UnitsAgreeAndCountFromTheClockStart) {
   const U64 ms = L_CLOCK_qwGetTimeInMillis();
   EXPECT_LE(ns / 1000, us);
   EXPECT_LE(us / 1000, ms);
-  EXPECT_LT(ms, 1000u);  // counted from the first reading, not from system start
+  // Counted from the program's start, not the system's: the clock starts
+  // with the program's static objects, so no earlier than its process (or,
+  // for a case run in a child of the test program, that child's parent).
+  const long long age = std::max(AgeMs(getpid()), AgeMs(getppid()));
+  ASSERT_GE(age, 0);
+  EXPECT_LE(static_cast<long long>(ms), age + 20);
   EXPECT_LE(L_CLOCK_qwGetTimeInMillis(), L_CLOCK_qwGetTimeInTicks());
   L_CLOCK_Sleep(20);
   EXPECT_GE(L_CLOCK_qwGetTimeInMillis() - ms, 20u);
