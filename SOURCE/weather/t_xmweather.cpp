@@ -181,7 +181,7 @@ void vNewData(const MESSAGE_NEW_DATA *m) {
   } else if (id == FCID("IWPM")) {
     const S32 s = static_cast<S32>(v);
     if (s == s_View.s32WeatherScale) return;
-    s_View.s32WeatherScale = s_View.s32ZoomScale = s;
+    s_View.s32WeatherScale = s;
     vRecentre();
   } else if (id == FCID("SWLP")) {
     const BOOLEAN b = v != 0 ? TRUE : FALSE;

@@ -30,8 +30,7 @@ struct VIEW_STATE {
   BOOLEAN bCurrentData;
   U32 u32DetailLevel;
   BOOLEAN bLoopPlayback;
-  S32 s32WeatherScale;  // 'IWPM'
-  S32 s32ZoomScale;     // the scale "Retrieving Data" waits for; 0 = none
+  S32 s32WeatherScale;  // 'IWPM', or the zoom level's until the chart gives it
   U32 eXMAlert;         // last 'SXMA'
   BOOLEAN bXMAlertShown;
   U32 u32DiagnosticItem;  // 0 = page closed
@@ -57,8 +56,8 @@ void vStart(void);
 void vHandleMessage(GENERIC_MESSAGE *pMsg);
 // Semaphore 191: one loop frame captured from the live overlay.
 void vCaptureLoopFrame(void);
-// After a tile response: "Retrieving Data" goes once a tile of the new
-// scale is in, and the saved picture is stale.
+// After a tile response: "Retrieving Data" goes once a tile of the scale in
+// force is in, and the saved picture is stale.
 void vTileArrived(void);
 // After a drawing with loop playback on: each captured frame shows for two
 // drawings, the live picture for three, frames without a capture skipped.

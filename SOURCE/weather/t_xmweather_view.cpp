@@ -341,10 +341,16 @@ void T_XMWEATHER_vHandleNewData(const MSG_XMWEATHER_OVERLAY_NEW_DATA *pMessage) 
 void xmweather::vTileArrived(void) {
   XMWEATHER_DATA_HEADER composed{};
   T_XMWEATHER_DATA_vReadOverlayTileHeader(&composed);
-  if (s_View.bRetrievingShown && composed.s32PixelsPerMM == s_View.s32ZoomScale) {
+  // The message goes with the first tile at the scale the map is asked for,
+  // whether or not the zoom changed that scale, unless the chart already
+  // shows another (its 'IWPM' change still on its way here). Waiting for an
+  // 'IWPM' change alone left the message up over a complete picture after a
+  // zoom that kept the scale, or after the start's first zoom level, whose
+  // scale the map had already taken.
+  S32 s32Drawn = 0;
+  const bool bChartAgrees = !bValidS32(FCID("IWPM"), &s32Drawn) || s32Drawn == s_View.s32WeatherScale;
+  if (s_View.bRetrievingShown && composed.s32PixelsPerMM == s_View.s32WeatherScale && bChartAgrees)
     T_XMWEATHER_vDisplayRetrievingDataMsg(FALSE);
-    s_View.s32ZoomScale = 0;
-  }
   s_View.bSavedPictureValid = FALSE;
 }
 

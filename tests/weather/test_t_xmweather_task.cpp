@@ -339,6 +339,100 @@ TEST_F(WeatherTask, RetrievingDataShowsOnAZoomAndGoesWithTheFirstTileOfTheNewSca
   EXPECT_TRUE(Has(Layers(), -XMWEATHER_INFO_LAYER));
 }
 
+// What reaches the weather task around a zoom, in the orders it can come in.
+enum ZOOM_EVENT {
+  ZOOM,     // an 'SNCW' change taken in
+  DRAWN,    // the chart drew the weather view: 'IWPM' stored at the new scale, no word to us yet
+  CHANGED,  // the 'IWPM' change taken in (stored first when it was not)
+  TILE,     // a tile response at the new scale
+  OLD_TILE  // a tile response at the scale of the start
+};
+struct ZOOM_STEP {
+  ZOOM_EVENT e;
+  bool bShownAfter;  // "Retrieving Data" up once the event is handled
+};
+struct ZOOM_ORDER {
+  const char *pcName;
+  U32 u32LevelStep;    // each 'SNCW' change this much closer: 0 for the start's own level
+  bool bScaleChanges;  // the new scale is twice the start's, else the same
+  std::vector<ZOOM_STEP> steps;
+};
+
+TEST_F(WeatherTask, RetrievingDataGoesWithTheFirstTileAtTheScaleInForceInEveryOrder) {
+  // The map made before the chart has drawn: the scale taken from the zoom
+  // level, as at start.
+  constexpr S32 kZoomScale = 1 << (32 - 17);
+  const ZOOM_ORDER orders[] = {
+      {"the start's first zoom level, its scale already taken",
+       0,
+       false,
+       {{ZOOM, true}, {CHANGED, true}, {TILE, false}}},
+      {"IWPM before SNCW, tiles of the new scale already coming",
+       1,
+       true,
+       {{DRAWN, false}, {CHANGED, false}, {TILE, false}, {ZOOM, true}, {OLD_TILE, true}, {TILE, false}}},
+      {"SNCW before IWPM, a tile of the old scale between",
+       1,
+       true,
+       {{ZOOM, true}, {DRAWN, true}, {OLD_TILE, true}, {CHANGED, true}, {TILE, false}}},
+      {"SNCW with the scale unchanged", 1, false, {{DRAWN, false}, {ZOOM, true}, {DRAWN, true}, {TILE, false}}},
+      {"a second SNCW after the tiles came",
+       1,
+       true,
+       {{ZOOM, true}, {CHANGED, true}, {TILE, false}, {ZOOM, true}, {DRAWN, true}, {TILE, false}, {TILE, false}}},
+  };
+  for (const ZOOM_ORDER &o : orders) {
+    SCOPED_TRACE(o.pcName);
+    SetUp();
+    vStart();
+    Command(CMD_ID_RUN_SYSTEM);
+    Boat();
+    H_DATABASE_vDeleteEntry(FCID("IWPM"));
+    Found(TRUE);
+    ASSERT_EQ(s_View.s32WeatherScale, kZoomScale);
+    DrainAll();
+    const S32 s32New = o.bScaleChanges ? kZoomScale * 2 : kZoomScale;
+    U32 u32Zoom = 17;
+    bool bShown = false;
+    for (size_t i = 0; i < o.steps.size(); ++i) {
+      const ZOOM_STEP &st = o.steps[i];
+      switch (st.e) {
+        case ZOOM:
+          u32Zoom -= o.u32LevelStep;
+          NewData("SNCW", u32Zoom);
+          break;
+        case DRAWN:
+          H_DATABASE_bUpdateEverythingS32(FCID("IWPM"), s32New, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
+          break;
+        case CHANGED:
+          NewData("IWPM", static_cast<U32>(s32New));
+          break;
+        case TILE:
+        case OLD_TILE: {
+          // A tile of the map as it stands, composed at the event's scale.
+          s_XMWeatherTile.Header = s_aOverlay[5].Header;
+          s_XMWeatherTile.Header.s32PixelsPerMM = st.e == TILE ? s32New : kZoomScale;
+          MSG_XMWEATHER_OVERLAY_TILE_RESPONSE t{};
+          t.header.Cmd = CMD_ID_XMWEATHER_OVERLAY_TILE_RESPONSE;
+          t.u8TileIdx = 5;
+          t.u32DataSource = LIVE_SOURCE;
+          Send(t.header);
+          break;
+        }
+      }
+      EXPECT_EQ(s_View.bRetrievingShown != FALSE, st.bShownAfter) << "after step " << i + 1;
+      // The layer follows the flag.
+      const std::vector<int> layers = Layers();
+      if (st.bShownAfter != bShown) {
+        EXPECT_TRUE(Has(layers, st.bShownAfter ? XMWEATHER_INFO_LAYER : -XMWEATHER_INFO_LAYER)) << "step " << i + 1;
+      }
+      bShown = st.bShownAfter;
+      Requests();
+    }
+    TearDown();
+  }
+}
+
 TEST_F(WeatherTask, AScaleFinerThanAMetreAPixelAsksForNothing) {
   StartedAndFound();
   H_DATABASE_bUpdateEverythingS32(FCID("IWPM"), (1 << 20) + 1, P_NORMAL, D_UNKNOWN, nullptr, DB_TIMEOUT_NEVER);
