@@ -213,10 +213,9 @@ void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, cons
   const U32 lastRow = std::min(contour && H / 2 >= 3 ? H / 2 - 3 : H - 1, H - 1);
   const COLOR blankColour = gCOLOR_pcolColorTable[32];
   const bool vertical = pWindow->bVerticalScroll != FALSE;
-  // A line is a history column: the screen's column x in a picture that
-  // scrolls sideways, its row y in one that scrolls up. Each line is clipped
-  // once and both buffers are walked by index, as this runs for every pixel
-  // of a full-screen picture on each frame.
+  // Both buffers are read and written directly, not pixel by pixel through
+  // the drawing module: this runs for every pixel of a full-screen picture on
+  // each frame.
   COLOR *const screen = reinterpret_cast<COLOR *>(pBmp->pBuffer);
   const ptrdiff_t screenStride = pBmp->__u32PixelWidthOfBuffer;
   const COLOR *const history = reinterpret_cast<const COLOR *>(h.pBmp->pBuffer);
@@ -225,34 +224,65 @@ void vCopyHistoryToBitmapGeneric(BITMAP *pBmp, const SONAR_WINDOW *pWindow, cons
   auto at = [&](S32 x, S32 y) {
     return static_cast<ptrdiff_t>(pBmp->pixels_high_full_screen - 1 - y) * screenStride + x;
   };
-  const S32 lineFrom = vertical ? pShallowYoungest->y : pShallowYoungest->x;
-  const S32 lineTo = vertical ? pDeepOldest->y : pDeepOldest->x;
-  const S32 lineStep = vertical ? dy : dx;
-  const S32 runFrom = vertical ? pShallowYoungest->x : pShallowYoungest->y;
-  const S32 runTo = vertical ? pDeepOldest->x : pDeepOldest->y;
-  const S32 runStep = vertical ? dx : dy;
-  const S32 lineLo = vertical ? pBmp->s32ClipBottom : pBmp->s32ClipLeft;
-  const S32 lineHi = vertical ? pBmp->s32ClipTop : pBmp->s32ClipRight;
-  const S32 runLo = vertical ? pBmp->s32ClipLeft : pBmp->s32ClipBottom;
-  const S32 runHi = vertical ? pBmp->s32ClipRight : pBmp->s32ClipTop;
-  // One step along a run, in the screen's memory: x is a pixel, y a row up.
-  const ptrdiff_t screenStep = vertical ? runStep : -runStep * screenStride;
+  if (!vertical) {
+    // A picture that scrolls sideways goes row by row: the history and the
+    // screen are both stored by rows, and a row's neighbouring history
+    // columns are neighbours on the screen too, in the same order when the
+    // newest is at the right (a copy of a run at a time) or the other way.
+    S32 yFirst = 0, xFirst = 0;
+    U32 rows = 0, cols = 0;
+    if (!bClipRun(pShallowYoungest->y, pDeepOldest->y, dy, pBmp->s32ClipBottom, pBmp->s32ClipTop, yFirst, rows) ||
+        !bClipRun(pShallowYoungest->x, pDeepOldest->x, dx, pBmp->s32ClipLeft, pBmp->s32ClipRight, xFirst, cols))
+      return;
+    const U32 firstRow = static_cast<U32>((yFirst - pShallowYoungest->y) * dy);
+    // The history column of the first line shown: one older per line before it.
+    const U32 skipped = static_cast<U32>((xFirst - pShallowYoungest->x) * dx);
+    const U32 firstColumn = (column + W - skipped % W) % W;
+    // The leftmost pixel shown and its column.
+    const S32 xLeft = dx < 0 ? xFirst - static_cast<S32>(cols - 1) : xFirst;
+    const U32 leftColumn = dx < 0 ? (firstColumn + W - (cols - 1) % W) % W : firstColumn;
+    for (U32 i = 0; i < rows; ++i) {
+      // A cancelled update is looked for once a row.
+      if (T_VIEW_bViewUpdateCancelled()) return;
+      COLOR *const to = screen + at(xLeft, yFirst + dy * static_cast<S32>(i));
+      if (blank) {
+        std::fill(to, to + cols, blankColour);
+        continue;
+      }
+      const COLOR *const from = history + static_cast<ptrdiff_t>(std::min(firstRow + i, lastRow)) * historyStride;
+      if (dx < 0) {
+        for (U32 done = 0, c = leftColumn; done < cols;) {
+          const U32 run = std::min(cols - done, W - c);
+          std::memcpy(to + done, from + c, run * sizeof(COLOR));
+          done += run;
+          c = (c + run) % W;
+        }
+      } else {
+        for (U32 k = 0, c = leftColumn; k < cols; ++k, c = c == 0 ? W - 1 : c - 1) to[k] = from[c];
+      }
+    }
+    return;
+  }
+  // A picture that scrolls up goes line by line, a line (a screen row) a
+  // history column, clipped once.
+  const S32 lineFrom = pShallowYoungest->y, lineTo = pDeepOldest->y, lineStep = dy;
   S32 runFirst = 0;
   U32 n = 0;
-  const bool bAnyRun = bClipRun(runFrom, runTo, runStep, runLo, runHi, runFirst, n);
-  const U32 firstRow = static_cast<U32>((runFirst - runFrom) * runStep);
+  const bool bAnyRun =
+      bClipRun(pShallowYoungest->x, pDeepOldest->x, dx, pBmp->s32ClipLeft, pBmp->s32ClipRight, runFirst, n);
+  const U32 firstRow = static_cast<U32>((runFirst - pShallowYoungest->x) * dx);
   for (S32 line = lineFrom;; line += lineStep) {
     // A cancelled update is looked for once a line, as in the other scroll.
     if (T_VIEW_bViewUpdateCancelled()) return;
-    if (bAnyRun && line >= lineLo && line <= lineHi) {
-      ptrdiff_t to = vertical ? at(runFirst, line) : at(line, runFirst);
+    if (bAnyRun && line >= pBmp->s32ClipBottom && line <= pBmp->s32ClipTop) {
+      ptrdiff_t to = at(runFirst, line);
       if (blank) {
-        for (U32 i = 0; i < n; ++i, to += screenStep) screen[to] = blankColour;
+        for (U32 i = 0; i < n; ++i, to += dx) screen[to] = blankColour;
       } else {
         ptrdiff_t from = static_cast<ptrdiff_t>(std::min(firstRow, lastRow)) * historyStride + column;
         // The row of the sample after the one being put.
         U32 next = firstRow;
-        for (U32 i = 0; i < n; ++i, to += screenStep) {
+        for (U32 i = 0; i < n; ++i, to += dx) {
           screen[to] = history[from];
           if (++next <= lastRow) from += historyStride;
         }

@@ -540,10 +540,12 @@ TEST_F(HistoryWindows, GenericCopyWritesEachPixelOfItsRuleWithinTheClip) {
       {35, 0, {100, 10}, {140, 60}, false},  // newest right, shallow at the top
       {35, 0, {140, 60}, {100, 10}, false},  // turned
       {35, 0, {90, 5}, {150, 70}, false},    // cut on all four sides
+      {35, 0, {150, 10}, {80, 60}, false},   // turned and cut, across the ring's end
       {35, 0, {120, 0}, {125, 700}, false},  // past the history's last row
       {35, 0, {100, 10}, {140, 60}, true},
       {40, 1, {305, 40}, {300, 45}, false},  // a column per row
       {40, 1, {85, 62}, {155, 20}, false},   // cut, running left and down
+      {40, 1, {85, 62}, {155, 0}, false},    // across the ring's end
       {40, 1, {305, 40}, {300, 45}, true},
       {40, 1, {90, 30}, {700, 33}, true},
       {35, 0, {120, 0}, {125, 0}, false, true},
@@ -561,7 +563,8 @@ TEST_F(HistoryWindows, GenericCopyWritesEachPixelOfItsRuleWithinTheClip) {
     if (c.crossLast) (vertical ? c.young.x : c.young.y) = static_cast<S32>(lastRow) + (vertical ? 120 : 40);
     SCOPED_TRACE(testing::Message() << "view " << c.view << " deep " << c.deep.x << "," << c.deep.y << " young "
                                     << c.young.x << "," << c.young.y << (c.contour ? " contour" : ""));
-    h.u16NextFreeColumn = 0;
+    // The ring's end among the columns shown in some lines.
+    h.u16NextFreeColumn = static_cast<U16>(h.pBmp->pixels_wide - 40);
     std::vector<COLOR> col(H);
     for (U32 k = 0; k < 90; ++k) {
       for (U32 i = 0; i < H; ++i) col[i] = static_cast<COLOR>(8 + (k * 613 + i * 7) % 60000);
