@@ -162,6 +162,9 @@ void s_vCombined(SONAR_WINDOW *W, U32 H, U32 N, U32 r, U32 ringLen, POST_PROCESS
   const U32 full = S_TSU_u32FullScreenHeight(&W->ScreenHistory);
   for (U32 remaining = N; remaining > 0;) {
     for (U32 i = 0; i < full; ++i) *s_pPixel(bmp, r, i) = BackGroundColor;
+    // This column's place in the two 2-D stores, taken before the beams move
+    // on: a locked band follows the bottom of the same column for both.
+    const U32 t0 = t[0], t1 = t[1];
     for (BEAM b = 0; b < 4; ++b) {
       if (!contributes[b]) continue;
       const TSU_STORE_COLUMN &C = s_sBeamInfo[b].pTSUStore->aTsuStore[t[b]];
@@ -170,7 +173,6 @@ void s_vCombined(SONAR_WINDOW *W, U32 H, U32 N, U32 r, U32 ringLen, POST_PROCESS
       bb.Next(W, C, H, BottomView == POST_PROCESS_BOTTOM_BLACK);
       U32 d = C.u32SmoothedDepthInSamples;
       if (bBottomLockZoom && contributes[0] && contributes[1]) {
-        const U32 t1 = (t[1] + TSU_COLUMNS - 1) % TSU_COLUMNS, t0 = (t[0] + TSU_COLUMNS - 1) % TSU_COLUMNS;
         d = T_N_PROCESS_u32SelectBestDepthInSamples(s_sBeamInfo[1].pTSUStore->aTsuStore[t1].u32SmoothedDepthInSamples,
                                                     s_sBeamInfo[0].pTSUStore->aTsuStore[t0].u32SmoothedDepthInSamples);
       }

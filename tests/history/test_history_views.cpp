@@ -2,9 +2,10 @@
 // a beam's accumulated samples into its window (the bottom of 20 m in a 0-80
 // ft window lands on row 393), the full view lays out its picture, strip and
 // colour bar, a split view draws its 2-D pane inside its clip, the
-// dual-frequency view labels its beams, and the sonar colours, blends and
-// down-looking combination follow their settings. The colour table's entry i
-// is the colour i, so a pixel names its entry.
+// dual-frequency view labels its beams, the zoom view's bottom-locked band
+// is redrawn from the blended picture's stores column by column, and the
+// sonar colours, blends and down-looking combination follow their settings.
+// The colour table's entry i is the colour i, so a pixel names its entry.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -309,6 +310,58 @@ TEST_F(HistoryViews, TheDownLookingBeamsCombineByTheBeamWidth) {
   U8 q[4] = {0, 10, 100, 120};
   vScaleDaveZaraColumnData(q, 4);
   EXPECT_EQ(std::vector<U8>(q, q + 4), (std::vector<U8>{0, 25, 250, 255}));
+}
+
+// The zoom view's bottom-locked band redrawn from the stores of the blended 2-D
+// picture: each column of each beam is placed by the bottom of that same
+// column, so an echo at the bottom lies on the band's bottom line in every
+// column, however the bottom changes from ping to ping. Beam 1 here only
+// brings the bottom (its columns have no samples); beam 0's echo is what is
+// drawn.
+TEST_F(HistoryViews, ABottomLockedRedrawOfTheBlendedPicturePlacesEachColumnByItsOwnBottom) {
+  View(SONAR_VIEW_PRIORITY);
+  SONAR_WINDOW w = SonarViewInfo.Window[0];
+  w.Beam = 4;
+  w.u32UpperSample = 100;
+  w.u32LowerSample = 20;
+  ASSERT_NE(w.ScreenHistory.pBmp, nullptr);
+  w.ScreenHistory.u16NextFreeColumn = 8;
+  ASSERT_EQ(s_sBeamInfo[0].beamBlend, 4);
+  ASSERT_EQ(s_sBeamInfo[1].beamBlend, 4);
+  constexpr U32 kColumns = 8;
+  for (BEAM b : {BEAM{0}, BEAM{1}}) {
+    FULL_SCREEN_TSU &store = TSUStore[b];
+    store.u32NextFreeColumn = kColumns;
+    for (U32 k = 0; k < kColumns; ++k) {
+      TSU_STORE_COLUMN &c = store.aTsuStore[k];
+      const U32 bottom = k % 2 == 0 ? 1000 : 1010;
+      std::memset(c.au8Data, 0, c.u32TSUDataLength);
+      c.bNoiseTooHighForBlend = FALSE;
+      if (b == 1) {
+        c.u8SampleFactor = 0;
+        c.u32SamplesInStore = 0;
+        c.u32SmoothedDepthInSamples = bottom;
+      } else {
+        c.u8SampleFactor = 1;
+        c.u32SamplesInStore = 2000;
+        c.u32SmoothedDepthInSamples = 0;
+        c.au8Data[bottom] = 255;
+      }
+    }
+  }
+  const U32 H = 480;
+  vTotalScreenUpdate(&w, H, kColumns, POST_PROCESS_NONE, TRUE);
+  // 100 samples above the bottom and 20 below in 480 rows: the bottom's
+  // sample fills rows 400-403.
+  const BITMAP *ring = w.ScreenHistory.pBmp;
+  for (U32 x = 0; x < kColumns; ++x) {
+    const COLOR *col = reinterpret_cast<const COLOR *>(ring->pBuffer) + x;
+    auto at = [&](U32 row) { return col[static_cast<size_t>(row) * ring->__u32PixelWidthOfBuffer]; };
+    std::vector<U32> echo;
+    for (U32 row = 0; row < H; ++row)
+      if (at(row) == 255 / 8) echo.push_back(row);
+    EXPECT_EQ(echo, (std::vector<U32>{400, 401, 402, 403})) << "column " << x;
+  }
 }
 
 TEST_F(HistoryViews, TheWaterTemperatureHistoryStartsWithItsSpan) {
