@@ -43,11 +43,13 @@ class SweepSystem : public systemtest::SystemUnitTest {
                    {slotOf("SUDP"), 11},
                    {slotOf("SQCD"), 0},
                    {slotOf("SASR"), rangeBits}});
-    Start({"nodisclaimer"});
-    const systemtest::Screen splash = ShotWhen(systemtest::IsSplash, "");
-    ASSERT_TRUE(systemtest::IsSplash(splash)) << Log();
-    ASSERT_NO_FATAL_FAILURE(SplashToSimulator(splash));
-    ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
+    // Into the simulator with the clock held, each start-up key once the one
+    // before it has changed the screen: with the clock running, a loaded
+    // machine lost one and the unit never left its start-up. From there the
+    // clock runs freely while the test goes round the views.
+    clockControl_ = true;
+    ASSERT_NO_FATAL_FAILURE(StartHeldInSimulator({"nodisclaimer"}));
+    ASSERT_TRUE(RunClock()) << Log();
     ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
     systemtest::Screen s;
     for (int i = 0; i < systemtest::kViewPresses && !IsSweepView(s); ++i) {
