@@ -477,30 +477,33 @@ void T_N_HISTORY_vAddColumns(S32 s32NewColumns, BEAM Beam, U8 u8Transducer) {
   }
   for (S32 i = 0; i < s32NewColumns; ++i) vProcessAccumulators(static_cast<U8>(Beam));
   vProcessTemperature();
-  const LAYER_ID view = CurrentView;
+  // The view is read anew in each hold of the lock the view task takes a view
+  // in under: a view read before may have been left meanwhile, and its ranges
+  // would go into the windows laid out for the next one (the zoom band's into
+  // the side pane's window, whose labels then kept the band's depth).
+  LAYER_ID view;
   {
     // Checked under the lock: a manual range set by the user (or read back at
     // start-up) on another task in between must not be overwritten here.
     L_MUTEX_HOLD hold(RES_S_INFO);
+    view = CurrentView;
     if (!SonarViewInfo.Window[0].bManualDepthRange) {
       vAutoSelectLowerDepthRange();
       vCalculateDisplayedDepthRanges(FALSE);
       if (view == SONAR_TWINRAY_VIEW_PRIORITY) vSetSplitSonarRange();
     }
   }
-  const S32 v = view;
-  if ((v >= 56 && v <= 58) || bSideBeamViewActive(view)) {
+  {
     L_MUTEX_HOLD hold(RES_S_INFO);
-    vSetSideBeamRange(FALSE);
-  }
-  if (view == SONAR_ZOOM_VIEW_PRIORITY) {
-    L_MUTEX_HOLD hold(RES_S_INFO);
-    vSetupZoomRange(FALSE);
+    view = CurrentView;
+    const S32 v = view;
+    if ((v >= 56 && v <= 58) || bSideBeamViewActive(view)) vSetSideBeamRange(FALSE);
+    if (view == SONAR_ZOOM_VIEW_PRIORITY) vSetupZoomRange(FALSE);
   }
   static constexpr S32 redrawn[] = {33, 35, 36, 38, 39, 40, 41, 42, 46, 47, 48,
                                     49, 50, 51, 52, 53, 55, 57, 58, 60, 103};
   for (S32 r : redrawn)
-    if (r == v) {
+    if (r == static_cast<S32>(view)) {
       L_SEMA_Signal(SEMA_VIEW_UPDATE);
       break;
     }

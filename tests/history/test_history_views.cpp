@@ -397,4 +397,49 @@ TEST_F(HistoryViews, WhileTheCursorIsActiveColumnsAreDroppedButNoneWithoutAColum
   EXPECT_EQ(TSUStore[2].u32ColumnsInUse, 0u);
 }
 
+// The view task takes a view in under the sonar-information lock, and may do
+// so while the column pipeline works on a column, between two of its holds of
+// that lock: the ranges the pipeline then follows are the new view's. The zoom
+// band's, followed for the zoom view just left, went into the side pane's
+// window of the next view, whose labels kept the band's depth instead of the
+// side range.
+bool s_bTakeSideViewIn = false;
+U32 NowTakingSideViewIn() {
+  // Where the pipeline looks at the clock (the automatic range) the view task
+  // takes the side-looking view with the 2-D pane in.
+  if (s_bTakeSideViewIn) {
+    s_bTakeSideViewIn = false;
+    vVerifyAndUpdateWindowSettings(SONAR_SIDESCAN_PLUS_2D_PRIORITY);
+  }
+  return s_u32Now;
+}
+
+TEST_F(HistoryViews, AColumnFollowsTheRangesOfTheViewTakenInMeanwhile) {
+  s_db_TransducerSelectArray[1] = 10;
+  H_DATABASE_bUpdateEverythingFloat(FCID("SSDR"), 36.0f, P_NORMAL, D_DEPTH, nullptr, DB_TIMEOUT_NEVER);
+  s_fCurrentDepth = 12.0f;
+  vVerifyAndUpdateWindowSettings(SONAR_ZOOM_VIEW_PRIORITY);
+  SonarViewInfo.Window[0].bManualDepthRange = FALSE;
+  Ping(1, 600);
+  T_N_HISTORY_vAddColumns(1, 1, 1);
+  const SONAR_WINDOW &w1 = SonarViewInfo.Window[1], &w2 = SonarViewInfo.Window[2];
+  ASSERT_GT(w1.u32UpperDigits, 0u) << "window 1 is the zoom band, below the surface";
+
+  T_N_HISTORY_pfNowMs = NowTakingSideViewIn;
+  s_bTakeSideViewIn = true;
+  Ping(1, 600);
+  T_N_HISTORY_vAddColumns(1, 1, 1);
+  ASSERT_FALSE(s_bTakeSideViewIn);
+  ASSERT_EQ(CurrentView.load(), SONAR_SIDESCAN_PLUS_2D_PRIORITY);
+  // 36 m are 118 ft, from the surface.
+  for (const SONAR_WINDOW *w : {&w1, &w2}) {
+    EXPECT_EQ(w->u32UpperDigits, 0u);
+    EXPECT_EQ(w->u32LowerDigits, 118u);
+    EXPECT_EQ(w->u32UpperSample, 0u);
+    EXPECT_EQ(w->u32LowerSample, u32CalculateSamples(118, U_FEET));
+  }
+  s_db_TransducerSelectArray[1] = 0;
+  s_fCurrentDepth = 0.0f;
+}
+
 }  // namespace
