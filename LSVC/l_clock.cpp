@@ -59,6 +59,7 @@ struct RATE {
   std::atomic<U64> unitBase{0};
   std::atomic<U32> speedup{1};
   std::atomic<U64> limit{NO_LIMIT};
+  std::atomic<U32> changes{0};  // how many changes of course there have been
 };
 
 void s_vControl(std::string path);
@@ -137,20 +138,87 @@ void s_vSetNanos(struct timespec *tsptr, U64 nanos) {
 }
 
 // The monotonic time a wait for the unit deadline sleeps until before it looks
-// again; 0 when the deadline has passed.
-U64 s_u64RawWake(U64 unitDeadline) {
+// again; 0 when the deadline has passed. bPoll: the wait may miss a change of
+// the clock's course, so while a limit is set it looks again every
+// HELD_POLL_RAW as well.
+U64 s_u64RawWake(U64 unitDeadline, bool bPoll = true) {
   const SNAPSHOT s = s_snapshot();
   const U64 raw = s_u64RawNanos();
   if (s_u64UnitAt(s, raw) >= unitDeadline) return 0;
   U64 wake = s_u64RawWhen(s, unitDeadline);
-  if (s.limit != NO_LIMIT) wake = std::min(wake, raw + HELD_POLL_RAW);
+  if (bPoll && s.limit != NO_LIMIT) wake = std::min(wake, raw + HELD_POLL_RAW);
   return std::max(wake, raw + 1);
+}
+
+// The waits a change of the clock's course wakes, so that each sleeps again
+// until the moment its deadline now comes. Without it a wait whose deadline
+// lay beyond a hold saw a step only at its next look, up to HELD_POLL_RAW of
+// real time late (tens of milliseconds of the unit's time at a test's pace),
+// and what it then did (a sonar ping's time stamp) followed that look's phase.
+// The sleeps wait on a condition of the clock's own, which a change signals
+// under its mutex, so none misses one; L_CLOCK_iCondWait's waits are on their
+// callers' conditions, signalled without their mutexes, so a change that
+// comes as one begins can be missed, and they still look every HELD_POLL_RAW.
+// Each wait is noted with its deadline, so that a step taken by jumps
+// (L_CLOCK_vJump) knows the next moment something is due.
+struct TIMED_WAIT {
+  pthread_cond_t *cond;
+  U64 deadline;
+  bool operator==(const TIMED_WAIT &o) const { return cond == o.cond && deadline == o.deadline; }
+};
+struct WAKERS {
+  pthread_mutex_t sleepMutex = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t sleepCond;
+  std::mutex mutex;
+  std::vector<TIMED_WAIT> waits;
+  WAKERS() { CLOCK_internalInitCond(&sleepCond); }
+};
+WAKERS &s_wakers() {
+  // Never destroyed: a detached thread may still sleep while the program ends.
+  static WAKERS *const w = new WAKERS;
+  return *w;
+}
+
+void s_vWakeWaits() {
+  WAKERS &w = s_wakers();
+  pthread_mutex_lock(&w.sleepMutex);
+  pthread_cond_broadcast(&w.sleepCond);
+  pthread_mutex_unlock(&w.sleepMutex);
+  std::lock_guard<std::mutex> g(w.mutex);
+  for (const TIMED_WAIT &t : w.waits)
+    if (t.cond != &w.sleepCond) pthread_cond_broadcast(t.cond);
+}
+
+void s_vNoteWait(const TIMED_WAIT &t) {
+  WAKERS &w = s_wakers();
+  std::lock_guard<std::mutex> g(w.mutex);
+  w.waits.push_back(t);
+}
+
+void s_vForgetWait(const TIMED_WAIT &t) {
+  WAKERS &w = s_wakers();
+  std::lock_guard<std::mutex> g(w.mutex);
+  const auto it = std::find(w.waits.begin(), w.waits.end(), t);
+  if (it != w.waits.end()) w.waits.erase(it);
+}
+
+// The earliest deadline of a wait after unit; NO_LIMIT when none.
+U64 s_u64NextDeadline(U64 unit) {
+  WAKERS &w = s_wakers();
+  std::lock_guard<std::mutex> g(w.mutex);
+  U64 next = NO_LIMIT;
+  for (const TIMED_WAIT &t : w.waits)
+    if (t.deadline > unit) next = std::min(next, t.deadline);
+  return next;
 }
 
 // Sets the clock's course from now: the factor (0: kept) and the limit, free,
 // a span ahead of the reading now, or kept.
-enum class LIMIT { KEEP, FREE, AHEAD };
-void s_vChange(U32 speedup, LIMIT how, U64 ahead) {
+// AT: the reading goes on to the unit time given at once (a jump) and holds
+// there.
+enum class LIMIT { KEEP, FREE, AHEAD, AT };
+// Returns the count of changes with this one.
+U32 s_u32Change(U32 speedup, LIMIT how, U64 ahead) {
   static std::mutex writers;
   std::lock_guard<std::mutex> g(writers);
   RATE &r = s_rate();
@@ -162,13 +230,20 @@ void s_vChange(U32 speedup, LIMIT how, U64 ahead) {
   if (how == LIMIT::AHEAD) limit = ahead > NO_LIMIT - unit ? NO_LIMIT - 1 : unit + ahead;
   // A limit already passed (a hold that ran on by itself) ends.
   if (how == LIMIT::KEEP && limit != NO_LIMIT && unit >= limit && raw > s_u64RawRelease(before)) limit = NO_LIMIT;
+  const U64 from = how == LIMIT::AT ? std::max(unit, ahead) : unit;
+  if (how == LIMIT::AT) limit = from;
   r.seq.fetch_add(1, std::memory_order_acq_rel);
   r.rawBase.store(raw, std::memory_order_release);
-  r.unitBase.store(unit, std::memory_order_release);
+  r.unitBase.store(from, std::memory_order_release);
   r.speedup.store(speedup != 0 ? speedup : before.speedup, std::memory_order_release);
   r.limit.store(limit, std::memory_order_release);
   r.seq.fetch_add(1, std::memory_order_acq_rel);
+  const U32 count = r.changes.fetch_add(1, std::memory_order_acq_rel) + 1;
+  s_vWakeWaits();
+  return count;
 }
+
+void s_vChange(U32 speedup, LIMIT how, U64 ahead) { s_u32Change(speedup, how, ahead); }
 
 void s_vAddNanos(struct timespec *tsptr, U64 nanos) {
   tsptr->tv_sec += static_cast<time_t>(nanos / NANOS_PER_SEC);
@@ -334,7 +409,7 @@ long s_lRunningThread() {
 // QUIET_MAX_RAW (a thread that never sleeps does not stop the test; the log
 // names it). The looks are a millisecond apart.
 constexpr U64 QUIET_MAX_RAW = 2ull * NANOS_PER_SEC;
-void s_vWaitQuiet() {
+void s_vWaitQuiet(U64 gapRaw = 1000000u) {
   const U64 giveUp = s_u64RawNanos() + QUIET_MAX_RAW;
   for (long running = s_lRunningThread(); running != 0; running = s_lRunningThread()) {
     if (s_u64RawNanos() >= giveUp) {
@@ -342,13 +417,35 @@ void s_vWaitQuiet() {
       return;
     }
     struct timespec wake;
-    s_vSetNanos(&wake, s_u64RawNanos() + 1000000u);
+    s_vSetNanos(&wake, s_u64RawNanos() + gapRaw);
     s_vSleepUntilRaw(wake);
   }
 }
 
+// A held clock taken on by spanNanos in jumps: from one wait's deadline to the
+// next, each once the unit has done what the one before brought, so that
+// the unit's work takes none of its time, as on a machine of any speed. A
+// ping's time stamp, and whatever follows from it, is then the same on every
+// run. The looks for quiet come closer together than a stepped hold's: a
+// scene makes some hundreds of jumps for each second of the unit's time.
+// Another change of course meanwhile (the unit's sonar scene holding the
+// clock at its stop) ends the jumps where they are, as it ends a step.
+constexpr U64 JUMP_LOOK_GAP_RAW = 100000u;
+void s_vJump(U64 spanNanos) {
+  const U64 end = L_CLOCK_qwGetTimeInNans() + spanNanos;
+  U32 mine = s_rate().changes.load(std::memory_order_acquire);
+  for (;;) {
+    s_vWaitQuiet(JUMP_LOOK_GAP_RAW);
+    if (s_rate().changes.load(std::memory_order_acquire) != mine) return;
+    const U64 now = L_CLOCK_qwGetTimeInNans();
+    const U64 next = std::min(end, s_u64NextDeadline(now));
+    mine = s_u32Change(0, LIMIT::AT, next);
+    if (next >= end) return;
+  }
+}
+
 // A test's control of the clock (VELMAR_CLOCK_CONTROL=PATH): lines "hold",
-// "run" and "step MS" read from the FIFO PATH.in; each is answered on PATH.out,
+// "run", "step MS" and "jump MS" read from the FIFO PATH.in; each is answered on PATH.out,
 // once a hold or a step stands and the unit is quiet (L_CLOCK_vWaitQuiet), with
 // "held MS" or "running MS" (the reading then), or with "refused" for a line
 // it does not know.
@@ -371,6 +468,8 @@ void s_vControl(std::string path) {
       L_CLOCK_vRun();
     } else if (std::sscanf(line, "step %lu%c", &ms, &end) == 2 && end == '\n' && ms <= 3600000ul) {
       L_CLOCK_vStep(static_cast<U64>(ms) * 1000000u);
+    } else if (std::sscanf(line, "jump %lu%c", &ms, &end) == 2 && end == '\n' && ms <= 3600000ul) {
+      L_CLOCK_vJump(static_cast<U64>(ms) * 1000000u);
     } else {
       std::fputs("refused\n", out);
       std::fflush(out);
@@ -427,6 +526,13 @@ void L_CLOCK_vSetSpeedup(U32 u32Speedup) {
 void L_CLOCK_vHold(void) { s_vChange(0, LIMIT::AHEAD, 0); }
 void L_CLOCK_vRun(void) { s_vChange(0, LIMIT::FREE, 0); }
 void L_CLOCK_vStep(U64 u64Nanos) { s_vChange(0, LIMIT::AHEAD, u64Nanos); }
+void L_CLOCK_vJump(U64 u64Nanos) {
+  if (L_CLOCK_bHeld()) {
+    s_vJump(u64Nanos);
+  } else {
+    L_CLOCK_vStep(u64Nanos);
+  }
+}
 
 void L_CLOCK_vWaitQuiet(void) { s_vWaitQuiet(); }
 
@@ -464,12 +570,18 @@ void L_CLOCK_vWakeRaw(const struct timespec *tsptr, struct timespec *rawptr) {
 
 int L_CLOCK_iCondWait(pthread_cond_t *pCond, pthread_mutex_t *pMutex, const struct timespec *tsptr) {
   if (tsptr == nullptr) return pthread_cond_wait(pCond, pMutex);
-  const U64 wake = s_u64RawWake(s_u64UnitOf(tsptr));
-  if (wake == 0) return ETIMEDOUT;
-  struct timespec raw;
-  s_vSetNanos(&raw, wake);
-  const int rc = pthread_cond_timedwait(pCond, pMutex, &raw);
-  if (rc != ETIMEDOUT) return rc;
+  // Noted before the wake-up is reckoned: a change after it wakes this wait.
+  const TIMED_WAIT noted{pCond, s_u64UnitOf(tsptr)};
+  s_vNoteWait(noted);
+  const U64 wake = s_u64RawWake(noted.deadline);
+  int rc = ETIMEDOUT;
+  if (wake != 0) {
+    struct timespec raw;
+    s_vSetNanos(&raw, wake);
+    rc = pthread_cond_timedwait(pCond, pMutex, &raw);
+  }
+  s_vForgetWait(noted);
+  if (wake == 0 || rc != ETIMEDOUT) return rc;
   return L_CLOCK_bPassed(tsptr) ? ETIMEDOUT : 0;
 }
 
@@ -538,11 +650,17 @@ void L_CLOCK_SleepNanos(U64 u64Nanos) {
   if (u64Nanos == 0) return;
   struct timespec deadline;
   L_CLOCK_PrepTimeoutNanos(&deadline, u64Nanos);
-  for (U64 wake; (wake = s_u64RawWake(s_u64UnitOf(&deadline))) != 0;) {
+  WAKERS &w = s_wakers();
+  const TIMED_WAIT noted{&w.sleepCond, s_u64UnitOf(&deadline)};
+  pthread_mutex_lock(&w.sleepMutex);
+  s_vNoteWait(noted);
+  for (U64 wake; (wake = s_u64RawWake(noted.deadline, false)) != 0;) {
     struct timespec raw;
     s_vSetNanos(&raw, wake);
-    s_vSleepUntilRaw(raw);
+    pthread_cond_timedwait(&w.sleepCond, &w.sleepMutex, &raw);
   }
+  s_vForgetWait(noted);
+  pthread_mutex_unlock(&w.sleepMutex);
 }
 
 namespace {

@@ -129,6 +129,70 @@ TEST_F(ClockHold, TheUnitIsQuietOnlyOnceItsOtherThreadsHaveDoneTheirWork) {
   for (int workMs : {20, 150}) EXPECT_TRUE(QuietWaitsForANewWorker(workMs)) << workMs << " ms";
 }
 
+// A jump takes the held clock from one wait's deadline to the next, each once
+// the threads it woke are asleep again: a sleep and a timed wait on a
+// condition end at their deadlines exactly, work done in between takes none
+// of the unit's time however long it takes in real time, and the jump ends
+// held at its span's end.
+TEST_F(ClockHold, AJumpGoesFromDeadlineToDeadlineAndWorkTakesNoUnitTime) {
+  L_CLOCK_vSetSpeedup(10);
+  L_CLOCK_vHold();
+  const U64 base = L_CLOCK_qwGetTimeInNans();
+  constexpr U64 MS = 1000000u;
+  U64 slept = 0, worked = 0, sleptAgain = 0, condWaited = 0;
+  std::thread sleeper([&] {
+    L_CLOCK_SleepNanos(30 * MS);
+    slept = L_CLOCK_qwGetTimeInNans();
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(20);
+    while (std::chrono::steady_clock::now() < until) {
+    }
+    worked = L_CLOCK_qwGetTimeInNans();
+    L_CLOCK_SleepNanos(10 * MS);
+    sleptAgain = L_CLOCK_qwGetTimeInNans();
+  });
+  pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
+  pthread_cond_t cond;
+  CLOCK_internalInitCond(&cond);
+  std::thread waiter([&] {
+    struct timespec deadline;
+    L_CLOCK_PrepTimeoutNanos(&deadline, 70 * MS);
+    pthread_mutex_lock(&mutex);
+    while (L_CLOCK_iCondWait(&cond, &mutex, &deadline) != ETIMEDOUT) {
+    }
+    pthread_mutex_unlock(&mutex);
+    condWaited = L_CLOCK_qwGetTimeInNans();
+  });
+  L_CLOCK_vJump(100 * MS);
+  EXPECT_TRUE(L_CLOCK_bHeld());
+  EXPECT_EQ(L_CLOCK_qwGetTimeInNans(), base + 100 * MS);
+  sleeper.join();
+  waiter.join();
+  pthread_cond_destroy(&cond);
+  EXPECT_EQ(slept, base + 30 * MS);
+  EXPECT_EQ(worked, slept) << "20 ms of work in real time";
+  EXPECT_EQ(sleptAgain, base + 40 * MS);
+  EXPECT_EQ(condWaited, base + 70 * MS);
+}
+
+// A hold by one of the unit's own threads (a sonar scene's stop) ends the
+// jumps where it came, as it ends a step.
+TEST_F(ClockHold, AHoldFromWithinEndsTheJumps) {
+  L_CLOCK_vHold();
+  const U64 base = L_CLOCK_qwGetTimeInNans();
+  constexpr U64 MS = 1000000u;
+  std::thread stopper([] {
+    L_CLOCK_SleepNanos(30 * MS);
+    L_CLOCK_vHold();
+    L_CLOCK_SleepNanos(40 * MS);
+  });
+  L_CLOCK_vJump(100 * MS);
+  EXPECT_TRUE(L_CLOCK_bHeld());
+  EXPECT_EQ(L_CLOCK_qwGetTimeInNans(), base + 30 * MS);
+  L_CLOCK_vJump(100 * MS);
+  EXPECT_EQ(L_CLOCK_qwGetTimeInNans(), base + 130 * MS);
+  stopper.join();
+}
+
 // A thread that said it works back to back is not waited for (the wait does
 // not give up on it, which the log would say), and is again once it says it
 // no longer does.

@@ -29,17 +29,16 @@ uint32_t FloatBits(float f) {
 
 class ZoomSystem : public systemtest::SystemUnitTest {
  protected:
-  // The unit's clock in the test's hands from its first moment to the end:
-  // stepped less than a ping at a time while the scene pings, each step
-  // answered once the unit's tasks are asleep, so that every ping is drawn
-  // before the next one comes, whatever the machine's pace. The bottom-locked
-  // band takes the depth the sonar has found at the moment it draws a ping's
-  // column: a ping drawn late, after the next one was processed, lands at
-  // the later ping's depth. Running freely, the picture followed the
-  // machine's pace. Its 460 pings are some 49 s of the unit's time, so the
-  // release build steps it twice as fast as the other sonar tests; a unit
-  // built with the sanitizers keeps their pace, as its clock runs on while it
-  // is starved of the processor.
+  // The unit's clock in the test's hands from its first moment to the end,
+  // taken on in jumps (jumpSteps_): from one of the unit's deadlines to the
+  // next once its tasks are asleep, so that its work takes none of its time.
+  // The bottom-locked band takes the depth the sonar has found at the moment
+  // it draws a ping's column, and that depth is smoothed over the pings of
+  // the last half second by their time stamps: with the clock running on
+  // while the unit worked, a loaded machine stamped the pings later, and now
+  // and then the band's bottom came out a row off. Stepped less than a ping
+  // at a time, each ping is drawn before the next one comes. The speed-up
+  // counts only where the clock runs freely.
   ZoomSystem() : SystemUnitTest(build_paths::VelmarExe(), "sonarzoom", "sonar-shots", 100) {
 #if defined(__SANITIZE_ADDRESS__)
     speedup_ = sonartest::kSonarSpeedup;
@@ -47,6 +46,7 @@ class ZoomSystem : public systemtest::SystemUnitTest {
     speedup_ = 2 * sonartest::kSonarSpeedup;
 #endif
     clockControl_ = true;
+    jumpSteps_ = true;
     directShots_ = true;
   }
   // A ping of the 0-80 ft range lasts 106 ms of the unit's time (4,090

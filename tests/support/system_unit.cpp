@@ -175,7 +175,7 @@ bool SystemUnitTest::HoldClock() {
 }
 
 bool SystemUnitTest::StepClock(int ms) {
-  clockHeld_ = ClockAnswer("step " + std::to_string(ms), "held");
+  clockHeld_ = ClockAnswer((jumpSteps_ ? "jump " : "step ") + std::to_string(ms), "held");
   return clockHeld_;
 }
 

@@ -226,6 +226,11 @@ class SystemUnitTest : public ::testing::Test {
   U32 speedup_ = 1;
   // The unit's clock takes the test's hold, step and run (see HoldClock).
   bool clockControl_ = false;
+  // StepClock takes the held clock on in jumps, from one of the unit's
+  // deadlines to the next once it is quiet (L_CLOCK_vJump): its work takes
+  // none of its time, so that what it does with the time is the same on any
+  // machine.
+  bool jumpSteps_ = false;
   // Spawn gives the unit a network of its own (only its loopback); a test
   // that has made a network for it (a namespace of its own) clears this.
   bool privateNetwork_ = true;

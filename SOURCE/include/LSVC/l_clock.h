@@ -28,10 +28,16 @@ void L_CLOCK_vSetSpeedup(U32 u32Speedup);
 // not expire, and sleeps and timed waits do not end. A hold nobody ends lets
 // the clock run on by itself after a minute of real time. A system test reaches
 // these through the FIFOs VELMAR_CLOCK_CONTROL names (PATH.in: "hold", "run",
-// "step MS"; PATH.out: "held MS" or "running MS" once each stands and
-// L_CLOCK_vWaitQuiet has returned).
+// "step MS", "jump MS"; PATH.out: "held MS" or "running MS" once each stands
+// and L_CLOCK_vWaitQuiet has returned).
 void L_CLOCK_vHold(void);
 void L_CLOCK_vStep(U64 u64Nanos);
+// A held clock taken on by the span given in jumps, from one timed wait's
+// deadline to the next, each once no thread of the unit is running: the
+// unit's work then takes none of its time, however fast the machine, and
+// what it does with the time (a ping's time stamp) is the same on every run.
+// Returns at the span's end, held there. A clock not held takes a step.
+void L_CLOCK_vJump(U64 u64Nanos);
 void L_CLOCK_vRun(void);
 // TRUE when the clock stands at a hold or at the end of a step.
 BOOLEAN L_CLOCK_bHeld(void);
