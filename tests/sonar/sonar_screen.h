@@ -32,12 +32,13 @@ constexpr const char *kStopAtRealTime = " 1";
 // the readouts of the still picture live on whatever the machine's pace.
 constexpr const char *kStopAndHold = " hold";
 
-// Compares the screen with its expected picture, all but the depth readout's
-// value (and the temperature graph's trace, below): the depth is published at
-// most every 250 ms, so which of the last pings' depths the readout keeps
-// depends on the unit's pace, and its last digit with it. The value is
-// checked to be drawn instead: its digits are hundreds of pixels of a colour
-// other than the box's face.
+// Compares the whole screen with its expected picture. The depth readout's
+// value (published at most every 250 ms of the unit's time) and the
+// water-temperature trace's first column (the first reading among the first
+// pings) follow the unit's pace: their tests take the clock on in jumps
+// (jumpSteps_), so that the pace is the same on any machine. The value is also
+// checked to be drawn: its digits are hundreds of pixels of a colour other
+// than the box's face.
 inline void CheckSonarScreen(const systemtest::Screen &s, const std::string &name) {
   const screentest::Area value{0, 26, 158, 96};
   std::map<uint16_t, int> colours;
@@ -51,11 +52,7 @@ inline void CheckSonarScreen(const systemtest::Screen &s, const std::string &nam
       digits = n;
   }
   EXPECT_GT(digits, 300) << "the depth readout shows no value";
-  // The water-temperature graph's trace, right of its scale: it begins with
-  // the column of the first reading, which follows when the temperature task
-  // first published it among the first pings.
-  const screentest::Area trace{236, 52, 766, 93};
-  screentest::CheckScreen(s.px, 800, 480, "sonar", name, {value, trace});
+  screentest::CheckScreen(s.px, 800, 480, "sonar", name, {});
 }
 
 }  // namespace sonartest

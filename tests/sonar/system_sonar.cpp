@@ -71,16 +71,25 @@ class SonarSystem : public systemtest::SystemUnitTest {
     for (const auto &[slot, v] : more) slots[slot] = v;
     WriteSettings(slots);
     clockControl_ = holdAtStop_;
+    jumpSteps_ = holdAtStop_;
     Start({"nodisclaimer"});
+    if (holdAtStop_) {
+      // The clock in the test's hands from the first moment, taken on in
+      // jumps: the unit's work takes none of its time, so which pings' depths
+      // the readout publishes, and when the temperature trace begins, are the
+      // same on any machine. The scene's stop holds the clock; the last
+      // ping's processing is then given its unit time, and from here the test
+      // steps the clock.
+      ASSERT_TRUE(HoldClock()) << Log();
+      ASSERT_TRUE(StepUntilLog("STARTUP: system state 3", 30000)) << Log();
+      ASSERT_TRUE(StepUntilLog("T_N_PING: no echo block", 120000)) << Log();
+      speedup_ = 1;
+      ASSERT_TRUE(StepClock(kSettleMs)) << Log();
+      return;
+    }
     ASSERT_TRUE(WaitForLog("STARTUP: system state 3", 30)) << Log();
     ASSERT_TRUE(WaitForLog("T_N_PING: no echo block", 120)) << Log();
     speedup_ = 1;
-    // The scene has held the clock at its stop; the last ping's processing
-    // is given its unit time, and from here the test steps the clock.
-    if (holdAtStop_) {
-      ASSERT_TRUE(HoldClock()) << Log();
-      ASSERT_TRUE(StepClock(kSettleMs)) << Log();
-    }
   }
 
   bool holdAtStop_ = false;
