@@ -238,8 +238,14 @@ TEST_F(ClockHold, TheWaitForQuietSeesThreadsComeAndGo) {
   L_CLOCK_vWaitQuiet();
   const size_t files = OpenFiles();
   for (int i = 0; i < 3; ++i) EXPECT_TRUE(QuietWaitsForANewWorker()) << i;
-  L_CLOCK_vWaitQuiet();
-  EXPECT_EQ(files, OpenFiles()) << "the files of ended threads stay open";
+  // A joined thread can stay listed for a moment while the kernel ends it,
+  // and a look then keeps its file: a later look closes it (a second at most).
+  size_t open = 0;
+  for (int look = 0; look < 1000; ++look, RealMs(1)) {
+    L_CLOCK_vWaitQuiet();
+    if ((open = OpenFiles()) == files) break;
+  }
+  EXPECT_EQ(files, open) << "the files of ended threads stay open";
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) _exit(QuietWaitsForANewWorker() ? 0 : 1);
