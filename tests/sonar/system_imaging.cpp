@@ -60,15 +60,13 @@ class ImagingBase : public systemtest::SystemUnitTest {
   // The unit started with its clock held until it has sent its tasks the
   // run-system message, then VIEW pressed the times given, each press and
   // the pause after it the unit's time, so that none is lost on a loaded
-  // machine; the clock left held. The clock is taken on in jumps
-  // (jumpSteps_) while the scene pings and is held from the scene's stop,
-  // stepped by the unit time each key and look takes, so the pictures follow
-  // the unit's time, not the machine's pace (some of the echoes' pixels
-  // still vary from run to run: the tests compare the rest).
+  // machine; the clock left held. The clock runs at the sonar tests' faster
+  // pace while the scene pings and is held from the scene's stop, stepped
+  // by the unit time each key and look takes, so the pictures follow the
+  // unit's time, not the machine's pace.
   void StartHeldOnView(int presses, U32 speedup = sonartest::kSonarSpeedup) {
     speedup_ = speedup;
     clockControl_ = true;
-    jumpSteps_ = true;
     Start({"nodisclaimer"});
     ASSERT_TRUE(HoldClock()) << Log();
     ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 30000)) << Log();
