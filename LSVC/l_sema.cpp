@@ -22,10 +22,16 @@ struct SEMA_INFO {
   TASK WaitingTaskID = 0;          // reported waiter, 0 when none
   TASK_WAITER *pWaiter = nullptr;  // what the waiter sleeps on
   U64 u64FireTimestamp = 0;        // clock nanoseconds of the signal
+  U64 u64FireOrder = 0;            // the count of signals up to this one's
   std::mutex SemaMutex;
 };
 
 SEMA_INFO s_semas[nsemas + 1];
+// Signals are counted, so that a list's wait takes the one signalled first
+// even where the clock read the same for both: a held clock always does, and
+// the tone task, sent the refused click and then the accepted one for the
+// same key, played the accepted one by the order of its list.
+std::atomic<U64> s_signals{0};
 
 bool s_bValid(SEMA s) { return s >= 1 && s <= nsemas; }
 
@@ -122,9 +128,9 @@ S32 s_s32Wait(const SEMA *spSemaphores, const struct timespec *deadline) {
     U64 best = 0;
     for (int i = 0; i < l.count; ++i) {
       SEMA_INFO &si = s_semas[l.inOrder[i]];
-      if ((si.u8SemaState.load() & SEMA_SIGNALLED) && (chosen == 0 || si.u64FireTimestamp < best)) {
+      if ((si.u8SemaState.load() & SEMA_SIGNALLED) && (chosen == 0 || si.u64FireOrder < best)) {
         chosen = l.inOrder[i];
-        best = si.u64FireTimestamp;
+        best = si.u64FireOrder;
       }
     }
     if (chosen != 0) s_semas[chosen].u8SemaState.fetch_and(static_cast<U8>(~SEMA_SIGNALLED));
@@ -156,6 +162,7 @@ S32 L_SEMA_Signal(SEMA sSemaphore) {
   std::lock_guard<std::mutex> g(si.SemaMutex);
   if (si.u8SemaState.load() & SEMA_SIGNALLED) return -lsSEMA_OVERRUN;
   si.u64FireTimestamp = L_CLOCK_qwGetTimeInNans();
+  si.u64FireOrder = s_signals.fetch_add(1, std::memory_order_relaxed) + 1;
   si.u8SemaState.fetch_or(SEMA_SIGNALLED);
   if ((si.u8SemaState.load() & SEMA_WAITING) && si.pWaiter != nullptr) {
     pthread_mutex_lock(&si.pWaiter->mutex);

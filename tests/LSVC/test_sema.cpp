@@ -31,6 +31,22 @@ TEST(Sema, ListReturnsTheOneSignalledFirst) {
   EXPECT_EQ(34, L_SEMA_WaitMultiple(list));
 }
 
+// Two signals at one reading of the clock (held, as a test holds it) keep
+// their order too: not the list's.
+TEST(Sema, ListReturnsTheOneSignalledFirstAtTheSameMoment) {
+  const SEMA list[] = {102, 103, 0};
+  L_CLOCK_vHold();
+  ASSERT_EQ(0, L_SEMA_Signal(103));
+  ASSERT_EQ(0, L_SEMA_Signal(102));
+  EXPECT_EQ(103, L_SEMA_WaitMultiple(list));
+  EXPECT_EQ(102, L_SEMA_WaitMultiple(list));
+  ASSERT_EQ(0, L_SEMA_Signal(102));
+  ASSERT_EQ(0, L_SEMA_Signal(103));
+  EXPECT_EQ(102, L_SEMA_WaitMultiple(list));
+  EXPECT_EQ(103, L_SEMA_WaitMultiple(list));
+  L_CLOCK_vRun();
+}
+
 // A list waited on with a limit: the one signalled even when the limit has
 // passed, else a time-out.
 TEST(Sema, ListWaitWithALimit) {
