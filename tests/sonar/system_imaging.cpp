@@ -45,8 +45,12 @@ struct VIEW_CASE {
   uint32_t layout;      // 'SSQL'
   // Parts of the screen that hold no echoes (frame, labels, boat, scales), as
   // x0, y0, x1, y1 from the top left: compared pixel for pixel with the
-  // picture a person looked at. The echoes themselves come with the pings'
-  // timing and are only checked to be there.
+  // picture a person looked at. The echoes themselves are only checked to be
+  // there: the range the side beams ping at follows the depth, and whether a
+  // ping's columns go into the picture before or after the history task has
+  // taken the depth the processing task published for that ping (two tasks
+  // that run side by side at the same moment of the unit's time) decides at
+  // which ping the range changes, and with it the picture, from run to run.
   std::vector<std::array<int, 4>> frame;
   std::array<int, 4> echoes;
 };
