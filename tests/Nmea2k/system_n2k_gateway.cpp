@@ -95,9 +95,7 @@ TEST_F(N2kGatewaySystem, TheDataPageChangesOnlyTheDepthsCellAndShowsDashesWhenTh
   ASSERT_TRUE(SendRound(5.0f));
   ASSERT_TRUE(StepClock(1000));
   const systemtest::Screen before = Shot();
-  ASSERT_TRUE(SendRound(17.5f));
-  ASSERT_TRUE(StepClock(1000));
-  const systemtest::Screen after = Shot("n2k-data-page.png");
+  const systemtest::Screen after = RoundChangesCell(before, 17.5f, "", 0, 262, 40, 160, "n2k-data-page.png");
   ASSERT_TRUE(IsDataPage(before) && IsDataPage(after));
   const n2ksystem::Changes c = n2ksystem::ChangedPixels(before, after, 0, 262, 40, 160);
   EXPECT_GT(c.changed, 100) << "the depth's value changed";

@@ -106,8 +106,7 @@ TEST_F(N2kViewsSystem, OnlyTheSpeedThroughWatersCellChangesWithThatSpeed) {
 
   ASSERT_TRUE(SendRound(5.0f, slow) && StepClock(1000));
   const systemtest::Screen before = Shot();
-  ASSERT_TRUE(SendRound(5.0f, fast) && StepClock(1000));
-  const systemtest::Screen after = Shot("n2k-data-page-stw.png");
+  const systemtest::Screen after = RoundChangesCell(before, 5.0f, fast, 538, 799, 200, 318, "n2k-data-page-stw.png");
   ASSERT_TRUE(IsDataPage(before) && IsDataPage(after));
   // Figures, not dashes, in the cell's value line before the change.
   EXPECT_GT(before.Count(0x0000, 538, 480 - 312, 799, 480 - 262), 50) << "the speed shows before";

@@ -56,6 +56,25 @@ class N2kUnitTest : public systemtest::SystemUnitTest {
     return InUnitsNetwork(std::string(build_paths::N2kGatewayExe()) + " --host 10.20.0.1 --rounds 1 --depth " +
                           std::to_string(depth) + extra + " >/dev/null") == 0;
   }
+  // A round with this depth and the extra options, then a second of the
+  // unit's time, and the screen once the page shows more than 100 pixels of
+  // the cell x0-x1, rows top-bottom from the top, changed from before, looked
+  // at for 10 s of real time at most with the clock held: what the unit does
+  // with a round within that second, a loaded machine may still have on its
+  // way to the screen as the step is answered (once in a two-core run the
+  // screen had no change yet).
+  systemtest::Screen RoundChangesCell(const systemtest::Screen &before, float depth, const std::string &extra,
+                                      int x0, int x1, int top, int bottom, const std::string &keepAs) {
+    if (!SendRound(depth, extra) || !StepClock(1000)) {
+      ADD_FAILURE() << "the gateway simulator or the unit's clock failed";
+      return {};
+    }
+    return ShotWhen(
+        [&](const systemtest::Screen &s) {
+          return IsDataPage(s) && ChangedPixels(before, s, x0, x1, top, bottom).changed > 100;
+        },
+        keepAs, 10);
+  }
   // The unit's clock held: a round, then 250 ms of the unit's time, until the
   // predicate holds or unitMs have passed (the data stays fresh throughout).
   bool FeedUntil(float depth, const std::function<bool()> &done, int unitMs, const std::string &extra = "") {
