@@ -212,6 +212,12 @@ U64 s_u64NextDeadline(U64 unit) {
   return next;
 }
 
+// How many times a runtime primitive has made a waiting thread runnable (or
+// may have). A look for quiet reads the threads one after another, so a
+// thread read asleep can be woken by one read later that is asleep again by
+// its turn; a look during which this count moved is not taken as quiet.
+std::atomic<U64> s_wakes{0};
+
 // Sets the clock's course from now: the factor (0: kept) and the limit, free,
 // a span ahead of the reading now, or kept.
 // AT: the reading goes on to the unit time given at once (a jump) and holds
@@ -239,6 +245,7 @@ U32 s_u32Change(U32 speedup, LIMIT how, U64 ahead) {
   r.limit.store(limit, std::memory_order_release);
   r.seq.fetch_add(1, std::memory_order_acq_rel);
   const U32 count = r.changes.fetch_add(1, std::memory_order_acq_rel) + 1;
+  s_wakes.fetch_add(1, std::memory_order_acq_rel);
   s_vWakeWaits();
   return count;
 }
@@ -355,7 +362,8 @@ bool s_bWorksBackToBack(long tid) {
 }
 
 // Looks at the unit's threads once: the first of them found running or
-// waiting for a processor (state R), or 0 when none is. Only the unit's own
+// waiting for a processor (state R), or for a disk (state D: a file read at
+// the unit's start is work under way), or 0 when none is. Only the unit's own
 // threads count, which carry the program's name: a library's workers name
 // themselves and work for one of them (the 3-D view's renderer). A thread
 // that works back to back by design is not waited for; any other is, however
@@ -388,7 +396,7 @@ long s_lRunningThread() {
     if (tid == self || running != 0) continue;
     THREAD_STAT st;
     if (s_iThreadStatFile(files, tid, &st) < 0 || st.name != program) continue;
-    if (st.cState == 'R' && !s_bWorksBackToBack(tid)) running = tid;
+    if ((st.cState == 'R' || st.cState == 'D') && !s_bWorksBackToBack(tid)) running = tid;
   }
   // The files of threads that have ended are closed.
   files.stats.erase(std::remove_if(files.stats.begin(), files.stats.end(),
@@ -404,18 +412,27 @@ long s_lRunningThread() {
 // A held clock stands for the test once the unit has done what the time up
 // to the hold brought: its tasks woken late in a step may still be at work
 // when the clock reaches its end, more so on a loaded machine. That is when
-// a look finds no thread of the unit running (one look is enough: a task
-// that wakes another makes it runnable before it sleeps itself), or after
+// a look finds no thread of the unit running and no runtime primitive woke
+// a thread while it looked (a task that wakes another makes it runnable
+// before it sleeps itself, but the look reads the threads one after another
+// and can read the woken one before and the waker after), or after
 // QUIET_MAX_RAW (a thread that never sleeps does not stop the test; the log
 // names it). The looks are a millisecond apart.
 constexpr U64 QUIET_MAX_RAW = 2ull * NANOS_PER_SEC;
 void s_vWaitQuiet(U64 gapRaw = 1000000u) {
   const U64 giveUp = s_u64RawNanos() + QUIET_MAX_RAW;
-  for (long running = s_lRunningThread(); running != 0; running = s_lRunningThread()) {
+  for (;;) {
+    const U64 wakes = s_wakes.load(std::memory_order_acquire);
+    const long running = s_lRunningThread();
+    if (running == 0 && s_wakes.load(std::memory_order_acquire) == wakes) return;
     if (s_u64RawNanos() >= giveUp) {
-      std::fprintf(stderr, "clock: thread %ld was still running after the longest wait for quiet\n", running);
+      if (running != 0)
+        std::fprintf(stderr, "clock: thread %ld was still running after the longest wait for quiet\n", running);
+      else
+        std::fprintf(stderr, "clock: the unit's threads still woke each other after the longest wait for quiet\n");
       return;
     }
+    if (running == 0) continue;  // woken during the look: looked at again at once
     struct timespec wake;
     s_vSetNanos(&wake, s_u64RawNanos() + gapRaw);
     s_vSleepUntilRaw(wake);
@@ -535,6 +552,8 @@ void L_CLOCK_vJump(U64 u64Nanos) {
 }
 
 void L_CLOCK_vWaitQuiet(void) { s_vWaitQuiet(); }
+
+void L_CLOCK_vNoteWake(void) { s_wakes.fetch_add(1, std::memory_order_acq_rel); }
 
 void L_CLOCK_vWorksBackToBack(BOOLEAN bWorks) {
   const long self = gettid();

@@ -109,6 +109,7 @@ S32 L_MBOX_Send(MBOX sMbox, RTXCMSG *mhptr, PRIORITY sPriority, SEMA sSemaphore)
     mb.MboxHeadPtr = mhptr;
     const SEMA s = mb.MboxSemaphore.load();
     if (s != 0) L_SEMA_Signal(s);
+    L_CLOCK_vNoteWake();
     pthread_cond_broadcast(&mb.MboxCond);
   } else if (sPriority < mb.MboxHeadPtr->MsgPriority) {
     mhptr->MsgNext = mb.MboxHeadPtr;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "LSVC/l_clock.h"
 #include "LSVC/l_sema.h"
@@ -252,6 +253,42 @@ TEST_F(ClockHold, TheWaitForQuietSeesThreadsComeAndGo) {
   int status = 0;
   ASSERT_EQ(child, waitpid(child, &status, 0));
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not wait for its own worker";
+}
+
+// A baton passed from thread to thread through semaphores, each passing it on
+// to the one started before it: against the order a look reads the threads
+// in, so that a look that read a thread asleep before the baton reached it
+// and the passer asleep after it let go would see no thread running. The
+// wait for quiet must not end before the last hand-off.
+TEST_F(ClockHold, TheWaitForQuietOutlastsARelayOfHandOffs) {
+  constexpr int kRunners = 6, kHandOffs = 3000;
+  constexpr SEMA kFirst = 270;  // kFirst .. kFirst + kRunners - 1, used by no other test
+  for (int round = 0; round < 5; ++round) {
+    std::atomic<int> passed{0};
+    std::vector<std::thread> runners;
+    for (int i = 0; i < kRunners; ++i) {
+      runners.emplace_back([&, i] {
+        for (;;) {
+          L_SEMA_Wait(static_cast<SEMA>(kFirst + i));
+          const int n = passed.fetch_add(1) + 1;
+          if (n >= kHandOffs) {
+            if (n == kHandOffs)
+              for (int k = 0; k < kRunners; ++k) L_SEMA_Signal(static_cast<SEMA>(kFirst + k));  // all end
+            return;
+          }
+          L_SEMA_Signal(static_cast<SEMA>(kFirst + (i + kRunners - 1) % kRunners));
+        }
+      });
+    }
+    RealMs(5);  // every runner waits for its semaphore
+    L_SEMA_Signal(static_cast<SEMA>(kFirst + kRunners - 1));
+    while (passed.load() == 0) std::this_thread::yield();
+    L_CLOCK_vWaitQuiet();
+    const int seen = passed.load();
+    for (std::thread &t : runners) t.join();
+    for (int k = 0; k < kRunners; ++k) L_SEMA_SetPending(static_cast<SEMA>(kFirst + k));
+    ASSERT_GE(seen, kHandOffs) << "the wait ended after " << seen << " of " << kHandOffs << " hand-offs, round " << round;
+  }
 }
 
 // The unit's stop ends a sleep that stops allow at once, with the clock held
