@@ -209,16 +209,15 @@ TEST_F(SimulatorReplay, TheRecordedEchoesPlayInALoopAndShowTheirPictures) {
   ASSERT_EQ(std::system((build_ + "/velmar-sonarsim " + DataDir() + " 120 > /dev/null").c_str()), 0);
   WriteSettings(Base(10));
   // The replay is paced by the unit's clock: on the sonar tests' faster one
-  // its loop comes round sooner.
+  // its loop comes round sooner. Into the simulator with the clock held, each
+  // start-up key once the one before it has changed the screen: with the
+  // clock running, a loaded machine lost the first while the start-up still
+  // looked for the transducer, and the unit went on to its normal run. From
+  // there the clock runs freely.
   speedup_ = sonartest::kSonarSpeedup;
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(systemtest::IsSplash(ShotWhen(systemtest::IsSplash, ""))) << Log();
-  Press(KEY_M);
-  UnitSleep(500);
-  Press(KEY_DOWN);
-  UnitSleep(300);
-  Press(KEY_RIGHT);
-  ASSERT_TRUE(WaitForLog("STARTUP: system state 4", 30)) << Log();
+  clockControl_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartHeldInSimulator({"nodisclaimer"}));
+  ASSERT_TRUE(RunClock()) << Log();
   ASSERT_TRUE(WaitForLog("S_SYNTHSIM: replaying 360 echo records", 30)) << Log();
   // 120 pings of three records: the stream starts again within a few seconds.
   ASSERT_TRUE(WaitForLog("S_SYNTHSIM: the echo stream starts again", 60)) << Log();
