@@ -215,7 +215,9 @@ U64 s_u64NextDeadline(U64 unit) {
 // How many times a runtime primitive has made a waiting thread runnable (or
 // may have). A look for quiet reads the threads one after another, so a
 // thread read asleep can be woken by one read later that is asleep again by
-// its turn; a look during which this count moved is not taken as quiet.
+// its turn; a look during which this count moved is not taken as quiet. The
+// count moves after the wake, while the waker still runs: moved before it,
+// it could fall before a look that then saw neither thread at work.
 std::atomic<U64> s_wakes{0};
 
 // Sets the clock's course from now: the factor (0: kept) and the limit, free,
@@ -245,8 +247,8 @@ U32 s_u32Change(U32 speedup, LIMIT how, U64 ahead) {
   r.limit.store(limit, std::memory_order_release);
   r.seq.fetch_add(1, std::memory_order_acq_rel);
   const U32 count = r.changes.fetch_add(1, std::memory_order_acq_rel) + 1;
-  s_wakes.fetch_add(1, std::memory_order_acq_rel);
   s_vWakeWaits();
+  s_wakes.fetch_add(1, std::memory_order_acq_rel);
   return count;
 }
 

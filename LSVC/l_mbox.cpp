@@ -109,8 +109,8 @@ S32 L_MBOX_Send(MBOX sMbox, RTXCMSG *mhptr, PRIORITY sPriority, SEMA sSemaphore)
     mb.MboxHeadPtr = mhptr;
     const SEMA s = mb.MboxSemaphore.load();
     if (s != 0) L_SEMA_Signal(s);
-    L_CLOCK_vNoteWake();
     pthread_cond_broadcast(&mb.MboxCond);
+    L_CLOCK_vNoteWake();
   } else if (sPriority < mb.MboxHeadPtr->MsgPriority) {
     mhptr->MsgNext = mb.MboxHeadPtr;
     mb.MboxHeadPtr = mhptr;

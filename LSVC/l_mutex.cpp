@@ -68,8 +68,8 @@ S32 L_MUTEX_Unlock(MUTEX sMutexID) {
   if (--mi.NestLevel > 0) return -lsMUTEX_NESTED;
   mi.OwningTaskID = 0;
   mi.s32OwnerKey = 0;
-  L_CLOCK_vNoteWake();
   pthread_mutex_unlock(&mi.MutexStruct);
+  L_CLOCK_vNoteWake();
   return 0;
 }
 

@@ -67,8 +67,8 @@ S32 s_s32Put(QUEUE_INFO &qi, const void *ptrElement) {
   ++qi.QueueCount;
   s_vSignal(qi, QNE);
   if (qi.QueueCount == qi.QueueParam.QParamDepth) s_vSignal(qi, QF);
-  L_CLOCK_vNoteWake();
   pthread_cond_broadcast(&qi.QueueCond);
+  L_CLOCK_vNoteWake();
   return 0;
 }
 
@@ -82,8 +82,8 @@ S32 s_s32Get(QUEUE_INFO &qi, void *ptrElement) {
   --qi.QueueCount;
   if (bWasFull) s_vSignal(qi, QNF);
   if (qi.QueueCount == 0) s_vSignal(qi, QE);
-  L_CLOCK_vNoteWake();
   pthread_cond_broadcast(&qi.QueueCond);
+  L_CLOCK_vNoteWake();
   return 0;
 }
 
@@ -224,8 +224,8 @@ S32 L_QUEUE_Purge(QUEUE queue) {
     qi.QueueCount = 0;
     if (bWasFull) s_vSignal(qi, QNF);
     s_vSignal(qi, QE);
-    L_CLOCK_vNoteWake();
     pthread_cond_broadcast(&qi.QueueCond);
+    L_CLOCK_vNoteWake();
   }
   pthread_mutex_unlock(&qi.QueueMutex);
   return 0;

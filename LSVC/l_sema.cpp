@@ -165,10 +165,10 @@ S32 L_SEMA_Signal(SEMA sSemaphore) {
   si.u64FireOrder = s_signals.fetch_add(1, std::memory_order_relaxed) + 1;
   si.u8SemaState.fetch_or(SEMA_SIGNALLED);
   if ((si.u8SemaState.load() & SEMA_WAITING) && si.pWaiter != nullptr) {
-    L_CLOCK_vNoteWake();
     pthread_mutex_lock(&si.pWaiter->mutex);
     pthread_cond_signal(&si.pWaiter->cond);
     pthread_mutex_unlock(&si.pWaiter->mutex);
+    L_CLOCK_vNoteWake();
   }
   return 0;
 }

@@ -309,10 +309,10 @@ S32 L_TASK_SignalConditional(TASK sTaskID) {
   TASK_WAITER *w;
   const S32 rc = s_waiterOf(sTaskID, &w);
   if (w != nullptr) {
-    L_CLOCK_vNoteWake();
     pthread_mutex_lock(&w->mutex);
     pthread_cond_signal(&w->cond);
     pthread_mutex_unlock(&w->mutex);
+    L_CLOCK_vNoteWake();
   }
   return rc;
 }

@@ -47,8 +47,9 @@ BOOLEAN L_CLOCK_bHeld(void);
 // seconds of real time). A thread that said it works back to back is not
 // waited for.
 void L_CLOCK_vWaitQuiet(void);
-// Called by the runtime's primitives as they wake a waiting thread: a look
-// for quiet during which one did is made again.
+// Called by the runtime's primitives once they have woken a waiting thread
+// (and before they return): a look for quiet during which one did is made
+// again.
 void L_CLOCK_vNoteWake(void);
 // The calling thread works back to back until the clock brings the time it
 // waits for (TRUE), or no longer (FALSE): the 3-D view refines its picture
