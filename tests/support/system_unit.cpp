@@ -84,7 +84,17 @@ void SystemUnitTest::TearDown() {
   if (keys_ >= 0) close(keys_);
   if (clockIn_ >= 0) close(clockIn_);
   if (clockOut_ >= 0) close(clockOut_);
-  if (!HasFailure()) std::system(("rm -rf " + root_).c_str());
+  if (!HasFailure()) {
+    std::system(("rm -rf " + root_).c_str());
+    return;
+  }
+  // A failed test's board root stays, and with it the last screen the test
+  // looked at: a test run again alone writes its kept shots over the failed
+  // run's.
+  std::string error;
+  if (!lastShot_.empty()) SCREEN_bWritePng(root_ + "/last-shot.png", lastShot_, 800, 480, error);
+  std::printf("the unit's board root, with its log and the last screen looked at (last-shot.png): %s\n",
+              root_.c_str());
 }
 
 pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::string &logPath,
