@@ -64,6 +64,11 @@ struct RATE {
 
 void s_vControl(std::string path);
 
+// Wakes are counted (s_wakes) only where something looks for quiet: a unit
+// whose clock a test controls, or a test that waits for quiet itself. A unit
+// a person runs pays nothing for them on every lock it lets go.
+std::atomic<bool> s_bCountWakes{false};
+
 RATE &s_rate() {
   // The first reading by any clock function starts the clock, at the factor
   // the environment gives (read once), and the control channel a test asks for.
@@ -73,6 +78,7 @@ RATE &s_rate() {
     r.rawBase = s_u64RawNanos();
     const char *control = std::getenv("VELMAR_CLOCK_CONTROL");
     if (control != nullptr && *control != '\0') {
+      s_bCountWakes.store(true);
       // The clock starts before the signal thread: the control thread is born
       // with the stop signals blocked, so that they stay with that thread (one
       // taken here would end the unit without its shut-down).
@@ -422,6 +428,7 @@ long s_lRunningThread() {
 // names it). The looks are a millisecond apart.
 constexpr U64 QUIET_MAX_RAW = 2ull * NANOS_PER_SEC;
 void s_vWaitQuiet(U64 gapRaw = 1000000u) {
+  s_bCountWakes.store(true);
   const U64 giveUp = s_u64RawNanos() + QUIET_MAX_RAW;
   for (;;) {
     const U64 wakes = s_wakes.load(std::memory_order_acquire);
@@ -555,7 +562,9 @@ void L_CLOCK_vJump(U64 u64Nanos) {
 
 void L_CLOCK_vWaitQuiet(void) { s_vWaitQuiet(); }
 
-void L_CLOCK_vNoteWake(void) { s_wakes.fetch_add(1, std::memory_order_acq_rel); }
+void L_CLOCK_vNoteWake(void) {
+  if (s_bCountWakes.load(std::memory_order_relaxed)) s_wakes.fetch_add(1, std::memory_order_acq_rel);
+}
 
 void L_CLOCK_vWorksBackToBack(BOOLEAN bWorks) {
   const long self = gettid();
