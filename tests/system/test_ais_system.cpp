@@ -12,14 +12,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "../ais/support/ais_encoder.h"
@@ -30,9 +28,7 @@
 
 namespace {
 
-using systemtest::IsSplash;
 using systemtest::Screen;
-using Clock = std::chrono::steady_clock;
 
 // No chart covers the boat's waters: the chart view shows its background
 // (white in the day palette) with the latitude/longitude grid.
@@ -143,17 +139,12 @@ class AisSystem : public systemtest::GpsAisUnitTest {
     ASSERT_TRUE(nvrfile::writeFiles(DataDir(), slots));
   }
 
-  // The GPS's fix of the second that is due, once a second (of the unit's
-  // time while the test holds its clock): the boat runs north from its start
-  // at 5 kn.
+  // The GPS's fix of the second that is due, once a second of the unit's
+  // time (the test holds its clock): the boat runs north from its start at
+  // 5 kn.
   void GpsTick() {
-    if (clockControl_) {
-      if (seconds_ > 0 && ClockMs() < lastFixMs_ + 1000) return;
-      lastFixMs_ = ClockMs();
-    } else {
-      if (seconds_ > 0 && Clock::now() < lastFix_ + std::chrono::seconds(1)) return;
-      lastFix_ = Clock::now();
-    }
+    if (seconds_ > 0 && ClockMs() < lastFixMs_ + 1000) return;
+    lastFixMs_ = ClockMs();
     // A nautical mile is a minute of latitude.
     const double lat = kStartLat + seconds_ * kBoatKnots / 3600.0 / 60.0;
     double writtenLat = 0, writtenLon = 0;
@@ -178,22 +169,14 @@ class AisSystem : public systemtest::GpsAisUnitTest {
     }
   }
 
-  // Waits some milliseconds while the GPS goes on (the clock stepped while
-  // the test holds it).
+  // Lets some milliseconds of the unit's time pass, its held clock stepped,
+  // while the GPS goes on.
   void Pause(int ms) {
-    if (clockControl_) {
-      for (int t = 0; t < ms; t += 100) {
-        GpsTick();
-        UnitSleep(100);
-      }
+    for (int t = 0; t < ms; t += 100) {
       GpsTick();
-      return;
+      UnitSleep(100);
     }
-    const auto end = Clock::now() + std::chrono::milliseconds(ms);
-    while (Clock::now() < end) {
-      GpsTick();
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    GpsTick();
   }
 
   // Where a ship is on the screen: the boat of the last fix at the centre.
@@ -206,7 +189,6 @@ class AisSystem : public systemtest::GpsAisUnitTest {
   }
 
   int seconds_ = 0;
-  Clock::time_point lastFix_{};
   long long lastFixMs_ = 0;
   POINT boat_{};
 };
@@ -225,10 +207,13 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
                  {nvrfile::slotOf("STCL"), 120},
                  {nvrfile::slotOf("SCPA"), FloatBits(kCpaLimitNm)},
                  {nvrfile::slotOf("STCP"), kTcpaLimitMin}});
-  Start({"nodisclaimer"});
-  ASSERT_TRUE(IsSplash(ShotWhen(IsSplash, ""))) << Log();
-  Press(KEY_ESC);
-  ASSERT_TRUE(WaitForLog("STARTUP: run system sent to")) << Log();
+  // The unit's clock held and stepped four times as fast, as in the alarm
+  // test below: the GPS's seconds and the pauses after each key are the
+  // unit's time, so a loaded machine only makes the test slower.
+  speedup_ = 4;
+  clockControl_ = true;
+  directShots_ = true;
+  ASSERT_NO_FATAL_FAILURE(StartHeldToNormalState({"nodisclaimer"}));
   // The GPS talks at once, so that its port stays the unit's.
   bool bDetected = false;
   for (int i = 0; i < 60 && !bDetected; ++i) {
@@ -281,6 +266,7 @@ TEST_F(AisSystem, TwentyShipsFromTheAisPortAppearOnTheChartAndTheOneHeadOnTurnsR
       EXPECT_LT(red, 15) << "a ship clear of the boat is red";  // a police boat has a red band
     }
   }
+  ASSERT_TRUE(RunClock());
   kill(pid_, SIGTERM);
   EXPECT_EQ(WaitExit(), 2) << Log();
 }
