@@ -143,9 +143,16 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
   slots[slotOf("SSQL")] = c.layout;
   WriteSettings(slots);
   // The views come in their order from the first one.
+  // The scene pings on a clock twice the sonar tests' pace: the test steps
+  // the held clock 200 ms of the unit's time at a time and each step ends
+  // once the unit is quiet, so a unit short of the processor is never more
+  // than a step behind its clock. At the sonar tests' pace the four-beam
+  // views, the slowest, took 15 s under the sanitizers with four units on
+  // two cores.
   // The four-beam transducer's pings come at half the pace of the others:
   // its scene runs on a clock twice as fast again to end in the same time.
-  StartHeldOnView(c.presses, c.transducer == 2 ? 2 * sonartest::kSonarSpeedup : sonartest::kSonarSpeedup);
+  const U32 speedup = 2 * sonartest::kSonarSpeedup;
+  StartHeldOnView(c.presses, c.transducer == 2 ? 2 * speedup : speedup);
   RunToSceneStop();
   const systemtest::Screen s = StillScreen(c.name);
   ASSERT_FALSE(s.empty());
