@@ -44,6 +44,12 @@ void chart::vFillWindow(BITMAP *pBitmap, const WINDOW_LOCATION &w, U32 u32Entry)
 void chart::vResumeChartTask(CHART_DRAW_STATICS &st) {
   if (!st.s_bChartTaskSleeping) return;
   st.s_bChartTaskSleeping = FALSE;
+  // A pause the chart task has not seen yet is over as well. Left signalled
+  // (a pause made while the task still waited on the one before), it stopped
+  // the task at its next checkpoint until the next resume, a frame later: a
+  // view that started its fast map every frame then kept the rendering from
+  // ever ending, and the chart from being drawn.
+  L_SEMA_SetPending(SEMA_CHART_SLEEP);
   L_SEMA_Signal(SEMA_CHART_AWAKE);
 }
 

@@ -24,6 +24,7 @@
 #include "runtime/h_memory.h"
 #include "screen_compare.h"
 #include "sema_id.h"
+#include "t_chart_view.h"
 
 namespace {
 
@@ -122,6 +123,33 @@ TEST_F(ChartRender, Checkpoint) {
   EXPECT_TRUE(T_CHART_bCheckpointDetailed());
   EXPECT_FALSE(chart::s_bAbortDetailedRender.load());
   EXPECT_FALSE(T_CHART_bCheckpointDetailed());
+}
+
+// The view pauses the renderer and resumes it twice while the renderer waits
+// at a checkpoint (it took the first pause, then each frame's fast map pauses
+// again): once woken, the renderer goes on through its next checkpoints. The
+// second pause, left standing after its resume, stopped it at the very next
+// one until the view's next resume, a frame later, and a view that paused
+// it every frame kept the rendering from ever ending.
+TEST_F(ChartRender, APauseMadeWhileTheRendererWaitsEndsWithItsResume) {
+  chart::s_nPauseTimeoutMs = 30;
+  L_SEMA_SetPending(SEMA_CHART_SLEEP);
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
+  CHART_DRAW_STATICS st{};
+  chart::vPauseChartTask(st);
+  // The renderer at its checkpoint: it takes the pause and waits to be woken.
+  ASSERT_EQ(L_SEMA_WaitTicks(SEMA_CHART_SLEEP, 0), 0);
+  chart::vResumeChartTask(st);
+  chart::vPauseChartTask(st);
+  chart::vResumeChartTask(st);
+  // Woken.
+  ASSERT_EQ(L_SEMA_WaitTicks(SEMA_CHART_AWAKE, 0), 0);
+  EXPECT_FALSE(T_CHART_bCheckpointDetailed()) << "the renderer stopped again for a pause already over";
+  EXPECT_FALSE(T_CHART_bCheckpointDetailed());
+  // A pause still standing stops it (here until the short time-out).
+  chart::vPauseChartTask(st);
+  EXPECT_TRUE(T_CHART_bCheckpointDetailed());
+  L_SEMA_SetPending(SEMA_CHART_AWAKE);
 }
 
 // An abandoned rendering leaves its image unfinished; the next tick renders.
