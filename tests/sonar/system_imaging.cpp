@@ -68,7 +68,14 @@ class ImagingBase : public systemtest::SystemUnitTest {
   // pace while the scene pings and is held from the scene's stop, stepped
   // by the unit time each key and look takes, so the pictures follow the
   // unit's time, not the machine's pace.
-  void StartHeldOnView(int presses, U32 speedup = sonartest::kSonarSpeedup) {
+  // The scene pings on a clock twice the sonar tests' pace: the test steps
+  // the held clock 200 ms of the unit's time at a time and each step ends
+  // once the unit is quiet, so a unit short of the processor is never more
+  // than a step behind its clock. At the sonar tests' pace the four-beam
+  // views, the slowest, took 15 s under the sanitizers with four units on
+  // two cores.
+  static constexpr U32 kSceneSpeedup = 2 * sonartest::kSonarSpeedup;
+  void StartHeldOnView(int presses, U32 speedup = kSceneSpeedup) {
     speedup_ = speedup;
     clockControl_ = true;
     Start({"nodisclaimer"});
@@ -143,16 +150,9 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
   slots[slotOf("SSQL")] = c.layout;
   WriteSettings(slots);
   // The views come in their order from the first one.
-  // The scene pings on a clock twice the sonar tests' pace: the test steps
-  // the held clock 200 ms of the unit's time at a time and each step ends
-  // once the unit is quiet, so a unit short of the processor is never more
-  // than a step behind its clock. At the sonar tests' pace the four-beam
-  // views, the slowest, took 15 s under the sanitizers with four units on
-  // two cores.
   // The four-beam transducer's pings come at half the pace of the others:
   // its scene runs on a clock twice as fast again to end in the same time.
-  const U32 speedup = 2 * sonartest::kSonarSpeedup;
-  StartHeldOnView(c.presses, c.transducer == 2 ? 2 * speedup : speedup);
+  StartHeldOnView(c.presses, c.transducer == 2 ? 2 * kSceneSpeedup : kSceneSpeedup);
   RunToSceneStop();
   const systemtest::Screen s = StillScreen(c.name);
   ASSERT_FALSE(s.empty());
@@ -249,14 +249,14 @@ class SideViewMenus : public ImagingBase {
   // Both sides without range lines; the scene pinged to its end unless
   // bRunning, then only until the side beams' first ping. The menus and the
   // dialog look at the picture once it stands still (or at the readout
-  // while it runs), so the scene pings at twice the pictures' pace.
+  // while it runs).
   void StartSideView(bool bRunning = false) {
     std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
     auto slots = Base(10);
     slots[slotOf("SSWV")] = 3;
     slots[slotOf("SSVL")] = 0;
     WriteSettings(slots);
-    StartHeldOnView(4, 2 * sonartest::kSonarSpeedup);
+    StartHeldOnView(4);
     if (bRunning) {
       ASSERT_TRUE(StepUntilLog("T_N_PROCESS: first ping of beam 2", 60000)) << Log();
       return;
