@@ -138,6 +138,7 @@ S32 L_MEM_Free(MAP map, void *block) {
     if (index < info->firstFree) info->firstFree = static_cast<U32>(index);
   }
   info->MapCond.notify_one();
+  L_CLOCK_vNoteWake();
   return 0;
 }
 

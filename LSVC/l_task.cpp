@@ -152,6 +152,7 @@ void *s_pvTrampoline(void *arg) {
     t->bStarted = true;
   }
   s_startCond.notify_all();
+  L_CLOCK_vNoteWake();
   if (t->TaskParam.TParamStartFunction != nullptr) t->TaskParam.TParamStartFunction();
   s_vFinish(*t);
   return nullptr;
@@ -251,6 +252,7 @@ S32 L_TASK_Terminate(TASK sTaskID) {
     pthread_mutex_lock(m);
     pthread_cond_broadcast(c);
     pthread_mutex_unlock(m);
+    L_CLOCK_vNoteWake();
   }
   return 0;
 }

@@ -152,6 +152,7 @@ TIMER_INFO *L_TIMER_Start(TIMER_INFO *tiptr, S32 tStart, S32 tRecur, SEMA sSemap
   tiptr->u64NextNanos = L_CLOCK_qwGetTimeInNans() + static_cast<U64>(first) * NANOS_PER_MS;
   tiptr->u8TimerState = tRecur != 0 ? TMRST_CYCLING : TMRST_RUNNING;
   pthread_cond_signal(&s_timerCond);
+  L_CLOCK_vNoteWake();
   return tiptr;
 }
 
