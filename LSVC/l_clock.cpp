@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -69,6 +70,32 @@ void s_vControl(std::string path);
 // a person runs pays nothing for them on every lock it lets go.
 std::atomic<bool> s_bCountWakes{false};
 
+// The test's choice of a unit on one core (L_CLOCK_bOneCore).
+std::atomic<bool> s_bOneCore{false};
+
+bool s_bEnvIsOne(const char *name) {
+  const char *v = std::getenv(name);
+  return v != nullptr && std::strcmp(v, "1") == 0;
+}
+
+// Every thread made from now on runs on the one core the calling thread is
+// put on: one of those it may use, picked by the process id so that units
+// run side by side spread over them.
+void s_vTakeOneCore() {
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) == 0) return;
+  int pick = static_cast<int>(getpid() % CPU_COUNT(&allowed));
+  for (int c = 0; c < CPU_SETSIZE; ++c) {
+    if (!CPU_ISSET(c, &allowed) || pick-- != 0) continue;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(c, &one);
+    if (sched_setaffinity(0, sizeof one, &one) != 0)
+      std::fprintf(stderr, "clock: the unit could not take core %d alone: %s\n", c, std::strerror(errno));
+    return;
+  }
+}
+
 RATE &s_rate() {
   // The first reading by any clock function starts the clock, at the factor
   // the environment gives (read once), and the control channel a test asks for.
@@ -76,9 +103,16 @@ RATE &s_rate() {
     static RATE r;
     r.speedup = L_CLOCK_u32SpeedupOf(std::getenv("VELMAR_SPEEDUP"));
     r.rawBase = s_u64RawNanos();
+    if (s_bEnvIsOne("VELMAR_ONE_CORE")) {
+      s_vTakeOneCore();
+      s_bOneCore.store(true);
+    }
     const char *control = std::getenv("VELMAR_CLOCK_CONTROL");
     if (control != nullptr && *control != '\0') {
       s_bCountWakes.store(true);
+      // Held from the first reading (VELMAR_CLOCK_HELD=1), the unit's start
+      // takes none of its time, however long its threads take to begin.
+      if (s_bEnvIsOne("VELMAR_CLOCK_HELD")) r.limit = 0;
       // The clock starts before the signal thread: the control thread is born
       // with the stop signals blocked, so that they stay with that thread (one
       // taken here would end the unit without its shut-down).
@@ -586,6 +620,11 @@ void L_CLOCK_vWorksBackToBack(BOOLEAN bWorks) {
 BOOLEAN L_CLOCK_bHeld(void) {
   const SNAPSHOT s = s_snapshot();
   return (s.limit != NO_LIMIT && s_u64UnitAt(s, s_u64RawNanos()) == s.limit) ? TRUE : FALSE;
+}
+
+BOOLEAN L_CLOCK_bOneCore(void) {
+  s_rate();
+  return s_bOneCore.load() ? TRUE : FALSE;
 }
 
 BOOLEAN L_CLOCK_bPassed(const struct timespec *tsptr) {

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <atomic>
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 
@@ -74,8 +75,14 @@ struct THREAD_WAITER {
 };
 
 // Thread priority from a table priority: on Linux the time-sharing policy's
-// range is the single value 0, so this is 0 for every task.
+// range is the single value 0, so this is 0 for every task, unless the unit
+// runs on one core (L_CLOCK_bOneCore), where every task is first in first out,
+// the table's least urgent 100 at 1.
 PRIORITY s_threadPriority(S32 s32TablePriority) {
+  if (L_CLOCK_bOneCore()) {
+    const int max = sched_get_priority_max(SCHED_FIFO);
+    return static_cast<PRIORITY>(std::max(1, std::min(101 - s32TablePriority, max - 1)));
+  }
   const int p = 100 - s32TablePriority;
   const int max = sched_get_priority_max(SCHED_OTHER);
   const int min = sched_get_priority_min(SCHED_OTHER);
@@ -146,7 +153,12 @@ void *s_pvTrampoline(void *arg) {
   // (no privileges) leaves the thread time-shared, which everything works with.
   struct sched_param sp {};
   sp.sched_priority = t->TaskParam.TParamPriority;
-  pthread_setschedparam(pthread_self(), sp.sched_priority != 0 ? SCHED_FIFO : SCHED_OTHER, &sp);
+  const int refused = pthread_setschedparam(pthread_self(), sp.sched_priority != 0 ? SCHED_FIFO : SCHED_OTHER, &sp);
+  // On one core the tasks' order rests on the policy: a test whose pictures
+  // then differ from run to run says why.
+  static std::atomic<bool> s_bToldRefused{false};
+  if (refused != 0 && L_CLOCK_bOneCore() && !s_bToldRefused.exchange(true))
+    std::fprintf(stderr, "task: first-in-first-out scheduling refused on one core: %s\n", std::strerror(refused));
   {
     std::lock_guard<std::mutex> g(s_startMutex);
     t->bStarted = true;

@@ -10,9 +10,12 @@
 
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <fstream>
+#include <iterator>
 #include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -43,15 +46,9 @@ struct VIEW_CASE {
   uint32_t fvro;        // info column kept free
   uint32_t lines;       // 'SSVL'
   uint32_t layout;      // 'SSQL'
-  // Parts of the screen that hold no echoes (frame, labels, boat, scales), as
-  // x0, y0, x1, y1 from the top left: compared pixel for pixel with the
-  // picture a person looked at. The echoes themselves are only checked to be
-  // there: the range the side beams ping at follows the depth, and whether a
-  // ping's columns go into the picture before or after the history task has
-  // taken the depth the processing task published for that ping (two tasks
-  // that run side by side at the same moment of the unit's time) decides at
-  // which ping the range changes, and with it the picture, from run to run.
-  std::vector<std::array<int, 4>> frame;
+  // Where the echoes are, as x0, y0, x1, y1 from the top left: the whole
+  // screen is compared with the picture a person looked at, and this part
+  // must hold echoes, so that a picture taken again without them fails.
   std::array<int, 4> echoes;
 };
 
@@ -61,23 +58,22 @@ class ImagingBase : public systemtest::SystemUnitTest {
  protected:
   ImagingBase() : SystemUnitTest(build_paths::VelmarExe(), "imaging", "imaging-shots", 100) {}
 
-  // The unit started with its clock held until it has sent its tasks the
-  // run-system message, then VIEW pressed the times given, each press and
-  // the pause after it the unit's time, so that none is lost on a loaded
-  // machine; the clock left held. The clock runs at the sonar tests' faster
-  // pace while the scene pings and is held from the scene's stop, stepped
-  // by the unit time each key and look takes, so the pictures follow the
-  // unit's time, not the machine's pace.
-  // The scene pings on a clock twice the sonar tests' pace: the test steps
-  // the held clock 200 ms of the unit's time at a time and each step ends
-  // once the unit is quiet, so a unit short of the processor is never more
-  // than a step behind its clock. At the sonar tests' pace the four-beam
-  // views, the slowest, took 15 s under the sanitizers with four units on
-  // two cores.
-  static constexpr U32 kSceneSpeedup = 2 * sonartest::kSonarSpeedup;
-  void StartHeldOnView(int presses, U32 speedup = kSceneSpeedup) {
-    speedup_ = speedup;
+  // The unit started with its clock held from its first reading, taken on
+  // until it has sent its tasks the run-system message, then VIEW pressed
+  // the times given, each press and the pause after it the unit's time; the
+  // clock left held. It runs on one core, its tasks first in first out as on
+  // the unit, and the held clock is taken on in jumps from one deadline to
+  // the next once the unit is quiet: the range the side beams ping at
+  // follows the depth, and whether a ping's columns go into the picture
+  // before or after the history task takes the depth the processing task
+  // published for it decides at which ping the range changes. Taking their
+  // turns as on the unit, the tasks make the same picture on every run, on
+  // any machine. The unit's work takes none of its time, so the clock's
+  // factor does not matter.
+  void StartHeldOnView(int presses) {
     clockControl_ = true;
+    oneCore_ = true;
+    jumpSteps_ = true;
     Start({"nodisclaimer"});
     ASSERT_TRUE(HoldClock()) << Log();
     ASSERT_TRUE(StepUntilLog("STARTUP: run system sent to", 30000)) << Log();
@@ -140,6 +136,35 @@ class ImagingBase : public systemtest::SystemUnitTest {
 
 class ImagingSystem : public ImagingBase, public ::testing::WithParamInterface<VIEW_CASE> {};
 
+// What the pictures' sameness rests on: every thread of the unit may run on
+// one core only, the same one, and its tasks are first in first out at
+// priorities from their table's (the table's least urgent 100 at 1, the
+// processing task's 81 at 20).
+TEST_F(ImagingBase, TheUnitOnOneCoreRunsItsTasksFirstInFirstOut) {
+  std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
+  WriteSettings(Base(10));
+  StartHeldOnView(0);
+  std::set<std::string> cores;
+  std::set<int> fifo;
+  int threads = 0;
+  for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
+    ++threads;
+    std::istringstream status(systemtest::ReadFile(entry.path().string() + "/status"));
+    for (std::string line; std::getline(status, line);)
+      if (line.rfind("Cpus_allowed_list:", 0) == 0) cores.insert(line.substr(line.find_first_not_of(" \t", 18)));
+    // The fields after the name's closing parenthesis, from the state on.
+    const std::string stat = systemtest::ReadFile(entry.path().string() + "/stat");
+    std::istringstream fields(stat.substr(stat.rfind(')') + 2));
+    std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
+    ASSERT_GT(f.size(), 38u) << stat;
+    if (f[38] == "1") fifo.insert(std::stoi(f[37]));  // policy 1, SCHED_FIFO, at its priority
+  }
+  ASSERT_GT(threads, 20);
+  EXPECT_EQ(cores.size(), 1u) << "the unit's threads may run on " << cores.size() << " sets of cores";
+  EXPECT_EQ(cores.begin()->find_first_of(",-"), std::string::npos) << "more than one core: " << *cores.begin();
+  EXPECT_TRUE(fifo.count(1) == 1 && fifo.count(20) == 1) << "first-in-first-out priorities: " << fifo.size();
+}
+
 TEST_P(ImagingSystem, TheViewShowsTheScene) {
   const VIEW_CASE &c = GetParam();
   std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
@@ -150,24 +175,13 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
   slots[slotOf("SSQL")] = c.layout;
   WriteSettings(slots);
   // The views come in their order from the first one.
-  // The four-beam transducer's pings come at half the pace of the others:
-  // its scene runs on a clock twice as fast again to end in the same time.
-  StartHeldOnView(c.presses, c.transducer == 2 ? 2 * kSceneSpeedup : kSceneSpeedup);
+  StartHeldOnView(c.presses);
   RunToSceneStop();
   const systemtest::Screen s = StillScreen(c.name);
   ASSERT_FALSE(s.empty());
-  const std::string expected = screentest::EnvOr("VELMAR_SOURCE_DIR", ".") + "/tests/sonar/expected/" + c.name + ".png";
-  std::vector<U16> want;
-  U32 w = 0, h = 0;
-  ASSERT_TRUE(screentest::ReadPng565(expected, want, w, h)) << expected;
-  ASSERT_EQ(want.size(), s.px.size());
-  for (const auto &r : c.frame) {
-    int differ = 0;
-    for (int y = r[1]; y <= r[3]; ++y)
-      for (int x = r[0]; x <= r[2]; ++x) differ += s.px[static_cast<size_t>(y) * 800 + x] != want[y * 800 + x] ? 1 : 0;
-    EXPECT_EQ(differ, 0) << "pixels of the frame " << r[0] << "," << r[1] << " - " << r[2] << "," << r[3]
-                         << "\nthe views and keys the unit took:\n"
-                         << ViewTrail();
+  {
+    SCOPED_TRACE("the views and keys the unit took:\n" + ViewTrail());
+    screentest::CheckScreen(s.px, 800, 480, "sonar", c.name, {});
   }
   // Echoes: the picture is far from one colour.
   std::map<uint16_t, int> colours;
@@ -179,19 +193,18 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
 INSTANTIATE_TEST_SUITE_P(
     Views, ImagingSystem,
     ::testing::Values(
-        VIEW_CASE{"side_both", 10, 4, 3, 0, 0, 1, {{160, 0, 799, 27}}, {170, 40, 790, 470}},
-        VIEW_CASE{"side_left_lines", 10, 4, 1, 1, 1, 1, {{160, 0, 799, 45}}, {170, 50, 790, 470}},
-        VIEW_CASE{"side_right_lines", 10, 4, 2, 0, 1, 1, {{160, 0, 799, 45}}, {170, 50, 790, 470}},
-        VIEW_CASE{"side_both_lines", 10, 4, 3, 1, 1, 1, {{160, 0, 799, 45}}, {170, 50, 790, 470}},
-        VIEW_CASE{"down_imaging", 10, 0, 3, 1, 0, 1, {{170, 110, 470, 130}}, {170, 100, 760, 470}},
-        VIEW_CASE{"down_plus_side", 10, 1, 3, 1, 0, 1, {{322, 0, 799, 27}}, {360, 40, 790, 470}},
-        VIEW_CASE{"down_over_2d_plus_side", 10, 3, 3, 1, 0, 1, {{322, 0, 799, 27}}, {360, 40, 790, 470}},
-        VIEW_CASE{"two_d_plus_side", 10, 7, 3, 1, 0, 1, {{352, 0, 799, 27}}, {360, 40, 790, 470}},
-        VIEW_CASE{"quad_vertical", 2, 0, 3, 1, 0, 0, {{160, 239, 799, 241}}, {170, 20, 790, 230}},
-        VIEW_CASE{
-            "quad_horizontal", 2, 0, 3, 1, 0, 1, {{160, 239, 799, 258}, {478, 258, 481, 455}}, {170, 20, 790, 230}},
-        VIEW_CASE{"quad_flat", 2, 0, 3, 1, 0, 2, {{371, 0, 373, 479}, {746, 0, 748, 479}}, {380, 20, 740, 470}},
-        VIEW_CASE{"quad_slanted", 2, 0, 3, 1, 0, 3, {{160, 0, 370, 200}}, {380, 100, 580, 470}}),
+        VIEW_CASE{"side_both", 10, 4, 3, 0, 0, 1, {170, 40, 790, 470}},
+        VIEW_CASE{"side_left_lines", 10, 4, 1, 1, 1, 1, {170, 50, 790, 470}},
+        VIEW_CASE{"side_right_lines", 10, 4, 2, 0, 1, 1, {170, 50, 790, 470}},
+        VIEW_CASE{"side_both_lines", 10, 4, 3, 1, 1, 1, {170, 50, 790, 470}},
+        VIEW_CASE{"down_imaging", 10, 0, 3, 1, 0, 1, {170, 100, 760, 470}},
+        VIEW_CASE{"down_plus_side", 10, 1, 3, 1, 0, 1, {360, 40, 790, 470}},
+        VIEW_CASE{"down_over_2d_plus_side", 10, 3, 3, 1, 0, 1, {360, 40, 790, 470}},
+        VIEW_CASE{"two_d_plus_side", 10, 7, 3, 1, 0, 1, {360, 40, 790, 470}},
+        VIEW_CASE{"quad_vertical", 2, 0, 3, 1, 0, 0, {170, 20, 790, 230}},
+        VIEW_CASE{"quad_horizontal", 2, 0, 3, 1, 0, 1, {170, 20, 790, 230}},
+        VIEW_CASE{"quad_flat", 2, 0, 3, 1, 0, 2, {380, 20, 740, 470}},
+        VIEW_CASE{"quad_slanted", 2, 0, 3, 1, 0, 3, {380, 100, 580, 470}}),
     [](const ::testing::TestParamInfo<VIEW_CASE> &i) { return std::string(i.param.name); });
 
 }  // namespace
@@ -295,22 +308,11 @@ double Brightness(const systemtest::Screen &s) {
     for (size_t x = 162; x < 800; x += 2, ++n) sum += (s.px[row * 800 + x] >> 5) & 0x3F;
   return sum / n;
 }
-// The screen with the dialog compared with its expected picture: all but the
-// echoes around the dialog, which come with the pings' timing, and the depth
-// box, whose value (and, once the stopped scene's depth runs out, its whole
-// face) depends on the unit's pace. The pane runs down to the dialog's top
-// edge on row 361, beside its borders (x 377 to 582) and through its four
-// rounded corners, where the echoes' noise falls as the pings' timing has it.
+// The screen with the dialog compared whole with its expected picture: the
+// echoes around it and the depth box's value come as the unit's order has
+// them, the same on every run.
 void CheckDialogScreen(const systemtest::Screen &s, const std::string &name) {
-  screentest::CheckScreen(s.px, 800, 480, "sonar", name,
-                          {{0, 0, 160, 98},
-                           {160, 28, 800, 361},
-                           {160, 358, 377, 480},
-                           {583, 358, 800, 480},
-                           {377, 361, 380, 365},
-                           {579, 361, 583, 364},
-                           {377, 478, 380, 480},
-                           {580, 478, 583, 480}});
+  screentest::CheckScreen(s.px, 800, 480, "sonar", name, {});
 }
 
 // "Enhance" of the side-looking view's Quickpane opens its dialog; the cursor
@@ -415,9 +417,7 @@ TEST_F(SideViewMenus, TheReadoutsSwitchedOffFreeTheWholeScreen) {
   EXPECT_TRUE(readout(StepShotWhen(readout, "side_both_no_readouts_running.png", 20000))) << "no depth readout";
   RunToSceneStop();
   const systemtest::Screen s = StillScreen("side_both_no_readouts.png");
-  // The labels and the boat along the top: pixel for pixel. The echoes come
-  // with the pings' timing, the readouts' last digits with the unit's pace.
-  screentest::CheckScreen(s.px, 800, 480, "sonar", "side_both_no_readouts", {{0, 0, 160, 98}, {0, 28, 800, 480}});
+  screentest::CheckScreen(s.px, 800, 480, "sonar", "side_both_no_readouts", {});
   // Between the data boxes (depth and water temperature), which every view
   // keeps, and the view's own readouts of temperature and depth.
   EXPECT_LT(white(s, 0, 200, 158, 360), 200) << "the picture, not the info column, at the left";

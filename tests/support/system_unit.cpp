@@ -106,6 +106,13 @@ pid_t SystemUnitTest::Spawn(const std::vector<std::string> &args, const std::str
     setenv("VELMAR_FB_VSYNC", "0", 1);
     setenv("VELMAR_SPEEDUP", std::to_string(speedup_).c_str(), 1);
     if (clockControl_) setenv("VELMAR_CLOCK_CONTROL", (root_ + "/tmp/clock").c_str(), 1);
+    if (oneCore_) {
+      // Such a unit outlives no test process: first in first out on its
+      // core, it would take that core from everything after.
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      setenv("VELMAR_ONE_CORE", "1", 1);
+      setenv("VELMAR_CLOCK_HELD", "1", 1);
+    }
     if (!freopen(logPath.c_str(), "w", stdout) || !freopen(errPath.c_str(), "w", stderr)) {
       _exit(98);
     }

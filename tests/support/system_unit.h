@@ -231,6 +231,11 @@ class SystemUnitTest : public ::testing::Test {
   // none of its time, so that what it does with the time is the same on any
   // machine.
   bool jumpSteps_ = false;
+  // Spawn runs the unit on one core with its tasks first in first out, its
+  // clock held from its first reading (L_CLOCK_bOneCore): with jumpSteps_,
+  // which task runs when follows the unit's order alone, so that a picture
+  // holds the same columns on every run.
+  bool oneCore_ = false;
   // Spawn gives the unit a network of its own (only its loopback); a test
   // that has made a network for it (a namespace of its own) clears this.
   bool privateNetwork_ = true;

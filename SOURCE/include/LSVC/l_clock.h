@@ -29,7 +29,8 @@ void L_CLOCK_vSetSpeedup(U32 u32Speedup);
 // the clock run on by itself after a minute of real time. A system test reaches
 // these through the FIFOs VELMAR_CLOCK_CONTROL names (PATH.in: "hold", "run",
 // "step MS", "jump MS"; PATH.out: "held MS" or "running MS" once each stands
-// and L_CLOCK_vWaitQuiet has returned).
+// and L_CLOCK_vWaitQuiet has returned); with VELMAR_CLOCK_HELD=1 as well the
+// clock is held from its first reading.
 void L_CLOCK_vHold(void);
 void L_CLOCK_vStep(U64 u64Nanos);
 // A held clock taken on by the span given in jumps, from one timed wait's
@@ -41,6 +42,15 @@ void L_CLOCK_vJump(U64 u64Nanos);
 void L_CLOCK_vRun(void);
 // TRUE when the clock stands at a hold or at the end of a step.
 BOOLEAN L_CLOCK_bHeld(void);
+// TRUE when the unit runs as on its own single processor (VELMAR_ONE_CORE=1,
+// read at the clock's first reading, before any other thread of the program
+// exists): every thread on one core of those it may use, the tasks scheduled
+// first in first out at the priorities the runtime gives them (from their
+// table's, the least urgent 100 at 1). Then which task runs when
+// follows the unit's order alone, not the machine's, and with a clock taken
+// on in jumps a run's pictures are the same on every run. A test asks for it;
+// a refused policy (no privileges) leaves the tasks time-shared.
+BOOLEAN L_CLOCK_bOneCore(void);
 // Returns once no thread of the unit but the caller's is running, so that a
 // test looks at what the time up to a hold brought, not at work still going
 // on, however long a slow build or a loaded machine makes it (at most two
