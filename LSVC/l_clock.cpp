@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -78,22 +79,44 @@ bool s_bEnvIsOne(const char *name) {
   return v != nullptr && std::strcmp(v, "1") == 0;
 }
 
+// The core for a unit on one core, of those it may use: the first free of a
+// few places on each, so that units run side by side spread evenly over them
+// (picked by the process id alone, three or four of four units would share
+// one of two cores in more than half the runs). A place is a lock on a
+// file of the temporary directory, held while the unit runs and gone with it
+// however it ends. With every place taken, or no lock to be had, the process
+// id picks.
+int s_iFreeCore(const std::vector<int> &cores) {
+  const size_t first = static_cast<size_t>(getpid()) % cores.size();
+  const char *tmp = std::getenv("TMPDIR");
+  const std::string dir = tmp != nullptr && *tmp != '\0' ? tmp : "/tmp";
+  constexpr int PLACES = 8;
+  for (int place = 0; place < PLACES; ++place)
+    for (size_t i = 0; i < cores.size(); ++i) {
+      const int core = cores[(first + i) % cores.size()];
+      const std::string path = dir + "/velmar-core-" + std::to_string(core) + "-" + std::to_string(place) + ".lock";
+      const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      if (flock(fd, LOCK_EX | LOCK_NB) == 0) return core;  // kept open: the place stays taken
+      close(fd);
+    }
+  return cores[first];
+}
+
 // Every thread made from now on runs on the one core the calling thread is
-// put on: one of those it may use, picked by the process id so that units
-// run side by side spread over them.
+// put on.
 void s_vTakeOneCore() {
   cpu_set_t allowed;
   if (sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) == 0) return;
-  int pick = static_cast<int>(getpid() % CPU_COUNT(&allowed));
-  for (int c = 0; c < CPU_SETSIZE; ++c) {
-    if (!CPU_ISSET(c, &allowed) || pick-- != 0) continue;
-    cpu_set_t one;
-    CPU_ZERO(&one);
-    CPU_SET(c, &one);
-    if (sched_setaffinity(0, sizeof one, &one) != 0)
-      std::fprintf(stderr, "clock: the unit could not take core %d alone: %s\n", c, std::strerror(errno));
-    return;
-  }
+  std::vector<int> cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &allowed)) cores.push_back(c);
+  const int core = s_iFreeCore(cores);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(core, &one);
+  if (sched_setaffinity(0, sizeof one, &one) != 0)
+    std::fprintf(stderr, "clock: the unit could not take core %d alone: %s\n", core, std::strerror(errno));
 }
 
 RATE &s_rate() {

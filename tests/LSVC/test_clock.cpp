@@ -1,11 +1,20 @@
 // The runtime clock: units, deadlines and timer settings.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sched.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "LSVC/l_clock.h"
 
@@ -96,6 +105,93 @@ TEST(Clock, RawTimeInMilliseconds) {
   const int ms = lm_gettime(&tv);
   // An int of milliseconds wraps after about 24 days of uptime.
   EXPECT_EQ(static_cast<int>(static_cast<long long>(tv.tv_sec) * 1000 + tv.tv_usec / 1000), ms);
+}
+
+// The cores a thread may run on.
+std::vector<int> AllowedCores() {
+  cpu_set_t set;
+  std::vector<int> cores;
+  if (sched_getaffinity(0, sizeof set, &set) != 0) return cores;
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &set)) cores.push_back(c);
+  return cores;
+}
+
+// Units on one core run side by side spread evenly over the cores they may
+// use: four on two cores take two each, even when their process ids are all
+// even (by the id alone, they would all share one core). The units are this
+// test program run again (its clock starts with its static objects, so only
+// a new program makes the one-core choice): each tells the core it is on,
+// then keeps it until its standard input ends.
+TEST(ClockOneCore, UnitsSideBySideSpreadEvenlyOverTheirCores) {
+  if (const char *report = std::getenv("VELMAR_TEST_CORE_REPORT")) {
+    const std::vector<int> mine = AllowedCores();
+    dprintf(std::atoi(report), "%d\n", mine.size() == 1 ? mine[0] : -1);
+    char c;
+    while (read(0, &c, 1) > 0) {
+    }
+    return;
+  }
+  const std::vector<int> allowed = AllowedCores();
+  if (allowed.size() < 2) GTEST_SKIP() << "one core only";
+  cpu_set_t two;
+  CPU_ZERO(&two);
+  CPU_SET(allowed[0], &two);
+  CPU_SET(allowed[1], &two);
+  ASSERT_EQ(0, sched_setaffinity(0, sizeof two, &two));
+  char dir[] = "/tmp/velmar-cores-XXXXXX";
+  ASSERT_NE(nullptr, mkdtemp(dir));
+  std::map<int, int> units;  // by core
+  std::vector<pid_t> children;
+  std::vector<int> holds;
+  for (int i = 0; i < 4; ++i) {
+    int report[2], hold[2];
+    ASSERT_EQ(0, pipe(report));
+    ASSERT_EQ(0, pipe(hold));
+    pid_t child = -1;
+    for (int tries = 0; tries < 1000 && child < 0; ++tries) {
+      child = fork();
+      if (child == 0 && getpid() % 2 != 0) _exit(0);  // an odd id: another try
+      if (child > 0 && child % 2 != 0) {
+        waitpid(child, nullptr, 0);
+        child = -1;
+      }
+    }
+    ASSERT_GT(child, -1) << "no even process id";
+    if (child == 0) {
+      dup2(hold[0], 0);
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      close(hold[1]);
+      close(report[0]);
+      setenv("VELMAR_TEST_CORE_REPORT", std::to_string(report[1]).c_str(), 1);
+      setenv("VELMAR_ONE_CORE", "1", 1);
+      setenv("TMPDIR", dir, 1);
+      execl("/proc/self/exe", "unit", "--gtest_filter=ClockOneCore.UnitsSideBySideSpreadEvenlyOverTheirCores",
+            static_cast<char *>(nullptr));
+      _exit(127);
+    }
+    children.push_back(child);
+    close(hold[0]);
+    close(report[1]);
+    holds.push_back(hold[1]);
+    // The next unit starts once this one holds its core.
+    struct pollfd p {report[0], POLLIN, 0};
+    char line[16] = {};
+    ASSERT_EQ(1, poll(&p, 1, 30000)) << "unit " << i << " told no core";
+    ASSERT_GT(read(report[0], line, sizeof line - 1), 0);
+    close(report[0]);
+    ++units[std::atoi(line)];
+  }
+  for (int fd : holds) close(fd);
+  for (pid_t child : children) {
+    int status = 0;
+    EXPECT_EQ(child, waitpid(child, &status, 0));
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::filesystem::remove_all(dir);
+  EXPECT_EQ(2, units[allowed[0]]) << "units on core " << allowed[0];
+  EXPECT_EQ(2, units[allowed[1]]) << "units on core " << allowed[1];
 }
 
 }  // namespace
