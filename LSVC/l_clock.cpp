@@ -283,6 +283,33 @@ U64 s_u64NextDeadline(U64 unit) {
 // it could fall before a look that then saw neither thread at work.
 std::atomic<U64> s_wakes{0};
 
+// On one core (L_CLOCK_bOneCore) a change of course and the wakes it brings
+// are one step: the changer outranks every thread of the unit meanwhile, so
+// that none it wakes runs before the last is woken, and the woken then take
+// their turns by priority, as at a tick of the unit's own clock. The control
+// thread, time-shared, can lose the core to other processes between the new
+// reading and its wakes, and a task that looked at the clock in that gap
+// could run ahead of the ones woken in turn (in a run under load the ping
+// task took the transducer's news 5 ms of the unit's time early, and the
+// picture differed). Nothing in the step allocates, so it never spins for a
+// lock of the sanitizers.
+struct ONE_STEP {
+  int policy = SCHED_OTHER;
+  struct sched_param before {};
+  bool raised = false;
+  ONE_STEP() {
+    if (!s_bOneCore.load() || pthread_getschedparam(pthread_self(), &policy, &before) != 0) return;
+    struct sched_param top {};
+    top.sched_priority = sched_get_priority_max(SCHED_FIFO);
+    raised = pthread_setschedparam(pthread_self(), SCHED_FIFO, &top) == 0;
+  }
+  ~ONE_STEP() {
+    if (raised) pthread_setschedparam(pthread_self(), policy, &before);
+  }
+  ONE_STEP(const ONE_STEP &) = delete;
+  ONE_STEP &operator=(const ONE_STEP &) = delete;
+};
+
 // Sets the clock's course from now: the factor (0: kept) and the limit, free,
 // a span ahead of the reading now, or kept.
 // AT: the reading goes on to the unit time given at once (a jump) and holds
@@ -290,6 +317,7 @@ std::atomic<U64> s_wakes{0};
 enum class LIMIT { KEEP, FREE, AHEAD, AT };
 // Returns the count of changes with this one.
 U32 s_u32Change(U32 speedup, LIMIT how, U64 ahead) {
+  const ONE_STEP step;
   static std::mutex writers;
   std::lock_guard<std::mutex> g(writers);
   RATE &r = s_rate();
@@ -660,12 +688,23 @@ void L_CLOCK_vWakeRaw(const struct timespec *tsptr, struct timespec *rawptr) {
   s_vSetNanos(rawptr, wake == 0 ? s_u64RawNanos() : wake);
 }
 
+namespace {
+// Whether the caller's wait can miss no change of course, so that it need
+// not look again on its own while the clock is held: on one core, a thread
+// first in first out. A change there comes from a thread that outranks none
+// of them (the control thread, once it found none at work; the sonar scene's
+// stop, which takes no time on), so none is between noting its wait and its
+// sleep when one comes. Such a look, at a moment of real time, would put the
+// waiting task's turn at the machine's pace.
+bool s_bOutranksChanges() { return s_bOneCore.load() && sched_getscheduler(0) == SCHED_FIFO; }
+}  // namespace
+
 int L_CLOCK_iCondWait(pthread_cond_t *pCond, pthread_mutex_t *pMutex, const struct timespec *tsptr) {
   if (tsptr == nullptr) return pthread_cond_wait(pCond, pMutex);
   // Noted before the wake-up is reckoned: a change after it wakes this wait.
   const TIMED_WAIT noted{pCond, s_u64UnitOf(tsptr)};
   s_vNoteWait(noted);
-  const U64 wake = s_u64RawWake(noted.deadline);
+  const U64 wake = s_u64RawWake(noted.deadline, !s_bOutranksChanges());
   int rc = ETIMEDOUT;
   if (wake != 0) {
     struct timespec raw;

@@ -77,11 +77,11 @@ struct THREAD_WAITER {
 // Thread priority from a table priority: on Linux the time-sharing policy's
 // range is the single value 0, so this is 0 for every task, unless the unit
 // runs on one core (L_CLOCK_bOneCore), where every task is first in first out,
-// the table's least urgent 100 at 1.
+// the table's least urgent 100 at 2, above the threads that raise themselves.
 PRIORITY s_threadPriority(S32 s32TablePriority) {
   if (L_CLOCK_bOneCore()) {
     const int max = sched_get_priority_max(SCHED_FIFO);
-    return static_cast<PRIORITY>(std::max(1, std::min(101 - s32TablePriority, max - 1)));
+    return static_cast<PRIORITY>(std::max(2, std::min(102 - s32TablePriority, max - 1)));
   }
   const int p = 100 - s32TablePriority;
   const int max = sched_get_priority_max(SCHED_OTHER);
@@ -288,6 +288,17 @@ S32 L_TASK_SetPriority(TASK sTaskID, S32 sPriority) {
   sp.sched_priority = t.TaskParam.TParamPriority;
   if (pthread_setschedparam(id, sp.sched_priority != 0 ? SCHED_FIFO : SCHED_OTHER, &sp) != 0) return -lsTASK_PARAMS;
   return 0;
+}
+
+void L_TASK_vRaiseSelf(void) {
+  struct sched_param sp {};
+  // On one core below every task: such a thread is woken by the world outside
+  // (a key, a card, real time) at any moment, and the sanitizers' inner locks
+  // spin with a yield, which gives the core to no thread less urgent than the
+  // yielding one. Woken while a less urgent task held such a lock, the key
+  // thread spun for ever.
+  sp.sched_priority = L_CLOCK_bOneCore() ? 1 : 98;
+  pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
 }
 
 namespace {

@@ -66,10 +66,7 @@ void s_vExpire(TIMER_INFO &t, U64 now) {
 }
 
 void *s_pvTimerThread(void *) {
-  // Best effort: without the privilege the thread stays time-shared.
-  struct sched_param sp {};
-  sp.sched_priority = 98;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);
+  L_TASK_vRaiseSelf();
   pthread_mutex_lock(&TimerMutex);
   for (;;) {
     const U64 now = L_CLOCK_qwGetTimeInNans();

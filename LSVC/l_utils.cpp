@@ -160,11 +160,7 @@ void startSignalHandling() {
 
 // Watchdog: ends the process when no log line was written for debug_seconds.
 void *lm_debug(void *) {
-  sched_param param{};
-  param.sched_priority = 98;
-  // Real-time scheduling needs privileges a PC user may lack; the watchdog
-  // works without it.
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &param);
+  L_TASK_vRaiseSelf();
   int counter = 0;
   for (;;) {
     U64 prev = last_time.load();

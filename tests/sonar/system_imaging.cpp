@@ -61,14 +61,14 @@ class ImagingBase : public systemtest::SystemUnitTest {
   // The unit started with its clock held from its first reading, taken on
   // until it has sent its tasks the run-system message, then VIEW pressed
   // the times given, each press and the pause after it the unit's time; the
-  // clock left held. It runs on one core, its tasks first in first out as on
-  // the unit, and the held clock is taken on in jumps from one deadline to
-  // the next once the unit is quiet: the range the side beams ping at
-  // follows the depth, and whether a ping's columns go into the picture
-  // before or after the history task takes the depth the processing task
-  // published for it decides at which ping the range changes. Taking their
-  // turns as on the unit, the tasks make the same picture on every run, on
-  // any machine. The unit's work takes none of its time, so the clock's
+  // clock left held. It runs on one core, its tasks first in first out by
+  // their priorities as on the unit, and the held clock is taken on in jumps
+  // from one deadline to the next once the unit is quiet: the range the side
+  // beams ping at follows the depth, and whether a ping's columns go into the
+  // picture before or after the history task takes the depth the processing
+  // task published for it decides at which ping the range changes. Taking
+  // their turns as on the unit, the tasks make the same picture on every run,
+  // on any machine. The unit's work takes none of its time, so the clock's
   // factor does not matter.
   void StartHeldOnView(int presses) {
     clockControl_ = true;
@@ -138,15 +138,16 @@ class ImagingSystem : public ImagingBase, public ::testing::WithParamInterface<V
 
 // What the pictures' sameness rests on: every thread of the unit may run on
 // one core only, the same one, and its tasks are first in first out at
-// priorities from their table's (the table's least urgent 100 at 1, the
-// processing task's 81 at 20).
+// priorities from their table's (the table's least urgent 100 at 2, the
+// processing task's 81 at 21), above the threads of its devices and runtime
+// that raise themselves (at 1: the world outside wakes them at any moment).
 TEST_F(ImagingBase, TheUnitOnOneCoreRunsItsTasksFirstInFirstOut) {
   std::ofstream(root_ + "/dev/sonar0.scene") << kScene;
   WriteSettings(Base(10));
   StartHeldOnView(0);
   std::set<std::string> cores;
   std::set<int> fifo;
-  int threads = 0;
+  int threads = 0, fifoThreads = 0;
   for (const auto &entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid_) + "/task")) {
     ++threads;
     std::istringstream status(systemtest::ReadFile(entry.path().string() + "/status"));
@@ -157,12 +158,17 @@ TEST_F(ImagingBase, TheUnitOnOneCoreRunsItsTasksFirstInFirstOut) {
     std::istringstream fields(stat.substr(stat.rfind(')') + 2));
     std::vector<std::string> f{std::istream_iterator<std::string>(fields), std::istream_iterator<std::string>()};
     ASSERT_GT(f.size(), 38u) << stat;
-    if (f[38] == "1") fifo.insert(std::stoi(f[37]));  // policy 1, SCHED_FIFO, at its priority
+    if (f[38] == "1") {  // policy 1, SCHED_FIFO, at its priority
+      fifo.insert(std::stoi(f[37]));
+      ++fifoThreads;
+    }
   }
   ASSERT_GT(threads, 20);
   EXPECT_EQ(cores.size(), 1u) << "the unit's threads may run on " << cores.size() << " sets of cores";
   EXPECT_EQ(cores.begin()->find_first_of(",-"), std::string::npos) << "more than one core: " << *cores.begin();
-  EXPECT_TRUE(fifo.count(1) == 1 && fifo.count(20) == 1) << "first-in-first-out priorities: " << fifo.size();
+  EXPECT_GT(fifoThreads, 20) << "threads first in first out";
+  EXPECT_TRUE(fifo.count(1) == 1 && fifo.count(2) == 1 && fifo.count(21) == 1)
+      << "first-in-first-out priorities: " << fifo.size();
 }
 
 TEST_P(ImagingSystem, TheViewShowsTheScene) {

@@ -15,6 +15,7 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_options.h"
 #include "LSVC/l_path.h"
+#include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
 
 namespace {
@@ -69,9 +70,7 @@ std::atomic<DD_KEYBOARD_CLOCK> s_pfnNow{nullptr};
 U32 u32RuntimeNow() { return static_cast<U32>(L_CLOCK_qwGetTimeInMillis()); }
 
 void *DD_KEYBOARD_vThread(void *) {
-  struct sched_param sp = {};
-  sp.sched_priority = 98;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);  // best effort: needs privileges on a PC
+  L_TASK_vRaiseSelf();
   pthread_detach(pthread_self());
   show_linux_priority("key thread");
 

@@ -17,6 +17,7 @@
 #include "LSVC/l_clock.h"
 #include "LSVC/l_path.h"
 #include "LSVC/l_sema.h"
+#include "LSVC/l_task.h"
 #include "LSVC/l_utils.h"
 #include "LSVC/l_utils.h"
 
@@ -39,9 +40,7 @@ void vMountPoint(U32 u32Slot, char *pcBuffer, size_t size) {
 }
 
 void *DD_SD_vThread(void *) {
-  struct sched_param sp = {};
-  sp.sched_priority = 98;
-  pthread_setschedparam(pthread_self(), SCHED_FIFO, &sp);  // best effort: needs privileges on a PC
+  L_TASK_vRaiseSelf();
   pthread_detach(pthread_self());
 
   int fd = inotify_init();

@@ -44,9 +44,10 @@ void L_CLOCK_vRun(void);
 BOOLEAN L_CLOCK_bHeld(void);
 // TRUE when the unit runs as on its own single processor (VELMAR_ONE_CORE=1,
 // read at the clock's first reading, before any other thread of the program
-// exists): every thread on one core of those it may use, the tasks scheduled
-// first in first out at the priorities the runtime gives them (from their
-// table's, the least urgent 100 at 1). Then which task runs when
+// exists): every thread on one core of those it may use (units side by side
+// spread evenly over them), the tasks scheduled first in first out at the
+// priorities the runtime gives them (from their table's, the least urgent
+// 100 at 2; the threads that raise themselves at 1). Then which task runs when
 // follows the unit's order alone, not the machine's, and with a clock taken
 // on in jumps a run's pictures are the same on every run. A test asks for it;
 // a refused policy (no privileges) leaves the tasks time-shared.

@@ -14,6 +14,11 @@ TASK L_TASK_GetID(pthread_t ThreadID);  // ThreadID 0 = the calling thread; 70 =
 S32 L_TASK_Terminate(TASK sTaskID);
 S32 L_TASK_GetPriority(TASK sTaskID);
 S32 L_TASK_SetPriority(TASK sTaskID, S32 sPriority);
+// The calling thread, a device's or the runtime's own that is no task, runs
+// first in first out ahead of the tasks; on one core (L_CLOCK_bOneCore)
+// behind them. Best effort: a PC user may lack the privilege, and the thread
+// then stays time-shared, which everything works with.
+void L_TASK_vRaiseSelf(void);
 S32 L_TASK_LockMutex(TASK sTaskID);
 S32 L_TASK_UnlockMutex(TASK sTaskID);
 S32 L_TASK_SignalConditional(TASK sTaskID);
