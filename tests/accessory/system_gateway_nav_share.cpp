@@ -1,8 +1,8 @@
 // Two whole units sharing their waypoints through the simulated gateway
 // accessory, both clocks held and stepped by the test. On the fresh link
 // each unit is offered "Meshlane Setup": RIGHT takes full participation and
-// RIGHT on "Meshlane Sync" merges both sets of data; EXIT twice closes the
-// status. Unit A has a GPS on its first serial port. MARK on A makes a
+// RIGHT on "Meshlane Sync" merges both sets of data, on A and then on B;
+// EXIT twice closes the status. Unit A has a GPS on its first serial port. MARK on A makes a
 // waypoint, which reaches B's store within 10 s of the unit's time with the
 // same name and position. The stores are the units' waypoint files.
 #include <linux/input.h>
@@ -24,8 +24,6 @@
 namespace {
 
 using linkedunits::LinkedUnit;
-constexpr U16 kModeFull = 1;
-constexpr U16 kHostSync = 0x0100;
 
 using systemtest::WaypointFiles;
 
@@ -34,14 +32,6 @@ std::string Name(const WAYPOINT &w) { return std::string(w.sName, strnlen(w.sNam
 class GatewayNavShareSystem : public linkedunits::SharingUnitsTest {
  protected:
   GatewayNavShareSystem() : SharingUnitsTest("gwshare-a", "gwshare-b", "gateway-share-shots") {}
-
-  // The last requests a unit made, for a failure's message.
-  std::string Tail(int unit, size_t n = 40) {
-    const std::vector<std::string> h = Heard(unit);
-    std::string out;
-    for (size_t i = h.size() > n ? h.size() - n : 0; i < h.size(); ++i) out += h[i] + "\n";
-    return out;
-  }
 
   // Both units' navigation requests in the order the link answered them, and
   // B's attention words, for a failure's message.
@@ -56,40 +46,13 @@ class GatewayNavShareSystem : public linkedunits::SharingUnitsTest {
   // Both units linked in full participation and merged; MARK on A, and the
   // waypoint in B's store as in A's.
   void LinkAndMarkOnA() {
-    ASSERT_NO_FATAL_FAILURE(BootLinked(120));
-    const std::vector<U16> setup = linkedunits::SetupMenuPicture();
-    ASSERT_FALSE(setup.empty());
-    // Each key waits for the set-up menu on its unit's screen.
-    ASSERT_TRUE(StepBoth(
-        [&] { return linkedunits::ShowsSetupTitle(a_.Shot(), setup) && linkedunits::ShowsSetupTitle(b_.Shot(), setup); },
-        5000))
-        << a_.Log() << b_.Log();
-
-    // Full participation on both; then merge on both, and the status closed.
-    // With data on neither side yet decided, the first RIGHT only brings the
-    // sync menu and the next one's choice sets the mode (some 300 ms later):
-    // a press is looked at for 1.5 s before the next.
-    for (int unit : {0, 1}) {
-      LinkedUnit &u = unit == 0 ? a_ : b_;
-      ASSERT_TRUE(KeyUntil(u, KEY_RIGHT, [&] { return LinkMode(unit) == kModeFull; }, 1500)) << u.Log();
-    }
-    Idle(1000);
-    for (int unit : {0, 1}) {
-      LinkedUnit &u = unit == 0 ? a_ : b_;
-      u.Press(KEY_RIGHT);
-      Idle(1000);
-    }
-    ASSERT_TRUE(StepBoth([&] { return (Reg(0, 65) & kHostSync) == 0 && (Reg(1, 65) & kHostSync) == 0; }, 20000))
-        << Tail(0) << Tail(1);
-    Idle(2000);
-    for (LinkedUnit *u : {&a_, &b_}) {
-      for (int k = 0; k < 2; ++k) {
-        u->Press(KEY_ESC);
-        Idle(500);
-      }
-    }
+    // One merge after the other, each waited for from its start: begun at
+    // once, both units' bits could be clear between A's merge and the start
+    // of a loaded B's, and A's EXITs then came while it followed B's merge,
+    // which asks "Cancel sync and stop participating?" instead of closing.
+    ASSERT_NO_FATAL_FAILURE(StartSharing());
     // A few seconds of GPS into A before the mark.
-    Idle(5000);
+    Idle(4000);
     const std::string wptsA = a_.DataFile("wpts"), wptsB = b_.DataFile("wpts");
     ASSERT_TRUE(WaypointFiles(wptsA).empty());
     ASSERT_TRUE(WaypointFiles(wptsB).empty());
