@@ -6,7 +6,6 @@
 
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "LSVC/l_clock.h"
@@ -24,6 +23,7 @@
 #include "t_acc_comm_private.h"
 #include "t_gateway_nav_task.h"
 #include "t_gateway_private.h"
+#include "test_tasks.h"
 #include "u_accessory_private.h"
 
 namespace {
@@ -582,11 +582,7 @@ namespace {
 
 // Unit time passes a thousand times faster than real time, each step run to
 // its end before the test goes on.
-void vStepUnitMs(U64 u64Ms) {
-  L_CLOCK_vStep(u64Ms * 1000 * 1000);
-  for (int i = 0; i < 100000 && !L_CLOCK_bHeld(); ++i) std::this_thread::yield();
-  ASSERT_TRUE(L_CLOCK_bHeld());
-}
+void vStepUnitMs(U64 u64Ms) { ASSERT_TRUE(TEST_bStepHeldClock(u64Ms)); }
 
 // The reprogramming message is drawn by the view task, which must not change
 // the link: once a message has been shown its three seconds the view tells

@@ -3,6 +3,8 @@
 // timer alarm that reaches the alarm list.
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "alarm_fakes.h"
 #include "graphics/g_bitmap.h"
 #include "database/h_database.h"
@@ -217,6 +219,34 @@ TEST_F(AlarmTimer, RunOutRaisesTheAlarmAndTheQuestionThenGoesAway) {
   const auto menus = FAKE_vecCalls("action");
   ASSERT_FALSE(menus.empty());
   EXPECT_EQ(menus.back().pv, static_cast<const void *>(&ALARM_Start_Timer));
+}
+
+// A ten-second count-down sounds its alarm after ten seconds of the unit's
+// time, not of the machine's: on a clock a hundred times faster than real
+// time, held and stepped, it still stands at its last millisecond and has
+// run out one millisecond later, a tenth of a second of real time after it
+// began.
+TEST_F(AlarmTimer, ATenSecondCountDownLastsTenSecondsOfTheUnitsTimeOnAFasterClock) {
+  struct RESTORE {
+    ~RESTORE() {
+      L_CLOCK_vRun();
+      L_CLOCK_vSetSpeedup(1);
+    }
+  } restore;
+  L_CLOCK_vSetSpeedup(100);
+  L_CLOCK_vHold();
+  const auto realStart = std::chrono::steady_clock::now();
+  Launch(10);
+  ASSERT_TRUE(TEST_bStepHeldClock(10000));
+  T_ALARM_vCheckTimer();
+  EXPECT_TRUE(T_ALARM_sTimerState().bLaunched);
+  EXPECT_FALSE(T_ALARM_sTimerState().bToConfirm) << "ran out before its ten seconds";
+  EXPECT_TRUE(AlarmMail().empty());
+  ASSERT_TRUE(TEST_bStepHeldClock(1));
+  T_ALARM_vCheckTimer();
+  EXPECT_TRUE(T_ALARM_sTimerState().bToConfirm) << "still running after its ten seconds";
+  EXPECT_EQ(AlarmMail(), std::vector<S32>{TIMER_ALARM});
+  EXPECT_LT(std::chrono::steady_clock::now() - realStart, std::chrono::seconds(5)) << "counted in real time";
 }
 
 TEST_F(AlarmTimer, RunningTimerPublishesWholeSecondsLeft) {

@@ -4,9 +4,7 @@
 // restart.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 #include <string>
 
 #include "LSVC/l_clock.h"
@@ -19,6 +17,7 @@
 #include "sensors/t_sensors.h"
 #include "system_state.h"
 #include "t_speed_private.h"
+#include "test_tasks.h"
 
 namespace {
 
@@ -55,14 +54,7 @@ class Speed : public dbtest::StoreTest {
     Step(1000);
     T_SPEED_vPollSensor();
   }
-  static void Step(U64 u64Ms) {
-    L_CLOCK_vStep(u64Ms * 1'000'000ull);
-    // The step's end is polled in real time: a sleep of the runtime's would
-    // stand still with the held clock.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!L_CLOCK_bHeld() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-    ASSERT_TRUE(L_CLOCK_bHeld());
-  }
+  static void Step(U64 u64Ms) { ASSERT_TRUE(TEST_bStepHeldClock(u64Ms)); }
   static std::string Count(U32 n) {
     std::string raw(4, '\0');
     std::memcpy(raw.data(), &n, 4);

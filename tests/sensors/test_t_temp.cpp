@@ -4,9 +4,7 @@
 // by the items written and the messages the alarm task and the link get.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
-#include <thread>
 
 #include <unistd.h>
 #include <string>
@@ -27,6 +25,7 @@
 #include "tone/t_tone.h"
 #include "t_temp_private.h"
 #include "temp_mail.h"
+#include "test_tasks.h"
 
 namespace {
 
@@ -87,13 +86,7 @@ class Temp : public dbtest::StoreTest {
     BOOLEAN bValid = FALSE;
     return H_DATABASE_bFetchFloat(FCID(id), pf, &bValid, nullptr) && bValid;
   }
-  static void Step(U64 u64Ms) {
-    L_CLOCK_vStep(u64Ms * 1'000'000ull);
-    // The step's end is polled in real time: the held clock stands still.
-    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!L_CLOCK_bHeld() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
-    ASSERT_TRUE(L_CLOCK_bHeld());
-  }
+  static void Step(U64 u64Ms) { ASSERT_TRUE(TEST_bStepHeldClock(u64Ms)); }
   // A raw item whose count's curve entry is nearest f.
   static U32 RawFor(float f) {
     U32 best = 0;

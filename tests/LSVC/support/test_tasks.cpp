@@ -2,7 +2,9 @@
 #include "test_tasks.h"
 
 #include <atomic>
+#include <chrono>
 #include <mutex>
+#include <thread>
 #include <utility>
 
 #include "LSVC/l_clock.h"
@@ -45,6 +47,13 @@ bool TEST_bWaitUntil(const std::function<bool()> &pred) {
     L_CLOCK_Sleep(1);
   }
   return pred();
+}
+
+bool TEST_bStepHeldClock(U64 u64Ms) {
+  L_CLOCK_vStep(u64Ms * 1000000u);
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!L_CLOCK_bHeld() && std::chrono::steady_clock::now() < giveUp) std::this_thread::yield();
+  return L_CLOCK_bHeld() != FALSE;
 }
 
 bool TEST_bWaitTaskEnded(TASK n) {

@@ -18,3 +18,8 @@ bool TEST_bWaitTaskEnded(TASK n);
 
 // Polls pred every millisecond for up to about 5 s; its last answer.
 bool TEST_bWaitUntil(const std::function<bool()> &pred);
+
+// Steps the held runtime clock by u64Ms of unit time and waits for the step's
+// end (up to about 10 s of real time, looked for in real time: the runtime's
+// own sleeps stand still with the held clock); TRUE when it stands held there.
+bool TEST_bStepHeldClock(U64 u64Ms);
