@@ -74,6 +74,18 @@ bool ReadSetup(const char *folder) {
   return true;
 }
 
+// Whether a grid's corners and extent leave room for the sums and
+// differences the drawing makes of them in 32 bits: a damaged file can give
+// corners near the limits of its numbers (a real grid lies within some
+// thousands of kilometres of the equator and its zone's middle).
+bool bGridFits(const GRIDDEF &g) {
+  constexpr S64 kCorner = S64{1} << 29, kExtent = S64{1} << 30;
+  for (S32 v : {g.minX, g.minY, g.maxX, g.maxY})
+    if (std::llabs(v) > kCorner) return false;
+  return std::llabs(S64{g.columns} * g.cellWidth) <= kExtent && std::llabs(S64{g.rows} * g.cellHeight) <= kExtent &&
+         std::llabs(g.cellWidth) <= kExtent && std::llabs(g.cellHeight) <= kExtent;
+}
+
 bool ReadGrids(const char *folder) {
   FILE *f = db_fopen(Path(folder, (std::string(MapPrefix) + "grddef.bin").c_str()).c_str(), "rb");
   if (f == nullptr) return false;
@@ -92,6 +104,13 @@ bool ReadGrids(const char *folder) {
     S32 *fields[] = {&g.id, &g.minX, &g.minY, &g.maxX, &g.maxY, &g.cellWidth, &g.cellHeight, &g.columns, &g.rows};
     for (S32 *v : fields) *v = cl_freadS32(f);
     g.resolution = cl_freadF64(f);
+    if (!bGridFits(g)) {
+      // Kept in its place, so that the grids after it keep their numbers,
+      // but covering nothing: no cell of it is ever looked for.
+      log_me("lake chart: grid %ld of %s lies beyond any chart, not used", static_cast<long>(g.id), folder);
+      g.minX = g.minY = g.maxX = g.maxY = 0;
+      g.cellWidth = g.cellHeight = g.columns = g.rows = 0;
+    }
     if (i < kMaxGrids) GridDefs[i] = g;
   }
   const S32 m1 = cl_freadS32(f), m2 = cl_freadS32(f);
@@ -103,7 +122,7 @@ bool ReadGrids(const char *folder) {
     char name[64];
     std::snprintf(name, sizeof name, "%s%ldA.bin", MapPrefix, static_cast<long>(GridDefs[i].id));
     FILE *img = db_fopen(Path(folder, name).c_str(), "rb");
-    GridDefsValid[i] = img != nullptr;
+    GridDefsValid[i] = img != nullptr && GridDefs[i].columns > 0;
     if (img != nullptr) std::fclose(img);
   }
   return true;

@@ -100,6 +100,42 @@ TEST_F(ClFiles, GridsAreReadCheckedAndFlaggedWhenTheirImagesOpen) {
   EXPECT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 0);
 }
 
+// A grid whose corners or extent a damaged file puts near the limits of its
+// numbers is kept in its place, covering nothing and not used; the grids
+// after it keep their numbers, and the data set opens.
+TEST_F(ClFiles, AGridBeyondAnyChartIsKeptInItsPlaceButCoversNothing) {
+  struct Case {
+    const char *what;
+    void (*damage)(lakegen::DataSet &);
+  } cases[] = {
+      {"south-west corner", [](lakegen::DataSet &d) { d.grids[0].minY = -2146043738; }},
+      {"north-east corner", [](lakegen::DataSet &d) { d.grids[0].maxX = 0x7FFFFF00; }},
+      {"cell width", [](lakegen::DataSet &d) { d.grids[0].cellWidth = 0x40000001; }},
+      {"columns", [](lakegen::DataSet &d) { d.grids[0].columns = 0x00800000; }},
+      {"rows", [](lakegen::DataSet &d) { d.grids[0].rows = -0x00800000; }},
+  };
+  for (const Case &c : cases) {
+    lakegen::DataSet d = Small();
+    c.damage(d);
+    Write(d);
+    ASSERT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 15) << c.what;
+    EXPECT_EQ(NumGrids, 2) << c.what;
+    EXPECT_EQ(GridDefs[0].id, 10) << c.what;
+    EXPECT_EQ(GridDefs[0].columns, 0) << c.what;
+    EXPECT_EQ(GridDefs[0].minY, 0) << c.what;
+    EXPECT_EQ(GridDefsValid[0], 0) << c.what << ": its image file opens, but it is not used";
+    EXPECT_EQ(GridDefs[1].id, 11) << c.what;
+    EXPECT_EQ(GridDefs[1].columns, 4) << c.what;
+    SHMToVCClose();
+  }
+  // The same grid within its numbers is used.
+  Write(Small());
+  ASSERT_EQ(SHMToVCInit(Folder().c_str(), nullptr), 15);
+  EXPECT_EQ(GridDefs[0].columns, 2);
+  EXPECT_EQ(GridDefsValid[0], 1);
+  SHMToVCClose();
+}
+
 TEST_F(ClFiles, TunablesKeepWhatTheFileDoesNotSay) {
   lakegen::DataSet d = Small();
   d.parms = "CITYTS=18\r\nREADBUF=4096\nHDC=1 2 3\nLAKETC=10 20 30\nSDF=-7\n";
