@@ -187,7 +187,7 @@ TEST_P(ImagingSystem, TheViewShowsTheScene) {
   ASSERT_FALSE(s.empty());
   {
     SCOPED_TRACE("the views and keys the unit took:\n" + ViewTrail());
-    screentest::CheckScreen(s.px, 800, 480, "sonar", c.name, {});
+    sonartest::CheckSonarScreen(s, c.name);
   }
   // Echoes: the picture is far from one colour.
   std::map<uint16_t, int> colours;
@@ -314,12 +314,6 @@ double Brightness(const systemtest::Screen &s) {
     for (size_t x = 162; x < 800; x += 2, ++n) sum += (s.px[row * 800 + x] >> 5) & 0x3F;
   return sum / n;
 }
-// The screen with the dialog compared whole with its expected picture: the
-// echoes around it and the depth box's value come as the unit's order has
-// them, the same on every run.
-void CheckDialogScreen(const systemtest::Screen &s, const std::string &name) {
-  screentest::CheckScreen(s.px, 800, 480, "sonar", name, {});
-}
 
 // "Enhance" of the side-looking view's Quickpane opens its dialog; the cursor
 // pad steps sensitivity, contrast, sharpness and contour mode, each step with
@@ -333,32 +327,32 @@ TEST_F(SideViewMenus, TheEnhanceDialogStepsThePicture) {
   const size_t before = Pulses().size();
   Key(KEY_RIGHT);
   const systemtest::Screen open = StillScreen("fv_enhance_open.png");
-  CheckDialogScreen(open, "fv_enhance_open");
+  sonartest::CheckSonarScreen(open, "fv_enhance_open");
   EXPECT_EQ(Changed(start, open), 0) << "the picture is the same until a value changes";
 
   Key(KEY_UP);        // above the first row: refused
   Key(KEY_RIGHT, 3);  // sensitivity 10 to 13
   const systemtest::Screen sensitive = StillScreen("fv_enhance_sensitivity.png");
-  CheckDialogScreen(sensitive, "fv_enhance_sensitivity");
+  sonartest::CheckSonarScreen(sensitive, "fv_enhance_sensitivity");
   EXPECT_GT(Changed(open, sensitive), 20000);
   EXPECT_GT(Brightness(sensitive), Brightness(open)) << "a stronger picture";
 
   Key(KEY_DOWN);
   Key(KEY_RIGHT, 4);  // contrast 10 to 14
   const systemtest::Screen contrast = StillScreen("fv_enhance_contrast.png");
-  CheckDialogScreen(contrast, "fv_enhance_contrast");
+  sonartest::CheckSonarScreen(contrast, "fv_enhance_contrast");
   EXPECT_GT(Changed(sensitive, contrast), 20000);
 
   Key(KEY_DOWN);
   Key(KEY_RIGHT, 4);  // sharpness "Off" to "High", then refused
   const systemtest::Screen sharp = StillScreen("fv_enhance_sharpness.png");
-  CheckDialogScreen(sharp, "fv_enhance_sharpness");
+  sonartest::CheckSonarScreen(sharp, "fv_enhance_sharpness");
   EXPECT_GT(Changed(contrast, sharp), 20000);
 
   Key(KEY_DOWN);
   Key(KEY_RIGHT, 2);  // contour mode on, then refused
   const systemtest::Screen contour = StillScreen("fv_enhance_contour.png");
-  CheckDialogScreen(contour, "fv_enhance_contour");
+  sonartest::CheckSonarScreen(contour, "fv_enhance_contour");
   EXPECT_GT(Changed(sharp, contour), 20000);
   // The water column under the boat, dark before, is left out of the picture
   // in contour mode: the sea floor fills the pane.
